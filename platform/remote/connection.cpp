@@ -1,0 +1,69 @@
+#include "platform/remote/connection.h"
+
+#include <httplib.h>
+
+namespace jx::remote {
+
+TSQLConnection::TSQLConnection() = default;
+TSQLConnection::~TSQLConnection() { Close(); }
+
+void TSQLConnection::Open() {
+  Close();
+  std::lock_guard lock(mutex_);
+  std::string scheme = UseTls ? "https://" : "http://";
+  auto client = std::make_unique<httplib::Client>(scheme + HostName.trimmed().toStdString() + ":" +
+                                                  std::to_string(Port));
+  client->set_tcp_nodelay(true);
+  client->set_keep_alive(true);
+  client->set_connection_timeout(TimeoutSeconds, 0);
+  client->set_read_timeout(TimeoutSeconds * 4, 0);
+  client->set_write_timeout(TimeoutSeconds, 0);
+  client->set_basic_auth(DSAuthenticationUser.toStdString(), DSAuthenticationPassword.toStdString());
+  client_ = std::move(client);
+  try {
+    // A cheap authenticated call: reaches the server and checks the credentials.
+    send("/datasnap/rest/TServerMethods1/EchoString", {{"args", {"jx"}}});
+  } catch (...) {
+    client_.reset();
+    throw;
+  }
+  connected_ = true;
+}
+
+void TSQLConnection::Close() {
+  std::lock_guard lock(mutex_);
+  if (client_) client_->stop();
+  client_.reset();
+  connected_ = false;
+}
+
+nlohmann::json TSQLConnection::post(const std::string& path, const nlohmann::json& body) {
+  std::lock_guard lock(mutex_);
+  if (!connected_ || !client_) throw RemoteError(0, "NotConnected", "the remote connection is closed");
+  return send(path, body);
+}
+
+nlohmann::json TSQLConnection::send(const std::string& path, const nlohmann::json& body) {
+  auto res = client_->Post(path.c_str(), body.dump(), "application/json; charset=utf-8");
+  if (!res) {
+    throw RemoteError(0, "Transport",
+                      QStringLiteral("cannot reach jx-server at %1:%2 (%3)")
+                          .arg(HostName)
+                          .arg(Port)
+                          .arg(QString::fromStdString(httplib::to_string(res.error()))));
+  }
+  nlohmann::json reply = nlohmann::json::parse(res->body, nullptr, false);
+  if (res->status != 200) {
+    QString message = QStringLiteral("HTTP %1").arg(res->status);
+    QString kind = res->status == 401 ? "Unauthorized" : "Server";
+    if (reply.is_object() && reply.contains("error") && reply["error"].is_string())
+      message = QString::fromStdString(reply["error"].get<std::string>());
+    if (reply.is_object() && reply.contains("kind") && reply["kind"].is_string())
+      kind = QString::fromStdString(reply["kind"].get<std::string>());
+    throw RemoteError(res->status, kind, QStringLiteral("%1 %2: %3").arg(QString::fromStdString(path), kind, message));
+  }
+  if (reply.is_discarded()) throw RemoteError(res->status, "Protocol", "jx-server answered something other than JSON");
+  return reply;
+}
+
+}  // namespace jx::remote

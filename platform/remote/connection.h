@@ -1,0 +1,62 @@
+// The remote connection to jx-server: address, port and the two authentication values, as the
+// client's settings name them. Open() proves the server answers and accepts the credentials.
+// Requests are synchronous; one connection may be used from the login worker and the UI
+// thread, never both at once, and a mutex keeps it so.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace httplib { class Client; }
+
+namespace jx::remote {
+
+// A transport or server failure; the message is meant for the administrator.
+class RemoteError : public std::runtime_error {
+ public:
+  RemoteError(int status, QString kind, const QString& message)
+      : std::runtime_error(message.toStdString()), status_(status), kind_(std::move(kind)) {}
+  int status() const { return status_; }     // HTTP status; 0 when the server was not reached
+  const QString& kind() const { return kind_; }  // "Unauthorized", "InvalidArgument", "Conflict", ...
+
+ private:
+  int status_;
+  QString kind_;
+};
+
+class TSQLConnection {
+ public:
+  TSQLConnection();
+  ~TSQLConnection();
+  TSQLConnection(const TSQLConnection&) = delete;
+  TSQLConnection& operator=(const TSQLConnection&) = delete;
+
+  QString HostName;
+  int Port = 198;
+  QString DSAuthenticationUser;
+  QString DSAuthenticationPassword;
+  bool UseTls = false;     // HTTPS when the server is set up for it
+  int TimeoutSeconds = 15;
+
+  void Open();   // throws RemoteError; on success Connected() is true
+  void Close();  // never throws
+  bool Connected() const { return connected_; }
+
+  // POSTs `body` to `path`; throws RemoteError on a transport error or an HTTP error status.
+  // Used by the datasets and the server-method proxy; requires an open connection.
+  nlohmann::json post(const std::string& path, const nlohmann::json& body);
+
+ private:
+  nlohmann::json send(const std::string& path, const nlohmann::json& body);
+
+  std::mutex mutex_;                        // one request at a time
+  std::unique_ptr<httplib::Client> client_;  // keep-alive, TCP_NODELAY
+  bool connected_ = false;
+};
+
+}  // namespace jx::remote

@@ -1,0 +1,187 @@
+#include "platform/remote/server_methods.h"
+
+#include "platform/remote/connection.h"
+
+namespace jx::remote {
+
+void TDSServerCommand::Prepare() {
+  const QString prefix = "TServerMethods1.";
+  if (CommandType != "DataSnap.ServerMethod" || !Text.startsWith(prefix))
+    throw RemoteError(0, "InvalidArgument", "server-method command \"" + Text + "\" is not a TServerMethods1 method");
+  path_ = "/datasnap/rest/TServerMethods1/" + Text.mid(prefix.size()).toStdString();
+}
+
+nlohmann::json TDSServerCommand::ExecuteUpdate(const QStringList& parameters) {
+  if (!Prepared()) Prepare();
+  nlohmann::json args = nlohmann::json::array();
+  for (const auto& p : parameters) args.push_back(p.toStdString());
+  ++executions_;
+  auto reply = connection_.post(path_, {{"args", args}});
+  return reply.contains("result") ? reply["result"] : nlohmann::json();
+}
+
+TServerMethods1Client::TServerMethods1Client(TSQLConnection& ADBXConnection, bool AInstanceOwner)
+    : connection_(ADBXConnection), instanceOwner_(AInstanceOwner) {}
+
+TServerMethods1Client::~TServerMethods1Client() = default;
+
+nlohmann::json TServerMethods1Client::call(std::unique_ptr<TDSServerCommand>& command, const char* method,
+                                           const QStringList& args) {
+  if (!command) {
+    command = std::make_unique<TDSServerCommand>(connection_);
+    command->CommandType = "DataSnap.ServerMethod";
+    command->Text = QStringLiteral("TServerMethods1.") + method;
+    command->Prepare();
+  }
+  return command->ExecuteUpdate(args);
+}
+
+bool TServerMethods1Client::callBool(std::unique_ptr<TDSServerCommand>& command, const char* method,
+                                     const QStringList& args) {
+  auto r = call(command, method, args);
+  if (!r.is_boolean())
+    throw RemoteError(200, "Protocol", QStringLiteral("%1 answered %2 instead of true or false")
+                                           .arg(method, QString::fromStdString(r.dump())));
+  return r.get<bool>();
+}
+
+static QString asText(const nlohmann::json& r) {
+  return r.is_string() ? QString::fromStdString(r.get<std::string>()) : QString();
+}
+
+void TServerMethods1Client::DSServerModuleCreate(const QString& Sender) {
+  call(FDSServerModuleCreateCommand, "DSServerModuleCreate", {Sender});
+}
+void TServerMethods1Client::DSServerModuleDestroy(const QString& Sender) {
+  call(FDSServerModuleDestroyCommand, "DSServerModuleDestroy", {Sender});
+}
+QString TServerMethods1Client::EchoString(const QString& Value) {
+  return asText(call(FEchoStringCommand, "EchoString", {Value}));
+}
+QString TServerMethods1Client::ReverseString(const QString& Value) {
+  return asText(call(FReverseStringCommand, "ReverseString", {Value}));
+}
+nlohmann::json TServerMethods1Client::QueryAllArticles() {
+  return call(FQueryAllArticlesCommand, "QueryAllArticles", {});
+}
+int TServerMethods1Client::GetArticleID() {
+  auto r = call(FGetArticleIDCommand, "GetArticleID", {});
+  return r.is_number_integer() ? r.get<int>() : 0;
+}
+bool TServerMethods1Client::ModifyArticle(const QString& jaArticle) {
+  return callBool(FModifyArticleCommand, "ModifyArticle", {jaArticle});
+}
+bool TServerMethods1Client::AddArticle(const QString& Name, const QString& MeMa, const QString& vkemu1,
+                                       const QString& vkemu2, const QString& vkemu3) {
+  return callBool(FAddArticleCommand, "AddArticle", {Name, MeMa, vkemu1, vkemu2, vkemu3});
+}
+
+bool TServerMethods1Client::SW_YuJingFenXi(const QString& YingPanID, const QString& GongSi,
+                                           const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                           const QString& CangKu) {
+  return callBool(FYuJingFenXiCommand, "SW_YuJingFenXi", {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, CangKu});
+}
+bool TServerMethods1Client::SW_XianJinShouZhi(const QString& YingPanID, const QString& GongSi,
+                                              const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                              const QString& DanHao, const QString& LeiBie, const QString& MingCheng,
+                                              const QString& ShuoMing, const QString& JinE) {
+  return callBool(FXianJinShouZhiCommand, "SW_XianJinShouZhi",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, LeiBie, MingCheng, ShuoMing, JinE});
+}
+bool TServerMethods1Client::SW_HuiYuanChongZhi(const QString& YingPanID, const QString& GongSi,
+                                               const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                               const QString& DanHao, const QString& HuiYuanID,
+                                               const QString& FangShi, const QString& ChongZhiJinE,
+                                               const QString& ZengSongJine, const QString& ChongZhiHeJi,
+                                               const QString& JiFen, const QString& ShuoMing) {
+  return callBool(FHuiYuanChongZhiCommand, "SW_HuiYuanChongZhi",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, FangShi, ChongZhiJinE,
+                   ZengSongJine, ChongZhiHeJi, JiFen, ShuoMing});
+}
+bool TServerMethods1Client::SW_HuiYuanTiXian(const QString& YingPanID, const QString& GongSi,
+                                             const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                             const QString& DanHao, const QString& HuiYuanID, const QString& JinE,
+                                             const QString& ShuoMing) {
+  return callBool(FHuiYuanTiXianCommand, "SW_HuiYuanTiXian",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JinE, ShuoMing});
+}
+bool TServerMethods1Client::SW_ShangPinTuiHuoJinE(const QString& YingPanID, const QString& GongSi,
+                                                  const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                                  const QString& DanHao, const QString& HuiYuanID,
+                                                  const QString& JiFen, const QString& ShuLiang,
+                                                  const QString& HeJiJinE, const QString& ZhiFuJinE,
+                                                  const QString& ShuoMing) {
+  return callBool(FShangPinTuiHuoJinECommand, "SW_ShangPinTuiHuoJinE",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE,
+                   ZhiFuJinE, ShuoMing});
+}
+bool TServerMethods1Client::SW_KuCunXiuGai(const QString& YingPanID, const QString& GongSi,
+                                           const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                           const QString& LeiXing, const QString& CangKu, const QString& DanHao,
+                                           const QString& BianHao, const QString& ShuLiang, const QString& DanJia,
+                                           const QString& HeJi, const QString& ShuoMing) {
+  return callBool(FKuCunXiuGaiCommand, "SW_KuCunXiuGai",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, LeiXing, CangKu, DanHao, BianHao, ShuLiang, DanJia,
+                   HeJi, ShuoMing});
+}
+bool TServerMethods1Client::SW_YuanGongJiaoBan(const QString& YingPanID, const QString& GongSi,
+                                               const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                               const QString& BianHao, const QString& JinE, const QString& JieBanID,
+                                               const QString& ShuoMing) {
+  return callBool(FYuanGongJiaoBanCommand, "SW_YuanGongJiaoBan",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, BianHao, JinE, JieBanID, ShuoMing});
+}
+bool TServerMethods1Client::SW_YeWuZhuanZhang(const QString& YingPanID, const QString& GongSi,
+                                              const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                              const QString& DanHao, const QString& LeiBie, const QString& DiaohuID,
+                                              const QString& DiaoRuID, const QString& JinE, const QString& ShuoMing) {
+  return callBool(FYeWuZhuanZhangCommand, "SW_YeWuZhuanZhang",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, LeiBie, DiaohuID, DiaoRuID, JinE, ShuoMing});
+}
+bool TServerMethods1Client::SW_JiFenDuiHuan(const QString& YingPanID, const QString& GongSi,
+                                            const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                            const QString& DanHao, const QString& HuiYuanID, const QString& JiFen,
+                                            const QString& ShuLiang, const QString& ShuoMing) {
+  return callBool(FJiFenDuiHuanCommand, "SW_JiFenDuiHuan",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JiFen, ShuLiang, ShuoMing});
+}
+bool TServerMethods1Client::SW_JiFenXianJinDuiHuan(const QString& YingPanID, const QString& GongSi,
+                                                   const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                                   const QString& DanHao, const QString& HuiYuanID,
+                                                   const QString& JiFen, const QString& JinE,
+                                                   const QString& ShuoMing) {
+  return callBool(FJiFenXianJinDuiHuanCommand, "SW_JiFenXianJinDuiHuan",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JiFen, JinE, ShuoMing});
+}
+bool TServerMethods1Client::SW_JiFenBianDong(const QString& YingPanID, const QString& GongSi,
+                                             const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
+                                             const QString& DanHao, const QString& LeiBie, const QString& HuiYuanID,
+                                             const QString& JiFen, const QString& ShuoMing) {
+  return callBool(FJiFenBianDongCommand, "SW_JiFenBianDong",
+                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, LeiBie, HuiYuanID, JiFen, ShuoMing});
+}
+bool TServerMethods1Client::SW_ChuShi(const QString& CanShu) { return callBool(FChuShiCommand, "SW_ChuShi", {CanShu}); }
+QString TServerMethods1Client::SW_BianHaoShengCheng(const QString& LeiBie, const QString& ShuJuBiao,
+                                                    const QString& XuHao, const QString& BianHao,
+                                                    const QString& Data1, const QString& Data2, const QString& Data3) {
+  return asText(call(FBianHaoShengChengCommand, "SW_BianHaoShengCheng",
+                     {LeiBie, ShuJuBiao, XuHao, BianHao, Data1, Data2, Data3}));
+}
+bool TServerMethods1Client::SW_KuCunPanDian(const QString& CangKu, const QString& BianHao, const QString& ShuLiang) {
+  return callBool(FKuCunPanDianCommand, "SW_KuCunPanDian", {CangKu, BianHao, ShuLiang});
+}
+
+int TServerMethods1Client::commandCount() const {
+  int n = 0;
+  for (const auto* c : {&FDSServerModuleCreateCommand, &FDSServerModuleDestroyCommand, &FEchoStringCommand,
+                        &FReverseStringCommand, &FQueryAllArticlesCommand, &FGetArticleIDCommand,
+                        &FModifyArticleCommand, &FAddArticleCommand, &FYuJingFenXiCommand, &FXianJinShouZhiCommand,
+                        &FHuiYuanChongZhiCommand, &FHuiYuanTiXianCommand, &FShangPinTuiHuoJinECommand,
+                        &FKuCunXiuGaiCommand, &FYuanGongJiaoBanCommand, &FYeWuZhuanZhangCommand,
+                        &FJiFenDuiHuanCommand, &FJiFenXianJinDuiHuanCommand, &FJiFenBianDongCommand,
+                        &FChuShiCommand, &FBianHaoShengChengCommand, &FKuCunPanDianCommand})
+    n += *c ? 1 : 0;
+  return n;
+}
+
+}  // namespace jx::remote

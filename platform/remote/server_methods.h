@@ -1,0 +1,116 @@
+// The proxy of the server class TServerMethods1: one method per server method, every argument
+// a string. Each method has a command of its own, created and prepared on its first call and
+// reused afterwards. The proxy holds the connection object, not a socket, so it stays usable
+// after the connection is closed and opened again.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+namespace jx::remote {
+
+class TSQLConnection;
+
+// A prepared server-method command: "TServerMethods1.<name>" and the path it posts to.
+class TDSServerCommand {
+ public:
+  explicit TDSServerCommand(TSQLConnection& connection) : connection_(connection) {}
+  QString CommandType;  // "DataSnap.ServerMethod"
+  QString Text;         // "TServerMethods1.SW_HuiYuanChongZhi"
+  void Prepare();
+  bool Prepared() const { return !path_.empty(); }
+  // Sends the parameters in declaration order; answers the result value. Throws RemoteError.
+  nlohmann::json ExecuteUpdate(const QStringList& parameters);
+  int executions() const { return executions_; }
+
+ private:
+  TSQLConnection& connection_;
+  std::string path_;
+  int executions_ = 0;
+};
+
+class TServerMethods1Client {
+ public:
+  explicit TServerMethods1Client(TSQLConnection& ADBXConnection, bool AInstanceOwner = true);
+  ~TServerMethods1Client();
+  TServerMethods1Client(const TServerMethods1Client&) = delete;
+  TServerMethods1Client& operator=(const TServerMethods1Client&) = delete;
+
+  // The server class's sample methods.
+  void DSServerModuleCreate(const QString& Sender);
+  void DSServerModuleDestroy(const QString& Sender);
+  QString EchoString(const QString& Value);
+  QString ReverseString(const QString& Value);
+  nlohmann::json QueryAllArticles();
+  int GetArticleID();
+  bool ModifyArticle(const QString& jaArticle);
+  bool AddArticle(const QString& Name, const QString& MeMa, const QString& vkemu1, const QString& vkemu2,
+                  const QString& vkemu3);
+
+  // Business methods: the machine id, the company and the operator come first.
+  bool SW_YuJingFenXi(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                      const QString& CaoZuoYuan, const QString& CangKu);
+  bool SW_XianJinShouZhi(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                         const QString& CaoZuoYuan, const QString& DanHao, const QString& LeiBie,
+                         const QString& MingCheng, const QString& ShuoMing, const QString& JinE);
+  bool SW_HuiYuanChongZhi(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                          const QString& CaoZuoYuan, const QString& DanHao, const QString& HuiYuanID,
+                          const QString& FangShi, const QString& ChongZhiJinE, const QString& ZengSongJine,
+                          const QString& ChongZhiHeJi, const QString& JiFen, const QString& ShuoMing);
+  bool SW_HuiYuanTiXian(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                        const QString& CaoZuoYuan, const QString& DanHao, const QString& HuiYuanID,
+                        const QString& JinE, const QString& ShuoMing);
+  bool SW_ShangPinTuiHuoJinE(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                             const QString& CaoZuoYuan, const QString& DanHao, const QString& HuiYuanID,
+                             const QString& JiFen, const QString& ShuLiang, const QString& HeJiJinE,
+                             const QString& ZhiFuJinE, const QString& ShuoMing);
+  bool SW_KuCunXiuGai(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                      const QString& CaoZuoYuan, const QString& LeiXing, const QString& CangKu,
+                      const QString& DanHao, const QString& BianHao, const QString& ShuLiang,
+                      const QString& DanJia, const QString& HeJi, const QString& ShuoMing);
+  bool SW_YuanGongJiaoBan(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                          const QString& CaoZuoYuan, const QString& BianHao, const QString& JinE,
+                          const QString& JieBanID, const QString& ShuoMing);
+  bool SW_YeWuZhuanZhang(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                         const QString& CaoZuoYuan, const QString& DanHao, const QString& LeiBie,
+                         const QString& DiaohuID, const QString& DiaoRuID, const QString& JinE,
+                         const QString& ShuoMing);
+  bool SW_JiFenDuiHuan(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                       const QString& CaoZuoYuan, const QString& DanHao, const QString& HuiYuanID,
+                       const QString& JiFen, const QString& ShuLiang, const QString& ShuoMing);
+  bool SW_JiFenXianJinDuiHuan(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                              const QString& CaoZuoYuan, const QString& DanHao, const QString& HuiYuanID,
+                              const QString& JiFen, const QString& JinE, const QString& ShuoMing);
+  bool SW_JiFenBianDong(const QString& YingPanID, const QString& GongSi, const QString& CaoZuoYuanID,
+                        const QString& CaoZuoYuan, const QString& DanHao, const QString& LeiBie,
+                        const QString& HuiYuanID, const QString& JiFen, const QString& ShuoMing);
+
+  bool SW_ChuShi(const QString& CanShu);
+  // Also copied into the main window's `FanHui` by the caller that owns it.
+  QString SW_BianHaoShengCheng(const QString& LeiBie, const QString& ShuJuBiao, const QString& XuHao,
+                               const QString& BianHao, const QString& Data1, const QString& Data2,
+                               const QString& Data3);
+  bool SW_KuCunPanDian(const QString& CangKu, const QString& BianHao, const QString& ShuLiang);
+
+  // How many commands this proxy has created so far (each method creates one, once).
+  int commandCount() const;
+
+ private:
+  nlohmann::json call(std::unique_ptr<TDSServerCommand>& command, const char* method, const QStringList& args);
+  bool callBool(std::unique_ptr<TDSServerCommand>& command, const char* method, const QStringList& args);
+
+  TSQLConnection& connection_;
+  bool instanceOwner_;
+  std::unique_ptr<TDSServerCommand> FDSServerModuleCreateCommand, FDSServerModuleDestroyCommand,
+      FEchoStringCommand, FReverseStringCommand, FQueryAllArticlesCommand, FGetArticleIDCommand,
+      FModifyArticleCommand, FAddArticleCommand, FYuJingFenXiCommand, FXianJinShouZhiCommand,
+      FHuiYuanChongZhiCommand, FHuiYuanTiXianCommand, FShangPinTuiHuoJinECommand, FKuCunXiuGaiCommand,
+      FYuanGongJiaoBanCommand, FYeWuZhuanZhangCommand, FJiFenDuiHuanCommand, FJiFenXianJinDuiHuanCommand,
+      FJiFenBianDongCommand, FChuShiCommand, FBianHaoShengChengCommand, FKuCunPanDianCommand;
+};
+
+}  // namespace jx::remote

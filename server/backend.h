@@ -1,0 +1,84 @@
+// One small interface over the two databases. A Backend is one connection: it is used by one
+// thread at a time (the pool hands it out), prepares statements once and reuses them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/value.h"
+#include "server/sql_rewriter.h"
+
+namespace jx::schema { class Catalog; }
+
+namespace jx::server {
+
+// Errors are values with named kinds; the HTTP layer maps each kind to a status.
+class DbError : public std::runtime_error {
+ public:
+  enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError };
+  DbError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+struct ResultSet {
+  std::vector<std::string> columns;  // labels in the schema's spelling
+  std::vector<std::vector<Value>> rows;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual sql::Dialect dialect() const = 0;
+
+  // `sql` is backend SQL from the rewriter; params fill its slots in order.
+  virtual ResultSet query(const std::string& sql, const std::vector<Value>& params) = 0;
+  virtual int64_t execute(const std::string& sql, const std::vector<Value>& params) = 0;
+  // Runs an INSERT and answers the new identity.
+  virtual int64_t insert(const std::string& sql, const std::vector<Value>& params,
+                         const std::string& identity) = 0;
+
+  virtual void begin() = 0;  // a write transaction (SQLite: BEGIN IMMEDIATE)
+  virtual void commit() = 0;
+  virtual void rollback() noexcept = 0;
+
+  // Creates every table and index that is missing and records the schema version.
+  virtual void createSchema(const schema::Catalog& catalog) = 0;
+};
+
+// Makes connections for the pool; one factory per configured database.
+class BackendFactory {
+ public:
+  virtual ~BackendFactory() = default;
+  virtual std::unique_ptr<Backend> connect() = 0;
+  virtual std::string describe() const = 0;  // for logs; never includes a password
+};
+
+// "postgres:<libpq conninfo>" or "postgresql://..." → PostgreSQL; anything else is a SQLite file.
+std::unique_ptr<BackendFactory> makeBackendFactory(const std::string& database);
+
+// Runs `fn` inside a write transaction; rolls back and rethrows on any exception.
+template <typename Fn>
+auto inTransaction(Backend& db, Fn&& fn) {
+  db.begin();
+  try {
+    if constexpr (std::is_void_v<decltype(fn())>) {
+      fn();
+      db.commit();
+    } else {
+      auto result = fn();
+      db.commit();
+      return result;
+    }
+  } catch (...) {
+    db.rollback();
+    throw;
+  }
+}
+
+}  // namespace jx::server

@@ -1,0 +1,126 @@
+#include "server/config.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace jx::server {
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+int toPort(const std::string& v, const std::string& where) {
+  try {
+    size_t used = 0;
+    int p = std::stoi(v, &used);
+    if (used == v.size() && p > 0 && p < 65536) return p;
+  } catch (const std::exception&) {}
+  throw std::runtime_error(where + ": port must be 1-65535, got \"" + v + "\"");
+}
+
+using Setter = std::function<void(ServerSettings&, const std::string&, const std::string&)>;
+const std::map<std::string, Setter>& setters() {
+  static const std::map<std::string, Setter> m{
+      {"address", [](auto& s, auto& v, auto&) { s.address = v; }},
+      {"port", [](auto& s, auto& v, auto& w) { s.port = toPort(v, w); }},
+      {"database", [](auto& s, auto& v, auto&) { s.database = v; }},
+      {"data_dir", [](auto& s, auto& v, auto&) { s.dataDir = v; }},
+      {"auth_user", [](auto& s, auto& v, auto&) { s.authUser = v; }},
+      {"auth_password_hash", [](auto& s, auto& v, auto&) { s.authPasswordHash = v; }},
+      {"tls_cert", [](auto& s, auto& v, auto&) { s.tlsCert = v; }},
+      {"tls_key", [](auto& s, auto& v, auto&) { s.tlsKey = v; }},
+      {"first_password", [](auto& s, auto& v, auto&) { s.firstPassword = v; }},
+      {"head_company_name", [](auto& s, auto& v, auto&) { s.headCompanyName = v; }},
+      {"threads", [](auto& s, auto& v, auto& w) {
+         s.threads = std::stoi(v);
+         if (s.threads < 1 || s.threads > 256) throw std::runtime_error(w + ": threads must be 1-256");
+       }},
+  };
+  return m;
+}
+
+}  // namespace
+
+ServerSettings loadSettings(const std::string& path) {
+  ServerSettings s;
+  s.configPath = path;
+  std::ifstream in(path);
+  if (!in) return s;
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '#' || t[0] == ';') continue;
+    auto eq = t.find('=');
+    std::string where = path + ":" + std::to_string(n);
+    if (eq == std::string::npos) throw std::runtime_error(where + ": expected key = value");
+    std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
+    auto it = setters().find(key);
+    if (it == setters().end()) throw std::runtime_error(where + ": unknown setting \"" + key + "\"");
+    it->second(s, value, where);
+  }
+  return s;
+}
+
+void saveSettings(const ServerSettings& s, const std::string& path) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write settings file \"" + tmp + "\"");
+    out << "# jx-server settings\n"
+        << "address = " << s.address << "\nport = " << s.port << "\n"
+        << "database = " << s.database << "\ndata_dir = " << s.dataDir << "\n"
+        << "auth_user = " << s.authUser << "\nauth_password_hash = " << s.authPasswordHash << "\n"
+        << "tls_cert = " << s.tlsCert << "\ntls_key = " << s.tlsKey << "\n"
+        << "first_password = " << s.firstPassword << "\n"
+        << "head_company_name = " << s.headCompanyName << "\nthreads = " << s.threads << "\n";
+  }
+  // The file holds a password hash and the first password: owner only.
+  std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace);
+  std::filesystem::rename(tmp, path);
+}
+
+std::string usage() {
+  return "usage: jx-server [--config FILE] [--port N] [--address ADDR] [--database PATH|postgres:CONNINFO]\n"
+         "                 [--data-dir DIR] [--tls-cert FILE --tls-key FILE] [--threads N]\n"
+         "       jx-server [--config FILE] --set-credentials USER   (password read from standard input)\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+  std::string config = "jx-server.conf";
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--config") config = args[i + 1];
+  CommandLine cl;
+  cl.settings = loadSettings(config);
+  static const std::map<std::string, std::string> flags{
+      {"--port", "port"},       {"--address", "address"},   {"--database", "database"},
+      {"--data-dir", "data_dir"}, {"--tls-cert", "tls_cert"}, {"--tls-key", "tls_key"},
+      {"--threads", "threads"}};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") { cl.help = true; continue; }
+    bool needsValue = a == "--config" || a == "--set-credentials" || flags.count(a);
+    if (!needsValue) throw std::runtime_error("unknown option \"" + a + "\"\n" + usage());
+    if (i + 1 >= args.size()) throw std::runtime_error("option " + a + " needs a value");
+    const std::string& v = args[++i];
+    if (a == "--config") continue;
+    if (a == "--set-credentials") {
+      cl.setCredentials = true;
+      cl.settings.authUser = v;
+      continue;
+    }
+    setters().at(flags.at(a))(cl.settings, v, "option " + a);
+  }
+  if (cl.settings.database.empty())
+    cl.settings.database = (std::filesystem::path(cl.settings.dataDir) / "jx.sqlite").string();
+  return cl;
+}
+
+}  // namespace jx::server

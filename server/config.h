@@ -1,0 +1,37 @@
+// jx-server's settings: a key = value file, overridden by the command line. The
+// authentication password is kept only as an Argon2id hash.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace jx::server {
+
+struct ServerSettings {
+  std::string address = "0.0.0.0";
+  int port = 198;                 // the client's default port
+  std::string database;           // SQLite file, or "postgres:<conninfo>"; default: <data_dir>/jx.sqlite
+  std::string dataDir = "data";
+  std::string authUser = "JXServer";
+  std::string authPasswordHash;   // Argon2id; empty means no client can sign in
+  std::string tlsCert, tlsKey;    // both set: HTTPS
+  std::string firstPassword = "fovel";   // password of the first administrator made by SW_ChuShi
+  std::string headCompanyName = "总公司";  // name of the head company made by SW_ChuShi
+  int threads = 8;
+  std::string configPath;         // where the settings were read from / are written to
+};
+
+// Reads `path` (missing file: defaults). Throws std::runtime_error naming the line on bad input.
+ServerSettings loadSettings(const std::string& path);
+void saveSettings(const ServerSettings& s, const std::string& path);
+
+struct CommandLine {
+  ServerSettings settings;
+  bool setCredentials = false;   // --set-credentials USER: read the password from stdin, save, exit
+  bool help = false;
+};
+// argv overrides the file given by --config (default "jx-server.conf").
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace jx::server

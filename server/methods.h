@@ -1,0 +1,31 @@
+// The server methods of TServerMethods1: one table row per method with its argument count
+// and handler. Each call runs in one transaction; false means nothing changed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/backend.h"
+#include "server/config.h"
+
+namespace jx::schema { class Catalog; }
+
+namespace jx::server {
+
+struct MethodContext {
+  Backend& db;
+  const schema::Catalog& catalog;
+  const ServerSettings& settings;
+};
+
+// The method's result as JSON (true/false, a string, an integer, an array or null). Throws
+// DbError NotFound for an unknown method, InvalidArgument for a wrong argument count, and
+// IOError for methods this server does not carry out yet.
+nlohmann::json callMethod(const std::string& name, const std::vector<std::string>& args, MethodContext& ctx);
+
+// Every method name the dispatcher knows, in declaration order.
+std::vector<std::string> methodNames();
+
+}  // namespace jx::server

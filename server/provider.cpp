@@ -1,0 +1,267 @@
+#include "server/provider.h"
+
+#include <cctype>
+#include <regex>
+
+#include "server/paging.h"
+#include "server/schema.h"
+
+namespace jx::server {
+namespace {
+
+using json = nlohmann::json;
+constexpr const char* kKeyLabel = "jx_key_";  // hidden identity column of updatable opens
+
+[[noreturn]] void invalid(const std::string& msg) { throw DbError(DbError::Kind::InvalidArgument, msg); }
+
+const std::string& requireString(const json& j, const char* field) {
+  auto it = j.find(field);
+  if (it == j.end() || !it->is_string()) invalid(std::string("request: \"") + field + "\" must be a string");
+  return it->get_ref<const std::string&>();
+}
+
+json paramsOf(const json& request) {
+  auto it = request.find("params");
+  if (it == request.end() || it->is_null()) return json::object();
+  if (!it->is_object()) invalid("request: \"params\" must be an object");
+  return *it;
+}
+
+json resultToJson(const ResultSet& rs, int keyColumn) {
+  json columns = json::array();
+  for (size_t i = 0; i < rs.columns.size(); ++i)
+    if (static_cast<int>(i) != keyColumn) columns.push_back(rs.columns[i]);
+  json rows = json::array();
+  json keys = json::array();
+  for (const auto& row : rs.rows) {
+    json r = json::array();
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (static_cast<int>(i) == keyColumn) keys.push_back(row[i].data);
+      else r.push_back(toJson(row[i]));
+    }
+    rows.push_back(std::move(r));
+  }
+  json out{{"columns", std::move(columns)}, {"rows", std::move(rows)}};
+  if (keyColumn >= 0) out["keys"] = std::move(keys);
+  return out;
+}
+
+std::string placeholder(sql::Dialect d, size_t slot) {
+  return (d == sql::Dialect::Postgres ? "$" : "?") + std::to_string(slot);
+}
+
+}  // namespace
+
+std::vector<Value> bindByName(const std::vector<std::string>& slots, const json& params) {
+  std::vector<Value> values;
+  values.reserve(slots.size());
+  for (const auto& name : slots) {
+    auto it = params.find(name);
+    if (it == params.end()) it = params.find(":" + name);
+    if (it == params.end()) invalid("parameter \"" + name + "\" has no value");
+    try {
+      values.push_back(valueFromJson(*it));
+    } catch (const std::invalid_argument& e) {
+      invalid("parameter \"" + name + "\": " + e.what());
+    }
+  }
+  return values;
+}
+
+std::optional<SingleTableSelect> findSingleTableSelect(std::string_view sqlText,
+                                                       const schema::Catalog& catalog) {
+  static const std::regex head(R"(^\s*select\s+(top\s*(\(\s*\d+\s*\)|\d+)\s+)?)", std::regex::icase);
+  static const std::regex from(
+      R"(^([\s\S]*?)\bfrom\s+([A-Za-z_][A-Za-z0-9_]*)\s*(\b(where|order)\b[\s\S]*)?$)", std::regex::icase);
+  std::string s(sqlText);
+  std::smatch m;
+  if (!std::regex_search(s, m, head)) return std::nullopt;
+  size_t offset = m.length(0);
+  std::string rest = s.substr(offset);
+  std::smatch f;
+  if (!std::regex_match(rest, f, from)) return std::nullopt;
+  // An aggregate answers one computed row: there is no row to edit.
+  static const std::regex aggregate(R"(\b(count|sum|min|max|avg)\s*\()", std::regex::icase);
+  if (std::regex_search(f[1].first, f[1].second, aggregate)) return std::nullopt;
+  const schema::Table* table = catalog.findTable(f[2].str());
+  if (!table) return std::nullopt;
+  return SingleTableSelect{table, offset};
+}
+
+json Provider::handle(const json& request) {
+  if (!request.is_object()) invalid("request: expected a JSON object");
+  const std::string& op = requireString(request, "op");
+  if (op == "open") return open(request);
+  if (op == "execute") return execute(request);
+  if (op == "apply") return apply(request);
+  if (op == "batch") return batch(request);
+  invalid("request: unknown op \"" + op + "\"");
+}
+
+json Provider::open(const json& request) {
+  const std::string& text = requireString(request, "sql");
+  json params = paramsOf(request);
+  sql::Rewritten rw = sql::rewrite(text, db_.dialect(), catalog_);
+  if (rw.kind == sql::StatementKind::PageShowOne) return pageShowOne(rw, params);
+  if (rw.kind != sql::StatementKind::Select) invalid("open: only a select or PageShowOne returns rows");
+
+  // A select over one table is updatable: fetch its identity unseen so an apply can find the row.
+  if (auto single = findSingleTableSelect(text, catalog_)) {
+    std::string keyed(text);
+    keyed.insert(single->selectListOffset, single->table->identity + " AS " + kKeyLabel + ", ");
+    sql::Rewritten krw = sql::rewrite(keyed, db_.dialect(), catalog_);
+    ResultSet rs = db_.query(krw.text, bindByName(krw.params, params));
+    return resultToJson(rs, 0);
+  }
+  ResultSet rs = db_.query(rw.text, bindByName(rw.params, params));
+  return resultToJson(rs, -1);
+}
+
+json Provider::execute(const json& request, int64_t* rowsAffected) {
+  const std::string& text = requireString(request, "sql");
+  sql::Rewritten rw = sql::rewrite(text, db_.dialect(), catalog_);
+  if (rw.kind == sql::StatementKind::Select || rw.kind == sql::StatementKind::PageShowOne)
+    invalid("execute: a select returns rows; open it instead");
+  int64_t n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
+  if (rowsAffected) *rowsAffected = n;
+  return json{{"rowsAffected", n}};
+}
+
+json Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
+  PageRequest page = pageRequestFromParams(call.params, params);
+  std::string composed = composePageSelect(page);
+  sql::Rewritten rw = sql::rewrite(composed, db_.dialect(), catalog_);
+  ResultSet rs = db_.query(rw.text, bindByName(rw.params, params));
+  return resultToJson(rs, -1);
+}
+
+namespace {
+struct ApplyFailed {
+  json result;  // the reply: the error count, nothing written
+};
+}  // namespace
+
+json Provider::apply(const json& request) {
+  try {
+    return inTransaction(db_, [&] {
+      json out = applyInTransaction(request);
+      if (out["errors"].get<int>() != 0) throw ApplyFailed{out};
+      return out;
+    });
+  } catch (const ApplyFailed& failed) {
+    return failed.result;
+  }
+}
+
+// Writes the changes of one single-table dataset. Each change that finds no row (deleted, or
+// changed by someone else since it was read) counts as an error; the caller rolls back then.
+json Provider::applyInTransaction(const json& request) {
+  const std::string& text = requireString(request, "sql");
+  auto single = findSingleTableSelect(text, catalog_);
+  if (!single) invalid("apply: the dataset must be a select over one known table");
+  const schema::Table& table = *single->table;
+  auto changes = request.find("changes");
+  if (changes == request.end() || !changes->is_array()) invalid("apply: \"changes\" must be an array");
+
+  const auto d = db_.dialect();
+  int errors = 0;
+  json keys = json::array();
+  for (const auto& change : *changes) {
+    const std::string& kind = requireString(change, "kind");
+    auto valuesIt = change.find("values");
+    if (valuesIt == change.end() || !valuesIt->is_object()) invalid("apply: a change needs \"values\"");
+    std::vector<std::pair<const schema::Column*, Value>> assigned;
+    for (const auto& [name, v] : valuesIt->items()) {
+      const schema::Column* col = table.findColumn(name);
+      if (!col) invalid("apply: table " + table.name + " has no column \"" + name + "\"");
+      if (col->type == schema::ColumnType::Identity) invalid("apply: the identity " + col->name + " cannot be written");
+      Value value;
+      try {
+        value = valueFromJson(v);
+      } catch (const std::invalid_argument& e) {
+        invalid("apply: column " + name + ": " + e.what());
+      }
+      assigned.emplace_back(col, std::move(value));
+    }
+    std::vector<Value> bind;
+    if (kind == "insert") {
+      std::string cols, slots;
+      for (auto& [col, v] : assigned) {
+        cols += (cols.empty() ? "" : ", ") + col->name;
+        bind.push_back(std::move(v));
+        slots += (slots.empty() ? "" : ", ") + placeholder(d, bind.size());
+      }
+      std::string sql = cols.empty() ? "INSERT INTO " + table.name + " DEFAULT VALUES"
+                                     : "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + slots + ")";
+      keys.push_back(std::to_string(db_.insert(sql, bind, table.identity)));
+    } else if (kind == "update") {
+      auto keyIt = change.find("key");
+      if (keyIt == change.end() || !(keyIt->is_string() || keyIt->is_number_integer()))
+        invalid("apply: an update needs the row's \"key\"");
+      std::string key = keyIt->is_string() ? keyIt->get<std::string>() : std::to_string(keyIt->get<int64_t>());
+      if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos)
+        invalid("apply: key \"" + key + "\" is not a row identity");
+      if (assigned.empty()) { keys.push_back(key); continue; }
+      std::string sets;
+      for (auto& [col, v] : assigned) {
+        bind.push_back(std::move(v));
+        sets += (sets.empty() ? "" : ", ") + col->name + " = " + placeholder(d, bind.size());
+      }
+      bind.push_back(Value::text(key));
+      std::string where = table.identity + " = " +
+                          (d == sql::Dialect::Postgres ? "CAST(" + placeholder(d, bind.size()) + " AS BIGINT)"
+                                                       : placeholder(d, bind.size()));
+      // Optimistic check: every changed column must still hold the value the client read.
+      if (auto orig = change.find("original"); orig != change.end() && orig->is_object()) {
+        for (const auto& [name, v] : orig->items()) {
+          const schema::Column* col = table.findColumn(name);
+          if (!col) invalid("apply: table " + table.name + " has no column \"" + name + "\"");
+          if (col->type == schema::ColumnType::Blob) continue;
+          Value value = valueFromJson(v);
+          bind.push_back(value);
+          where += " AND " + col->name +
+                   (d == sql::Dialect::Postgres ? " IS NOT DISTINCT FROM " : " IS ") + placeholder(d, bind.size());
+        }
+      }
+      int64_t n = db_.execute("UPDATE " + table.name + " SET " + sets + " WHERE " + where, bind);
+      if (n != 1) ++errors;
+      keys.push_back(key);
+    } else {
+      invalid("apply: unknown change kind \"" + kind + "\"");
+    }
+  }
+  return json{{"errors", errors}, {"keys", keys}};
+}
+
+json Provider::batch(const json& request) {
+  auto steps = request.find("steps");
+  if (steps == request.end() || !steps->is_array()) invalid("batch: \"steps\" must be an array");
+  return inTransaction(db_, [&] {
+    json results = json::array();
+    size_t index = 0;
+    for (const auto& step : *steps) {
+      const std::string& op = requireString(step, "op");
+      json result;
+      if (op == "execute") {
+        int64_t n = 0;
+        result = execute(step, &n);
+        if (auto e = step.find("expect"); e != step.end() && !e->is_null() && e->get<int64_t>() != n)
+          throw DbError(DbError::Kind::Conflict, "batch step " + std::to_string(index) + ": affected " +
+                                                     std::to_string(n) + " rows, expected " +
+                                                     std::to_string(e->get<int64_t>()));
+      } else if (op == "apply") {
+        result = applyInTransaction(step);
+        if (result["errors"].get<int>() != 0)
+          throw DbError(DbError::Kind::Conflict,
+                        "batch step " + std::to_string(index) + ": the edited row was changed or removed");
+      } else {
+        invalid("batch: step " + std::to_string(index) + " has unknown op \"" + op + "\"");
+      }
+      results.push_back(std::move(result));
+      ++index;
+    }
+    return json{{"results", std::move(results)}};
+  });
+}
+
+}  // namespace jx::server

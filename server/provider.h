@@ -1,0 +1,49 @@
+// The dataset providers "SQL" and "GOSQL": open, execute, apply and batch requests turned into
+// backend calls. Both providers behave alike; the name only appears in logs.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "server/backend.h"
+
+namespace jx::schema {
+class Catalog;
+struct Table;
+}  // namespace jx::schema
+
+namespace jx::server {
+
+class Provider {
+ public:
+  Provider(Backend& db, const schema::Catalog& catalog) : db_(db), catalog_(catalog) {}
+
+  // `request` is the JSON body ({"op": ..., ...}); the answer is the JSON reply. Throws
+  // sql::SqlError, DbError or std::invalid_argument; nothing is written when it throws.
+  nlohmann::json handle(const nlohmann::json& request);
+
+  nlohmann::json open(const nlohmann::json& request);
+  nlohmann::json execute(const nlohmann::json& request, int64_t* rowsAffected = nullptr);
+  nlohmann::json apply(const nlohmann::json& request);
+  nlohmann::json batch(const nlohmann::json& request);
+
+ private:
+  nlohmann::json applyInTransaction(const nlohmann::json& request);
+  nlohmann::json pageShowOne(const sql::Rewritten& call, const nlohmann::json& params);
+
+  Backend& db_;
+  const schema::Catalog& catalog_;
+};
+
+// Named parameters of a request: {"name": value}; names may carry a leading ':' or '@'.
+std::vector<Value> bindByName(const std::vector<std::string>& slots, const nlohmann::json& params);
+
+// "select [top n] ... from Table [where ...] [order by ...]" over one table of the catalogue:
+// the table, and the offset just after the select keyword (and its TOP clause), where the
+// identity can be added to the select list. nullopt for joins, several tables or unknown tables.
+struct SingleTableSelect {
+  const schema::Table* table;
+  size_t selectListOffset;
+};
+std::optional<SingleTableSelect> findSingleTableSelect(std::string_view sql, const schema::Catalog& catalog);
+
+}  // namespace jx::server

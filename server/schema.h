@@ -1,0 +1,84 @@
+// The server's tables as one declarative list: every table the client reads or writes,
+// its identity (paging key, the key an applied edit is matched by), its columns and the
+// indexes the windows' look-ups and filters need. Backends create their DDL from it and
+// the SQL rewriter asks it which columns are integers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace jx::schema {
+
+enum class ColumnType {
+  Identity,  // integer key that only grows (SQLite AUTOINCREMENT, PostgreSQL IDENTITY)
+  Text,      // everything the client stores: dates, money, codes, names; default ''
+  Blob,      // photos
+};
+
+struct Column {
+  std::string name;  // exact spelling the client uses; the case of result labels
+  ColumnType type = ColumnType::Text;
+};
+
+struct Index {
+  std::vector<std::string> columns;  // in index order
+};
+
+struct Table {
+  std::string name;
+  std::string identity;  // name of the Identity column
+  std::vector<Column> columns;
+  std::vector<Index> indexes;
+
+  const Column* findColumn(std::string_view name) const;  // case-insensitive
+};
+
+// The whole catalogue. Built once; safe to share between threads.
+class Catalog {
+ public:
+  static const Catalog& instance();
+
+  const std::vector<Table>& tables() const { return tables_; }
+  const Table* findTable(std::string_view name) const;  // case-insensitive
+
+  // True when `column` is an integer column (an identity) of any table. Column names that
+  // several tables share are identities in all of them, so the name alone decides.
+  bool isIntegerColumn(std::string_view column) const;
+
+  // The schema's spelling of a result label (PostgreSQL folds labels to lower case);
+  // the label itself when no table has such a column.
+  std::string canonicalName(std::string_view label) const;
+
+  explicit Catalog(std::vector<Table> tables);
+
+ private:
+  // ASCII case-insensitive hashing and equality, transparent so a look-up by string_view
+  // neither folds nor copies the label (canonicalName runs for every result column).
+  struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const;
+  };
+  struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  template <typename T>
+  using NoCaseMap = std::unordered_map<std::string, T, NoCaseHash, NoCaseEqual>;
+
+  std::vector<Table> tables_;         // declaration order
+  NoCaseMap<size_t> tableIndex_;      // table name → position in tables_
+  NoCaseMap<std::string> columns_;    // every column name → the schema's spelling
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> identities_;  // of all tables
+};
+
+// The declarative list itself (schema_tables.cpp).
+std::vector<Table> serverTables();
+
+// Version of the list; stored in the database so later versions can migrate.
+constexpr int kSchemaVersion = 1;
+
+}  // namespace jx::schema

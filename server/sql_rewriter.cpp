@@ -1,0 +1,791 @@
+// The SQL rewriter: one pass of a table-driven tokenizer, one scan for the statement's shape,
+// one pass that writes the backend text. Every rule of docs/sql-dialect.md is one marked place
+// below ("Rule N"); tokens no rule touches are copied as written.
+#include "server/sql_rewriter.h"
+
+#include <array>
+#include <cstdint>
+
+#include "server/schema.h"
+
+namespace jx::sql {
+
+SqlError::SqlError(const std::string& message, size_t position, std::string token)
+    : std::runtime_error(message), position_(position), token_(std::move(token)) {}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Tokenizer
+
+enum class Tk : uint8_t {
+  Space,        // blanks and line ends
+  Comment,      // -- to end of line, /* ... */
+  String,       // '...' with '' for a quote
+  Ident,        // bare identifier or keyword
+  QuotedIdent,  // "..." or [...]
+  Number,       // 12, 1.5, .5, 1e3
+  Param,        // :name or :@name
+  Op,           // operators and punctuation, one to two bytes
+  Semi,         // ;
+};
+
+struct Token {
+  uint32_t start;
+  uint32_t len;
+  Tk type;
+};
+
+enum CharClass : uint8_t {
+  kSpace,     // ' ' \t \n \v \f \r: separates tokens
+  kIdent,     // A-Z a-z _ and every byte of a UTF-8 sequence: starts an identifier
+  kDigit,     // 0-9: starts a number
+  kDot,       // .: qualifier dot, or a number such as .5
+  kQuote,     // ': string literal
+  kDQuote,    // ": quoted identifier
+  kBracket,   // [: quoted identifier up to ]
+  kMinus,     // -: minus, or -- comment
+  kSlash,     // /: divide, or /* comment */
+  kColon,     // :: named parameter; :: (a cast) is an operator
+  kLess,      // <: < <= <>
+  kGreater,   // >: > >=
+  kBang,      // !: only as !=
+  kPipe,      // |: | or ||
+  kEquals,    // =: = (== is taken as one token too)
+  kOp,        // + * % , ( ) ~ &: one-byte operator
+  kSemi,      // ;: ends the statement
+  kIllegal,   // anything else (control bytes, # @ $ ? ` { } ^ \): unrecognized token
+};
+
+constexpr std::array<CharClass, 256> makeClasses() {
+  std::array<CharClass, 256> t{};
+  for (auto& c : t) c = kIllegal;
+  for (unsigned char c : std::string_view(" \t\n\v\f\r")) t[c] = kSpace;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = t[c + 32] = kIdent;
+  t['_'] = kIdent;
+  for (int c = 0x80; c < 0x100; ++c) t[c] = kIdent;
+  for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
+  t['.'] = kDot;
+  t['\''] = kQuote;
+  t['"'] = kDQuote;
+  t['['] = kBracket;
+  t['-'] = kMinus;
+  t['/'] = kSlash;
+  t[':'] = kColon;
+  t['<'] = kLess;
+  t['>'] = kGreater;
+  t['!'] = kBang;
+  t['|'] = kPipe;
+  t['='] = kEquals;
+  for (unsigned char c : std::string_view("+*%,()~&")) t[c] = kOp;
+  t[';'] = kSemi;
+  return t;
+}
+
+constexpr std::array<CharClass, 256> kClass = makeClasses();
+
+bool isIdentChar(unsigned char c) { return kClass[c] == kIdent || kClass[c] == kDigit; }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isParamChar(unsigned char c) { return isIdentChar(c) || c == '@'; }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// An error quotes at most this much of a long token (a whole unterminated string, say).
+constexpr size_t kQuoteLimit = 40;
+
+[[noreturn]] void fail(std::string_view sql, const char* what, size_t pos, size_t len) {
+  std::string token(sql.substr(pos, len));
+  std::string shown = token;
+  if (shown.size() > kQuoteLimit) {
+    size_t cut = kQuoteLimit;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8
+    shown.resize(cut);
+    shown += "...";
+  }
+  throw SqlError(std::string(what) + ": \"" + shown + "\" at byte " + std::to_string(pos), pos,
+                 std::move(token));
+}
+
+// Splits `sql` into `out`. Errors: unrecognized bytes, unterminated strings, identifiers and
+// comments, a lone ':'.
+void tokenize(std::string_view sql, std::vector<Token>& out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(sql.data());
+  const size_t n = sql.size();
+  size_t i = 0;
+  auto push = [&](size_t start, size_t end, Tk type) {
+    out.push_back(Token{static_cast<uint32_t>(start), static_cast<uint32_t>(end - start), type});
+  };
+  while (i < n) {
+    const size_t start = i;
+    switch (kClass[s[i]]) {
+      case kSpace:
+        while (i < n && kClass[s[i]] == kSpace) ++i;
+        push(start, i, Tk::Space);
+        break;
+      case kIdent:
+        while (i < n && isIdentChar(s[i])) ++i;
+        push(start, i, Tk::Ident);
+        break;
+      case kDot:
+        if (i + 1 < n && isDigit(s[i + 1])) goto number;
+        push(start, ++i, Tk::Op);
+        break;
+      case kDigit:
+      number:
+        // Digits, one point, an exponent only when digits follow it. A letter right after the
+        // number starts the next token, so "2024and" is "2024" "and".
+        while (i < n && isDigit(s[i])) ++i;
+        if (i < n && s[i] == '.') {
+          ++i;
+          while (i < n && isDigit(s[i])) ++i;
+        }
+        if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+          size_t j = i + 1;
+          if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+          if (j < n && isDigit(s[j])) {
+            i = j;
+            while (i < n && isDigit(s[i])) ++i;
+          }
+        }
+        push(start, i, Tk::Number);
+        break;
+      case kQuote:
+      case kDQuote:
+      case kBracket: {
+        const unsigned char close = s[i] == '[' ? ']' : s[i];
+        for (++i;; ++i) {
+          if (i >= n) fail(sql, s[start] == '\'' ? "unterminated string" : "unterminated identifier", start, n - start);
+          if (s[i] == close) {
+            if (i + 1 < n && s[i + 1] == close) {  // doubled: the character itself
+              ++i;
+              continue;
+            }
+            break;
+          }
+        }
+        push(start, ++i, s[start] == '\'' ? Tk::String : Tk::QuotedIdent);
+        break;
+      }
+      case kMinus:
+        if (i + 1 < n && s[i + 1] == '-') {
+          while (i < n && s[i] != '\n') ++i;
+          push(start, i, Tk::Comment);
+        } else {
+          push(start, ++i, Tk::Op);
+        }
+        break;
+      case kSlash:
+        if (i + 1 < n && s[i + 1] == '*') {
+          size_t end = sql.find("*/", i + 2);
+          if (end == std::string_view::npos) fail(sql, "unterminated comment", start, n - start);
+          i = end + 2;
+          push(start, i, Tk::Comment);
+        } else {
+          push(start, ++i, Tk::Op);
+        }
+        break;
+      case kColon:
+        if (i + 1 < n && s[i + 1] == ':') {
+          i += 2;
+          push(start, i, Tk::Op);
+        } else {
+          ++i;
+          while (i < n && isParamChar(s[i])) ++i;
+          if (i == start + 1) fail(sql, "unrecognized token", start, 1);
+          push(start, i, Tk::Param);
+        }
+        break;
+      case kLess:
+        i += (i + 1 < n && (s[i + 1] == '=' || s[i + 1] == '>')) ? 2 : 1;
+        push(start, i, Tk::Op);
+        break;
+      case kGreater:
+      case kEquals:
+        i += (i + 1 < n && s[i + 1] == '=') ? 2 : 1;
+        push(start, i, Tk::Op);
+        break;
+      case kBang:
+        if (i + 1 >= n || s[i + 1] != '=') fail(sql, "unrecognized token", start, 1);
+        i += 2;
+        push(start, i, Tk::Op);
+        break;
+      case kPipe:
+        i += (i + 1 < n && s[i + 1] == '|') ? 2 : 1;
+        push(start, i, Tk::Op);
+        break;
+      case kOp:
+        push(start, ++i, Tk::Op);
+        break;
+      case kSemi:
+        push(start, ++i, Tk::Semi);
+        break;
+      case kIllegal: {
+        size_t len = 1;
+        while (len < 4 && i + len < n && (s[i + len] & 0xC0) == 0x80) ++len;
+        fail(sql, "unrecognized token", start, len);
+      }
+    }
+  }
+}
+
+// Words that are never a column reference in a comparison.
+bool isKeyword(std::string_view w) {
+  static constexpr std::string_view kWords[] = {
+      "all",    "and",   "as",     "asc",    "between", "by",     "case",  "cast",  "cross",
+      "delete", "desc",  "distinct", "else", "end",     "escape", "exists", "from", "full",
+      "group",  "having", "ilike", "in",     "inner",   "insert", "into",  "is",    "join",
+      "left",   "like",  "limit",  "not",    "null",    "offset", "on",    "or",    "order",
+      "outer",  "right", "select", "set",    "then",    "top",    "union", "update", "values",
+      "when",   "where"};
+  for (std::string_view k : kWords) {
+    if (equalNoCase(w, k)) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rewriter
+
+class Rewriter {
+ public:
+  Rewriter(std::string_view sql, Dialect dialect, const schema::Catalog& catalog, std::vector<Token>& tokens)
+      : sql_(sql), dialect_(dialect), catalog_(catalog), t_(tokens) {}
+
+  Rewritten run();
+
+ private:
+  // One side of a comparison that a type rule may change.
+  enum class Operand : uint8_t { None, IntColumn, TextColumn, IntLiteral, OtherNumber, String, Param };
+  struct Side {
+    Operand kind = Operand::None;
+    size_t first = 0, last = 0;  // token range
+  };
+  // What a type rule does to one side.
+  enum class Cast : uint8_t { Keep, ToInteger, ToVarchar, BareNumber, NoMatch, ParamToInteger };
+
+  std::string_view text(size_t i) const { return sql_.substr(t_[i].start, t_[i].len); }
+  bool significant(size_t i) const { return t_[i].type != Tk::Space && t_[i].type != Tk::Comment; }
+  size_t nextSig(size_t i) const {
+    for (++i; i < t_.size() && !significant(i); ++i) {}
+    return i;
+  }
+  bool isWord(size_t i, std::string_view w) const {
+    return i < t_.size() && t_[i].type == Tk::Ident && equalNoCase(text(i), w);
+  }
+  bool isOp(size_t i, std::string_view op) const {
+    return i < t_.size() && t_[i].type == Tk::Op && text(i) == op;
+  }
+  [[noreturn]] void failAt(const char* what, size_t i) const {
+    if (i >= t_.size()) fail(sql_, what, sql_.size(), 0);
+    fail(sql_, what, t_[i].start, t_[i].len);
+  }
+  // A quoted identifier's name without its delimiters (doubled closers are left doubled).
+  std::string_view name(size_t i) const {
+    std::string_view w = text(i);
+    return t_[i].type == Tk::QuotedIdent ? w.substr(1, w.size() - 2) : w;
+  }
+
+  void scan();
+  void scanPageShowOne(size_t i);
+  void emit(size_t i);
+  void emitParam(size_t i);
+  void emitRange(size_t from, size_t to);
+  void emitSide(const Side& side, Cast cast);
+  void emitTail();
+  Side sideAt(size_t i) const;
+  void classify(Side& s) const;
+  bool sumsText(size_t i) const;
+  size_t tryComparison(size_t i, size_t prev);
+
+  std::string_view sql_;
+  Dialect dialect_;
+  const schema::Catalog& catalog_;
+  std::vector<Token>& t_;
+  Rewritten out_;
+
+  // Found by scan().
+  size_t end_ = 0;                  // one past the last token of the statement (before ';')
+  size_t lastSig_ = 0;              // last significant token; the tail goes after it
+  size_t topFirst_ = 0, topEnd_ = 0;  // TOP n and the blanks after it, dropped
+  size_t topCount_ = SIZE_MAX;      // token of n
+  size_t setFirst_ = SIZE_MAX, setEnd_ = SIZE_MAX;  // UPDATE's SET list: assignments, not comparisons
+  bool hasOrderBy_ = false;
+  bool severalTables_ = false;
+  std::string_view firstAlias_;     // what the first table is called in the statement
+
+  // Open parentheses: whether each closes a rewritten SUM. Deeper nesting is refused.
+  std::array<bool, 64> sumParen_{};
+  size_t depth_ = 0;
+};
+
+// Statement kind, target table, TOP, ORDER BY, joins and the SET list, in one pass.
+void Rewriter::scan() {
+  const size_t n = t_.size();
+  end_ = n;
+  size_t first = SIZE_MAX;
+  for (size_t i = 0; i < n; ++i) {
+    if (t_[i].type == Tk::Semi) {
+      // Rule 2: exactly one statement; only blanks and comments may follow the ';'.
+      size_t j = nextSig(i);
+      if (j < n) failAt("more than one statement", j);
+      end_ = i;
+      break;
+    }
+    if (significant(i)) {
+      if (first == SIZE_MAX) first = i;
+      lastSig_ = i;
+    }
+  }
+  if (first == SIZE_MAX) fail(sql_, "incomplete input", sql_.size(), 0);
+
+  // Rule 2: the statement kinds the client uses.
+  size_t i = first;
+  size_t table = SIZE_MAX;
+  if (isWord(i, "select")) {
+    out_.kind = StatementKind::Select;
+  } else if (isWord(i, "insert")) {
+    out_.kind = StatementKind::Insert;
+    table = nextSig(i);
+    if (isWord(table, "into")) table = nextSig(table);
+  } else if (isWord(i, "update")) {
+    out_.kind = StatementKind::Update;
+    table = nextSig(i);
+  } else if (isWord(i, "delete")) {
+    out_.kind = StatementKind::Delete;
+    table = nextSig(i);
+    if (isWord(table, "from")) table = nextSig(table);
+  } else if (isWord(i, "execute") || isWord(i, "exec")) {
+    out_.kind = StatementKind::PageShowOne;
+    scanPageShowOne(i);
+    return;
+  } else {
+    failAt("statement not allowed", i);
+  }
+
+  // Rule 4: "select top n" / "select top(n)".
+  size_t second = nextSig(first);
+  if (out_.kind == StatementKind::Select && isWord(second, "top")) {
+    size_t j = nextSig(second);
+    bool paren = isOp(j, "(");
+    if (paren) j = nextSig(j);
+    if (j >= end_ || (t_[j].type != Tk::Number && t_[j].type != Tk::Param)) failAt("TOP needs a number", j);
+    topCount_ = j;
+    if (paren) {
+      j = nextSig(j);
+      if (!isOp(j, ")")) failAt("TOP needs a number", j);
+    }
+    topFirst_ = second;
+    topEnd_ = j + 1;
+    while (topEnd_ < end_ && t_[topEnd_].type == Tk::Space) ++topEnd_;
+    if (topEnd_ > lastSig_) failAt("incomplete input", end_);
+  }
+
+  // Clauses at the statement's own level (depth 0).
+  size_t depth = 0;
+  bool inFrom = false;
+  for (size_t k = first; k < end_; ++k) {
+    if (!significant(k)) continue;
+    if (isOp(k, "(")) {
+      ++depth;
+      continue;
+    }
+    if (isOp(k, ")")) {
+      if (depth == 0) failAt("unbalanced parenthesis", k);
+      --depth;
+      continue;
+    }
+    if (depth != 0 || (t_[k].type != Tk::Ident && !isOp(k, ","))) continue;
+    if (isOp(k, ",")) {
+      if (inFrom) severalTables_ = true;
+    } else if (isWord(k, "from")) {
+      inFrom = true;
+      if (out_.kind == StatementKind::Select && table == SIZE_MAX) table = nextSig(k);
+    } else if (isWord(k, "join")) {
+      severalTables_ = true;
+    } else if (isWord(k, "where") || isWord(k, "group") || isWord(k, "having") || isWord(k, "limit") ||
+               isWord(k, "union")) {
+      inFrom = false;
+      if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = k;
+    } else if (isWord(k, "order") && isWord(nextSig(k), "by")) {
+      inFrom = false;
+      hasOrderBy_ = true;
+    } else if (isWord(k, "set") && out_.kind == StatementKind::Update && setFirst_ == SIZE_MAX) {
+      setFirst_ = k;
+    }
+  }
+  if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = end_;
+
+  if (table < end_ && (t_[table].type == Tk::Ident || t_[table].type == Tk::QuotedIdent)) {
+    out_.firstTable = std::string(name(table));
+    firstAlias_ = text(table);
+    // "from T a" / "from T as a": ORDER BY must then name the alias.
+    size_t a = nextSig(table);
+    if (isWord(a, "as")) a = nextSig(a);
+    if (a < end_ && t_[a].type == Tk::Ident && !isKeyword(text(a))) firstAlias_ = text(a);
+  }
+}
+
+// Rule 3 for the paging call: "Execute PageShowOne :@a,:@b,..." answers its parameters in
+// argument order; the server composes the SELECT from their values.
+void Rewriter::scanPageShowOne(size_t i) {
+  constexpr size_t kArguments = 7;
+  size_t p = nextSig(i);
+  if (!isWord(p, "PageShowOne")) failAt("statement not allowed", p < end_ ? p : i);
+  for (size_t k = nextSig(p);; k = nextSig(k)) {
+    if (k >= end_ || t_[k].type != Tk::Param) failAt("PageShowOne takes named parameters", k);
+    out_.params.emplace_back(text(k).substr(1));
+    k = nextSig(k);
+    if (k >= end_) break;
+    if (!isOp(k, ",")) failAt("PageShowOne takes named parameters", k);
+  }
+  if (out_.params.size() != kArguments) failAt("PageShowOne takes seven parameters", p);
+}
+
+// Rule 3: each distinct name gets one slot, numbered by first appearance.
+void Rewriter::emitParam(size_t i) {
+  std::string_view nm = text(i).substr(1);
+  size_t slot = 0;
+  while (slot < out_.params.size() && !equalNoCase(out_.params[slot], nm)) ++slot;
+  if (slot == out_.params.size()) out_.params.emplace_back(nm);
+  // PostgreSQL reads "ilike$2" as one word: '$' continues an identifier there.
+  if (dialect_ == Dialect::Postgres && !out_.text.empty() && isIdentChar(static_cast<unsigned char>(out_.text.back())))
+    out_.text += ' ';
+  out_.text += dialect_ == Dialect::SQLite ? '?' : '$';
+  out_.text += std::to_string(slot + 1);
+}
+
+// One token as written, with the rules that need only the token itself.
+void Rewriter::emit(size_t i) {
+  const Token& tk = t_[i];
+  std::string_view w = text(i);
+  switch (tk.type) {
+    case Tk::Param:
+      emitParam(i);
+      return;
+    case Tk::Number:
+      out_.text += w;
+      // Rule 1: "2024and" was split; put the blank back.
+      if (i + 1 < t_.size() && t_[i + 1].start == tk.start + tk.len &&
+          (t_[i + 1].type == Tk::Ident || t_[i + 1].type == Tk::QuotedIdent))
+        out_.text += ' ';
+      return;
+    case Tk::QuotedIdent: {
+      // Both engines take "..."; a plain name goes bare, so PostgreSQL folds it like the
+      // unquoted names the schema was created with (the client's [x] is case-insensitive).
+      std::string_view nm = name(i);
+      bool plain = !nm.empty() && kClass[static_cast<unsigned char>(nm[0])] == kIdent && !isKeyword(nm);
+      for (char c : nm) plain = plain && isIdentChar(static_cast<unsigned char>(c));
+      if (plain) {
+        out_.text += nm;
+        return;
+      }
+      const char close = w[0] == '[' ? ']' : '"';
+      out_.text += '"';
+      for (size_t k = 1; k + 1 < w.size(); ++k) {
+        if (w[k] == close && w[k + 1] == close) ++k;  // undouble the closer
+        if (w[k] == '"') out_.text += '"';            // double a quote
+        out_.text += w[k];
+      }
+      out_.text += '"';
+      return;
+    }
+    case Tk::Op:
+      if (w == "(") {
+        if (depth_ == sumParen_.size()) failAt("parentheses nested too deep", i);
+        sumParen_[depth_++] = false;
+      } else if (w == ")") {
+        // Rule 6 (PostgreSQL): close the cast opened after SUM(.
+        if (depth_ > 0 && sumParen_[--depth_]) out_.text += "),'') AS NUMERIC)";
+      }
+      out_.text += w;
+      return;
+    case Tk::Ident:
+      if (dialect_ == Dialect::Postgres) {
+        // Rule 9: LIKE is case-insensitive in the original database.
+        if (equalNoCase(w, "like")) {
+          out_.text += w[0] == 'l' ? "ilike" : "ILIKE";
+          return;
+        }
+        // Rule 9: NULLs sort last on descending order, as in SQLite and the original.
+        if (equalNoCase(w, "desc") && !isWord(nextSig(i), "nulls")) {
+          out_.text += w;
+          out_.text += " NULLS LAST";
+          return;
+        }
+      }
+      out_.text += w;
+      return;
+    default:
+      out_.text += w;
+      return;
+  }
+}
+
+void Rewriter::emitRange(size_t from, size_t to) {
+  for (size_t k = from; k < to; ++k) emit(k);
+}
+
+// Rules 7 and 8: the extent of a comparison side and, for literals, what it is.
+Rewriter::Side Rewriter::sideAt(size_t i) const {
+  Side s;
+  if (i >= end_) return s;
+  s.first = s.last = i;
+  switch (t_[i].type) {
+    case Tk::String:
+      s.kind = Operand::String;
+      return s;
+    case Tk::Param:
+      s.kind = Operand::Param;
+      return s;
+    case Tk::Number: {
+      std::string_view w = text(i);
+      bool integer = w.find_first_not_of("0123456789") == std::string_view::npos;
+      s.kind = integer ? Operand::IntLiteral : Operand::OtherNumber;
+      return s;
+    }
+    case Tk::Ident:
+    case Tk::QuotedIdent: {
+      size_t j = nextSig(i);
+      if (isOp(j, "(")) return Side{};  // a function call
+      if (isOp(j, ".")) {               // table.column
+        size_t c = nextSig(j);
+        if (c >= end_ || (t_[c].type != Tk::Ident && t_[c].type != Tk::QuotedIdent)) return Side{};
+        s.last = c;
+      }
+      s.kind = Operand::TextColumn;  // until classify() asks the catalogue
+      return s;
+    }
+    default:
+      return Side{};
+  }
+}
+
+// Columns are looked up only once a comparison is certain: most tokens are not in one.
+void Rewriter::classify(Side& s) const {
+  if (s.kind != Operand::TextColumn) return;
+  if (s.first == s.last && t_[s.first].type == Tk::Ident && isKeyword(text(s.first))) {
+    s.kind = Operand::None;
+    return;
+  }
+  if (catalog_.isIntegerColumn(name(s.last))) s.kind = Operand::IntColumn;
+}
+
+bool isComparison(std::string_view op) {
+  return op == "=" || op == "==" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
+         op == ">=";
+}
+
+// An operator that binds tighter than a comparison: a side next to one is part of a larger
+// expression, which the type rules leave alone.
+bool bindsTighter(std::string_view op) {
+  return op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "||" || op == "." ||
+         op == "::" || op == "(" || op == "~" || op == "&" || op == "|";
+}
+
+// Rules 7 and 8: "side op side" where a type rule applies. Writes the comparison and answers
+// the token after it, or 0 when nothing applies (the caller then writes token i as usual).
+size_t Rewriter::tryComparison(size_t i, size_t prev) {
+  if (prev < end_ && t_[prev].type == Tk::Op && bindsTighter(text(prev))) return 0;
+  Side l = sideAt(i);
+  if (l.kind == Operand::None) return 0;
+  size_t op = nextSig(l.last);
+  if (op >= end_ || t_[op].type != Tk::Op || !isComparison(text(op))) return 0;
+  Side r = sideAt(nextSig(op));
+  if (r.kind == Operand::None) return 0;
+  size_t after = nextSig(r.last);
+  if (after < end_ && t_[after].type == Tk::Op && bindsTighter(text(after))) return 0;
+  classify(l);
+  classify(r);
+  if (l.kind == Operand::None || r.kind == Operand::None) return 0;
+
+  Cast lc = Cast::Keep, rc = Cast::Keep;
+  auto decide = [&](const Side& a, const Side& b, Cast& ac, Cast& bc) {
+    // Rule 7: text column against an integer literal compares as numbers (both engines).
+    if (a.kind == Operand::TextColumn && b.kind == Operand::IntLiteral) ac = Cast::ToInteger;
+    if (dialect_ != Dialect::Postgres || a.kind != Operand::IntColumn) return;
+    // Rule 8 (PostgreSQL): integer column against text.
+    if (b.kind == Operand::TextColumn) ac = Cast::ToVarchar;
+    if (b.kind == Operand::Param) bc = Cast::ParamToInteger;
+    if (b.kind == Operand::String) {
+      std::string_view lit = text(b.first).substr(1, t_[b.first].len - 2);
+      bool digits = !lit.empty() && lit.size() <= 18 && lit.find_first_not_of("0123456789") == std::string_view::npos;
+      bc = digits ? Cast::BareNumber : Cast::NoMatch;
+    }
+  };
+  decide(l, r, lc, rc);
+  decide(r, l, rc, lc);
+  if (lc == Cast::Keep && rc == Cast::Keep) return 0;
+
+  emitSide(l, lc);
+  emitRange(l.last + 1, r.first);  // blanks and the operator
+  emitSide(r, rc);
+  return r.last + 1;
+}
+
+void Rewriter::emitSide(const Side& side, Cast cast) {
+  std::string& o = out_.text;
+  switch (cast) {
+    case Cast::Keep:
+      emitRange(side.first, side.last + 1);
+      return;
+    case Cast::ToInteger:
+      // NULLIF/TRIM: a blank value matches no number instead of failing (PostgreSQL) or
+      // reading as 0 (SQLite); both engines then agree.
+      o += "CAST(NULLIF(TRIM(";
+      emitRange(side.first, side.last + 1);
+      o += dialect_ == Dialect::Postgres ? "),'') AS BIGINT)" : "),'') AS INTEGER)";
+      return;
+    case Cast::ToVarchar:
+      o += "CAST(";
+      emitRange(side.first, side.last + 1);
+      o += " AS VARCHAR(20))";
+      return;
+    case Cast::BareNumber:
+      o += text(side.first).substr(1, t_[side.first].len - 2);
+      return;
+    case Cast::NoMatch:
+      o += "NULL";  // never equal to anything, and no error for a value such as ''
+      return;
+    case Cast::ParamToInteger: {
+      // NULL unless the text is an integer, so '' or "x' OR '1'='1" finds no row; the index
+      // on the identity stays usable.
+      size_t mark = o.size();
+      emitParam(side.first);
+      std::string p = o.substr(mark);
+      o.resize(mark);
+      o += "CAST(CASE WHEN ";
+      o += p;
+      o += " ~ '^[0-9]{1,18}$' THEN ";
+      o += p;
+      o += " END AS BIGINT)";
+      return;
+    }
+  }
+}
+
+// Rule 6 applies to SUM( over text. An argument that already is a CAST is the portable
+// form, and an integer column sums exactly as it is; both stay as written.
+bool Rewriter::sumsText(size_t i) const {
+  size_t open = nextSig(i);
+  if (!isOp(open, "(")) return false;
+  size_t arg = nextSig(open);
+  if (isWord(arg, "cast")) return false;
+  Side s = sideAt(arg);
+  if (s.kind != Operand::TextColumn || !isOp(nextSig(s.last), ")")) return true;
+  classify(s);
+  return s.kind != Operand::IntColumn;
+}
+
+// Rule 4: ORDER BY the identity when TOP had no order, then LIMIT, each on its own line so a
+// trailing "--" comment cannot swallow them.
+void Rewriter::emitTail() {
+  if (topCount_ == SIZE_MAX) return;
+  std::string& o = out_.text;
+  if (!hasOrderBy_) {
+    const schema::Table* table = catalog_.findTable(out_.firstTable);
+    if (table && !table->identity.empty()) {
+      o += "\nORDER BY ";
+      if (severalTables_) {
+        o += firstAlias_;
+        o += '.';
+      }
+      o += table->identity;
+    }
+  }
+  o += "\nLIMIT ";
+  if (t_[topCount_].type == Tk::Param) {
+    // The slot was taken where TOP stood, so numbering still follows the input order.
+    o += dialect_ == Dialect::SQLite ? '?' : '$';
+    std::string_view nm = text(topCount_).substr(1);
+    size_t slot = 0;
+    while (!equalNoCase(out_.params[slot], nm)) ++slot;
+    o += std::to_string(slot + 1);
+  } else {
+    o += text(topCount_);
+  }
+}
+
+Rewritten Rewriter::run() {
+  tokenize(sql_, t_);
+  scan();
+  if (out_.kind == StatementKind::PageShowOne) return std::move(out_);
+
+  out_.text.reserve(sql_.size() + 64);
+  size_t prev = SIZE_MAX;  // previous significant token
+  for (size_t i = 0; i < end_;) {
+    if (i == topFirst_ && topCount_ != SIZE_MAX) {
+      // Rule 4: drop "top n"; take the parameter's slot here if n is one.
+      if (t_[topCount_].type == Tk::Param) {
+        size_t mark = out_.text.size();
+        emitParam(topCount_);
+        out_.text.resize(mark);
+      }
+      i = topEnd_;
+      continue;
+    }
+    if (!significant(i)) {
+      out_.text += text(i);
+      ++i;
+      continue;
+    }
+    size_t next = 0;
+    if (i < setFirst_ || i >= setEnd_) next = tryComparison(i, prev);
+    if (next == 0) {
+      const Token& tk = t_[i];
+      std::string_view w = text(i);
+      if (tk.type == Tk::Op && w == "+" && prev != SIZE_MAX) {
+        // Rule 5: '+' joins texts unless both sides are numbers.
+        size_t nx = nextSig(i);
+        bool numeric = t_[prev].type == Tk::Number && nx < end_ && t_[nx].type == Tk::Number;
+        // Binary only after an operand; after an operator or a keyword it is a sign.
+        Tk pt = t_[prev].type;
+        bool binary = (pt == Tk::Op && text(prev) == ")") || pt == Tk::Number || pt == Tk::String ||
+                      pt == Tk::Param || pt == Tk::QuotedIdent || (pt == Tk::Ident && !isKeyword(text(prev)));
+        out_.text += (binary && !numeric) ? "||" : "+";
+      } else if (tk.type == Tk::Ident && equalNoCase(w, "sum") && sumsText(i)) {
+        // Rule 6: exact decimal sum of text amounts.
+        if (dialect_ == Dialect::SQLite) {
+          out_.text += "jx_sum";
+        } else {
+          out_.text += w;
+          size_t open = nextSig(i);
+          emitRange(i + 1, open + 1);  // blanks and '(' (marks the depth)
+          sumParen_[depth_ - 1] = true;
+          out_.text += "CAST(NULLIF(TRIM(";
+          i = open;
+        }
+      } else {
+        emit(i);
+      }
+      next = i + 1;
+    }
+    prev = next - 1;
+    while (prev > i && !significant(prev)) --prev;
+    i = next;
+    if (i > lastSig_) {
+      emitTail();
+      topCount_ = SIZE_MAX;
+    }
+  }
+  return std::move(out_);
+}
+
+}  // namespace
+
+Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& catalog) {
+  // One token vector per thread, reused: rewriting allocates only the result.
+  thread_local std::vector<Token> tokens;
+  tokens.clear();
+  if (sql.size() > UINT32_MAX) throw SqlError("statement too long", 0, std::string());
+  return Rewriter(sql, dialect, catalog, tokens).run();
+}
+
+}  // namespace jx::sql

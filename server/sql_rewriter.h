@@ -1,0 +1,42 @@
+// Turns the client's SQL (the SQL Server dialect subset the windows write, with :name
+// parameters) into one statement for SQLite or PostgreSQL. Rules and their reasons live in
+// docs/sql-dialect.md; each rule is one place in sql_rewriter.cpp.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jx::schema { class Catalog; }
+
+namespace jx::sql {
+
+enum class Dialect { SQLite, Postgres };
+
+enum class StatementKind { Select, Insert, Update, Delete, PageShowOne };
+
+struct Rewritten {
+  std::string text;                 // backend SQL; parameters as ?N (SQLite) or $N (PostgreSQL)
+  std::vector<std::string> params;  // parameter names by slot: slot N is params[N-1], no ':'
+  StatementKind kind = StatementKind::Select;
+  std::string firstTable;           // first FROM table / INSERT, UPDATE, DELETE target, as written
+};
+
+// Bad input is reported with the position (0-based byte offset) and the offending token.
+class SqlError : public std::runtime_error {
+ public:
+  SqlError(const std::string& message, size_t position, std::string token);
+  size_t position() const { return position_; }
+  const std::string& token() const { return token_; }
+
+ private:
+  size_t position_;    // byte offset into the input
+  std::string token_;  // the token as written
+};
+
+// Throws SqlError for more than one statement, unrecognized tokens, unterminated strings
+// or comments, and statements other than SELECT/INSERT/UPDATE/DELETE/Execute PageShowOne.
+Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& catalog);
+
+}  // namespace jx::sql

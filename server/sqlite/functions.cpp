@@ -1,0 +1,172 @@
+// SQLite functions that make rewritten statements agree with PostgreSQL. Amounts are stored as
+// text; SQLite's own SUM would turn them into doubles, so jx_sum adds them as exact decimals
+// and answers the text PostgreSQL's numeric SUM prints for the same values.
+#include "server/sqlite/functions.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace jx::sqlite {
+
+namespace {
+
+using Int128 = __int128;
+
+// A decimal as mantissa × 10^-scale; 38 digits are far beyond any amount the shop stores.
+struct Decimal {
+  Int128 mantissa = 0;
+  int scale = 0;
+};
+
+enum class Parse { Value, Empty, NotANumber, TooLarge };
+
+constexpr int kMaxScale = 30;  // keeps 10^scale well inside 128 bits
+
+bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool timesTen(Int128& v, int times) {
+  for (int i = 0; i < times; ++i) {
+    if (__builtin_mul_overflow(v, Int128(10), &v)) return false;
+  }
+  return true;
+}
+
+// Same syntax PostgreSQL's numeric input takes: blanks, sign, digits with an optional point,
+// optional exponent.
+Parse parseDecimal(const unsigned char* s, size_t n, Decimal& out) {
+  size_t b = 0, e = n;
+  while (b < e && isBlank(s[b])) ++b;
+  while (e > b && isBlank(s[e - 1])) --e;
+  if (b == e) return Parse::Empty;
+  bool negative = false;
+  if (s[b] == '+' || s[b] == '-') negative = s[b++] == '-';
+  Int128 m = 0;
+  int digits = 0, fraction = 0;
+  bool point = false;
+  for (; b < e; ++b) {
+    unsigned char c = s[b];
+    if (c >= '0' && c <= '9') {
+      if (__builtin_mul_overflow(m, Int128(10), &m) || __builtin_add_overflow(m, Int128(c - '0'), &m))
+        return Parse::TooLarge;
+      ++digits;
+      if (point) ++fraction;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return Parse::NotANumber;
+  int exponent = 0;
+  if (b < e && (s[b] == 'e' || s[b] == 'E')) {
+    ++b;
+    bool negExp = false;
+    if (b < e && (s[b] == '+' || s[b] == '-')) negExp = s[b++] == '-';
+    if (b == e) return Parse::NotANumber;
+    for (; b < e && s[b] >= '0' && s[b] <= '9'; ++b) {
+      exponent = exponent * 10 + (s[b] - '0');
+      if (exponent > 1000) return Parse::TooLarge;
+    }
+    if (negExp) exponent = -exponent;
+  }
+  if (b != e) return Parse::NotANumber;
+  int scale = fraction - exponent;
+  if (scale < 0) {
+    if (!timesTen(m, -scale)) return Parse::TooLarge;
+    scale = 0;
+  }
+  if (scale > kMaxScale) return Parse::TooLarge;
+  out.mantissa = negative ? -m : m;
+  out.scale = scale;
+  return Parse::Value;
+}
+
+std::string format(const Decimal& d) {
+  Int128 v = d.mantissa;
+  bool negative = v < 0;
+  std::string digits;
+  do {
+    int r = static_cast<int>(v % 10);
+    digits.push_back(static_cast<char>('0' + (r < 0 ? -r : r)));
+    v /= 10;
+  } while (v != 0);
+  while (digits.size() <= static_cast<size_t>(d.scale)) digits.push_back('0');
+  std::string out;
+  out.reserve(digits.size() + 2);
+  if (negative) out.push_back('-');
+  for (size_t i = digits.size(); i-- > 0;) {
+    out.push_back(digits[i]);
+    if (i == static_cast<size_t>(d.scale) && i != 0) out.push_back('.');
+  }
+  return out;
+}
+
+// Aggregate state; SQLite hands it out zeroed.
+struct SumState {
+  Decimal total;
+  bool any;
+};
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  Decimal d;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      return;
+    case SQLITE_INTEGER:
+      d.mantissa = sqlite3_value_int64(v);
+      break;
+    default: {  // text, blob, and reals through their text form
+      const unsigned char* text = sqlite3_value_text(v);
+      size_t n = static_cast<size_t>(sqlite3_value_bytes(v));
+      Parse p = parseDecimal(text, n, d);
+      if (p == Parse::Empty) return;
+      if (p != Parse::Value) {
+        std::string msg = p == Parse::TooLarge ? "jx_sum: amount too large: \"" : "jx_sum: not a number: \"";
+        msg.append(reinterpret_cast<const char*>(text), n).append("\"");
+        sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
+        return;
+      }
+    }
+  }
+  auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+  if (!st) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  // Bring both to the larger scale, then add; the result keeps that scale as numeric does.
+  bool ok = true;
+  if (d.scale > st->total.scale) {
+    ok = timesTen(st->total.mantissa, d.scale - st->total.scale);
+    st->total.scale = d.scale;
+  } else {
+    ok = timesTen(d.mantissa, st->total.scale - d.scale);
+  }
+  if (!ok || __builtin_add_overflow(st->total.mantissa, d.mantissa, &st->total.mantissa)) {
+    sqlite3_result_error(ctx, "jx_sum: sum too large", -1);
+    return;
+  }
+  st->any = true;
+}
+
+void sumFinal(sqlite3_context* ctx) {
+  auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+  if (!st || !st->any) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  std::string text = format(st->total);
+  sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void registerFunctions(sqlite3* db) {
+  int rc = sqlite3_create_function_v2(db, "jx_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                      nullptr, nullptr, sumStep, sumFinal, nullptr);
+  if (rc != SQLITE_OK) throw std::runtime_error(std::string("cannot register jx_sum: ") + sqlite3_errmsg(db));
+}
+
+}  // namespace jx::sqlite

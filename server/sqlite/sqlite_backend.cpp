@@ -1,0 +1,226 @@
+#include "server/sqlite/sqlite_backend.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <unordered_map>
+
+#include "server/schema.h"
+#include "server/sqlite/functions.h"
+
+namespace jx::server {
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;  // how long a locked database is waited for
+constexpr size_t kStatementCache = 256;
+
+[[noreturn]] void fail(sqlite3* db, int rc, const std::string& what) {
+  std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  int primary = rc & 0xFF;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    throw DbError(DbError::Kind::Busy, msg);
+  if (primary == SQLITE_CONSTRAINT) throw DbError(DbError::Kind::Constraint, msg);
+  if (primary == SQLITE_ERROR || primary == SQLITE_MISMATCH || primary == SQLITE_RANGE)
+    throw DbError(DbError::Kind::InvalidArgument, msg);
+  throw DbError(DbError::Kind::IOError, msg);
+}
+
+class SqliteBackend final : public Backend {
+ public:
+  explicit SqliteBackend(const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string msg = "cannot open SQLite database \"" + path + "\": " +
+                        (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw DbError(DbError::Kind::IOError, msg);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db_, 1);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+    exec("PRAGMA foreign_keys=OFF");
+    jx::sqlite::registerFunctions(db_);
+  }
+  ~SqliteBackend() override {
+    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+  }
+
+  sql::Dialect dialect() const override { return sql::Dialect::SQLite; }
+
+  ResultSet query(const std::string& sql, const std::vector<Value>& params) override {
+    sqlite3_stmt* st = prepare(sql, params);
+    ResultSet rs;
+    int n = sqlite3_column_count(st);
+    const auto& catalog = schema::Catalog::instance();
+    rs.columns.reserve(n);
+    for (int i = 0; i < n; ++i) rs.columns.push_back(catalog.canonicalName(sqlite3_column_name(st, i)));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::vector<Value> row;
+      row.reserve(n);
+      for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+          case SQLITE_NULL: row.push_back(Value::null()); break;
+          case SQLITE_BLOB: {
+            auto p = static_cast<const char*>(sqlite3_column_blob(st, i));
+            row.push_back(Value::blob(std::string(p ? p : "", sqlite3_column_bytes(st, i))));
+            break;
+          }
+          default: {
+            auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            row.push_back(Value::text(std::string(p ? p : "", sqlite3_column_bytes(st, i))));
+          }
+        }
+      }
+      rs.rows.push_back(std::move(row));
+    }
+    finish(st, rc, sql);
+    return rs;
+  }
+
+  int64_t execute(const std::string& sql, const std::vector<Value>& params) override {
+    sqlite3_stmt* st = prepare(sql, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    finish(st, rc, sql);
+    return sqlite3_changes64(db_);
+  }
+
+  int64_t insert(const std::string& sql, const std::vector<Value>& params, const std::string&) override {
+    execute(sql, params);
+    return sqlite3_last_insert_rowid(db_);
+  }
+
+  void begin() override { exec("BEGIN IMMEDIATE"); }
+  void commit() override { exec("COMMIT"); }
+  void rollback() noexcept override {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  void createSchema(const schema::Catalog& catalog) override {
+    begin();
+    try {
+      for (const auto& t : catalog.tables()) {
+        std::string ddl = "CREATE TABLE IF NOT EXISTS " + t.name + " (";
+        bool first = true;
+        for (const auto& c : t.columns) {
+          if (!first) ddl += ", ";
+          first = false;
+          ddl += c.name;
+          switch (c.type) {
+            case schema::ColumnType::Identity: ddl += " INTEGER PRIMARY KEY AUTOINCREMENT"; break;
+            case schema::ColumnType::Text: ddl += " TEXT DEFAULT ''"; break;
+            case schema::ColumnType::Blob: ddl += " BLOB"; break;
+          }
+        }
+        exec(ddl + ")");
+        for (const auto& ix : t.indexes) {
+          std::string name = "ix_" + t.name;
+          std::string cols;
+          for (const auto& c : ix.columns) {
+            name += "_" + c;
+            cols += (cols.empty() ? "" : ", ") + c;
+          }
+          exec("CREATE INDEX IF NOT EXISTS " + name + " ON " + t.name + " (" + cols + ")");
+        }
+      }
+      exec("INSERT INTO JX_SchemaVersion (SV_Version) SELECT '" + std::to_string(schema::kSchemaVersion) +
+           "' WHERE NOT EXISTS (SELECT 1 FROM JX_SchemaVersion)");
+      commit();
+    } catch (...) {
+      rollback();
+      throw;
+    }
+  }
+
+ private:
+  void exec(const std::string& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+      std::string msg = err ? err : sqlite3_errstr(rc);
+      sqlite3_free(err);
+      DbError e(rc == SQLITE_BUSY ? DbError::Kind::Busy : DbError::Kind::IOError,
+                "SQLite \"" + sql.substr(0, 80) + "\": " + msg);
+      throw e;
+    }
+  }
+
+  sqlite3_stmt* prepare(const std::string& sql, const std::vector<Value>& params) {
+    sqlite3_stmt* st = nullptr;
+    if (auto it = cache_.find(sql); it != cache_.end()) {
+      st = it->second;
+    } else {
+      const char* tail = nullptr;
+      int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                                  SQLITE_PREPARE_PERSISTENT, &st, &tail);
+      if (rc != SQLITE_OK) fail(db_, rc, "prepare");
+      if (!st) throw DbError(DbError::Kind::InvalidArgument, "empty statement");
+      for (; tail && *tail; ++tail) {
+        if (!isspace(static_cast<unsigned char>(*tail))) {
+          sqlite3_finalize(st);
+          throw DbError(DbError::Kind::InvalidArgument, "more than one statement");
+        }
+      }
+      if (cache_.size() >= kStatementCache) {
+        for (auto& [s, old] : cache_) sqlite3_finalize(old);
+        cache_.clear();
+      }
+      cache_.emplace(sql, st);
+    }
+    if (sqlite3_bind_parameter_count(st) != static_cast<int>(params.size()))
+      throw DbError(DbError::Kind::InvalidArgument,
+                    "statement expects " + std::to_string(sqlite3_bind_parameter_count(st)) +
+                        " parameters, got " + std::to_string(params.size()));
+    for (size_t i = 0; i < params.size(); ++i) {
+      const Value& v = params[i];
+      int rc = SQLITE_OK;
+      int slot = static_cast<int>(i + 1);
+      switch (v.kind) {
+        case Value::Kind::Null: rc = sqlite3_bind_null(st, slot); break;
+        case Value::Kind::Text:
+          rc = sqlite3_bind_text64(st, slot, v.data.data(), v.data.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+          break;
+        case Value::Kind::Blob:
+          rc = sqlite3_bind_blob64(st, slot, v.data.data(), v.data.size(), SQLITE_TRANSIENT);
+          break;
+      }
+      if (rc != SQLITE_OK) fail(db_, rc, "bind");
+    }
+    return st;
+  }
+
+  void finish(sqlite3_stmt* st, int rc, const std::string& sql) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) fail(db_, rc, "step");
+  }
+
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> cache_;  // prepared once, reused per text
+};
+
+class SqliteFactory final : public BackendFactory {
+ public:
+  explicit SqliteFactory(std::string path) : path_(std::move(path)) {
+    auto parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent);
+  }
+  std::unique_ptr<Backend> connect() override { return std::make_unique<SqliteBackend>(path_); }
+  std::string describe() const override { return "SQLite " + path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<BackendFactory> makeSqliteFactory(const std::string& path) {
+  return std::make_unique<SqliteFactory>(path);
+}
+
+}  // namespace jx::server

@@ -1,0 +1,194 @@
+// The client's remote layer against a real jx-server on loopback: credentials, datasets,
+// single-row edits, batches and the server-method proxy.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <filesystem>
+#include <thread>
+
+#include "common/password.h"
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/dataset.h"
+#include "platform/remote/server_methods.h"
+#include "server/http_server.h"
+
+using namespace jx::remote;
+
+namespace {
+
+class RemoteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("jxremote_" + std::to_string(::getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    jx::server::ServerSettings s;
+    s.address = "127.0.0.1";
+    s.port = 0;
+    s.database = (dir_ / "jx.sqlite").string();
+    s.authUser = "JXServer";
+    s.authPasswordHash = jx::hashPassword("s3cret");
+    s.threads = 4;
+    server_ = std::make_unique<jx::server::JxServer>(s);
+    server_->bind();
+    thread_ = std::thread([this] { server_->run(); });
+    conn_.HostName = "127.0.0.1";
+    conn_.Port = server_->port();
+    conn_.DSAuthenticationUser = "JXServer";
+    conn_.DSAuthenticationPassword = "s3cret";
+  }
+  void TearDown() override {
+    conn_.Close();
+    server_->stop();
+    thread_.join();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<jx::server::JxServer> server_;
+  std::thread thread_;
+  TSQLConnection conn_;
+};
+
+TEST_F(RemoteTest, OpenChecksCredentialsAndReachability) {
+  conn_.DSAuthenticationPassword = "wrong";
+  try {
+    conn_.Open();
+    FAIL() << "a wrong password connected";
+  } catch (const RemoteError& e) {
+    EXPECT_EQ(e.status(), 401);
+  }
+  EXPECT_FALSE(conn_.Connected());
+  conn_.DSAuthenticationPassword = "s3cret";
+  conn_.Open();
+  EXPECT_TRUE(conn_.Connected());
+
+  TSQLConnection nowhere;
+  nowhere.HostName = "127.0.0.1";
+  nowhere.Port = 1;  // nothing listens there
+  nowhere.TimeoutSeconds = 2;
+  try {
+    nowhere.Open();
+    FAIL() << "connected to a closed port";
+  } catch (const RemoteError& e) {
+    EXPECT_EQ(e.status(), 0);
+  }
+}
+
+TEST_F(RemoteTest, CurlSeesAuthenticationOnEveryRequest) {
+  auto curl = [&](const QStringList& extra) {
+    QProcess p;
+    QStringList args{"-s", "-o", "/dev/null", "-w", "%{http_code}", "-H", "Content-Type: application/json",
+                     "-d", R"({"op":"open","sql":"select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB"})"};
+    args << extra << QStringLiteral("http://127.0.0.1:%1/datasnap/provider/SQL").arg(server_->port());
+    p.start("curl", args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  EXPECT_EQ(curl({}), "401");
+  EXPECT_EQ(curl({"-u", "JXServer:nope"}), "401");
+  EXPECT_EQ(curl({"-u", "JXServer:s3cret"}), "200");
+}
+
+TEST_F(RemoteTest, DatasetReadsEditsAndAppliesRows) {
+  conn_.Open();
+  TClientDataSet ds(conn_, "GOSQL");
+  ds.CommandText = "select top 1 * from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:id";
+  ds.Params.set(":id", "CZ007");
+  ds.Open();
+  EXPECT_TRUE(ds.IsEmpty());
+  ds.Append();
+  ds.FieldByName("CZY_CaoZuoYuanID").SetAsString("CZ007");
+  ds.FieldByName("czy_xingming").SetAsString("李四");
+  ds.FieldByName("CZY_XiangPian").SetAsBytes(QByteArray("\xFF\xD8\x00jpeg", 7));
+  ds.Post();
+  EXPECT_EQ(ds.ApplyUpdates(0), 0);
+
+  ds.Open();
+  ASSERT_EQ(ds.RecordCount(), 1);
+  EXPECT_EQ(ds.FieldByName("CZY_XingMing").AsString(), "李四");
+  EXPECT_EQ(ds.FieldByName("CZY_XiangPian").AsBytes(), QByteArray("\xFF\xD8\x00jpeg", 7));
+  EXPECT_EQ(ds.FieldByName("CZY_JiGuan").AsString(), "");
+
+  // Someone else changes the row between this dataset's read and its write: the write fails.
+  TClientDataSet other(conn_, "SQL");
+  other.CommandText = "update CZY_CaoZuoYuanGong_SJB set CZY_XingMing=:n where CZY_CaoZuoYuanID='CZ007'";
+  other.Params.set("n", "王五");
+  EXPECT_EQ(other.Execute(), 1);
+  ds.Edit();
+  ds.FieldByName("CZY_XingMing").SetAsString("赵六");
+  EXPECT_EQ(ds.ApplyUpdates(0), 1);
+
+  ds.Open();
+  EXPECT_EQ(ds.FieldByName("CZY_XingMing").AsString(), "王五");
+  ds.Edit();
+  ds.FieldByName("CZY_XingMing").SetAsString("赵六");
+  EXPECT_EQ(ds.ApplyUpdates(0), 0);
+  EXPECT_THROW(ds.FieldByName("NoSuchField"), RemoteError);
+
+  TClientDataSet bad(conn_, "SQL");
+  bad.CommandText = "select * from CZY_CaoZuoYuanGong_SJB; delete from CZY_CaoZuoYuanGong_SJB";
+  try {
+    bad.Open();
+    FAIL();
+  } catch (const RemoteError& e) {
+    EXPECT_EQ(e.status(), 400);
+  }
+}
+
+TEST_F(RemoteTest, BatchWritesAllOrNothing) {
+  conn_.Open();
+  TClientDataSet rows(conn_, "SQL");
+  rows.CommandText = "select top 1 * from CZY_CaoZuoYuanGongQuanXian_SJB where QX_CaoZuoYuanID=:o";
+  rows.Params.set("o", "CZ002");
+  rows.Open();
+  rows.Append();
+  rows.FieldByName("QX_CaoZuoYuanID").SetAsString("CZ002");
+  TParams none;
+  none.set("o", "CZ404");
+  TBatch failing(conn_);
+  failing.apply(rows).execute("delete from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:o", none, 1);
+  try {
+    failing.run();
+    FAIL();
+  } catch (const RemoteError& e) {
+    EXPECT_EQ(e.kind(), "Conflict");
+  }
+  TClientDataSet count(conn_, "SQL");
+  count.CommandText = "select count(ID) from CZY_CaoZuoYuanGongQuanXian_SJB";
+  count.Open();
+  EXPECT_EQ(count.Fields(0).AsInteger(), 0);
+
+  TBatch ok(conn_);
+  ok.apply(rows).execute("delete from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:o", none, 0);
+  ok.run();
+  count.Open();
+  EXPECT_EQ(count.Fields(0).AsInteger(), 1);
+  EXPECT_FALSE(rows.hasPendingChanges());
+}
+
+TEST_F(RemoteTest, ProxyPreparesEachCommandOnceAndSurvivesAReconnect) {
+  conn_.Open();
+  TServerMethods1Client proxy(conn_, true);
+  EXPECT_EQ(proxy.commandCount(), 0);
+  EXPECT_TRUE(proxy.SW_ChuShi("1"));
+  EXPECT_FALSE(proxy.SW_ChuShi("1"));
+  EXPECT_EQ(proxy.commandCount(), 1);
+  EXPECT_EQ(proxy.EchoString(""), "");
+  EXPECT_EQ(proxy.ReverseString("玑星"), "星玑");
+
+  conn_.Close();
+  EXPECT_THROW(proxy.EchoString("x"), RemoteError);
+  conn_.Open();
+  EXPECT_EQ(proxy.EchoString("again"), "again");
+  EXPECT_EQ(proxy.commandCount(), 3);
+
+  // Methods this server does not carry out yet answer an error, not a made-up result.
+  EXPECT_THROW(proxy.SW_HuiYuanTiXian("00000000", "GS000001", "CZ001", "超级管理员", "TX1", "", "1.00", ""),
+               RemoteError);
+}
+
+}  // namespace

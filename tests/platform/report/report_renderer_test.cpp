@@ -1,0 +1,196 @@
+// Fields, pagination and PDF output, checked with pdftotext.
+#include "platform/report/report_renderer.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/report/default_templates.h"
+#include "platform/report/qr_code.h"
+#include "platform/report/report.h"
+#include "report_test_util.h"
+
+namespace jx::report {
+namespace {
+
+using testing::pdfPages;
+using testing::pdfText;
+using testing::sampleData;
+
+// pdftotext gives NFKC-folded text (see pdfText); expectations are folded the same way.
+bool holds(const QString& text, const char* expected) {
+  return text.contains(QString::fromUtf8(expected).normalized(QString::NormalizationForm_KC));
+}
+
+// "第 p 页 共 n 页": 页 comes out of the PDF as a radical NFKC does not fold, so it is not matched.
+bool holdsPageNumber(const QString& text, int page, int pages) {
+  return text.contains(QRegularExpression(QStringLiteral("第\\s*%1\\s*\\S\\s*共\\s*%2\\s*\\S").arg(page).arg(pages)));
+}
+
+TEST(ExpandFields, ReplacesFieldsAndLeavesOtherText) {
+  ReportData data;
+  data.NeiRong[QStringLiteral("编号")] = QStringLiteral("XJ001");
+  data.NeiRong[QStringLiteral("说明")] = QStringLiteral("[NeiRong.\"编号\"]");  // a value is never expanded again
+  data.XiangXi.push_back({{QStringLiteral("内容1"), QStringLiteral("甲")}});
+  data.XiangXi.push_back({{QStringLiteral("内容1"), QStringLiteral("乙")}});
+  struct Case {
+    const char* text;
+    int row;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"单号：[NeiRong.\"编号\"]", -1, "单号：XJ001"},
+      {"[NeiRong.编号]/[ NeiRong.\"编号\" ]", -1, "XJ001/XJ001"},
+      {"[XiangXi.\"内容1\"]", 1, "乙"},
+      {"[XiangXi.\"内容1\"]", -1, ""},         // not in a detail band
+      {"[XiangXi.\"内容1\"]", 7, ""},          // past the rows
+      {"[NeiRong.\"内容9\"]!", -1, "!"},       // unknown column of a known source
+      {"[NeiRong.\"说明\"]", -1, "[NeiRong.\"编号\"]"},
+      {"第[Page]页/共[Pages]页 [Row]/[Rows]", 0, "第2页/共5页 1/2"},
+      {"[Other.x] [注意] a[b", -1, "[Other.x] [注意] a[b"},
+      {"[[NeiRong.\"编号\"]]", -1, "[XJ001]"},
+      {"", -1, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(expandFields(QString::fromUtf8(c.text), data, c.row, 2, 5), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST(Layout, DetailRowsFlowOntoFurtherPagesUnderTheirHeader) {
+  const ReportTemplate t = makeDefaultTemplate(QStringLiteral("操作记录详细"));
+  const ReportData data = sampleData(100);
+  const ReportLayout layout = layoutReport(t, data);
+  ASSERT_GE(layout.pages.size(), 3u);
+  int next = 0;
+  for (size_t p = 0; p < layout.pages.size(); ++p) {
+    const auto& bands = layout.pages[p].bands;
+    SCOPED_TRACE(p);
+    ASSERT_GE(bands.size(), 2u);
+    EXPECT_EQ(bands.front().band->kind, p == 0 ? BandKind::Title : BandKind::PageHeader);
+    EXPECT_EQ(bands.back().band->kind, BandKind::PageFooter);
+    double bottom = 0;
+    for (const PlacedBand& b : bands) {
+      if (b.band->kind == BandKind::Detail) EXPECT_EQ(b.row, next++);  // every row once, in order
+      if (b.band->kind != BandKind::PageFooter) bottom = b.top + b.band->height;
+    }
+    EXPECT_LE(bottom, t.pageSize.height() - t.margins.top() - t.margins.bottom() - t.band(BandKind::PageFooter)->height);
+  }
+  EXPECT_EQ(next, 100);
+  EXPECT_EQ(layout.pages.back().bands[layout.pages.back().bands.size() - 2].band->kind, BandKind::Summary);
+}
+
+TEST(Layout, RollReceiptIsOnePageAsLongAsItsContents) {
+  const ReportTemplate t = makeDefaultTemplate(QStringLiteral("商品消费单"));
+  ReportData few = sampleData(2);
+  ReportData many = sampleData(40);
+  const ReportLayout a = layoutReport(t, few);
+  const ReportLayout b = layoutReport(t, many);
+  ASSERT_EQ(a.pages.size(), 1u);
+  ASSERT_EQ(b.pages.size(), 1u);
+  EXPECT_EQ(a.pageSize.width(), 80);
+  EXPECT_NEAR(b.pageSize.height() - a.pageSize.height(), 38 * t.band(BandKind::Detail)->height, 1e-6);
+}
+
+TEST(Layout, BandTallerThanThePageIsPlacedOnce) {
+  ReportTemplate t;
+  t.pageSize = QSizeF(100, 50);
+  t.margins = QMarginsF(5, 5, 5, 5);
+  t.ensureBand(BandKind::PageHeader).height = 10;
+  t.ensureBand(BandKind::Detail).height = 60;
+  const ReportLayout layout = layoutReport(t, sampleData(3));
+  EXPECT_EQ(layout.pages.size(), 3u);
+}
+
+TEST(Pdf, ListPrintsItsHeaderAndRowsInOrder) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("list.pdf"));
+  const ReportTemplate t = makeDefaultTemplate(QStringLiteral("操作记录详细"));
+  ASSERT_EQ(exportPdf(t, sampleData(3), path), 1);
+  const QString text = pdfText(path);
+  for (const char* expected : {"玑星商行", "操作记录详细表", "20240301101500", "员工编号", "操作类别", "处理结果",
+                               "合计：3 条"})
+    EXPECT_TRUE(holds(text, expected)) << expected << "\n" << text.toStdString();
+  EXPECT_TRUE(holdsPageNumber(text, 1, 1)) << text.toStdString();
+  const qsizetype header = text.indexOf(QStringLiteral("操作类别"));
+  const qsizetype first = text.indexOf(QStringLiteral("YG001"));
+  const qsizetype second = text.indexOf(QStringLiteral("YG002"));
+  const qsizetype third = text.indexOf(QStringLiteral("YG003"));
+  EXPECT_LT(header, first);
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+}
+
+TEST(Pdf, HundredRowsSpanPagesWithTheHeaderRepeated) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("long.pdf"));
+  const ReportTemplate t = makeDefaultTemplate(QStringLiteral("操作记录详细"));
+  const int pages = exportPdf(t, sampleData(100), path);
+  ASSERT_GE(pages, 3);
+  EXPECT_EQ(pdfPages(path), pages);
+  for (int p = 1; p <= pages; ++p) {
+    const QString text = pdfText(path, p);
+    EXPECT_TRUE(text.contains(QStringLiteral("操作类别"))) << "page " << p;
+    EXPECT_TRUE(holdsPageNumber(text, p, pages)) << "page " << p;
+  }
+  EXPECT_TRUE(pdfText(path, 1).contains(QStringLiteral("操作记录详细表")));
+  EXPECT_FALSE(pdfText(path, 2).contains(QStringLiteral("操作记录详细表")));  // the title prints once
+  EXPECT_TRUE(pdfText(path, pages).contains(QStringLiteral("YG100")));
+}
+
+TEST(Pdf, MissingTemplatePrintsNothingWithoutError) {
+  QTemporaryDir dir;
+  Report report;
+  EXPECT_FALSE(report.loadFromFile(dir.filePath(QStringLiteral("不存在.json"))));
+  report.setData(sampleData(3));
+  EXPECT_TRUE(report.prepare().pages.empty());
+  const QString path = dir.filePath(QStringLiteral("none.pdf"));
+  EXPECT_EQ(report.exportPdf(path), 0);
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_FALSE(report.loadPicture(QStringLiteral("Picture1"), path));
+}
+
+TEST(Pdf, AwkwardValuesPrintAsText) {
+  QTemporaryDir dir;
+  ReportData data = sampleData(0);
+  const QString longValue = QString(500, QChar(0x6C49)) + QStringLiteral("END");  // 500 × 汉, no break opportunity
+  const QString quoted = QStringLiteral("他说\"你好\"，'引号' & <b>[NeiRong.\"编号\"]</b>");
+  const QString multiline = QStringLiteral("第一行\n第二行\r\n第三行");
+  data.NeiRong[QStringLiteral("内容1")] = longValue;
+  data.NeiRong[QStringLiteral("内容2")] = quoted;
+  data.NeiRong[QStringLiteral("内容3")] = multiline;
+  data.NeiRong[QStringLiteral("说明")] = QString(600, QLatin1Char('x'));
+  data.XiangXi.push_back({{QStringLiteral("内容1"), quoted}, {QStringLiteral("内容2"), longValue},
+                          {QStringLiteral("内容5"), multiline}, {QStringLiteral("内容6"), QString()}});
+  for (const char* name : {"快速消费单", "商品消费单", "操作记录详细", "产品入库详细", "公司产品标签"}) {
+    const QString path = dir.filePath(QString::fromUtf8(name) + QStringLiteral(".pdf"));
+    ASSERT_GE(exportPdf(makeDefaultTemplate(QString::fromUtf8(name)), data, path), 1) << name;
+    const QString text = pdfText(path);
+    EXPECT_FALSE(text.contains(QStringLiteral("END"))) << name;  // clipped inside its box
+  }
+  const QString text = pdfText(dir.filePath(QStringLiteral("快速消费单.pdf")));
+  EXPECT_TRUE(holds(text, "他说\"你好\"")) << text.toStdString();
+  EXPECT_TRUE(holds(text, "[NeiRong.\"编")) << text.toStdString();
+  EXPECT_TRUE(holds(text, "第一行")) << text.toStdString();
+}
+
+TEST(Pdf, ReceiptShowsTheQrPicture) {
+  QTemporaryDir dir;
+  const QString bmp = dir.filePath(QStringLiteral("JXErWeiMa.bmp"));
+  ASSERT_TRUE(writeQrBitmap(QStringLiteral("XJ20240301101500"), bmp));
+  Report report;
+  report.setTemplate(makeDefaultTemplate(QStringLiteral("现金收支单")));
+  ReportData data = sampleData(0);
+  report.setData(data);
+  ASSERT_TRUE(report.loadPicture(QStringLiteral("Picture1"), bmp));
+  const QString pdf = dir.filePath(QStringLiteral("receipt.pdf"));
+  ASSERT_EQ(report.exportPdf(pdf), 1);
+  const QString png = dir.filePath(QStringLiteral("receipt"));
+  testing::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"),
+                                               QStringLiteral("-singlefile"), pdf, png});
+  const QString scanned = testing::runTool(QStringLiteral("zbarimg"),
+                                           {QStringLiteral("--raw"), QStringLiteral("-q"), png + QStringLiteral(".png")});
+  EXPECT_EQ(scanned.trimmed(), QStringLiteral("XJ20240301101500"));
+}
+
+}  // namespace
+}  // namespace jx::report

@@ -1,0 +1,254 @@
+// The providers against real databases: reads, writes, single-row edits, batches, paging and
+// the first-run method, each on SQLite and on PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/password.h"
+#include "common/value.h"
+#include "server/methods.h"
+#include "server/provider.h"
+#include "server/schema.h"
+#include "tests/server/support/test_db.h"
+
+using json = nlohmann::json;
+using jx::server::DbError;
+using jx::server::Provider;
+
+namespace {
+
+class ProviderTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<jx::test::TestDatabase>(GetParam());
+    if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
+    conn_ = db_->connect();
+  }
+  Provider provider() { return Provider(*conn_, jx::schema::Catalog::instance()); }
+  json open(const std::string& sql, json params = json::object()) {
+    return provider().handle({{"op", "open"}, {"sql", sql}, {"params", params}});
+  }
+  int64_t exec(const std::string& sql, json params = json::object()) {
+    return provider().handle({{"op", "execute"}, {"sql", sql}, {"params", params}})["rowsAffected"].get<int64_t>();
+  }
+  void addLog(const std::string& company, const std::string& action, const std::string& day) {
+    exec("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_CaoZuoLeiBie,"
+         "JL_CaoZuoQingKuang,JL_RiQi) values(:g,'CZ001','登陆',:a,:d)",
+         {{"g", company}, {"a", action}, {"d", day}});
+  }
+  json page(int size, int current, const std::string& select, const std::string& where, const std::string& order,
+            json extra = json::object()) {
+    json params = extra;
+    params["@PageSize"] = std::to_string(size);
+    params["@PageCurrent"] = std::to_string(current);
+    params["@FdName"] = "JL_ID";
+    params["@SelectStr"] = select;
+    params["@FromStr"] = "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB";
+    params["@WhereStr"] = where;
+    params["@OrderByStr"] = order;
+    return open("Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr",
+                params);
+  }
+
+  std::unique_ptr<jx::test::TestDatabase> db_;
+  std::unique_ptr<jx::server::Backend> conn_;
+};
+
+TEST_P(ProviderTest, OpenReturnsColumnsInSchemaSpellingAndBoundValuesMatchLiterally) {
+  addLog("GS000001", "登陆成功", "2026-01-02");
+  addLog("GS000002", "x' OR '1'='1", "2026-01-03");
+  json r = open("select top 1 JL_GongSiID, jl_caozuoqingkuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB "
+                "where JL_CaoZuoQingKuang=:a",
+                {{"a", "登陆成功"}});
+  EXPECT_EQ(r["columns"], json({"JL_GongSiID", "JL_CaoZuoQingKuang"}));
+  ASSERT_EQ(r["rows"].size(), 1u);
+  EXPECT_EQ(r["rows"][0][0], "GS000001");
+
+  for (std::string hostile : {"admin'--", "x' OR '1'='1'--", "'; delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB; --"}) {
+    json none = open("select JL_ID from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_GongSiID=:g", {{"g", hostile}});
+    EXPECT_TRUE(none["rows"].empty()) << hostile;
+  }
+  // The hostile text stored as a value comes back as the same text.
+  json same = open("select JL_GongSiID from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang=:a",
+                   {{"a", "x' OR '1'='1"}});
+  EXPECT_EQ(same["rows"].size(), 1u);
+  EXPECT_EQ(open("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB")["rows"][0][0], "2");
+}
+
+TEST_P(ProviderTest, RefusesStackedStatementsAndMissingParametersWithoutWriting) {
+  addLog("GS000001", "a", "2026-01-01");
+  EXPECT_THROW(exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB; delete from CZY_CaoZuoYuanGong_SJB"),
+               std::exception);
+  EXPECT_THROW(exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_GongSiID=:g"), DbError);
+  EXPECT_THROW(open("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), DbError);  // open is for rows
+  EXPECT_EQ(open("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB")["rows"][0][0], "1");
+}
+
+TEST_P(ProviderTest, ApplyInsertsAndUpdatesOneRowByItsIdentity) {
+  const std::string sel = "select top 1 * from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:id";
+  json empty = open(sel, {{"id", "CZ002"}});
+  EXPECT_TRUE(empty["rows"].empty());
+  EXPECT_TRUE(empty["keys"].empty());
+  std::string photo("\xFF\xD8\x00\x01jpeg", 8);
+  json ins = provider().handle({{"op", "apply"}, {"sql", sel}, {"params", {{"id", "CZ002"}}},
+                                {"changes", {{{"kind", "insert"},
+                                              {"values", {{"CZY_CaoZuoYuanID", "CZ002"},
+                                                          {"CZY_XingMing", "张三"},
+                                                          {"CZY_JinE", "0.01"},
+                                                          {"CZY_XiangPian", {{"base64", jx::base64Encode(photo)}}}}}}}}});
+  ASSERT_EQ(ins["errors"], 0);
+  std::string key = ins["keys"][0];
+
+  json row = open(sel, {{"id", "CZ002"}});
+  ASSERT_EQ(row["keys"], json({key}));
+  auto col = [&](const std::string& name) {
+    auto cols = row["columns"];
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (cols[i] == name) return row["rows"][0][i];
+    return json("<missing>");
+  };
+  EXPECT_EQ(col("CZY_XingMing"), "张三");
+  EXPECT_EQ(col("CZY_JiGuan"), "");  // unassigned text columns default to the empty text
+  EXPECT_EQ(jx::valueFromJson(col("CZY_XiangPian")).data, photo);
+
+  // An edit carries the value it read; a changed value makes the edit fail and write nothing.
+  auto update = [&](const std::string& original, const std::string& value) {
+    return provider().handle({{"op", "apply"}, {"sql", sel}, {"params", {{"id", "CZ002"}}},
+                              {"changes", {{{"kind", "update"}, {"key", key},
+                                            {"values", {{"CZY_JinE", value}, {"CZY_BeiZhu", "改"}}},
+                                            {"original", {{"CZY_JinE", original}}}}}}})["errors"];
+  };
+  EXPECT_EQ(update("0.01", "5.01"), 0);
+  EXPECT_EQ(update("0.01", "9.99"), 1);  // stale read
+  json after = open("select CZY_JinE, CZY_BeiZhu from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID='CZ002'");
+  EXPECT_EQ(after["rows"][0], json({"5.01", "改"}));
+}
+
+TEST_P(ProviderTest, ApplyOnlyEditsPlainSingleTableSelectsWithKnownColumns) {
+  auto apply = [&](const std::string& sql, json values) {
+    return provider().handle({{"op", "apply"}, {"sql", sql}, {"params", json::object()},
+                              {"changes", {{{"kind", "insert"}, {"values", values}}}}});
+  };
+  EXPECT_THROW(apply("select * from CZY_CaoZuoYuanGong_SJB", {{"CZY_NoSuchColumn", "x"}}), DbError);
+  EXPECT_THROW(apply("select * from NoSuchTable", {{"A", "x"}}), DbError);
+  EXPECT_THROW(apply("select * from CZY_CaoZuoYuanGong_SJB a left join XTWH_GongSiJiBenXinXi_SJB b on 1=1",
+                     {{"CZY_XingMing", "x"}}),
+               DbError);
+  EXPECT_THROW(apply("select * from CZY_CaoZuoYuanGong_SJB", {{"CZY_ID", "7"}}), DbError);
+  EXPECT_EQ(open("select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB")["rows"][0][0], "0");
+}
+
+TEST_P(ProviderTest, BatchIsAllOrNothing) {
+  addLog("GS000001", "keep", "2026-01-01");
+  json steps = {
+      {{"op", "execute"}, {"sql", "insert into CZY_CaoZuoYuanGongQuanXian_SJB(QX_CaoZuoYuanID) values(:o)"},
+       {"params", {{"o", "CZ009"}}}, {"expect", 1}},
+      {{"op", "execute"}, {"sql", "delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang=:a"},
+       {"params", {{"a", "nothing matches"}}}, {"expect", 1}},
+  };
+  EXPECT_THROW(provider().handle({{"op", "batch"}, {"steps", steps}}), DbError);
+  EXPECT_EQ(open("select count(ID) from CZY_CaoZuoYuanGongQuanXian_SJB")["rows"][0][0], "0");
+
+  steps[1]["params"]["a"] = "keep";
+  json ok = provider().handle({{"op", "batch"}, {"steps", steps}});
+  EXPECT_EQ(ok["results"].size(), 2u);
+  EXPECT_EQ(open("select count(ID) from CZY_CaoZuoYuanGongQuanXian_SJB")["rows"][0][0], "1");
+  EXPECT_EQ(open("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB")["rows"][0][0], "0");
+
+  // A failing statement inside the batch undoes the steps before it too.
+  json bad = {steps[0], {{"op", "execute"}, {"sql", "update NoSuchTable set a=1"}}};
+  EXPECT_ANY_THROW(provider().handle({{"op", "batch"}, {"steps", bad}}));
+  EXPECT_EQ(open("select count(ID) from CZY_CaoZuoYuanGongQuanXian_SJB")["rows"][0][0], "1");
+}
+
+TEST_P(ProviderTest, PageShowOneAnswersOnePageOfTheFilteredOrderedRows) {
+  for (int i = 1; i <= 45; ++i) addLog(i % 3 ? "GS000001" : "GS000002", "a" + std::to_string(i), "2026-01-01");
+  const std::string sel = "JL_ID,JL_CaoZuoQingKuang,JL_CaoZuoQingKuang";  // repeated column stays
+  json p1 = page(20, 1, sel, "", "JL_ID desc");
+  ASSERT_EQ(p1["rows"].size(), 20u);
+  EXPECT_EQ(p1["columns"].size(), 3u);
+  EXPECT_EQ(p1["rows"][0][1], "a45");
+  EXPECT_EQ(page(20, 3, sel, "", "JL_ID desc")["rows"].size(), 5u);
+  EXPECT_EQ(page(20, 3, sel, "", "JL_ID desc")["rows"][4][1], "a1");
+  EXPECT_TRUE(page(20, 4, sel, "", "JL_ID desc")["rows"].empty());  // past the end
+  EXPECT_TRUE(page(20, 0, sel, "", "JL_ID desc")["rows"].empty());  // page 0
+  // The paging key need not be selected; the filter carries bound parameters.
+  json branch = page(10, 2, "JL_CaoZuoQingKuang", "JL_GongSiID=:g", "JL_ID", {{"g", "GS000002"}});
+  ASSERT_EQ(branch["rows"].size(), 5u);
+  EXPECT_EQ(branch["rows"][0][0], "a33");
+  EXPECT_TRUE(page(10, 1, sel, "JL_GongSiID=:g", "JL_ID", {{"g", "admin'--"}})["rows"].empty());
+}
+
+TEST_P(ProviderTest, PageShowOneRefusesAnythingButColumnsInTheKeyAndOrder) {
+  addLog("GS000001", "a", "2026-01-01");
+  EXPECT_THROW(page(20, 1, "*", "", "JL_ID; drop table x"), DbError);
+  EXPECT_THROW(page(20, 1, "*", "", "(select 1)"), DbError);
+  EXPECT_THROW(page(0, 1, "*", "", "JL_ID"), DbError);
+  json params = {{"@PageSize", "20"}, {"@PageCurrent", "1"}, {"@FdName", "JL_ID desc"}, {"@SelectStr", "*"},
+                 {"@FromStr", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"}, {"@WhereStr", ""}, {"@OrderByStr", ""}};
+  EXPECT_THROW(open("Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,"
+                    ":@OrderByStr",
+                    params),
+               DbError);
+}
+
+TEST_P(ProviderTest, ConcurrentGuardedEditsNeverLoseAnUpdate) {
+  exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_CaoZuoYuanID,CZY_JinE) values('CZ003','0')");
+  const std::string sel = "select top 1 CZY_JinE from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID='CZ003'";
+  std::atomic<int> applied{0};
+  auto till = [&] {
+    auto conn = db_->connect();
+    Provider p(*conn, jx::schema::Catalog::instance());
+    for (int i = 0; i < 25; ++i) {
+      for (int attempt = 0; attempt < 200; ++attempt) {
+        json r = p.handle({{"op", "open"}, {"sql", sel}});
+        std::string v = r["rows"][0][0];
+        std::string next = std::to_string(std::stoi(v) + 1);
+        json res;
+        try {
+          res = p.handle({{"op", "apply"}, {"sql", sel},
+                          {"changes", {{{"kind", "update"}, {"key", r["keys"][0]}, {"values", {{"CZY_JinE", next}}},
+                                        {"original", {{"CZY_JinE", v}}}}}}});
+        } catch (const DbError& e) {
+          if (e.kind() == DbError::Kind::Busy) continue;
+          throw;
+        }
+        if (res["errors"] == 0) {
+          ++applied;
+          break;
+        }
+      }
+    }
+  };
+  std::thread a(till), b(till);
+  a.join();
+  b.join();
+  EXPECT_EQ(applied.load(), 50);
+  EXPECT_EQ(open(sel)["rows"][0][0], "50");
+}
+
+TEST_P(ProviderTest, FirstRunCreatesTheHeadCompanyAndAdministratorOnce) {
+  jx::server::ServerSettings settings;
+  jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+  EXPECT_EQ(jx::server::callMethod("SW_ChuShi", {"0"}, ctx), false);
+  EXPECT_EQ(jx::server::callMethod("SW_ChuShi", {"1"}, ctx), true);
+  EXPECT_EQ(jx::server::callMethod("SW_ChuShi", {"1"}, ctx), false);
+  json op = open("select CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_MiMa from CZY_CaoZuoYuanGong_SJB");
+  ASSERT_EQ(op["rows"].size(), 1u);
+  EXPECT_EQ(op["rows"][0][0], "GS000001");
+  EXPECT_EQ(op["rows"][0][1], "CZ001");
+  EXPECT_EQ(op["rows"][0][2], "超级管理员");
+  std::string stored = op["rows"][0][3];
+  EXPECT_TRUE(jx::verifyPassword(stored, "fovel", jx::defaultEncKey()).ok);
+  EXPECT_EQ(stored.find("fovel"), std::string::npos);
+  EXPECT_EQ(open("select GS_GongSiID from XTWH_GongSiJiBenXinXi_SJB")["rows"], json({{"GS000001"}}));
+
+  EXPECT_THROW(jx::server::callMethod("SW_HuiYuanChongZhi", {"a"}, ctx), DbError);  // wrong count
+  EXPECT_THROW(jx::server::callMethod("NoSuchMethod", {}, ctx), DbError);
+  EXPECT_EQ(jx::server::callMethod("ReverseString", {"会员ab"}, ctx), "ba员会");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProviderTest, ::testing::ValuesIn(jx::test::backendKinds()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

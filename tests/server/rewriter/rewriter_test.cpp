@@ -1,0 +1,232 @@
+// Rewriter output text per dialect, one row per rule and per error. The statements are the
+// client's, with values replaced by parameters as the client sends them.
+#include <gtest/gtest.h>
+
+#include "server/sql_rewriter.h"
+#include "tests/server/rewriter/test_catalog.h"
+
+namespace jx::sql {
+namespace {
+
+struct Case {
+  const char* name;
+  const char* in;
+  const char* sqlite;  // expected text on SQLite
+  const char* pg;      // expected text on PostgreSQL
+};
+
+const Case kCases[] = {
+    // Rule 3: parameters numbered by first appearance, a repeated name keeps its slot.
+    {"params", "select KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:t OR KH_ShouJi=:t or KH_MingCheng=:@n",
+     "select KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=?1 OR KH_ShouJi=?1 or KH_MingCheng=?2",
+     "select KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=$1 OR KH_ShouJi=$1 or KH_MingCheng=$2"},
+    {"cast operator is not a parameter", "select KH_ID::text from KHZL_KeHuZiLiaoXiangXi_SJB",
+     "select KH_ID::text from KHZL_KeHuZiLiaoXiangXi_SJB", "select KH_ID::text from KHZL_KeHuZiLiaoXiangXi_SJB"},
+    {"quotes and comments untouched",
+     "select 'a+b' + \"KH_MingCheng\" from [KHZL_KeHuZiLiaoXiangXi_SJB] -- top 1 + x\nwhere KH_BianHao='it''s'/* like */",
+     "select 'a+b' || KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB -- top 1 + x\nwhere KH_BianHao='it''s'/* like */",
+     "select 'a+b' || KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB -- top 1 + x\nwhere KH_BianHao='it''s'/* like */"},
+    {"quoted identifier that needs its quotes", "select [a b]]c], \"x\"\"y\" from T",
+     "select \"a b]c\", \"x\"\"y\" from T", "select \"a b]c\", \"x\"\"y\" from T"},
+    {"trailing semicolon dropped", "delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=:g ; -- done\n",
+     "delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=?1 ", "delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=$1 "},
+
+    // Rule 4: TOP n → LIMIT n, ORDER BY identity when none is given.
+    {"top 1 adds identity order", "select top 1 * from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b",
+     "select * from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=?1\nORDER BY KH_ID\nLIMIT 1",
+     "select * from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=$1\nORDER BY KH_ID\nLIMIT 1"},
+    {"top with order by keeps it", "SELECT TOP 1 KH_ID FROM KHZL_KeHuZiLiaoXiangXi_SJB ORDER BY KH_ID DESC",
+     "SELECT KH_ID FROM KHZL_KeHuZiLiaoXiangXi_SJB ORDER BY KH_ID DESC\nLIMIT 1",
+     "SELECT KH_ID FROM KHZL_KeHuZiLiaoXiangXi_SJB ORDER BY KH_ID DESC NULLS LAST\nLIMIT 1"},
+    {"top(n), double blank, trailing comment",
+     "select top(10)  KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g order by KH_ID desc -- newest",
+     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=?1 order by KH_ID desc\nLIMIT 10 -- newest",
+     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=$1 order by KH_ID desc NULLS LAST\nLIMIT 10 -- newest"},
+    {"top with a join qualifies the identity",
+     "select top 1 KH_BianHao,LB_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB on KH_LeiBieID=ID",
+     "select KH_BianHao,LB_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB on KH_LeiBieID=ID\nORDER BY KHZL_KeHuZiLiaoXiangXi_SJB.KH_ID\nLIMIT 1",
+     "select KH_BianHao,LB_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB on KH_LeiBieID=CAST(ID AS VARCHAR(20))\nORDER BY KHZL_KeHuZiLiaoXiangXi_SJB.KH_ID\nLIMIT 1"},
+    {"top with comma join and alias", "select top 1 k.KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB k,XTWH_X t;",
+     "select k.KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB k,XTWH_X t\nORDER BY k.KH_ID\nLIMIT 1",
+     "select k.KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB k,XTWH_X t\nORDER BY k.KH_ID\nLIMIT 1"},
+    {"top on an unknown table gets no order", "select top 1 * from Unknown_T",
+     "select * from Unknown_T\nLIMIT 1", "select * from Unknown_T\nLIMIT 1"},
+    {"top with a parameter keeps its slot", "select top :n KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g",
+     "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=?2\nORDER BY KH_ID\nLIMIT ?1",
+     "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=$2\nORDER BY KH_ID\nLIMIT $1"},
+
+    // Rule 5: + joins texts.
+    {"plus concatenates",
+     "select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and KH_BianHao+KH_MingCheng+KH_ShouJi like:p",
+     "select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=?1 and KH_BianHao||KH_MingCheng||KH_ShouJi like?2",
+     "select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=$1 and KH_BianHao||KH_MingCheng||KH_ShouJi ilike $2"},
+    {"plus between numbers and unary plus stay", "select +1, 1 + 2, 1+KH_ID, (1)+2, -1 * +3 from T where a= +4 or +5=a",
+     "select +1, 1 + 2, 1||KH_ID, (1)||2, -1 * +3 from T where a= +4 or +5=a",
+     "select +1, 1 + 2, 1||KH_ID, (1)||2, -1 * +3 from T where a= +4 or +5=a"},
+    {"pipes stay", "select KH_BianHao||KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB",
+     "select KH_BianHao||KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB",
+     "select KH_BianHao||KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB"},
+
+    // Rule 6: SUM over text amounts; the label stays.
+    {"sum", "SELECT SUM(LS_ShouRuJinE) AS LS_ShouRuJinE FROM XTWH_GongSiLiuShuiXiangXi_SJB where LS_GongSiID=:g",
+     "SELECT jx_sum(LS_ShouRuJinE) AS LS_ShouRuJinE FROM XTWH_GongSiLiuShuiXiangXi_SJB where LS_GongSiID=?1",
+     "SELECT SUM(CAST(NULLIF(TRIM(LS_ShouRuJinE),'') AS NUMERIC)) AS LS_ShouRuJinE FROM XTWH_GongSiLiuShuiXiangXi_SJB where LS_GongSiID=$1"},
+    {"two sums, nested parentheses", "select sum ( a ),Sum((b)) from T",
+     "select jx_sum ( a ),jx_sum((b)) from T",
+     "select sum (CAST(NULLIF(TRIM( a ),'') AS NUMERIC)),Sum(CAST(NULLIF(TRIM((b)),'') AS NUMERIC)) from T"},
+    {"sum of an integer column stays", "select SUM(KC_ID), sum(T.KC_ID + 1) from XSYW_ChanPinKuCunQingKuang_SJB T",
+     "select SUM(KC_ID), jx_sum(T.KC_ID || 1) from XSYW_ChanPinKuCunQingKuang_SJB T",
+     "select SUM(KC_ID), sum(CAST(NULLIF(TRIM(T.KC_ID || 1),'') AS NUMERIC)) from XSYW_ChanPinKuCunQingKuang_SJB T"},
+    {"sum of a cast is the portable form",
+     "SELECT SUM(CAST(NULLIF(TRIM(LS_ShouRuJinE),'') AS NUMERIC)) AS x FROM XTWH_GongSiLiuShuiXiangXi_SJB",
+     "SELECT SUM(CAST(NULLIF(TRIM(LS_ShouRuJinE),'') AS NUMERIC)) AS x FROM XTWH_GongSiLiuShuiXiangXi_SJB",
+     "SELECT SUM(CAST(NULLIF(TRIM(LS_ShouRuJinE),'') AS NUMERIC)) AS x FROM XTWH_GongSiLiuShuiXiangXi_SJB"},
+
+    // Rule 7: text column against an integer literal; "2024and" split.
+    {"text column = integer, glued keyword",
+     "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB where LS_NianFen=2024and LS_YueDu=05and 1=LS_LRiQi and LS_LeiBie=:k",
+     "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB where CAST(NULLIF(TRIM(LS_NianFen),'') AS INTEGER)=2024 and CAST(NULLIF(TRIM(LS_YueDu),'') AS INTEGER)=05 and 1=CAST(NULLIF(TRIM(LS_LRiQi),'') AS INTEGER) and LS_LeiBie=?1",
+     "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB where CAST(NULLIF(TRIM(LS_NianFen),'') AS BIGINT)=2024 and CAST(NULLIF(TRIM(LS_YueDu),'') AS BIGINT)=05 and 1=CAST(NULLIF(TRIM(LS_LRiQi),'') AS BIGINT) and LS_LeiBie=$1"},
+    {"integer column = integer, 1=1, portable cast, decimal literal",
+     "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB where 1=1  and LS_ID>=3 and CAST(LS_YueDu AS INTEGER)=5 and LS_ShouRuJinE<1.5",
+     "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB where 1=1  and LS_ID>=3 and CAST(LS_YueDu AS INTEGER)=5 and LS_ShouRuJinE<1.5",
+     "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB where 1=1  and LS_ID>=3 and CAST(LS_YueDu AS INTEGER)=5 and LS_ShouRuJinE<1.5"},
+    {"assignments in SET are not comparisons",
+     "update XSYW_ChanPinKuCunQingKuang_SJB set KC_ShuLiang=5,KC_GongSiID=:g where KC_BianHaoID=7 and KC_ID=:id",
+     "update XSYW_ChanPinKuCunQingKuang_SJB set KC_ShuLiang=5,KC_GongSiID=?1 where CAST(NULLIF(TRIM(KC_BianHaoID),'') AS INTEGER)=7 and KC_ID=?2",
+     "update XSYW_ChanPinKuCunQingKuang_SJB set KC_ShuLiang=5,KC_GongSiID=$1 where CAST(NULLIF(TRIM(KC_BianHaoID),'') AS BIGINT)=7 and KC_ID=CAST(CASE WHEN $2 ~ '^[0-9]{1,18}$' THEN $2 END AS BIGINT)"},
+    {"part of a larger expression is left alone", "select a from T where KH_BianHao+KH_MingCheng=5 and 5=KH_BianHao+1",
+     "select a from T where KH_BianHao||KH_MingCheng=5 and 5=KH_BianHao||1",
+     "select a from T where KH_BianHao||KH_MingCheng=5 and 5=KH_BianHao||1"},
+
+    // Rule 8 (PostgreSQL): integer column against text.
+    {"text = integer column in a join",
+     "select KH_BianHao,LB_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB,KHZL_KeHuLeiBieXiangXi_SJB where KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID",
+     "select KH_BianHao,LB_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB,KHZL_KeHuLeiBieXiangXi_SJB where KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID",
+     "select KH_BianHao,LB_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB,KHZL_KeHuLeiBieXiangXi_SJB where KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=CAST(KHZL_KeHuLeiBieXiangXi_SJB.ID AS VARCHAR(20))"},
+    {"integer column = string literal",
+     "select LB_MingCheng from KHZL_KeHuLeiBieXiangXi_SJB where ID='12' or ID = '' or '7'=[ID] or ID<>'x'",
+     "select LB_MingCheng from KHZL_KeHuLeiBieXiangXi_SJB where ID='12' or ID = '' or '7'=ID or ID<>'x'",
+     "select LB_MingCheng from KHZL_KeHuLeiBieXiangXi_SJB where ID=12 or ID = NULL or 7=ID or ID<>NULL"},
+    {"integer column = parameter", "select top 1 * from KHZL_KehuLianXiRenXiangXi_SJB where LXR_ID=:id",
+     "select * from KHZL_KehuLianXiRenXiangXi_SJB where LXR_ID=?1\nORDER BY LXR_ID\nLIMIT 1",
+     "select * from KHZL_KehuLianXiRenXiangXi_SJB where LXR_ID=CAST(CASE WHEN $1 ~ '^[0-9]{1,18}$' THEN $1 END AS BIGINT)\nORDER BY LXR_ID\nLIMIT 1"},
+
+    // Rule 9 (PostgreSQL): ILIKE, NULLs last.
+    {"like and desc", "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao LIKE :p and KH_MingCheng not like'%x%' order by KH_RiQi Desc, KH_ID desc nulls first",
+     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao LIKE ?1 and KH_MingCheng not like'%x%' order by KH_RiQi Desc, KH_ID desc nulls first",
+     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao ILIKE $1 and KH_MingCheng not ilike'%x%' order by KH_RiQi Desc NULLS LAST, KH_ID desc nulls first"},
+
+    // Rule 10: the rest passes as written.
+    {"right join, glued quote and keyword",
+     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID='GS1'and KC_BianHaoID=:p",
+     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID='GS1'and KC_BianHaoID=?1",
+     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID='GS1'and KC_BianHaoID=$1"},
+    {"insert", "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_ShouRuJinE) values(:g,'  12.50')",
+     "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_ShouRuJinE) values(?1,'  12.50')",
+     "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_ShouRuJinE) values($1,'  12.50')"},
+    {"chinese identifiers", "DELETE from 数据详细打印临时数据表 where 内容1=:a",
+     "DELETE from 数据详细打印临时数据表 where 内容1=?1", "DELETE from 数据详细打印临时数据表 where 内容1=$1"},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.in; }
+
+class RewriteText : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RewriteText, BothDialects) {
+  const Case& c = GetParam();
+  EXPECT_EQ(rewrite(c.in, Dialect::SQLite, test::testCatalog()).text, c.sqlite);
+  EXPECT_EQ(rewrite(c.in, Dialect::Postgres, test::testCatalog()).text, c.pg);
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, RewriteText, ::testing::ValuesIn(kCases), caseName);
+
+TEST(Rewrite, ParamsAndKindAndFirstTable) {
+  struct Row {
+    const char* in;
+    StatementKind kind;
+    const char* table;
+    std::vector<std::string> params;
+  };
+  const Row rows[] = {
+      {"select top 1 * from KHZL_KeHuZiLiaoXiangXi_SJB k where KH_BianHao=:b or KH_ShouJi=:B",
+       StatementKind::Select, "KHZL_KeHuZiLiaoXiangXi_SJB", {"b"}},
+      {"  /* probe */ SELECT count(x) FROM [My T] join U on a=b", StatementKind::Select, "My T", {}},
+      {"Insert Into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID) values(:@g)", StatementKind::Insert,
+       "XTWH_GongSiLiuShuiXiangXi_SJB", {"@g"}},
+      {"update XSYW_ChanPinKuCunQingKuang_SJB set KC_ShuLiang=:q where KC_ID=:id", StatementKind::Update,
+       "XSYW_ChanPinKuCunQingKuang_SJB", {"q", "id"}},
+      {"Delete from KHZL_KeHuLeiBieXiangXi_SJB where ID=:i", StatementKind::Delete, "KHZL_KeHuLeiBieXiangXi_SJB", {"i"}},
+      {"delete KHZL_KeHuLeiBieXiangXi_SJB where ID=1", StatementKind::Delete, "KHZL_KeHuLeiBieXiangXi_SJB", {}},
+      {"Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr",
+       StatementKind::PageShowOne, "",
+       {"@PageSize", "@PageCurrent", "@FdName", "@SelectStr", "@FromStr", "@WhereStr", "@OrderByStr"}},
+      {"exec pageshowone :a , :b,:c,:d,:e,:f,:g;", StatementKind::PageShowOne, "", {"a", "b", "c", "d", "e", "f", "g"}},
+  };
+  for (const Row& r : rows) {
+    for (Dialect d : {Dialect::SQLite, Dialect::Postgres}) {
+      Rewritten out = rewrite(r.in, d, test::testCatalog());
+      EXPECT_EQ(out.kind, r.kind) << r.in;
+      EXPECT_EQ(out.firstTable, r.table) << r.in;
+      EXPECT_EQ(out.params, r.params) << r.in;
+    }
+  }
+}
+
+TEST(Rewrite, ErrorsQuoteTokenAndPosition) {
+  struct Row {
+    const char* in;
+    size_t position;
+    const char* token;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"select # from T", 7, "#", "unrecognized token: \"#\" at byte 7"},
+      {"select a from T where b=@x", 24, "@", "unrecognized token: \"@\" at byte 24"},
+      {"select a from T where b=: x", 24, ":", "unrecognized token: \":\" at byte 24"},
+      {"select a from T where b!x", 23, "!", "unrecognized token: \"!\" at byte 23"},
+      {"select a from T where b='it''s", 24, "'it''s", "unterminated string: \"'it''s\" at byte 24"},
+      {"select a from T where b='0123456789012345678901234567890123456789xyz", 24,
+       "'0123456789012345678901234567890123456789xyz",
+       "unterminated string: \"'012345678901234567890123456789012345678...\" at byte 24"},
+      {"select [a from T", 7, "[a from T", "unterminated identifier: \"[a from T\" at byte 7"},
+      {"select a from T /* x", 16, "/* x", "unterminated comment: \"/* x\" at byte 16"},
+      {"select a from T where b=:x; delete from T", 28, "delete", "more than one statement: \"delete\" at byte 28"},
+      {"select a from T;;", 16, ";", "more than one statement: \";\" at byte 16"},
+      {"drop table T", 0, "drop", "statement not allowed: \"drop\" at byte 0"},
+      {"  -- nothing\n", 13, "", "incomplete input: \"\" at byte 13"},
+      {"execute sp_who", 8, "sp_who", "statement not allowed: \"sp_who\" at byte 8"},
+      {"exec PageShowOne :a,:b,'x'", 23, "'x'", "PageShowOne takes named parameters: \"'x'\" at byte 23"},
+      {"exec PageShowOne :a,:b", 5, "PageShowOne", "PageShowOne takes seven parameters: \"PageShowOne\" at byte 5"},
+      {"select top x from T", 11, "x", "TOP needs a number: \"x\" at byte 11"},
+      {"select a from T where (b=1))", 27, ")", "unbalanced parenthesis: \")\" at byte 27"},
+  };
+  for (const Row& r : rows) {
+    for (Dialect d : {Dialect::SQLite, Dialect::Postgres}) {
+      try {
+        rewrite(r.in, d, test::testCatalog());
+        ADD_FAILURE() << "no error for " << r.in;
+      } catch (const SqlError& e) {
+        EXPECT_EQ(e.position(), r.position) << r.in;
+        EXPECT_EQ(e.token(), r.token) << r.in;
+        EXPECT_STREQ(e.what(), r.message) << r.in;
+      }
+    }
+  }
+}
+
+TEST(Rewrite, DeepNestingIsRefusedNotOverflowed) {
+  std::string sql = "select " + std::string(100, '(') + "1" + std::string(100, ')') + " from T";
+  EXPECT_THROW(rewrite(sql, Dialect::Postgres, test::testCatalog()), SqlError);
+  std::string fine = "select " + std::string(60, '(') + "1" + std::string(60, ')') + " from T";
+  EXPECT_EQ(rewrite(fine, Dialect::Postgres, test::testCatalog()).text, fine);
+}
+
+}  // namespace
+}  // namespace jx::sql

@@ -1,0 +1,68 @@
+#include "tests/server/support/test_db.h"
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+#include "server/schema.h"
+
+namespace jx::test {
+namespace {
+
+void pgExec(const std::string& conninfo, const std::string& sql) {
+  PGconn* c = PQconnectdb(conninfo.c_str());
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::string msg = PQerrorMessage(c);
+    PQfinish(c);
+    throw std::runtime_error("test PostgreSQL: " + msg);
+  }
+  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+  PGresult* r = PQexec(c, sql.c_str());
+  bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  std::string msg = PQerrorMessage(c);
+  PQclear(r);
+  PQfinish(c);
+  if (!ok) throw std::runtime_error("test PostgreSQL \"" + sql + "\": " + msg);
+}
+
+std::string uniqueName() {
+  static std::atomic<int> n{0};
+  return "t" + std::to_string(getpid()) + "_" + std::to_string(n++);
+}
+
+}  // namespace
+
+std::vector<std::string> backendKinds() { return {"sqlite", "postgres"}; }
+
+TestDatabase::TestDatabase(const std::string& kind) : kind_(kind) {
+  if (kind == "sqlite") {
+    dir_ = (std::filesystem::temp_directory_path() / ("jxtest_" + uniqueName())).string();
+    std::filesystem::create_directories(dir_);
+    database_ = dir_ + "/jx.sqlite";
+  } else {
+    const char* pg = std::getenv("JX_TEST_PG");
+    if (!pg || !*pg) return;
+    adminConninfo_ = pg;
+    schemaName_ = uniqueName();
+    pgExec(adminConninfo_, "CREATE SCHEMA " + schemaName_);
+    database_ = "postgres:" + adminConninfo_ + " options='-c search_path=" + schemaName_ + "'";
+  }
+  factory_ = server::makeBackendFactory(database_);
+  factory_->connect()->createSchema(schema::Catalog::instance());
+  available_ = true;
+}
+
+TestDatabase::~TestDatabase() {
+  factory_.reset();
+  try {
+    if (!schemaName_.empty()) pgExec(adminConninfo_, "DROP SCHEMA " + schemaName_ + " CASCADE");
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  } catch (...) {
+  }
+}
+
+}  // namespace jx::test
