@@ -39,6 +39,10 @@ class Backend {
   // `sql` is backend SQL from the rewriter; params fill its slots in order.
   virtual ResultSet query(const std::string& sql, const std::vector<Value>& params) = 0;
   virtual int64_t execute(const std::string& sql, const std::vector<Value>& params) = 0;
+  // The first column of every `stride`-th row (rows 0, stride, 2*stride, ...), reading the
+  // rows in between without materialising them: the page marks of long lists.
+  virtual std::vector<std::string> sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,
+                                                     int64_t stride) = 0;
   // Runs an INSERT and answers the new identity.
   virtual int64_t insert(const std::string& sql, const std::vector<Value>& params,
                          const std::string& identity) = 0;

@@ -11,6 +11,7 @@
 #include "server/auth.h"
 #include "server/backend.h"
 #include "server/methods.h"
+#include "server/paging.h"
 #include "server/provider.h"
 #include "server/schema.h"
 #include "server/sql_rewriter.h"
@@ -90,6 +91,7 @@ struct JxServer::Impl {
   std::unique_ptr<BackendFactory> factory;
   std::unique_ptr<Pool> pool;
   std::unique_ptr<Authenticator> auth;
+  PageBookmarks bookmarks;
   std::unique_ptr<httplib::Server> http;
   int boundPort = 0;
   std::mutex logMutex;
@@ -173,7 +175,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
       json request = json::parse(req.body);
       if (request.is_object() && request.contains("op") && request["op"].is_string())
         what += " " + request["op"].get<std::string>();
-      return Provider(db, schema::Catalog::instance()).handle(request);
+      return Provider(db, schema::Catalog::instance(), &m.bookmarks).handle(request);
     });
   });
   http.Post(R"(/datasnap/rest/TServerMethods1/([A-Za-z0-9_]+))", [this](const httplib::Request& req,
@@ -191,7 +193,9 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
       }
       MethodContext ctx{db, schema::Catalog::instance(), m.settings};
       try {
-        return json{{"result", callMethod(name, args, ctx)}};
+        json result{{"result", callMethod(name, args, ctx)}};
+        m.bookmarks.bumpGeneration();
+        return result;
       } catch (const DbError& e) {
         throw DbError(e.kind(), name + ": " + e.what());
       }

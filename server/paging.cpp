@@ -3,6 +3,8 @@
 #include <regex>
 
 #include "server/backend.h"
+#include "server/schema.h"
+#include "server/sql_rewriter.h"
 
 namespace jx::server {
 namespace {
@@ -74,10 +76,83 @@ std::string composePageSelect(const PageRequest& p) {
   std::string sql = "SELECT " + p.selectStr + " FROM " + p.fromStr;
   if (p.whereStr.find_first_not_of(" \t\r\n") != std::string::npos) sql += " WHERE " + p.whereStr;
   sql += " ORDER BY " + order;
-  int64_t limit = p.pageCurrent < 1 ? 0 : p.pageSize;
-  int64_t offset = p.pageCurrent < 1 ? 0 : (p.pageCurrent - 1) * p.pageSize;
-  sql += "\nLIMIT " + std::to_string(limit) + " OFFSET " + std::to_string(offset);
+  // The limit and offset are bound, so every page of a list shares one prepared statement.
+  sql += "\nLIMIT :jx_limit OFFSET :jx_offset";
   return sql;
+}
+
+}  // namespace jx::server
+
+namespace jx::server {
+
+bool orderedByKeyAlone(const PageRequest& p, bool* descending) {
+  static const std::regex single(R"(\s*([A-Za-z_][A-Za-z0-9_]*\.)?([A-Za-z_][A-Za-z0-9_]*)(\s+(asc|desc))?\s*)",
+                                 std::regex::icase);
+  std::smatch m;
+  if (!std::regex_match(p.orderByStr, m, single)) return false;
+  std::string key = p.fdName.substr(p.fdName.find('.') == std::string::npos ? 0 : p.fdName.find('.') + 1);
+  if (!std::equal(key.begin(), key.end(), m[2].first, m[2].second,
+                  [](char a, char b) { return tolower(static_cast<unsigned char>(a)) == tolower(static_cast<unsigned char>(b)); }) ||
+      key.size() != static_cast<size_t>(m[2].length()))
+    return false;
+  *descending = m[4].matched && (m[4].str()[0] == 'd' || m[4].str()[0] == 'D');
+  return true;
+}
+
+void bindPageWindow(const PageRequest& p, nlohmann::json& params) {
+  params["jx_limit"] = std::to_string(p.pageCurrent < 1 ? 0 : p.pageSize);
+  params["jx_offset"] = std::to_string(p.pageCurrent < 1 ? 0 : (p.pageCurrent - 1) * p.pageSize);
+}
+
+std::optional<std::pair<std::string, nlohmann::json>> PageBookmarks::seekSelect(Backend& db, const PageRequest& p,
+                                                                              const nlohmann::json& params) {
+  bool desc = false;
+  if (p.pageCurrent < 1 || !orderedByKeyAlone(p, &desc)) return std::nullopt;
+  int64_t offset = (p.pageCurrent - 1) * p.pageSize;
+  if (offset < kStride) return std::nullopt;
+
+  bool hasWhere = p.whereStr.find_first_not_of(" \t\r\n") != std::string::npos;
+  std::string dir = desc ? " DESC" : " ASC";
+  std::string id = p.fromStr + '\x1f' + p.whereStr + '\x1f' + p.fdName + dir + '\x1f' + params.dump();
+  uint64_t generation = generation_.load(std::memory_order_relaxed);
+  std::shared_ptr<const Marks> marks;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = lists_.find(id);
+    if (it != lists_.end() && it->second->generation == generation) marks = it->second;
+  }
+  if (!marks) {
+    std::string keysSql = "SELECT " + p.fdName + " FROM " + p.fromStr + (hasWhere ? " WHERE " + p.whereStr : "") +
+                          " ORDER BY " + p.fdName + dir;
+    sql::Rewritten rw = sql::rewrite(keysSql, db.dialect(), schema::Catalog::instance());
+    std::vector<Value> bind;
+    for (const auto& name : rw.params) {
+      auto it = params.find(name);
+      if (it == params.end()) it = params.find(":" + name);
+      if (it == params.end()) throw DbError(DbError::Kind::InvalidArgument, "parameter \"" + name + "\" has no value");
+      bind.push_back(valueFromJson(*it));
+    }
+    auto fresh = std::make_shared<Marks>();
+    fresh->generation = generation;
+    fresh->keys = db.sampleFirstColumn(rw.text, bind, kStride);
+    marks = fresh;
+    std::lock_guard lock(mutex_);
+    if (lists_.size() >= kMaxLists) lists_.clear();
+    lists_[id] = marks;
+  }
+  size_t stretch = static_cast<size_t>(offset / kStride);
+  nlohmann::json bound = params;
+  std::string sql = "SELECT " + p.selectStr + " FROM " + p.fromStr + " WHERE ";
+  if (stretch >= marks->keys.size()) {
+    sql += "1=0";  // past the last row
+  } else {
+    sql += (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + (desc ? " <= " : " >= ") + ":jx_mark";
+    bound["jx_mark"] = marks->keys[stretch];
+  }
+  sql += " ORDER BY " + p.fdName + dir + "\nLIMIT :jx_limit OFFSET :jx_offset";
+  bound["jx_limit"] = std::to_string(p.pageSize);
+  bound["jx_offset"] = std::to_string(offset - static_cast<int64_t>(stretch) * kStride);
+  return std::make_pair(sql, bound);
 }
 
 }  // namespace jx::server

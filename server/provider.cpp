@@ -92,10 +92,13 @@ json Provider::handle(const json& request) {
   if (!request.is_object()) invalid("request: expected a JSON object");
   const std::string& op = requireString(request, "op");
   if (op == "open") return open(request);
-  if (op == "execute") return execute(request);
-  if (op == "apply") return apply(request);
-  if (op == "batch") return batch(request);
-  invalid("request: unknown op \"" + op + "\"");
+  json result;
+  if (op == "execute") result = execute(request);
+  else if (op == "apply") result = apply(request);
+  else if (op == "batch") result = batch(request);
+  else invalid("request: unknown op \"" + op + "\"");
+  if (bookmarks_) bookmarks_->bumpGeneration();  // rows may have moved: page marks are stale
+  return result;
 }
 
 json Provider::open(const json& request) {
@@ -129,9 +132,20 @@ json Provider::execute(const json& request, int64_t* rowsAffected) {
 
 json Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
   PageRequest page = pageRequestFromParams(call.params, params);
-  std::string composed = composePageSelect(page);
+  std::optional<std::pair<std::string, json>> seek;
+  if (bookmarks_) seek = bookmarks_->seekSelect(db_, page, params);
+  std::string composed;
+  json bound;
+  if (seek) {
+    composed = std::move(seek->first);
+    bound = std::move(seek->second);
+  } else {
+    composed = composePageSelect(page);
+    bound = params;
+    bindPageWindow(page, bound);
+  }
   sql::Rewritten rw = sql::rewrite(composed, db_.dialect(), catalog_);
-  ResultSet rs = db_.query(rw.text, bindByName(rw.params, params));
+  ResultSet rs = db_.query(rw.text, bindByName(rw.params, bound));
   return resultToJson(rs, -1);
 }
 

@@ -13,9 +13,13 @@ struct Table;
 
 namespace jx::server {
 
+class PageBookmarks;
+
 class Provider {
  public:
-  Provider(Backend& db, const schema::Catalog& catalog) : db_(db), catalog_(catalog) {}
+  // `bookmarks` (may be null) speeds up deep pages; it must outlive the provider.
+  Provider(Backend& db, const schema::Catalog& catalog, PageBookmarks* bookmarks = nullptr)
+      : db_(db), catalog_(catalog), bookmarks_(bookmarks) {}
 
   // `request` is the JSON body ({"op": ..., ...}); the answer is the JSON reply. Throws
   // sql::SqlError, DbError or std::invalid_argument; nothing is written when it throws.
@@ -32,6 +36,7 @@ class Provider {
 
   Backend& db_;
   const schema::Catalog& catalog_;
+  PageBookmarks* bookmarks_;
 };
 
 // Named parameters of a request: {"name": value}; names may carry a leading ':' or '@'.

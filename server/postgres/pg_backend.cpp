@@ -11,6 +11,7 @@ namespace jx::server {
 namespace {
 
 constexpr Oid kByteaOid = 17;
+constexpr size_t kMaxPrepared = 512;
 
 DbError::Kind kindOf(const PGresult* res) {
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
@@ -87,6 +88,15 @@ class PgBackend final : public Backend {
     return n && *n ? std::stoll(n) : 0;
   }
 
+  std::vector<std::string> sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,
+                                             int64_t stride) override {
+    Result res(run(sql, params));
+    std::vector<std::string> out;
+    int nt = PQntuples(res.r);
+    for (int r = 0; r < nt; r += static_cast<int>(stride)) out.emplace_back(PQgetvalue(res.r, r, 0));
+    return out;
+  }
+
   int64_t insert(const std::string& sql, const std::vector<Value>& params,
                  const std::string& identity) override {
     Result res(run(sql + " RETURNING " + identity, params));
@@ -157,8 +167,12 @@ class PgBackend final : public Backend {
         throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
     }
     auto it = prepared_.find(sql);
+    if (it == prepared_.end() && prepared_.size() >= kMaxPrepared) {
+      exec("DEALLOCATE ALL");  // bound the server-side statements of a long-lived connection
+      prepared_.clear();
+    }
     if (it == prepared_.end()) {
-      std::string name = "s" + std::to_string(prepared_.size() + 1);
+      std::string name = "s" + std::to_string(++statementCounter_);
       Result res(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
       if (PQresultStatus(res.r) != PGRES_COMMAND_OK)
         throw DbError(kindOf(res.r), std::string("PostgreSQL prepare: ") + PQerrorMessage(conn_));
@@ -186,6 +200,7 @@ class PgBackend final : public Backend {
 
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
+  uint64_t statementCounter_ = 0;
 };
 
 class PgFactory final : public BackendFactory {

@@ -90,6 +90,22 @@ class SqliteBackend final : public Backend {
     return sqlite3_changes64(db_);
   }
 
+  std::vector<std::string> sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,
+                                             int64_t stride) override {
+    sqlite3_stmt* st = prepare(sql, params);
+    std::vector<std::string> out;
+    int64_t row = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      if (row++ % stride == 0) {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        out.emplace_back(p ? p : "");
+      }
+    }
+    finish(st, rc, sql);
+    return out;
+  }
+
   int64_t insert(const std::string& sql, const std::vector<Value>& params, const std::string&) override {
     execute(sql, params);
     return sqlite3_last_insert_rowid(db_);

@@ -4,6 +4,13 @@
 
 #include <QProcess>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -189,6 +196,38 @@ TEST_F(RemoteTest, ProxyPreparesEachCommandOnceAndSurvivesAReconnect) {
   // Methods this server does not carry out yet answer an error, not a made-up result.
   EXPECT_THROW(proxy.SW_HuiYuanTiXian("00000000", "GS000001", "CZ001", "超级管理员", "TX1", "", "1.00", ""),
                RemoteError);
+}
+
+TEST_F(RemoteTest, ServerOutlivesAbandonedRequestsAndWaitsOutALockedDatabase) {
+  // A client that sends half a request and hangs up, and one that hangs up before the answer.
+  for (const char* partial : {"POST /datasnap/provider/SQL HTTP/1.1\r\nContent-Length: 500\r\n\r\n{\"op\":",
+                              "POST /datasnap/provider/SQL HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}"}) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server_->port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_GT(::send(fd, partial, strlen(partial), 0), 0);
+    ::close(fd);
+  }
+  conn_.Open();
+  // Another process holds the write lock for a while: the write waits for it, then runs.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "jx.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  TClientDataSet write(conn_, "SQL");
+  write.CommandText = "insert into CZY_CaoZuoYuanGongQuanXian_SJB(QX_CaoZuoYuanID) values(:o)";
+  write.Params.set("o", "CZ001");
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(write.Execute(), 1);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  release.join();
+  sqlite3_close(other);
 }
 
 }  // namespace

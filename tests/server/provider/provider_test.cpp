@@ -7,6 +7,7 @@
 #include "common/password.h"
 #include "common/value.h"
 #include "server/methods.h"
+#include "server/paging.h"
 #include "server/provider.h"
 #include "server/schema.h"
 #include "tests/server/support/test_db.h"
@@ -24,7 +25,7 @@ class ProviderTest : public ::testing::TestWithParam<std::string> {
     if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
     conn_ = db_->connect();
   }
-  Provider provider() { return Provider(*conn_, jx::schema::Catalog::instance()); }
+  Provider provider() { return Provider(*conn_, jx::schema::Catalog::instance(), &marks_); }
   json open(const std::string& sql, json params = json::object()) {
     return provider().handle({{"op", "open"}, {"sql", sql}, {"params", params}});
   }
@@ -52,6 +53,7 @@ class ProviderTest : public ::testing::TestWithParam<std::string> {
 
   std::unique_ptr<jx::test::TestDatabase> db_;
   std::unique_ptr<jx::server::Backend> conn_;
+  jx::server::PageBookmarks marks_;
 };
 
 TEST_P(ProviderTest, OpenReturnsColumnsInSchemaSpellingAndBoundValuesMatchLiterally) {
@@ -190,6 +192,42 @@ TEST_P(ProviderTest, PageShowOneRefusesAnythingButColumnsInTheKeyAndOrder) {
                     ":@OrderByStr",
                     params),
                DbError);
+}
+
+TEST_P(ProviderTest, DeepPagesThroughBookmarksMatchPlainPagingAndFollowWrites) {
+  // Generated in the database directly: the client's dialect has no arithmetic ('+' joins texts).
+  conn_->execute("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoQingKuang) " +
+       std::string(GetParam() == "postgres"
+                       ? "select case when x % 4 = 0 then 'GS000002' else 'GS000001' end, 'r' || x from generate_series(1,2600) x"
+                       : "select case when x % 4 = 0 then 'GS000002' else 'GS000001' end, 'r' || x from "
+                         "(with recursive c(x) as (select 1 union all select x+1 from c where x<2600) select x from c)"),
+                 {});
+  auto pageWith = [&](jx::server::PageBookmarks* b, int size, int current, const std::string& where,
+                      const std::string& order) {
+    json params = {{"@PageSize", std::to_string(size)}, {"@PageCurrent", std::to_string(current)},
+                   {"@FdName", "JL_ID"}, {"@SelectStr", "JL_CaoZuoQingKuang"},
+                   {"@FromStr", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"}, {"@WhereStr", where}, {"@OrderByStr", order},
+                   {"g", "GS000001"}};
+    return Provider(*conn_, jx::schema::Catalog::instance(), b)
+        .handle({{"op", "open"},
+                 {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,"
+                         ":@OrderByStr"},
+                 {"params", params}})["rows"];
+  };
+  for (std::string order : {"JL_ID desc", "JL_ID"}) {
+    for (std::string where : {"", "JL_GongSiID=:g"}) {
+      for (int current : {51, 52, 66, 97, 98, 131, 200}) {
+        EXPECT_EQ(pageWith(&marks_, 20, current, where, order), pageWith(nullptr, 20, current, where, order))
+            << order << " / " << where << " / page " << current;
+      }
+    }
+  }
+  // A write moves every row of the list down one place; the next page read sees it.
+  json before = pageWith(&marks_, 20, 60, "", "JL_ID desc");
+  addLog("GS000001", "newest", "2026-02-01");
+  json after = pageWith(&marks_, 20, 60, "", "JL_ID desc");
+  EXPECT_NE(before, after);
+  EXPECT_EQ(after, pageWith(nullptr, 20, 60, "", "JL_ID desc"));
 }
 
 TEST_P(ProviderTest, ConcurrentGuardedEditsNeverLoseAnUpdate) {

@@ -1,0 +1,219 @@
+// Server benchmarks on a shop-sized database: member look-ups, list pages and counts, run
+// directly on the database and as a round trip through jx-server on loopback.
+//   JX_BENCH_DB   SQLite file (default /tmp/jx-bench.sqlite) or postgres:<conninfo>
+//   JX_BENCH_MEMBERS / JX_BENCH_JOURNAL   row counts (default 1,000,000 / 5,000,000)
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "bench/server/datagen.h"
+#include "common/password.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/dataset.h"
+#include "server/backend.h"
+#include "server/http_server.h"
+#include "server/paging.h"
+#include "server/provider.h"
+#include "server/schema.h"
+#include "server/sql_rewriter.h"
+
+namespace {
+
+using jx::Value;
+
+std::string env(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+struct World {
+  std::string database = env("JX_BENCH_DB", "/tmp/jx-bench.sqlite");
+  jx::bench::DataSize size{std::stoll(env("JX_BENCH_MEMBERS", "1000000")), std::stoll(env("JX_BENCH_JOURNAL", "5000000")),
+                           0};
+  std::unique_ptr<jx::server::BackendFactory> factory;
+  std::unique_ptr<jx::server::Backend> db;
+  std::unique_ptr<jx::server::JxServer> server;
+  std::thread thread;
+  jx::remote::TSQLConnection conn;
+
+  World() {
+    factory = jx::server::makeBackendFactory(database);
+    db = factory->connect();
+    db->createSchema(jx::schema::Catalog::instance());
+    jx::bench::generate(*db, size);
+    jx::server::ServerSettings s;
+    s.address = "127.0.0.1";
+    s.port = 0;
+    s.database = database;
+    s.authPasswordHash = jx::hashPassword("bench");
+    server = std::make_unique<jx::server::JxServer>(s);
+    server->bind();
+    thread = std::thread([this] { server->run(); });
+    conn.HostName = "127.0.0.1";
+    conn.Port = server->port();
+    conn.DSAuthenticationUser = QString::fromStdString(s.authUser);
+    conn.DSAuthenticationPassword = "bench";
+    conn.Open();
+  }
+  ~World() {
+    conn.Close();
+    server->stop();
+    thread.join();
+  }
+  jx::sql::Rewritten rewrite(const std::string& sql) {
+    return jx::sql::rewrite(sql, db->dialect(), jx::schema::Catalog::instance());
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+const char* kLookups[] = {
+    "select top 1 KH_ID,KH_BianHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:v",
+    "select top 1 KH_ID,KH_BianHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB where KH_MingCheng=:v",
+    "select top 1 KH_ID,KH_BianHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB where KH_ShouJi=:v",
+};
+
+std::string lookupValue(int kind, int64_t i) {
+  char buf[32];
+  if (kind == 0) snprintf(buf, sizeof buf, "JX%07lld", static_cast<long long>(i));
+  if (kind == 1) snprintf(buf, sizeof buf, "会员%07lld", static_cast<long long>(i));
+  if (kind == 2) snprintf(buf, sizeof buf, "13%09lld", static_cast<long long>(i));
+  return buf;
+}
+
+void BM_LookupDirect(benchmark::State& state) {
+  auto& w = world();
+  auto rw = w.rewrite(kLookups[state.range(0)]);
+  std::mt19937_64 rng(42);
+  for (auto _ : state) {
+    auto rs = w.db->query(rw.text, {Value::text(lookupValue(state.range(0), rng() % w.size.members + 1))});
+    if (rs.rows.size() != 1) state.SkipWithError("member not found");
+  }
+}
+
+void BM_LookupServer(benchmark::State& state) {
+  auto& w = world();
+  jx::remote::TClientDataSet ds(w.conn, "GOSQL");
+  ds.CommandText = kLookups[state.range(0)];
+  std::mt19937_64 rng(42);
+  for (auto _ : state) {
+    ds.Params.set("v", QString::fromStdString(lookupValue(state.range(0), rng() % w.size.members + 1)));
+    ds.Open();
+    if (ds.RecordCount() != 1) state.SkipWithError("member not found");
+  }
+}
+
+jx::server::PageRequest memberPage(int64_t page) {
+  jx::server::PageRequest p;
+  p.pageSize = 20;
+  p.pageCurrent = page;
+  p.fdName = "KH_ID";
+  p.selectStr = "KH_ID,KH_BianHao,KH_KaHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun,KH_DangQianJiFen,KH_RiQi";
+  p.fromStr = "KHZL_KeHuZiLiaoXiangXi_SJB";
+  p.orderByStr = "KH_ID desc";
+  return p;
+}
+
+int64_t pageOf(int which) {
+  int64_t last = (world().size.members + 19) / 20;
+  return which == 0 ? 1 : which == 1 ? last / 2 : last;
+}
+
+// In-process: the same composition, bookmarks and query the server runs, without HTTP.
+void BM_PageDirect(benchmark::State& state) {
+  auto& w = world();
+  auto p = memberPage(pageOf(state.range(0)));
+  jx::server::PageBookmarks marks;
+  jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
+  nlohmann::json request = {
+      {"op", "open"},
+      {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr"},
+      {"params",
+       {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(p.pageCurrent)}, {"@FdName", p.fdName},
+        {"@SelectStr", p.selectStr}, {"@FromStr", p.fromStr}, {"@WhereStr", ""}, {"@OrderByStr", p.orderByStr}}}};
+  for (auto _ : state) {
+    auto r = provider.handle(request);
+    if (r["rows"].empty()) state.SkipWithError("empty page");
+  }
+}
+
+void BM_PageServer(benchmark::State& state) {
+  auto& w = world();
+  auto p = memberPage(pageOf(state.range(0)));
+  jx::remote::TClientDataSet ds(w.conn, "GOSQL");
+  ds.CommandText = "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr";
+  ds.Params.set("@PageSize", "20")
+      .set("@PageCurrent", QString::number(p.pageCurrent))
+      .set("@FdName", "KH_ID")
+      .set("@SelectStr", QString::fromStdString(p.selectStr))
+      .set("@FromStr", QString::fromStdString(p.fromStr))
+      .set("@WhereStr", "")
+      .set("@OrderByStr", "KH_ID desc");
+  for (auto _ : state) {
+    ds.Open();
+    if (ds.IsEmpty()) state.SkipWithError("empty page");
+  }
+}
+
+// The first deep page after a write: the page marks of the list are rebuilt once.
+void BM_PageAfterWrite(benchmark::State& state) {
+  auto& w = world();
+  auto p = memberPage(pageOf(1));
+  jx::server::PageBookmarks marks;
+  jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
+  nlohmann::json request = {
+      {"op", "open"},
+      {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr"},
+      {"params",
+       {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(p.pageCurrent)}, {"@FdName", p.fdName},
+        {"@SelectStr", p.selectStr}, {"@FromStr", p.fromStr}, {"@WhereStr", ""}, {"@OrderByStr", p.orderByStr}}}};
+  for (auto _ : state) {
+    marks.bumpGeneration();
+    benchmark::DoNotOptimize(provider.handle(request));
+  }
+}
+
+const char* kCounts[] = {
+    "select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB",
+    "select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID='GS000002'",
+};
+
+void BM_CountDirect(benchmark::State& state) {
+  auto& w = world();
+  auto rw = w.rewrite(kCounts[state.range(0)]);
+  for (auto _ : state) benchmark::DoNotOptimize(w.db->query(rw.text, {}));
+}
+
+void BM_CountServer(benchmark::State& state) {
+  auto& w = world();
+  jx::remote::TClientDataSet ds(w.conn, "SQL");
+  ds.CommandText = kCounts[state.range(0)];
+  for (auto _ : state) ds.Open();
+}
+
+void BM_JournalSumServer(benchmark::State& state) {
+  auto& w = world();
+  jx::remote::TClientDataSet ds(w.conn, "SQL");
+  ds.CommandText =
+      "SELECT SUM(LS_ShouRuJinE) AS LS_ShouRuJinE FROM XTWH_GongSiLiuShuiXiangXi_SJB where LS_GongSiID=:g and "
+      "LS_RiQi>=:a and LS_RiQi<=:b";
+  ds.Params.set("g", "GS000002").set("a", "2025-03-01").set("b", "2025-03-01");
+  for (auto _ : state) ds.Open();
+}
+
+}  // namespace
+
+BENCHMARK(BM_LookupDirect)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupServer)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageDirect)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageServer)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CountDirect)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountServer)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JournalSumServer)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
