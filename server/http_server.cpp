@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
@@ -94,13 +95,15 @@ struct JxServer::Impl {
   PageBookmarks bookmarks;
   std::unique_ptr<httplib::Server> http;
   int boundPort = 0;
-  std::mutex logMutex;
 
   void log(const httplib::Request& req, const std::string& what, int status,
            std::chrono::steady_clock::time_point start) {
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-    std::lock_guard lock(logMutex);
-    std::cerr << req.method << ' ' << req.path << ' ' << what << ' ' << status << ' ' << us / 1000.0 << "ms\n";
+    char ms[32];
+    snprintf(ms, sizeof ms, "%.3fms\n", us / 1000.0);
+    // One write per line: lines of concurrent requests never interleave.
+    std::string line = req.method + ' ' + req.path + ' ' + what + ' ' + std::to_string(status) + ' ' + ms;
+    fwrite(line.data(), 1, line.size(), stderr);
   }
 
   // Authenticates, runs `body` with a pooled connection and maps every failure to a JSON error.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <regex>
+#include <unordered_map>
 
 #include "server/paging.h"
 #include "server/schema.h"
@@ -68,12 +69,12 @@ std::vector<Value> bindByName(const std::vector<std::string>& slots, const json&
   return values;
 }
 
-std::optional<SingleTableSelect> findSingleTableSelect(std::string_view sqlText,
-                                                       const schema::Catalog& catalog) {
+namespace {
+
+std::optional<SingleTableSelect> parseSingleTableSelect(const std::string& s, const schema::Catalog& catalog) {
   static const std::regex head(R"(^\s*select\s+(top\s*(\(\s*\d+\s*\)|\d+)\s+)?)", std::regex::icase);
   static const std::regex from(
       R"(^([\s\S]*?)\bfrom\s+([A-Za-z_][A-Za-z0-9_]*)\s*(\b(where|order)\b[\s\S]*)?$)", std::regex::icase);
-  std::string s(sqlText);
   std::smatch m;
   if (!std::regex_search(s, m, head)) return std::nullopt;
   size_t offset = m.length(0);
@@ -86,6 +87,25 @@ std::optional<SingleTableSelect> findSingleTableSelect(std::string_view sqlText,
   const schema::Table* table = catalog.findTable(f[2].str());
   if (!table) return std::nullopt;
   return SingleTableSelect{table, offset};
+}
+
+}  // namespace
+
+std::optional<SingleTableSelect> findSingleTableSelect(std::string_view sqlText, const schema::Catalog& catalog) {
+  // Windows send the same few hundred texts over and over; the regular expressions are slow
+  // next to a look-up, so each text is parsed once per thread.
+  thread_local std::unordered_map<std::string, std::optional<SingleTableSelect>> seen;
+  thread_local const schema::Catalog* seenFor = nullptr;
+  if (seenFor != &catalog || seen.size() > 4096) {
+    seen.clear();
+    seenFor = &catalog;
+  }
+  std::string key(sqlText);
+  auto it = seen.find(key);
+  if (it != seen.end()) return it->second;
+  auto parsed = parseSingleTableSelect(key, catalog);
+  seen.emplace(std::move(key), parsed);
+  return parsed;
 }
 
 json Provider::handle(const json& request) {

@@ -18,6 +18,7 @@ void TSQLConnection::Open() {
   client->set_connection_timeout(TimeoutSeconds, 0);
   client->set_read_timeout(TimeoutSeconds * 4, 0);
   client->set_write_timeout(TimeoutSeconds, 0);
+  if (UseTls && !TlsCaFile.isEmpty()) client->set_ca_cert_path(TlsCaFile.toStdString().c_str());
   client->set_basic_auth(DSAuthenticationUser.toStdString(), DSAuthenticationPassword.toStdString());
   client_ = std::move(client);
   try {

@@ -41,6 +41,7 @@ class TSQLConnection {
   QString DSAuthenticationUser;
   QString DSAuthenticationPassword;
   bool UseTls = false;     // HTTPS when the server is set up for it
+  QString TlsCaFile;       // certificate(s) the server's must chain to; empty: the system's
   int TimeoutSeconds = 15;
 
   void Open();   // throws RemoteError; on success Connected() is true

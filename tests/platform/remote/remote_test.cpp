@@ -230,4 +230,44 @@ TEST_F(RemoteTest, ServerOutlivesAbandonedRequestsAndWaitsOutALockedDatabase) {
   sqlite3_close(other);
 }
 
+TEST(RemoteTlsTest, HttpsServerAndClientWhenConfigured) {
+  auto dir = std::filesystem::temp_directory_path() / ("jxtls_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  QProcess openssl;
+  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                            "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", QString::fromStdString((dir / "key.pem").string()),
+                            "-out", QString::fromStdString((dir / "cert.pem").string())});
+  ASSERT_TRUE(openssl.waitForFinished(30000));
+  ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+  jx::server::ServerSettings s;
+  s.address = "127.0.0.1";
+  s.port = 0;
+  s.database = (dir / "jx.sqlite").string();
+  s.authPasswordHash = jx::hashPassword("pw");
+  s.tlsCert = (dir / "cert.pem").string();
+  s.tlsKey = (dir / "key.pem").string();
+  jx::server::JxServer server(s);
+  server.bind();
+  std::thread t([&] { server.run(); });
+  TSQLConnection conn;
+  conn.HostName = "127.0.0.1";
+  conn.Port = server.port();
+  conn.DSAuthenticationUser = QString::fromStdString(s.authUser);
+  conn.DSAuthenticationPassword = "pw";
+  conn.UseTls = true;
+  conn.TlsCaFile = QString::fromStdString(s.tlsCert);
+  conn.Open();
+  TServerMethods1Client proxy(conn);
+  EXPECT_EQ(proxy.EchoString("安全"), "安全");
+  conn.Close();
+  TSQLConnection plain;  // plain HTTP to an HTTPS server is refused
+  plain.HostName = "127.0.0.1";
+  plain.Port = server.port();
+  plain.TimeoutSeconds = 3;
+  EXPECT_THROW(plain.Open(), RemoteError);
+  server.stop();
+  t.join();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
