@@ -164,9 +164,15 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     m.http = std::make_unique<httplib::Server>();
   }
   auto& http = *m.http;
+  // Address reuse lets a restarted server bind at once, but never SO_REUSEPORT: a second
+  // server on the same port must fail to bind, not share the port silently.
+  http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+  });
   http.set_tcp_nodelay(true);
   http.set_keep_alive_max_count(100000);
-  http.set_keep_alive_timeout(60);
+  http.set_keep_alive_timeout(5);  // idle clients reconnect by themselves; a stop waits this long at most
   http.set_payload_max_length(64 * 1024 * 1024);
   int threads = m.settings.threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };

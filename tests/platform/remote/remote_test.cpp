@@ -85,6 +85,20 @@ TEST_F(RemoteTest, OpenChecksCredentialsAndReachability) {
   }
 }
 
+TEST_F(RemoteTest, ASecondServerCannotTakeTheSamePort) {
+  jx::server::ServerSettings s;
+  s.address = "127.0.0.1";
+  s.port = server_->port();
+  s.database = (dir_ / "second.sqlite").string();
+  jx::server::JxServer second(s);
+  try {
+    second.bind();
+    FAIL() << "two servers bound one port";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(std::to_string(server_->port())), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(RemoteTest, CurlSeesAuthenticationOnEveryRequest) {
   auto curl = [&](const QStringList& extra) {
     QProcess p;
