@@ -203,7 +203,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
       MethodContext ctx{db, schema::Catalog::instance(), m.settings};
       try {
         json result{{"result", callMethod(name, args, ctx)}};
-        m.bookmarks.bumpGeneration();
+        m.bookmarks.noteUnknownWrite();
         return result;
       } catch (const DbError& e) {
         throw DbError(e.kind(), name + ": " + e.what());

@@ -104,6 +104,70 @@ void bindPageWindow(const PageRequest& p, nlohmann::json& params) {
   params["jx_offset"] = std::to_string(p.pageCurrent < 1 ? 0 : (p.pageCurrent - 1) * p.pageSize);
 }
 
+namespace {
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<Value> bindSlots(const std::vector<std::string>& slots, const nlohmann::json& params) {
+  std::vector<Value> bind;
+  for (const auto& name : slots) {
+    auto it = params.find(name);
+    if (it == params.end()) it = params.find(":" + name);
+    if (it == params.end()) throw DbError(DbError::Kind::InvalidArgument, "parameter \"" + name + "\" has no value");
+    bind.push_back(valueFromJson(*it));
+  }
+  return bind;
+}
+
+}  // namespace
+
+void PageBookmarks::noteWrite(const std::string& table, bool insertOnly) {
+  if (insertOnly) return;
+  std::lock_guard lock(mutex_);
+  ++changes_[lower(table)];
+}
+
+void PageBookmarks::noteUnknownWrite() {
+  std::lock_guard lock(mutex_);
+  ++unknownWrites_;
+}
+
+std::vector<std::string> PageBookmarks::tablesOf(const std::string& fromStr) const {
+  static const std::regex word(R"([A-Za-z_][A-Za-z0-9_]*)");
+  std::vector<std::string> out;
+  const auto& catalog = schema::Catalog::instance();
+  for (auto it = std::sregex_iterator(fromStr.begin(), fromStr.end(), word); it != std::sregex_iterator(); ++it)
+    if (catalog.findTable(it->str())) out.push_back(lower(it->str()));
+  return out;
+}
+
+bool PageBookmarks::fresh(const Marks& m) const {
+  if (m.unknownWrites != unknownWrites_) return false;
+  for (const auto& [table, seen] : m.tables) {
+    auto it = changes_.find(table);
+    if ((it == changes_.end() ? 0 : it->second) != seen) return false;
+  }
+  return true;
+}
+
+std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, const PageRequest& p,
+                                                                const nlohmann::json& params, bool desc,
+                                                                std::vector<std::pair<std::string, uint64_t>> tables,
+                                                                uint64_t unknownWrites) {
+  bool hasWhere = p.whereStr.find_first_not_of(" \t\r\n") != std::string::npos;
+  std::string keysSql = "SELECT " + p.fdName + " FROM " + p.fromStr + (hasWhere ? " WHERE " + p.whereStr : "") +
+                        " ORDER BY " + p.fdName + (desc ? " DESC" : " ASC");
+  sql::Rewritten rw = sql::rewrite(keysSql, db.dialect(), schema::Catalog::instance());
+  auto marks = std::make_shared<Marks>();
+  marks->tables = std::move(tables);
+  marks->unknownWrites = unknownWrites;
+  marks->keys = db.sampleFirstColumn(rw.text, bindSlots(rw.params, params), kStride);
+  return marks;
+}
+
 std::optional<std::pair<std::string, nlohmann::json>> PageBookmarks::seekSelect(Backend& db, const PageRequest& p,
                                                                               const nlohmann::json& params) {
   bool desc = false;
@@ -114,35 +178,44 @@ std::optional<std::pair<std::string, nlohmann::json>> PageBookmarks::seekSelect(
   bool hasWhere = p.whereStr.find_first_not_of(" \t\r\n") != std::string::npos;
   std::string dir = desc ? " DESC" : " ASC";
   std::string id = p.fromStr + '\x1f' + p.whereStr + '\x1f' + p.fdName + dir + '\x1f' + params.dump();
-  uint64_t generation = generation_.load(std::memory_order_relaxed);
   std::shared_ptr<const Marks> marks;
+  std::vector<std::pair<std::string, uint64_t>> tables;
+  uint64_t unknownWrites;
   {
     std::lock_guard lock(mutex_);
     auto it = lists_.find(id);
-    if (it != lists_.end() && it->second->generation == generation) marks = it->second;
+    if (it != lists_.end() && fresh(*it->second)) marks = it->second;
+    for (auto& t : tablesOf(p.fromStr)) {
+      auto c = changes_.find(t);
+      tables.emplace_back(t, c == changes_.end() ? 0 : c->second);
+    }
+    unknownWrites = unknownWrites_;
   }
   if (!marks) {
-    std::string keysSql = "SELECT " + p.fdName + " FROM " + p.fromStr + (hasWhere ? " WHERE " + p.whereStr : "") +
-                          " ORDER BY " + p.fdName + dir;
-    sql::Rewritten rw = sql::rewrite(keysSql, db.dialect(), schema::Catalog::instance());
-    std::vector<Value> bind;
-    for (const auto& name : rw.params) {
-      auto it = params.find(name);
-      if (it == params.end()) it = params.find(":" + name);
-      if (it == params.end()) throw DbError(DbError::Kind::InvalidArgument, "parameter \"" + name + "\" has no value");
-      bind.push_back(valueFromJson(*it));
-    }
-    auto fresh = std::make_shared<Marks>();
-    fresh->generation = generation;
-    fresh->keys = db.sampleFirstColumn(rw.text, bind, kStride);
-    marks = fresh;
+    marks = build(db, p, params, desc, std::move(tables), unknownWrites);
     std::lock_guard lock(mutex_);
     if (lists_.size() >= kMaxLists) lists_.clear();
     lists_[id] = marks;
   }
+  if (marks->keys.empty()) return std::nullopt;
+
+  // Rows inserted since the marks were taken precede the first mark of a descending list.
+  if (desc) {
+    std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
+                           (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + " > :jx_head";
+    nlohmann::json bound = params;
+    bound["jx_head"] = marks->keys.front();
+    sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
+    ResultSet rs = db.query(rw.text, bindSlots(rw.params, bound));
+    offset -= std::stoll(rs.rows.at(0).at(0).data);
+    if (offset < kStride) return std::nullopt;
+  }
+
   size_t stretch = static_cast<size_t>(offset / kStride);
   nlohmann::json bound = params;
   std::string sql = "SELECT " + p.selectStr + " FROM " + p.fromStr + " WHERE ";
+  // Rows appended to an ascending list lie past its last mark: seek from that mark.
+  if (!desc && stretch >= marks->keys.size()) stretch = marks->keys.size() - 1;
   if (stretch >= marks->keys.size()) {
     sql += "1=0";  // past the last row
   } else {

@@ -112,12 +112,17 @@ json Provider::handle(const json& request) {
   if (!request.is_object()) invalid("request: expected a JSON object");
   const std::string& op = requireString(request, "op");
   if (op == "open") return open(request);
+  writes_.clear();
   json result;
   if (op == "execute") result = execute(request);
   else if (op == "apply") result = apply(request);
   else if (op == "batch") result = batch(request);
   else invalid("request: unknown op \"" + op + "\"");
-  if (bookmarks_) bookmarks_->bumpGeneration();  // rows may have moved: page marks are stale
+  // Only a committed write moves rows; a refused apply or a failed batch wrote nothing.
+  bool written = !(op == "apply" && result.value("errors", 0) != 0);
+  if (bookmarks_ && written)
+    for (const auto& [table, insertOnly] : writes_) bookmarks_->noteWrite(table, insertOnly);
+  writes_.clear();
   return result;
 }
 
@@ -146,6 +151,7 @@ json Provider::execute(const json& request, int64_t* rowsAffected) {
   if (rw.kind == sql::StatementKind::Select || rw.kind == sql::StatementKind::PageShowOne)
     invalid("execute: a select returns rows; open it instead");
   int64_t n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
+  writes_.emplace_back(rw.firstTable, rw.kind == sql::StatementKind::Insert);
   if (rowsAffected) *rowsAffected = n;
   return json{{"rowsAffected", n}};
 }
@@ -199,6 +205,7 @@ json Provider::applyInTransaction(const json& request) {
 
   const auto d = db_.dialect();
   int errors = 0;
+  bool insertOnly = true;
   json keys = json::array();
   for (const auto& change : *changes) {
     const std::string& kind = requireString(change, "kind");
@@ -229,6 +236,7 @@ json Provider::applyInTransaction(const json& request) {
                                      : "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + slots + ")";
       keys.push_back(std::to_string(db_.insert(sql, bind, table.identity)));
     } else if (kind == "update") {
+      insertOnly = false;
       auto keyIt = change.find("key");
       if (keyIt == change.end() || !(keyIt->is_string() || keyIt->is_number_integer()))
         invalid("apply: an update needs the row's \"key\"");
@@ -264,6 +272,7 @@ json Provider::applyInTransaction(const json& request) {
       invalid("apply: unknown change kind \"" + kind + "\"");
     }
   }
+  writes_.emplace_back(table.name, insertOnly);
   return json{{"errors", errors}, {"keys", keys}};
 }
 

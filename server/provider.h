@@ -37,6 +37,7 @@ class Provider {
   Backend& db_;
   const schema::Catalog& catalog_;
   PageBookmarks* bookmarks_;
+  std::vector<std::pair<std::string, bool>> writes_;  // table, insert only: told to the bookmarks on success
 };
 
 // Named parameters of a request: {"name": value}; names may carry a leading ':' or '@'.

@@ -160,7 +160,7 @@ void BM_PageServer(benchmark::State& state) {
   }
 }
 
-// The first deep page after a write: the page marks of the list are rebuilt once.
+// The first deep page after an update or delete of the list's table: its marks are rebuilt.
 void BM_PageAfterWrite(benchmark::State& state) {
   auto& w = world();
   auto p = memberPage(pageOf(1));
@@ -173,9 +173,34 @@ void BM_PageAfterWrite(benchmark::State& state) {
        {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(p.pageCurrent)}, {"@FdName", p.fdName},
         {"@SelectStr", p.selectStr}, {"@FromStr", p.fromStr}, {"@WhereStr", ""}, {"@OrderByStr", p.orderByStr}}}};
   for (auto _ : state) {
-    marks.bumpGeneration();
+    marks.noteWrite("KHZL_KeHuZiLiaoXiangXi_SJB", false);
     benchmark::DoNotOptimize(provider.handle(request));
   }
+}
+
+// A deep page after new members were added: the marks hold, shifted by one small count.
+void BM_PageAfterInsert(benchmark::State& state) {
+  auto& w = world();
+  auto p = memberPage(pageOf(1));
+  jx::server::PageBookmarks marks;
+  jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
+  nlohmann::json page = {
+      {"op", "open"},
+      {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr"},
+      {"params",
+       {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(p.pageCurrent)}, {"@FdName", p.fdName},
+        {"@SelectStr", p.selectStr}, {"@FromStr", p.fromStr}, {"@WhereStr", ""}, {"@OrderByStr", p.orderByStr}}}};
+  provider.handle(page);  // marks built once
+  nlohmann::json insert = {{"op", "execute"},
+                           {"sql", "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng) values(:b,'新会员')"},
+                           {"params", {{"b", "NEW"}}}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    provider.handle(insert);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(provider.handle(page));
+  }
+  w.db->execute("DELETE FROM KHZL_KeHuZiLiaoXiangXi_SJB WHERE KH_BianHao='NEW'", {});
 }
 
 const char* kCounts[] = {
@@ -213,6 +238,7 @@ BENCHMARK(BM_LookupServer)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->
 BENCHMARK(BM_PageDirect)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageServer)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PageAfterInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountDirect)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountServer)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JournalSumServer)->Unit(benchmark::kMicrosecond);

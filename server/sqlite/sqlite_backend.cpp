@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "server/ddl.h"
 #include "server/schema.h"
 #include "server/sqlite/functions.h"
 
@@ -120,32 +121,7 @@ class SqliteBackend final : public Backend {
   void createSchema(const schema::Catalog& catalog) override {
     begin();
     try {
-      for (const auto& t : catalog.tables()) {
-        std::string ddl = "CREATE TABLE IF NOT EXISTS " + t.name + " (";
-        bool first = true;
-        for (const auto& c : t.columns) {
-          if (!first) ddl += ", ";
-          first = false;
-          ddl += c.name;
-          switch (c.type) {
-            case schema::ColumnType::Identity: ddl += " INTEGER PRIMARY KEY AUTOINCREMENT"; break;
-            case schema::ColumnType::Text: ddl += " TEXT DEFAULT ''"; break;
-            case schema::ColumnType::Blob: ddl += " BLOB"; break;
-          }
-        }
-        exec(ddl + ")");
-        for (const auto& ix : t.indexes) {
-          std::string name = "ix_" + t.name;
-          std::string cols;
-          for (const auto& c : ix.columns) {
-            name += "_" + c;
-            cols += (cols.empty() ? "" : ", ") + c;
-          }
-          exec("CREATE INDEX IF NOT EXISTS " + name + " ON " + t.name + " (" + cols + ")");
-        }
-      }
-      exec("INSERT INTO JX_SchemaVersion (SV_Version) SELECT '" + std::to_string(schema::kSchemaVersion) +
-           "' WHERE NOT EXISTS (SELECT 1 FROM JX_SchemaVersion)");
+      for (const auto& statement : schemaStatements(catalog, sql::Dialect::SQLite)) exec(statement);
       commit();
     } catch (...) {
       rollback();

@@ -228,6 +228,17 @@ TEST_P(ProviderTest, DeepPagesThroughBookmarksMatchPlainPagingAndFollowWrites) {
   json after = pageWith(&marks_, 20, 60, "", "JL_ID desc");
   EXPECT_NE(before, after);
   EXPECT_EQ(after, pageWith(nullptr, 20, 60, "", "JL_ID desc"));
+  for (std::string order : {"JL_ID desc", "JL_ID"})
+    for (int current : {51, 60, 131, 132})
+      EXPECT_EQ(pageWith(&marks_, 20, current, "JL_GongSiID=:g", order), pageWith(nullptr, 20, current, "JL_GongSiID=:g", order))
+          << order << " after an insert, page " << current;
+  // Deletes move rows anywhere in the list: the marks are taken again.
+  exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang=:a or JL_CaoZuoQingKuang=:b",
+       {{"a", "r2000"}, {"b", "r100"}});
+  for (std::string order : {"JL_ID desc", "JL_ID"})
+    for (int current : {51, 60, 131})
+      EXPECT_EQ(pageWith(&marks_, 20, current, "", order), pageWith(nullptr, 20, current, "", order))
+          << order << " after a delete, page " << current;
 }
 
 TEST_P(ProviderTest, ConcurrentGuardedEditsNeverLoseAnUpdate) {
