@@ -1,38 +1,39 @@
-// jx: the desktop client. For now it connects to jx-server with the settings the run script
-// hands over and shows the outcome; the shell's windows replace this.
+// jx: the desktop client. Start order: the main window, the data module on the program's
+// folder, the start-up command the login window's creation runs, then the message loop; the
+// main window's first showing brings up the login window.
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QDir>
+#include <QScreen>
+#include <QStyleFactory>
 
-#include "platform/remote/connection.h"
-#include "platform/remote/dataset.h"
+#include <exception>
+#include <memory>
+
+#include "platform/ui/services.h"
+#include "shell/TJX.h"
+#include "shell/shell_windows.h"
+#include "shell/TTData.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  jx::remote::TSQLConnection connection;
-  connection.HostName = qEnvironmentVariable("JX_SERVER_HOST", "127.0.0.1");
-  connection.Port = qEnvironmentVariable("JX_SERVER_PORT", "198").toInt();
-  connection.DSAuthenticationUser = qEnvironmentVariable("JX_SERVER_USER");
-  connection.DSAuthenticationPassword = qEnvironmentVariable("JX_SERVER_PASSWORD");
-  QString text;
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  registerShellWindows();
+  auto window = std::make_unique<TJX>();
+  std::unique_ptr<TTData> data;
   try {
-    connection.Open();
-    jx::remote::TClientDataSet ds(connection, "SQL");
-    ds.CommandText = "select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB";
-    ds.Open();
-    text = QStringLiteral("已连接服务器 %1:%2\n操作员数：%3")
-               .arg(connection.HostName)
-               .arg(connection.Port)
-               .arg(ds.Fields(0).AsString());
+    data = std::make_unique<TTData>(TJX::programFolder());
   } catch (const std::exception& e) {
-    text = QStringLiteral("服务器连接失败：%1").arg(QString::fromUtf8(e.what()));
+    // A local file that cannot be opened or created: say which and where, touch nothing.
+    jx::ui::error(nullptr, QStringLiteral("错误"),
+                  QString::fromUtf8(e.what()) + QStringLiteral("\n程序无法继续运行。"));
+    return 1;
   }
-  QWidget window;
-  window.setWindowTitle("玑星会员管理系统");
-  auto* layout = new QVBoxLayout(&window);
-  layout->addWidget(new QLabel(text));
-  window.resize(420, 160);
-  window.show();
-  return app.exec();
+  window->SC_XiTongXinXi->trigger();
+  // Maximised, and the whole screen where no window manager honours the request.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) window->setGeometry(screen->availableGeometry());
+  window->showMaximized();
+  const int rc = app.exec();
+  window.reset();
+  data.reset();
+  return rc;
 }

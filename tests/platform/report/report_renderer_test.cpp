@@ -70,7 +70,9 @@ TEST(Layout, DetailRowsFlowOntoFurtherPagesUnderTheirHeader) {
     EXPECT_EQ(bands.back().band->kind, BandKind::PageFooter);
     double bottom = 0;
     for (const PlacedBand& b : bands) {
-      if (b.band->kind == BandKind::Detail) EXPECT_EQ(b.row, next++);  // every row once, in order
+      if (b.band->kind == BandKind::Detail) {
+        EXPECT_EQ(b.row, next++);  // every row once, in order
+      }
       if (b.band->kind != BandKind::PageFooter) bottom = b.top + b.band->height;
     }
     EXPECT_LE(bottom, t.pageSize.height() - t.margins.top() - t.margins.bottom() - t.band(BandKind::PageFooter)->height);

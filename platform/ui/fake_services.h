@@ -1,0 +1,70 @@
+// A scripted stand-in for the services, for tests: records every message box and answers
+// from a queue (Yes/Ok when empty), with a settable clock and file choices.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <deque>
+
+#include "platform/ui/services.h"
+
+namespace jx::ui {
+
+struct ShownMessage {
+  QString title, text;
+  Icon icon;
+  Buttons buttons;
+};
+
+class FakeServices : public Services {
+ public:
+  QList<ShownMessage> shown;
+  std::deque<Answer> answers;  // consumed by each box that asks
+  QDateTime clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
+  QString nextSaveFile, nextOpenFile;
+  bool printerChosen = true;
+  QList<QStringList> started;  // program followed by its arguments
+  QList<QUrl> opened;
+
+  Answer messageBox(QWidget*, const QString& title, const QString& text, Icon icon, Buttons buttons) override {
+    shown.push_back({title, text, icon, buttons});
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    if (answers.empty()) return buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  QDateTime now() override { return clock; }
+  QString saveFileName(QWidget*, const QString&, const QString&) override { return nextSaveFile; }
+  QString openFileName(QWidget*, const QString&, const QString&) override { return nextOpenFile; }
+  bool choosePrinter(QWidget*, QPrinter&) override { return printerChosen; }
+  bool startProgram(const QString& program, const QStringList& args) override {
+    started.push_back(QStringList{program} + args);
+    return true;
+  }
+  bool openUrl(const QUrl& url) override {
+    opened.push_back(url);
+    return true;
+  }
+  QString lastText() const { return shown.isEmpty() ? QString() : shown.back().text; }
+};
+
+// Installs a FakeServices for the lifetime of the guard.
+class FakeServicesGuard {
+ public:
+  FakeServicesGuard() {
+    auto f = std::make_unique<FakeServices>();
+    fake_ = f.get();
+    setServices(std::move(f));
+  }
+  ~FakeServicesGuard() { setServices(nullptr); }
+  FakeServices& operator*() { return *fake_; }
+  FakeServices* operator->() { return fake_; }
+
+ private:
+  FakeServices* fake_;
+};
+
+}  // namespace jx::ui

@@ -1,0 +1,89 @@
+#include "platform/ui/services.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+
+namespace jx::ui {
+namespace {
+
+class RealServices final : public Services {
+ public:
+  Answer messageBox(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                    Buttons buttons) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+      case Icon::Information: box.setIcon(QMessageBox::Information); break;
+      case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+      case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+      case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+      case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+      case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Yes: return Answer::Yes;
+      case QMessageBox::No: return Answer::No;
+      case QMessageBox::Cancel: return Answer::Cancel;
+      default: return Answer::Ok;
+    }
+  }
+  QDateTime now() override { return QDateTime::currentDateTime(); }
+  QString saveFileName(QWidget* parent, const QString& caption, const QString& filter) override {
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+  }
+  QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override {
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+  }
+  bool choosePrinter(QWidget* parent, QPrinter& printer) override {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+  }
+  bool startProgram(const QString& program, const QStringList& args) override {
+    return QProcess::startDetached(program, args);
+  }
+  bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+RealServices& real() {
+  static RealServices s;
+  return s;
+}
+std::unique_ptr<Services>& installed() {
+  static std::unique_ptr<Services> s;
+  return s;
+}
+
+}  // namespace
+
+Services& services() { return installed() ? *installed() : real(); }
+
+std::unique_ptr<Services> setServices(std::unique_ptr<Services> s) {
+  auto previous = std::move(installed());
+  installed() = std::move(s);
+  return previous;
+}
+
+void information(QWidget* p, const QString& t, const QString& x) {
+  services().messageBox(p, t, x, Icon::Information, Buttons::Ok);
+}
+void warning(QWidget* p, const QString& t, const QString& x) {
+  services().messageBox(p, t, x, Icon::Warning, Buttons::Ok);
+}
+void error(QWidget* p, const QString& t, const QString& x) { services().messageBox(p, t, x, Icon::Error, Buttons::Ok); }
+bool question(QWidget* p, const QString& t, const QString& x) {
+  return services().messageBox(p, t, x, Icon::Question, Buttons::YesNo) == Answer::Yes;
+}
+QDateTime now() { return services().now(); }
+
+}  // namespace jx::ui

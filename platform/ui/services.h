@@ -1,0 +1,48 @@
+// Everything a window does that a test must be able to answer or observe: message boxes,
+// file and printer choices, the clock, and starting programs or opening documents. Windows
+// call these functions; tests install a fake with setServices().
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QWidget;
+class QPrinter;
+
+namespace jx::ui {
+
+enum class Icon { Information, Warning, Error, Question };
+enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  virtual Answer messageBox(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                            Buttons buttons) = 0;
+  virtual QDateTime now() = 0;
+  // Empty text when the operator gave up.
+  virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+  virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+  virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;  // false: given up
+  virtual bool startProgram(const QString& program, const QStringList& args) = 0;  // argument list, no shell
+  virtual bool openUrl(const QUrl& url) = 0;  // documents and web addresses with the desktop's program
+};
+
+// The process-wide services; real dialogs unless a test installed others.
+Services& services();
+// Installs `s` (tests); nullptr restores the real services. Returns the previous fake, if any.
+std::unique_ptr<Services> setServices(std::unique_ptr<Services> s);
+
+// Shorthands in the system's way of asking: title first, then the text.
+void information(QWidget* parent, const QString& title, const QString& text);
+void warning(QWidget* parent, const QString& title, const QString& text);
+void error(QWidget* parent, const QString& title, const QString& text);
+bool question(QWidget* parent, const QString& title, const QString& text);  // Yes/No → true on Yes
+QDateTime now();
+
+}  // namespace jx::ui

@@ -1,0 +1,100 @@
+// Window set-up helpers shared by every window of the client.
+#include "platform/ui/window_setup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QTextEdit>
+#include <QTimeEdit>
+
+namespace jx::ui {
+namespace {
+
+const char* const kRootProperty = "jxWindowRoot";
+const char* const kKeepEnterProperty = "jxKeepEnter";
+
+// The window whose set-up governs `w`: the nearest ancestor (or `w` itself) that is a real
+// window or a docked window.
+QWidget* governingWindow(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget())
+    if (p->isWindow() || p->property(kRootProperty).toBool()) return p;
+  return nullptr;
+}
+
+class EnterAsTab final : public QObject {
+ public:
+  explicit EnterAsTab(QWidget* window) : QObject(window), window_(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || governingWindow(w) != window_) return false;
+    // A key the focused control ignored travels on to its parents: act on it once, at the
+    // control, so a control that keeps Enter is not overruled by its window.
+    if (QApplication::focusWidget() && w != QApplication::focusWidget()) return false;
+    for (QWidget* p = w; p && p != window_; p = p->parentWidget())
+      if (p->property(kKeepEnterProperty).toBool()) return false;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+};
+
+}  // namespace
+
+void ChuShiHuaChuangTi(QWidget* window) {
+  if (!window) return;
+  // The most derived editor type decides the format, so test them from the narrowest.
+  for (auto* edit : window->findChildren<QDateTimeEdit*>()) {
+    if (qobject_cast<QDateEdit*>(edit))
+      edit->setDisplayFormat(kDateFormat);
+    else if (qobject_cast<QTimeEdit*>(edit))
+      edit->setDisplayFormat(kTimeFormat);
+    else
+      edit->setDisplayFormat(kDateTimeFormat);
+  }
+  for (auto* w : window->findChildren<QWidget*>())
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+        qobject_cast<QPlainTextEdit*>(w))
+      w->setInputMethodHints(Qt::ImhNone);
+}
+
+void installEnterAsTab(QWidget* window) {
+  if (!window || !qApp) return;
+  qApp->installEventFilter(new EnterAsTab(window));
+}
+
+void markWindowRoot(QWidget* w) {
+  if (w) w->setProperty(kRootProperty, true);
+}
+
+void keepEnter(QWidget* w) {
+  if (w) w->setProperty(kKeepEnterProperty, true);
+}
+
+void fadeOut(QWidget* window, int ms, std::function<void()> done) {
+  auto* animation = new QPropertyAnimation(window, "windowOpacity", window);
+  animation->setDuration(ms);
+  animation->setStartValue(window->windowOpacity());
+  animation->setEndValue(0.0);
+  QObject::connect(animation, &QPropertyAnimation::finished, window, [done = std::move(done)] {
+    if (done) done();
+  });
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+}  // namespace jx::ui

@@ -1,0 +1,35 @@
+// The set-up every window runs when it is created, Enter-as-Tab, and the fade-out on close.
+// Kept apart from services.h because these touch widgets directly and tests need no fake.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace jx::ui {
+
+// The system's text formats for dates and times (Qt format strings).
+inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+inline const QString kTimeFormat = QStringLiteral("hh:mm:ss");
+inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+// Date, time and date-time editors inside `window` show the formats above; text inputs drop
+// any input-method hints set on them so the desktop's own input method is used.
+void ChuShiHuaChuangTi(QWidget* window);
+
+// Enter (or keypad Enter) pressed anywhere inside `window` acts as Tab: the focus moves to the
+// next control. Windows docked inside `window` are left to their own set-up (see
+// markWindowRoot). The filter lives as long as `window`.
+void installEnterAsTab(QWidget* window);
+// Marks `w` as a window of its own even while it is docked into another one, so the host's
+// Enter-as-Tab leaves it alone.
+void markWindowRoot(QWidget* w);
+// `w` keeps its own Enter handling (a search box that searches on Enter).
+void keepEnter(QWidget* w);
+
+// Fades `window` out over `ms` milliseconds, then calls `done` (which usually closes it).
+void fadeOut(QWidget* window, int ms, std::function<void()> done);
+
+}  // namespace jx::ui

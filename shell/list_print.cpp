@@ -1,0 +1,32 @@
+// The list side of a print; see list_print.h.
+#include "shell/list_print.h"
+
+#include "shell/paged_list.h"
+#include "shell/print_staging.h"
+
+namespace jx::lists {
+
+std::vector<QStringList> printLines(const PagedList& list, int values) {
+  std::vector<QStringList> lines;
+  for (int i = 0; i < list.listView()->topLevelItemCount(); ++i) {
+    if (!list.ticked(i)) continue;
+    QStringList v;
+    for (int s = 2; s < 2 + values; ++s) v << list.cell(i, s);
+    lines.push_back(std::move(v));
+  }
+  return lines;
+}
+
+void DaYinLieBiao(PagedList& list, QWidget* parent) {
+  if (!parent) parent = &list;
+  const PagedListSpec& spec = list.spec();
+  if (!list.host().functionGranted(spec.windowName, QStringLiteral("打印"))) return;
+  jx::print::LieBiao job;
+  job.BiaoTi = spec.printTitle;
+  job.TiShi = spec.printQuestion;
+  job.MoBan = spec.printTemplate;
+  job.rows = printLines(list, spec.printValues > 0 ? spec.printValues : static_cast<int>(spec.exportHeader.size()));
+  jx::print::printListRows(job, parent);
+}
+
+}  // namespace jx::lists

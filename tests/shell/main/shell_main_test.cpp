@@ -1,0 +1,736 @@
+// The main window as an operator meets it: start-up order and fields, docking and the tab
+// double click, the clock, the quick member search, the reconnection family against a real
+// jx-server that is up or down, the basic settings window, the desktop shortcuts and closing.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <thread>
+
+#include "common/password.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/fake_services.h"
+#include "platform/ui/window_setup.h"
+#include "server/http_server.h"
+#include "shell/TJX.h"
+#include "shell/TTDengLu.h"
+#include "shell/TJXiTongJiBenPeiZhi.h"
+#include "shell/TTData.h"
+
+namespace {
+
+const std::string& passwordHash() {
+  static const std::string hash = jx::hashPassword("s3cret");
+  return hash;
+}
+
+// A jx-server on loopback; stop() takes it down for the "server down" cases.
+class Server {
+ public:
+  explicit Server(const QString& dir) {
+    jx::server::ServerSettings s;
+    s.address = "127.0.0.1";
+    s.port = 0;
+    s.database = (dir + "/server.sqlite").toStdString();
+    s.authUser = "JXServer";
+    s.authPasswordHash = passwordHash();
+    s.threads = 2;
+    server_ = std::make_unique<jx::server::JxServer>(s);
+    server_->bind();
+    port = server_->port();
+    thread_ = std::thread([this] { server_->run(); });
+  }
+  ~Server() { stop(); }
+  void stop() {
+    if (!server_) return;
+    server_->stop();
+    thread_.join();
+    server_.reset();
+  }
+  int port = 0;
+
+ private:
+  std::unique_ptr<jx::server::JxServer> server_;
+  std::thread thread_;
+};
+
+void setEnv(const char* name, const QString& value) { qputenv(name, value.toUtf8()); }
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    home_ = tmp_.filePath("home");
+    QDir().mkpath(home_ + "/Desktop");
+    setEnv("HOME", home_);
+    setEnv("XDG_CONFIG_HOME", home_ + "/.config");
+    setEnv("XDG_DATA_HOME", home_ + "/.local/share");
+    program_ = tmp_.filePath("bin");
+    QDir().mkpath(program_);
+    TJX::programFolder() = program_;
+    server_ = std::make_unique<Server>(tmp_.path());
+    setEnv("JX_SERVER_HOST", "127.0.0.1");
+    setEnv("JX_SERVER_PORT", QString::number(server_->port));
+    setEnv("JX_SERVER_USER", "JXServer");
+    setEnv("JX_SERVER_PASSWORD", "s3cret");
+  }
+  void TearDown() override {
+    data_.reset();
+    window_.reset();
+    server_.reset();
+  }
+
+  // The program's start order: main window, data module, the start-up command.
+  void start() {
+    window_ = std::make_unique<TJX>();
+    data_ = std::make_unique<TTData>(program_);
+    window_->SC_XiTongXinXi->trigger();
+  }
+  // Signs in the way the sign-in leaves things: connected, operator CZ001, settings applied.
+  void signIn() {
+    auto& c = TData->SQLConnection1;
+    c.HostName = "127.0.0.1";
+    c.Port = server_->port;
+    c.DSAuthenticationUser = "JXServer";
+    c.DSAuthenticationPassword = "s3cret";
+    c.Open();
+    JX->GongSiID = "GS000001";
+    JX->CaoZuoYuanID = "CZ001";
+    JX->CaoZuoYuan = "超级管理员";
+    JX->SJ_GongNengPeiZhi->trigger();
+  }
+  void insertMember(const QString& company, const QString& number, const QString& name, const QString& mobile) {
+    jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
+    ds.CommandText =
+        "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_GongSiID,KH_BianHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun) "
+        "values(:g,:b,:m,:s,'0.00')";
+    ds.Params.set("g", company).set("b", number).set("m", name).set("s", mobile);
+    ds.Execute();
+  }
+  void writeIni(const QByteArray& text) {
+    QFile f(program_ + "/jx.ini");
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+  }
+  void setSettingsRow(const QString& title, bool colouring, const QVariant& pageSize) {
+    TData->Bdata.execute("update FL_XiTongPeiZhi_SJB set C_BiaoTi=?, C_PeiZhi1=?, I_ShuLiang=?",
+                         {title, colouring, pageSize});
+  }
+  QString desktopFile(const QString& title) const { return home_ + "/Desktop/" + title + ".desktop"; }
+  QString applicationsFile(const QString& title) const {
+    return home_ + "/.local/share/applications/" + title + ".desktop";
+  }
+
+  QTemporaryDir tmp_;
+  QString home_, program_;
+  std::unique_ptr<Server> server_;
+  std::unique_ptr<TJX> window_;
+  std::unique_ptr<TTData> data_;
+  jx::ui::FakeServicesGuard fake_;
+};
+
+QString fileText(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+// Shows the main window; its first showing brings up the login window modally, which the
+// operator here leaves at once. True when the login window was the modal window shown.
+bool showDismissingLogin() {
+  bool shown = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (TDengLu && TDengLu->isVisible()) {
+      shown = QApplication::activeModalWidget() == TDengLu;
+      TDengLu->done(0);
+      poll.stop();
+    }
+  });
+  poll.start();
+  JX->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (poll.isActive() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return shown;
+}
+
+TEST_F(ShellTest, StartOrderLeavesFieldsTimersFilesAndTitleInPlace) {
+  window_ = std::make_unique<TJX>();
+  EXPECT_EQ(JX, window_.get());
+  EXPECT_EQ(TData, nullptr) << "the main window comes first";
+  EXPECT_TRUE(JX->CaoZuoYuanGongCaoZuoJiLu.startsWith("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,"));
+  EXPECT_TRUE(JX->CaoZuoYuanGongCaoZuoJiLu.endsWith("JL_ShiJian,JL_RiQi,JL_BeiZhu)"));
+  struct TimerCase {
+    QTimer* timer;
+    int interval;
+    bool active;
+  };
+  for (const TimerCase& t : {TimerCase{JX->XiangQi, 1000, true}, TimerCase{JX->SQL_Go, 1000, false},
+                             TimerCase{JX->TongJi, 1000, false}, TimerCase{JX->JianCe, 10, false},
+                             TimerCase{JX->TiShiChuShi, 1000, false}}) {
+    EXPECT_EQ(t.timer->interval(), t.interval);
+    EXPECT_EQ(t.timer->isActive(), t.active);
+  }
+  ASSERT_EQ(JX->PageControl1->count(), 1);
+  EXPECT_EQ(JX->PageControl1->tabText(0), "欢迎使用");
+  EXPECT_EQ(JX->PageControl1->widget(0), JX->RongQi);
+  EXPECT_EQ(JX->Label3->text(), "当前没有来电信息。");
+  EXPECT_EQ(JX->Label2->text(), ".");
+  EXPECT_EQ(JX->ComboBox1->currentText(), "会员");
+  EXPECT_EQ(JX->ComboBox1->count(), 1);
+  EXPECT_EQ(JX->SpeedButton2->toolTip(), "更新数据");
+  EXPECT_EQ(JX->SpeedButton3->toolTip(), "计算器");
+  EXPECT_EQ(JX->Xing_shu, 20);
+  EXPECT_EQ(JX->ZuiDaXianShi, 501);
+  EXPECT_EQ(JX->YanChi, 300);
+
+  data_ = std::make_unique<TTData>(program_);
+  EXPECT_EQ(TData, data_.get());
+  EXPECT_FALSE(TData->SQLConnection1.Connected()) << "the connection waits for the sign-in";
+  for (const QString name : {"Bdata.sqlite", "LSsjdb.sqlite"}) {
+    const QString path = program_ + "/Data/" + name;
+    ASSERT_TRUE(QFile::exists(path)) << name.toStdString();
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+  }
+  QStringList cols;
+  auto staging = TData->LSsjdb.select("select 模块名称,内容13 from 数据内容打印临时数据表", {}, &cols);
+  EXPECT_TRUE(staging.empty());
+  TData->LSsjdb.select("select 内容1,内容17 from 数据详细打印临时数据表", {}, &cols);
+
+  JX->SC_XiTongXinXi->trigger();
+  EXPECT_EQ(JX->MingCheng, "玑星会员管理系统");
+  EXPECT_EQ(JX->windowTitle(), "玑星会员管理系统");
+  EXPECT_EQ(JX->BanBen, "S.190118-11");
+  EXPECT_EQ(JX->a, "SQL");
+  // The first start's settings row takes the server the environment names.
+  EXPECT_EQ(TData->SQLIP.AsString("C_IP"), "127.0.0.1");
+  EXPECT_EQ(TData->SQLIP.AsString("C_Port"), QString::number(server_->port));
+  EXPECT_EQ(TData->SQLIP.AsString("C_ZhangHao"), "JXServer");
+
+  // First showing: machine id, then the login window, modal above the main window. (Signing
+  // in through it is the login tests' business; here the operator only sees it and leaves.)
+  EXPECT_TRUE(showDismissingLogin());
+  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}$").match(JX->YingPan).hasMatch()) << JX->YingPan.toStdString();
+  EXPECT_EQ(JX->IP, "127.0.0.1");
+  JX->hide();
+}
+
+TEST_F(ShellTest, SettingsRowAppliesAfterSignIn) {
+  start();
+  struct Case {
+    QVariant pageSize;
+    bool colouring;
+    int xingShu;
+    QString daYin, xianShi;
+  } cases[] = {
+      {30, true, 30, "30", "True"},
+      {QVariant(), false, 20, "", "False"},  // empty page size: the default
+      {0, false, 20, "0", "False"},          // zero would divide the page count by zero
+  };
+  for (const Case& c : cases) {
+    setSettingsRow("", c.colouring, c.pageSize);
+    JX->SC_XiTongXinXi->trigger();
+    JX->SJ_GongNengPeiZhi->trigger();
+    EXPECT_EQ(JX->Xing_shu, c.xingShu);
+    EXPECT_EQ(JX->DaYin, c.daYin);
+    EXPECT_EQ(JX->XianShi, c.xianShi);
+    EXPECT_EQ(JX->ZuiDaXianShi, 501);
+    EXPECT_EQ(JX->YanChi, 300);
+  }
+  // No row at all: title and page size fall back, colouring stays off ("" is not "True").
+  TData->Bdata.execute("delete from FL_XiTongPeiZhi_SJB");
+  JX->SC_XiTongXinXi->trigger();
+  JX->SJ_GongNengPeiZhi->trigger();
+  EXPECT_EQ(JX->MingCheng, "玑星会员管理系统");
+  EXPECT_EQ(JX->Xing_shu, 20);
+  EXPECT_EQ(JX->XianShi, "");
+}
+
+TEST_F(ShellTest, AForeignLocalFileStopsTheStartNamingItAndStaysIntact) {
+  QDir().mkpath(program_ + "/Data");
+  const QString path = program_ + "/Data/LSsjdb.sqlite";
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write("not a database");
+  f.close();
+  window_ = std::make_unique<TJX>();
+  try {
+    TTData data(program_);
+    FAIL() << "started on a foreign file";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QDir::toNativeSeparators(path)), -1) << e.what();
+  }
+  EXPECT_EQ(TData, nullptr);
+  EXPECT_EQ(fileText(path), "not a database");
+}
+
+// ---------------------------------------------------------------------------------------
+// Docking
+
+TEST_F(ShellTest, ActivateOrDockDocksOnceAndPagesFollowTheirWindows) {
+  start();
+  int made = 0;
+  QPointer<QWidget> docked;
+  auto make = [&] {
+    ++made;
+    auto* w = new QWidget;
+    w->setWindowTitle("会员区域管理");
+    docked = w;
+    return w;
+  };
+  JX->activateOrDock("会员区域管理", make);
+  ASSERT_EQ(JX->PageControl1->count(), 2);
+  EXPECT_EQ(JX->PageControl1->currentIndex(), 1);
+  EXPECT_EQ(JX->PageControl1->tabText(1), "会员区域管理");
+  JX->PageControl1->setCurrentIndex(0);
+  JX->activateOrDock("会员区域管理", make);
+  EXPECT_EQ(made, 1) << "the second command activates the docked page";
+  EXPECT_EQ(JX->PageControl1->count(), 2);
+  EXPECT_EQ(JX->PageControl1->currentIndex(), 1);
+
+  docked->setWindowTitle("会员区域管理（2）");
+  EXPECT_EQ(JX->PageControl1->tabText(1), "会员区域管理（2）");
+
+  // A docked window that closes itself takes its page with it.
+  docked->close();
+  QTRY_VERIFY(docked.isNull());
+  EXPECT_EQ(JX->PageControl1->count(), 1);
+}
+
+TEST_F(ShellTest, DoubleClickOnATabClosesItAtOnceWelcomePageToo) {
+  start();
+  JX->resize(900, 600);
+  JX->show();
+  QPointer<QWidget> first = new QWidget;
+  first->setWindowTitle("公司部门管理");
+  JX->DaKaiChuangKou(first);
+  bool asked = false;
+  struct Asking : QWidget {
+    bool* asked;
+    void closeEvent(QCloseEvent*) override { *asked = true; }
+  };
+  auto* second = new Asking;
+  second->asked = &asked;
+  second->setWindowTitle("公司员工管理");
+  QPointer<QWidget> secondPtr = second;
+  JX->DaKaiChuangKou(second);
+  QTabBar* bar = JX->PageControl1->tabBar();
+  ASSERT_EQ(bar->count(), 3);
+
+  // Right button and outside any tab: nothing.
+  QTest::mouseDClick(bar, Qt::RightButton, {}, bar->tabRect(2).center());
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 2, bar->height() / 2));
+  EXPECT_EQ(bar->count(), 3);
+
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+  EXPECT_TRUE(secondPtr.isNull()) << "freed at once";
+  EXPECT_FALSE(asked) << "no question on the way out";
+  EXPECT_EQ(bar->count(), 2);
+
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  EXPECT_EQ(JX->RongQi, nullptr);
+  ASSERT_EQ(bar->count(), 1);
+  EXPECT_EQ(JX->PageControl1->tabText(0), "公司部门管理");
+  JX->hide();
+}
+
+// ---------------------------------------------------------------------------------------
+// Clock
+
+TEST_F(ShellTest, DateLabelNamesTheWeekdayInChinese) {
+  start();
+  const QString names[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
+  for (int day = 7; day <= 13; ++day) {  // 2026-12-07 is a Monday, the 13th a Sunday
+    fake_->clock = QDateTime(QDate(2026, 12, day), QTime(8, 0));
+    JX->XiangQiTimer();
+    EXPECT_EQ(JX->Label1->text(),
+              QString("今天是：2026年12月%1日    %2").arg(day, 2, 10, QChar('0')).arg(names[day - 7]));
+  }
+  // The running timer uses the same clock.
+  fake_->clock = QDateTime(QDate(2027, 1, 3), QTime(23, 59, 59));
+  QTRY_COMPARE_WITH_TIMEOUT(JX->Label1->text(), QString("今天是：2027年01月03日    星期日"), 2500);
+}
+
+// ---------------------------------------------------------------------------------------
+// Quick member search
+
+TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
+  start();
+  signIn();
+  insertMember("GS000001", "HY000001", "张三", "13800000001");
+  insertMember("GS000002", "HY000002", "李四", "13900000002");
+  QStringList opened;
+  JX->HuiYuanXiangXi = [&](const QString& bianHao) { opened << bianHao; };
+
+  struct Case {
+    QString typed, found;
+  } cases[] = {
+      {"HY000002", "HY000002"}, {"李四", "HY000002"}, {" 13800000001 ", "HY000001"}, {"张三", "HY000001"},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    fake_->shown.clear();
+    JX->Edit1->setText(c.typed);
+    JX->SpeedButton4->click();
+    EXPECT_EQ(opened, QStringList{c.found}) << c.typed.toStdString();
+    EXPECT_TRUE(fake_->shown.isEmpty());
+  }
+  EXPECT_EQ(JX->MuCanShu, "客户会员管理");
+  EXPECT_EQ(JX->ZiCanShu, "详细");
+
+  // Enter in the box searches too.
+  opened.clear();
+  JX->Edit1->setText("HY000001");
+  QTest::keyClick(JX->Edit1, Qt::Key_Return);
+  EXPECT_EQ(opened, QStringList{"HY000001"});
+
+  // Partial or quote-laden text matches nothing; blanks are an empty search.
+  for (const QString& typed : {QString("HY00000"), QString("' or '1'='1"), QString("   ")}) {
+    opened.clear();
+    fake_->shown.clear();
+    JX->Edit1->setText(typed);
+    JX->SpeedButton4->click();
+    EXPECT_TRUE(opened.isEmpty()) << typed.toStdString();
+    ASSERT_EQ(fake_->shown.size(), 1);
+    EXPECT_EQ(fake_->shown[0].title, "您好");
+    EXPECT_EQ(fake_->shown[0].icon, jx::ui::Icon::Warning);
+    EXPECT_EQ(fake_->shown[0].text, typed.trimmed().isEmpty() ? "请输入查询信息" : "没有查询到当前会员信息");
+  }
+
+  // An operator without the right stops after the check.
+  opened.clear();
+  JX->CaoZuoYuanID = "CZ777";
+  JX->Edit1->setText("HY000001");
+  JX->SpeedButton4->click();
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(JX->GQuanXian, "0");
+}
+
+// ---------------------------------------------------------------------------------------
+// Reconnection
+
+TEST_F(ShellTest, GoDataReconnectsOnlyAfter180SecondsAndRetriesWhileDown) {
+  start();
+  signIn();
+  auto& c = TData->SQLConnection1;
+
+  c.Close();
+  JX->DataShiJian = 180;
+  JX->GO_Data();
+  EXPECT_EQ(JX->DataShiJian, 0);
+  EXPECT_FALSE(c.Connected()) << "no reconnection at 180";
+
+  JX->DataShiJian = 181;
+  JX->GO_Data();
+  EXPECT_EQ(JX->DataShiJian, 0);
+  EXPECT_TRUE(c.Connected());
+  EXPECT_TRUE(fake_->shown.isEmpty());
+
+  writeIni("[Provider]\nContactRequest=请致电服务中心\nContactDetails=电话：0571-0000000\n");
+  c.Close();  // a kept-alive connection would hold the server's stop until it times out
+  server_->stop();
+  JX->DataShiJian = 181;
+  JX->GO_Data();
+  EXPECT_EQ(JX->DataShiJian, 181) << "the next call tries again";
+  ASSERT_EQ(fake_->shown.size(), 1);
+  EXPECT_EQ(fake_->shown[0].title, "您好");
+  EXPECT_EQ(fake_->shown[0].icon, jx::ui::Icon::Warning);
+  EXPECT_EQ(fake_->shown[0].text, "服务器连接失败，请确定服务器是否开已开启\n请致电服务中心\n电话：0571-0000000");
+
+  fake_->shown.clear();
+  JX->DataShiJian = 180;
+  JX->GO_Data();
+  EXPECT_EQ(JX->DataShiJian, 0);
+  EXPECT_TRUE(fake_->shown.isEmpty());
+}
+
+TEST_F(ShellTest, GengXinDataStartsOneBackgroundReconnect) {
+  start();
+  signIn();
+  auto& c = TData->SQLConnection1;
+  const int port = c.Port;
+  c.Port = 1;  // nothing listens there
+  JX->DataShiJian = 42;
+  JX->GengXin_Data();
+  ASSERT_EQ(fake_->shown.size(), 1);
+  EXPECT_EQ(fake_->shown[0].text, "正在连接数据中，请等待......\n或请更新数据。");
+  EXPECT_EQ(fake_->shown[0].icon, jx::ui::Icon::Warning);
+  EXPECT_TRUE(JX->TiShiChuShi->isActive());
+  QTRY_VERIFY_WITH_TIMEOUT(!JX->TiShiChuShi->isActive(), 3000);
+  EXPECT_EQ(JX->Label2->text(), "系统提示：正在连接数据中，请等待......，或请更新数据。");
+  EXPECT_FALSE(c.Connected());
+  QTest::qWait(1300);
+  EXPECT_FALSE(JX->TiShiChuShi->isActive()) << "one shot";
+  EXPECT_EQ(JX->DataShiJian, 42) << "the counter is not reset";
+
+  c.Port = port;
+  JX->GengXin_Data();
+  QTRY_VERIFY_WITH_TIMEOUT(!JX->TiShiChuShi->isActive(), 3000);
+  EXPECT_TRUE(c.Connected());
+  EXPECT_EQ(JX->Label2->text(), "");
+}
+
+TEST_F(ShellTest, UpdateButtonReconnectsNow) {
+  start();
+  signIn();
+  JX->DataShiJian = 99;
+  TData->SQLConnection1.Close();  // a kept-alive connection would hold the server's stop
+  server_->stop();
+  JX->SpeedButton2->click();
+  ASSERT_EQ(fake_->shown.size(), 1);
+  EXPECT_TRUE(fake_->shown[0].text.startsWith("服务器连接失败，请确定服务器是否开已开启\n"));
+  EXPECT_EQ(JX->DataShiJian, 99);
+
+  server_ = std::make_unique<Server>(tmp_.path());
+  TData->SQLConnection1.Port = server_->port;
+  fake_->shown.clear();
+  JX->SW_GengXin();
+  EXPECT_TRUE(fake_->shown.isEmpty());
+  EXPECT_TRUE(TData->SQLConnection1.Connected());
+  EXPECT_EQ(JX->DataShiJian, 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Basic settings
+
+TEST_F(ShellTest, BasicSettingsSaveAppliesAndSurvivesTheEdgeCases) {
+  start();
+  JX->SJ_GongNengPeiZhi->trigger();
+  auto storedRow = [] {
+    QStringList cols;
+    auto rows = TData->Bdata.select("select C_BiaoTi,C_PeiZhi1,I_ShuLiang from FL_XiTongPeiZhi_SJB", {}, &cols);
+    return rows;
+  };
+
+  {
+    TJXiTongJiBenPeiZhi w(JX);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "系统基本配置");
+    EXPECT_EQ(w.Edit1->text(), "20");
+    w.Edit1->clear();
+    QTest::keyClicks(w.Edit1, "a3b0!");
+    EXPECT_EQ(w.Edit1->text(), "30") << "only digits reach the box";
+    QTest::keyClick(w.Edit1, Qt::Key_Backspace);
+    QTest::keyClicks(w.Edit1, "5");
+    w.ComboBox1->setEditText("  新店  ");
+    w.CheckBox1->setChecked(true);
+
+    fake_->answers = {jx::ui::Answer::No};
+    w.SpeedButton1->click();
+    EXPECT_EQ(storedRow().front()[0].toString(), "") << "No changes nothing";
+
+    fake_->shown.clear();
+    w.SpeedButton1->click();
+    ASSERT_EQ(fake_->shown.size(), 2);
+    EXPECT_EQ(fake_->shown[0].text, "是否修改当前配置");
+    EXPECT_EQ(fake_->shown[1].text, "系统配置成功，从启后自动生效");
+    EXPECT_EQ(fake_->shown[1].icon, jx::ui::Icon::Information);
+    auto row = storedRow();
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0][0].toString(), "新店");
+    EXPECT_EQ(row[0][1].toString(), "True");
+    EXPECT_EQ(row[0][2].toString(), "35");
+    EXPECT_EQ(JX->windowTitle(), "新店");
+    EXPECT_EQ(JX->MingCheng, "玑星会员管理系统") << "the title takes effect at the next start";
+    EXPECT_EQ(JX->Xing_shu, 35);
+    EXPECT_EQ(JX->DaYin, "35");
+    EXPECT_EQ(JX->XianShi, "True");
+
+    // Empty page size, colouring off: the stored and the running page size stay, and it says so.
+    w.Edit1->clear();
+    w.CheckBox1->setChecked(false);
+    fake_->shown.clear();
+    w.SpeedButton1->click();
+    ASSERT_EQ(fake_->shown.size(), 3);
+    EXPECT_EQ(fake_->shown[1].text, "系统配置成功，从启后自动生效");
+    EXPECT_TRUE(fake_->shown[2].text.contains("35")) << fake_->shown[2].text.toStdString();
+    EXPECT_EQ(storedRow()[0][2].toString(), "35");
+    EXPECT_EQ(storedRow()[0][1].toString(), "False");
+    EXPECT_EQ(JX->Xing_shu, 35);
+    EXPECT_EQ(JX->XianShi, "False");
+  }
+
+  // A reopened window shows the saved row.
+  {
+    TJXiTongJiBenPeiZhi w(JX);
+    w.show();
+    EXPECT_EQ(w.ComboBox1->currentText(), "新店");
+    EXPECT_FALSE(w.CheckBox1->isChecked());
+    EXPECT_EQ(w.Edit1->text(), "35");
+  }
+
+  // No row: design values; saving creates the row.
+  TData->Bdata.execute("delete from FL_XiTongPeiZhi_SJB");
+  {
+    TJXiTongJiBenPeiZhi w(JX);
+    w.show();
+    EXPECT_EQ(w.ComboBox1->currentText(), "");
+    EXPECT_EQ(w.Edit1->text(), "20");
+    fake_->shown.clear();
+    w.SpeedButton1->click();
+    ASSERT_EQ(storedRow().size(), 1u);
+    EXPECT_EQ(storedRow()[0][2].toString(), "20");
+  }
+
+  // A failing save rolls back and says so; the row is as before.
+  {
+    TJXiTongJiBenPeiZhi w(JX);
+    w.show();
+    w.ComboBox1->setEditText("不应保存");
+    TData->Bdata.execute("create trigger refuse before update on FL_XiTongPeiZhi_SJB "
+                         "begin select raise(abort, 'refused'); end");
+    fake_->shown.clear();
+    w.SpeedButton1->click();
+    ASSERT_EQ(fake_->shown.size(), 2);
+    EXPECT_EQ(fake_->shown[1].text, "系统配置失败");
+    EXPECT_EQ(storedRow()[0][0].toString(), "");
+    EXPECT_NE(JX->windowTitle(), "不应保存");
+    TData->Bdata.execute("drop trigger refuse");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Shortcuts, machine id, closing
+
+TEST_F(ShellTest, ShortcutsAreWrittenAtEveryStartAndANewTitleAddsNewOnes) {
+  start();
+  const QString first = "玑星会员管理系统";
+  for (const QString& path : {desktopFile(first), applicationsFile(first)}) {
+    const QString text = fileText(path);
+    ASSERT_FALSE(text.isEmpty()) << path.toStdString();
+    EXPECT_TRUE(text.contains("[Desktop Entry]"));
+    EXPECT_TRUE(text.contains("Name=" + first + "\n"));
+    EXPECT_TRUE(text.contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Path=" + QCoreApplication::applicationDirPath() + "\n"));
+  }
+
+  // Rewritten at every start.
+  {
+    QFile f(desktopFile(first));
+    f.open(QIODevice::WriteOnly);
+    f.write("stale");
+  }
+  JX->SC_XiTongXinXi->trigger();
+  EXPECT_TRUE(fileText(desktopFile(first)).startsWith("[Desktop Entry]"));
+
+  // Another title: new entries, the old ones stay.
+  setSettingsRow("  城东店 ", false, 20);
+  JX->SC_XiTongXinXi->trigger();
+  EXPECT_EQ(JX->MingCheng, "城东店");
+  EXPECT_EQ(JX->windowTitle(), "城东店");
+  for (const QString& path : {desktopFile("城东店"), applicationsFile("城东店"), desktopFile(first),
+                              applicationsFile(first)})
+    EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+
+  // A title cannot reach outside the folders.
+  setSettingsRow("../../evil", false, 20);
+  JX->SC_XiTongXinXi->trigger();
+  EXPECT_FALSE(QDir(home_ + "/Desktop").entryList({"*evil*"}).isEmpty());
+  EXPECT_FALSE(QFile::exists(home_ + "/evil.desktop"));
+}
+
+TEST(MachineId, EightUpperCaseHexDigitsOrZeros) {
+  const QString id = TJX::machineId(QDir::tempPath());
+  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}$").match(id).hasMatch()) << id.toStdString();
+  EXPECT_EQ(TJX::machineId(QDir::tempPath()), id) << "stable";
+  EXPECT_EQ(TJX::machineId("/no/such/folder/anywhere"), "00000000");
+}
+
+TEST_F(ShellTest, ClosingDisconnectsAndFadesOutOverASecond) {
+  start();
+  signIn();
+  showDismissingLogin();
+  QElapsedTimer t;
+  t.start();
+  JX->close();
+  EXPECT_FALSE(TData->SQLConnection1.Connected());
+  EXPECT_TRUE(JX->isVisible()) << "still fading";
+  QTRY_VERIFY_WITH_TIMEOUT(!JX->isVisible(), 3000);
+  EXPECT_GE(t.elapsed(), 950);
+}
+
+TEST(WindowSetup, EnterMovesToTheNextControlExceptWhereAWindowKeepsIt) {
+  QWidget window;
+  auto* a = new QLineEdit(&window);
+  auto* b = new QLineEdit(&window);
+  auto* search = new QLineEdit(&window);
+  auto* docked = new QWidget(&window);
+  auto* inner = new QLineEdit(docked);
+  new QLineEdit(docked);
+  auto* date = new QDateEdit(&window);
+  a->move(0, 0);
+  b->move(0, 30);
+  jx::ui::ChuShiHuaChuangTi(&window);
+  jx::ui::installEnterAsTab(&window);
+  jx::ui::keepEnter(search);
+  jx::ui::markWindowRoot(docked);
+  EXPECT_EQ(date->displayFormat(), "yyyy-MM-dd");
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  a->setFocus();
+  QTest::keyClick(a, Qt::Key_Return);
+  EXPECT_TRUE(b->hasFocus());
+  QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(search->hasFocus());
+
+  bool searched = false;
+  QObject::connect(search, &QLineEdit::returnPressed, [&] { searched = true; });
+  QTest::keyClick(search, Qt::Key_Return);
+  EXPECT_TRUE(searched);
+  EXPECT_TRUE(search->hasFocus());
+
+  inner->setFocus();
+  QTest::keyClick(inner, Qt::Key_Return);
+  EXPECT_TRUE(inner->hasFocus()) << "a docked window follows its own set-up";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Styles, SapphireKamriFromVclIsAppliedAndAMissingOneKeepsTheDefaultLook) {
+  QTemporaryDir dir;
+  TJX::programFolder() = dir.path();
+  {
+    TJX window;  // no vcl/ folder: the default look, and the window still comes up complete
+    EXPECT_EQ(qApp->styleSheet(), "");
+    EXPECT_FALSE(window.CaoZuoYuanGongCaoZuoJiLu.isEmpty());
+  }
+  QDir().mkpath(dir.filePath("vcl"));
+  for (const auto& [name, text] : {std::pair{"Other.qss", "QLabel { color: red; }"},
+                                   std::pair{"Sapphire Kamri.qss", "QMainWindow { background: #eef2f7; }"}}) {
+    QFile f(dir.filePath(QString("vcl/") + name));
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+  }
+  {
+    TJX window;
+    EXPECT_EQ(qApp->styleSheet(), "QMainWindow { background: #eef2f7; }");
+  }
+  qApp->setStyleSheet(QString());
+}
+
+}  // namespace

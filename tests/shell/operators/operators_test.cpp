@@ -1,0 +1,502 @@
+// The operator windows driven as an operator would, against jx-server on loopback: number
+// proposals, adding and editing with the password rules, viewing a vanished number, photo
+// import, the delete cascade and the chooser's search.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <thread>
+
+#include "common/password.h"
+#include "platform/remote/batch.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/fake_services.h"
+#include "server/http_server.h"
+#include "shell/TJCaoZuoYuanGongXuanZe.h"
+#include "shell/TJX.h"
+#include "shell/TJXCaoZuoYuanGongGuanLi.h"
+#include "shell/shell_windows.h"
+#include "shell/TJXCaoZuoYuanXiangXi.h"
+#include "shell/TTData.h"
+#include "shell/details_dialog.h"
+#include "shell/menu_commands.h"
+#include "shell/paged_list.h"
+#include "shell/photo.h"
+
+using jx::remote::TClientDataSet;
+using jx::shell::NumberKind;
+
+namespace {
+
+// ---- Widget-free
+
+TEST(NumberProposal, EveryFamilyOnEmptyOrdinaryAndTooLongIdentities) {
+  struct Case {
+    NumberKind kind;
+    std::optional<qint64> highest;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {NumberKind::Operator, std::nullopt, "CZ00001"}, {NumberKind::Operator, 41, "CZ00042"},
+      {NumberKind::Operator, 123456, "CZ"},            {NumberKind::Operator, 99998, "CZ99999"},
+      {NumberKind::Member, std::nullopt, "JX000001"},  {NumberKind::Member, 41, "JX000042"},
+      {NumberKind::Member, 123456, "JX123457"},        {NumberKind::Member, 999999, "JX"},
+      {NumberKind::Staff, std::nullopt, "YG000001"},   {NumberKind::Staff, 41, "YG000042"},
+      {NumberKind::Staff, 123456, "YG123457"},         {NumberKind::Staff, 999999, "YG"},
+      {NumberKind::Product, std::nullopt, "CP000001"}, {NumberKind::Product, 41, "CP000042"},
+      {NumberKind::Product, 123456, "CP123457"},       {NumberKind::Product, 999999, "CP"},
+      {NumberKind::Supplier, std::nullopt, "SJ000001"}, {NumberKind::Supplier, 41, "SJ000042"},
+      {NumberKind::Supplier, 123456, "SJ123457"},      {NumberKind::Supplier, 999999, "SJ"},
+      {NumberKind::Company, std::nullopt, "GS000001"}, {NumberKind::Company, 41, "GS000042"},
+      {NumberKind::Company, 123456, "GS123457"},       {NumberKind::Company, 999999, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(jx::shell::proposeNumber(jx::shell::numberFamily(c.kind), c.highest), QString::fromUtf8(c.expected))
+        << "family " << static_cast<int>(c.kind) << " highest " << (c.highest ? *c.highest : -1);
+  }
+}
+
+TEST(Photo, StretchesA1000By800PictureTo220By300Jpeg) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("wide.jpg");
+  QImage wide(1000, 800, QImage::Format_RGB32);
+  wide.fill(Qt::red);
+  for (int x = 0; x < 500; ++x)
+    for (int y = 0; y < 800; ++y) wide.setPixel(x, y, qRgb(0, 0, 255));  // left half blue
+  ASSERT_TRUE(wide.save(path, "JPEG"));
+  ASSERT_TRUE(jx::shell::YaSuoTuPian(path, 28, 220, 300));
+  QFile out(path + ".jpg");
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  const QByteArray bytes = out.readAll();
+  EXPECT_TRUE(bytes.startsWith("\xFF\xD8"));  // JPEG
+  QImage shrunk;
+  ASSERT_TRUE(shrunk.loadFromData(bytes));
+  EXPECT_EQ(shrunk.size(), QSize(220, 300));
+  // Stretched, not cropped: both halves survive.
+  EXPECT_GT(qBlue(shrunk.pixel(50, 150)), 180);
+  EXPECT_GT(qRed(shrunk.pixel(170, 150)), 180);
+
+  const QString notAPicture = dir.filePath("notes.jpg");
+  QFile f(notAPicture);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("just text");
+  f.close();
+  EXPECT_FALSE(jx::shell::YaSuoTuPian(notAPicture, 28, 220, 300));
+  EXPECT_FALSE(QFile::exists(notAPicture + ".jpg"));
+}
+
+TEST(OperatorQueries, TextQueryRefusesIllegalCharactersAndBindsThePattern) {
+  using jx::shell::operators::textQuery;
+  EXPECT_EQ(textQuery(0, "  ").error, QStringLiteral("请输入查询信息"));
+  const auto minus = textQuery(0, "CZ-1");
+  EXPECT_EQ(minus.error, QStringLiteral("输入有非法字符"));
+  EXPECT_EQ(minus.errorTitle, QStringLiteral("警告"));
+  EXPECT_EQ(textQuery(-1, "CZ").error, QStringLiteral("请选择查询条件"));
+  const auto q = textQuery(1, " O'Brien ");
+  EXPECT_TRUE(q.error.isEmpty());
+  EXPECT_EQ(q.condition.where, QStringLiteral("CZY_XingMing like :t"));
+  EXPECT_EQ(q.condition.params.value("t").toString(), QStringLiteral("%O'Brien%"));
+  EXPECT_EQ(jx::shell::operators::rangeError(QDate(2026, 2, 2), QDate(2026, 2, 1)),
+            QStringLiteral("您输入的开始日期大于结束日期"));
+  EXPECT_EQ(jx::shell::operators::deleteRefusal(" CZ001 "), QStringLiteral("超级管理员不能删除"));
+  EXPECT_TRUE(jx::shell::operators::deleteRefusal("CZ0011").isEmpty());
+}
+
+// ---- Against a server
+
+class OperatorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("jxoperators_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    jx::server::ServerSettings s;
+    s.address = "127.0.0.1";
+    s.port = 0;
+    s.database = (dir_ / "jx.sqlite").string();
+    s.authUser = "JXServer";
+    s.authPasswordHash = jx::hashPassword("s3cret");
+    s.threads = 4;
+    server_ = std::make_unique<jx::server::JxServer>(s);
+    server_->bind();
+    thread_ = std::thread([this] { server_->run(); });
+
+    data_ = std::make_unique<TTData>(QString::fromStdString(dir_.string()));
+    auto& c = TData->SQLConnection1;
+    c.HostName = "127.0.0.1";
+    c.Port = server_->port();
+    c.DSAuthenticationUser = "JXServer";
+    c.DSAuthenticationPassword = "s3cret";
+    c.Open();
+    JX->GongSiID = "GS000001";
+    JX->CaoZuoYuanID = "CZ001";
+    JX->CaoZuoYuan = QStringLiteral("超级管理员");
+    JX->GS_MingCheng = QStringLiteral("总店");
+    JX->YingPan = "ABCDEF01";
+    JX->DataShiJian = 0;
+    addOperator("GS000001", "CZ001", QStringLiteral("超级管理员"));
+  }
+  void TearDown() override {
+    data_.reset();
+    server_->stop();
+    thread_.join();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void exec(const QString& sql, const QVariantMap& params = {}) {
+    TClientDataSet ds(TData->SQLConnection1, "SQL");
+    ds.CommandText = sql;
+    for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
+    ds.Execute();
+  }
+  int count(const QString& sql, const QVariantMap& params = {}) {
+    TClientDataSet ds(TData->SQLConnection1, "SQL");
+    ds.CommandText = sql;
+    for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
+    ds.Open();
+    return ds.Fields(0).AsInteger();
+  }
+  // The stored row of an operator number, opened.
+  std::unique_ptr<TClientDataSet> row(const QString& number) {
+    auto ds = std::make_unique<TClientDataSet>(TData->SQLConnection1, "SQL");
+    ds->CommandText = "select * from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:n";
+    ds->Params.set("n", number);
+    ds->Open();
+    return ds;
+  }
+  void addOperator(const QString& company, const QString& number, const QString& name,
+                   const QString& password = "pw") {
+    exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_MiMa,CZY_JinE) "
+         "values(:g,:n,:x,:m,'0.01')",
+         {{"g", company}, {"n", number}, {"x", name}, {"m", QString::fromStdString(jx::hashPassword(password.toStdString()))}});
+  }
+  // A dialog in `mode`, shown and past its start-up timer.
+  QPointer<TJXCaoZuoYuanXiangXi> openDialog(const QString& mode, const QString& number = {}) {
+    QPointer<TJXCaoZuoYuanXiangXi> d = new TJXCaoZuoYuanXiangXi;
+    d->Var_GongNeng = mode;
+    d->Edit1->setText(number);
+    d->show();
+    QTest::qWait(200);
+    return d;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<jx::server::JxServer> server_;
+  std::thread thread_;
+  std::unique_ptr<TTData> data_;
+  jx::ui::FakeServicesGuard fake_;
+};
+
+TEST_F(OperatorsTest, AddProposesTheNextNumberRequiresAPasswordAndStoresAHash) {
+  QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("1");
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("操作员工添加"));
+  EXPECT_EQ(d->Edit1->text(), QStringLiteral("CZ00002"));  // CZ001 holds identity 1
+  d->Edit2->setText(QStringLiteral("张三"));
+  d->saveButton->click();
+  EXPECT_EQ(fake_->lastText(), QStringLiteral("请输入管理密码"));
+  EXPECT_TRUE(row("CZ00002")->IsEmpty());
+
+  d->Edit4->setText("geheim");
+  d->Edit5->setText("13800000000");
+  d->saveButton->click();
+  QTest::qWait(50);
+  EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员工信息添加成功"));
+  EXPECT_TRUE(d.isNull());  // closed and freed
+  auto r = row("CZ00002");
+  ASSERT_EQ(r->RecordCount(), 1);
+  EXPECT_EQ(r->FieldByName("CZY_JinE").AsString(), QStringLiteral("0.01"));
+  EXPECT_EQ(r->FieldByName("CZY_GongSiID").AsString(), QStringLiteral("GS000001"));
+  EXPECT_EQ(r->FieldByName("CZY_XingMing").AsString(), QStringLiteral("张三"));
+  EXPECT_EQ(r->FieldByName("CZY_RiQi").AsString(), QStringLiteral("2026-12-13"));
+  const std::string stored = r->FieldByName("CZY_MiMa").AsString().toStdString();
+  EXPECT_TRUE(jx::isPasswordHash(stored));
+  EXPECT_TRUE(jx::verifyPassword(stored, "geheim", jx::defaultEncKey()).ok);
+  EXPECT_EQ(count("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang=:a",
+                  {{"a", QStringLiteral("添加操作员工信息")}}),
+            1);
+}
+
+TEST_F(OperatorsTest, ASecondAddOfTheSameNumberIsRefusedAndContinuousAddStaysOpen) {
+  QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("1");
+  d->LianXuTianJia->setChecked(true);
+  d->Edit1->setText("CZ'; drop table x --");
+  d->Edit2->setText(QStringLiteral("李四"));
+  d->Edit4->setText("pw");
+  d->saveButton->click();
+  QTest::qWait(50);
+  ASSERT_FALSE(d.isNull());  // 连续添加: a fresh proposal, still open
+  EXPECT_EQ(row("CZ'; drop table x --")->RecordCount(), 1);  // taken literally
+  EXPECT_EQ(d->Edit2->text(), QString());
+  EXPECT_EQ(d->Edit1->text(), QStringLiteral("CZ00003"));
+
+  d->Edit1->setText("CZ'; drop table x --");
+  d->Edit2->setText(QStringLiteral("王五"));
+  d->Edit4->setText("pw");
+  d->saveButton->click();
+  EXPECT_EQ(fake_->lastText(), QStringLiteral("当前员工编号已存在"));
+  EXPECT_EQ(row("CZ'; drop table x --")->RecordCount(), 1);
+  delete d.data();
+}
+
+TEST_F(OperatorsTest, TheInsertGuardRefusesANumberTakenAfterTheCheck) {
+  // Another client's row lands between this client's check and its insert.
+  TClientDataSet ds(TData->SQLConnection1, "SQL");
+  ds.CommandText = "select top 1 * from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:k";
+  ds.Params.set("k", "CZ00007");
+  ds.Open();
+  ASSERT_TRUE(ds.IsEmpty());
+  addOperator("GS000001", "CZ00007", QStringLiteral("先到者"));
+  ds.Append();
+  ds.FieldByName("CZY_CaoZuoYuanID").SetAsString("CZ00007");
+  ds.FieldByName("CZY_XingMing").SetAsString(QStringLiteral("后到者"));
+  ds.Post();
+  jx::remote::TBatch batch(TData->SQLConnection1, "SQL");
+  jx::shell::addUniqueKeyGuard(batch, "CZY_CaoZuoYuanGong_SJB", "CZY_ID", "CZY_CaoZuoYuanID", "CZ00007");
+  batch.apply(ds);
+  try {
+    batch.run();
+    FAIL() << "a duplicate number was inserted";
+  } catch (const jx::remote::RemoteError& e) {
+    EXPECT_EQ(e.kind(), QStringLiteral("Conflict"));
+  }
+  EXPECT_EQ(row("CZ00007")->RecordCount(), 1);
+}
+
+TEST_F(OperatorsTest, EditWithoutPasswordKeepsTheStoredOneAndWithOneReplacesIt) {
+  addOperator("GS000001", "CZ00002", QStringLiteral("赵六"), "old");
+  QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("2", "CZ00002");
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("操作员工修改"));
+  EXPECT_FALSE(d->Edit1->isEnabled());
+  EXPECT_EQ(d->Edit2->text(), QStringLiteral("赵六"));
+  EXPECT_EQ(d->Edit4->text(), QString());
+  d->Edit2->setText(QStringLiteral("赵六六"));
+  d->saveButton->click();
+  QTest::qWait(50);
+  EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员工信息修改成功"));
+  EXPECT_TRUE(d.isNull());
+  auto r = row("CZ00002");
+  EXPECT_EQ(r->FieldByName("CZY_XingMing").AsString(), QStringLiteral("赵六六"));
+  EXPECT_TRUE(jx::verifyPassword(r->FieldByName("CZY_MiMa").AsString().toStdString(), "old", jx::defaultEncKey()).ok);
+  EXPECT_EQ(r->FieldByName("CZY_JinE").AsString(), QStringLiteral("0.01"));
+
+  d = openDialog("2", "CZ00002");
+  d->Edit4->setText("new");
+  d->saveButton->click();
+  QTest::qWait(50);
+  r = row("CZ00002");
+  EXPECT_TRUE(jx::verifyPassword(r->FieldByName("CZY_MiMa").AsString().toStdString(), "new", jx::defaultEncKey()).ok);
+}
+
+TEST_F(OperatorsTest, ViewingANumberThatIsGoneOrQuotedWarnsAndCloses) {
+  for (const QString number : {QStringLiteral("CZ09999"), QStringLiteral("x' or '1'='1")}) {
+    fake_->shown.clear();
+    QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("0", number);
+    QTest::qWait(50);
+    ASSERT_FALSE(fake_->shown.isEmpty());
+    EXPECT_EQ(fake_->shown.front().text, QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口"));
+    EXPECT_EQ(fake_->shown.front().title, QStringLiteral("您好"));
+    EXPECT_TRUE(d.isNull()) << number.toStdString();
+  }
+  QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("0", "CZ001");
+  EXPECT_EQ(d->windowTitle(), QStringLiteral("操作员工详细"));
+  EXPECT_FALSE(d->saveButton->isVisible());
+  EXPECT_FALSE(d->inputGroup()->isEnabled());
+  EXPECT_FALSE(d->JinE->isVisible());
+  delete d.data();
+}
+
+TEST_F(OperatorsTest, AnImportedPhotoIsStoredAs220By300JpegAndANonPictureKeepsIt) {
+  QTemporaryDir files;
+  const QString big = files.filePath("big.jpg");
+  QImage photo(1000, 800, QImage::Format_RGB32);
+  photo.fill(Qt::darkGreen);
+  ASSERT_TRUE(photo.save(big, "JPEG"));
+  const QString text = files.filePath("bad.jpg");
+  QFile t(text);
+  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+  t.write("no picture here");
+  t.close();
+
+  QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("1");
+  fake_->nextOpenFile = big;
+  d->DaoRuTuPian();
+  const QByteArray shown = d->photoBytes();
+  ASSERT_FALSE(shown.isEmpty());
+  fake_->nextOpenFile = text;
+  d->DaoRuTuPian();
+  EXPECT_EQ(fake_->lastText(), QStringLiteral("所选文件不是有效的图片，相片保持不变"));
+  EXPECT_EQ(d->photoBytes(), shown);
+  // Work files live in the program's data folder, not the root of a drive.
+  EXPECT_TRUE(QFile::exists(QString::fromStdString((dir_ / "Data" / "jxgs.jpg.jpg").string())));
+
+  d->Edit2->setText(QStringLiteral("有相片"));
+  d->Edit4->setText("pw");
+  d->saveButton->click();
+  QTest::qWait(50);
+  auto r = row("CZ00002");
+  ASSERT_EQ(r->RecordCount(), 1);
+  QImage stored;
+  ASSERT_TRUE(stored.loadFromData(r->FieldByName("CZY_XiangPian").AsBytes(), "JPEG"));
+  EXPECT_EQ(stored.size(), QSize(220, 300));
+}
+
+TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingLogRows) {
+  addOperator("GS000001", "CZ00005", QStringLiteral("要删除"));
+  addOperator("GS000001", "CZ00006", QStringLiteral("留下"));
+  for (const char* n : {"CZ00005", "CZ00006"}) {
+    const QVariantMap p{{"n", QString::fromLatin1(n)}};
+    exec("insert into CZY_CaoZuoYuanGongQuanXian_SJB(QX_GongSiID,QX_CaoZuoYuanID) values('GS000001',:n)", p);
+    exec("insert into CZY_CaoZuoYuanGongShouZhi_SJB(SH_CaoZuoYuanID,SH_DanHao) values(:n,'X1')", p);
+    exec("insert into GG_GongGongZiDingXinXi_SJB(ZD_LeiBieID) values(:n)", p);
+    exec("insert into GG_GongGongTuPian_SJB(TP_LeiBieID) values(:n)", p);
+    exec("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID) values('GS000001',:n)", p);
+  }
+  auto* w = new TJXCaoZuoYuanGongGuanLi;
+  QPointer<TJXCaoZuoYuanGongGuanLi> guard(w);
+  w->show();
+  QTest::qWait(450);
+  QTreeWidget* view = w->list()->listView();
+  ASSERT_EQ(view->topLevelItemCount(), 3);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员工管理"));
+  auto select = [&](const QString& number) {
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+      if (w->list()->cell(i, 2) == number) view->setCurrentItem(view->topLevelItem(i));
+  };
+
+  select("CZ001");
+  w->ShanChuButton->click();
+  EXPECT_EQ(fake_->lastText(), QStringLiteral("超级管理员不能删除"));
+  EXPECT_EQ(view->topLevelItemCount(), 3);
+
+  select("CZ00005");
+  const int logRowsBefore = count("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
+  w->ShanChuButton->click();
+  EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员删除成功,"));
+  EXPECT_EQ(view->topLevelItemCount(), 2);
+  const QVariantMap gone{{"n", "CZ00005"}}, kept{{"n", "CZ00006"}};
+  for (const auto& [sql, left] : std::vector<std::pair<QString, int>>{
+           {"select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:n", 0},
+           {"select count(ID) from CZY_CaoZuoYuanGongQuanXian_SJB where QX_CaoZuoYuanID=:n", 0},
+           {"select count(SH_ID) from CZY_CaoZuoYuanGongShouZhi_SJB where SH_CaoZuoYuanID=:n", 0},
+           {"select count(ZD_ID) from GG_GongGongZiDingXinXi_SJB where ZD_LeiBieID=:n", 0},
+           {"select count(TP_ID) from GG_GongGongTuPian_SJB where TP_LeiBieID=:n", 0},
+           {"select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:n", 1}}) {
+    EXPECT_EQ(count(sql, gone), left) << sql.toStdString();
+    EXPECT_EQ(count(sql, kept), 1) << sql.toStdString();
+  }
+  EXPECT_EQ(count("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), logRowsBefore + 1);
+  EXPECT_EQ(count("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_ShuoMing=:s",
+                  {{"s", QStringLiteral("总店超级管理员删除操作员工信息，删除编号：CZ00005")}}),
+            1);
+
+  // The lower pane of the selected row, 500 ms after the selection.
+  select("CZ00006");
+  QTest::qWait(650);
+  EXPECT_EQ(w->JiLuList->topLevelItemCount(), 1);
+  w->close();
+}
+
+TEST_F(OperatorsTest, TheListIsTheOwnCompanysAndTheMenuCommandOpensIt) {
+  addOperator("GS000002", "CZ00008", QStringLiteral("分店员工"));
+  registerShellWindows();
+  EXPECT_TRUE(jx::shell::windowRegistered(QStringLiteral("操作员工管理")));
+  auto* w = new TJXCaoZuoYuanGongGuanLi;
+  w->show();
+  QTest::qWait(450);
+  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：当前共有 1 位操作员工。"));
+  w->ComboBox1->setCurrentIndex(0);
+  w->Edit1->setText("CZ-1");
+  w->Button2->click();
+  EXPECT_EQ(fake_->lastText(), QStringLiteral("输入有非法字符"));
+  w->close();
+}
+
+TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
+  addOperator("GS000001", "CZ00002", QStringLiteral("张三"));
+  addOperator("GS000002", "CZ00003", QStringLiteral("张小四"));
+  addOperator("GS000003", "CZ00004", QStringLiteral("王五"));
+  auto* c = new TJCaoZuoYuanGongXuanZe;
+  QPointer<TJCaoZuoYuanGongXuanZe> guard(c);
+  c->show();
+  QTest::qWait(50);
+  EXPECT_EQ(c->ListView1->topLevelItemCount(), 4);
+  EXPECT_EQ(c->StatusBar1->text(), QStringLiteral("系统提示：共有 4 位操作员信息。"));
+  c->Edit1->setText(QStringLiteral("张"));
+  c->Button1->click();
+  ASSERT_EQ(c->ListView1->topLevelItemCount(), 2);
+  EXPECT_EQ(c->ListView1->topLevelItem(1)->text(3), QStringLiteral("GS000002"));
+  c->Edit1->setText(QStringLiteral("0003张"));  // across the number and the name
+  c->Button1->click();
+  ASSERT_EQ(c->ListView1->topLevelItemCount(), 1);
+  c->Edit1->clear();
+  c->Button1->click();
+  EXPECT_EQ(fake_->lastText(), QStringLiteral("请输入查询内容"));
+
+  c->close();  // only a choice or 放弃 leaves
+  QTest::qWait(20);
+  ASSERT_FALSE(guard.isNull());
+  c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
+  c->ListView1DblClick();
+  QTest::qWait(20);
+  EXPECT_EQ(JX->ShuJuID, QStringLiteral("CZ00003"));
+  EXPECT_EQ(JX->LinShi, QStringLiteral("张小四"));
+  EXPECT_TRUE(guard.isNull());
+
+  c = new TJCaoZuoYuanGongXuanZe;
+  c->show();
+  c->Button2->click();
+  EXPECT_EQ(JX->ShuJuID, QString());
+  EXPECT_EQ(JX->LinShi, QString());
+}
+
+// Pictures for a person to look at (run with --gtest_also_run_disabled_tests under Xvfb).
+TEST_F(OperatorsTest, DISABLED_Screens) {
+  addOperator("GS000001", "CZ00002", QStringLiteral("张三"));
+  exec("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_CaoZuoLeiBie,JL_ShuoMing) "
+       "values('GS000001','CZ00002',:a,:b)",
+       {{"a", QStringLiteral("操作员工管理")}, {"b", QStringLiteral("总店超级管理员添加操作员工信息")}});
+  const QString out = qEnvironmentVariable("JX_SCREENS", "/work/screens");
+  QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("2", "CZ00002");
+  d->grab().save(out + "/operator_details_edit.png");
+  delete d.data();
+  auto* w = new TJXCaoZuoYuanGongGuanLi;
+  w->resize(1200, 700);
+  w->show();
+  QTest::qWait(450);
+  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(1));
+  QTest::qWait(650);
+  w->grab().save(out + "/operator_list.png");
+  w->close();
+  auto* c = new TJCaoZuoYuanGongXuanZe;
+  c->show();
+  QTest::qWait(50);
+  c->grab().save(out + "/operator_chooser.png");
+  c->Button2->click();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Test discovery runs without ctest's environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TJX window;  // the process-wide parameter block the windows read
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
