@@ -63,6 +63,7 @@ std::vector<Table> serverTables() {
       {"JL_ID", "JL_GongSiID", "JL_CaoZuoYuanID", "JL_CaoZuoLeiBie", "JL_CaoZuoQingKuang",
        "JL_ChuLiJieGuo", "JL_ShuoMing", "JL_ShiJian", "JL_RiQi", "JL_BeiZhu"},
       {ix({"JL_GongSiID", "JL_RiQi"}),  // log list by company and date range
+       ix({"JL_GongSiID", "JL_ID"}),    // the company's log, newest first, page by page
        ix({"JL_CaoZuoYuanID"})}));      // an operator's last rows
   t.push_back(table("CZY_CaoZuoYuanGongShouZhi_SJB",
       {"SH_ID", "SH_CaoZuoYuanID", "SH_DanHao", "SH_MingCheng", "SH_ShouRuJinE", "SH_ZhiChuJinE",
@@ -86,6 +87,7 @@ std::vector<Table> serverTables() {
        ix({"KH_ChuanZhen"}),             // caller id
        ix({"KH_KaHao"}),                 // card number
        ix({"KH_GongSiID", "KH_RiQi"}),   // the company's members; growth by card date
+       ix({"KH_GongSiID", "KH_ID"}),     // the company's member list, page by page
        ix({"KH_LeiBieID"}),              // level filter, in-use test, level chart
        ix({"KH_QuYuID"})}));             // region filter, in-use test, region chart
   t.push_back(table("KHZL_KeHuLeiBieXiangXi_SJB",
@@ -135,6 +137,7 @@ std::vector<Table> serverTables() {
        "LS_JSMingCheng", "LS_ShouRuJinE", "LS_ZhiChuJine", "LS_ChengBenJinE", "LS_JSFangShi",
        "LS_ShuoMing", "LS_NianFen", "LS_YueDu", "LS_LRiQi", "LS_ShiJian", "LS_RiQi"},
       {ix({"LS_GongSiID", "LS_RiQi"}),  // journal list and the daily analyses
+       ix({"LS_GongSiID", "LS_ID"}),    // the company's journal, page by page
        ix({"LS_DanHao"})}));
 
   // ---- GSCW: member debts and payroll

@@ -3,6 +3,7 @@
 // main window's first showing brings up the login window.
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -17,6 +18,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // Calendars, date boxes and number formats in Chinese, whatever the machine's locale.
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   registerShellWindows();
   auto window = std::make_unique<TJX>();
   std::unique_ptr<TTData> data;
