@@ -277,6 +277,13 @@ class Rewriter {
     for (++i; i < t_.size() && !significant(i); ++i) {}
     return i;
   }
+  // The significant token before i; t_.size() when there is none.
+  size_t prevSig(size_t i) const {
+    while (i > 0) {
+      if (significant(--i)) return i;
+    }
+    return t_.size();
+  }
   bool isWord(size_t i, std::string_view w) const {
     return i < t_.size() && t_[i].type == Tk::Ident && equalNoCase(text(i), w);
   }
@@ -514,8 +521,12 @@ void Rewriter::emit(size_t i) {
           out_.text += w[0] == 'l' ? "ilike" : "ILIKE";
           return;
         }
-        // Rule 9: NULLs sort last on descending order, as in SQLite and the original.
-        if (equalNoCase(w, "desc") && !isWord(nextSig(i), "nulls")) {
+        // Rule 9: NULLs sort last on descending order, as in SQLite and the original. An
+        // identity is never NULL, and leaving it bare lets its index serve the order.
+        size_t before = prevSig(i);
+        bool neverNull = before < t_.size() && (t_[before].type == Tk::Ident || t_[before].type == Tk::QuotedIdent) &&
+                         catalog_.isIntegerColumn(name(before));
+        if (equalNoCase(w, "desc") && !neverNull && !isWord(nextSig(i), "nulls")) {
           out_.text += w;
           out_.text += " NULLS LAST";
           return;

@@ -37,11 +37,11 @@ const Case kCases[] = {
      "select * from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=$1\nORDER BY KH_ID\nLIMIT 1"},
     {"top with order by keeps it", "SELECT TOP 1 KH_ID FROM KHZL_KeHuZiLiaoXiangXi_SJB ORDER BY KH_ID DESC",
      "SELECT KH_ID FROM KHZL_KeHuZiLiaoXiangXi_SJB ORDER BY KH_ID DESC\nLIMIT 1",
-     "SELECT KH_ID FROM KHZL_KeHuZiLiaoXiangXi_SJB ORDER BY KH_ID DESC NULLS LAST\nLIMIT 1"},
+     "SELECT KH_ID FROM KHZL_KeHuZiLiaoXiangXi_SJB ORDER BY KH_ID DESC\nLIMIT 1"},  // identities are never NULL
     {"top(n), double blank, trailing comment",
      "select top(10)  KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g order by KH_ID desc -- newest",
      "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=?1 order by KH_ID desc\nLIMIT 10 -- newest",
-     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=$1 order by KH_ID desc NULLS LAST\nLIMIT 10 -- newest"},
+     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=$1 order by KH_ID desc\nLIMIT 10 -- newest"},
     {"top with a join qualifies the identity",
      "select top 1 KH_BianHao,LB_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB on KH_LeiBieID=ID",
      "select KH_BianHao,LB_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB on KH_LeiBieID=ID\nORDER BY KHZL_KeHuZiLiaoXiangXi_SJB.KH_ID\nLIMIT 1",
