@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "common/password.h"
 #include "platform/remote/connection.h"
@@ -20,6 +19,7 @@
 #include "server/http_server.h"
 #include "shell/oplog_query.h"
 #include "shell/paged_list.h"
+#include "tests/support/in_process_server.h"
 
 namespace {
 
@@ -37,36 +37,18 @@ class BenchHost : public jx::lists::ListHost {
   bool functionGranted(const QString&, const QString&) override { return true; }
 };
 
-// A server on loopback over `file`, serving until destroyed.
-class Server {
- public:
-  explicit Server(const std::string& file) {
-    jx::server::ServerSettings s;
-    s.address = "127.0.0.1";
-    s.port = 0;
-    s.database = file;
-    s.authUser = "JXServer";
-    s.authPasswordHash = jx::hashPassword("bench");
-    s.threads = 2;
-    server_ = std::make_unique<jx::server::JxServer>(s);
-    server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
-    conn.HostName = "127.0.0.1";
-    conn.Port = server_->port();
-    conn.DSAuthenticationUser = "JXServer";
-    conn.DSAuthenticationPassword = "bench";
-    conn.Open();
+// A server on loopback over `file` and a connection to it, serving until destroyed.
+struct Server {
+  explicit Server(const std::string& file) : server(options(file)) { server.connect(conn); }
+  ~Server() { conn.Close(); }
+  static jx::test::InProcessServerOptions options(const std::string& file) {
+    jx::test::InProcessServerOptions o;
+    o.database = file;
+    o.password = "bench";
+    return o;
   }
-  ~Server() {
-    conn.Close();
-    server_->stop();
-    thread_.join();
-  }
+  jx::test::InProcessServer server;
   jx::remote::TSQLConnection conn;
-
- private:
-  std::unique_ptr<jx::server::JxServer> server_;
-  std::thread thread_;
 };
 
 std::string benchDir() {

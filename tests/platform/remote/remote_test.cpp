@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "common/password.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/remote/server_methods.h"
 #include "server/http_server.h"
+#include "tests/support/in_process_server.h"
 
 using namespace jx::remote;
 
@@ -28,35 +28,17 @@ namespace {
 class RemoteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("jxremote_" + std::to_string(::getpid()) + "_" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    jx::server::ServerSettings s;
-    s.address = "127.0.0.1";
-    s.port = 0;
-    s.database = (dir_ / "jx.sqlite").string();
-    s.authUser = "JXServer";
-    s.authPasswordHash = jx::hashPassword("s3cret");
-    s.threads = 4;
-    server_ = std::make_unique<jx::server::JxServer>(s);
-    server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
-    conn_.HostName = "127.0.0.1";
-    conn_.Port = server_->port();
-    conn_.DSAuthenticationUser = "JXServer";
-    conn_.DSAuthenticationPassword = "s3cret";
+    jx::test::InProcessServerOptions options;
+    options.threads = 4;
+    server_.start(options);
+    server_.configure(conn_);
   }
   void TearDown() override {
     conn_.Close();
-    server_->stop();
-    thread_.join();
-    std::filesystem::remove_all(dir_);
+    server_.stop();
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<jx::server::JxServer> server_;
-  std::thread thread_;
+  jx::test::InProcessServer server_;
   TSQLConnection conn_;
 };
 
@@ -88,14 +70,14 @@ TEST_F(RemoteTest, OpenChecksCredentialsAndReachability) {
 TEST_F(RemoteTest, ASecondServerCannotTakeTheSamePort) {
   jx::server::ServerSettings s;
   s.address = "127.0.0.1";
-  s.port = server_->port();
-  s.database = (dir_ / "second.sqlite").string();
+  s.port = server_.port();
+  s.database = (server_.directory() / "second.sqlite").string();
   jx::server::JxServer second(s);
   try {
     second.bind();
     FAIL() << "two servers bound one port";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(std::to_string(server_->port())), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(std::to_string(server_.port())), std::string::npos) << e.what();
   }
 }
 
@@ -104,7 +86,7 @@ TEST_F(RemoteTest, CurlSeesAuthenticationOnEveryRequest) {
     QProcess p;
     QStringList args{"-s", "-o", "/dev/null", "-w", "%{http_code}", "-H", "Content-Type: application/json",
                      "-d", R"({"op":"open","sql":"select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB"})"};
-    args << extra << QStringLiteral("http://127.0.0.1:%1/datasnap/provider/SQL").arg(server_->port());
+    args << extra << QStringLiteral("http://127.0.0.1:%1/datasnap/provider/SQL").arg(server_.port());
     p.start("curl", args);
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -219,7 +201,7 @@ TEST_F(RemoteTest, ServerOutlivesAbandonedRequestsAndWaitsOutALockedDatabase) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(server_->port()));
+    addr.sin_port = htons(static_cast<uint16_t>(server_.port()));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ASSERT_GT(::send(fd, partial, strlen(partial), 0), 0);
@@ -228,7 +210,7 @@ TEST_F(RemoteTest, ServerOutlivesAbandonedRequestsAndWaitsOutALockedDatabase) {
   conn_.Open();
   // Another process holds the write lock for a while: the write waits for it, then runs.
   sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open((dir_ / "jx.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(server_.databasePath().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   std::thread release([other] {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -253,23 +235,14 @@ TEST(RemoteTlsTest, HttpsServerAndClientWhenConfigured) {
                             "-out", QString::fromStdString((dir / "cert.pem").string())});
   ASSERT_TRUE(openssl.waitForFinished(30000));
   ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
-  jx::server::ServerSettings s;
-  s.address = "127.0.0.1";
-  s.port = 0;
-  s.database = (dir / "jx.sqlite").string();
-  s.authPasswordHash = jx::hashPassword("pw");
-  s.tlsCert = (dir / "cert.pem").string();
-  s.tlsKey = (dir / "key.pem").string();
-  jx::server::JxServer server(s);
-  server.bind();
-  std::thread t([&] { server.run(); });
+  jx::test::InProcessServerOptions options;
+  options.database = (dir / "jx.sqlite").string();
+  options.password = "pw";
+  options.tlsCert = (dir / "cert.pem").string();
+  options.tlsKey = (dir / "key.pem").string();
+  jx::test::InProcessServer server(options);
   TSQLConnection conn;
-  conn.HostName = "127.0.0.1";
-  conn.Port = server.port();
-  conn.DSAuthenticationUser = QString::fromStdString(s.authUser);
-  conn.DSAuthenticationPassword = "pw";
-  conn.UseTls = true;
-  conn.TlsCaFile = QString::fromStdString(s.tlsCert);
+  server.configure(conn);  // HTTPS, trusting the certificate just made
   conn.Open();
   TServerMethods1Client proxy(conn);
   EXPECT_EQ(proxy.EchoString("安全"), "安全");
@@ -280,7 +253,6 @@ TEST(RemoteTlsTest, HttpsServerAndClientWhenConfigured) {
   plain.TimeoutSeconds = 3;
   EXPECT_THROW(plain.Open(), RemoteError);
   server.stop();
-  t.join();
   std::filesystem::remove_all(dir);
 }
 

@@ -6,15 +6,12 @@
 
 #include <QString>
 
-#include <filesystem>
 #include <memory>
-#include <thread>
 
-#include "common/password.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "server/http_server.h"
 #include "shell/paged_list.h"
+#include "tests/support/in_process_server.h"
 
 namespace jx::lists::testing {
 
@@ -40,32 +37,12 @@ class FakeHost : public ListHost {
 class ServerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("jxlists_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    jx::server::ServerSettings s;
-    s.address = "127.0.0.1";
-    s.port = 0;
-    s.database = (dir_ / "jx.sqlite").string();
-    s.authUser = "JXServer";
-    s.authPasswordHash = jx::hashPassword("s3cret");
-    s.threads = 2;
-    server_ = std::make_unique<jx::server::JxServer>(s);
-    server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
-    conn_.HostName = "127.0.0.1";
-    conn_.Port = server_->port();
-    conn_.DSAuthenticationUser = "JXServer";
-    conn_.DSAuthenticationPassword = "s3cret";
-    conn_.Open();
+    server_.start();
+    server_.connect(conn_);
   }
   void TearDown() override {
     conn_.Close();
-    server_->stop();
-    thread_.join();
-    std::filesystem::remove_all(dir_);
+    server_.stop();
   }
 
   void exec(const QString& sql, const QVariantMap& params = {}) {
@@ -95,9 +72,7 @@ class ServerFixture : public ::testing::Test {
           {"sm", QString("说明%1").arg(n)}, {"sj", day + " 10:00:00"}, {"rq", day}, {"bz", "客户端：0000ABCD"}});
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<jx::server::JxServer> server_;
-  std::thread thread_;
+  jx::test::InProcessServer server_;
   jx::remote::TSQLConnection conn_;
 };
 

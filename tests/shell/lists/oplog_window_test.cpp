@@ -30,11 +30,7 @@ class OpLogWindowTest : public jx::lists::testing::ServerFixture {
     ServerFixture::SetUp();
     jx_ = std::make_unique<TJX>();
     data_ = std::make_unique<TTData>(programDir_.path());
-    TData->SQLConnection1.HostName = "127.0.0.1";
-    TData->SQLConnection1.Port = server_->port();
-    TData->SQLConnection1.DSAuthenticationUser = "JXServer";
-    TData->SQLConnection1.DSAuthenticationPassword = "s3cret";
-    TData->SQLConnection1.Open();
+    server_.connect(TData->SQLConnection1);
     JX->GongSiID = "GS000001";
     JX->CaoZuoYuanID = "CZ001";  // passes every function check
     JX->CaoZuoYuan = "管理员";

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
+#include "common/password.h"
 #include "login_fixture.h"
 #include "platform/plugin/ini_file.h"
 #include "platform/ui/fake_services.h"
@@ -35,7 +38,7 @@ class SignInTest : public jx::test::ServerFixture {
  protected:
   void SetUp() override {
     ServerFixture::SetUp();
-    host_.address = {"JXServer", "s3cret", "127.0.0.1", QString::number(server_->port())};
+    host_.address = {"JXServer", "s3cret", "127.0.0.1", QString::number(server_.port())};
     QDir::setCurrent(QString::fromStdString(dir_.string()));
     makeLogin();
   }

@@ -9,14 +9,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <thread>
 
-#include "common/password.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/remote/server_methods.h"
-#include "server/http_server.h"
+#include "tests/support/in_process_server.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -26,36 +24,15 @@ namespace jx::test {
 class ServerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("jxlogin_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    jx::server::ServerSettings s;
-    s.address = "127.0.0.1";
-    s.port = 0;
-    s.database = (dir_ / "jx.sqlite").string();
-    s.authUser = "JXServer";
-    s.authPasswordHash = jx::hashPassword("s3cret");
-    s.threads = 2;
-    server_ = std::make_unique<jx::server::JxServer>(s);
-    server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
-    admin_.HostName = "127.0.0.1";
-    admin_.Port = server_->port();
-    admin_.DSAuthenticationUser = "JXServer";
-    admin_.DSAuthenticationPassword = "s3cret";
+    server_.start();
+    dir_ = server_.directory();
+    server_.configure(admin_);
   }
   void TearDown() override {
     admin_.Close();
-    if (server_) stopServer();
-    std::filesystem::remove_all(dir_);
+    server_.stop();
   }
-  void stopServer() {
-    server_->stop();
-    thread_.join();
-    server_.reset();
-  }
+  void stopServer() { server_.stop(); }
 
   // Statements and queries straight to the server, beside the client under test.
   int exec(const QString& sql, const jx::remote::TParams& p = {}) {
@@ -81,9 +58,8 @@ class ServerFixture : public ::testing::Test {
          p);
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<jx::server::JxServer> server_;
-  std::thread thread_;
+  jx::test::InProcessServer server_;
+  std::filesystem::path dir_;  // the server's scratch directory, the sign-in's working folder
   jx::remote::TSQLConnection admin_;
 };
 

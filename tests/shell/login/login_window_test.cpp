@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
+
 #include "login_fixture.h"
 #include "platform/plugin/ini_file.h"
 #include "platform/ui/fake_services.h"
@@ -34,7 +36,7 @@ class LoginWindowTest : public jx::test::ServerFixture {
     QDir::setCurrent(TJX::programFolder());
     window_ = std::make_unique<TJX>();
     data_ = std::make_unique<TTData>(TJX::programFolder());
-    setServerRow("JXServer", "s3cret", "127.0.0.1", QString::number(server_->port()));
+    setServerRow("JXServer", "s3cret", "127.0.0.1", QString::number(server_.port()));
     JX->SC_XiTongXinXi->trigger();
     JX->YingPan = "00C0FFEE";
     TDengLu = new TTDengLu(JX);
@@ -239,7 +241,7 @@ TEST_F(ServerSettingsTest, ShowsTheRowAndRefusesWithoutChangingIt) {
   EXPECT_EQ(dialog_->Edit1->text() + "|" + dialog_->Edit2->text() + "|" + dialog_->IP->currentText() + "|" +
                 dialog_->Port->text(),
             before);
-  const QString port = QString::number(server_->port());
+  const QString port = QString::number(server_.port());
   struct Case {
     QStringList boxes;
     std::deque<Answer> answers;
@@ -267,14 +269,14 @@ TEST_F(ServerSettingsTest, ShowsTheRowAndRefusesWithoutChangingIt) {
 }
 
 TEST_F(ServerSettingsTest, SavesAfterATestAndTwoYesesThenEndsTheProgram) {
-  fill("JXServer", "s3cret", " 127.0.0.1 ", QString::number(server_->port()));
+  fill("JXServer", "s3cret", " 127.0.0.1 ", QString::number(server_.port()));
   fake_->answers = {Answer::Yes, Answer::Yes};
   dialog_->SpeedButton1->click();
   ASSERT_GE(fake_->shown.size(), 3);
   EXPECT_EQ(fake_->shown[0].text, "服务器连接正常，是否保存当前信息");
   EXPECT_EQ(fake_->shown[1].text, "是否修改当前服务器认证信息");
   EXPECT_EQ(fake_->shown[2].text, "服务器认证信息配置成功！，请从新起动客户端");
-  EXPECT_EQ(serverRow(), "JXServer|s3cret| 127.0.0.1 |" + QString::number(server_->port()));  // as typed
+  EXPECT_EQ(serverRow(), "JXServer|s3cret| 127.0.0.1 |" + QString::number(server_.port()));  // as typed
   EXPECT_FALSE(TData->SQLConnection1.Connected());
   EXPECT_EQ(ended_, 1);
 }

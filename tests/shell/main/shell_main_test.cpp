@@ -21,54 +21,17 @@
 #include <QToolButton>
 
 #include <memory>
-#include <thread>
 
-#include "common/password.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/fake_services.h"
 #include "platform/ui/window_setup.h"
-#include "server/http_server.h"
 #include "shell/TJX.h"
 #include "shell/TTDengLu.h"
 #include "shell/TJXiTongJiBenPeiZhi.h"
 #include "shell/TTData.h"
+#include "tests/support/in_process_server.h"
 
 namespace {
-
-const std::string& passwordHash() {
-  static const std::string hash = jx::hashPassword("s3cret");
-  return hash;
-}
-
-// A jx-server on loopback; stop() takes it down for the "server down" cases.
-class Server {
- public:
-  explicit Server(const QString& dir) {
-    jx::server::ServerSettings s;
-    s.address = "127.0.0.1";
-    s.port = 0;
-    s.database = (dir + "/server.sqlite").toStdString();
-    s.authUser = "JXServer";
-    s.authPasswordHash = passwordHash();
-    s.threads = 2;
-    server_ = std::make_unique<jx::server::JxServer>(s);
-    server_->bind();
-    port = server_->port();
-    thread_ = std::thread([this] { server_->run(); });
-  }
-  ~Server() { stop(); }
-  void stop() {
-    if (!server_) return;
-    server_->stop();
-    thread_.join();
-    server_.reset();
-  }
-  int port = 0;
-
- private:
-  std::unique_ptr<jx::server::JxServer> server_;
-  std::thread thread_;
-};
 
 void setEnv(const char* name, const QString& value) { qputenv(name, value.toUtf8()); }
 
@@ -84,16 +47,23 @@ class ShellTest : public ::testing::Test {
     program_ = tmp_.filePath("bin");
     QDir().mkpath(program_);
     TJX::programFolder() = program_;
-    server_ = std::make_unique<Server>(tmp_.path());
+    startServer();
     setEnv("JX_SERVER_HOST", "127.0.0.1");
-    setEnv("JX_SERVER_PORT", QString::number(server_->port));
+    setEnv("JX_SERVER_PORT", QString::number(server_.port()));
     setEnv("JX_SERVER_USER", "JXServer");
     setEnv("JX_SERVER_PASSWORD", "s3cret");
   }
   void TearDown() override {
     data_.reset();
     window_.reset();
-    server_.reset();
+    server_.stop();
+  }
+
+  // The server's database lives in the test's folder, so a restart finds the same data.
+  void startServer() {
+    jx::test::InProcessServerOptions options;
+    options.database = (tmp_.path() + "/server.sqlite").toStdString();
+    server_.start(options);
   }
 
   // The program's start order: main window, data module, the start-up command.
@@ -104,12 +74,7 @@ class ShellTest : public ::testing::Test {
   }
   // Signs in the way the sign-in leaves things: connected, operator CZ001, settings applied.
   void signIn() {
-    auto& c = TData->SQLConnection1;
-    c.HostName = "127.0.0.1";
-    c.Port = server_->port;
-    c.DSAuthenticationUser = "JXServer";
-    c.DSAuthenticationPassword = "s3cret";
-    c.Open();
+    server_.connect(TData->SQLConnection1);
     JX->GongSiID = "GS000001";
     JX->CaoZuoYuanID = "CZ001";
     JX->CaoZuoYuan = "超级管理员";
@@ -139,7 +104,7 @@ class ShellTest : public ::testing::Test {
 
   QTemporaryDir tmp_;
   QString home_, program_;
-  std::unique_ptr<Server> server_;
+  jx::test::InProcessServer server_;  // stop() for the "server down" cases
   std::unique_ptr<TJX> window_;
   std::unique_ptr<TTData> data_;
   jx::ui::FakeServicesGuard fake_;
@@ -225,7 +190,7 @@ TEST_F(ShellTest, StartOrderLeavesFieldsTimersFilesAndTitleInPlace) {
   EXPECT_EQ(JX->a, "SQL");
   // The first start's settings row takes the server the environment names.
   EXPECT_EQ(TData->SQLIP.AsString("C_IP"), "127.0.0.1");
-  EXPECT_EQ(TData->SQLIP.AsString("C_Port"), QString::number(server_->port));
+  EXPECT_EQ(TData->SQLIP.AsString("C_Port"), QString::number(server_.port()));
   EXPECT_EQ(TData->SQLIP.AsString("C_ZhangHao"), "JXServer");
 
   // First showing: machine id, then the login window, modal above the main window. (Signing
@@ -449,7 +414,7 @@ TEST_F(ShellTest, GoDataReconnectsOnlyAfter180SecondsAndRetriesWhileDown) {
 
   writeIni("[Provider]\nContactRequest=请致电服务中心\nContactDetails=电话：0571-0000000\n");
   c.Close();  // a kept-alive connection would hold the server's stop until it times out
-  server_->stop();
+  server_.stop();
   JX->DataShiJian = 181;
   JX->GO_Data();
   EXPECT_EQ(JX->DataShiJian, 181) << "the next call tries again";
@@ -496,14 +461,14 @@ TEST_F(ShellTest, UpdateButtonReconnectsNow) {
   signIn();
   JX->DataShiJian = 99;
   TData->SQLConnection1.Close();  // a kept-alive connection would hold the server's stop
-  server_->stop();
+  server_.stop();
   JX->SpeedButton2->click();
   ASSERT_EQ(fake_->shown.size(), 1);
   EXPECT_TRUE(fake_->shown[0].text.startsWith("服务器连接失败，请确定服务器是否开已开启\n"));
   EXPECT_EQ(JX->DataShiJian, 99);
 
-  server_ = std::make_unique<Server>(tmp_.path());
-  TData->SQLConnection1.Port = server_->port;
+  startServer();
+  TData->SQLConnection1.Port = server_.port();
   fake_->shown.clear();
   JX->SW_GengXin();
   EXPECT_TRUE(fake_->shown.isEmpty());

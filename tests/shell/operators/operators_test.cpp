@@ -18,13 +18,12 @@
 #include <QTreeWidget>
 
 #include <filesystem>
-#include <thread>
+#include <memory>
 
 #include "common/password.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/fake_services.h"
-#include "server/http_server.h"
 #include "shell/TJCaoZuoYuanGongXuanZe.h"
 #include "shell/TJX.h"
 #include "shell/TJXCaoZuoYuanGongGuanLi.h"
@@ -35,6 +34,7 @@
 #include "shell/menu_commands.h"
 #include "shell/paged_list.h"
 #include "shell/photo.h"
+#include "tests/support/in_process_server.h"
 
 using jx::remote::TClientDataSet;
 using jx::shell::NumberKind;
@@ -120,29 +120,12 @@ TEST(OperatorQueries, TextQueryRefusesIllegalCharactersAndBindsThePattern) {
 class OperatorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("jxoperators_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    jx::server::ServerSettings s;
-    s.address = "127.0.0.1";
-    s.port = 0;
-    s.database = (dir_ / "jx.sqlite").string();
-    s.authUser = "JXServer";
-    s.authPasswordHash = jx::hashPassword("s3cret");
-    s.threads = 4;
-    server_ = std::make_unique<jx::server::JxServer>(s);
-    server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
+    jx::test::InProcessServerOptions options;
+    options.threads = 4;
+    server_.start(options);
 
-    data_ = std::make_unique<TTData>(QString::fromStdString(dir_.string()));
-    auto& c = TData->SQLConnection1;
-    c.HostName = "127.0.0.1";
-    c.Port = server_->port();
-    c.DSAuthenticationUser = "JXServer";
-    c.DSAuthenticationPassword = "s3cret";
-    c.Open();
+    data_ = std::make_unique<TTData>(QString::fromStdString(server_.directory().string()));
+    server_.connect(TData->SQLConnection1);
     JX->GongSiID = "GS000001";
     JX->CaoZuoYuanID = "CZ001";
     JX->CaoZuoYuan = QStringLiteral("超级管理员");
@@ -153,9 +136,7 @@ class OperatorsTest : public ::testing::Test {
   }
   void TearDown() override {
     data_.reset();
-    server_->stop();
-    thread_.join();
-    std::filesystem::remove_all(dir_);
+    server_.stop();
   }
 
   void exec(const QString& sql, const QVariantMap& params = {}) {
@@ -195,9 +176,7 @@ class OperatorsTest : public ::testing::Test {
     return d;
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<jx::server::JxServer> server_;
-  std::thread thread_;
+  jx::test::InProcessServer server_;  // its scratch directory is the program folder
   std::unique_ptr<TTData> data_;
   jx::ui::FakeServicesGuard fake_;
 };
@@ -342,7 +321,7 @@ TEST_F(OperatorsTest, AnImportedPhotoIsStoredAs220By300JpegAndANonPictureKeepsIt
   EXPECT_EQ(fake_->lastText(), QStringLiteral("所选文件不是有效的图片，相片保持不变"));
   EXPECT_EQ(d->photoBytes(), shown);
   // Work files live in the program's data folder, not the root of a drive.
-  EXPECT_TRUE(QFile::exists(QString::fromStdString((dir_ / "Data" / "jxgs.jpg.jpg").string())));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString((server_.directory() / "Data" / "jxgs.jpg.jpg").string())));
 
   d->Edit2->setText(QStringLiteral("有相片"));
   d->Edit4->setText("pw");

@@ -23,15 +23,14 @@
 #include <mutex>
 #include <thread>
 
-#include "common/password.h"
 #include "platform/plugin/ini_file.h"
 #include "platform/plugin/plugin_bridge.h"
 #include "platform/plugin/telephony_channel.h"
 #include "platform/ui/fake_services.h"
-#include "server/http_server.h"
 #include "shell/TJX.h"
 #include "shell/TTData.h"
 #include "shell/dial_request.h"
+#include "tests/support/in_process_server.h"
 
 // Readable texts in failure messages.
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -115,24 +114,15 @@ class ServerTest : public ShellPluginsTest {
  protected:
   void SetUp() override {
     ShellPluginsTest::SetUp();
-    jx::server::ServerSettings s;
-    s.address = "127.0.0.1";
-    s.port = 0;
-    s.dataDir = dir_.filePath("server").toStdString();
-    std::filesystem::create_directories(s.dataDir);
-    s.database = s.dataDir + "/jx.sqlite";
-    s.authUser = "JXServer";
-    s.authPasswordHash = jx::hashPassword("s3cret");
-    s.threads = 2;
-    server_ = std::make_unique<jx::server::JxServer>(s);
-    server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
+    const std::string dataDir = dir_.filePath("server").toStdString();
+    std::filesystem::create_directories(dataDir);
+    jx::test::InProcessServerOptions options;
+    options.database = dataDir + "/jx.sqlite";
+    options.adjust = [&](jx::server::ServerSettings& s) { s.dataDir = dataDir; };
+    server_.start(options);
 
     auto& c = TData->SQLConnection1;
-    c.HostName = "127.0.0.1";
-    c.Port = server_->port();
-    c.DSAuthenticationUser = "JXServer";
-    c.DSAuthenticationPassword = "s3cret";
+    server_.configure(c);
     c.TimeoutSeconds = 2;
     c.Open();
     // A member of another company than the operator's: the poll searches every company.
@@ -144,11 +134,9 @@ class ServerTest : public ShellPluginsTest {
     ShellPluginsTest::TearDown();
   }
   void stopServer() {
-    if (!server_) return;
+    if (!server_.running()) return;
     TData->SQLConnection1.Close();
-    server_->stop();
-    thread_.join();
-    server_.reset();
+    server_.stop();
   }
   void addMember(const QString& no, const QString& name, const QString& contact,
                  const QString& phone, const QString& fax, const QString& mobile,
@@ -187,8 +175,7 @@ class ServerTest : public ShellPluginsTest {
     ASSERT_EQ(ds.Execute(), 1);
   }
 
-  std::unique_ptr<jx::server::JxServer> server_;
-  std::thread thread_;
+  jx::test::InProcessServer server_;
 };
 
 

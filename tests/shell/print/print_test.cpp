@@ -15,19 +15,16 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <thread>
 
-#include "common/password.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/report/report_preview.h"
 #include "platform/ui/fake_services.h"
-#include "server/http_server.h"
 #include "shell/TJDaYinMoBanGuanLi.h"
 #include "shell/TJXiTongDaYin.h"
 #include "shell/print_staging.h"
+#include "tests/support/in_process_server.h"
 
 namespace {
 
@@ -90,21 +87,10 @@ class PrintTest : public ::testing::Test {
       QFile::copy(f.filePath(), dir.filePath(QStringLiteral("DaYinMoBan/客户模板库/") + f.fileName()));
     staging_.open(dir.filePath(QStringLiteral("Data/LSsjdb.sqlite")), jx::print::stagingTables());
 
-    jx::server::ServerSettings s;
-    s.address = "127.0.0.1";
-    s.port = 0;
-    s.database = dir.filePath(QStringLiteral("server.sqlite")).toStdString();
-    s.authUser = "JXServer";
-    s.authPasswordHash = jx::hashPassword("s3cret");
-    s.threads = 2;
-    server_ = std::make_unique<jx::server::JxServer>(s);
-    server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
-    conn_.HostName = "127.0.0.1";
-    conn_.Port = server_->port();
-    conn_.DSAuthenticationUser = "JXServer";
-    conn_.DSAuthenticationPassword = "s3cret";
-    conn_.Open();
+    jx::test::InProcessServerOptions server;
+    server.database = dir.filePath(QStringLiteral("server.sqlite")).toStdString();
+    server_.start(server);
+    server_.connect(conn_);
     jx::remote::TClientDataSet insert(conn_, "SQL");
     insert.CommandText = QStringLiteral(
         "insert into XTWH_GongSiJiBenXinXi_SJB (GS_GongSiID,GS_MingCheng,GS_JianCheng,GS_DianHua,GS_DiZhi,"
@@ -130,8 +116,7 @@ class PrintTest : public ::testing::Test {
   void TearDown() override {
     PrintEnvironment_reset();
     conn_.Close();
-    server_->stop();
-    thread_.join();
+    server_.stop();
   }
 
   static void PrintEnvironment_reset() { printEnvironment() = jx::print::PrintEnvironment(); }
@@ -165,8 +150,7 @@ class PrintTest : public ::testing::Test {
 
   QTemporaryDir root_;
   jx::localdb::LocalDatabase staging_;
-  std::unique_ptr<jx::server::JxServer> server_;
-  std::thread thread_;
+  jx::test::InProcessServer server_;
   jx::remote::TSQLConnection conn_;
   jx::remote::TClientDataSet company_{conn_, "SQL"};
   jx::ui::FakeServicesGuard fake_;

@@ -6,11 +6,12 @@
 #include <QStringList>
 
 #include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/fake_services.h"
-#include "server_fixture.h"
 #include "shell/rights_store.h"
 #include "shell/rights_vocabulary.h"
+#include "tests/support/in_process_server.h"
 
 using namespace jx::shell;
 
@@ -180,7 +181,7 @@ class RightsStoreTest : public ::testing::Test {
   }
 
   jx::ui::FakeServicesGuard fake_;
-  RightsServer server_;
+  jx::test::InProcessServer server_{jx::test::InProcessServerOptions{}};  // started at once
   jx::remote::TSQLConnection conn_;
 };
 
@@ -292,7 +293,7 @@ TEST_F(RightsStoreTest, AFailingAddLeavesTheRightsAsTheyWere) {
 
   // The server refuses one node half-way through the walk.
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(server_.databaseFile().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(server_.databasePath().c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
                          "CREATE TRIGGER refuse BEFORE INSERT ON CZY_CaoZuoYuanGongQuanXian_SJB "
                          "WHEN NEW.QX_QuanXianMingCheng='短信预设管理' BEGIN SELECT RAISE(ABORT,'refused'); END",

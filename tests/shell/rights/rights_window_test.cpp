@@ -23,7 +23,6 @@
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/fake_services.h"
-#include "server_fixture.h"
 #include "shell/TJCaoZuoQuanXianGuanLi.h"
 #include "shell/TJHuiYuanGuinLiDaoHang.h"
 #include "shell/TJX.h"
@@ -31,6 +30,7 @@
 #include "shell/TTData.h"
 #include "shell/menu_commands.h"
 #include "shell/rights_vocabulary.h"
+#include "tests/support/in_process_server.h"
 
 using namespace jx::shell;
 
@@ -94,7 +94,7 @@ class ShellRightsTest : public ::testing::Test {
   }
 
   jx::ui::FakeServicesGuard fake_;
-  RightsServer server_;
+  jx::test::InProcessServer server_{jx::test::InProcessServerOptions{}};  // started at once
   QTemporaryDir folder_;
   std::unique_ptr<TTData> data_;
   std::unique_ptr<TJX> jx_;

@@ -1,0 +1,100 @@
+// The in-process jx-server of the client tests; see in_process_server.h.
+#include "tests/support/in_process_server.h"
+
+#include <stdlib.h>
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+#include "common/password.h"
+#include "platform/remote/connection.h"
+#include "server/http_server.h"
+
+namespace jx::test {
+
+namespace {
+
+// Argon2id is slow on purpose; one hash per password serves every server of the process.
+const std::string& hashFor(const std::string& password) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> hashes;
+  std::lock_guard lock(mutex);
+  auto it = hashes.find(password);
+  if (it == hashes.end()) it = hashes.emplace(password, jx::hashPassword(password)).first;
+  return it->second;
+}
+
+std::filesystem::path makeScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "jxserver_XXXXXX").string();
+  if (!::mkdtemp(pattern.data()))
+    throw std::system_error(errno, std::generic_category(), "cannot create a scratch directory in " + pattern);
+  return pattern;
+}
+
+}  // namespace
+
+InProcessServer::InProcessServer() = default;
+
+InProcessServer::InProcessServer(const InProcessServerOptions& options) { start(options); }
+
+InProcessServer::~InProcessServer() {
+  stop();
+  if (!dir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+}
+
+void InProcessServer::start(const InProcessServerOptions& options) {
+  if (server_) throw std::logic_error("InProcessServer::start: already running");
+  jx::server::ServerSettings s;
+  s.address = "127.0.0.1";
+  s.port = 0;
+  if (options.database.empty()) {
+    if (dir_.empty()) dir_ = makeScratchDirectory();
+    s.database = (dir_ / "jx.sqlite").string();
+  } else {
+    s.database = options.database;
+  }
+  s.authUser = options.user;
+  s.authPasswordHash = hashFor(options.password);
+  s.threads = options.threads;
+  s.tlsCert = options.tlsCert;
+  s.tlsKey = options.tlsKey;
+  if (options.adjust) options.adjust(s);
+
+  auto server = std::make_unique<jx::server::JxServer>(s);
+  server->bind();
+  settings_ = std::move(s);
+  password_ = options.password;
+  port_ = server->port();
+  server_ = std::move(server);
+  thread_ = std::thread([server = server_.get()] { server->run(); });
+}
+
+void InProcessServer::stop() {
+  if (!server_) return;
+  server_->stop();
+  thread_.join();
+  server_.reset();
+}
+
+void InProcessServer::configure(jx::remote::TSQLConnection& c) const {
+  c.HostName = "127.0.0.1";
+  c.Port = port_;
+  c.DSAuthenticationUser = QString::fromStdString(settings_.authUser);
+  c.DSAuthenticationPassword = QString::fromStdString(password_);
+  if (!settings_.tlsCert.empty() && !settings_.tlsKey.empty()) {
+    c.UseTls = true;
+    c.TlsCaFile = QString::fromStdString(settings_.tlsCert);
+  }
+}
+
+void InProcessServer::connect(jx::remote::TSQLConnection& c) const {
+  configure(c);
+  c.Open();
+}
+
+}  // namespace jx::test
