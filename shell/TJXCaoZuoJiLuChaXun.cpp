@@ -47,9 +47,9 @@ void TJXCaoZuoJiLuChaXun::build(jx::remote::TSQLConnection& connection, jx::list
   connection_ = &connection;
 
   // Data: the list's description; the start and "更新" show the whole log of the company.
-  jx::lists::PagedListSpec spec = jx::oplog::listSpec();
-  spec.startQuery = [this] { return jx::oplog::companyQuery(G()); };
-  list_ = new jx::lists::PagedList(std::move(spec), connection, this, host, this);
+  jx::lists::PagedListSetup setup = jx::oplog::listSetup();
+  setup.startQuery = [this] { return jx::oplog::companyQuery(G()); };
+  list_ = new jx::lists::PagedList(std::move(setup), connection, this, host, this);
 
   // Widgets: the query panel
   auto* panel = new QWidget(this);
@@ -238,7 +238,7 @@ void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {
   if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否删除当前选择的操作记录"))) return;
   QTreeWidget* view = list_->listView();
   // The ticked rows and the log row go as one batch: all of them are deleted, or none.
-  jx::remote::TBatch batch(*connection_, list_->spec().provider);
+  jx::remote::TBatch batch(*connection_, list_->setup().provider);
   std::vector<QTreeWidgetItem*> gone;
   for (int i = view->topLevelItemCount() - 1; i >= 0; --i) {
     if (!list_->ticked(i)) continue;

@@ -126,9 +126,9 @@ void addDeleteSteps(jx::remote::TBatch& batch, const QString& number, const QStr
 
 namespace {
 
-jx::lists::PagedListSpec listSpec() {
+jx::lists::PagedListSetup listSetup() {
   using jx::lists::ColumnFormat;
-  jx::lists::PagedListSpec s;
+  jx::lists::PagedListSetup s;
   s.windowName = kWindow;
   s.countTable = "CZY_CaoZuoYuanGong_SJB";
   s.key = "CZY_ID";
@@ -186,7 +186,7 @@ TJXCaoZuoYuanGongGuanLi::TJXCaoZuoYuanGongGuanLi(QWidget* parent) : QWidget(pare
   setAttribute(Qt::WA_DeleteOnClose);
 
   // Data and the list
-  list_ = new jx::lists::PagedList(listSpec(), jx::shell::dataConnection(), this, jx::lists::jxHost(), this);
+  list_ = new jx::lists::PagedList(listSetup(), jx::shell::dataConnection(), this, jx::lists::jxHost(), this);
   // Not paged: every query loads all matches, so the page controls have nothing to do.
   for (QWidget* w : std::initializer_list<QWidget*>{list_->firstButton(), list_->previousButton(), list_->nextButton(),
                                                     list_->lastButton(), list_->pageBox(), list_->jumpButton()})

@@ -57,12 +57,12 @@ std::vector<std::optional<QStringList>> tickedRows(const PagedList& list, int va
 
 void DaoChuShuJu(PagedList& list, QWidget* parent) {
   if (!parent) parent = &list;
-  if (!list.host().functionGranted(list.spec().windowName, QStringLiteral("导出"))) return;
+  if (!list.host().functionGranted(list.setup().windowName, QStringLiteral("导出"))) return;
   const QString chosen = jx::ui::services().saveFileName(parent, QStringLiteral("导出"),
                                                          QStringLiteral("Excel 文件 (*.xlsx *.xls *.XLS)"));
   if (chosen.isEmpty()) return;
   const QString path = exportFileName(chosen);
-  const QStringList& header = list.spec().exportHeader;
+  const QStringList& header = list.setup().exportHeader;
   const QString failure = writeWorkbook(path, header, tickedRows(list, static_cast<int>(header.size())));
   if (!failure.isEmpty()) {
     jx::ui::warning(parent, QStringLiteral("提示"),

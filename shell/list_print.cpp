@@ -19,13 +19,13 @@ std::vector<QStringList> printLines(const PagedList& list, int values) {
 
 void DaYinLieBiao(PagedList& list, QWidget* parent) {
   if (!parent) parent = &list;
-  const PagedListSpec& spec = list.spec();
-  if (!list.host().functionGranted(spec.windowName, QStringLiteral("打印"))) return;
+  const PagedListSetup& setup = list.setup();
+  if (!list.host().functionGranted(setup.windowName, QStringLiteral("打印"))) return;
   jx::print::LieBiao job;
-  job.BiaoTi = spec.printTitle;
-  job.TiShi = spec.printQuestion;
-  job.MoBan = spec.printTemplate;
-  job.rows = printLines(list, spec.printValues > 0 ? spec.printValues : static_cast<int>(spec.exportHeader.size()));
+  job.BiaoTi = setup.printTitle;
+  job.TiShi = setup.printQuestion;
+  job.MoBan = setup.printTemplate;
+  job.rows = printLines(list, setup.printValues > 0 ? setup.printValues : static_cast<int>(setup.exportHeader.size()));
   jx::print::printListRows(job, parent);
 }
 

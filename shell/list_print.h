@@ -17,7 +17,7 @@ class PagedList;
 std::vector<QStringList> printLines(const PagedList& list, int values);
 
 // The button "打印". The number of values per line is the export header's size unless the
-// window's spec says otherwise.
+// window's setup says otherwise.
 void DaYinLieBiao(PagedList& list, QWidget* parent = nullptr);
 
 }  // namespace jx::lists

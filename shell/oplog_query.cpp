@@ -15,8 +15,8 @@ Condition company(const QString& G) { return Condition{QStringLiteral("JL_GongSi
 
 }  // namespace
 
-jx::lists::PagedListSpec listSpec() {
-  jx::lists::PagedListSpec s;
+jx::lists::PagedListSetup listSetup() {
+  jx::lists::PagedListSetup s;
   s.windowName = kWindow;
   s.provider = QStringLiteral("SQL");
   s.countTable = kTable;

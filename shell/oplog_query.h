@@ -17,7 +17,7 @@ inline const QString kWindow = QStringLiteral("操作记录查询");
 inline const QString kTable = QStringLiteral("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
 
 // Key JL_ID, the log joined to the operators for the name, columns of sub-items 2..9.
-jx::lists::PagedListSpec listSpec();
+jx::lists::PagedListSetup listSetup();
 
 jx::lists::ListQuery companyQuery(const QString& G);                 // start and "更新"
 jx::lists::ListQuery dayQuery(const QString& G, const QDate& D);     // a click on the calendar

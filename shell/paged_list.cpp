@@ -61,18 +61,18 @@ void setParams(jx::remote::TClientDataSet& ds, const QVariantMap& params) {
 
 }  // namespace
 
-PagedList::PagedList(PagedListSpec spec, jx::remote::TSQLConnection& connection, QWidget* window, ListHost& host,
+PagedList::PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connection, QWidget* window, ListHost& host,
                      QWidget* parent)
-    : QWidget(parent), spec_(std::move(spec)), host_(host), window_(window) {
+    : QWidget(parent), setup_(std::move(setup)), host_(host), window_(window) {
   // Data
-  dataset_ = std::make_unique<jx::remote::TClientDataSet>(connection, spec_.provider);
-  if (spec_.fromStr.isEmpty()) spec_.fromStr = spec_.countTable;
-  if (spec_.orderBy.isEmpty()) spec_.orderBy = spec_.key + QStringLiteral(" desc");
-  if (spec_.selectStr.isEmpty()) spec_.selectStr = joinedSources(spec_.columns, spec_.key);
+  dataset_ = std::make_unique<jx::remote::TClientDataSet>(connection, setup_.provider);
+  if (setup_.fromStr.isEmpty()) setup_.fromStr = setup_.countTable;
+  if (setup_.orderBy.isEmpty()) setup_.orderBy = setup_.key + QStringLiteral(" desc");
+  if (setup_.selectStr.isEmpty()) setup_.selectStr = joinedSources(setup_.columns, setup_.key);
   state_.pageSize = host_.rowsPerPage();
   chuShi_ = new QTimer(this);
   chuShi_->setSingleShot(true);
-  chuShi_->setInterval(spec_.startDelayMs);
+  chuShi_->setInterval(setup_.startDelayMs);
   connect(chuShi_, &QTimer::timeout, this, &PagedList::ChuShiTimer);
   buildWidgets();
   if (window_) window_->installEventFilter(this);
@@ -90,8 +90,8 @@ void PagedList::buildWidgets() {
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setAllColumnsShowFocus(true);
   list_->setItemDelegate(new GridDelegate(list_));
-  QStringList captions{QString(), QStringLiteral("序号"), spec_.keyCaption};
-  for (const auto& c : spec_.columns) captions << c.caption;
+  QStringList captions{QString(), QStringLiteral("序号"), setup_.keyCaption};
+  for (const auto& c : setup_.columns) captions << c.caption;
   list_->setHeaderLabels(captions);
   list_->header()->setSectionsClickable(true);
   list_->header()->setStretchLastSection(false);
@@ -99,10 +99,10 @@ void PagedList::buildWidgets() {
   list_->setColumnWidth(1, 40);
   list_->setColumnWidth(2, 0);
   list_->setColumnHidden(2, true);
-  for (size_t i = 0; i < spec_.columns.size(); ++i) {
+  for (size_t i = 0; i < setup_.columns.size(); ++i) {
     const int col = static_cast<int>(i) + 3;
-    list_->setColumnWidth(col, spec_.columns[i].width);
-    list_->setColumnHidden(col, spec_.columns[i].hidden);
+    list_->setColumnWidth(col, setup_.columns[i].width);
+    list_->setColumnHidden(col, setup_.columns[i].hidden);
   }
   tickAll_ = new QCheckBox(list_->header());
   tickAll_->setGeometry(3, 2, 16, 16);
@@ -151,9 +151,9 @@ void PagedList::buildWidgets() {
   bar->addWidget(perPage);
   bar->addWidget(pageSizeBox_);
   bar->addWidget(rowsLabel);
-  perPage->setVisible(spec_.pageSizeBox);
-  pageSizeBox_->setVisible(spec_.pageSizeBox);
-  rowsLabel->setVisible(spec_.pageSizeBox);
+  perPage->setVisible(setup_.pageSizeBox);
+  pageSizeBox_->setVisible(setup_.pageSizeBox);
+  rowsLabel->setVisible(setup_.pageSizeBox);
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
@@ -175,7 +175,7 @@ bool PagedList::eventFilter(QObject* watched, QEvent* event) {
     shownOnce_ = true;
     state_.pageSize = host_.rowsPerPage();
     pageSizeBox_->setText(QString::number(state_.pageSize));
-    window_->setWindowTitle(spec_.loadingCaption);
+    window_->setWindowTitle(setup_.loadingCaption);
     chuShi_->start();
   }
   return QWidget::eventFilter(watched, event);
@@ -234,7 +234,7 @@ bool PagedList::run(const ListQuery& q) {
 bool PagedList::FenYeTongJi() {
   try {
     dataset_->Close();
-    dataset_->CommandText = countSql(spec_.countTable, spec_.key, TiaoJian);
+    dataset_->CommandText = countSql(setup_.countTable, setup_.key, TiaoJian);
     setParams(*dataset_, TiaoJian.params);
     dataset_->Open();
     const int rows = dataset_->IsEmpty() ? 0 : dataset_->Fields(0).AsInteger();
@@ -251,12 +251,12 @@ bool PagedList::FenYeChaXun() {
   try {
     host_.goData();
     Condition where = TiaoJian;
-    if (!spec_.pageJoin.isEmpty())
-      where.where = where.where.isEmpty() ? spec_.pageJoin : spec_.pageJoin + QStringLiteral(" and ") + where.where;
+    if (!setup_.pageJoin.isEmpty())
+      where.where = where.where.isEmpty() ? setup_.pageJoin : setup_.pageJoin + QStringLiteral(" and ") + where.where;
     dataset_->Close();
     dataset_->CommandText = pageShowOneSql();
-    setParams(*dataset_, pageShowOneParams(state_.pageSize, state_.current, spec_.key, spec_.selectStr,
-                                           spec_.fromStr, where, spec_.orderBy));
+    setParams(*dataset_, pageShowOneParams(state_.pageSize, state_.current, setup_.key, setup_.selectStr,
+                                           setup_.fromStr, where, setup_.orderBy));
     dataset_->Open();
   } catch (const std::exception&) {
     host_.dataFailed();
@@ -273,12 +273,12 @@ void PagedList::TianChongLieBiao() {
   tickAll_->setChecked(false);
   tickAll_->blockSignals(false);
   std::vector<int> fields;
-  fields.reserve(spec_.columns.size());
-  for (const auto& c : spec_.columns) fields.push_back(dataset_->indexOf(c.source));
-  const int keyField = dataset_->indexOf(spec_.key);
+  fields.reserve(setup_.columns.size());
+  for (const auto& c : setup_.columns) fields.push_back(dataset_->indexOf(c.source));
+  const int keyField = dataset_->indexOf(setup_.key);
   QList<QTreeWidgetItem*> items;
   items.reserve(dataset_->RecordCount());
-  const int columnCount = static_cast<int>(spec_.columns.size()) + 3;
+  const int columnCount = static_cast<int>(setup_.columns.size()) + 3;
   int n = 0;
   for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
     auto* item = new ListItem;
@@ -286,7 +286,7 @@ void PagedList::TianChongLieBiao() {
     texts.reserve(columnCount);
     texts << QString() << QString::number(++n) << (keyField >= 0 ? dataset_->Fields(keyField).AsString() : QString());
     for (size_t i = 0; i < fields.size(); ++i)
-      texts << (fields[i] >= 0 ? formatCell(dataset_->Fields(fields[i]).AsString(), spec_.columns[i].format) : QString());
+      texts << (fields[i] >= 0 ? formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format) : QString());
     for (int c = 0; c < columnCount; ++c) item->setText(c, texts[c]);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
@@ -308,8 +308,8 @@ void PagedList::recolour() {
     for (int col = 0; col < columnCount; ++col) {
       // Column 0 (the check box) goes with the row when rows alternate.
       const QColor bg = col == 0 ? (columns ? QColor() : cellBackground(0, r, false, 0))
-                                 : cellBackground(col - kFirstSubItemColumn, r, columns, spec_.highestColoured,
-                                                  spec_.colourOverrides);
+                                 : cellBackground(col - kFirstSubItemColumn, r, columns, setup_.highestColoured,
+                                                  setup_.colourOverrides);
       item->setBackground(col, bg.isValid() ? QBrush(bg) : QBrush());
       item->setForeground(col, black);
     }
@@ -345,7 +345,7 @@ void PagedList::goTo(PageMove move) {
   QPushButton* button = move == PageMove::First ? first_ : move == PageMove::Previous ? previous_
                                                       : move == PageMove::Next     ? next_
                                                                                    : last_;
-  if (spec_.pauseAfterJump) button->setEnabled(false);
+  if (setup_.pauseAfterJump) button->setEnabled(false);
   const PageStep step = movePage(state_, move);
   if (!step.warning.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), step.warning);
   const int before = state_.current;
@@ -359,7 +359,7 @@ void PagedList::goTo(PageMove move) {
 }
 
 void PagedList::pageButtonDone(QPushButton* b) {
-  if (!spec_.pauseAfterJump) return;
+  if (!setup_.pauseAfterJump) return;
   // The button stays off for YanChi after the fetch, so a click meant for the old page is not
   // taken for the new one; the rest of the window stays responsive meanwhile.
   if (host_.pauseMs() <= 0) {
@@ -378,7 +378,7 @@ void PagedList::jumpFromBox() {
     jx::ui::error(this, QStringLiteral("您好"), j.error);
     return;
   }
-  if (spec_.pauseAfterJump) jump_->setEnabled(false);
+  if (setup_.pauseAfterJump) jump_->setEnabled(false);
   const int before = state_.current;
   state_.current = *j.page;
   pageBox_->setText(QString::number(state_.current));
@@ -397,14 +397,14 @@ void PagedList::pageSizeEdited(const QString& text) {
 }
 
 void PagedList::GengXin() {
-  if (window_ && !spec_.refreshingCaption.isEmpty()) window_->setWindowTitle(spec_.refreshingCaption);
+  if (window_ && !setup_.refreshingCaption.isEmpty()) window_->setWindowTitle(setup_.refreshingCaption);
   chuShi_->start();
 }
 
 void PagedList::ChuShiTimer() {
   chuShi_->stop();
-  if (window_) window_->setWindowTitle(spec_.windowName);
-  if (spec_.startQuery) run(spec_.startQuery());
+  if (window_) window_->setWindowTitle(setup_.windowName);
+  if (setup_.startQuery) run(setup_.startQuery());
 }
 
 CollapseBar::CollapseBar(QWidget* panel, int expandedWidth, QWidget* parent)

@@ -1,5 +1,5 @@
 // The paged list every list window uses: a window describes its table, key, columns, texts
-// and permission name once (PagedListSpec) and gets the list view with check boxes, the status
+// and permission name once (PagedListSetup) and gets the list view with check boxes, the status
 // line, the page buttons and boxes, counting, fetching through PageShowOne, filling, colours,
 // sorting, tick-all, the row buttons' enabling, the one-shot start ChuShi and "更新".
 // What the main window supplies (settings, GO_Data, GengXin_Data, function checks) comes
@@ -67,7 +67,7 @@ struct ListQuery {
   std::function<QString(int n, int m, int k)> status;
 };
 
-struct PagedListSpec {
+struct PagedListSetup {
   QString windowName;       // caption after loading; the function checks' window name
   QString provider = QStringLiteral("SQL");
   QString countTable;       // table (with joins) of the count query
@@ -97,11 +97,11 @@ class PagedList : public QWidget {
 
  public:
   // `window` is the docked window whose caption the start sets; `connection` must outlive this.
-  PagedList(PagedListSpec spec, jx::remote::TSQLConnection& connection, QWidget* window,
+  PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connection, QWidget* window,
             ListHost& host = jxHost(), QWidget* parent = nullptr);
   ~PagedList() override;
 
-  const PagedListSpec& spec() const { return spec_; }
+  const PagedListSetup& setup() const { return setup_; }
   ListHost& host() { return host_; }
   jx::remote::TClientDataSet& dataset() { return *dataset_; }  // the window's own dataset
   const PageState& state() const { return state_; }
@@ -161,7 +161,7 @@ class PagedList : public QWidget {
   void pageButtonDone(QPushButton* b);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  PagedListSpec spec_;
+  PagedListSetup setup_;
   ListHost& host_;
   QPointer<QWidget> window_;
   std::unique_ptr<jx::remote::TClientDataSet> dataset_;

@@ -122,11 +122,11 @@ std::string bigLog() {
   return file;
 }
 
-jx::lists::PagedListSpec logSpec() {
-  auto spec = jx::oplog::listSpec();
-  spec.pauseAfterJump = false;
-  spec.startQuery = [] { return jx::oplog::companyQuery("GS000001"); };
-  return spec;
+jx::lists::PagedListSetup logSpec() {
+  auto setup = jx::oplog::listSetup();
+  setup.pauseAfterJump = false;
+  setup.startQuery = [] { return jx::oplog::companyQuery("GS000001"); };
+  return setup;
 }
 
 // Filling 500 rows from a fetched page: clear, add, colour.
@@ -138,7 +138,7 @@ void BM_Fill500Rows(benchmark::State& state) {
   BenchHost host;
   QWidget window;
   // Every row of the file (both companies): one page of 500.
-  jx::lists::PagedListSpec all = logSpec();
+  jx::lists::PagedListSetup all = logSpec();
   all.startQuery = [] { return jx::lists::ListQuery{}; };
   jx::lists::PagedList list500(all, server.conn, &window, host);
   list500.ChuShiTimer();

@@ -87,7 +87,7 @@ TEST(SchemaList, ColumnsCarryTheirTablesPrefixAndTheIdentityIsNamedAfterIt) {
       if (prefix.empty()) prefix = p;
       EXPECT_EQ(p, prefix) << t.name << "." << c.name;
     }
-    // `ID` is the spec's name in the tree tables and the rights table.
+    // `ID` is the identity of the tree tables and of the rights table.
     if (t.identity != "ID") {
       EXPECT_EQ(t.identity, prefix + "ID") << t.name;
     }

@@ -33,9 +33,9 @@ class PagedListTest : public jx::lists::testing::ServerFixture {
   }
   // The operation log's list for company GS000001.
   std::unique_ptr<PagedList> makeList() {
-    PagedListSpec spec = jx::oplog::listSpec();
-    spec.startQuery = [] { return jx::oplog::companyQuery("GS000001"); };
-    auto list = std::make_unique<PagedList>(std::move(spec), conn_, window_.get(), host_);
+    PagedListSetup setup = jx::oplog::listSetup();
+    setup.startQuery = [] { return jx::oplog::companyQuery("GS000001"); };
+    auto list = std::make_unique<PagedList>(std::move(setup), conn_, window_.get(), host_);
     return list;
   }
   QStringList column(PagedList& l, int subItem) {
