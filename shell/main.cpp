@@ -3,7 +3,9 @@
 // main window's first showing brings up the login window.
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -20,6 +22,11 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // Calendars, date boxes and number formats in Chinese, whatever the machine's locale.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  // Qt's own texts (Yes/No, OK, the file and print dialogs) in Chinese too.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   registerShellWindows();
   auto window = std::make_unique<TJX>();
   std::unique_ptr<TTData> data;
