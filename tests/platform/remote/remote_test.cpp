@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <filesystem>
 #include <thread>
 
@@ -140,6 +142,33 @@ TEST_F(RemoteTest, DatasetReadsEditsAndAppliesRows) {
   } catch (const RemoteError& e) {
     EXPECT_EQ(e.status(), 400);
   }
+}
+
+TEST_F(RemoteTest, RequestLogNamesTheRequestButNeverItsValuesOrPassword) {
+  conn_.Open();
+  // The server logs to standard error: catch it in a file for the span of two requests.
+  fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  std::string logPath = (std::filesystem::temp_directory_path() / ("jxlog_" + std::to_string(getpid()))).string();
+  int file = ::open(logPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+  dup2(file, STDERR_FILENO);
+  TClientDataSet ds(conn_, "SQL");
+  ds.CommandText = "select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB where CZY_XingMing=:n";
+  ds.Params.set("n", "秘密值-4711");
+  ds.Open();
+  ds.CommandText = "select no_such_column from CZY_CaoZuoYuanGong_SJB where CZY_XingMing=:n";
+  EXPECT_THROW(ds.Open(), RemoteError);
+  fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(file);
+  std::ifstream in(logPath);
+  std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(logPath);
+  EXPECT_NE(log.find("POST /datasnap/provider/SQL SQL open 200"), std::string::npos) << log;
+  EXPECT_NE(log.find(" 400 "), std::string::npos) << log;
+  EXPECT_EQ(log.find("秘密值-4711"), std::string::npos) << log;
+  EXPECT_EQ(log.find(server_.password()), std::string::npos) << log;
 }
 
 TEST_F(RemoteTest, BatchWritesAllOrNothing) {
