@@ -119,6 +119,16 @@ jx::server::PageRequest memberPage(int64_t page) {
   return p;
 }
 
+// The provider request the paged lists send for `p`.
+nlohmann::json openPage(const jx::server::PageRequest& p) {
+  return {{"op", "open"},
+          {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr"},
+          {"params",
+           {{"@PageSize", std::to_string(p.pageSize)}, {"@PageCurrent", std::to_string(p.pageCurrent)},
+            {"@FdName", p.fdName}, {"@SelectStr", p.selectStr}, {"@FromStr", p.fromStr}, {"@WhereStr", p.whereStr},
+            {"@OrderByStr", p.orderByStr}}}};
+}
+
 int64_t pageOf(int which) {
   int64_t last = (world().size.members + 19) / 20;
   return which == 0 ? 1 : which == 1 ? last / 2 : last;
@@ -130,12 +140,7 @@ void BM_PageDirect(benchmark::State& state) {
   auto p = memberPage(pageOf(state.range(0)));
   jx::server::PageBookmarks marks;
   jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
-  nlohmann::json request = {
-      {"op", "open"},
-      {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr"},
-      {"params",
-       {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(p.pageCurrent)}, {"@FdName", p.fdName},
-        {"@SelectStr", p.selectStr}, {"@FromStr", p.fromStr}, {"@WhereStr", ""}, {"@OrderByStr", p.orderByStr}}}};
+  nlohmann::json request = openPage(p);
   for (auto _ : state) {
     auto r = provider.handle(request);
     if (r["rows"].empty()) state.SkipWithError("empty page");
@@ -166,12 +171,7 @@ void BM_PageAfterWrite(benchmark::State& state) {
   auto p = memberPage(pageOf(1));
   jx::server::PageBookmarks marks;
   jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
-  nlohmann::json request = {
-      {"op", "open"},
-      {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr"},
-      {"params",
-       {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(p.pageCurrent)}, {"@FdName", p.fdName},
-        {"@SelectStr", p.selectStr}, {"@FromStr", p.fromStr}, {"@WhereStr", ""}, {"@OrderByStr", p.orderByStr}}}};
+  nlohmann::json request = openPage(p);
   for (auto _ : state) {
     marks.noteWrite("KHZL_KeHuZiLiaoXiangXi_SJB", false);
     benchmark::DoNotOptimize(provider.handle(request));
@@ -184,12 +184,7 @@ void BM_PageAfterInsert(benchmark::State& state) {
   auto p = memberPage(pageOf(1));
   jx::server::PageBookmarks marks;
   jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
-  nlohmann::json page = {
-      {"op", "open"},
-      {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr"},
-      {"params",
-       {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(p.pageCurrent)}, {"@FdName", p.fdName},
-        {"@SelectStr", p.selectStr}, {"@FromStr", p.fromStr}, {"@WhereStr", ""}, {"@OrderByStr", p.orderByStr}}}};
+  nlohmann::json page = openPage(p);
   provider.handle(page);  // marks built once
   nlohmann::json insert = {{"op", "execute"},
                            {"sql", "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng) values(:b,'新会员')"},
