@@ -1,4 +1,5 @@
 #include "platform/update/update_check.h"
+#include "tests/support/update_host.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -22,46 +23,6 @@ QCoreApplication* app() {
   static auto* instance = new QCoreApplication(argc, argv);
   return instance;
 }
-
-// An update host on 127.0.0.1 serving /UP/JXup.ini with the body the test sets.
-class UpdateHost {
- public:
-  UpdateHost() {
-    server_.Get("/UP/JXup.ini", [this](const httplib::Request&, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      res.status = status_;
-      res.set_content(body_, "text/plain");
-    });
-    server_.Get("/SLOW/JXup.ini", [this](const httplib::Request&, httplib::Response& res) {
-      for (int i = 0; i < 100 && !stopping_; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      res.set_content("[VersionInfo]\nVersionNo=9\n", "text/plain");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ~UpdateHost() {
-    stopping_ = true;
-    server_.stop();
-    thread_.join();
-  }
-  void serve(int status, std::string body) {
-    std::lock_guard lock(mutex_);
-    status_ = status;
-    body_ = std::move(body);
-  }
-  int port() const { return port_; }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  std::mutex mutex_;
-  int status_ = 200;
-  std::string body_;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-};
 
 class UpdateCheckTest : public ::testing::Test {
  protected:
@@ -102,7 +63,7 @@ class UpdateCheckTest : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
   }
 
-  UpdateHost host_;
+  jx::test::UpdateHost host_;
   QTemporaryDir dir_;
   jx::plugin::Prompts prompts_;
   QStringList shown_, launched_;

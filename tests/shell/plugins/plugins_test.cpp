@@ -27,6 +27,7 @@
 #include "platform/plugin/plugin_bridge.h"
 #include "platform/plugin/telephony_channel.h"
 #include "platform/ui/fake_services.h"
+#include "tests/support/update_host.h"
 #include "shell/TJX.h"
 #include "shell/TTData.h"
 #include "shell/dial_request.h"
@@ -453,38 +454,6 @@ TEST_F(ShellPluginsTest, DialRequestAsksThenWritesTheNumberOrWarns) {
 
 // ---- Update check
 
-// An update host on 127.0.0.1 serving /UP/JXup.ini.
-class UpdateHost {
- public:
-  UpdateHost() {
-    server_.Get("/UP/JXup.ini", [this](const httplib::Request&, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      res.status = status_;
-      res.set_content(body_, "text/plain");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ~UpdateHost() {
-    server_.stop();
-    thread_.join();
-  }
-  void serve(int status, std::string body) {
-    std::lock_guard lock(mutex_);
-    status_ = status;
-    body_ = std::move(body);
-  }
-  int port() const { return port_; }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  std::mutex mutex_;
-  int status_ = 200;
-  std::string body_;
-  int port_ = 0;
-};
 
 // Counts the close requests the main window receives.
 class CloseCounter : public QObject {
@@ -497,7 +466,7 @@ class CloseCounter : public QObject {
 };
 
 TEST_F(ShellPluginsTest, UpdateCheckStartsTheUpdaterAndClosesTheWindowOnlyOnYes) {
-  UpdateHost host;
+  jx::test::UpdateHost host;
   JX->BanBen = "S.190118-11";
   JX->MingCheng = "玑星会员管理系统";
   JX->UPIP = "UP";
