@@ -18,7 +18,8 @@ namespace jx::server {
 // Errors are values with named kinds; the HTTP layer maps each kind to a status.
 class DbError : public std::runtime_error {
  public:
-  enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError };
+  // Timeout: the statement ran past its time limit; Cancelled: cancel() stopped it.
+  enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError, Timeout, Cancelled };
   DbError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
   Kind kind() const { return kind_; }
 
@@ -53,6 +54,11 @@ class Backend {
 
   // Creates every table and index that is missing and records the schema version.
   virtual void createSchema(const schema::Catalog& catalog) = 0;
+
+  // Stops the statement running now, from any thread (the client went away). The connection
+  // is spent afterwards: every later statement throws DbError(Cancelled), so the pool drops
+  // it. The backend must outlive the call.
+  virtual void cancel() noexcept = 0;
 };
 
 // Makes connections for the pool; one factory per configured database.

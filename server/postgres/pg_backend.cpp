@@ -2,7 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "server/ddl.h"
@@ -14,11 +16,13 @@ namespace {
 constexpr Oid kByteaOid = 17;
 constexpr size_t kMaxPrepared = 512;
 
-DbError::Kind kindOf(const PGresult* res) {
+DbError::Kind kindOf(const PGresult* res, bool cancelled) {
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   if (!state) return DbError::Kind::IOError;
   std::string s(state);
-  if (s == "40001" || s == "40P01" || s == "55P03" || s == "57014") return DbError::Kind::Busy;
+  // query_canceled: our cancel() or the statement time limit.
+  if (s == "57014") return cancelled ? DbError::Kind::Cancelled : DbError::Kind::Timeout;
+  if (s == "40001" || s == "40P01" || s == "55P03") return DbError::Kind::Busy;
   if (s.rfind("23", 0) == 0) return DbError::Kind::Constraint;
   if (s.rfind("42", 0) == 0 || s.rfind("22", 0) == 0) return DbError::Kind::InvalidArgument;
   return DbError::Kind::IOError;
@@ -54,8 +58,12 @@ class PgBackend final : public Backend {
     // A row locked by another till is waited for, then reported instead of hanging forever.
     exec("SET lock_timeout = '10s'");
     exec("SET client_encoding = 'UTF8'");
+    refreshCancelHandle();
   }
-  ~PgBackend() override { PQfinish(conn_); }
+  ~PgBackend() override {
+    if (cancelHandle_) PQfreeCancel(cancelHandle_);
+    PQfinish(conn_);
+  }
 
   sql::Dialect dialect() const override { return sql::Dialect::Postgres; }
 
@@ -124,20 +132,41 @@ class PgBackend final : public Backend {
     }
   }
 
+  void cancel() noexcept override {
+    std::lock_guard lock(cancelMutex_);
+    cancelled_.store(true);
+    char err[256];
+    if (cancelHandle_) PQcancel(cancelHandle_, err, sizeof err);  // best effort: the connection is spent anyway
+  }
+
  private:
+  // The handle names the server process; a reset connection has a new one.
+  void refreshCancelHandle() {
+    std::lock_guard lock(cancelMutex_);
+    if (cancelHandle_) PQfreeCancel(cancelHandle_);
+    cancelHandle_ = PQgetCancel(conn_);
+  }
+
+  void checkNotCancelled() const {
+    if (cancelled_.load()) throw DbError(DbError::Kind::Cancelled, "PostgreSQL: the request was cancelled");
+  }
+
   void exec(const std::string& sql) {
+    checkNotCancelled();
     Result res(PQexec(conn_, sql.c_str()));
     auto st = PQresultStatus(res.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-      throw DbError(kindOf(res.r), "PostgreSQL \"" + sql.substr(0, 80) + "\": " + PQerrorMessage(conn_));
+      throw DbError(kindOf(res.r, cancelled_.load()), "PostgreSQL \"" + sql.substr(0, 80) + "\": " + PQerrorMessage(conn_));
   }
 
   // Prepares each distinct text once per connection, then runs it with text parameters
   // (binary for blobs). The extended protocol refuses stacked statements by itself.
   PGresult* run(const std::string& sql, const std::vector<Value>& params) {
+    checkNotCancelled();
     if (PQstatus(conn_) != CONNECTION_OK) {
       PQreset(conn_);
       prepared_.clear();
+      refreshCancelHandle();
       if (PQstatus(conn_) != CONNECTION_OK)
         throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
     }
@@ -150,7 +179,7 @@ class PgBackend final : public Backend {
       std::string name = "s" + std::to_string(++statementCounter_);
       Result res(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
       if (PQresultStatus(res.r) != PGRES_COMMAND_OK)
-        throw DbError(kindOf(res.r), std::string("PostgreSQL prepare: ") + PQerrorMessage(conn_));
+        throw DbError(kindOf(res.r, cancelled_.load()), std::string("PostgreSQL prepare: ") + PQerrorMessage(conn_));
       it = prepared_.emplace(sql, name).first;
     }
     std::vector<const char*> values(params.size());
@@ -165,7 +194,7 @@ class PgBackend final : public Backend {
                                    values.data(), lengths.data(), formats.data(), 0);
     auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-      auto kind = kindOf(res);
+      auto kind = kindOf(res, cancelled_.load());
       std::string msg = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
       PQclear(res);
       throw DbError(kind, msg);
@@ -176,6 +205,9 @@ class PgBackend final : public Backend {
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
   uint64_t statementCounter_ = 0;
+  std::mutex cancelMutex_;              // guards cancelHandle_ against a reset while cancel() runs
+  PGcancel* cancelHandle_ = nullptr;
+  std::atomic<bool> cancelled_{false};  // set by cancel(), from any thread
 };
 
 class PgFactory final : public BackendFactory {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <unordered_map>
 
@@ -14,10 +15,13 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;  // how long a locked database is waited for
 constexpr size_t kStatementCache = 256;
+constexpr int kProgressSteps = 1000;  // VM instructions between checks for cancel and time limit
 
-[[noreturn]] void fail(sqlite3* db, int rc, const std::string& what) {
+[[noreturn]] void fail(sqlite3* db, int rc, const std::string& what, bool cancelled) {
   std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
   int primary = rc & 0xFF;
+  if (primary == SQLITE_INTERRUPT)
+    throw DbError(cancelled ? DbError::Kind::Cancelled : DbError::Kind::Timeout, msg);
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     throw DbError(DbError::Kind::Busy, msg);
   if (primary == SQLITE_CONSTRAINT) throw DbError(DbError::Kind::Constraint, msg);
@@ -44,6 +48,9 @@ class SqliteBackend final : public Backend {
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=OFF");
     jx::sqlite::registerFunctions(db_);
+    // sqlite3_interrupt is a no-op while nothing runs; the handler catches a cancel that
+    // lands between two statements.
+    sqlite3_progress_handler(db_, kProgressSteps, &SqliteBackend::onProgress, this);
   }
   ~SqliteBackend() override {
     for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
@@ -129,20 +136,38 @@ class SqliteBackend final : public Backend {
     }
   }
 
+  void cancel() noexcept override {
+    cancelled_.store(true);
+    sqlite3_interrupt(db_);
+  }
+
  private:
+  static int onProgress(void* self) {
+    return static_cast<SqliteBackend*>(self)->cancelled_.load(std::memory_order_relaxed) ? 1 : 0;
+  }
+
+  void checkNotCancelled() const {
+    if (cancelled_.load()) throw DbError(DbError::Kind::Cancelled, "SQLite: the request was cancelled");
+  }
+
   void exec(const std::string& sql) {
+    checkNotCancelled();
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
       std::string msg = err ? err : sqlite3_errstr(rc);
       sqlite3_free(err);
-      DbError e(rc == SQLITE_BUSY ? DbError::Kind::Busy : DbError::Kind::IOError,
-                "SQLite \"" + sql.substr(0, 80) + "\": " + msg);
-      throw e;
+      int primary = rc & 0xFF;
+      DbError::Kind kind = primary == SQLITE_BUSY        ? DbError::Kind::Busy
+                           : primary != SQLITE_INTERRUPT ? DbError::Kind::IOError
+                           : cancelled_.load()           ? DbError::Kind::Cancelled
+                                                         : DbError::Kind::Timeout;
+      throw DbError(kind, "SQLite \"" + sql.substr(0, 80) + "\": " + msg);
     }
   }
 
   sqlite3_stmt* prepare(const std::string& sql, const std::vector<Value>& params) {
+    checkNotCancelled();
     sqlite3_stmt* st = nullptr;
     if (auto it = cache_.find(sql); it != cache_.end()) {
       st = it->second;
@@ -150,7 +175,7 @@ class SqliteBackend final : public Backend {
       const char* tail = nullptr;
       int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
                                   SQLITE_PREPARE_PERSISTENT, &st, &tail);
-      if (rc != SQLITE_OK) fail(db_, rc, "prepare");
+      if (rc != SQLITE_OK) fail(db_, rc, "prepare", cancelled_.load());
       if (!st) throw DbError(DbError::Kind::InvalidArgument, "empty statement");
       for (; tail && *tail; ++tail) {
         if (!isspace(static_cast<unsigned char>(*tail))) {
@@ -181,7 +206,7 @@ class SqliteBackend final : public Backend {
           rc = sqlite3_bind_blob64(st, slot, v.data.data(), v.data.size(), SQLITE_TRANSIENT);
           break;
       }
-      if (rc != SQLITE_OK) fail(db_, rc, "bind");
+      if (rc != SQLITE_OK) fail(db_, rc, "bind", cancelled_.load());
     }
     return st;
   }
@@ -189,11 +214,12 @@ class SqliteBackend final : public Backend {
   void finish(sqlite3_stmt* st, int rc, const std::string& sql) {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (rc != SQLITE_DONE) fail(db_, rc, "step");
+    if (rc != SQLITE_DONE) fail(db_, rc, "step", cancelled_.load());
   }
 
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;  // prepared once, reused per text
+  std::atomic<bool> cancelled_{false};                     // set by cancel(), from any thread
 };
 
 class SqliteFactory final : public BackendFactory {
