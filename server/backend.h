@@ -69,8 +69,17 @@ class BackendFactory {
   virtual std::string describe() const = 0;  // for logs; never includes a password
 };
 
+struct BackendOptions {
+  // A statement running longer fails with DbError(Timeout); 0 means no limit.
+  int statementTimeoutMs = 30000;
+};
+
 // "postgres:<libpq conninfo>" or "postgresql://..." → PostgreSQL; anything else is a SQLite file.
-std::unique_ptr<BackendFactory> makeBackendFactory(const std::string& database);
+std::unique_ptr<BackendFactory> makeBackendFactory(const std::string& database, const BackendOptions& options = {});
+
+// Throws DbError(InvalidArgument) when a text parameter holds a NUL character: PostgreSQL
+// would cut the text there and SQLite keep it, so both refuse it alike.
+void refuseNulInText(const std::vector<Value>& params);
 
 // Runs `fn` inside a write transaction; rolls back and rethrows on any exception.
 template <typename Fn>

@@ -151,7 +151,7 @@ struct JxServer::Impl {
 JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.settings = std::move(settings);
-  m.factory = makeBackendFactory(m.settings.database);
+  m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());
@@ -185,7 +185,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     auto& m = *impl_;
     std::string what = std::string(req.matches[1]);
     m.guarded(req, res, what, [&](Backend& db) {
-      json request = json::parse(req.body);
+      json request = parseRequest(req.body);
       if (request.is_object() && request.contains("op") && request["op"].is_string())
         what += " " + request["op"].get<std::string>();
       return Provider(db, schema::Catalog::instance(), &m.bookmarks).handle(request);
@@ -196,7 +196,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     auto& m = *impl_;
     std::string name = req.matches[1];
     m.guarded(req, res, name, [&](Backend& db) {
-      json body = req.body.empty() ? json::object() : json::parse(req.body);
+      json body = req.body.empty() ? json::object() : parseRequest(req.body);
       std::vector<std::string> args;
       if (body.contains("args")) {
         for (const auto& a : body.at("args")) {

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -47,7 +48,7 @@ std::string unescapeBytea(const char* text) {
 
 class PgBackend final : public Backend {
  public:
-  explicit PgBackend(const std::string& conninfo) {
+  PgBackend(const std::string& conninfo, const BackendOptions& options) : options_(options) {
     conn_ = PQconnectdb(conninfo.c_str());
     if (PQstatus(conn_) != CONNECTION_OK) {
       std::string msg = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn_);
@@ -55,10 +56,12 @@ class PgBackend final : public Backend {
       conn_ = nullptr;
       throw DbError(DbError::Kind::IOError, msg);
     }
-    // A row locked by another till is waited for, then reported instead of hanging forever.
-    exec("SET lock_timeout = '10s'");
-    exec("SET client_encoding = 'UTF8'");
-    refreshCancelHandle();
+    try {
+      configureSession();
+    } catch (...) {
+      PQfinish(conn_);
+      throw;
+    }
   }
   ~PgBackend() override {
     if (cancelHandle_) PQfreeCancel(cancelHandle_);
@@ -140,6 +143,15 @@ class PgBackend final : public Backend {
   }
 
  private:
+  // One round trip, again after a reset: a row locked by another till is waited for, then
+  // reported instead of hanging forever; every statement has a time limit; strings are read as
+  // the rewriter reads them (a backslash is an ordinary character).
+  void configureSession() {
+    exec("SET lock_timeout = '10s'; SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+         "SET statement_timeout = " + std::to_string(std::max(0, options_.statementTimeoutMs)));
+    refreshCancelHandle();
+  }
+
   // The handle names the server process; a reset connection has a new one.
   void refreshCancelHandle() {
     std::lock_guard lock(cancelMutex_);
@@ -162,13 +174,14 @@ class PgBackend final : public Backend {
   // Prepares each distinct text once per connection, then runs it with text parameters
   // (binary for blobs). The extended protocol refuses stacked statements by itself.
   PGresult* run(const std::string& sql, const std::vector<Value>& params) {
+    refuseNulInText(params);
     checkNotCancelled();
     if (PQstatus(conn_) != CONNECTION_OK) {
       PQreset(conn_);
       prepared_.clear();
-      refreshCancelHandle();
       if (PQstatus(conn_) != CONNECTION_OK)
         throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
+      configureSession();
     }
     auto it = prepared_.find(sql);
     if (it == prepared_.end() && prepared_.size() >= kMaxPrepared) {
@@ -202,6 +215,7 @@ class PgBackend final : public Backend {
     return res;
   }
 
+  const BackendOptions options_;
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
   uint64_t statementCounter_ = 0;
@@ -212,8 +226,8 @@ class PgBackend final : public Backend {
 
 class PgFactory final : public BackendFactory {
  public:
-  explicit PgFactory(std::string conninfo) : conninfo_(std::move(conninfo)) {}
-  std::unique_ptr<Backend> connect() override { return std::make_unique<PgBackend>(conninfo_); }
+  PgFactory(std::string conninfo, const BackendOptions& options) : conninfo_(std::move(conninfo)), options_(options) {}
+  std::unique_ptr<Backend> connect() override { return std::make_unique<PgBackend>(conninfo_, options_); }
   std::string describe() const override {
     // The conninfo may hold a password: show only the parts that locate the database.
     PQconninfoOption* opts = PQconninfoParse(conninfo_.c_str(), nullptr);
@@ -229,12 +243,13 @@ class PgFactory final : public BackendFactory {
 
  private:
   std::string conninfo_;
+  BackendOptions options_;
 };
 
 }  // namespace
 
-std::unique_ptr<BackendFactory> makePostgresFactory(const std::string& conninfo) {
-  return std::make_unique<PgFactory>(conninfo);
+std::unique_ptr<BackendFactory> makePostgresFactory(const std::string& conninfo, const BackendOptions& options) {
+  return std::make_unique<PgFactory>(conninfo, options);
 }
 
 }  // namespace jx::server
