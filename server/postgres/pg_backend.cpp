@@ -145,10 +145,10 @@ class PgBackend final : public Backend {
  private:
   // One round trip, again after a reset: a row locked by another till is waited for, then
   // reported instead of hanging forever; every statement has a time limit; strings are read as
-  // the rewriter reads them (a backslash is an ordinary character).
+  // the rewriter reads them (a backslash is an ordinary character); notices stay off stderr.
   void configureSession() {
     exec("SET lock_timeout = '10s'; SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
-         "SET statement_timeout = " + std::to_string(std::max(0, options_.statementTimeoutMs)));
+         "SET client_min_messages = warning; SET statement_timeout = " + std::to_string(std::max(0, options_.statementTimeoutMs)));
     refreshCancelHandle();
   }
 
