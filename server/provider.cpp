@@ -55,6 +55,28 @@ json resultToJson(const ResultSet& rs, int keyColumn) {
   return out;
 }
 
+// Windows send the same few hundred texts over and over; a look-up is a few tens of
+// microseconds, so rewriting each text again would be a noticeable share. Per thread, no lock.
+sql::Rewritten rewriteOnce(const std::string& text, sql::Dialect dialect, const schema::Catalog& catalog) {
+  constexpr size_t kCachedTextMax = 4096, kCachedTexts = 2048;
+  if (text.size() > kCachedTextMax) return sql::rewrite(text, dialect, catalog);
+  struct Cache {
+    const schema::Catalog* catalog = nullptr;
+    sql::Dialect dialect = sql::Dialect::SQLite;
+    std::unordered_map<std::string, sql::Rewritten> texts;
+  };
+  thread_local Cache cache;
+  if (cache.catalog != &catalog || cache.dialect != dialect || cache.texts.size() >= kCachedTexts) {
+    cache.texts.clear();
+    cache.catalog = &catalog;
+    cache.dialect = dialect;
+  }
+  if (auto it = cache.texts.find(text); it != cache.texts.end()) return it->second;
+  sql::Rewritten rw = sql::rewrite(text, dialect, catalog);  // a refused text throws and is not kept
+  cache.texts.emplace(text, rw);
+  return rw;
+}
+
 std::string placeholder(sql::Dialect d, size_t slot) {
   return (d == sql::Dialect::Postgres ? "$" : "?") + std::to_string(slot);
 }
@@ -127,7 +149,7 @@ json Provider::handle(const json& request) {
 json Provider::open(const json& request) {
   const std::string& text = requireString(request, "sql");
   json params = paramsOf(request);
-  sql::Rewritten rw = sql::rewrite(text, db_.dialect(), catalog_);
+  sql::Rewritten rw = rewriteOnce(text, db_.dialect(), catalog_);
   if (rw.kind == sql::StatementKind::PageShowOne) return pageShowOne(rw, params);
   if (rw.kind != sql::StatementKind::Select) invalid("open: only a select or PageShowOne returns rows");
 
@@ -135,7 +157,7 @@ json Provider::open(const json& request) {
   if (auto single = findSingleTableSelect(text, catalog_)) {
     std::string keyed(text);
     keyed.insert(single->selectListOffset, single->table->identity + " AS " + kKeyLabel + ", ");
-    sql::Rewritten krw = sql::rewrite(keyed, db_.dialect(), catalog_);
+    sql::Rewritten krw = rewriteOnce(keyed, db_.dialect(), catalog_);
     ResultSet rs = db_.query(krw.text, bindByName(krw.params, params));
     return resultToJson(rs, 0);
   }
@@ -145,7 +167,7 @@ json Provider::open(const json& request) {
 
 json Provider::execute(const json& request, int64_t* rowsAffected) {
   const std::string& text = requireString(request, "sql");
-  sql::Rewritten rw = sql::rewrite(text, db_.dialect(), catalog_);
+  sql::Rewritten rw = rewriteOnce(text, db_.dialect(), catalog_);
   if (rw.kind == sql::StatementKind::Select || rw.kind == sql::StatementKind::PageShowOne)
     invalid("execute: a select returns rows; open it instead");
   int64_t n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
@@ -168,7 +190,7 @@ json Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
     bound = params;
     bindPageWindow(page, bound);
   }
-  sql::Rewritten rw = sql::rewrite(composed, db_.dialect(), catalog_);
+  sql::Rewritten rw = rewriteOnce(composed, db_.dialect(), catalog_);
   ResultSet rs = db_.query(rw.text, bindByName(rw.params, bound));
   return resultToJson(rs, -1);
 }

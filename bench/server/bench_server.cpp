@@ -3,6 +3,7 @@
 //   JX_BENCH_DB   SQLite file (default /tmp/jx-bench.sqlite) or postgres:<conninfo>
 //   JX_BENCH_MEMBERS / JX_BENCH_JOURNAL   row counts (default 1,000,000 / 5,000,000)
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
 #include <cstdlib>
 #include <random>
@@ -39,7 +40,7 @@ struct World {
   jx::remote::TSQLConnection conn;
 
   World() {
-    factory = jx::server::makeBackendFactory(database);
+    factory = jx::server::makeBackendFactory(database, {.statementTimeoutMs = 0});  // generating takes long
     db = factory->connect();
     db->createSchema(jx::schema::Catalog::instance());
     jx::bench::generate(*db, size);
@@ -93,6 +94,42 @@ void BM_LookupDirect(benchmark::State& state) {
   for (auto _ : state) {
     auto rs = w.db->query(rw.text, {Value::text(lookupValue(state.range(0), rng() % w.size.members + 1))});
     if (rs.rows.size() != 1) state.SkipWithError("member not found");
+  }
+}
+
+// The engine alone: the same rewritten statement prepared once on a bare libpq connection,
+// run with one round trip each; the floor under the two measures above.
+void BM_LookupEngine(benchmark::State& state) {
+  auto& w = world();
+  if (w.db->dialect() != jx::sql::Dialect::Postgres) {
+    state.SkipWithError("PostgreSQL only (SQLite's direct figure is the engine's)");
+    return;
+  }
+  std::string conninfo = w.database.rfind("postgres:", 0) == 0 ? w.database.substr(9) : w.database;
+  PGconn* c = PQconnectdb(conninfo.c_str());
+  auto rw = w.rewrite(kLookups[state.range(0)]);
+  PQclear(PQprepare(c, "lookup", rw.text.c_str(), 0, nullptr));
+  std::mt19937_64 rng(42);
+  for (auto _ : state) {
+    std::string v = lookupValue(state.range(0), rng() % w.size.members + 1);
+    const char* values[] = {v.c_str()};
+    PGresult* r = PQexecPrepared(c, "lookup", 1, values, nullptr, nullptr, 0);
+    if (PQntuples(r) != 1) state.SkipWithError("member not found");
+    PQclear(r);
+  }
+  PQfinish(c);
+}
+
+// The provider in process, as the server runs it for one request, without HTTP.
+void BM_LookupProvider(benchmark::State& state) {
+  auto& w = world();
+  jx::server::Provider provider(*w.db, jx::schema::Catalog::instance());
+  std::mt19937_64 rng(42);
+  nlohmann::json request = {{"op", "open"}, {"sql", kLookups[state.range(0)]}};
+  for (auto _ : state) {
+    request["params"]["v"] = lookupValue(state.range(0), rng() % w.size.members + 1);
+    auto r = provider.handle(request);
+    if (r["rows"].size() != 1) state.SkipWithError("member not found");
   }
 }
 
@@ -229,6 +266,8 @@ void BM_JournalSumServer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LookupDirect)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupEngine)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupProvider)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupServer)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageDirect)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageServer)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
