@@ -17,8 +17,8 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "server/http_server.h"
-#include "shell/oplog_query.h"
-#include "shell/paged_list.h"
+#include "shell/lists/oplog_query.h"
+#include "shell/kit/paged_list.h"
 #include "tests/support/in_process_server.h"
 
 namespace {

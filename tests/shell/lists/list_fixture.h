@@ -10,7 +10,7 @@
 
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "shell/paged_list.h"
+#include "shell/kit/paged_list.h"
 #include "tests/support/in_process_server.h"
 
 namespace jx::lists::testing {

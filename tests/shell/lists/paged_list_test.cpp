@@ -14,8 +14,8 @@
 #include "list_fixture.h"
 #include "platform/ui/fake_services.h"
 #include "qt_app.h"
-#include "shell/export_xlsx.h"
-#include "shell/oplog_query.h"
+#include "shell/kit/export_xlsx.h"
+#include "shell/lists/oplog_query.h"
 
 using namespace jx::lists;
 using jx::lists::testing::FakeHost;
