@@ -61,7 +61,7 @@ void setParams(jx::remote::TClientDataSet& ds, const QVariantMap& params) {
 
 }  // namespace
 
-PagedList::PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connection, QWidget* window, ListHost& host,
+PagedList::PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connection, QWidget* window, jx::kit::ClientContext& host,
                      QWidget* parent)
     : QWidget(parent), setup_(std::move(setup)), host_(host), window_(window) {
   // Data
@@ -367,7 +367,7 @@ void PagedList::pageButtonDone(QPushButton* b) {
     return;
   }
   QPointer<QPushButton> guard(b);
-  QTimer::singleShot(host_.pauseMs(), this, [guard] {
+  host_.later(host_.pauseMs(), this, [guard] {
     if (guard) guard->setEnabled(true);
   });
 }

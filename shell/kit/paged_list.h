@@ -3,7 +3,7 @@
 // line, the page buttons and boxes, counting, fetching through PageShowOne, filling, colours,
 // sorting, tick-all, the row buttons' enabling, the one-shot start ChuShi and "更新".
 // What the main window supplies (settings, GO_Data, GengXin_Data, function checks) comes
-// through ListHost so the list can be driven without the whole shell.
+// through the client context so the list can be driven without the whole shell.
 #pragma once
 
 #include <QIcon>
@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "shell/kit/client_context.h"
 #include "shell/kit/paged_list_core.h"
 
 class QAbstractButton;
@@ -36,21 +37,6 @@ class TSQLConnection;
 }  // namespace jx::remote
 
 namespace jx::lists {
-
-// The main window as a list sees it. jxHost() answers from JX; tests give their own.
-class ListHost {
- public:
-  virtual ~ListHost() = default;
-  virtual int rowsPerPage() = 0;      // Xing_shu
-  virtual int maxDisplay() = 0;       // ZuiDaXianShi
-  virtual int pauseMs() = 0;          // YanChi
-  virtual bool columnColours() = 0;   // XianShi == "True"
-  virtual void goData() = 0;          // GO_Data
-  virtual void dataFailed() = 0;      // GengXin_Data
-  // SW_GongNengQuanXian with MuCanShu = window, ZiCanShu = action; true when GQuanXian is "1".
-  virtual bool functionGranted(const QString& window, const QString& action) = 0;
-};
-ListHost& jxHost();  // shell/main/paged_list_host.cpp
 
 struct ListColumn {
   QString source;   // field of the page's select list
@@ -98,11 +84,11 @@ class PagedList : public QWidget {
  public:
   // `window` is the docked window whose caption the start sets; `connection` must outlive this.
   PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connection, QWidget* window,
-            ListHost& host = jxHost(), QWidget* parent = nullptr);
+            jx::kit::ClientContext& host, QWidget* parent = nullptr);
   ~PagedList() override;
 
   const PagedListSetup& setup() const { return setup_; }
-  ListHost& host() { return host_; }
+  jx::kit::ClientContext& host() { return host_; }
   jx::remote::TClientDataSet& dataset() { return *dataset_; }  // the window's own dataset
   const PageState& state() const { return state_; }
   QTreeWidget* listView() const { return list_; }
@@ -162,7 +148,7 @@ class PagedList : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   PagedListSetup setup_;
-  ListHost& host_;
+  jx::kit::ClientContext& host_;
   QPointer<QWidget> window_;
   std::unique_ptr<jx::remote::TClientDataSet> dataset_;
   PageState state_;

@@ -31,10 +31,10 @@
 using jx::oplog::kWindow;
 
 TJXCaoZuoJiLuChaXun::TJXCaoZuoJiLuChaXun(QWidget* parent) : QWidget(parent) {
-  build(TData->SQLConnection1, jx::lists::jxHost());
+  build(TData->SQLConnection1, *JX);
 }
 
-TJXCaoZuoJiLuChaXun::TJXCaoZuoJiLuChaXun(jx::remote::TSQLConnection& connection, jx::lists::ListHost& host,
+TJXCaoZuoJiLuChaXun::TJXCaoZuoJiLuChaXun(jx::remote::TSQLConnection& connection, jx::kit::ClientContext& host,
                                          QWidget* parent)
     : QWidget(parent) {
   build(connection, host);
@@ -42,7 +42,7 @@ TJXCaoZuoJiLuChaXun::TJXCaoZuoJiLuChaXun(jx::remote::TSQLConnection& connection,
 
 QString TJXCaoZuoJiLuChaXun::G() const { return JX->GongSiID; }
 
-void TJXCaoZuoJiLuChaXun::build(jx::remote::TSQLConnection& connection, jx::lists::ListHost& host) {
+void TJXCaoZuoJiLuChaXun::build(jx::remote::TSQLConnection& connection, jx::kit::ClientContext& host) {
   setAttribute(Qt::WA_DeleteOnClose);
   connection_ = &connection;
 

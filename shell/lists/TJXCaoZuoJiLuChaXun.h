@@ -22,7 +22,7 @@ class TJXCaoZuoJiLuChaXun : public QWidget {
  public:
   // `connection` defaults to the data module's; `host` to the main window.
   explicit TJXCaoZuoJiLuChaXun(QWidget* parent = nullptr);
-  TJXCaoZuoJiLuChaXun(jx::remote::TSQLConnection& connection, jx::lists::ListHost& host, QWidget* parent = nullptr);
+  TJXCaoZuoJiLuChaXun(jx::remote::TSQLConnection& connection, jx::kit::ClientContext& host, QWidget* parent = nullptr);
 
   jx::lists::PagedList* list() const { return list_; }
 
@@ -66,7 +66,7 @@ class TJXCaoZuoJiLuChaXun : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;  // Enter in the choice list queries
 
  private:
-  void build(jx::remote::TSQLConnection& connection, jx::lists::ListHost& host);
+  void build(jx::remote::TSQLConnection& connection, jx::kit::ClientContext& host);
   QString G() const;
 
   jx::lists::PagedList* list_ = nullptr;

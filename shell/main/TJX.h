@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include "shell/kit/client_context.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -23,36 +25,26 @@ class QTimer;
 class QToolButton;
 class QWidget;
 
-class TJX : public QMainWindow {
+class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::ClientContext {
   Q_OBJECT
 
  public:
   explicit TJX(QWidget* parent = nullptr);
   ~TJX() override;
 
-  // ---- Sign-in context
-  QString GongSiID, GS_MingCheng, GS_DianBua, GS_DiZhi;
-  QString CaoZuoYuanID, CaoZuoYuan, QuanXian;
-  QString YingPan;                          // client machine id, 8 upper-case hex digits
-  QString ZhangHao, MiMa, IP, Port;         // server authentication and address
-  QString MingCheng, BanBen, BianHao, a, UPIP;
-  QString CaoZuoYuanGongCaoZuoJiLu;         // insert head of an operation-log row
-
-  // ---- List settings
-  int Xing_shu = 20;
-  int ZuiDaXianShi = 501;
-  int YanChi = 300;
-  QString XianShi, DaYin;
-
-  // ---- Requests and results
-  QString MuCanShu, ZiCanShu, GQuanXian;                     // permission checks
-  QString GongNeng, YinYong, TiShi, MoBan;                   // print request
-  QString ShuJu1, ShuJu2, ShuJu3, ShuJu4, ShuJu5;
-  QString ShuJuID, LinShi;                                   // chooser result, SMS target
-  QString ShouFei_True, XiaoFei, ShiFu, FangShi, JiFen;      // checkout / password dialog
-  QString MoKuaiID, FanHui, LaiDian;                         // plug-ins, caller id
-  int flag = 0;         // idle seconds
-  int DataShiJian = 0;  // seconds since the last data check
+  // ---- The client context every window is given (context.cpp)
+  jx::kit::JXFields& fields() override { return *this; }
+  jx::remote::TSQLConnection& connection() override;
+  bool windowGranted(const QString& window) override;
+  bool functionGranted(const QString& window, const QString& action) override;
+  void goData() override { GO_Data(); }
+  void dataFailed() override { GengXin_Data(); }
+  void writeLog(const jx::kit::LogEntry& entry) override;
+  void addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& entry) override;
+  jx::ui::Services& ui() override;
+  void later(int ms, QObject* owner, std::function<void()> fn) override;
+  QString programDir() override { return programFolder(); }
+  void dock(QWidget* window) override { DaKaiChuangKou(window); }
 
   // ---- Shared operations (parameterless: set fields first, read fields after)
   void GO_Data();

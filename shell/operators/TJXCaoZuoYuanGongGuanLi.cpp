@@ -186,7 +186,7 @@ TJXCaoZuoYuanGongGuanLi::TJXCaoZuoYuanGongGuanLi(QWidget* parent) : QWidget(pare
   setAttribute(Qt::WA_DeleteOnClose);
 
   // Data and the list
-  list_ = new jx::lists::PagedList(listSetup(), jx::shell::dataConnection(), this, jx::lists::jxHost(), this);
+  list_ = new jx::lists::PagedList(listSetup(), jx::shell::dataConnection(), this, *JX, this);
   // Not paged: every query loads all matches, so the page controls have nothing to do.
   for (QWidget* w : std::initializer_list<QWidget*>{list_->firstButton(), list_->previousButton(), list_->nextButton(),
                                                     list_->lastButton(), list_->pageBox(), list_->jumpButton()})
