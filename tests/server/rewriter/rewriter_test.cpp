@@ -30,6 +30,8 @@ const Case kCases[] = {
      "select \"a b]c\", \"x\"\"y\" from T", "select \"a b]c\", \"x\"\"y\" from T"},
     {"trailing semicolon dropped", "delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=:g ; -- done\n",
      "delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=?1 ", "delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=$1 "},
+    {"comment ended by a lone carriage return ends for SQLite too", "select LB_ID -- c\rfrom KHZL_KeHuLeiBieXiangXi_SJB",
+     "select LB_ID -- c\n\rfrom KHZL_KeHuLeiBieXiangXi_SJB", "select LB_ID -- c\n\rfrom KHZL_KeHuLeiBieXiangXi_SJB"},
 
     // Rule 4: TOP n → LIMIT n, ORDER BY identity when none is given.
     {"top 1 adds identity order", "select top 1 * from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b",
@@ -206,6 +208,12 @@ TEST(Rewrite, ErrorsQuoteTokenAndPosition) {
       {"exec PageShowOne :a,:b", 5, "PageShowOne", "PageShowOne takes seven parameters: \"PageShowOne\" at byte 5"},
       {"select top x from T", 11, "x", "TOP needs a number: \"x\" at byte 11"},
       {"select a from T where (b=1))", 27, ")", "unbalanced parenthesis: \")\" at byte 27"},
+      // Where the engines lex apart, nothing is guessed: E'' and dollar quotes, nested comments.
+      {"select E'\\'';delete from T;--'", 7, "E'", "escape strings are not supported: \"E'\" at byte 7"},
+      {"select $$;$$", 7, "$", "unrecognized token: \"$\" at byte 7"},
+      {"select 1 /* /* */ ' */ ; delete from T; -- '", 12, "/*", "nested comment: \"/*\" at byte 12"},
+      {"select 1 -- x\r; delete from T", 16, "delete", "more than one statement: \"delete\" at byte 16"},
+      {"select * into T2 from T", 9, "into", "a select may not write (INTO): \"into\" at byte 9"},
   };
   for (const Row& r : rows) {
     for (Dialect d : {Dialect::SQLite, Dialect::Postgres}) {
@@ -219,6 +227,39 @@ TEST(Rewrite, ErrorsQuoteTokenAndPosition) {
       }
     }
   }
+}
+
+TEST(Rewrite, SelectOfOneTableFindsTheTableAndWhereTheListStarts) {
+  struct Row {
+    const char* in;
+    const char* table;  // nullptr: not a select of one table's rows
+    size_t listOffset;
+  };
+  const Row rows[] = {
+      {"select a, b from T where a=:a order by b", "T", 7},
+      {"/* x */ SELECT TOP(1) * from [T]", "T", 22},
+      {"select top 20 a from T where a in (select b from U);", "T", 14},
+      {"select a from T x", nullptr, 0},
+      {"select a from T, U", nullptr, 0},
+      {"select a from T join U on 1=1", nullptr, 0},
+      {"select count(a) from T", nullptr, 0},
+      {"select distinct a from T", nullptr, 0},
+      {"select a from T where b=1 group by a", nullptr, 0},
+      {"select a from T where b='unterminated", nullptr, 0},
+      {"delete from T", nullptr, 0},
+  };
+  for (const Row& r : rows) {
+    auto found = selectOfOneTable(r.in);
+    if (!r.table) {
+      EXPECT_FALSE(found) << r.in;
+      continue;
+    }
+    ASSERT_TRUE(found) << r.in;
+    EXPECT_EQ(found->table, r.table) << r.in;
+    EXPECT_EQ(found->listOffset, r.listOffset) << r.in;
+  }
+  // Linear, not recursive: a select list of 200,000 bytes.
+  EXPECT_TRUE(selectOfOneTable("select '" + std::string(200000, 'a') + "' from T"));
 }
 
 TEST(Rewrite, DeepNestingIsRefusedNotOverflowed) {
