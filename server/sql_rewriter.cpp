@@ -437,10 +437,13 @@ void Rewriter::scan() {
       setFirst_ = k;
     }
   }
-  // A select only reads: "select ... into t" would create a table (PostgreSQL).
-  if (out_.kind == StatementKind::Select)
-    for (size_t k = first; k < end_; ++k)
-      if (isWord(k, "into")) failAt("a select may not write (INTO)", k);
+  for (size_t k = first; k < end_; ++k) {
+    // A select only reads: "select ... into t" would create a table (PostgreSQL).
+    if (out_.kind == StatementKind::Select && isWord(k, "into")) failAt("a select may not write (INTO)", k);
+    // The session's settings (the statement time limit among them) are the server's.
+    if ((t_[k].type == Tk::Ident || t_[k].type == Tk::QuotedIdent) && equalNoCase(name(k), "set_config"))
+      failAt("function not allowed", k);
+  }
   if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = end_;
 
   if (table < end_ && (t_[table].type == Tk::Ident || t_[table].type == Tk::QuotedIdent)) {
@@ -815,14 +818,16 @@ Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& 
   // One token vector per thread, reused: rewriting allocates only the result.
   thread_local std::vector<Token> tokens;
   tokens.clear();
-  if (sql.size() > UINT32_MAX) throw SqlError("statement too long", 0, std::string());
+  // Client statements are a few KB at most; the token vector of each thread keeps its size.
+  if (sql.size() > kMaxStatementBytes)
+    throw SqlError("statement longer than " + std::to_string(kMaxStatementBytes) + " bytes", 0, std::string());
   return Rewriter(sql, dialect, catalog, tokens).run();
 }
 
 std::optional<SelectOfOneTable> selectOfOneTable(std::string_view sql) {
   thread_local std::vector<Token> all;
   all.clear();
-  if (sql.size() > UINT32_MAX) return std::nullopt;
+  if (sql.size() > kMaxStatementBytes) return std::nullopt;
   try {
     tokenize(sql, all);
   } catch (const SqlError&) {

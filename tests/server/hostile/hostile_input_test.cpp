@@ -93,6 +93,8 @@ TEST_P(HostileInput, EachRequestIsAnsweredAndTheServerKeepsServing) {
        json{{"op", "apply"}, {"sql", member + " where KH_BianHao in (" + inList + ")"}, {"changes", json::array()}}
            .dump(),
        200, ""},
+      {"select of 2 MB", json{{"op", "open"}, {"sql", "select '" + repeat(longText, 35) + "'"}}.dump(), 400,
+       "InvalidArgument"},
       {"long select list word", json{{"op", "open"}, {"sql", "select " + longText + " from CZY_CaoZuoYuanGong_SJB"}}.dump(),
        400, "InvalidArgument"},
       {"params nested 100,000 deep", R"({"op":"open","sql":"select 1","params":{"a":)" + deep + "}}", 400,

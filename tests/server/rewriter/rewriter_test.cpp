@@ -214,6 +214,8 @@ TEST(Rewrite, ErrorsQuoteTokenAndPosition) {
       {"select 1 /* /* */ ' */ ; delete from T; -- '", 12, "/*", "nested comment: \"/*\" at byte 12"},
       {"select 1 -- x\r; delete from T", 16, "delete", "more than one statement: \"delete\" at byte 16"},
       {"select * into T2 from T", 9, "into", "a select may not write (INTO): \"into\" at byte 9"},
+      {"select pg_catalog.set_config('statement_timeout','0',false)", 18, "set_config",
+       "function not allowed: \"set_config\" at byte 18"},
   };
   for (const Row& r : rows) {
     for (Dialect d : {Dialect::SQLite, Dialect::Postgres}) {
