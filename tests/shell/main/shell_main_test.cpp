@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "platform/remote/dataset.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "platform/ui/window_setup.h"
 #include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"

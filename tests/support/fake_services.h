@@ -1,5 +1,6 @@
-// A scripted stand-in for the services, for tests: records every message box and answers
-// from a queue (Yes/Ok when empty), with a settable clock and file choices.
+// A scripted stand-in for the services (platform/ui/services.h), for tests: records every
+// message box and answers from a queue (Yes/Ok when empty), with a settable clock and file
+// choices.
 #pragma once
 
 #include <QDateTime>
