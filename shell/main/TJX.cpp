@@ -397,7 +397,10 @@ void TJX::closeEvent(QCloseEvent* event) {
   if (fading_) return;
   fading_ = true;
   if (TData) TData->SQLConnection1.Close();
-  jx::ui::fadeOut(this, 1000, [this] {
+  // The fade is for the eye; the close follows the clock, so it happens after a second
+  // however the animation runs.
+  jx::ui::fadeOut(this, 1000, nullptr);
+  later(1000, this, [this] {
     fadedOut_ = true;
     close();
   });

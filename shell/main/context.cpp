@@ -2,7 +2,6 @@
 // the windows have always used, so the kit and a window see one interface and tests a fake.
 // The checks are in shell/rights/permissions.cpp.
 #include <QDir>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -25,7 +24,7 @@ void TJX::addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& e) {
 
 jx::ui::Services& TJX::ui() { return jx::ui::services(); }
 
-void TJX::later(int ms, QObject* owner, std::function<void()> fn) { QTimer::singleShot(ms, owner, std::move(fn)); }
+void TJX::later(int ms, QObject* owner, std::function<void()> fn) { ui().later(ms, owner, std::move(fn)); }
 
 jx::localdb::LocalDatabase& TJX::printStaging() {
   if (TData == nullptr) throw std::runtime_error("no print staging database (data module not created)");

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -59,5 +60,12 @@ class FakeClock {
   quint64 seq_ = 0;  // keeps calls due at the same time in the order they were made
   std::map<std::pair<qint64, quint64>, Call> due_;
 };
+
+// A QTimer of a real window, run as if its interval had just passed (a single-shot one stops
+// first, as Qt's does), without waiting for it.
+inline void fire(QTimer& timer) {
+  if (timer.isSingleShot()) timer.stop();
+  QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+}
 
 }  // namespace jx::test
