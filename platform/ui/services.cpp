@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QTimer>
 
 namespace jx::ui {
 namespace {
@@ -39,6 +40,9 @@ class RealServices final : public Services {
     }
   }
   QDateTime now() override { return QDateTime::currentDateTime(); }
+  void later(int ms, QObject* owner, std::function<void()> fn) override {
+    QTimer::singleShot(ms, owner, std::move(fn));
+  }
   QString saveFileName(QWidget* parent, const QString& caption, const QString& filter) override {
     return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
   }
