@@ -141,6 +141,11 @@ TEST_P(HostileInput, EachRequestIsAnsweredAndTheServerKeepsServing) {
             {"params", pageParams("KH_ID", "KHZL_KeHuZiLiaoXiangXi_SJB", "KH_ID" + repeat(", KH_ID", 10000))}}
            .dump(),
        400, "InvalidArgument"},
+      {"@OrderByStr just under its cap",
+       json{{"op", "open"}, {"sql", kPaging},
+            {"params", pageParams("KH_ID", "KHZL_KeHuZiLiaoXiangXi_SJB", "KH_ID" + repeat(", KH_ID", 145))}}
+           .dump(),
+       200, ""},
       {"long @FdName", json{{"op", "open"}, {"sql", kPaging}, {"params", pageParams("KH_ID", "KHZL_KeHuZiLiaoXiangXi_SJB", "", longText)}}.dump(),
        400, "InvalidArgument"},
       {"long word in @FromStr", json{{"op", "open"}, {"sql", kPaging}, {"params", pageParams("KH_ID", longText)}}.dump(),
