@@ -20,16 +20,17 @@ struct Method {
   Handler handler;
 };
 
-std::string ph(const MethodContext& ctx, int slot) {
-  return (ctx.db.dialect() == sql::Dialect::Postgres ? "$" : "?") + std::to_string(slot);
-}
+std::string ph(const MethodContext& ctx, int slot) { return ctx.db.placeholder(slot); }
+
+// Set-up steps several servers may start at once; each number is taken once in the program.
+constexpr int64_t kFirstRunLock = 19802;  // 19801: the schema's creation (postgres/)
 
 // First-run set-up: with "1" and no operator at all, create the head company (when missing)
 // and the super administrator "CZ001" with the configured first password.
 json SW_ChuShi(const std::vector<std::string>& a, MethodContext& ctx) {
   if (a[0] != "1") return false;
   return inTransaction(ctx.db, [&]() -> json {
-    if (ctx.db.dialect() == sql::Dialect::Postgres) ctx.db.query("SELECT pg_advisory_xact_lock(19802)", {});
+    ctx.db.lockSetUpStep(kFirstRunLock);
     auto count = ctx.db.query("SELECT COUNT(*) FROM CZY_CaoZuoYuanGong_SJB", {});
     if (count.rows.at(0).at(0).data != "0") return false;
     auto now = std::chrono::system_clock::now();

@@ -47,10 +47,6 @@ json resultToJson(const ResultSet& rs, int keyColumn) {
   return out;
 }
 
-std::string placeholder(sql::Dialect d, size_t slot) {
-  return (d == sql::Dialect::Postgres ? "$" : "?") + std::to_string(slot);
-}
-
 }  // namespace
 
 std::vector<Value> bindByName(const std::vector<std::string>& slots, const json& params) {
@@ -203,7 +199,6 @@ json Provider::applyInTransaction(const json& request) {
   auto changes = request.find("changes");
   if (changes == request.end() || !changes->is_array()) invalid("apply: \"changes\" must be an array");
 
-  const auto d = db_.dialect();
   int errors = 0;
   bool insertOnly = true;
   json keys = json::array();
@@ -230,7 +225,7 @@ json Provider::applyInTransaction(const json& request) {
       for (auto& [col, v] : assigned) {
         cols += (cols.empty() ? "" : ", ") + col->name;
         bind.push_back(std::move(v));
-        slots += (slots.empty() ? "" : ", ") + placeholder(d, bind.size());
+        slots += (slots.empty() ? "" : ", ") + db_.placeholder(bind.size());
       }
       std::string sql = cols.empty() ? "INSERT INTO " + table.name + " DEFAULT VALUES"
                                      : "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + slots + ")";
@@ -247,12 +242,10 @@ json Provider::applyInTransaction(const json& request) {
       std::string sets;
       for (auto& [col, v] : assigned) {
         bind.push_back(std::move(v));
-        sets += (sets.empty() ? "" : ", ") + col->name + " = " + placeholder(d, bind.size());
+        sets += (sets.empty() ? "" : ", ") + col->name + " = " + db_.placeholder(bind.size());
       }
       bind.push_back(Value::text(key));
-      std::string where = table.identity + " = " +
-                          (d == sql::Dialect::Postgres ? "CAST(" + placeholder(d, bind.size()) + " AS BIGINT)"
-                                                       : placeholder(d, bind.size()));
+      std::string where = table.identity + " = " + db_.integerPlaceholder(bind.size());
       // Optimistic check: every changed column must still hold the value the client read.
       if (auto orig = change.find("original"); orig != change.end() && orig->is_object()) {
         for (const auto& [name, v] : orig->items()) {
@@ -261,8 +254,7 @@ json Provider::applyInTransaction(const json& request) {
           if (col->type == schema::ColumnType::Blob) continue;
           Value value = valueFromJson(v);
           bind.push_back(value);
-          where += " AND " + col->name +
-                   (d == sql::Dialect::Postgres ? " IS NOT DISTINCT FROM " : " IS ") + placeholder(d, bind.size());
+          where += " AND " + db_.nullSafeEqual(col->name, db_.placeholder(bind.size()));
         }
       }
       int64_t n = db_.execute("UPDATE " + table.name + " SET " + sets + " WHERE " + where, bind);
