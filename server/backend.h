@@ -69,6 +69,8 @@ class Backend {
   virtual int64_t insert(const std::string& sql, const std::vector<Value>& params,
                          const std::string& identity) = 0;
 
+  // True inside inTransaction: a nested one joins instead of beginning.
+  bool inWriteTransaction() const { return transactionDepth_ > 0; }
   virtual void begin() = 0;  // a write transaction (SQLite: BEGIN IMMEDIATE)
   virtual void commit() = 0;
   virtual void rollback() noexcept = 0;

@@ -14,6 +14,7 @@
 #include "server/methods.h"
 #include "server/paging.h"
 #include "server/provider.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 #include "server/sql_rewriter.h"
 
@@ -21,6 +22,9 @@ namespace jx::server {
 namespace {
 
 using json = nlohmann::json;
+
+// How long a posting's request id is remembered: far longer than any client retries.
+constexpr int kRequestLogDays = 30;
 
 // Connections are expensive to open and bound to one thread at a time: handed out per request.
 class Pool {
@@ -151,6 +155,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());
+    forgetOldRequests(*db, kRequestLogDays);
   }
   m.pool = std::make_unique<Pool>(*m.factory);
   m.auth = std::make_unique<Authenticator>(m.settings.authUser, m.settings.authPasswordHash);
@@ -201,8 +206,9 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
         }
       }
       MethodContext ctx{db, schema::Catalog::instance(), m.settings};
+      std::string requestId = requestIdOf(body);
       try {
-        json result{{"result", callMethod(name, args, ctx)}};
+        json result{{"result", callMethod(name, args, ctx, requestId)}};
         m.bookmarks.noteUnknownWrite();
         return result;
       } catch (const DbError& e) {

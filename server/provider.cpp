@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "server/paging.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 
 namespace jx::server {
@@ -271,7 +272,9 @@ json Provider::applyInTransaction(const json& request) {
 json Provider::batch(const json& request) {
   auto steps = request.find("steps");
   if (steps == request.end() || !steps->is_array()) invalid("batch: \"steps\" must be an array");
-  return inTransaction(db_, [&] {
+  std::string requestId = requestIdOf(request);
+  std::string digest = requestId.empty() ? std::string() : requestDigest(json{{"op", "batch"}, {"steps", *steps}}.dump());
+  auto run = [&] {
     json results = json::array();
     size_t index = 0;
     for (const auto& step : *steps) {
@@ -296,7 +299,9 @@ json Provider::batch(const json& request) {
       ++index;
     }
     return json{{"results", std::move(results)}};
-  });
+  };
+  // A failed step throws; a batch that ran to its end is always kept.
+  return runOnce(db_, requestId, digest, run, [](const json&) { return true; });
 }
 
 }  // namespace jx::server
