@@ -4,6 +4,8 @@
 // server-method proxy on first use.
 #include "shell/TTData.h"
 
+#include "shell/TJX.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -79,6 +81,10 @@ jx::remote::TServerMethods1Client& TTData::ServerMethods1Client() {
   if (!FServerMethods1Client) {
     if (!SQLConnection1.Connected()) SQLConnection1.Open();
     FServerMethods1Client = std::make_unique<jx::remote::TServerMethods1Client>(SQLConnection1, FInstanceOwner);
+    // Looked up at each answer: the main window may come and go while the proxy lives.
+    FServerMethods1Client->FanHuiCopy = [](const QString& answer) {
+      if (JX) JX->FanHui = answer;
+    };
   }
   return *FServerMethods1Client;
 }

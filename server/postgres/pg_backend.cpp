@@ -51,6 +51,8 @@ class PgBackend final : public Backend {
       conn_ = nullptr;
       throw DbError(DbError::Kind::IOError, msg);
     }
+    // Notices ("already exists, skipping" at every start) are not errors; keep them out of the log.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     // A row locked by another till is waited for, then reported instead of hanging forever.
     exec("SET lock_timeout = '10s'");
     exec("SET client_encoding = 'UTF8'");
