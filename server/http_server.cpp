@@ -189,7 +189,8 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
       json request = json::parse(req.body);
       if (request.is_object() && request.contains("op") && request["op"].is_string())
         what += " " + request["op"].get<std::string>();
-      return Provider(db, schema::Catalog::instance(), &m.bookmarks).handle(request);
+      return Provider(db, schema::Catalog::instance(), m.settings.sharedDatabase ? nullptr : &m.bookmarks)
+          .handle(request);
     });
   });
   http.Post(R"(/datasnap/rest/TServerMethods1/([A-Za-z0-9_]+))", [this](const httplib::Request& req,

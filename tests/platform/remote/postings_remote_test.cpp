@@ -14,6 +14,7 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/remote/server_methods.h"
+#include "server/backend.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/lossy_relay.h"
@@ -189,6 +190,37 @@ TEST_P(RemotePostingsTest, TwoServersOnOneDatabaseKeepExactTotals) {
   EXPECT_EQ(query(setup, "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB"), std::to_string(kTills * kTransfers));
   RecordProperty("conflicts", conflicts.load());
   setup.Close();
+}
+
+// What one server remembers of the data must not answer for another's writes: a deep page read
+// through one server after rows were deleted through the other shows the rows now there.
+TEST_P(RemotePostingsTest, ServersSharingADatabaseAnswerDeepPagesFromIt) {
+  {
+    auto db = db_->connect();
+    jx::server::inTransaction(*db, [&] {
+      for (int i = 1; i <= 2500; ++i)
+        db->execute("INSERT INTO CZY_CaoZuoYuanGongCaoZuoJiLu_SJB (JL_ShuoMing) VALUES (" + db->placeholder(1) + ")",
+                    {jx::Value::text("行" + std::to_string(i))});
+    });
+  }
+  options_.adjust = [](jx::server::ServerSettings& s) { s.sharedDatabase = true; };
+  jx::test::InProcessServer a(options_), b(options_);
+  TSQLConnection ca, cb;
+  a.connect(ca);
+  b.connect(cb);
+  auto firstOfPage = [&](int page) {
+    TClientDataSet ds(ca, "SQL");
+    ds.CommandText =
+        "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr";
+    ds.Params.set("@PageSize", "20").set("@PageCurrent", QString::number(page)).set("@FdName", "JL_ID")
+        .set("@SelectStr", "JL_ShuoMing").set("@FromStr", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB").set("@WhereStr", "")
+        .set("@OrderByStr", "JL_ID asc");
+    ds.Open();
+    return ds.Fields(0).AsString().toStdString();
+  };
+  EXPECT_EQ(firstOfPage(61), "行1201");
+  TBatch(cb).execute("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_ID<=30", {}, 30).run();
+  EXPECT_EQ(firstOfPage(61), "行1231");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RemotePostingsTest, ::testing::ValuesIn(jx::test::backendKinds()),
