@@ -4,12 +4,12 @@
 // server-method proxy on first use.
 #include "shell/main/TTData.h"
 
-#include "shell/TJX.h"
-
 #include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
+
+#include "shell/main/TJX.h"
 
 TTData* TData = nullptr;
 
