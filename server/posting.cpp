@@ -1,3 +1,5 @@
+// The posting helper: guarded updates and inserts built from the schema's names, and the
+// transaction that refuses as a whole (contract in posting.h).
 #include "server/posting.h"
 
 #include "server/backend.h"

@@ -1,3 +1,5 @@
+// Once-only postings: the claim, the stored answer and the repeat, in the posting's own
+// transaction (contract in request_log.h).
 #include "server/request_log.h"
 
 #include <sodium.h>

@@ -1,3 +1,4 @@
+// Request ids from the system's random source (see request_id.h).
 #include "platform/remote/request_id.h"
 
 #include <QRandomGenerator>

@@ -1,3 +1,5 @@
+// The answer-losing relay of the posting tests (see lossy_relay.h): one thread per connection,
+// bytes copied both ways until an answer is to be lost.
 #include "tests/support/lossy_relay.h"
 
 #include <arpa/inet.h>
