@@ -74,8 +74,7 @@ void generate(server::Backend& db, const DataSize& size) {
         {});
     db.commit();
   }
-  if (db.dialect() == sql::Dialect::Postgres) db.execute("ANALYZE", {});
-  else db.execute("ANALYZE", {});
+  db.execute("ANALYZE", {});
 }
 
 }  // namespace jx::bench
