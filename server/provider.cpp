@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "server/paging.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 
 namespace jx::server {
@@ -75,10 +76,6 @@ sql::Rewritten rewriteOnce(const std::string& text, sql::Dialect dialect, const 
   sql::Rewritten rw = sql::rewrite(text, dialect, catalog);  // a refused text throws and is not kept
   cache.texts.emplace(text, rw);
   return rw;
-}
-
-std::string placeholder(sql::Dialect d, size_t slot) {
-  return (d == sql::Dialect::Postgres ? "$" : "?") + std::to_string(slot);
 }
 
 }  // namespace
@@ -223,7 +220,6 @@ json Provider::applyInTransaction(const json& request) {
   auto changes = request.find("changes");
   if (changes == request.end() || !changes->is_array()) invalid("apply: \"changes\" must be an array");
 
-  const auto d = db_.dialect();
   int errors = 0;
   bool insertOnly = true;
   json keys = json::array();
@@ -250,7 +246,7 @@ json Provider::applyInTransaction(const json& request) {
       for (auto& [col, v] : assigned) {
         cols += (cols.empty() ? "" : ", ") + col->name;
         bind.push_back(std::move(v));
-        slots += (slots.empty() ? "" : ", ") + placeholder(d, bind.size());
+        slots += (slots.empty() ? "" : ", ") + db_.placeholder(bind.size());
       }
       std::string sql = cols.empty() ? "INSERT INTO " + table.name + " DEFAULT VALUES"
                                      : "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + slots + ")";
@@ -267,12 +263,10 @@ json Provider::applyInTransaction(const json& request) {
       std::string sets;
       for (auto& [col, v] : assigned) {
         bind.push_back(std::move(v));
-        sets += (sets.empty() ? "" : ", ") + col->name + " = " + placeholder(d, bind.size());
+        sets += (sets.empty() ? "" : ", ") + col->name + " = " + db_.placeholder(bind.size());
       }
       bind.push_back(Value::text(key));
-      std::string where = table.identity + " = " +
-                          (d == sql::Dialect::Postgres ? "CAST(" + placeholder(d, bind.size()) + " AS BIGINT)"
-                                                       : placeholder(d, bind.size()));
+      std::string where = table.identity + " = " + db_.integerPlaceholder(bind.size());
       // Optimistic check: every changed column must still hold the value the client read.
       if (auto orig = change.find("original"); orig != change.end() && orig->is_object()) {
         for (const auto& [name, v] : orig->items()) {
@@ -286,8 +280,7 @@ json Provider::applyInTransaction(const json& request) {
             invalid("apply: original of column " + name + ": " + e.what());
           }
           bind.push_back(value);
-          where += " AND " + col->name +
-                   (d == sql::Dialect::Postgres ? " IS NOT DISTINCT FROM " : " IS ") + placeholder(d, bind.size());
+          where += " AND " + db_.nullSafeEqual(col->name, db_.placeholder(bind.size()));
         }
       }
       int64_t n = db_.execute("UPDATE " + table.name + " SET " + sets + " WHERE " + where, bind);
@@ -304,7 +297,9 @@ json Provider::applyInTransaction(const json& request) {
 json Provider::batch(const json& request) {
   auto steps = request.find("steps");
   if (steps == request.end() || !steps->is_array()) invalid("batch: \"steps\" must be an array");
-  return inTransaction(db_, [&] {
+  std::string requestId = requestIdOf(request);
+  std::string digest = requestId.empty() ? std::string() : requestDigest(json{{"op", "batch"}, {"steps", *steps}}.dump());
+  auto run = [&] {
     json results = json::array();
     size_t index = 0;
     for (const auto& step : *steps) {
@@ -329,7 +324,9 @@ json Provider::batch(const json& request) {
       ++index;
     }
     return json{{"results", std::move(results)}};
-  });
+  };
+  // A failed step throws; a batch that ran to its end is always kept.
+  return runOnce(db_, requestId, digest, run, [](const json&) { return true; });
 }
 
 }  // namespace jx::server

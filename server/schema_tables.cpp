@@ -25,6 +25,11 @@ Index ix(std::initializer_list<const char*> columns) {
   return index;
 }
 
+Index unique(Index index) {
+  index.unique = true;
+  return index;
+}
+
 // `columns` starts with the identity.
 Table table(const char* name, std::initializer_list<const char*> columns,
             std::initializer_list<Index> indexes = {}) {
@@ -265,6 +270,11 @@ std::vector<Table> serverTables() {
 
   // ---- Our own: the version of this list, one row
   t.push_back(table("JX_SchemaVersion", {"SV_ID", "SV_Version"}));
+  // ---- Our own: postings carried out, by the client's request id (server/request_log.h).
+  // In the database, not in a server's memory, so any server behind the same database
+  // recognises a retry.
+  t.push_back(table("JX_RequestLog", {"RQ_ID", "RQ_Key", "RQ_Digest", "RQ_Result", "RQ_ShiJian"},
+                    {unique(ix({"RQ_Key"})), ix({"RQ_ShiJian"})}));
 
   return t;
 }

@@ -266,7 +266,7 @@ bool isKeyword(std::string_view w) {
 class Rewriter {
  public:
   Rewriter(std::string_view sql, Dialect dialect, const schema::Catalog& catalog, std::vector<Token>& tokens)
-      : sql_(sql), dialect_(dialect), catalog_(catalog), t_(tokens) {}
+      : sql_(sql), rules_(rulesOf(dialect)), catalog_(catalog), t_(tokens) {}
 
   Rewritten run();
 
@@ -321,8 +321,10 @@ class Rewriter {
   bool sumsText(size_t i) const;
   size_t tryComparison(size_t i, size_t prev);
 
+  void emitSlot(size_t slot);
+
   std::string_view sql_;
-  Dialect dialect_;
+  const DialectRules& rules_;  // every difference between the engines is read from here
   const schema::Catalog& catalog_;
   std::vector<Token>& t_;
   Rewritten out_;
@@ -478,10 +480,15 @@ void Rewriter::emitParam(size_t i) {
   size_t slot = 0;
   while (slot < out_.params.size() && !equalNoCase(out_.params[slot], nm)) ++slot;
   if (slot == out_.params.size()) out_.params.emplace_back(nm);
-  // PostgreSQL reads "ilike$2" as one word: '$' continues an identifier there.
-  if (dialect_ == Dialect::Postgres && !out_.text.empty() && isIdentChar(static_cast<unsigned char>(out_.text.back())))
+  if (rules_.blankBeforeSlotAfterWord && !out_.text.empty() &&
+      isIdentChar(static_cast<unsigned char>(out_.text.back())))
     out_.text += ' ';
-  out_.text += dialect_ == Dialect::SQLite ? '?' : '$';
+  emitSlot(slot);
+}
+
+// Slot numbers count from 1; `slot` counts from 0.
+void Rewriter::emitSlot(size_t slot) {
+  out_.text += rules_.paramSigil;
   out_.text += std::to_string(slot + 1);
 }
 
@@ -525,18 +532,23 @@ void Rewriter::emit(size_t i) {
         if (depth_ == sumParen_.size()) failAt("parentheses nested too deep", i);
         sumParen_[depth_++] = false;
       } else if (w == ")") {
-        // Rule 6 (PostgreSQL): close the cast opened after SUM(.
-        if (depth_ > 0 && sumParen_[--depth_]) out_.text += "),'') AS NUMERIC)";
+        // Rule 6 (no exact sum function): close the cast opened after SUM(.
+        if (depth_ > 0 && sumParen_[--depth_]) {
+          out_.text += "),'') AS ";
+          out_.text += rules_.numericType;
+          out_.text += ')';
+        }
       }
       out_.text += w;
       return;
     case Tk::Ident:
-      if (dialect_ == Dialect::Postgres) {
-        // Rule 9: LIKE is case-insensitive in the original database.
-        if (equalNoCase(w, "like")) {
-          out_.text += w[0] == 'l' ? "ilike" : "ILIKE";
-          return;
-        }
+      // Rule 9: LIKE is case-insensitive in the original database.
+      if (equalNoCase(w, "like") && !equalNoCase(w, rules_.caseInsensitiveLike)) {
+        for (const char* c = rules_.caseInsensitiveLike; *c; ++c)
+          out_.text += w[0] == 'l' ? *c : static_cast<char>(*c - 'a' + 'A');
+        return;
+      }
+      if (rules_.descendingNeedsNullsLast) {
         // Rule 9: NULLs sort last on descending order, as in SQLite and the original. An
         // identity is never NULL, and leaving it bare lets its index serve the order.
         size_t before = prevSig(i);
@@ -644,7 +656,7 @@ size_t Rewriter::tryComparison(size_t i, size_t prev) {
   auto decide = [&](const Side& a, const Side& b, Cast& ac, Cast& bc) {
     // Rule 7: text column against an integer literal compares as numbers (both engines).
     if (a.kind == Operand::TextColumn && b.kind == Operand::IntLiteral) ac = Cast::ToInteger;
-    if (dialect_ != Dialect::Postgres || a.kind != Operand::IntColumn) return;
+    if (!rules_.integerColumnsNeedCastAgainstText || a.kind != Operand::IntColumn) return;
     // Rule 8 (PostgreSQL): integer column against text.
     if (b.kind == Operand::TextColumn) ac = Cast::ToVarchar;
     if (b.kind == Operand::Param) bc = Cast::ParamToInteger;
@@ -675,7 +687,9 @@ void Rewriter::emitSide(const Side& side, Cast cast) {
       // reading as 0 (SQLite); both engines then agree.
       o += "CAST(NULLIF(TRIM(";
       emitRange(side.first, side.last + 1);
-      o += dialect_ == Dialect::Postgres ? "),'') AS BIGINT)" : "),'') AS INTEGER)";
+      o += "),'') AS ";
+      o += rules_.integerType;
+      o += ')';
       return;
     case Cast::ToVarchar:
       o += "CAST(";
@@ -699,7 +713,9 @@ void Rewriter::emitSide(const Side& side, Cast cast) {
       o += p;
       o += " ~ '^[0-9]{1,18}$' THEN ";
       o += p;
-      o += " END AS BIGINT)";
+      o += " END AS ";
+      o += rules_.integerType;
+      o += ')';
       return;
     }
   }
@@ -737,11 +753,10 @@ void Rewriter::emitTail() {
   o += "\nLIMIT ";
   if (t_[topCount_].type == Tk::Param) {
     // The slot was taken where TOP stood, so numbering still follows the input order.
-    o += dialect_ == Dialect::SQLite ? '?' : '$';
     std::string_view nm = text(topCount_).substr(1);
     size_t slot = 0;
     while (!equalNoCase(out_.params[slot], nm)) ++slot;
-    o += std::to_string(slot + 1);
+    emitSlot(slot);
   } else {
     o += text(topCount_);
   }
@@ -786,8 +801,8 @@ Rewritten Rewriter::run() {
         out_.text += (binary && !numeric) ? "||" : "+";
       } else if (tk.type == Tk::Ident && equalNoCase(w, "sum") && sumsText(i)) {
         // Rule 6: exact decimal sum of text amounts.
-        if (dialect_ == Dialect::SQLite) {
-          out_.text += "jx_sum";
+        if (rules_.textSumFunction) {
+          out_.text += rules_.textSumFunction;
         } else {
           out_.text += w;
           size_t open = nextSig(i);

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "server/dialect.h"
+
 namespace jx::schema { class Catalog; }
 
 namespace jx::sql {
-
-enum class Dialect { SQLite, Postgres };
 
 enum class StatementKind { Select, Insert, Update, Delete, PageShowOne };
 
