@@ -200,11 +200,9 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
           args.push_back(a.get<std::string>());
         }
       }
-      MethodContext ctx{db, schema::Catalog::instance(), m.settings};
+      MethodContext ctx{db, schema::Catalog::instance(), m.settings, &m.bookmarks};
       try {
-        json result{{"result", callMethod(name, args, ctx)}};
-        m.bookmarks.noteUnknownWrite();
-        return result;
+        return json{{"result", callMethod(name, args, ctx)}};
       } catch (const DbError& e) {
         throw DbError(e.kind(), name + ": " + e.what());
       }

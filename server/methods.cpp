@@ -6,6 +6,7 @@
 
 #include "common/datetime.h"
 #include "common/password.h"
+#include "server/paging.h"
 #include "server/schema.h"
 
 namespace jx::server {
@@ -117,7 +118,11 @@ json callMethod(const std::string& name, const std::vector<std::string>& args, M
   if (args.size() != it->argCount)
     throw DbError(DbError::Kind::InvalidArgument, name + " takes " + std::to_string(it->argCount) +
                                                       " arguments, got " + std::to_string(args.size()));
-  return it->handler(args, ctx);
+  if (!ctx.bookmarks) return it->handler(args, ctx);
+  // Methods write through the recorder, so page marks learn which tables and columns moved.
+  WriteRecorder recorder(ctx.db, *ctx.bookmarks);
+  MethodContext recorded{recorder, ctx.catalog, ctx.settings, nullptr};
+  return it->handler(args, recorded);
 }
 
 std::vector<std::string> methodNames() {

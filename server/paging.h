@@ -8,10 +8,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "server/backend.h"
 
 namespace jx::server {
 
@@ -36,53 +39,106 @@ void bindPageWindow(const PageRequest& page, nlohmann::json& params);
 // "KH_ID desc" ordered by the paging key alone: true, and `descending` set.
 bool orderedByKeyAlone(const PageRequest& page, bool* descending);
 
+// One term of a list's order: a column as written (maybe qualified) and its direction.
+struct OrderTerm {
+  std::string column;
+  bool desc = false;
+};
+
+// The order a page is read in: @OrderByStr (the key when empty), then the key as tie-breaker
+// in the direction of the term before it unless the order names it already. A tie-breaker in
+// the same direction lets one index serve the whole order instead of a sort of the remainder.
+std::vector<OrderTerm> pageOrder(const PageRequest& page);
+
 }  // namespace jx::server
 
 namespace jx::server {
 
 class Backend;
 
-// Deep pages without deep scans. A list ordered by its paging key alone is cut into stretches
-// of kStride rows; the key at the start of each stretch is remembered, so page N seeks to its
-// stretch through the key's index and skips at most kStride rows.
+// What one committed write did, as far as paging cares.
+struct WriteNote {
+  enum class Kind { Insert, Update, Delete, Unknown };
+  Kind kind = Kind::Unknown;
+  std::string table;                 // lower case; empty when unknown (then any table)
+  std::vector<std::string> columns;  // Update: the columns set, lower case; empty means unknown
+};
+
+// Reads a backend statement (placeholders ?N or $N) for its kind, table and SET columns.
+// Anything it cannot read is Unknown, which costs marks but never gives a wrong page.
+WriteNote describeWrite(std::string_view sql);
+
+// Deep pages without deep scans. A list is cut into stretches of kStride rows in its order;
+// the order values (the key last) at the start of each stretch are remembered, so page N seeks
+// to its stretch through the order's index and skips at most kStride rows.
 //
-// Marks stay exact while the tables of the list only receive inserts: identities only grow,
-// so new rows all sit before the first mark of a descending list (the marks' positions move
-// down by their count, one small range count) and after the last mark of an ascending one.
-// An update or delete of one of the list's tables, or a server method (whose writes are not
-// known here), makes the marks stale; they are rebuilt on their next use.
+// Marks hold while no write can have moved a row of the list relative to them:
+// - an update of columns the list neither filters, joins nor orders by (a sale updating a
+//   member's balance) changes nothing a page depends on;
+// - inserts into the table that owns the key of a list ordered by the key alone: identities
+//   only grow, so new rows all sit before the first mark of a descending list (the marks'
+//   positions move down by their count, one small range count) and after the last mark of an
+//   ascending one;
+// - anything else on a table of the list (a delete, an update of a column the list reads, an
+//   insert into a joined table or into a list ordered by other columns) makes that list's
+//   marks stale; they are taken again on their next use, one scan of the list's order.
 class PageBookmarks {
  public:
   static constexpr int64_t kStride = 1000;
   static constexpr size_t kMaxLists = 64;
 
-  // Called after a write committed. `table` as written in the statement; `insertOnly` when the
-  // write only added rows.
-  void noteWrite(const std::string& table, bool insertOnly);
-  void noteUnknownWrite();  // a server method: any table may have changed in any way
+  // Called after a write committed.
+  void noteWrite(const WriteNote& note);
+  void noteUnknownWrite();  // any table may have changed in any way
 
   // The select (and its parameters) that answers the page through the marks when the request
-  // qualifies (ordered by the paging key alone and deeper than one stretch); nullopt when the
+  // qualifies (every order term in one direction, deeper than one stretch); nullopt when the
   // caller should run the plain composed select.
   std::optional<std::pair<std::string, nlohmann::json>> seekSelect(Backend& db, const PageRequest& page,
                                                                    const nlohmann::json& params);
 
  private:
+  struct Shape;  // the tables and columns a list depends on
   struct Marks {
-    std::vector<std::pair<std::string, uint64_t>> tables;  // each table of the list, its change count
-    uint64_t unknownWrites;
-    std::vector<std::string> keys;  // key of row 0, kStride, 2*kStride, ... at build time
+    uint64_t signature;                          // changeSignature() when the marks were taken
+    std::vector<std::vector<std::string>> rows;  // order values of rows 0, kStride, 2*kStride, ...
   };
   std::shared_ptr<const Marks> build(Backend& db, const PageRequest& page, const nlohmann::json& params,
-                                     bool desc, std::vector<std::pair<std::string, uint64_t>> tables,
-                                     uint64_t unknownWrites);
-  bool fresh(const Marks& m) const;  // mutex_ held
-  std::vector<std::string> tablesOf(const std::string& fromStr) const;
+                                     const std::vector<OrderTerm>& order, uint64_t signature);
+  uint64_t changeSignature(const Shape& shape) const;  // mutex_ held
 
   std::mutex mutex_;
   uint64_t unknownWrites_ = 0;
-  std::unordered_map<std::string, uint64_t> changes_;  // lower-case table → updates and deletes seen
+  // lower-case table → counts of committed writes of each sort
+  std::unordered_map<std::string, uint64_t> inserts_, deletes_, wholeRowUpdates_;
+  std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> columnUpdates_;
   std::unordered_map<std::string, std::shared_ptr<const Marks>> lists_;
+};
+
+// A Backend that tells `bookmarks` about every write it runs once its transaction commits (or
+// at once outside one): the server methods write through it.
+class WriteRecorder : public Backend {
+ public:
+  WriteRecorder(Backend& db, PageBookmarks& bookmarks) : db_(db), bookmarks_(bookmarks) {}
+
+  sql::Dialect dialect() const override;
+  ResultSet query(const std::string& sql, const std::vector<Value>& params) override;
+  int64_t execute(const std::string& sql, const std::vector<Value>& params) override;
+  std::vector<std::string> sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,
+                                             int64_t stride) override;
+  int64_t insert(const std::string& sql, const std::vector<Value>& params, const std::string& identity) override;
+  void begin() override;
+  void commit() override;
+  void rollback() noexcept override;
+  void createSchema(const schema::Catalog& catalog) override;
+
+ private:
+  void record(const std::string& sql);
+
+  Backend& db_;
+  PageBookmarks& bookmarks_;
+  bool inTransaction_ = false;
+  std::vector<WriteNote> pending_;  // writes of the open transaction
 };
 
 }  // namespace jx::server

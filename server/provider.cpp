@@ -121,7 +121,7 @@ json Provider::handle(const json& request) {
   // Only a committed write moves rows; a refused apply or a failed batch wrote nothing.
   bool written = !(op == "apply" && result.value("errors", 0) != 0);
   if (bookmarks_ && written)
-    for (const auto& [table, insertOnly] : writes_) bookmarks_->noteWrite(table, insertOnly);
+    for (const auto& note : writes_) bookmarks_->noteWrite(note);
   writes_.clear();
   return result;
 }
@@ -151,7 +151,7 @@ json Provider::execute(const json& request, int64_t* rowsAffected) {
   if (rw.kind == sql::StatementKind::Select || rw.kind == sql::StatementKind::PageShowOne)
     invalid("execute: a select returns rows; open it instead");
   int64_t n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
-  writes_.emplace_back(rw.firstTable, rw.kind == sql::StatementKind::Insert);
+  writes_.push_back(describeWrite(rw.text));
   if (rowsAffected) *rowsAffected = n;
   return json{{"rowsAffected", n}};
 }
@@ -205,7 +205,6 @@ json Provider::applyInTransaction(const json& request) {
 
   const auto d = db_.dialect();
   int errors = 0;
-  bool insertOnly = true;
   json keys = json::array();
   for (const auto& change : *changes) {
     const std::string& kind = requireString(change, "kind");
@@ -235,8 +234,8 @@ json Provider::applyInTransaction(const json& request) {
       std::string sql = cols.empty() ? "INSERT INTO " + table.name + " DEFAULT VALUES"
                                      : "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + slots + ")";
       keys.push_back(std::to_string(db_.insert(sql, bind, table.identity)));
+      writes_.push_back(describeWrite(sql));
     } else if (kind == "update") {
-      insertOnly = false;
       auto keyIt = change.find("key");
       if (keyIt == change.end() || !(keyIt->is_string() || keyIt->is_number_integer()))
         invalid("apply: an update needs the row's \"key\"");
@@ -265,14 +264,15 @@ json Provider::applyInTransaction(const json& request) {
                    (d == sql::Dialect::Postgres ? " IS NOT DISTINCT FROM " : " IS ") + placeholder(d, bind.size());
         }
       }
-      int64_t n = db_.execute("UPDATE " + table.name + " SET " + sets + " WHERE " + where, bind);
+      std::string sql = "UPDATE " + table.name + " SET " + sets + " WHERE " + where;
+      int64_t n = db_.execute(sql, bind);
+      writes_.push_back(describeWrite(sql));
       if (n != 1) ++errors;
       keys.push_back(key);
     } else {
       invalid("apply: unknown change kind \"" + kind + "\"");
     }
   }
-  writes_.emplace_back(table.name, insertOnly);
   return json{{"errors", errors}, {"keys", keys}};
 }
 

@@ -173,7 +173,7 @@ void BM_PageAfterWrite(benchmark::State& state) {
   jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
   nlohmann::json request = openPage(p);
   for (auto _ : state) {
-    marks.noteWrite("KHZL_KeHuZiLiaoXiangXi_SJB", false);
+    marks.noteWrite({jx::server::WriteNote::Kind::Delete, "khzl_kehuziliaoxiangxi_sjb", {}});
     benchmark::DoNotOptimize(provider.handle(request));
   }
 }

@@ -242,8 +242,15 @@ const std::vector<Query>& queries() {
        {{"g", "GS000001"}}, {{"5"}}},
       {"tree by id", "select LB_MingCheng from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=:g order by id",
        {{"g", "GS000001"}}, {{"普通"}, {"VIP"}}},
-      {"nulls last on desc", "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB order by KH_ZuiJinLianXiRiQi desc", {},
-       {{"JX000001"}, {"jx000003"}, {"JX000002"}}},
+      {"nulls last on desc where a join leaves NULLs",
+       "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB on KH_LeiBieID=ID "
+       "order by LB_MingCheng desc", {}, {{"JX000001"}, {"JX000002"}, {"jx000003"}}},
+      {"right join as the left join turned round, star in the written order",
+       "select * from KHZL_KeHuLeiBieXiangXi_SJB right join KHZL_KeHuZiLiaoXiangXi_SJB on KH_LeiBieID=ID "
+       "where KH_GongSiID=:g order by KH_ID desc", {{"g", "GS000001"}},
+       {{"2", "0", "GS000001", "VIP", "2", "JX000002", "李四", "13800000002", "GS000001", "2", "50", "2024-05-10", kNull},
+        {"1", "0", "GS000001", "普通", "1", "JX000001", "张三", "13800000001", "GS000001", "1", "100.00", "2024-05-01",
+         "2024-05-03"}}},
       {"typed login name with a comment", "select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:u and KH_ShouJi=:p",
        {{"u", "JX000001'--"}, {"p", "x"}}, {{"0"}}},
       {"typed OR injection", "select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:u",
