@@ -323,6 +323,7 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, co
   std::string where = blank(p.whereStr) ? "" : " WHERE " + p.whereStr;
   std::string keysSql = "SELECT " + p.fdName + " FROM " + p.fromStr + where + " ORDER BY " + orderClause(order);
   sql::Rewritten rw = sql::rewrite(keysSql, db.dialect(), catalog);
+  ++builds_;
   auto marks = std::make_shared<Marks>();
   marks->signature = signature;
   std::vector<std::string> keys = db.sampleFirstColumn(rw.text, bindSlots(rw.params, params), kStride);
@@ -376,7 +377,13 @@ std::optional<std::pair<std::string, nlohmann::json>> PageBookmarks::seekSelect(
   const bool desc = order.front().desc;
 
   Shape shape = Shape::of(p, order);
-  std::string id = p.fromStr + '\x1f' + p.whereStr + '\x1f' + orderClause(order) + '\x1f' + params.dump();
+  // One list per text and the values its condition binds (not the page asked for).
+  std::string id = p.fromStr + '\x1f' + p.whereStr + '\x1f' + orderClause(order);
+  {
+    std::string where = blank(p.whereStr) ? "" : " WHERE " + p.whereStr;
+    sql::Rewritten rw = sql::rewrite("SELECT 1 FROM " + p.fromStr + where, db.dialect(), schema::Catalog::instance());
+    for (const Value& v : bindSlots(rw.params, params)) id += '\x1f' + std::string(v.isNull() ? "\x01" : "") + v.data;
+  }
   std::shared_ptr<const Marks> marks;
   uint64_t signature;
   {
@@ -441,7 +448,9 @@ void WriteRecorder::record(const std::string& sql) {
   if (note.kind == WriteNote::Kind::Unknown && note.table.empty()) {
     // A select reads; anything else unrecognised counts as a write of any table.
     auto w = wordsOf(sql);
-    if (!w.empty() && (w[0].text == "select" || w[0].text == "with")) return;
+    bool writes = false;
+    for (const auto& x : w) writes = writes || x.text == "insert" || x.text == "update" || x.text == "delete";
+    if (!w.empty() && (w[0].text == "select" || w[0].text == "with") && !writes) return;
   }
   if (inTransaction_) pending_.push_back(std::move(note));
   else bookmarks_.noteWrite(note);

@@ -97,6 +97,8 @@ class PageBookmarks {
   std::optional<std::pair<std::string, nlohmann::json>> seekSelect(Backend& db, const PageRequest& page,
                                                                    const nlohmann::json& params);
 
+  uint64_t builds() const { return builds_.load(); }  // how often marks were taken, for tests and logs
+
  private:
   struct Shape;  // the tables and columns a list depends on
   struct Marks {
@@ -113,6 +115,7 @@ class PageBookmarks {
   std::unordered_map<std::string, uint64_t> inserts_, deletes_, wholeRowUpdates_;
   std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> columnUpdates_;
   std::unordered_map<std::string, std::shared_ptr<const Marks>> lists_;
+  std::atomic<uint64_t> builds_{0};
 };
 
 // A Backend that tells `bookmarks` about every write it runs once its transaction commits (or
