@@ -449,7 +449,9 @@ void WriteRecorder::record(const std::string& sql) {
     // A select reads; anything else unrecognised counts as a write of any table.
     auto w = wordsOf(sql);
     bool writes = false;
-    for (const auto& x : w) writes = writes || x.text == "insert" || x.text == "update" || x.text == "delete";
+    for (size_t i = 0; i < w.size(); ++i)  // "for update" / "for no key update" only lock
+      writes = writes || w[i].text == "insert" || w[i].text == "delete" ||
+               (w[i].text == "update" && (i == 0 || (w[i - 1].text != "for" && w[i - 1].text != "key")));
     if (!w.empty() && (w[0].text == "select" || w[0].text == "with") && !writes) return;
   }
   if (inTransaction_) pending_.push_back(std::move(note));
