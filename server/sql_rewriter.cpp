@@ -336,8 +336,10 @@ class Rewriter {
     bool nullable;           // on the outer side of a LEFT, RIGHT or FULL join
   };
   std::vector<FromTable> fromTables_;
+  size_t whereFirst_ = SIZE_MAX, whereEnd_ = SIZE_MAX;  // the statement's own WHERE
   void noteFromTable(size_t i, bool nullable);
   bool neverNull(size_t column) const;
+  bool filteredInWhere(const FromTable& f) const;
 
   // Open parentheses: whether each closes a rewritten SUM. Deeper nesting is refused.
   std::array<bool, 64> sumParen_{};
@@ -442,15 +444,19 @@ void Rewriter::scan() {
     } else if (isWord(k, "where") || isWord(k, "group") || isWord(k, "having") || isWord(k, "limit") ||
                isWord(k, "union")) {
       inFrom = false;
+      if (whereFirst_ != SIZE_MAX && whereEnd_ == SIZE_MAX) whereEnd_ = k;
+      if (isWord(k, "where") && whereFirst_ == SIZE_MAX) whereFirst_ = k;
       if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = k;
     } else if (isWord(k, "order") && isWord(nextSig(k), "by")) {
       inFrom = false;
+      if (whereFirst_ != SIZE_MAX && whereEnd_ == SIZE_MAX) whereEnd_ = k;
       hasOrderBy_ = true;
     } else if (isWord(k, "set") && out_.kind == StatementKind::Update && setFirst_ == SIZE_MAX) {
       setFirst_ = k;
     }
   }
   if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = end_;
+  if (whereFirst_ != SIZE_MAX && whereEnd_ == SIZE_MAX) whereEnd_ = end_;
 
   if (table < end_ && (t_[table].type == Tk::Ident || t_[table].type == Tk::QuotedIdent)) {
     out_.firstTable = std::string(name(table));
@@ -495,10 +501,34 @@ bool Rewriter::neverNull(size_t column) const {
   for (const auto& f : fromTables_) {
     if (!qualifier.empty() && !equalNoCase(qualifier, f.alias) && !equalNoCase(qualifier, f.table->name)) continue;
     if (!f.table->findColumn(col)) continue;
-    if (f.nullable) return false;
+    if (f.nullable && !filteredInWhere(f)) return false;
     found = true;
   }
   return found;
+}
+
+bool isComparison(std::string_view op);
+
+// An outer join's row that found no match has NULL in every column of `f`; a WHERE whose
+// top-level AND chain compares a column of `f` drops such rows, so the join is an inner one.
+bool Rewriter::filteredInWhere(const FromTable& f) const {
+  if (whereFirst_ == SIZE_MAX) return false;
+  for (size_t k = whereFirst_ + 1; k < whereEnd_; ++k)
+    if (isWord(k, "or") || isWord(k, "not") || isWord(k, "is")) return false;
+  for (size_t k = whereFirst_ + 1; k < whereEnd_; ++k) {
+    if (!significant(k) || (t_[k].type != Tk::Ident && t_[k].type != Tk::QuotedIdent) || isKeyword(text(k))) continue;
+    size_t op = nextSig(k);
+    bool compared = op < whereEnd_ && ((t_[op].type == Tk::Op && isComparison(text(op))) || isWord(op, "like"));
+    if (!compared || !f.table->findColumn(name(k))) continue;
+    size_t dot = prevSig(k);
+    if (isOp(dot, ".")) {
+      size_t q = prevSig(dot);
+      if (q < t_.size() && (equalNoCase(name(q), f.alias) || equalNoCase(name(q), f.table->name))) return true;
+      continue;
+    }
+    return true;
+  }
+  return false;
 }
 
 // Rule 3 for the paging call: "Execute PageShowOne :@a,:@b,..." answers its parameters in
@@ -663,7 +693,8 @@ bool bindsTighter(std::string_view op) {
 // Rules 7 and 8: "side op side" where a type rule applies. Writes the comparison and answers
 // the token after it, or 0 when nothing applies (the caller then writes token i as usual).
 size_t Rewriter::tryComparison(size_t i, size_t prev) {
-  if (prev < end_ && t_[prev].type == Tk::Op && bindsTighter(text(prev))) return 0;
+  // An opening parenthesis starts a new expression: "(a=05 and ...)" is a comparison too.
+  if (prev < end_ && t_[prev].type == Tk::Op && bindsTighter(text(prev)) && text(prev) != "(") return 0;
   Side l = sideAt(i);
   if (l.kind == Operand::None) return 0;
   size_t op = nextSig(l.last);

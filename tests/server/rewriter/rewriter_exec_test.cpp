@@ -209,6 +209,8 @@ const std::vector<Query>& queries() {
        "LS_NianFen=2024and LS_YueDu=05and LS_LRiQi=1 and LS_LeiBie=:k",
        {{"g", "GS000001"}, {"k", "收入"}}, {{"13.75"}}},
       {"text month against integer", "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB where LS_YueDu=5", {}, {{"5"}}},
+      {"comparisons in parentheses", "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB where (LS_YueDu=5) and (LS_ID=:id or LS_ID='2')",
+       {{"id", "1"}}, {{"2"}}},
       {"sum of no rows is null", "SELECT SUM(LS_ShouRuJinE) AS LS_ShouRuJinE FROM XTWH_GongSiLiuShuiXiangXi_SJB where LS_GongSiID=:g",
        {{"g", "none"}}, {{kNull}}},
       {"left join text = identity",
