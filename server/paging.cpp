@@ -273,6 +273,11 @@ struct PageBookmarks::Shape {
     s.keyOrderOnly = order.size() == 1;
     return s;
   }
+  // The same list with inserts into its key table counted: any insert moves OFFSET positions.
+  static Shape withInserts(Shape s) {
+    s.keyOrderOnly = false;
+    return s;
+  }
 };
 
 void PageBookmarks::noteWrite(const WriteNote& note) {
@@ -365,44 +370,88 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, co
   return marks;
 }
 
-std::optional<std::pair<std::string, nlohmann::json>> PageBookmarks::seekSelect(Backend& db, const PageRequest& p,
-                                                                              const nlohmann::json& params) {
+namespace {
+
+// "(a, b, k) <= (:x0, :x1, :x2)", or "k <= :x0" for one term; values bound into `bound`.
+std::string rowCompare(const std::vector<OrderTerm>& order, const std::string& op, const std::string& prefix,
+                       const std::vector<std::string>& values, nlohmann::json& bound) {
+  std::string cols, slots;
+  for (size_t i = 0; i < order.size(); ++i) {
+    std::string name = prefix + std::to_string(i);
+    cols += (i ? ", " : "") + order[i].column;
+    slots += (i ? ", :" : ":") + name;
+    bound[name] = values[i];
+  }
+  return order.size() == 1 ? cols + " " + op + " " + slots : "(" + cols + ") " + op + " (" + slots + ")";
+}
+
+}  // namespace
+
+std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& p, const nlohmann::json& params) {
   if (p.pageCurrent < 1) return std::nullopt;
-  int64_t offset = (p.pageCurrent - 1) * p.pageSize;
-  if (offset < kStride) return std::nullopt;
   std::vector<OrderTerm> order = pageOrder(p);
   // A row-value seek needs one direction; mixed orders stay on OFFSET.
   for (const auto& t : order)
     if (t.desc != order.front().desc) return std::nullopt;
   const bool desc = order.front().desc;
+  const bool hasWhere = !blank(p.whereStr);
+  int64_t offset = (p.pageCurrent - 1) * p.pageSize;
 
-  Shape shape = Shape::of(p, order);
+  PagePlan plan;
+  plan.hidden = order.size();
   // One list per text and the values its condition binds (not the page asked for).
-  std::string id = p.fromStr + '\x1f' + p.whereStr + '\x1f' + orderClause(order);
+  plan.list = p.fromStr + '\x1f' + p.whereStr + '\x1f' + orderClause(order);
   {
-    std::string where = blank(p.whereStr) ? "" : " WHERE " + p.whereStr;
+    std::string where = hasWhere ? " WHERE " + p.whereStr : "";
     sql::Rewritten rw = sql::rewrite("SELECT 1 FROM " + p.fromStr + where, db.dialect(), schema::Catalog::instance());
-    for (const Value& v : bindSlots(rw.params, params)) id += '\x1f' + std::string(v.isNull() ? "\x01" : "") + v.data;
+    for (const Value& v : bindSlots(rw.params, params))
+      plan.list += '\x1f' + std::string(v.isNull() ? "\x01" : "") + v.data;
   }
+  Shape shape = Shape::of(p, order);
   std::shared_ptr<const Marks> marks;
+  std::optional<Cursor> cursor;
   uint64_t signature;
   {
     std::lock_guard lock(mutex_);
     signature = changeSignature(shape);
-    auto it = lists_.find(id);
-    if (it != lists_.end() && it->second->signature == signature) marks = it->second;
+    plan.signature = changeSignature(Shape::withInserts(shape));
+    if (auto it = lists_.find(plan.list); it != lists_.end() && it->second->signature == signature) marks = it->second;
+    if (auto it = cursors_.find(plan.list); it != cursors_.end() && it->second.signature == plan.signature &&
+                                            it->second.pageSize == p.pageSize && it->second.page + 1 == p.pageCurrent)
+      cursor = it->second;
   }
+
+  std::string head = "SELECT " + p.selectStr;
+  for (size_t i = 0; i < order.size(); ++i) head += ", " + order[i].column + " AS jx_o" + std::to_string(i);
+  head += " FROM " + p.fromStr + " WHERE " + (hasWhere ? "(" + p.whereStr + ") AND " : "");
+  const std::string tail = " ORDER BY " + orderClause(order) + "\nLIMIT :jx_limit OFFSET :jx_offset";
+  plan.params = params;
+  plan.params["jx_limit"] = std::to_string(p.pageSize);
+
+  // The client reads on from the page it had: the rows after its last row, nothing skipped.
+  if (cursor) {
+    plan.sql = head + rowCompare(order, desc ? "<" : ">", "jx_c", cursor->lastRow, plan.params) + tail;
+    plan.params["jx_offset"] = "0";
+    return plan;
+  }
+  const int64_t asked = offset;
+  auto plain = [&] {
+    plan.sql = head + "1=1" + tail;
+    plan.params["jx_offset"] = std::to_string(asked);
+    return plan;
+  };
+  if (offset < kStride) return plain();
+
   if (!marks) {
     // Read after the signature: a write noted later may or may not be in the marks, and its
     // note makes them stale either way.
     marks = build(db, p, params, order, signature);
     std::lock_guard lock(mutex_);
     if (lists_.size() >= kMaxLists) lists_.clear();
-    lists_[id] = marks;
+    lists_[plan.list] = marks;
   }
-  if (marks->rows.empty()) return std::nullopt;
+  if (marks->rows.empty()) return plain();
 
-  bool hasWhere = !blank(p.whereStr);
   // Rows inserted since the marks were taken precede the first mark of a descending list.
   if (desc && order.size() == 1) {
     std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
@@ -412,33 +461,30 @@ std::optional<std::pair<std::string, nlohmann::json>> PageBookmarks::seekSelect(
     sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
     ResultSet rs = db.query(rw.text, bindSlots(rw.params, bound));
     offset -= std::stoll(rs.rows.at(0).at(0).data);
-    if (offset < kStride) return std::nullopt;
+    if (offset < kStride) return plain();
   }
 
   size_t stretch = static_cast<size_t>(offset / kStride);
-  nlohmann::json bound = params;
-  std::string sql = "SELECT " + p.selectStr + " FROM " + p.fromStr + " WHERE ";
   // Rows appended to an ascending list lie past its last mark: seek from that mark.
   if (!desc && order.size() == 1 && stretch >= marks->rows.size()) stretch = marks->rows.size() - 1;
   if (stretch >= marks->rows.size()) {
-    sql += "1=0";  // past the last row
-  } else {
-    sql += hasWhere ? "(" + p.whereStr + ") AND " : "";
-    const auto& mark = marks->rows[stretch];
-    std::string cols, slots;
-    for (size_t i = 0; i < order.size(); ++i) {
-      std::string name = "jx_mark" + std::to_string(i);
-      cols += (i ? ", " : "") + order[i].column;
-      slots += (i ? ", :" : ":") + name;
-      bound[name] = mark[i];
-    }
-    sql += order.size() == 1 ? cols + (desc ? " <= " : " >= ") + slots
-                             : "(" + cols + ")" + (desc ? " <= " : " >= ") + "(" + slots + ")";
+    plan.sql = head + "1=0" + tail;  // past the last row
+    plan.params["jx_offset"] = "0";
+    return plan;
   }
-  sql += " ORDER BY " + orderClause(order) + "\nLIMIT :jx_limit OFFSET :jx_offset";
-  bound["jx_limit"] = std::to_string(p.pageSize);
-  bound["jx_offset"] = std::to_string(offset - static_cast<int64_t>(stretch) * kStride);
-  return std::make_pair(sql, bound);
+  plan.sql = head + rowCompare(order, desc ? "<=" : ">=", "jx_mark", marks->rows[stretch], plan.params) + tail;
+  plan.params["jx_offset"] = std::to_string(offset - static_cast<int64_t>(stretch) * kStride);
+  return plan;
+}
+
+void PageBookmarks::servedPage(const PagePlan& plan, const PageRequest& p, std::vector<std::string> lastRow) {
+  std::lock_guard lock(mutex_);
+  if (lastRow.size() != plan.hidden) {  // an empty page, or a NULL among the order values
+    cursors_.erase(plan.list);
+    return;
+  }
+  if (cursors_.size() >= kMaxLists) cursors_.clear();
+  cursors_[plan.list] = Cursor{plan.signature, p.pageCurrent, p.pageSize, std::move(lastRow)};
 }
 
 sql::Dialect WriteRecorder::dialect() const { return db_.dialect(); }

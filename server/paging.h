@@ -68,6 +68,15 @@ struct WriteNote {
 // Anything it cannot read is Unknown, which costs marks but never gives a wrong page.
 WriteNote describeWrite(std::string_view sql);
 
+// One page's select: the client's columns, then `hidden` columns with the row's order values.
+struct PagePlan {
+  std::string sql;
+  nlohmann::json params;
+  size_t hidden = 0;
+  std::string list;        // the list: its texts and the values its condition binds
+  uint64_t signature = 0;  // writes that move OFFSET positions (inserts included) when planned
+};
+
 // Deep pages without deep scans. A list is cut into stretches of kStride rows in its order;
 // the order values (the key last) at the start of each stretch are remembered, so page N seeks
 // to its stretch through the order's index and skips at most kStride rows.
@@ -91,11 +100,12 @@ class PageBookmarks {
   void noteWrite(const WriteNote& note);
   void noteUnknownWrite();  // any table may have changed in any way
 
-  // The select (and its parameters) that answers the page through the marks when the request
-  // qualifies (every order term in one direction, deeper than one stretch); nullopt when the
-  // caller should run the plain composed select.
-  std::optional<std::pair<std::string, nlohmann::json>> seekSelect(Backend& db, const PageRequest& page,
-                                                                   const nlohmann::json& params);
+  // How to read the page when every order term runs one way: on from the last row of the page
+  // before when the client asked for that one last and nothing moved since, else through the
+  // marks when deeper than one stretch, else with OFFSET. nullopt: run the plain composed select.
+  std::optional<PagePlan> planPage(Backend& db, const PageRequest& page, const nlohmann::json& params);
+  // After the plan ran: `lastRow` holds the hidden order values of its last row (empty if none).
+  void servedPage(const PagePlan& plan, const PageRequest& page, std::vector<std::string> lastRow);
 
   uint64_t builds() const { return builds_.load(); }  // how often marks were taken, for tests and logs
 
@@ -115,6 +125,12 @@ class PageBookmarks {
   std::unordered_map<std::string, uint64_t> inserts_, deletes_, wholeRowUpdates_;
   std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> columnUpdates_;
   std::unordered_map<std::string, std::shared_ptr<const Marks>> lists_;
+  struct Cursor {
+    uint64_t signature;  // PagePlan::signature when the page was read
+    int64_t page, pageSize;
+    std::vector<std::string> lastRow;  // order values of the page's last row
+  };
+  std::unordered_map<std::string, Cursor> cursors_;  // by list: the page each list was read at last
   std::atomic<uint64_t> builds_{0};
 };
 

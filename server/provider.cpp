@@ -158,20 +158,31 @@ json Provider::execute(const json& request, int64_t* rowsAffected) {
 
 json Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
   PageRequest page = pageRequestFromParams(call.params, params);
-  std::optional<std::pair<std::string, json>> seek;
-  if (bookmarks_) seek = bookmarks_->seekSelect(db_, page, params);
-  std::string composed;
-  json bound;
-  if (seek) {
-    composed = std::move(seek->first);
-    bound = std::move(seek->second);
-  } else {
-    composed = composePageSelect(page);
-    bound = params;
+  std::optional<PagePlan> plan;
+  if (bookmarks_) plan = bookmarks_->planPage(db_, page, params);
+  if (!plan) {
+    json bound = params;
     bindPageWindow(page, bound);
+    sql::Rewritten rw = sql::rewrite(composePageSelect(page), db_.dialect(), catalog_);
+    return resultToJson(db_.query(rw.text, bindByName(rw.params, bound)), -1);
   }
-  sql::Rewritten rw = sql::rewrite(composed, db_.dialect(), catalog_);
-  ResultSet rs = db_.query(rw.text, bindByName(rw.params, bound));
+  sql::Rewritten rw = sql::rewrite(plan->sql, db_.dialect(), catalog_);
+  ResultSet rs = db_.query(rw.text, bindByName(rw.params, plan->params));
+  // The trailing order values are the server's: the last row's go to the bookmarks.
+  std::vector<std::string> last;
+  if (!rs.rows.empty()) {
+    auto& row = rs.rows.back();
+    for (size_t i = row.size() - plan->hidden; i < row.size(); ++i) {
+      if (row[i].isNull()) {
+        last.clear();
+        break;
+      }
+      last.push_back(row[i].data);
+    }
+  }
+  bookmarks_->servedPage(*plan, page, std::move(last));
+  rs.columns.resize(rs.columns.size() - plan->hidden);
+  for (auto& row : rs.rows) row.resize(row.size() - plan->hidden);
   return resultToJson(rs, -1);
 }
 

@@ -181,13 +181,13 @@ TEST_P(ListPlans, EveryDocumentedListReadsItsPagesInIndexOrder) {
         sql = jx::server::composePageSelect(p);
         jx::server::bindPageWindow(p, bound);
       } else {
-        auto seek = marks.seekSelect(*db, p, values);
-        if (!seek) {
-          ADD_FAILURE() << l.name << ": no marks for a deep page";
+        auto plan = marks.planPage(*db, p, values);
+        if (!plan) {
+          ADD_FAILURE() << l.name << ": no plan for a deep page";
           continue;
         }
-        sql = seek->first;
-        bound = seek->second;
+        sql = plan->sql;
+        bound = plan->params;
       }
       auto rw = jx::sql::rewrite(sql, db->dialect(), jx::schema::Catalog::instance());
       std::string explain = db->dialect() == jx::sql::Dialect::SQLite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ";

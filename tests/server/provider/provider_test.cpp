@@ -331,6 +331,17 @@ TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) {
     step.write();
     EXPECT_EQ(check(step.what), step.rebuilt) << step.what;
   }
+
+  // Paging forward reads on from the last row shown: no marks for it, the same rows as OFFSET,
+  // and a write between two pages falls back to the positions OFFSET gives.
+  const List& byDate = lists[2];
+  jx::server::PageBookmarks fresh;
+  for (int current = 1; current <= 70; ++current)
+    EXPECT_EQ(pageWith(&fresh, byDate, current), pageWith(nullptr, byDate, current)) << "forward, page " << current;
+  EXPECT_EQ(fresh.builds(), 0u);
+  addLog("GS000001", "between", "2026-01-08");
+  for (int current = 71; current <= 72; ++current)
+    EXPECT_EQ(pageWith(&fresh, byDate, current), pageWith(nullptr, byDate, current)) << "after a write, page " << current;
 }
 
 TEST_P(ProviderTest, ConcurrentGuardedEditsNeverLoseAnUpdate) {
