@@ -93,7 +93,9 @@ struct PagePlan {
 //   marks stale; they are taken again on their next use, one scan of the list's order.
 class PageBookmarks {
  public:
-  static constexpr int64_t kStride = 1000;
+  // A page skips up to kStride - 1 rows; PostgreSQL reads each from the heap (0.5-1 ms per
+  // hundred under load), so the stretches are short. A million rows take 5,000 marks.
+  static constexpr int64_t kStride = 200;
   static constexpr size_t kMaxLists = 64;
 
   // Called after a write committed.

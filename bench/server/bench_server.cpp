@@ -4,6 +4,7 @@
 //   JX_BENCH_MEMBERS / JX_BENCH_JOURNAL   row counts (default 1,000,000 / 5,000,000)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -147,6 +148,7 @@ void BM_PageDirect(benchmark::State& state) {
   jx::server::PageBookmarks marks;
   jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
   nlohmann::json request = openPage(p);
+  provider.handle(request);  // marks taken before the clock runs
   for (auto _ : state) {
     auto r = provider.handle(request);
     if (r["rows"].empty()) state.SkipWithError("empty page");
@@ -205,12 +207,14 @@ void BM_PageAfterInsert(benchmark::State& state) {
 }
 
 // Tills posting member updates through the server while pages are read: each till updates a
-// random member's balance, total and last contact (what every sale writes), then waits 5 ms.
+// random member's balance, total and last contact (what every sale writes), then waits
+// JX_BENCH_TILL_PAUSE_MS (default 5 ms: some hundred times a shop's rate).
 class Tills {
  public:
   explicit Tills(int count) {
+    int pauseMs = std::stoi(env("JX_BENCH_TILL_PAUSE_MS", "5"));
     for (int i = 0; i < count; ++i)
-      threads_.emplace_back([this, i] {
+      threads_.emplace_back([this, i, pauseMs] {
         jx::remote::TSQLConnection c;
         world().connect(c);
         jx::remote::TClientDataSet ds(c, "SQL");
@@ -227,7 +231,7 @@ class Tills {
           } catch (const std::exception&) {
             ++errors_;
           }
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         }
       });
   }
@@ -276,12 +280,20 @@ void BM_PageWhileTillsPost(benchmark::State& state) {
   std::mt19937_64 rng(7);
   int64_t before = tills.posts();
   auto start = std::chrono::steady_clock::now();
+  std::vector<double> took;
   for (auto _ : state) {
     ds.Params.set("@PageCurrent", QString::number(state.range(0) == 1 ? pages : int64_t(rng() % pages) + 1));
+    auto t0 = std::chrono::steady_clock::now();
     ds.Open();
+    took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     if (ds.IsEmpty()) state.SkipWithError("empty page");
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::sort(took.begin(), took.end());
+  if (!took.empty()) {
+    state.counters["p99_us"] = took[took.size() * 99 / 100];
+    state.counters["max_us"] = took.back();
+  }
   state.counters["posts_per_s"] = (tills.posts() - before) / seconds;
   state.counters["post_errors"] = static_cast<double>(tills.errors());
 }
