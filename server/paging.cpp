@@ -51,6 +51,9 @@ PageRequest pageRequestFromParams(const std::vector<std::string>& slots, const n
   p.whereStr = textOf(params, slots[5]);
   p.orderByStr = textOf(params, slots[6]);
   if (p.pageSize < 1) invalid("@PageSize must be at least 1, got " + std::to_string(p.pageSize));
+  // std::regex recurses once per character: bound what it reads before it reads it.
+  if (p.fdName.size() > 128) invalid("@FdName is longer than 128 bytes");
+  if (p.orderByStr.size() > 1024) invalid("@OrderByStr is longer than 1024 bytes");
   if (!std::regex_match(p.fdName, identifier())) invalid("@FdName is not an identifier: \"" + p.fdName + "\"");
   static const std::regex order(
       R"(\s*[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?(\s+(asc|desc))?\s*(,\s*[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?(\s+(asc|desc))?\s*)*)",

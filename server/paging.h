@@ -152,6 +152,7 @@ class WriteRecorder : public Backend {
   void commit() override;
   void rollback() noexcept override;
   void createSchema(const schema::Catalog& catalog) override;
+  void cancel() noexcept override { db_.cancel(); }
 
  private:
   void record(const std::string& sql);
