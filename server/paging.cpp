@@ -178,12 +178,21 @@ std::vector<Word> wordsOf(std::string_view s) {
   };
   for (size_t i = 0; i < s.size();) {
     char c = s[i];
+    // E'...' (PostgreSQL) takes backslash escapes: E'it\'s' is one string.
+    bool escapes = (c == 'e' || c == 'E') && i + 1 < s.size() && s[i + 1] == '\'' &&
+                   (i == 0 || !wordByte(s[i - 1]));
+    if (escapes) c = s[++i];
     if (c == '\'') {
-      for (++i; i < s.size(); ++i)
+      for (++i; i < s.size(); ++i) {
+        if (escapes && s[i] == '\\') {
+          ++i;
+          continue;
+        }
         if (s[i] == '\'') {
           if (i + 1 < s.size() && s[i + 1] == '\'') ++i;
           else break;
         }
+      }
       ++i;
     } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
       while (i < s.size() && s[i] != '\n') ++i;

@@ -414,6 +414,7 @@ TEST(DescribeWrite, KindTableAndColumnsSet) {
        K::Update, "khzl_kehuziliaoxiangxi_sjb", {"kh_dangqianyucun", "kh_zongjifen"}},
       {"update T set a='x=1, b=2' , \"C\" = f(d = 1) where e = 1", K::Update, "t", {"a", "c"}},
       {"update T set (a, b) = (1, 2)", K::Update, "t", {}},  // not read: every column
+      {"update T set a = E'x\\', b = 1', c = 'y' where d = 1", K::Update, "t", {"a", "c"}},
       {"/* x */ insert into T(a) values(?1)", K::Insert, "t", {}},
       {"DELETE FROM T WHERE a=?1", K::Delete, "t", {}},
       {"delete T where a=1", K::Delete, "t", {}},
