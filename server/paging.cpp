@@ -241,6 +241,18 @@ WriteNote describeWrite(std::string_view sql) {
   }
   if (t >= w.size() || w[t].depth != 0) return WriteNote{};
   note.table = w[t].text;
+  // WHERE's AND chain: the columns it sets equal, for a caller that knows the identity.
+  for (size_t i = t + 1; i < w.size(); ++i) {
+    if (w[i].depth != 0 || w[i].text != "where") continue;
+    for (size_t j = i + 1; j < w.size(); ++j) {
+      if (w[j].text == "or" || w[j].text == "returning") {
+        note.whereEquals.clear();
+        break;
+      }
+      if (w[j].depth == 0 && w[j].next == '=') note.whereEquals.push_back(w[j].text);
+    }
+    break;
+  }
   if (note.kind != WriteNote::Kind::Update) return note;
   // SET a = ..., t.b = ...: each word at depth 0 right before '=' is a column set. A value that
   // compares (CASE WHEN x = 1) adds a column too many, which only costs marks.
@@ -298,6 +310,24 @@ void PageBookmarks::noteWrite(const WriteNote& note) {
     ++unknownWrites_;
     return;
   }
+  bool numeric = note.keysKnown && note.keys.size() <= 4 * kStride;
+  for (const auto& k : note.keys)
+    numeric = numeric && !k.empty() && k.size() < 19 && k.find_first_not_of("0123456789") == std::string::npos;
+  if (numeric && (note.kind == WriteNote::Kind::Delete || (note.kind == WriteNote::Kind::Update && !note.columns.empty()))) {
+    // Key-ordered lists of this table count the touched stretches again; the others see a
+    // delete or a column update as before.
+    if (note.kind == WriteNote::Kind::Delete) ++keyedDeletes_[note.table];
+    for (const auto& c : note.columns) ++keyedColumnUpdates_[note.table][c];
+    auto shared = std::make_shared<const WriteNote>(WriteNote{note.kind, note.table, note.columns, false, {}, {}});
+    auto& log = keyLog_[note.table];
+    for (const auto& k : note.keys) log.push_back({++keyedSeq_, std::stoll(k), shared});
+    constexpr size_t kMaxLog = 20000;
+    if (log.size() > kMaxLog) {
+      keyLogCut_[note.table] = log[log.size() / 2 - 1].seq;
+      log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() / 2));
+    }
+    return;
+  }
   switch (note.kind) {
     case WriteNote::Kind::Insert: ++inserts_[note.table]; break;
     case WriteNote::Kind::Delete: ++deletes_[note.table]; break;
@@ -323,11 +353,14 @@ uint64_t PageBookmarks::changeSignature(const Shape& shape) const {
   };
   uint64_t sum = unknownWrites_;
   for (const auto& t : shape.tables) {
+    bool repaired = shape.keyOrderOnly && t == shape.keyTable;  // inserts and keyed changes
     sum += at(deletes_, t) + at(wholeRowUpdates_, t);
-    if (!(shape.keyOrderOnly && t == shape.keyTable)) sum += at(inserts_, t);
-    auto cols = columnUpdates_.find(t);
-    if (cols == columnUpdates_.end()) continue;
-    for (const auto& c : shape.columns) sum += at(cols->second, c);
+    if (!repaired) sum += at(inserts_, t) + at(keyedDeletes_, t);
+    for (const auto* m : {&columnUpdates_, repaired ? nullptr : &keyedColumnUpdates_}) {
+      auto cols = m ? m->find(t) : columnUpdates_.end();
+      if (!m || cols == m->end()) continue;
+      for (const auto& c : shape.columns) sum += at(cols->second, c);
+    }
   }
   return sum;
 }
@@ -335,7 +368,7 @@ uint64_t PageBookmarks::changeSignature(const Shape& shape) const {
 std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, const PageRequest& p,
                                                                 const nlohmann::json& params,
                                                                 const std::vector<OrderTerm>& order,
-                                                                uint64_t signature) {
+                                                                uint64_t signature, uint64_t keyedSeen) {
   const auto& catalog = schema::Catalog::instance();
   std::string where = blank(p.whereStr) ? "" : " WHERE " + p.whereStr;
   std::string keysSql = "SELECT " + p.fdName + " FROM " + p.fromStr + where + " ORDER BY " + orderClause(order);
@@ -343,9 +376,11 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, co
   ++builds_;
   auto marks = std::make_shared<Marks>();
   marks->signature = signature;
+  marks->keyedSeen = keyedSeen;
   std::vector<std::string> keys = db.sampleFirstColumn(rw.text, bindSlots(rw.params, params), kStride);
   if (order.size() == 1) {
     for (auto& k : keys) marks->rows.push_back({std::move(k)});
+    marks->counts.assign(marks->rows.size(), kStride);
     return marks;
   }
   // The other order values of the sampled rows, by key, a few hundred keys a statement.
@@ -422,10 +457,11 @@ std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& 
   Shape shape = Shape::of(p, order);
   std::shared_ptr<const Marks> marks;
   std::optional<Cursor> cursor;
-  uint64_t signature;
+  uint64_t signature, keyedSeen;
   {
     std::lock_guard lock(mutex_);
     signature = changeSignature(shape);
+    keyedSeen = keyedSeq_;
     plan.signature = changeSignature(Shape::withInserts(shape));
     if (auto it = lists_.find(plan.list); it != lists_.end() && it->second->signature == signature) marks = it->second;
     if (auto it = cursors_.find(plan.list); it != cursors_.end() && it->second.signature == plan.signature &&
@@ -454,31 +490,40 @@ std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& 
   };
   if (offset < kStride) return plain();
 
+  if (marks && order.size() == 1) marks = repair(db, p, params, shape, desc, marks, plan.list);
   if (!marks) {
     // Read after the signature: a write noted later may or may not be in the marks, and its
-    // note makes them stale either way.
-    marks = build(db, p, params, order, signature);
+    // note makes them stale (or their stretches counted again) either way.
+    marks = build(db, p, params, order, signature, keyedSeen);
     std::lock_guard lock(mutex_);
     if (lists_.size() >= kMaxLists) lists_.clear();
     lists_[plan.list] = marks;
   }
   if (marks->rows.empty()) return plain();
 
-  // Rows inserted since the marks were taken precede the first mark of a descending list.
-  if (desc && order.size() == 1) {
-    std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
-                           (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + " > :jx_head";
-    nlohmann::json bound = params;
-    bound["jx_head"] = marks->rows.front().front();
-    sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
-    ResultSet rs = db.query(rw.text, bindSlots(rw.params, bound));
-    offset -= std::stoll(rs.rows.at(0).at(0).data);
-    if (offset < kStride) return plain();
+  if (order.size() == 1) {
+    // Rows inserted since the marks were taken precede the first mark of a descending list;
+    // after them each stretch holds its counted rows.
+    int64_t position = 0;
+    if (desc) {
+      std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
+                             (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + " > :jx_head";
+      nlohmann::json bound = params;
+      bound["jx_head"] = marks->rows.front().front();
+      sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
+      position = std::stoll(db.query(rw.text, bindSlots(rw.params, bound)).rows.at(0).at(0).data);
+    }
+    if (offset < position) return plain();
+    size_t stretch = 0;
+    // Rows appended to an ascending list lie past its last mark: the last stretch takes them.
+    while (stretch + 1 < marks->rows.size() && position + marks->counts[stretch] <= offset)
+      position += marks->counts[stretch++];
+    plan.sql = head + rowCompare(order, desc ? "<=" : ">=", "jx_mark", marks->rows[stretch], plan.params) + tail;
+    plan.params["jx_offset"] = std::to_string(offset - position);
+    return plan;
   }
 
   size_t stretch = static_cast<size_t>(offset / kStride);
-  // Rows appended to an ascending list lie past its last mark: seek from that mark.
-  if (!desc && order.size() == 1 && stretch >= marks->rows.size()) stretch = marks->rows.size() - 1;
   if (stretch >= marks->rows.size()) {
     plan.sql = head + "1=0" + tail;  // past the last row
     plan.params["jx_offset"] = "0";
@@ -487,6 +532,64 @@ std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& 
   plan.sql = head + rowCompare(order, desc ? "<=" : ">=", "jx_mark", marks->rows[stretch], plan.params) + tail;
   plan.params["jx_offset"] = std::to_string(offset - static_cast<int64_t>(stretch) * kStride);
   return plan;
+}
+
+std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::repair(Backend& db, const PageRequest& p,
+                                                                 const nlohmann::json& params, const Shape& shape,
+                                                                 bool desc, const std::shared_ptr<const Marks>& marks,
+                                                                 const std::string& list) {
+  std::vector<int64_t> keys;
+  uint64_t upTo;
+  {
+    std::lock_guard lock(mutex_);
+    upTo = keyedSeq_;
+    if (upTo == marks->keyedSeen) return marks;
+    auto cut = keyLogCut_.find(shape.keyTable);
+    if (cut != keyLogCut_.end() && cut->second > marks->keyedSeen) return nullptr;  // log cut past the marks
+    auto log = keyLog_.find(shape.keyTable);
+    if (log != keyLog_.end())
+      for (auto it = log->second.rbegin(); it != log->second.rend() && it->seq > marks->keyedSeen; ++it) {
+        bool moves = it->note->kind == WriteNote::Kind::Delete;
+        for (const auto& c : it->note->columns)
+          moves = moves || std::find(shape.columns.begin(), shape.columns.end(), c) != shape.columns.end();
+        if (moves) keys.push_back(it->key);
+      }
+  }
+  // The stretch of each key: the last mark at or before it in the list's order.
+  std::vector<int64_t> markKeys;
+  for (const auto& row : marks->rows) markKeys.push_back(std::stoll(row.front()));
+  std::vector<size_t> touched;
+  for (int64_t k : keys) {
+    size_t s = 0;
+    // Marks run in the list's order: down for a descending list, up for an ascending one.
+    auto before = [&](int64_t mark) { return desc ? mark >= k : mark <= k; };
+    if (!before(markKeys.front())) continue;  // among the rows before the first mark
+    size_t lo = 0, hi = markKeys.size();
+    while (hi - lo > 1) {
+      size_t mid = (lo + hi) / 2;
+      (before(markKeys[mid]) ? lo : hi) = mid;
+    }
+    s = lo;
+    if (s + 1 < markKeys.size() && std::find(touched.begin(), touched.end(), s) == touched.end()) touched.push_back(s);
+  }
+  if (touched.size() * 4 > marks->rows.size() + 8) return nullptr;  // cheaper to take them again
+  auto fixed = std::make_shared<Marks>(*marks);
+  fixed->keyedSeen = upTo;
+  bool hasWhere = !blank(p.whereStr);
+  std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
+                         (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + (desc ? " <= " : " >= ") +
+                         ":jx_from AND " + p.fdName + (desc ? " > " : " < ") + ":jx_to";
+  sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
+  for (size_t s : touched) {
+    nlohmann::json bound = params;
+    bound["jx_from"] = marks->rows[s].front();
+    bound["jx_to"] = marks->rows[s + 1].front();
+    fixed->counts[s] = std::stoll(db.query(rw.text, bindSlots(rw.params, bound)).rows.at(0).at(0).data);
+  }
+  std::lock_guard lock(mutex_);
+  auto it = lists_.find(list);
+  if (it != lists_.end() && it->second == marks) it->second = fixed;
+  return fixed;
 }
 
 void PageBookmarks::servedPage(const PagePlan& plan, const PageRequest& p, std::vector<std::string> lastRow) {

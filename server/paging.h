@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+
 #include "server/backend.h"
 
 namespace jx::server {
@@ -62,6 +63,9 @@ struct WriteNote {
   Kind kind = Kind::Unknown;
   std::string table;                 // lower case; empty when unknown (then any table)
   std::vector<std::string> columns;  // Update: the columns set, lower case; empty means unknown
+  bool keysKnown = false;            // `keys` holds the identity of every row written
+  std::vector<std::string> keys;
+  std::vector<std::string> whereEquals;  // columns the WHERE sets equal (AND only), lower case
 };
 
 // Reads a backend statement (placeholders ?N or $N) for its kind, table and SET columns.
@@ -88,9 +92,12 @@ struct PagePlan {
 //   only grow, so new rows all sit before the first mark of a descending list (the marks'
 //   positions move down by their count, one small range count) and after the last mark of an
 //   ascending one;
-// - anything else on a table of the list (a delete, an update of a column the list reads, an
-//   insert into a joined table or into a list ordered by other columns) makes that list's
-//   marks stale; they are taken again on their next use, one scan of the list's order.
+// - a delete or an update of a column the list reads, of rows whose keys are known, in a list
+//   ordered by its key: only the stretches holding those keys are counted again (each a range
+//   count of at most kStride rows), and positions follow the stretches' counts;
+// - anything else on a table of the list (such writes of unknown rows, an insert into a joined
+//   table or into a list ordered by other columns) makes that list's marks stale; they are
+//   taken again on their next use, one scan of the list's order.
 class PageBookmarks {
  public:
   // A page skips up to kStride - 1 rows; PostgreSQL reads each from the heap (0.5-1 ms per
@@ -116,9 +123,21 @@ class PageBookmarks {
   struct Marks {
     uint64_t signature;                          // changeSignature() when the marks were taken
     std::vector<std::vector<std::string>> rows;  // order values of rows 0, kStride, 2*kStride, ...
+    std::vector<int64_t> counts;                 // rows from each mark to the next (key orders)
+    uint64_t keyedSeen = 0;                      // keyed changes applied: keyLog_ sequence
   };
+  struct KeyedChange {
+    uint64_t seq;
+    int64_t key;
+    std::shared_ptr<const WriteNote> note;  // kind and columns
+  };
+  // The marks with the stretches that keyed changes touched counted again; null when they
+  // must be taken again instead.
+  std::shared_ptr<const Marks> repair(Backend& db, const PageRequest& page, const nlohmann::json& params,
+                                      const Shape& shape, bool desc, const std::shared_ptr<const Marks>& marks,
+                                      const std::string& list);
   std::shared_ptr<const Marks> build(Backend& db, const PageRequest& page, const nlohmann::json& params,
-                                     const std::vector<OrderTerm>& order, uint64_t signature);
+                                     const std::vector<OrderTerm>& order, uint64_t signature, uint64_t keyedSeen);
   uint64_t changeSignature(const Shape& shape) const;  // mutex_ held
 
   std::mutex mutex_;
@@ -127,6 +146,13 @@ class PageBookmarks {
   std::unordered_map<std::string, uint64_t> inserts_, deletes_, wholeRowUpdates_;
   std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> columnUpdates_;
   std::unordered_map<std::string, std::shared_ptr<const Marks>> lists_;
+  // Deletes and updates whose rows' keys are known, by lower-case table, oldest first; cut
+  // back when long (marks older than the cut are taken again).
+  std::unordered_map<std::string, uint64_t> keyedDeletes_;  // as deletes_, for the other lists
+  std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> keyedColumnUpdates_;
+  std::unordered_map<std::string, std::vector<KeyedChange>> keyLog_;
+  std::unordered_map<std::string, uint64_t> keyLogCut_;  // table → sequence of the last entry cut
+  uint64_t keyedSeq_ = 0;
   struct Cursor {
     uint64_t signature;  // PagePlan::signature when the page was read
     int64_t page, pageSize;

@@ -1,5 +1,6 @@
 #include "server/provider.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 
@@ -53,6 +54,11 @@ json resultToJson(const ResultSet& rs, int keyColumn) {
   json out{{"columns", std::move(columns)}, {"rows", std::move(rows)}};
   if (keyColumn >= 0) out["keys"] = std::move(keys);
   return out;
+}
+
+std::string lowerName(std::string s) {
+  for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 std::string placeholder(sql::Dialect d, size_t slot) {
@@ -148,8 +154,22 @@ json Provider::execute(const json& request, int64_t* rowsAffected) {
   sql::Rewritten rw = sql::rewrite(text, db_.dialect(), catalog_);
   if (rw.kind == sql::StatementKind::Select || rw.kind == sql::StatementKind::PageShowOne)
     invalid("execute: a select returns rows; open it instead");
-  int64_t n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
-  writes_.push_back(describeWrite(rw.text));
+  WriteNote note = describeWrite(rw.text);
+  const schema::Table* table = catalog_.findTable(rw.firstTable);
+  int64_t n;
+  // A delete or update of one row by its identity tells the page marks which row it was, so a
+  // list ordered by its key counts one stretch again instead of taking every mark again.
+  if (bookmarks_ && table && !table->identity.empty() &&
+      (rw.kind == sql::StatementKind::Delete || rw.kind == sql::StatementKind::Update) &&
+      std::find(note.whereEquals.begin(), note.whereEquals.end(), lowerName(table->identity)) != note.whereEquals.end()) {
+    ResultSet rs = db_.query(rw.text + "\nRETURNING " + table->identity, bindByName(rw.params, paramsOf(request)));
+    n = static_cast<int64_t>(rs.rows.size());
+    note.keysKnown = true;
+    for (const auto& row : rs.rows) note.keys.push_back(row.at(0).data);
+  } else {
+    n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
+  }
+  writes_.push_back(std::move(note));
   if (rowsAffected) *rowsAffected = n;
   return json{{"rowsAffected", n}};
 }
@@ -280,7 +300,10 @@ json Provider::applyInTransaction(const json& request) {
       }
       std::string sql = "UPDATE " + table.name + " SET " + sets + " WHERE " + where;
       int64_t n = db_.execute(sql, bind);
-      writes_.push_back(describeWrite(sql));
+      WriteNote note = describeWrite(sql);
+      note.keysKnown = true;
+      if (n > 0) note.keys.push_back(key);
+      writes_.push_back(std::move(note));
       if (n != 1) ++errors;
       keys.push_back(key);
     } else {

@@ -325,6 +325,18 @@ TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) {
          for (int i = 0; i < 30; ++i) addLog(i % 2 ? "GS000001" : "GS000002", "new", "2026-01-05");
        },
        2},
+      {"company of rows changed, each by its key",  // key orders count a stretch again; the date order is taken again
+       [&] {
+         for (const char* id : {"1500", "2990", "40"})
+           exec("update CZY_CaoZuoYuanGongCaoZuoJiLu_SJB set JL_GongSiID='GS000002' where JL_ID=:id", {{"id", id}});
+       },
+       1},
+      {"rows deleted by their key",
+       [&] {
+         for (const char* id : {"1700", "1701", "2500", "90", "3000"})
+           exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_ID=:id", {{"id", id}});
+       },
+       2},
       {"rows deleted", [&] { exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:o", {{"o", "CZ003"}}); }, 5},
   };
   for (const Step& step : steps) {
