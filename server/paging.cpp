@@ -89,9 +89,9 @@ std::vector<OrderTerm> pageOrder(const PageRequest& p) {
   size_t start = 0;
   while (start <= order.size()) {
     size_t comma = order.find(',', start);
-    std::string piece = order.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::string text = order.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     std::smatch m;
-    if (std::regex_match(piece, m, term))
+    if (std::regex_match(text, m, term))
       terms.push_back({m[1].str(), m[4].matched && tolower(static_cast<unsigned char>(m[4].str()[0])) == 'd'});
     if (comma == std::string::npos) break;
     start = comma + 1;
