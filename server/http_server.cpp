@@ -210,12 +210,11 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
           args.push_back(a.get<std::string>());
         }
       }
-      MethodContext ctx{db, schema::Catalog::instance(), m.settings};
+      MethodContext ctx{db, schema::Catalog::instance(), m.settings,
+                        m.settings.sharedDatabase ? nullptr : &m.bookmarks};
       std::string requestId = requestIdOf(body);
       try {
-        json result{{"result", callMethod(name, args, ctx, requestId)}};
-        m.bookmarks.noteUnknownWrite();
-        return result;
+        return json{{"result", callMethod(name, args, ctx, requestId)}};
       } catch (const DbError& e) {
         throw DbError(e.kind(), name + ": " + e.what());
       }

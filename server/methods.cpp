@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "common/datetime.h"
 #include "common/password.h"
+#include "server/paging.h"
 #include "server/posting.h"
 #include "server/request_log.h"
 #include "server/schema.h"
@@ -193,9 +195,13 @@ json callMethod(const std::string& name, const std::vector<std::string>& args, M
   if (args.size() != it->argCount)
     throw DbError(DbError::Kind::InvalidArgument, name + " takes " + std::to_string(it->argCount) +
                                                       " arguments, got " + std::to_string(args.size()));
-  if (requestId.empty()) return it->handler(args, ctx);
+  // Methods write through the recorder, so page marks learn which tables and columns moved.
+  std::optional<WriteRecorder> recorder;
+  if (ctx.bookmarks) recorder.emplace(ctx.db, *ctx.bookmarks);
+  MethodContext recorded{recorder ? static_cast<Backend&>(*recorder) : ctx.db, ctx.catalog, ctx.settings, nullptr};
+  if (requestId.empty()) return it->handler(args, recorded);
   std::string digest = requestDigest(json{{"method", name}, {"args", args}}.dump());
-  return runOnce(ctx.db, requestId, digest, [&] { return it->handler(args, ctx); },
+  return runOnce(recorded.db, requestId, digest, [&] { return it->handler(args, recorded); },
                  [](const json& result) { return result != json(false); });
 }
 

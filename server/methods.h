@@ -14,10 +14,13 @@ namespace jx::schema { class Catalog; }
 
 namespace jx::server {
 
+class PageBookmarks;
+
 struct MethodContext {
   Backend& db;
   const schema::Catalog& catalog;
   const ServerSettings& settings;
+  PageBookmarks* bookmarks = nullptr;  // told what the method wrote once it committed; may be null
 };
 
 // The method's result as JSON (true/false, a string, an integer, an array or null). Throws

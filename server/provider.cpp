@@ -1,5 +1,6 @@
 #include "server/provider.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 
@@ -78,6 +79,11 @@ sql::Rewritten rewriteOnce(const std::string& text, sql::Dialect dialect, const 
   return rw;
 }
 
+std::string lowerName(std::string s) {
+  for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 }  // namespace
 
 json parseRequest(std::string_view body) {
@@ -138,7 +144,7 @@ json Provider::handle(const json& request) {
   // Only a committed write moves rows; a refused apply or a failed batch wrote nothing.
   bool written = !(op == "apply" && result.value("errors", 0) != 0);
   if (bookmarks_ && written)
-    for (const auto& [table, insertOnly] : writes_) bookmarks_->noteWrite(table, insertOnly);
+    for (const auto& note : writes_) bookmarks_->noteWrite(note);
   writes_.clear();
   return result;
 }
@@ -167,28 +173,53 @@ json Provider::execute(const json& request, int64_t* rowsAffected) {
   sql::Rewritten rw = rewriteOnce(text, db_.dialect(), catalog_);
   if (rw.kind == sql::StatementKind::Select || rw.kind == sql::StatementKind::PageShowOne)
     invalid("execute: a select returns rows; open it instead");
-  int64_t n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
-  writes_.emplace_back(rw.firstTable, rw.kind == sql::StatementKind::Insert);
+  WriteNote note = describeWrite(rw.text);
+  const schema::Table* table = catalog_.findTable(rw.firstTable);
+  int64_t n;
+  // A delete or update of one row by its identity tells the page marks which row it was, so a
+  // list ordered by its key counts one stretch again instead of taking every mark again.
+  if (bookmarks_ && table && !table->identity.empty() &&
+      (rw.kind == sql::StatementKind::Delete || rw.kind == sql::StatementKind::Update) &&
+      std::find(note.whereEquals.begin(), note.whereEquals.end(), lowerName(table->identity)) != note.whereEquals.end()) {
+    ResultSet rs = db_.query(rw.text + "\nRETURNING " + table->identity, bindByName(rw.params, paramsOf(request)));
+    n = static_cast<int64_t>(rs.rows.size());
+    note.keysKnown = true;
+    for (const auto& row : rs.rows) note.keys.push_back(row.at(0).data);
+  } else {
+    n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
+  }
+  writes_.push_back(std::move(note));
   if (rowsAffected) *rowsAffected = n;
   return json{{"rowsAffected", n}};
 }
 
 json Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
   PageRequest page = pageRequestFromParams(call.params, params);
-  std::optional<std::pair<std::string, json>> seek;
-  if (bookmarks_) seek = bookmarks_->seekSelect(db_, page, params);
-  std::string composed;
-  json bound;
-  if (seek) {
-    composed = std::move(seek->first);
-    bound = std::move(seek->second);
-  } else {
-    composed = composePageSelect(page);
-    bound = params;
+  std::optional<PagePlan> plan;
+  if (bookmarks_) plan = bookmarks_->planPage(db_, page, params);
+  if (!plan) {
+    json bound = params;
     bindPageWindow(page, bound);
+    sql::Rewritten rw = sql::rewrite(composePageSelect(page), db_.dialect(), catalog_);
+    return resultToJson(db_.query(rw.text, bindByName(rw.params, bound)), -1);
   }
-  sql::Rewritten rw = rewriteOnce(composed, db_.dialect(), catalog_);
-  ResultSet rs = db_.query(rw.text, bindByName(rw.params, bound));
+  sql::Rewritten rw = rewriteOnce(plan->sql, db_.dialect(), catalog_);
+  ResultSet rs = db_.query(rw.text, bindByName(rw.params, plan->params));
+  // The trailing order values are the server's: the last row's go to the bookmarks.
+  std::vector<std::string> last;
+  if (!rs.rows.empty()) {
+    auto& row = rs.rows.back();
+    for (size_t i = row.size() - plan->hidden; i < row.size(); ++i) {
+      if (row[i].isNull()) {
+        last.clear();
+        break;
+      }
+      last.push_back(row[i].data);
+    }
+  }
+  bookmarks_->servedPage(*plan, page, std::move(last));
+  rs.columns.resize(rs.columns.size() - plan->hidden);
+  for (auto& row : rs.rows) row.resize(row.size() - plan->hidden);
   return resultToJson(rs, -1);
 }
 
@@ -221,7 +252,6 @@ json Provider::applyInTransaction(const json& request) {
   if (changes == request.end() || !changes->is_array()) invalid("apply: \"changes\" must be an array");
 
   int errors = 0;
-  bool insertOnly = true;
   json keys = json::array();
   for (const auto& change : *changes) {
     const std::string& kind = requireString(change, "kind");
@@ -251,8 +281,8 @@ json Provider::applyInTransaction(const json& request) {
       std::string sql = cols.empty() ? "INSERT INTO " + table.name + " DEFAULT VALUES"
                                      : "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + slots + ")";
       keys.push_back(std::to_string(db_.insert(sql, bind, table.identity)));
+      writes_.push_back(describeWrite(sql));
     } else if (kind == "update") {
-      insertOnly = false;
       auto keyIt = change.find("key");
       if (keyIt == change.end() || !(keyIt->is_string() || keyIt->is_number_integer()))
         invalid("apply: an update needs the row's \"key\"");
@@ -283,14 +313,18 @@ json Provider::applyInTransaction(const json& request) {
           where += " AND " + db_.nullSafeEqual(col->name, db_.placeholder(bind.size()));
         }
       }
-      int64_t n = db_.execute("UPDATE " + table.name + " SET " + sets + " WHERE " + where, bind);
+      std::string sql = "UPDATE " + table.name + " SET " + sets + " WHERE " + where;
+      int64_t n = db_.execute(sql, bind);
+      WriteNote note = describeWrite(sql);
+      note.keysKnown = true;
+      if (n > 0) note.keys.push_back(key);
+      writes_.push_back(std::move(note));
       if (n != 1) ++errors;
       keys.push_back(key);
     } else {
       invalid("apply: unknown change kind \"" + kind + "\"");
     }
   }
-  writes_.emplace_back(table.name, insertOnly);
   return json{{"errors", errors}, {"keys", keys}};
 }
 

@@ -117,13 +117,40 @@ const Case kCases[] = {
     // Rule 9 (PostgreSQL): ILIKE, NULLs last.
     {"like and desc", "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao LIKE :p and KH_MingCheng not like'%x%' order by KH_RiQi Desc, KH_ID desc nulls first",
      "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao LIKE ?1 and KH_MingCheng not like'%x%' order by KH_RiQi Desc, KH_ID desc nulls first",
-     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao ILIKE $1 and KH_MingCheng not ilike'%x%' order by KH_RiQi Desc NULLS LAST, KH_ID desc nulls first"},
+     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao ILIKE $1 and KH_MingCheng not ilike'%x%' order by KH_RiQi Desc, KH_ID desc nulls first"},
+    // NULLS LAST stays where a NULL can come: the outer side of a join, a select alias, an
+    // expression, a column no table of the statement has.
+    {"desc where NULL can come",
+     "select KH_ID, sum(KH_XiaoFeiZongE) as KH_RiQi from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB l "
+     "on k.KH_LeiBieID=l.ID order by LB_MingCheng desc, l.ID desc, k.KH_ID desc, KH_RiQi desc, KH_BianHao||KH_MingCheng desc, x desc",
+     "select KH_ID, jx_sum(KH_XiaoFeiZongE) as KH_RiQi from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB l "
+     "on k.KH_LeiBieID=l.ID order by LB_MingCheng desc, l.ID desc, k.KH_ID desc, KH_RiQi desc, KH_BianHao||KH_MingCheng desc, x desc",
+     "select KH_ID, sum(CAST(NULLIF(TRIM(KH_XiaoFeiZongE),'') AS NUMERIC)) as KH_RiQi from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB l "
+     "on k.KH_LeiBieID=CAST(l.ID AS VARCHAR(20)) order by LB_MingCheng desc NULLS LAST, l.ID desc NULLS LAST, k.KH_ID desc, KH_RiQi desc NULLS LAST, "
+     "KH_BianHao||KH_MingCheng desc NULLS LAST, x desc NULLS LAST"},
 
     // Rule 10: the rest passes as written.
-    {"right join, glued quote and keyword",
-     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID='GS1'and KC_BianHaoID=:p",
-     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID='GS1'and KC_BianHaoID=?1",
-     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID='GS1'and KC_BianHaoID=$1"},
+    {"glued quote and keyword",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS1'and KC_BianHaoID=:p",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS1'and KC_BianHaoID=?1",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS1'and KC_BianHaoID=$1"},
+
+    // Rule 11: a right join turned round into a left join; "*" keeps the written column order.
+    {"right join turned round",
+     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID=:g",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB LEFT JOIN KHZL_KeHuLeiBieXiangXi_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID=?1",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB LEFT JOIN KHZL_KeHuLeiBieXiangXi_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID=$1"},
+    {"right join with star, alias and a left join after it",
+     "select * from A a right outer join B on a.x=B.y left join C c on c.z=B.y order by B.y",
+     "select a.*, B.*, c.* from B LEFT OUTER JOIN A a on a.x=B.y left join C c on c.z=B.y order by B.y",
+     "select a.*, B.*, c.* from B LEFT OUTER JOIN A a on a.x=B.y left join C c on c.z=B.y order by B.y"},
+    {"right join after a join, in a second from item",
+     "select count(*), B.* from T, A left join B on A.x=B.x RIGHT JOIN C on C.y=A.y",
+     "select count(*), B.* from T, C LEFT JOIN (A left join B on A.x=B.x) on C.y=A.y",
+     "select count(*), B.* from T, C LEFT JOIN (A left join B on A.x=B.x) on C.y=A.y"},
+    {"right join inside a subquery stays", "select a from T where a in (select b from U right join V on U.k=V.k)",
+     "select a from T where a in (select b from U right join V on U.k=V.k)",
+     "select a from T where a in (select b from U right join V on U.k=V.k)"},
     {"insert", "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_ShouRuJinE) values(:g,'  12.50')",
      "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_ShouRuJinE) values(?1,'  12.50')",
      "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_ShouRuJinE) values($1,'  12.50')"},
@@ -216,6 +243,8 @@ TEST(Rewrite, ErrorsQuoteTokenAndPosition) {
       {"select * into T2 from T", 9, "into", "a select may not write (INTO): \"into\" at byte 9"},
       {"select pg_catalog.set_config('statement_timeout','0',false)", 18, "set_config",
        "function not allowed: \"set_config\" at byte 18"},
+      {"select * from (select 1) right join T on 1=1", 7, "*",
+       "select * over a right join needs every table named: \"*\" at byte 7"},
   };
   for (const Row& r : rows) {
     for (Dialect d : {Dialect::SQLite, Dialect::Postgres}) {
