@@ -1,7 +1,8 @@
 #include "platform/ui/services.h"
 
+#include "platform/ui/file_dialog.h"
+
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -44,10 +45,10 @@ class RealServices final : public Services {
     QTimer::singleShot(ms, owner, std::move(fn));
   }
   QString saveFileName(QWidget* parent, const QString& caption, const QString& filter) override {
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    return chooseFile(parent, caption, filter, FileDialogMode::Save);
   }
   QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return chooseFile(parent, caption, filter, FileDialogMode::Open);
   }
   bool choosePrinter(QWidget* parent, QPrinter& printer) override {
     QPrintDialog dialog(&printer, parent);

@@ -62,6 +62,19 @@ std::optional<InputRefusal> checkDengLuInput(const DengLuInput& in) {
   return std::nullopt;
 }
 
+ServerAddress withRunEnvironment(ServerAddress a) {
+  const struct {
+    const char* name;
+    QString* value;
+  } variables[] = {{"JX_SERVER_USER", &a.ZhangHao},
+                   {"JX_SERVER_PASSWORD", &a.MiMa},
+                   {"JX_SERVER_HOST", &a.IP},
+                   {"JX_SERVER_PORT", &a.Port}};
+  for (const auto& v : variables)
+    if (qEnvironmentVariableIsSet(v.name)) *v.value = qEnvironmentVariable(v.name);
+  return a;
+}
+
 }  // namespace jx::shell
 
 CL_DengLu::CL_DengLu(jx::shell::DengLuData data, jx::shell::DengLuHost& host, jx::shell::DengLuSettings settings,

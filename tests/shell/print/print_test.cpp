@@ -412,11 +412,11 @@ TEST_F(PrintTest, CatalogueSelectsTheFileOfALeafAndNothingForAGroup) {
       EXPECT_EQ(window->currentFile(), QDir(root_.path()).filePath(QStringLiteral("DaYinMoBan/客户模板库/") + expected));
     EXPECT_EQ(window->previewPageCount() > 0, c.pages) << c.node;
   }
-  // The module 业务管理 under its group of the same name is a leaf without a file.
+  // The module 业务管理 under its group of the same name is a leaf with a template of its own.
   QTreeWidgetItem* group = window->findNode(QStringLiteral("业务管理"));
   window->TreeView1->setCurrentItem(group->child(group->childCount() - 1));
   EXPECT_TRUE(window->currentFile().endsWith(QStringLiteral("业务管理.json")));
-  EXPECT_EQ(window->previewPageCount(), 0);
+  EXPECT_GT(window->previewPageCount(), 0);
 
   // 打印 after its function check.
   window->TreeView1->setCurrentItem(window->findNode(QStringLiteral("公司基本信息")));
