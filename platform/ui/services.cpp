@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QTimer>
 
 namespace jx::ui {
 namespace {
@@ -40,6 +41,9 @@ class RealServices final : public Services {
     }
   }
   QDateTime now() override { return QDateTime::currentDateTime(); }
+  void later(int ms, QObject* owner, std::function<void()> fn) override {
+    QTimer::singleShot(ms, owner, std::move(fn));
+  }
   QString saveFileName(QWidget* parent, const QString& caption, const QString& filter) override {
     return chooseFile(parent, caption, filter, FileDialogMode::Save);
   }

@@ -9,9 +9,9 @@
 #include "common/password.h"
 #include "login_fixture.h"
 #include "platform/plugin/ini_file.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "shell/login/CL_DengLu.h"
-#include "shell/main/operation_log.h"
+#include "shell/kit/operation_log.h"
 
 using namespace jx::shell;
 using jx::ui::Answer;
@@ -30,7 +30,7 @@ class FakeHost : public DengLuHost {
   void endProgram() override { ++ended; }
   void applySignIn(const DengLuResult& r) override { result = r; }
   QString yingPan() override { return "1A2B3C4D"; }
-  QString caoZuoJiLuHead() override { return kCaoZuoJiLuHead; }
+  QString caoZuoJiLuHead() override { return jx::kit::kCaoZuoJiLuHead; }
   void closeWindow() override { ++closed; }
 };
 

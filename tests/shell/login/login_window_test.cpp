@@ -13,7 +13,7 @@
 
 #include "login_fixture.h"
 #include "platform/plugin/ini_file.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "shell/login/TFFuWuPeiZhi.h"
 #include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"

@@ -26,7 +26,7 @@
 #include "platform/plugin/ini_file.h"
 #include "platform/plugin/plugin_bridge.h"
 #include "platform/plugin/telephony_channel.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/update_host.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
