@@ -19,11 +19,16 @@ namespace jx::server {
 class DbError : public std::runtime_error {
  public:
   enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError };
-  DbError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  // `unsent`: the statement never reached the engine (its connection was found lost first),
+  // so the request may run again on another connection without applying anything twice.
+  DbError(Kind kind, const std::string& message, bool unsent = false)
+      : std::runtime_error(message), kind_(kind), unsent_(unsent) {}
   Kind kind() const { return kind_; }
+  bool unsent() const { return unsent_; }
 
  private:
   Kind kind_;
+  bool unsent_;
 };
 
 struct ResultSet {
@@ -53,6 +58,9 @@ class Backend {
 
   // Creates every table and index that is missing and records the schema version.
   virtual void createSchema(const schema::Catalog& catalog) = 0;
+
+  // Stops the statement running now, from any thread (the client went away).
+  virtual void cancel() noexcept {}
 };
 
 // Makes connections for the pool; one factory per configured database.

@@ -259,7 +259,12 @@ json Provider::applyInTransaction(const json& request) {
           const schema::Column* col = table.findColumn(name);
           if (!col) invalid("apply: table " + table.name + " has no column \"" + name + "\"");
           if (col->type == schema::ColumnType::Blob) continue;
-          Value value = valueFromJson(v);
+          Value value;
+          try {
+            value = valueFromJson(v);
+          } catch (const std::invalid_argument& e) {
+            invalid("apply: original of column " + name + ": " + e.what());
+          }
           bind.push_back(value);
           where += " AND " + col->name +
                    (d == sql::Dialect::Postgres ? " IS NOT DISTINCT FROM " : " IS ") + placeholder(d, bind.size());

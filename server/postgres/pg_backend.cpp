@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <cstring>
 #include <unordered_map>
 
@@ -51,9 +53,7 @@ class PgBackend final : public Backend {
       conn_ = nullptr;
       throw DbError(DbError::Kind::IOError, msg);
     }
-    // A row locked by another till is waited for, then reported instead of hanging forever.
-    exec("SET lock_timeout = '10s'");
-    exec("SET client_encoding = 'UTF8'");
+    configureSession();
   }
   ~PgBackend() override { PQfinish(conn_); }
 
@@ -105,10 +105,19 @@ class PgBackend final : public Backend {
     return std::stoll(PQgetvalue(res.r, 0, 0));
   }
 
-  void begin() override { exec("BEGIN"); }
-  void commit() override { exec("COMMIT"); }
+  void begin() override {
+    ensureConnected();
+    exec("BEGIN");
+    inTransaction_ = true;
+  }
+  void commit() override {
+    inTransaction_ = false;
+    exec("COMMIT");
+  }
   void rollback() noexcept override {
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+    inTransaction_ = false;
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+      PQclear(PQexec(conn_, "ROLLBACK"));
   }
 
   void createSchema(const schema::Catalog& catalog) override {
@@ -125,6 +134,40 @@ class PgBackend final : public Backend {
   }
 
  private:
+  void configureSession() {
+    // A row locked by another till is waited for, then reported instead of hanging forever.
+    exec("SET lock_timeout = '10s'");
+    exec("SET client_encoding = 'UTF8'");
+  }
+
+  // Before a statement outside a transaction: a connection the server closed while it sat
+  // idle (a restart, an administrator's terminate) is opened again, since nothing was sent on
+  // it. Lost inside a transaction, the transaction is gone: that is reported, never papered
+  // over by going on outside it.
+  void ensureConnected() {
+    if (inTransaction_) {
+      if (PQstatus(conn_) != CONNECTION_OK)
+        throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
+      return;
+    }
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    if (PQstatus(conn_) == CONNECTION_OK && ::poll(&p, 1, 0) > 0) {
+      PQconsumeInput(conn_);
+      while (PGnotify* n = PQnotifies(conn_)) PQfreemem(n);
+    }
+    if (PQstatus(conn_) == CONNECTION_OK) return;
+    PQreset(conn_);
+    prepared_.clear();
+    if (PQstatus(conn_) != CONNECTION_OK)
+      throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_),
+                    /*unsent=*/true);
+    try {
+      configureSession();
+    } catch (const DbError& e) {
+      throw DbError(e.kind(), e.what(), /*unsent=*/true);
+    }
+  }
+
   void exec(const std::string& sql) {
     Result res(PQexec(conn_, sql.c_str()));
     auto st = PQresultStatus(res.r);
@@ -135,12 +178,7 @@ class PgBackend final : public Backend {
   // Prepares each distinct text once per connection, then runs it with text parameters
   // (binary for blobs). The extended protocol refuses stacked statements by itself.
   PGresult* run(const std::string& sql, const std::vector<Value>& params) {
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      PQreset(conn_);
-      prepared_.clear();
-      if (PQstatus(conn_) != CONNECTION_OK)
-        throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
-    }
+    ensureConnected();
     auto it = prepared_.find(sql);
     if (it == prepared_.end() && prepared_.size() >= kMaxPrepared) {
       exec("DEALLOCATE ALL");  // bound the server-side statements of a long-lived connection
@@ -176,6 +214,7 @@ class PgBackend final : public Backend {
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
   uint64_t statementCounter_ = 0;
+  bool inTransaction_ = false;  // between begin() and commit()/rollback()
 };
 
 class PgFactory final : public BackendFactory {
