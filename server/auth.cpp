@@ -70,26 +70,12 @@ bool Authenticator::check(const std::string& authorization) {
   return false;
 }
 
-FailureThrottle::FailureThrottle(int freeFailures, std::chrono::milliseconds firstDelay,
+FailureThrottle::FailureThrottle(int freeChecks, std::chrono::milliseconds firstDelay,
                                  std::chrono::milliseconds maxDelay)
-    : freeFailures_(freeFailures), firstDelay_(firstDelay), maxDelay_(maxDelay) {}
+    : freeChecks_(freeChecks), firstDelay_(firstDelay), maxDelay_(maxDelay) {}
 
-std::chrono::milliseconds FailureThrottle::delayFor(const std::string& address, Clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  auto it = records_.find(address);
-  if (it == records_.end()) return std::chrono::milliseconds(0);
-  if (now - it->second.last > kForgiveAfter) {
-    records_.erase(it);
-    return std::chrono::milliseconds(0);
-  }
-  int over = it->second.failures - freeFailures_;
-  if (over <= 0) return std::chrono::milliseconds(0);
-  auto delay = firstDelay_;
-  for (int i = 1; i < over && delay < maxDelay_; ++i) delay *= 2;
-  return std::min(delay, maxDelay_);
-}
-
-void FailureThrottle::noteFailure(const std::string& address, Clock::time_point now) {
+std::optional<std::chrono::milliseconds> FailureThrottle::admit(const std::string& address, Clock::time_point now) {
+  using std::chrono::milliseconds;
   std::lock_guard lock(mutex_);
   if (records_.size() >= kMaxRecords && !records_.count(address)) {
     // Forget the quiet ones first; under a spread-out flood, start over rather than grow.
@@ -97,10 +83,28 @@ void FailureThrottle::noteFailure(const std::string& address, Clock::time_point 
       it = now - it->second.last > kForgiveAfter ? records_.erase(it) : std::next(it);
     if (records_.size() >= kMaxRecords) records_.clear();
   }
-  auto& r = records_[address];
-  if (now - r.last > kForgiveAfter) r.failures = 0;
-  ++r.failures;
+  // Checks are counted when admitted, not when they fail: a burst of connections at once
+  // gets its free attempts once, not once per connection.
+  Record& r = records_[address];
+  if (now - r.last > kForgiveAfter) r = Record{};
   r.last = now;
+  int over = ++r.checks - freeChecks_;
+  if (over <= 0) return milliseconds(0);
+  auto gap = firstDelay_;
+  for (int i = 1; i < over && gap < maxDelay_; ++i) gap *= 2;
+  gap = std::min(gap, maxDelay_);
+  auto slot = std::max(now, r.slot) + gap;
+  if (slot - now > 2 * maxDelay_) {
+    --r.checks;
+    return std::nullopt;
+  }
+  r.slot = slot;
+  return std::chrono::duration_cast<milliseconds>(slot - now);
+}
+
+void FailureThrottle::noteFailure(const std::string& address, Clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  if (auto it = records_.find(address); it != records_.end()) it->second.last = now;
 }
 
 void FailureThrottle::noteSuccess(const std::string& address) {

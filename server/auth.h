@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -41,24 +42,27 @@ class Authenticator {
   std::set<std::string> verified_;  // digests of credentials that verified
 };
 
-// Slows down addresses that keep sending wrong credentials: a few mistakes are free, then each
-// further attempt waits twice as long as the one before (up to a limit); a success or a quiet
-// spell forgives.
+// Slows down addresses that keep sending wrong credentials: a few password checks are free, then
+// the checks of that address are spaced out, each gap twice the one before (up to a limit),
+// however many connections it opens at once. A success or a quiet spell forgives.
 class FailureThrottle {
  public:
   using Clock = std::chrono::steady_clock;
-  explicit FailureThrottle(int freeFailures = 3, std::chrono::milliseconds firstDelay = std::chrono::milliseconds(200),
+  explicit FailureThrottle(int freeChecks = 3, std::chrono::milliseconds firstDelay = std::chrono::milliseconds(200),
                            std::chrono::milliseconds maxDelay = std::chrono::seconds(5));
-  std::chrono::milliseconds delayFor(const std::string& address, Clock::time_point now = Clock::now());
+  // Admits one password check from `address`: how long it waits first, or nullopt when its
+  // turn is too far off and the attempt is refused without a check.
+  std::optional<std::chrono::milliseconds> admit(const std::string& address, Clock::time_point now = Clock::now());
   void noteFailure(const std::string& address, Clock::time_point now = Clock::now());
   void noteSuccess(const std::string& address);
 
  private:
   struct Record {
-    int failures = 0;
-    Clock::time_point last;
+    int checks = 0;          // admitted since the last success
+    Clock::time_point last;  // the last admission or failure
+    Clock::time_point slot;  // when the last admitted check of this address runs
   };
-  int freeFailures_;
+  int freeChecks_;
   std::chrono::milliseconds firstDelay_, maxDelay_;
   std::mutex mutex_;
   std::unordered_map<std::string, Record> records_;  // guarded by mutex_

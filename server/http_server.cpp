@@ -143,15 +143,15 @@ struct JxServer::Impl {
     r.status = status;
     r.body = dumpJson(body);
     if (status == 401) r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"jx-server\"");
-    if (status == 503) r.headers.emplace_back("Retry-After", kRetryAfter);
+    if (status == 503 || status == 429) r.headers.emplace_back("Retry-After", kRetryAfter);
     if (status == 405) r.headers.emplace_back("Allow", "POST");
     return r;
   }
 
   void answer(Call& call, const std::string& what, int status, const json& body, const std::string& detail = {}) {
     bool gone = call.exchange->gone();
+    log(call.req.method, call.req.path, what, status, call.start, !gone ? detail : detail.empty() ? "client gone" : detail + "; client gone");
     call.exchange->respond(jsonResponse(status, body));
-    log(call.req.method, call.req.path, what, status, call.start, gone ? detail + " client gone" : detail);
   }
   void refuse(Call& call, const std::string& what, const ErrorReply& e) { answer(call, what, e.status, e.body, e.message()); }
 
@@ -193,8 +193,9 @@ struct JxServer::Impl {
       case Authenticator::Quick::NeedsHash: break;
     }
     // An address that keeps failing waits on a timer first; no thread waits with it.
-    auto delay = throttle.delayFor(call->req.peer);
-    if (delay.count() > 0) transport->after(delay, [this, call] { submitAuth(call); });
+    auto delay = throttle.admit(call->req.peer);
+    if (!delay) return refuse(*call, call->name, errorReply(429, "Busy", "too many failed sign-ins; try again later"));
+    if (delay->count() > 0) transport->after(*delay, [this, call] { submitAuth(call); });
     else submitAuth(call);
   }
 

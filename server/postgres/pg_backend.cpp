@@ -150,12 +150,10 @@ class PgBackend final : public Backend {
         throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
       return;
     }
+    // Nothing is listened for, so an idle connection with input waiting was told goodbye (a
+    // terminate message, then the end of the stream, which may not have arrived yet).
     pollfd p{PQsocket(conn_), POLLIN, 0};
-    if (PQstatus(conn_) == CONNECTION_OK && ::poll(&p, 1, 0) > 0) {
-      PQconsumeInput(conn_);
-      while (PGnotify* n = PQnotifies(conn_)) PQfreemem(n);
-    }
-    if (PQstatus(conn_) == CONNECTION_OK) return;
+    if (PQstatus(conn_) == CONNECTION_OK && ::poll(&p, 1, 0) == 0) return;
     PQreset(conn_);
     prepared_.clear();
     if (PQstatus(conn_) != CONNECTION_OK)
