@@ -42,9 +42,9 @@ Authenticator::Quick Authenticator::quickCheck(const std::string& authorization,
   if (colon == std::string::npos) return Quick::Refused;
   out.user = decoded->substr(0, colon);
   out.password = decoded->substr(colon + 1);
-  std::string d = digest(out.user, out.password);
+  out.digest = digest(out.user, out.password);
   std::lock_guard lock(mutex_);
-  return verified_.count(d) ? Quick::Verified : Quick::NeedsHash;
+  return verified_.count(out.digest) ? Quick::Verified : Quick::NeedsHash;
 }
 
 bool Authenticator::verify(const Credentials& c) {
@@ -56,7 +56,7 @@ bool Authenticator::verify(const Credentials& c) {
   if (!passwordOk || !userOk) return false;
   std::lock_guard lock(mutex_);
   if (verified_.size() > 64) verified_.clear();
-  verified_.insert(digest(c.user, c.password));
+  verified_.insert(c.digest.empty() ? digest(c.user, c.password) : c.digest);
   return true;
 }
 

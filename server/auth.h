@@ -15,6 +15,7 @@ namespace jx::server {
 
 struct Credentials {
   std::string user, password;
+  std::string digest;  // keyed digest of both: equal credentials, equal digests
 };
 
 class Authenticator {

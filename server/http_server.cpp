@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "server/auth.h"
@@ -120,6 +122,8 @@ struct JxServer::Impl {
   std::unique_ptr<ConnectionPool> pool;
   std::unique_ptr<Authenticator> auth;
   FailureThrottle throttle;
+  std::mutex checksMutex;
+  std::unordered_map<std::string, std::vector<std::shared_ptr<Call>>> checks;  // credential digest → waiting
   PageBookmarks bookmarks;
   std::unique_ptr<HttpTransport> transport;
   // Declared after the transport: the workers stop first, so none answers into a closed one.
@@ -192,11 +196,42 @@ struct JxServer::Impl {
       case Authenticator::Quick::Refused: return unauthorized(*call);
       case Authenticator::Quick::NeedsHash: break;
     }
+    // Tills that start together send the same credential at once: one check answers them all.
+    {
+      std::lock_guard lock(checksMutex);
+      auto [it, first] = checks.try_emplace(call->credentials.digest);
+      it->second.push_back(call);
+      if (!first) return;
+    }
     // An address that keeps failing waits on a timer first; no thread waits with it.
     auto delay = throttle.admit(call->req.peer);
-    if (!delay) return refuse(*call, call->name, errorReply(429, "Busy", "too many failed sign-ins; try again later"));
+    if (!delay) return finishCheck(*call, Check::TooMany);
     if (delay->count() > 0) transport->after(*delay, [this, call] { submitAuth(call); });
     else submitAuth(call);
+  }
+
+  // Answers every request waiting for the check of `checked`'s credential.
+  enum class Check { Passed, Failed, TooMany, Busy };
+  void finishCheck(const Call& checked, Check outcome) {
+    std::vector<std::shared_ptr<Call>> waiting;
+    {
+      std::lock_guard lock(checksMutex);
+      auto it = checks.find(checked.credentials.digest);
+      if (it == checks.end()) return;
+      waiting.swap(it->second);
+      checks.erase(it);
+    }
+    for (auto& call : waiting) {
+      call->credentials = {};
+      switch (outcome) {
+        case Check::Passed: submitDb(call); break;
+        case Check::Failed: unauthorized(*call); break;
+        case Check::Busy: busy(*call); break;
+        case Check::TooMany:
+          refuse(*call, call->name, errorReply(429, "Busy", "too many failed sign-ins; try again later"));
+          break;
+      }
+    }
   }
 
   void unauthorized(Call& call) {
@@ -207,18 +242,13 @@ struct JxServer::Impl {
   }
 
   void submitAuth(const std::shared_ptr<Call>& call) {
-    if (!authWorkers->trySubmit([this, call] { verify(call); })) busy(*call);
+    if (!authWorkers->trySubmit([this, call] { verify(*call); })) finishCheck(*call, Check::Busy);
   }
-  void verify(const std::shared_ptr<Call>& call) {
-    if (call->exchange->gone()) return log(call->req.method, call->req.path, call->name, 401, call->start, "client gone");
-    bool ok = auth->verify(call->credentials);
-    call->credentials = {};
-    if (!ok) {
-      throttle.noteFailure(call->req.peer);
-      return unauthorized(*call);
-    }
-    throttle.noteSuccess(call->req.peer);
-    submitDb(call);
+  void verify(const Call& call) {
+    bool ok = auth->verify(call.credentials);
+    if (ok) throttle.noteSuccess(call.req.peer);
+    else throttle.noteFailure(call.req.peer);
+    finishCheck(call, ok ? Check::Passed : Check::Failed);
   }
 
   void submitDb(const std::shared_ptr<Call>& call) {
