@@ -17,24 +17,23 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "server/http_server.h"
-#include "shell/oplog_query.h"
-#include "shell/paged_list.h"
+#include "shell/lists/oplog_query.h"
+#include "shell/kit/paged_list.h"
+#include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 
 namespace {
 
 constexpr long kLogRows = 5'000'000;
 
-class BenchHost : public jx::lists::ListHost {
- public:
-  int rows = 500;
-  int rowsPerPage() override { return rows; }
-  int maxDisplay() override { return 501; }
-  int pauseMs() override { return 0; }
-  bool columnColours() override { return true; }
-  void goData() override {}
-  void dataFailed() override { std::fprintf(stderr, "query failed\n"); }
-  bool functionGranted(const QString&, const QString&) override { return true; }
+// The list settings of a bench run: 500 rows a page, no pause, colours on.
+struct BenchHost : jx::test::FakeContext {
+  BenchHost() {
+    jx.Xing_shu = 500;
+    jx.ZuiDaXianShi = 501;
+    jx.YanChi = 0;
+    jx.XianShi = "True";
+  }
 };
 
 // A server on loopback over `file` and a connection to it, serving until destroyed.
@@ -159,7 +158,7 @@ struct BigLog {
 BigLog& bigLogList() {
   static BigLog b;
   static BenchHost host;
-  host.rows = 20;  // the default rows per page
+  host.jx.Xing_shu = 20;  // the default rows per page
   if (!b.server) {
     b.server = std::make_unique<Server>(bigLog());
     b.window = std::make_unique<QWidget>();

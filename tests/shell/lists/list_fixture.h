@@ -10,27 +10,21 @@
 
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "shell/paged_list.h"
+#include "shell/kit/paged_list.h"
+#include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 
 namespace jx::lists::testing {
 
-// The main window as the tests want it: settings, counted GO_Data/GengXin_Data, grants.
-class FakeHost : public ListHost {
+// The main window as the tests want it: list settings in its fields, counted GO_Data and
+// GengXin_Data, grants.
+class FakeHost : public jx::test::FakeContext {
  public:
-  int rows = 20, max = 501, pause = 0;
-  bool colours = true, grant = true;
-  int goDataCalls = 0, failures = 0;
-  QStringList checks;  // "window/action" of every function check
-  int rowsPerPage() override { return rows; }
-  int maxDisplay() override { return max; }
-  int pauseMs() override { return pause; }
-  bool columnColours() override { return colours; }
-  void goData() override { ++goDataCalls; }
-  void dataFailed() override { ++failures; }
-  bool functionGranted(const QString& window, const QString& action) override {
-    checks << window + "/" + action;
-    return grant;
+  FakeHost() {
+    jx.Xing_shu = 20;
+    jx.ZuiDaXianShi = 501;
+    jx.YanChi = 0;
+    jx.XianShi = "True";
   }
 };
 

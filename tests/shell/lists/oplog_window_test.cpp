@@ -16,10 +16,10 @@
 #include "list_fixture.h"
 #include "platform/ui/fake_services.h"
 #include "qt_app.h"
-#include "shell/TJX.h"
-#include "shell/TJXCaoZuoJiLuChaXun.h"
-#include "shell/TTData.h"
-#include "shell/list_print.h"
+#include "shell/main/TJX.h"
+#include "shell/lists/TJXCaoZuoJiLuChaXun.h"
+#include "shell/main/TTData.h"
+#include "shell/kit/list_print.h"
 
 namespace {
 

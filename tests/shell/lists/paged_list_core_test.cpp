@@ -2,8 +2,8 @@
 // the log window's conditions, without widgets.
 #include <gtest/gtest.h>
 
-#include "shell/oplog_query.h"
-#include "shell/paged_list_core.h"
+#include "shell/lists/oplog_query.h"
+#include "shell/kit/paged_list_core.h"
 
 using namespace jx::lists;
 

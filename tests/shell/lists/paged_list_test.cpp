@@ -14,8 +14,8 @@
 #include "list_fixture.h"
 #include "platform/ui/fake_services.h"
 #include "qt_app.h"
-#include "shell/export_xlsx.h"
-#include "shell/oplog_query.h"
+#include "shell/kit/export_xlsx.h"
+#include "shell/lists/oplog_query.h"
 
 using namespace jx::lists;
 using jx::lists::testing::FakeHost;
@@ -130,7 +130,7 @@ TEST_F(PagedListTest, BoxesTakeDigitsOnlyAndPageSizeRefreshes) {
 
 TEST_F(PagedListTest, PageButtonsPauseWhenAsked) {
   for (int i = 1; i <= 45; ++i) addLog("GS000001", "CZ001", i);
-  host_.pause = 150;
+  host_.jx.YanChi = 150;
   auto list = makeList();
   list->ChuShiTimer();
   list->nextButton()->click();
@@ -185,7 +185,7 @@ TEST_F(PagedListTest, ColoursFollowXianShi) {
   for (int row = 0; row < 3; ++row) EXPECT_EQ(v->topLevelItem(row)->background(4).color(), QColor(0xFFA07A));
   EXPECT_EQ(v->topLevelItem(0)->background(1).style(), Qt::NoBrush);   // sub-item 0: default
   EXPECT_EQ(v->topLevelItem(0)->foreground(1).color(), QColor(Qt::black));
-  host_.colours = false;
+  host_.jx.XianShi = "False";
   list->GengXin();
   QTRY_VERIFY_WITH_TIMEOUT(!list->ChuShi()->isActive(), 2000);
   EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));

@@ -10,8 +10,8 @@
 #include "login_fixture.h"
 #include "platform/plugin/ini_file.h"
 #include "platform/ui/fake_services.h"
-#include "shell/CL_DengLu.h"
-#include "shell/operation_log.h"
+#include "shell/login/CL_DengLu.h"
+#include "shell/main/operation_log.h"
 
 using namespace jx::shell;
 using jx::ui::Answer;

@@ -14,11 +14,11 @@
 #include "login_fixture.h"
 #include "platform/plugin/ini_file.h"
 #include "platform/ui/fake_services.h"
-#include "shell/TFFuWuPeiZhi.h"
-#include "shell/TJX.h"
-#include "shell/TTDengLu.h"
-#include "shell/TTData.h"
-#include "shell/login_entry.h"
+#include "shell/login/TFFuWuPeiZhi.h"
+#include "shell/main/TJX.h"
+#include "shell/login/TTDengLu.h"
+#include "shell/main/TTData.h"
+#include "shell/login/login_entry.h"
 
 using jx::ui::Answer;
 

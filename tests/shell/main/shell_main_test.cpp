@@ -25,10 +25,10 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/fake_services.h"
 #include "platform/ui/window_setup.h"
-#include "shell/TJX.h"
-#include "shell/TTDengLu.h"
-#include "shell/TJXiTongJiBenPeiZhi.h"
-#include "shell/TTData.h"
+#include "shell/main/TJX.h"
+#include "shell/login/TTDengLu.h"
+#include "shell/main/TJXiTongJiBenPeiZhi.h"
+#include "shell/main/TTData.h"
 #include "tests/support/in_process_server.h"
 
 namespace {

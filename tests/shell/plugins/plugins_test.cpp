@@ -28,9 +28,9 @@
 #include "platform/plugin/telephony_channel.h"
 #include "platform/ui/fake_services.h"
 #include "tests/support/update_host.h"
-#include "shell/TJX.h"
-#include "shell/TTData.h"
-#include "shell/dial_request.h"
+#include "shell/main/TJX.h"
+#include "shell/main/TTData.h"
+#include "shell/main/dial_request.h"
 #include "tests/support/in_process_server.h"
 
 // Readable texts in failure messages.

@@ -21,9 +21,9 @@
 #include "platform/remote/dataset.h"
 #include "platform/report/report_preview.h"
 #include "platform/ui/fake_services.h"
-#include "shell/TJDaYinMoBanGuanLi.h"
-#include "shell/TJXiTongDaYin.h"
-#include "shell/print_staging.h"
+#include "shell/print/TJDaYinMoBanGuanLi.h"
+#include "shell/print/TJXiTongDaYin.h"
+#include "shell/print/print_staging.h"
 #include "tests/support/in_process_server.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/fake_services.h"
-#include "shell/rights_store.h"
-#include "shell/rights_vocabulary.h"
+#include "shell/rights/rights_store.h"
+#include "shell/rights/rights_vocabulary.h"
 #include "tests/support/in_process_server.h"
 
 using namespace jx::shell;

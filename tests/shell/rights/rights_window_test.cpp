@@ -23,13 +23,13 @@
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/fake_services.h"
-#include "shell/TJCaoZuoQuanXianGuanLi.h"
-#include "shell/TJHuiYuanGuinLiDaoHang.h"
-#include "shell/TJX.h"
-#include "shell/TJXGuanYu.h"
-#include "shell/TTData.h"
-#include "shell/menu_commands.h"
-#include "shell/rights_vocabulary.h"
+#include "shell/rights/TJCaoZuoQuanXianGuanLi.h"
+#include "shell/main/TJHuiYuanGuinLiDaoHang.h"
+#include "shell/main/TJX.h"
+#include "shell/main/TJXGuanYu.h"
+#include "shell/main/TTData.h"
+#include "shell/main/menu_commands.h"
+#include "shell/rights/rights_vocabulary.h"
 #include "tests/support/in_process_server.h"
 
 using namespace jx::shell;

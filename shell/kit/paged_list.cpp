@@ -1,0 +1,433 @@
+// The paged list component; the rules it applies live in paged_list_core.cpp.
+#include "shell/kit/paged_list.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/remote/connection.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+
+namespace jx::lists {
+namespace {
+
+constexpr int kFirstSubItemColumn = 1;  // column 0 carries the check box; sub-item s is column s + 1
+
+// Rows sort by the text of the clicked column, ascending, as the list compares texts.
+class ListItem : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return listTextLess(text(c), other.text(c));
+  }
+};
+
+// Grid lines under and beside every cell, drawn over the item's own background colour.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(p, option, index);
+    p->save();
+    p->setPen(QColor(0xD0D0D0));
+    p->drawLine(option.rect.topRight(), option.rect.bottomRight());
+    p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    p->restore();
+  }
+};
+
+QString joinedSources(const std::vector<ListColumn>& columns, const QString& key) {
+  QStringList s{key};
+  for (const auto& c : columns) s << c.source;
+  return s.join(QLatin1Char(','));
+}
+
+void setParams(jx::remote::TClientDataSet& ds, const QVariantMap& params) {
+  ds.Params.Clear();
+  for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
+}
+
+}  // namespace
+
+PagedList::PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connection, QWidget* window, jx::kit::ClientContext& host,
+                     QWidget* parent)
+    : QWidget(parent), setup_(std::move(setup)), host_(host), window_(window) {
+  // Data
+  dataset_ = std::make_unique<jx::remote::TClientDataSet>(connection, setup_.provider);
+  if (setup_.fromStr.isEmpty()) setup_.fromStr = setup_.countTable;
+  if (setup_.orderBy.isEmpty()) setup_.orderBy = setup_.key + QStringLiteral(" desc");
+  if (setup_.selectStr.isEmpty()) setup_.selectStr = joinedSources(setup_.columns, setup_.key);
+  state_.pageSize = host_.rowsPerPage();
+  chuShi_ = new QTimer(this);
+  chuShi_->setSingleShot(true);
+  chuShi_->setInterval(setup_.startDelayMs);
+  connect(chuShi_, &QTimer::timeout, this, &PagedList::ChuShiTimer);
+  buildWidgets();
+  if (window_) window_->installEventFilter(this);
+}
+
+PagedList::~PagedList() = default;
+
+void PagedList::buildWidgets() {
+  // Widgets
+  list_ = new QTreeWidget(this);
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setAllColumnsShowFocus(true);
+  list_->setItemDelegate(new GridDelegate(list_));
+  QStringList captions{QString(), QStringLiteral("序号"), setup_.keyCaption};
+  for (const auto& c : setup_.columns) captions << c.caption;
+  list_->setHeaderLabels(captions);
+  list_->header()->setSectionsClickable(true);
+  list_->header()->setStretchLastSection(false);
+  list_->setColumnWidth(0, 20);
+  list_->setColumnWidth(1, 40);
+  list_->setColumnWidth(2, 0);
+  list_->setColumnHidden(2, true);
+  for (size_t i = 0; i < setup_.columns.size(); ++i) {
+    const int col = static_cast<int>(i) + 3;
+    list_->setColumnWidth(col, setup_.columns[i].width);
+    list_->setColumnHidden(col, setup_.columns[i].hidden);
+  }
+  tickAll_ = new QCheckBox(list_->header());
+  tickAll_->setGeometry(3, 2, 16, 16);
+
+  status_ = new QLabel(this);
+  first_ = new QPushButton(QStringLiteral("首页"), this);
+  previous_ = new QPushButton(QStringLiteral("上一页"), this);
+  next_ = new QPushButton(QStringLiteral("下一页"), this);
+  last_ = new QPushButton(QStringLiteral("尾页"), this);
+  pageBox_ = new QLineEdit(QStringLiteral("1"), this);
+  pageBox_->setFixedWidth(48);
+  pageBox_->installEventFilter(this);
+  jump_ = new QPushButton(QStringLiteral("查询"), this);
+  pageSizeBox_ = new QLineEdit(QString::number(state_.pageSize), this);
+  pageSizeBox_->setFixedWidth(48);
+  pageSizeBox_->installEventFilter(this);
+  for (QPushButton* b : {first_, previous_, next_, last_, jump_}) {
+    b->setAutoDefault(false);
+    b->setMaximumWidth(64);
+  }
+
+  // Connections
+  connect(first_, &QPushButton::clicked, this, [this] { goTo(PageMove::First); });
+  connect(previous_, &QPushButton::clicked, this, [this] { goTo(PageMove::Previous); });
+  connect(next_, &QPushButton::clicked, this, [this] { goTo(PageMove::Next); });
+  connect(last_, &QPushButton::clicked, this, [this] { goTo(PageMove::Last); });
+  connect(jump_, &QPushButton::clicked, this, &PagedList::jumpFromBox);
+  connect(pageBox_, &QLineEdit::returnPressed, this, &PagedList::jumpFromBox);
+  connect(pageSizeBox_, &QLineEdit::textEdited, this, &PagedList::pageSizeEdited);
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, &PagedList::onSelectionChanged);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (details_ && details_->isEnabled()) details_->click();
+  });
+  connect(list_->header(), &QHeaderView::sectionClicked, this, &PagedList::sortByColumn);
+  connect(tickAll_, &QCheckBox::toggled, this, [this](bool on) {
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) setTicked(i, on);
+  });
+
+  // Layout
+  auto* bar = new QHBoxLayout;
+  bar->setContentsMargins(4, 2, 4, 2);
+  bar->addWidget(status_, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{first_, previous_, next_, last_, pageBox_, jump_}) bar->addWidget(w);
+  auto* perPage = new QLabel(QStringLiteral("    每页"), this);
+  auto* rowsLabel = new QLabel(QStringLiteral("条"), this);
+  bar->addWidget(perPage);
+  bar->addWidget(pageSizeBox_);
+  bar->addWidget(rowsLabel);
+  perPage->setVisible(setup_.pageSizeBox);
+  pageSizeBox_->setVisible(setup_.pageSizeBox);
+  rowsLabel->setVisible(setup_.pageSizeBox);
+  layout_ = new QVBoxLayout(this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  layout_->addWidget(list_, 1);
+  layout_->addLayout(bar);
+}
+
+void PagedList::insertBelowList(QWidget* w) { layout_->insertWidget(layout_->indexOf(list_) + 1, w); }
+
+bool PagedList::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == pageBox_ || watched == pageSizeBox_) && event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    const bool navigation = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab ||
+                            k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Delete ||
+                            k->key() == Qt::Key_Home || k->key() == Qt::Key_End;
+    if (!navigation && !isDigitOrBackspace(k->text(), k->key())) return true;  // dropped
+  }
+  if (watched == window_ && event->type() == QEvent::Show && !shownOnce_) {
+    shownOnce_ = true;
+    state_.pageSize = host_.rowsPerPage();
+    pageSizeBox_->setText(QString::number(state_.pageSize));
+    window_->setWindowTitle(setup_.loadingCaption);
+    chuShi_->start();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void PagedList::addRowButton(QAbstractButton* b) {
+  rowButtons_ << b;
+  b->setEnabled(selectedRow() >= 0);
+}
+
+void PagedList::addRowAction(QAction* a) {
+  rowActions_ << a;
+  a->setEnabled(selectedRow() >= 0);
+}
+
+void PagedList::setRowButtonsEnabled(bool on) {
+  for (auto& b : rowButtons_)
+    if (b) b->setEnabled(on);
+  for (auto& a : rowActions_)
+    if (a) a->setEnabled(on);
+}
+
+void PagedList::JinYongAnNiu() { setRowButtonsEnabled(false); }
+
+void PagedList::onSelectionChanged() {
+  const int row = selectedRow();
+  setRowButtonsEnabled(row >= 0);
+  emit rowSelected(row);
+}
+
+int PagedList::selectedRow() const {
+  const auto items = list_->selectedItems();
+  return items.isEmpty() ? -1 : list_->indexOfTopLevelItem(items.first());
+}
+
+void PagedList::setStatus(const QString& text) { status_->setText(text); }
+
+bool PagedList::run(const ListQuery& q) {
+  const PageState before = state_;
+  const Condition beforeCondition = TiaoJian;
+  const QString statusBefore = status_->text();
+  JinYongAnNiu();
+  TiaoJian = q.condition;
+  if (FenYeTongJi()) {
+    if (q.status) setStatus(q.status(state_.rowCount, state_.maxPageCount, state_.pageSize));
+    if (FenYeChaXun()) return true;
+  }
+  // The list still shows the old rows: keep the condition, pages and status that go with them.
+  state_ = before;
+  TiaoJian = beforeCondition;
+  setStatus(statusBefore);
+  pageBox_->setText(QString::number(state_.current));
+  return false;
+}
+
+bool PagedList::FenYeTongJi() {
+  try {
+    dataset_->Close();
+    dataset_->CommandText = countSql(setup_.countTable, setup_.key, TiaoJian);
+    setParams(*dataset_, TiaoJian.params);
+    dataset_->Open();
+    const int rows = dataset_->IsEmpty() ? 0 : dataset_->Fields(0).AsInteger();
+    state_.counted(rows);
+    pageBox_->setText(QStringLiteral("1"));
+    return true;
+  } catch (const std::exception&) {
+    host_.dataFailed();
+    return false;
+  }
+}
+
+bool PagedList::FenYeChaXun() {
+  try {
+    host_.goData();
+    Condition where = TiaoJian;
+    if (!setup_.pageJoin.isEmpty())
+      where.where = where.where.isEmpty() ? setup_.pageJoin : setup_.pageJoin + QStringLiteral(" and ") + where.where;
+    dataset_->Close();
+    dataset_->CommandText = pageShowOneSql();
+    setParams(*dataset_, pageShowOneParams(state_.pageSize, state_.current, setup_.key, setup_.selectStr,
+                                           setup_.fromStr, where, setup_.orderBy));
+    dataset_->Open();
+  } catch (const std::exception&) {
+    host_.dataFailed();
+    return false;
+  }
+  TianChongLieBiao();
+  return true;
+}
+
+void PagedList::TianChongLieBiao() {
+  list_->setUpdatesEnabled(false);
+  list_->clear();
+  tickAll_->blockSignals(true);
+  tickAll_->setChecked(false);
+  tickAll_->blockSignals(false);
+  std::vector<int> fields;
+  fields.reserve(setup_.columns.size());
+  for (const auto& c : setup_.columns) fields.push_back(dataset_->indexOf(c.source));
+  const int keyField = dataset_->indexOf(setup_.key);
+  QList<QTreeWidgetItem*> items;
+  items.reserve(dataset_->RecordCount());
+  const int columnCount = static_cast<int>(setup_.columns.size()) + 3;
+  int n = 0;
+  for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
+    auto* item = new ListItem;
+    QStringList texts;
+    texts.reserve(columnCount);
+    texts << QString() << QString::number(++n) << (keyField >= 0 ? dataset_->Fields(keyField).AsString() : QString());
+    for (size_t i = 0; i < fields.size(); ++i)
+      texts << (fields[i] >= 0 ? formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format) : QString());
+    for (int c = 0; c < columnCount; ++c) item->setText(c, texts[c]);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    items << item;
+  }
+  list_->addTopLevelItems(items);
+  recolour();
+  list_->setUpdatesEnabled(true);
+  emit pageLoaded();
+  onSelectionChanged();
+}
+
+void PagedList::recolour() {
+  const bool columns = host_.columnColours();
+  const int columnCount = list_->columnCount();
+  const QBrush black(Qt::black);
+  for (int r = 0; r < list_->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* item = list_->topLevelItem(r);
+    for (int col = 0; col < columnCount; ++col) {
+      // Column 0 (the check box) goes with the row when rows alternate.
+      const QColor bg = col == 0 ? (columns ? QColor() : cellBackground(0, r, false, 0))
+                                 : cellBackground(col - kFirstSubItemColumn, r, columns, setup_.highestColoured,
+                                                  setup_.colourOverrides);
+      item->setBackground(col, bg.isValid() ? QBrush(bg) : QBrush());
+      item->setForeground(col, black);
+    }
+  }
+}
+
+void PagedList::alternateRows(QTreeWidget* list) {
+  for (int r = 0; r < list->topLevelItemCount(); ++r)
+    for (int col = 0; col < list->columnCount(); ++col)
+      list->topLevelItem(r)->setBackground(col, QBrush(cellBackground(col, r, false, 0)));
+}
+
+void PagedList::sortByColumn(int column) {
+  list_->sortItems(column, Qt::AscendingOrder);
+  recolour();
+}
+
+QString PagedList::cell(int row, int subItem) const {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  return item ? item->text(subItem + kFirstSubItemColumn) : QString();
+}
+
+bool PagedList::ticked(int row) const {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  return item && item->checkState(0) == Qt::Checked;
+}
+
+void PagedList::setTicked(int row, bool on) {
+  if (QTreeWidgetItem* item = list_->topLevelItem(row)) item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+void PagedList::goTo(PageMove move) {
+  QPushButton* button = move == PageMove::First ? first_ : move == PageMove::Previous ? previous_
+                                                      : move == PageMove::Next     ? next_
+                                                                                   : last_;
+  if (setup_.pauseAfterJump) button->setEnabled(false);
+  const PageStep step = movePage(state_, move);
+  if (!step.warning.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), step.warning);
+  const int before = state_.current;
+  state_.current = step.page;
+  pageBox_->setText(QString::number(state_.current));
+  if (!FenYeChaXun()) {
+    state_.current = before;
+    pageBox_->setText(QString::number(before));
+  }
+  pageButtonDone(button);
+}
+
+void PagedList::pageButtonDone(QPushButton* b) {
+  if (!setup_.pauseAfterJump) return;
+  // The button stays off for YanChi after the fetch, so a click meant for the old page is not
+  // taken for the new one; the rest of the window stays responsive meanwhile.
+  if (host_.pauseMs() <= 0) {
+    b->setEnabled(true);
+    return;
+  }
+  QPointer<QPushButton> guard(b);
+  host_.later(host_.pauseMs(), this, [guard] {
+    if (guard) guard->setEnabled(true);
+  });
+}
+
+void PagedList::jumpFromBox() {
+  const PageJump j = jumpToPage(pageBox_->text(), state_.maxPageCount);
+  if (!j.page) {
+    jx::ui::error(this, QStringLiteral("您好"), j.error);
+    return;
+  }
+  if (setup_.pauseAfterJump) jump_->setEnabled(false);
+  const int before = state_.current;
+  state_.current = *j.page;
+  pageBox_->setText(QString::number(state_.current));
+  if (!FenYeChaXun()) {
+    state_.current = before;
+    pageBox_->setText(QString::number(before));
+  }
+  pageButtonDone(jump_);
+}
+
+void PagedList::pageSizeEdited(const QString& text) {
+  const auto size = parsePageSize(text, host_.maxDisplay());
+  if (!size) return;
+  state_.pageSize = *size;
+  GengXin();
+}
+
+void PagedList::GengXin() {
+  if (window_ && !setup_.refreshingCaption.isEmpty()) window_->setWindowTitle(setup_.refreshingCaption);
+  chuShi_->start();
+}
+
+void PagedList::ChuShiTimer() {
+  chuShi_->stop();
+  if (window_) window_->setWindowTitle(setup_.windowName);
+  if (setup_.startQuery) run(setup_.startQuery());
+}
+
+CollapseBar::CollapseBar(QWidget* panel, int expandedWidth, QWidget* parent)
+    : QToolButton(parent), panel_(panel), expandedWidth_(expandedWidth) {
+  setFixedWidth(10);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  setAutoRaise(true);
+  setIcon(QIcon(QStringLiteral("./images/左.bmp")));
+  setText(QStringLiteral("‹"));
+  panel_->setFixedWidth(expandedWidth_);
+  connect(this, &QToolButton::clicked, this, &CollapseBar::toggle);
+}
+
+void CollapseBar::toggle() {
+  collapsed_ = !collapsed_;
+  panel_->setFixedWidth(collapsed_ ? 1 : expandedWidth_);
+  setIcon(QIcon(collapsed_ ? QStringLiteral("./images/右.bmp") : QStringLiteral("./images/左.bmp")));
+  setText(collapsed_ ? QStringLiteral("›") : QStringLiteral("‹"));
+}
+
+void confirmClose(QWidget* window) {
+  if (jx::ui::question(window, QStringLiteral("您好"), QStringLiteral("是否确定退出") + window->windowTitle()))
+    window->close();
+}
+
+}  // namespace jx::lists

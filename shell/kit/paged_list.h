@@ -1,0 +1,188 @@
+// The paged list every list window uses: a window describes its table, key, columns, texts
+// and permission name once (PagedListSetup) and gets the list view with check boxes, the status
+// line, the page buttons and boxes, counting, fetching through PageShowOne, filling, colours,
+// sorting, tick-all, the row buttons' enabling, the one-shot start ChuShi and "更新".
+// What the main window supplies (settings, GO_Data, GengXin_Data, function checks) comes
+// through the client context so the list can be driven without the whole shell.
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "shell/kit/client_context.h"
+#include "shell/kit/paged_list_core.h"
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
+namespace jx::remote {
+class TClientDataSet;
+class TSQLConnection;
+}  // namespace jx::remote
+
+namespace jx::lists {
+
+struct ListColumn {
+  QString source;   // field of the page's select list
+  QString caption;
+  int width = 100;
+  ColumnFormat format = ColumnFormat::Text;
+  bool hidden = false;
+};
+
+// A query of the window: its condition (count and page use the same one) and its status line
+// from the row count N, the page count M and the page size K.
+struct ListQuery {
+  Condition condition;
+  std::function<QString(int n, int m, int k)> status;
+};
+
+struct PagedListSetup {
+  QString windowName;       // caption after loading; the function checks' window name
+  QString provider = QStringLiteral("SQL");
+  QString countTable;       // table (with joins) of the count query
+  QString fromStr;          // @FromStr; the count table when empty
+  QString pageJoin;         // put in front of every page condition when the page joins in WHERE
+  QString key;              // identity: counted, @FdName, order key desc
+  QString orderBy;          // @OrderByStr; key + " desc" when empty
+  QString selectStr;        // @SelectStr; the columns' sources joined when empty
+  QString keyCaption = QStringLiteral("ID");
+  std::vector<ListColumn> columns;  // sub-items 2, 3, ...
+  int highestColoured = 10;
+  std::map<int, QColor> colourOverrides;  // the few windows that differ from sub-item 11 on
+  bool pauseAfterJump = false;  // page buttons disable themselves and wait YanChi
+  bool pageSizeBox = true;
+  int startDelayMs = 300;       // ChuShi
+  QString loadingCaption = QStringLiteral("数据正在获取中，请等待。。。。");
+  QString refreshingCaption = QStringLiteral("数据正在更新中，请等待。。。。");
+  // The query ChuShi and "更新" run: the own-company condition and its status line.
+  std::function<ListQuery()> startQuery;
+  QStringList exportHeader;                  // one caption per exported sub-item 2, 3, ...
+  QString printTitle, printQuestion, printTemplate;
+  int printValues = 0;  // 内容1..n per printed line; the export header's size when 0
+};
+
+class PagedList : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `window` is the docked window whose caption the start sets; `connection` must outlive this.
+  PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connection, QWidget* window,
+            jx::kit::ClientContext& host, QWidget* parent = nullptr);
+  ~PagedList() override;
+
+  const PagedListSetup& setup() const { return setup_; }
+  jx::kit::ClientContext& host() { return host_; }
+  jx::remote::TClientDataSet& dataset() { return *dataset_; }  // the window's own dataset
+  const PageState& state() const { return state_; }
+  QTreeWidget* listView() const { return list_; }
+  QLabel* statusLine() const { return status_; }
+  QLineEdit* pageBox() const { return pageBox_; }
+  QLineEdit* pageSizeBox() const { return pageSizeBox_; }
+  QCheckBox* tickAllBox() const { return tickAll_; }
+  QPushButton* firstButton() const { return first_; }
+  QPushButton* previousButton() const { return previous_; }
+  QPushButton* nextButton() const { return next_; }
+  QPushButton* lastButton() const { return last_; }
+  QPushButton* jumpButton() const { return jump_; }
+  QTimer* ChuShi() const { return chuShi_; }
+
+  // Buttons and menu items that need a selected row; JinYongAnNiu disables them.
+  void addRowButton(QAbstractButton* b);
+  void addRowAction(QAction* a);
+  void setDetailsButton(QAbstractButton* b) { details_ = b; }  // a double click clicks it
+  // A widget of the window between the list and the status line (e.g. a 说明 box).
+  void insertBelowList(QWidget* w);
+
+  // Queries. run() is the pattern of every query button: JinYongAnNiu, count, status, first
+  // page; false (list unchanged, GengXin_Data called) when the server failed.
+  bool run(const ListQuery& q);
+  bool FenYeTongJi();   // count the current condition; page 1
+  bool FenYeChaXun();   // GO_Data, fetch the current page, TianChongLieBiao
+  void TianChongLieBiao();
+  void JinYongAnNiu();
+  void GengXin();       // "更新": caption, then ChuShi again
+  void ChuShiTimer();   // the one-shot start: own-company query, caption the window's name
+  void setStatus(const QString& text);
+
+  // The page buttons and boxes, as clicking them does.
+  void goTo(PageMove move);
+  void jumpFromBox();
+  void pageSizeEdited(const QString& text);
+
+  // Rows: the sub-item texts of row `row` (0 = running number, 1 = key, ...).
+  QString cell(int row, int subItem) const;
+  bool ticked(int row) const;
+  void setTicked(int row, bool on);
+  int selectedRow() const;  // -1 without a selection
+  void sortByColumn(int column);
+  void recolour();
+  // Secondary panes of a window alternate their rows whatever XianShi says.
+  static void alternateRows(QTreeWidget* list);
+
+ signals:
+  void rowSelected(int row);   // -1 when the selection went
+  void pageLoaded();
+
+ private:
+  void buildWidgets();
+  void onSelectionChanged();
+  void setRowButtonsEnabled(bool on);
+  void pageButtonDone(QPushButton* b);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  PagedListSetup setup_;
+  jx::kit::ClientContext& host_;
+  QPointer<QWidget> window_;
+  std::unique_ptr<jx::remote::TClientDataSet> dataset_;
+  PageState state_;
+  Condition TiaoJian;  // the current condition
+  QTreeWidget* list_ = nullptr;
+  QCheckBox* tickAll_ = nullptr;
+  QLabel* status_ = nullptr;
+  QPushButton *first_ = nullptr, *previous_ = nullptr, *next_ = nullptr, *last_ = nullptr, *jump_ = nullptr;
+  QLineEdit* pageBox_ = nullptr;
+  QLineEdit* pageSizeBox_ = nullptr;
+  QTimer* chuShi_ = nullptr;
+  QVBoxLayout* layout_ = nullptr;
+  QList<QPointer<QAbstractButton>> rowButtons_;
+  QList<QPointer<QAction>> rowActions_;
+  QPointer<QAbstractButton> details_;
+  bool shownOnce_ = false;
+};
+
+// The narrow bar at the right edge of a query panel: collapses the panel to 1 pixel and
+// expands it to `expandedWidth` again.
+class CollapseBar : public QToolButton {
+  Q_OBJECT
+ public:
+  CollapseBar(QWidget* panel, int expandedWidth = 268, QWidget* parent = nullptr);
+  bool collapsed() const { return collapsed_; }
+  void toggle();
+
+ private:
+  QWidget* panel_;
+  int expandedWidth_;
+  bool collapsed_ = false;
+};
+
+// "退出": asks "是否确定退出" + caption and closes `window` on Yes.
+void confirmClose(QWidget* window);
+
+}  // namespace jx::lists

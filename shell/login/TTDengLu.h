@@ -1,0 +1,79 @@
+// The login window "登陆": a borderless 998 × 518 window with a rounded outline and a painted
+// background, the company, user and password boxes, sign-in, exit, the connection test and
+// the provider's links. The sign-in itself is CL_DengLu; this window is its window side.
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+#include "shell/login/CL_DengLu.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+class TTDengLu : public QDialog, private jx::shell::DengLuHost {
+  Q_OBJECT
+
+ public:
+  // Reads the client settings (jx.ini beside the program); needs JX and TData.
+  explicit TTDengLu(QWidget* parent = nullptr);
+  ~TTDengLu() override;
+
+  QWidget* Image1 = nullptr;          // background picture; dragging the window
+  QComboBox* GongSiId = nullptr;      // 公司编号
+  QComboBox* YongHuMing = nullptr;    // 用  户  名
+  QLineEdit* Mima = nullptr;          // 密       码
+  QToolButton* SpeedButton1 = nullptr;  // 登陆
+  QToolButton* SpeedButton2 = nullptr;  // 退出
+  QToolButton* SpeedButton3 = nullptr;  // 测试服务器连接
+  QLabel* Label8 = nullptr;           // 公司网站
+  QLabel* Label10 = nullptr;          // 在线交流
+  QLabel* Label6 = nullptr;           // 联系我们
+
+  ::CL_DengLu& logic() { return *logic_; }
+
+  void CL_DengLu();           // a press of "登陆" (also Enter in the password box)
+  void SpeedButton2Click();   // 退出
+  void SpeedButton3Click();   // connection test, then the server settings dialog
+  void Label8Click();
+  void Label10Click();
+  void Label6Click();
+
+  // Tests replace how the program ends (default: disconnect and leave every event loop).
+  std::function<void()> endProgramHook;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public slots:
+  void reject() override;  // Escape does not close the login
+
+ private:
+  TTDengLu(jx::shell::DengLuSettings settings, QWidget* parent);
+  void FormCreate();
+  void FormShow();
+  void build();
+  // DengLuHost
+  QWidget* messageParent() override { return this; }
+  jx::shell::ServerAddress serverAddress() override;
+  void focus(jx::shell::DengLuBox box) override;
+  void endProgram() override;
+  void applySignIn(const jx::shell::DengLuResult& r) override;
+  QString yingPan() override;
+  QString caoZuoJiLuHead() override;
+  void closeWindow() override;
+
+  jx::shell::DengLuSettings settings_;
+  std::unique_ptr<::CL_DengLu> logic_;
+  QPoint dragOffset_;
+  bool dragging_ = false;
+  bool closing_ = false;  // only a sign-in or the end of the program closes the window
+};
+
+extern TTDengLu* TDengLu;
