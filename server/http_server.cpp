@@ -122,11 +122,12 @@ struct JxServer::Impl {
   std::unique_ptr<ConnectionPool> pool;
   std::unique_ptr<Authenticator> auth;
   FailureThrottle throttle;
-  std::mutex checksMutex;
-  std::unordered_map<std::string, std::vector<std::shared_ptr<Call>>> checks;  // credential digest → waiting
   PageBookmarks bookmarks;
   std::unique_ptr<HttpTransport> transport;
-  // Declared after the transport: the workers stop first, so none answers into a closed one.
+  // Declared after the transport: what holds a request goes first, so no connection outlives
+  // the transport it belongs to, and no worker answers into a closed one.
+  std::mutex checksMutex;
+  std::unordered_map<std::string, std::vector<std::shared_ptr<Call>>> checks;  // credential digest → waiting
   std::unique_ptr<WorkerPool> authWorkers;
   std::unique_ptr<WorkerPool> dbWorkers;
 
@@ -333,6 +334,7 @@ JxServer::~JxServer() {
   stop();
   impl_->dbWorkers.reset();
   impl_->authWorkers.reset();
+  impl_->checks.clear();
 }
 
 void JxServer::bind() { impl_->transport->bind(impl_->settings.address, impl_->settings.port); }

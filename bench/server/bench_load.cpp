@@ -6,6 +6,7 @@
 //   JX_LOAD_CLIENTS    client counts to run, comma-separated (default "20,200")
 //   JX_LOAD_SECONDS    length of each run (default 20)
 //   JX_LOAD_THREADS    the server's database workers, and the engine-alone threads (default 8)
+//   JX_LOAD_MIX        percent of look-ups and pages; the rest are batches (default "60,20")
 // Every run stops after its time or after 5,000,000 requests, whichever comes first.
 #include <httplib.h>
 
@@ -40,16 +41,17 @@ std::string env(const char* name, const char* fallback) {
   return v && *v ? v : fallback;
 }
 
-// One request of the mix: 60 % look-up by member number, 20 % a page of the member list,
-// 20 % a batch of two guarded-free point updates (two tills' postings touch two members).
+// One request of the mix: a look-up by member number, a page of the member list, or a batch of
+// two point updates (a till's posting touches two members).
 struct Mix {
   int64_t members;
   std::mt19937_64 rng;
+  int lookups = 60, pages = 20;  // percent
   std::string next() {
-    int pick = static_cast<int>(rng() % 10);
+    int pick = static_cast<int>(rng() % 100);
     int64_t m = static_cast<int64_t>(rng() % members) + 1;
     char number[32];
-    if (pick < 6) {
+    if (pick < lookups) {
       snprintf(number, sizeof number, "JX%07lld", static_cast<long long>(m));
       return json{{"op", "open"},
                   {"sql", "select top 1 KH_ID,KH_BianHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun from "
@@ -57,7 +59,7 @@ struct Mix {
                   {"params", {{"v", number}}}}
           .dump();
     }
-    if (pick < 8) {
+    if (pick < lookups + pages) {
       int64_t last = (members + 19) / 20;
       int64_t page = static_cast<int64_t>(rng() % last) + 1;
       return json{{"op", "open"},
@@ -109,6 +111,8 @@ void print(const char* what, Figures f) {
 }
 
 // `work(i, body)` runs one request for worker `i`; false is an error. Runs `n` workers for `seconds`.
+int g_lookups = 60, g_pages = 20;
+
 template <typename Work>
 Figures drive(int n, double seconds, int64_t members, Work&& work) {
   std::vector<std::vector<float>> lat(n);
@@ -116,13 +120,17 @@ Figures drive(int n, double seconds, int64_t members, Work&& work) {
   std::vector<std::string> firstError(n);
   std::atomic<long> total{0};
   std::atomic<bool> go{false};
+  std::atomic<int> ready{0};
   auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds + 1));
   std::vector<std::thread> threads;
   for (int i = 0; i < n; ++i) {
     threads.emplace_back([&, i] {
-      Mix mix{members, std::mt19937_64(1000 + i)};
+      Mix mix{members, std::mt19937_64(1000 + i), g_lookups, g_pages};
       lat[i].reserve(1 << 16);
-      while (!go) std::this_thread::yield();
+      // Signed in before the clock starts: a till checks its password once, not per request.
+      if (std::string error = work(i, mix.next()); !error.empty()) firstError[i] = "warm-up: " + error;
+      ++ready;
+      while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       while (Clock::now() < end && total.fetch_add(1) < kMaxRequests) {
         std::string body = mix.next();
         auto t0 = Clock::now();
@@ -136,6 +144,7 @@ Figures drive(int n, double seconds, int64_t members, Work&& work) {
       }
     });
   }
+  while (ready < n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   auto start = Clock::now();
   end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   go = true;
@@ -161,6 +170,7 @@ int main() {
   int64_t members = std::stoll(env("JX_BENCH_MEMBERS", "1000000"));
   double seconds = std::stod(env("JX_LOAD_SECONDS", "20"));
   int threads = std::stoi(env("JX_LOAD_THREADS", "8"));
+  sscanf(env("JX_LOAD_MIX", "60,20").c_str(), "%d,%d", &g_lookups, &g_pages);
   std::vector<int> clientCounts;
   {
     std::stringstream list(env("JX_LOAD_CLIENTS", "20,200"));
@@ -173,8 +183,9 @@ int main() {
     db->createSchema(jx::schema::Catalog::instance());
     jx::bench::generate(*db, {members, 0, 0});
   }
-  printf("database: %s, %lld members, %d database workers, %.0f s per run\n\n", factory->describe().c_str(),
-         static_cast<long long>(members), threads, seconds);
+  printf("database: %s, %lld members, %d database workers, %.0f s per run, %d%% look-ups, %d%% pages, %d%% batches\n\n",
+         factory->describe().c_str(), static_cast<long long>(members), threads, seconds, g_lookups, g_pages,
+         100 - g_lookups - g_pages);
   printf("| run | clients | clients served | requests | requests/s | p50 ms | p99 ms | max ms | errors | least by one client |\n");
   printf("|---|---|---|---|---|---|---|---|---|---|\n");
 

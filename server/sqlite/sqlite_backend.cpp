@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
 
 #include "server/ddl.h"
@@ -28,7 +30,7 @@ constexpr size_t kStatementCache = 256;
 
 class SqliteBackend final : public Backend {
  public:
-  explicit SqliteBackend(const std::string& path) {
+  SqliteBackend(const std::string& path, std::shared_ptr<std::timed_mutex> writers) : writers_(std::move(writers)) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -46,6 +48,7 @@ class SqliteBackend final : public Backend {
     jx::sqlite::registerFunctions(db_);
   }
   ~SqliteBackend() override {
+    rollback();
     for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
     sqlite3_close(db_);
   }
@@ -112,10 +115,28 @@ class SqliteBackend final : public Backend {
     return sqlite3_last_insert_rowid(db_);
   }
 
-  void begin() override { exec("BEGIN IMMEDIATE"); }
-  void commit() override { exec("COMMIT"); }
+  // Writers of this process take turns on a mutex before SQLite's own lock: a waiting writer
+  // wakes the moment the lock is free, where SQLite's busy handler sleeps in steps of up to
+  // 100 ms (a tail of hundreds of milliseconds under many tills). Other processes still meet
+  // the busy timeout.
+  void begin() override {
+    if (!writers_->try_lock_for(std::chrono::milliseconds(kBusyTimeoutMs)))
+      throw DbError(DbError::Kind::Busy, "SQLite: another write held the database past the wait");
+    holdsWriters_ = true;
+    try {
+      exec("BEGIN IMMEDIATE");
+    } catch (...) {
+      releaseWriters();
+      throw;
+    }
+  }
+  void commit() override {
+    exec("COMMIT");
+    releaseWriters();
+  }
   void rollback() noexcept override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    releaseWriters();
   }
 
   void createSchema(const schema::Catalog& catalog) override {
@@ -130,6 +151,11 @@ class SqliteBackend final : public Backend {
   }
 
  private:
+  void releaseWriters() noexcept {
+    if (holdsWriters_) writers_->unlock();
+    holdsWriters_ = false;
+  }
+
   void exec(const std::string& sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
@@ -194,19 +220,22 @@ class SqliteBackend final : public Backend {
 
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;  // prepared once, reused per text
+  std::shared_ptr<std::timed_mutex> writers_;             // this process's writers take turns
+  bool holdsWriters_ = false;                             // between begin() and commit()/rollback()
 };
 
 class SqliteFactory final : public BackendFactory {
  public:
-  explicit SqliteFactory(std::string path) : path_(std::move(path)) {
+  explicit SqliteFactory(std::string path) : path_(std::move(path)), writers_(std::make_shared<std::timed_mutex>()) {
     auto parent = std::filesystem::path(path_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent);
   }
-  std::unique_ptr<Backend> connect() override { return std::make_unique<SqliteBackend>(path_); }
+  std::unique_ptr<Backend> connect() override { return std::make_unique<SqliteBackend>(path_, writers_); }
   std::string describe() const override { return "SQLite " + path_; }
 
  private:
   std::string path_;
+  std::shared_ptr<std::timed_mutex> writers_;  // shared by this factory's connections
 };
 
 }  // namespace
