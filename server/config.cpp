@@ -59,6 +59,16 @@ const std::map<std::string, Setter>& setters() {
        [](auto& s, auto& v, auto& w) { s.headerTimeoutMs = 1000 * toInt(v, w, "header_timeout", 1, 3600); }},
       {"body_timeout", [](auto& s, auto& v, auto& w) { s.bodyTimeoutMs = 1000 * toInt(v, w, "body_timeout", 1, 3600); }},
       {"idle_timeout", [](auto& s, auto& v, auto& w) { s.idleTimeoutMs = 1000 * toInt(v, w, "idle_timeout", 1, 3600); }},
+      {"statement_timeout_ms", [](auto& s, auto& v, auto& w) {
+         size_t used = 0;
+         long long ms = -1;
+         try {
+           ms = std::stoll(v, &used);
+         } catch (const std::exception&) {}
+         if (used != v.size() || ms < 0 || ms > 86400000)
+           throw std::runtime_error(w + ": statement_timeout_ms must be 0-86400000 (0: no limit), got \"" + v + "\"");
+         s.statementTimeoutMs = static_cast<int>(ms);
+       }},
   };
   return m;
 }
@@ -103,7 +113,8 @@ void saveSettings(const ServerSettings& s, const std::string& path) {
         << "queue_limit = " << s.queueLimit << "\nmax_connections_per_address = " << s.maxConnectionsPerAddress << "\n"
         << "header_timeout = " << std::max(1, s.headerTimeoutMs / 1000)
         << "\nbody_timeout = " << std::max(1, s.bodyTimeoutMs / 1000) << "\n"
-        << "idle_timeout = " << std::max(1, s.idleTimeoutMs / 1000) << "\n";
+        << "idle_timeout = " << std::max(1, s.idleTimeoutMs / 1000) << "\n"
+        << "statement_timeout_ms = " << s.statementTimeoutMs << "\n";
   }
   // The file holds a password hash and the first password: owner only.
   std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
@@ -114,6 +125,7 @@ void saveSettings(const ServerSettings& s, const std::string& path) {
 std::string usage() {
   return "usage: jx-server [--config FILE] [--port N] [--address ADDR] [--database PATH|postgres:CONNINFO]\n"
          "                 [--data-dir DIR] [--tls-cert FILE --tls-key FILE] [--threads N]\n"
+         "                 [--statement-timeout-ms MS]\n"
          "       jx-server [--config FILE] --set-credentials USER   (password read from standard input)\n";
 }
 
@@ -126,7 +138,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   static const std::map<std::string, std::string> flags{
       {"--port", "port"},       {"--address", "address"},   {"--database", "database"},
       {"--data-dir", "data_dir"}, {"--tls-cert", "tls_cert"}, {"--tls-key", "tls_key"},
-      {"--threads", "threads"}};
+      {"--threads", "threads"}, {"--statement-timeout-ms", "statement_timeout_ms"}};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") { cl.help = true; continue; }

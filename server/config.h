@@ -25,6 +25,7 @@ struct ServerSettings {
   int headerTimeoutMs = 10'000;   // first byte to end of header
   int bodyTimeoutMs = 60'000;     // end of header to end of body
   int idleTimeoutMs = 60'000;     // a keep-alive connection between requests
+  int statementTimeoutMs = 30000; // a statement running longer is stopped and answered 503 Timeout; 0: none
   std::string configPath;         // where the settings were read from / are written to
 };
 

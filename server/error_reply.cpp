@@ -10,7 +10,9 @@ int httpStatusOf(DbError::Kind k) {
     case DbError::Kind::NotFound: return 404;
     case DbError::Kind::Conflict:
     case DbError::Kind::Constraint: return 409;
-    case DbError::Kind::Busy: return 503;
+    case DbError::Kind::Busy:
+    case DbError::Kind::Timeout:
+    case DbError::Kind::Cancelled: return 503;
     case DbError::Kind::IOError: return 500;
   }
   return 500;
@@ -23,6 +25,8 @@ const char* kindName(DbError::Kind k) {
     case DbError::Kind::Conflict: return "Conflict";
     case DbError::Kind::Constraint: return "Constraint";
     case DbError::Kind::Busy: return "Busy";
+    case DbError::Kind::Timeout: return "Timeout";
+    case DbError::Kind::Cancelled: return "Cancelled";
     case DbError::Kind::IOError: return "IOError";
   }
   return "IOError";

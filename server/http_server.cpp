@@ -23,7 +23,6 @@ namespace {
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxJsonDepth = 64;          // requests are a few levels deep
 constexpr size_t kAuthQueue = 64;          // hash checks waiting at most
 constexpr const char* kRetryAfter = "1";   // seconds, with every "busy" answer
 
@@ -50,17 +49,12 @@ size_t invalidUtf8At(std::string_view s) {
   return std::string_view::npos;
 }
 
-// The body as JSON; refuses bytes that are not UTF-8 and nesting deeper than any request needs
-// (a deep document costs deep recursion wherever it is copied).
+// The body as JSON; bytes that are not UTF-8 are refused before parsing, so no error message
+// quotes them.
 json parseBody(const std::string& body) {
   if (size_t at = invalidUtf8At(body); at != std::string_view::npos)
     throw DbError(DbError::Kind::InvalidArgument, "request body is not valid UTF-8 (byte " + std::to_string(at) + ")");
-  return json::parse(body, [](int depth, json::parse_event_t, json&) {
-    if (depth > kMaxJsonDepth)
-      throw DbError(DbError::Kind::InvalidArgument,
-                    "request body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    return true;
-  });
+  return parseRequest(body);
 }
 
 // One log line holds one request: control characters are escaped, and a database's detail
@@ -306,7 +300,7 @@ struct JxServer::Impl {
 JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.settings = std::move(settings);
-  m.factory = makeBackendFactory(m.settings.database);
+  m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());

@@ -315,6 +315,33 @@ TEST_P(HttpServerTest, ManyKeepAliveClientsAreAllServedByTwoWorkers) {
   }
 }
 
+TEST_P(HttpServerTest, AClientThatHangsUpHasItsStatementCancelled) {
+  {
+    auto db = db_->connect();
+    const bool pg = db->dialect() == jx::sql::Dialect::Postgres;
+    jx::server::inTransaction(*db, [&] {
+      for (int i = 0; i < 300; ++i)
+        db->execute(std::string("insert into CZY_CaoZuoYuanGong_SJB (CZY_CaoZuoYuanID) values (") + (pg ? "$1" : "?1") +
+                        ")",
+                    {jx::Value::text("Z" + std::to_string(i))});
+    });
+  }
+  TestServer server(db_->database(), [](auto& s) { s.threads = 1; });
+  ASSERT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
+  {
+    // 300^4 rows to count: minutes of work for the only worker, unless it is cancelled.
+    RawConnection impatient(server.port());
+    ASSERT_TRUE(impatient.send(request(
+        "POST", kSqlPath,
+        R"({"op":"open","sql":"select count(*) from CZY_CaoZuoYuanGong_SJB a, CZY_CaoZuoYuanGong_SJB b, )"
+        R"(CZY_CaoZuoYuanGong_SJB c, CZY_CaoZuoYuanGong_SJB d"})")));
+    std::this_thread::sleep_for(300ms);
+  }
+  auto t0 = Clock::now();
+  EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
+  EXPECT_LT(Clock::now() - t0, 5s) << "the worker kept counting for a client that was gone";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HttpServerTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 // Transport and authentication rules need no second database.
