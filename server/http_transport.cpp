@@ -38,6 +38,7 @@ struct HttpTransport::Impl {
   std::mutex countsMutex;
   std::unordered_map<std::string, int> perAddress;  // open connections per client address
   int total = 0;
+  std::atomic<int> refusing{0};  // over-cap connections being answered 503
   std::atomic<bool> stopping{false};
   std::optional<ssl::context> tls;
   std::unique_ptr<net::io_context> ioc = std::make_unique<net::io_context>();
@@ -87,6 +88,7 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
       : t_(t), stream_(std::forward<Args>(streamArgs)...), peer_(std::move(peer)), admitted_(admitted) {}
   ~Session() override {
     if (admitted_) t_.release(peer_);
+    else --t_.refusing;
   }
 
   void start() {
@@ -303,6 +305,12 @@ void HttpTransport::Impl::onAccept(error_code ec, tcp::socket socket) {
   auto remote = socket.remote_endpoint(ignored);
   std::string peer = remote.address().to_string();
   bool admitted = admit(peer);
+  // Over the cap a connection is told so; past a few dozen such at once, it is just closed.
+  if (!admitted && ++refusing > 64) {
+    --refusing;
+    socket.close(ignored);
+    return accept();
+  }
   if (tls) {
     auto s = std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer), admitted,
                                                                              std::move(socket), *tls);
