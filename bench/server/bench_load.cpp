@@ -9,6 +9,8 @@
 //   JX_LOAD_MIX        percent of look-ups and pages; the rest are batches (default "60,20")
 // Every run stops after its time or after 5,000,000 requests, whichever comes first.
 #include <httplib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -113,8 +115,10 @@ void print(const char* what, Figures f) {
 // `work(i, body)` runs one request for worker `i`; false is an error. Runs `n` workers for `seconds`.
 int g_lookups = 60, g_pages = 20;
 
+// `niceClients`: the tills stand for other machines, so on one machine their threads yield the
+// processor to the server's (nice 10) instead of taking a share of it per thread.
 template <typename Work>
-Figures drive(int n, double seconds, int64_t members, Work&& work) {
+Figures drive(int n, double seconds, int64_t members, bool niceClients, Work&& work) {
   std::vector<std::vector<float>> lat(n);
   std::vector<long> count(n, 0), errors(n, 0);
   std::vector<std::string> firstError(n);
@@ -125,6 +129,7 @@ Figures drive(int n, double seconds, int64_t members, Work&& work) {
   std::vector<std::thread> threads;
   for (int i = 0; i < n; ++i) {
     threads.emplace_back([&, i] {
+      if (niceClients) setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
       Mix mix{members, std::mt19937_64(1000 + i), g_lookups, g_pages};
       lat[i].reserve(1 << 16);
       // Signed in before the clock starts: a till checks its password once, not per request.
@@ -193,7 +198,7 @@ int main() {
     std::vector<std::unique_ptr<jx::server::Backend>> conns;
     for (int i = 0; i < threads; ++i) conns.push_back(factory->connect());
     jx::server::PageBookmarks marks;
-    auto f = drive(threads, seconds, members, [&](int i, const std::string& body) -> std::string {
+    auto f = drive(threads, seconds, members, false, [&](int i, const std::string& body) -> std::string {
       try {
         jx::server::Provider(*conns[i], jx::schema::Catalog::instance(), &marks).handle(json::parse(body));
         return {};
@@ -223,7 +228,7 @@ int main() {
       c->set_read_timeout(60);
       clients.push_back(std::move(c));
     }
-    auto f = drive(n, seconds, members, [&](int i, const std::string& body) -> std::string {
+    auto f = drive(n, seconds, members, true, [&](int i, const std::string& body) -> std::string {
       auto res = clients[i]->Post("/datasnap/provider/GOSQL", body, "application/json");
       if (!res) return "no answer: " + httplib::to_string(res.error());
       if (res->status != 200) return std::to_string(res->status) + " " + res->body.substr(0, 200);
