@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kAuthQueue = 64;          // hash checks waiting at most
 constexpr const char* kRetryAfter = "1";   // seconds, with every "busy" answer
+constexpr size_t kParseEarly = 64 * 1024;  // bodies up to this size are parsed before queueing
 
 const std::string kProviderPrefix = "/datasnap/provider/";
 const std::string kMethodPrefix = "/datasnap/rest/TServerMethods1/";
@@ -106,6 +108,7 @@ struct Call {
   std::string name;  // provider or method
   Credentials credentials;
   Clock::time_point start = Clock::now();
+  std::optional<nlohmann::json> body;  // parsed before queueing when small
 };
 
 }  // namespace
@@ -123,7 +126,8 @@ struct JxServer::Impl {
   std::mutex checksMutex;
   std::unordered_map<std::string, std::vector<std::shared_ptr<Call>>> checks;  // credential digest → waiting
   std::unique_ptr<WorkerPool> authWorkers;
-  std::unique_ptr<WorkerPool> dbWorkers;
+  std::unique_ptr<WorkerPool> dbWorkers;     // reads
+  std::unique_ptr<WorkerPool> writeWorkers;  // everything that may write
 
   void log(const std::string& method, const std::string& path, const std::string& what, int status,
            Clock::time_point start, const std::string& detail = {}) {
@@ -246,15 +250,31 @@ struct JxServer::Impl {
     finishCheck(call, ok ? Check::Passed : Check::Failed);
   }
 
+  // Reads and writes wait in separate lines: on SQLite writes take turns anyway, and a worker
+  // waiting for its turn to write would otherwise keep a look-up from running. A small body is
+  // parsed here to tell which it is; a large one (a photo) is taken for a write.
   void submitDb(const std::shared_ptr<Call>& call) {
-    if (!dbWorkers->trySubmit([this, call] { serve(*call); })) busy(*call);
+    bool read = false;
+    if (call->route == Route::Provider && call->req.body.size() <= kParseEarly) {
+      try {
+        call->body = parseBody(call->req.body);
+      } catch (...) {
+        return refuse(*call, call->name, replyForCurrentException());
+      }
+      auto op = call->body->is_object() ? call->body->find("op") : call->body->end();
+      read = op != call->body->end() && op->is_string() && op->get<std::string>() == "open";
+    }
+    WorkerPool& line = read ? *dbWorkers : *writeWorkers;
+    if (!line.trySubmit([this, call] { serve(*call); })) busy(*call);
   }
 
   void serve(Call& call) {
     std::string what = call.name;
     if (call.exchange->gone()) return log(call.req.method, call.req.path, what, 503, call.start, "client gone");
     try {
-      json request = call.req.body.empty() && call.route == Route::Method ? json::object() : parseBody(call.req.body);
+      json request = call.body                                            ? std::move(*call.body)
+                     : call.req.body.empty() && call.route == Route::Method ? json::object()
+                                                                            : parseBody(call.req.body);
       json result;
       if (call.route == Route::Provider) {
         if (request.is_object() && request.contains("op") && request["op"].is_string()) {
@@ -301,11 +321,14 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.settings = std::move(settings);
   m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
+  int writers = m.settings.threads;
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());
+    // SQLite writes one transaction at a time: two writers keep it busy, more only wait.
+    if (db->dialect() == sql::Dialect::SQLite) writers = std::min(writers, 2);
   }
-  m.pool = std::make_unique<ConnectionPool>(*m.factory, static_cast<size_t>(m.settings.threads));
+  m.pool = std::make_unique<ConnectionPool>(*m.factory, static_cast<size_t>(m.settings.threads + writers));
   m.auth = std::make_unique<Authenticator>(m.settings.authUser, m.settings.authPasswordHash);
 
   TransportLimits limits;
@@ -322,11 +345,13 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   m.transport = std::make_unique<HttpTransport>(limits, onRequest, onRefusal, m.settings.tlsCert, m.settings.tlsKey);
   m.authWorkers = std::make_unique<WorkerPool>(m.settings.authThreads, kAuthQueue);
   m.dbWorkers = std::make_unique<WorkerPool>(m.settings.threads, static_cast<size_t>(m.settings.queueLimit));
+  m.writeWorkers = std::make_unique<WorkerPool>(writers, static_cast<size_t>(m.settings.queueLimit));
 }
 
 JxServer::~JxServer() {
   stop();
   impl_->dbWorkers.reset();
+  impl_->writeWorkers.reset();
   impl_->authWorkers.reset();
   impl_->checks.clear();
 }
