@@ -172,32 +172,6 @@ class PgBackend final : public Backend {
     cancelHandle_ = PQgetCancel(conn_);
   }
 
-  // The answer to the statement just sent: still one round trip. A cancel request that reached
-  // the engine before the statement started is ignored there, so while cancel() is in force
-  // the request is repeated until the statement ends.
-  PGresult* awaitResult() {
-    using clock = std::chrono::steady_clock;
-    constexpr auto kRecancel = std::chrono::milliseconds(100);
-    clock::time_point lastCancel{};
-    while (PQisBusy(conn_)) {
-      pollfd p{PQsocket(conn_), POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(kRecancel.count())) < 0 && errno != EINTR) break;
-      if (!PQconsumeInput(conn_)) break;  // a lost connection: PQgetResult reports it
-      if (cancelled_.load() && clock::now() - lastCancel >= kRecancel) {
-        lastCancel = clock::now();
-        std::lock_guard lock(cancelMutex_);
-        char err[256];
-        if (cancelHandle_) PQcancel(cancelHandle_, err, sizeof err);
-      }
-    }
-    PGresult* last = nullptr;
-    while (PGresult* r = PQgetResult(conn_)) {
-      PQclear(last);
-      last = r;
-    }
-    return last;
-  }
-
   void checkNotCancelled() const {
     if (cancelled_.load()) throw DbError(DbError::Kind::Cancelled, "PostgreSQL: the request was cancelled");
   }
