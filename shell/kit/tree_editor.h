@@ -34,10 +34,10 @@ enum TreeWrite : unsigned {
 
 struct TreeField {
   enum class Kind { Line, Number, Memo, Check, Date };
-  QString column, label;
+  QString column{}, label{};
   Kind kind = Kind::Line;
-  QString initial;          // the text at start; Check "1"/"0"; Date: today when empty
-  QString required;         // warning when left empty (as typed, before trimming); empty: optional
+  QString initial{};        // the text at start; Check "1"/"0"; Date: today when empty
+  QString required{};       // warning when left empty (as typed, before trimming); empty: optional
   unsigned writes = WriteAlways;
   bool keptOnClear = false; // QingKongShuJu leaves it as it is
   int maxLength = 0;        // 0: no limit

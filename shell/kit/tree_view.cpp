@@ -79,7 +79,12 @@ std::optional<int> IdTreeView::JiaZaiShu(ClientContext& context, const TreeSourc
     context.dataFailed();
     return std::nullopt;
   }
+  showRows(rows);
+  return static_cast<int>(rows.size());
+}
 
+void IdTreeView::showRows(const std::vector<TreeRow>& rows) {
+  clearNodes();
   setUpdatesEnabled(false);
   const std::vector<PlacedRow> placed = placeRows(rows);
   std::vector<QTreeWidgetItem*> nodes(rows.size(), nullptr);
@@ -98,7 +103,6 @@ std::optional<int> IdTreeView::JiaZaiShu(ClientContext& context, const TreeSourc
   for (QTreeWidgetItem* node : nodes)
     if (node) refreshIcon(node);
   setUpdatesEnabled(true);
-  return static_cast<int>(rows.size());
 }
 
 }  // namespace jx::kit

@@ -9,6 +9,9 @@
 #include <QTreeWidget>
 
 #include <optional>
+#include <vector>
+
+#include "shell/kit/id_tree.h"
 
 namespace jx::kit {
 
@@ -36,6 +39,9 @@ class IdTreeView : public QTreeWidget {
   // source has a company column), repainting suspended. Answers the number of rows read, or
   // nothing after GengXin_Data when the server failed (the view is then empty).
   std::optional<int> JiaZaiShu(ClientContext& context, const TreeSource& source);
+
+  // The placing and node building of JiaZaiShu for rows already read (id_tree.h).
+  void showRows(const std::vector<TreeRow>& rows);
 
   // A node as the last child of `parent` (the last top-level node without one) carrying `id`.
   QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& id, const QString& text);

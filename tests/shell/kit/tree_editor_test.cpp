@@ -21,8 +21,8 @@ using jx::kit::TreeMode;
 TreeEditorSetup productCategories() {
   TreeEditorSetup s;
   s.source = {"XSYW_ChanPinLeiBieXiangXi_SJB", "ID", "PID", "LB_MingCheng", "LB_GongSiID"};
-  s.fields = {{"LB_MingCheng", "类别", TreeField::Kind::Line, {}, "请输入类别名称", jx::kit::WriteAlways, false, 18},
-              {"LB_BeiZhu", "备注", TreeField::Kind::Memo}};
+  s.fields = {{.column = "LB_MingCheng", .label = "类别", .required = "请输入类别名称", .maxLength = 18},
+              {.column = "LB_BeiZhu", .label = "备注", .kind = TreeField::Kind::Memo}};
   s.texts.title = "产品类别管理";
   s.texts.group = "产品类别详细";
   s.texts.addBeside = "添加类别";
