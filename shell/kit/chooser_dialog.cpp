@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "shell/kit/lookup_text.h"

@@ -390,21 +390,7 @@ bool TreeEditor::remove() {
                            {QStringLiteral("key"), selectedId_.trimmed()},
                            {QStringLiteral("name"), name},
                            {QStringLiteral("g"), context_.fields().GongSiID}};
-  try {
-    for (const TreeInUse& u : setup_.inUse) {
-      jx::remote::TClientDataSet ds(context_.connection(), s.provider);
-      ds.CommandText = QStringLiteral("select top 1 1 as n from %1 where %2").arg(u.table, u.where);
-      bind(ds.Params, values);
-      ds.Open();
-      if (!ds.IsEmpty()) {
-        jx::ui::warning(this, kHello, u.message);
-        return false;
-      }
-    }
-  } catch (const std::exception&) {
-    context_.dataFailed();
-    return false;
-  }
+  if (inUse(values)) return false;
 
   // The statement repeats the leaf and in-use tests, so a child or a use added meanwhile by
   // another client refuses the delete instead of leaving an orphan or a dangling reference.
@@ -425,10 +411,11 @@ bool TreeEditor::remove() {
       context_.dataFailed();
       return false;
     }
-    // Gone or grown meanwhile: show the tree as it is now and say why when it has children.
+    // Gone, grown or taken into use meanwhile: show the tree as it is now and say why.
     const QString id = selectedId_;
     reloadExpanded();
-    if (hasChildren(id)) jx::ui::warning(this, kHello, setup_.texts.hasChildren);
+    if (!TreeView1->SearchNode(id)) return false;  // deleted elsewhere: the tree shows it
+    if (hasChildren(id) || !inUse(values)) jx::ui::warning(this, kHello, setup_.texts.hasChildren);
     return false;
   }
   selectedId_.clear();
@@ -436,6 +423,25 @@ bool TreeEditor::remove() {
   reloadExpanded();
   jx::ui::information(this, kHello, setup_.texts.deleted);
   return true;
+}
+
+bool TreeEditor::inUse(const QVariantMap& values) {
+  try {
+    for (const TreeInUse& u : setup_.inUse) {
+      jx::remote::TClientDataSet ds(context_.connection(), setup_.source.provider);
+      ds.CommandText = QStringLiteral("select top 1 1 as n from %1 where %2").arg(u.table, u.where);
+      bind(ds.Params, values);
+      ds.Open();
+      if (!ds.IsEmpty()) {
+        jx::ui::warning(this, kHello, u.message);
+        return true;
+      }
+    }
+  } catch (const std::exception&) {
+    context_.dataFailed();
+    return true;
+  }
+  return false;
 }
 
 void TreeEditor::closeOrAbandon() {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVariantMap>
 
 #include <array>
 #include <vector>
@@ -119,6 +120,9 @@ class TreeEditor : public QDialog {
   bool granted(const Permission& p);
   void updateButtons();  // add below and change need a selected node
   bool hasChildren(const QString& id) const;
+  // Runs the in-use tests with `values` (:id, :name, :g); true, the operator told, when one
+  // finds a row or the server failed.
+  bool inUse(const QVariantMap& values);
   int modeIndex() const { return static_cast<int>(mode_) - 1; }
 
   TreeEditorSetup setup_;

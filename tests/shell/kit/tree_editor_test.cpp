@@ -170,6 +170,15 @@ TEST_P(TreeEditorTest, AnotherClientsChangeInBetweenRefusesTheWriteAndItsLogRow)
   EXPECT_EQ(ui_->lastText(), "当前类别还有子类别存在，请先删除子类别");
   EXPECT_EQ(shown(*e), QStringList({"食品", "  零食", "    薯片"}));
 
+  // A child only another company's tree shows still keeps the node: the delete itself refuses.
+  const QString lone = addRow("GS000002", "0", "散装");
+  e->JiaZaiShu();
+  e->select(lone);
+  addRow("GS000009", lone, "别家子类");
+  e->SpeedButton6->click();
+  EXPECT_EQ(ui_->lastText(), "当前类别还有子类别存在，请先删除子类别");
+  EXPECT_EQ(scalar("select count(*) from XSYW_ChanPinLeiBieXiangXi_SJB where ID=:i", {{"i", lone}}), "1");
+
   // The parent deleted elsewhere: adding below it is refused and leaves no orphan.
   const QString gone = addRow("GS000002", "0", "临时");
   e->JiaZaiShu();
