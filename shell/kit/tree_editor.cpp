@@ -47,6 +47,12 @@ unsigned writeBit(TreeMode m) {
   return 0;
 }
 
+// " and <company>=:g" for a source scoped to the own company: a write reaches only the rows
+// the editor shows.
+QString ownRows(const TreeSource& s) {
+  return s.companyColumn.isEmpty() ? QString() : QStringLiteral(" and ") + s.companyColumn + QStringLiteral("=:g");
+}
+
 void bind(jx::remote::TParams& p, const QVariantMap& values) {
   for (auto it = values.begin(); it != values.end(); ++it) p.set(it.key(), it.value());
 }
@@ -234,12 +240,9 @@ void TreeEditor::nodeChanged(QTreeWidgetItem* current) {
   for (const TreeField& f : setup_.fields) columns << f.column;
   jx::remote::TClientDataSet ds(context_.connection(), s.provider);
   try {
-    ds.CommandText = QStringLiteral("select top 1 %1 from %2 where %3=:key").arg(columns.join(QLatin1Char(',')), s.table, s.idColumn);
+    ds.CommandText = QStringLiteral("select top 1 %1 from %2 where %3=:key").arg(columns.join(QLatin1Char(',')), s.table, s.idColumn) + ownRows(s);
     ds.Params.set(QStringLiteral("key"), selectedId_.trimmed());
-    if (!s.companyColumn.isEmpty()) {
-      ds.CommandText += QStringLiteral(" and ") + s.companyColumn + QStringLiteral("=:g");
-      ds.Params.set(QStringLiteral("g"), context_.fields().GongSiID);
-    }
+    ds.Params.set(QStringLiteral("g"), context_.fields().GongSiID);
     ds.Open();
   } catch (const std::exception&) {
     context_.dataFailed();
@@ -329,17 +332,18 @@ bool TreeEditor::save() {
     QStringList sets;
     for (int i = 0; i < columns.size(); ++i) sets << columns[i] + QLatin1Char('=') + values[i];
     params.insert(QStringLiteral("key"), selectedId_.trimmed());
+    params.insert(QStringLiteral("g"), context_.fields().GongSiID);
     jx::remote::TParams p;
     bind(p, params);
-    batch.execute(QStringLiteral("update %1 set %2 where %3=:key").arg(s.table, sets.join(QLatin1Char(',')), s.idColumn), p, 1);
+    batch.execute(QStringLiteral("update %1 set %2 where %3=:key").arg(s.table, sets.join(QLatin1Char(',')), s.idColumn) + ownRows(s), p, 1);
   } else {
     QString pid = mode_ == TreeMode::AddBelow ? selectedId_ : selectedPid_;
     if (pid.isEmpty()) pid = QStringLiteral("0");  // nothing selected since the load: at the top
     if (pid != QLatin1String("0")) {
       // The parent must still be there, and stays there until this batch is done.
       jx::remote::TParams guard;
-      guard.set(QStringLiteral("key"), pid.trimmed());
-      batch.execute(QStringLiteral("update %1 set %2=%2 where %3=:key").arg(s.table, s.parentColumn, s.idColumn), guard, 1);
+      guard.set(QStringLiteral("key"), pid.trimmed()).set(QStringLiteral("g"), context_.fields().GongSiID);
+      batch.execute(QStringLiteral("update %1 set %2=%2 where %3=:key").arg(s.table, s.parentColumn, s.idColumn) + ownRows(s), guard, 1);
     }
     params.insert(QStringLiteral("pid"), pid);
     jx::remote::TParams p;
@@ -394,14 +398,14 @@ bool TreeEditor::remove() {
 
   // The statement repeats the leaf and in-use tests, so a child or a use added meanwhile by
   // another client refuses the delete instead of leaving an orphan or a dangling reference.
-  QString sql = QStringLiteral("delete from %1 where %2=:key and not exists (select 1 from %1 where %3=:id)")
-                    .arg(s.table, s.idColumn, s.parentColumn);
+  QString sql = QStringLiteral("delete from %1 where %2=:key%4 and not exists (select 1 from %1 where %3=:id)")
+                    .arg(s.table, s.idColumn, s.parentColumn, ownRows(s));
   for (const TreeInUse& u : setup_.inUse) sql += QStringLiteral(" and not exists (select 1 from %1 where %2)").arg(u.table, u.where);
   jx::remote::TBatch batch(context_.connection(), s.provider);
   jx::remote::TParams guard, p;
-  guard.set(QStringLiteral("key"), selectedId_.trimmed());
+  bind(guard, values);
   bind(p, values);
-  batch.execute(QStringLiteral("update %1 set %2=%2 where %3=:key").arg(s.table, s.parentColumn, s.idColumn), guard, 1);
+  batch.execute(QStringLiteral("update %1 set %2=%2 where %3=:key").arg(s.table, s.parentColumn, s.idColumn) + ownRows(s), guard, 1);
   batch.execute(sql, p, 1);
   try {
     context_.addLog(batch, setup_.logs[3]);
