@@ -25,7 +25,6 @@
 #include "shell/kit/export_xlsx.h"
 #include "shell/kit/list_print.h"
 #include "shell/main/menu_commands.h"
-#include "shell/main/operation_log.h"
 #include "shell/lists/oplog_query.h"
 
 using jx::oplog::kWindow;
@@ -230,7 +229,7 @@ void TJXCaoZuoJiLuChaXun::SpeedButton2Click() {
   const int row = list_->selectedRow();
   if (row < 0) return;
   if (!list_->host().functionGranted(kWindow, QStringLiteral("员工"))) return;
-  openOperatorDetails(this, QStringLiteral("0"), list_->cell(row, 2).trimmed());
+  openOperatorDetails(list_->host(), this, QStringLiteral("0"), list_->cell(row, 2).trimmed());
 }
 
 void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {
@@ -250,8 +249,8 @@ void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {
     gone.push_back(view->topLevelItem(i));
   }
   try {
-    XieCaoZuoJiLu(batch, kWindow, QStringLiteral("批量删除操作记录"), QStringLiteral("删除成功"),
-                  QStringLiteral("批量删除操作记录"));
+    list_->host().addLog(batch, {kWindow, QStringLiteral("批量删除操作记录"), QStringLiteral("删除成功"),
+                                 QStringLiteral("批量删除操作记录")});
     batch.run();
   } catch (const std::exception&) {
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("操作记录删除失败"));
@@ -270,6 +269,6 @@ void TJXCaoZuoJiLuChaXun::SpeedButton6Click() { jx::lists::confirmClose(this); }
 // ---- Menu command
 
 void registerOperationLogWindow() {
-  jx::shell::registerWindow(kWindow, [] { return new TJXCaoZuoJiLuChaXun; });
+  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJXCaoZuoJiLuChaXun(ctx.connection(), ctx); });
 }
 

@@ -32,7 +32,6 @@
 #include "shell/kit/export_xlsx.h"
 #include "shell/kit/list_print.h"
 #include "shell/main/menu_commands.h"
-#include "shell/main/operation_log.h"
 #include "shell/kit/paged_list.h"
 
 #if __has_include("shell/rights/TJCaoZuoQuanXianGuanLi.h")
@@ -116,8 +115,8 @@ void addDeleteSteps(jx::remote::TBatch& batch, const QString& number, const QStr
   i.set("i", id.trimmed());
   // Exactly this row: a row another client removed meanwhile fails the whole delete.
   batch.execute("Delete from CZY_CaoZuoYuanGong_SJB where CZY_ID=:i", i, 1);
-  XieCaoZuoJiLu(batch, kWindow, QStringLiteral("删除操作员工信息"), QStringLiteral("删除成功"),
-                QStringLiteral("删除操作员工信息，删除编号：") + number.trimmed());
+  JX->addLog(batch, {kWindow, QStringLiteral("删除操作员工信息"), QStringLiteral("删除成功"),
+                     QStringLiteral("删除操作员工信息，删除编号：") + number.trimmed()});
 }
 
 }  // namespace jx::shell::operators
@@ -186,7 +185,7 @@ TJXCaoZuoYuanGongGuanLi::TJXCaoZuoYuanGongGuanLi(QWidget* parent) : QWidget(pare
   setAttribute(Qt::WA_DeleteOnClose);
 
   // Data and the list
-  list_ = new jx::lists::PagedList(listSetup(), jx::shell::dataConnection(), this, *JX, this);
+  list_ = new jx::lists::PagedList(listSetup(), JX->connection(), this, *JX, this);
   // Not paged: every query loads all matches, so the page controls have nothing to do.
   for (QWidget* w : std::initializer_list<QWidget*>{list_->firstButton(), list_->previousButton(), list_->nextButton(),
                                                     list_->lastButton(), list_->pageBox(), list_->jumpButton()})
@@ -427,7 +426,7 @@ void TJXCaoZuoYuanGongGuanLi::TongJiTimer() {
 }
 
 void TJXCaoZuoYuanGongGuanLi::loadJiLu(const QString& number) {
-  jx::remote::TClientDataSet ds(jx::shell::dataConnection(), "SQL");
+  jx::remote::TClientDataSet ds(JX->connection(), "SQL");
   try {
     ds.CommandText = QStringLiteral(
         "select top 10  JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShiJian,JL_ShuoMing,JL_BeiZhu "
@@ -449,7 +448,7 @@ void TJXCaoZuoYuanGongGuanLi::loadJiLu(const QString& number) {
 }
 
 void TJXCaoZuoYuanGongGuanLi::loadShouZhi(const QString& number) {
-  jx::remote::TClientDataSet ds(jx::shell::dataConnection(), "SQL");
+  jx::remote::TClientDataSet ds(JX->connection(), "SQL");
   try {
     ds.CommandText = QStringLiteral(
         "select top 10 SH_DanHao,SH_MingCheng,SH_ShouRuJinE,SH_ZhiChuJinE,SH_JieSuanFangShi,SH_ShuoMing,SH_ShiJian "
@@ -478,7 +477,7 @@ void TJXCaoZuoYuanGongGuanLi::loadShouZhi(const QString& number) {
 
 void TJXCaoZuoYuanGongGuanLi::TianJiaClick() {
   if (!granted(QStringLiteral("添加"))) return;
-  openOperatorDetails(this, "1", QString());
+  openOperatorDetails(list_->host(), this, "1", QString());
   GengXin();
 }
 
@@ -486,7 +485,7 @@ void TJXCaoZuoYuanGongGuanLi::XiuGaiClick() {
   if (!granted(QStringLiteral("修改"))) return;
   const QString number = selectedNumber();
   if (number.isEmpty()) return;
-  openOperatorDetails(this, "2", number);
+  openOperatorDetails(list_->host(), this, "2", number);
   GengXin();
 }
 
@@ -494,7 +493,7 @@ void TJXCaoZuoYuanGongGuanLi::XiangXiClick() {
   if (!granted(QStringLiteral("详细"))) return;
   const QString number = selectedNumber();
   if (number.isEmpty()) return;
-  openOperatorDetails(this, "0", number);
+  openOperatorDetails(list_->host(), this, "0", number);
 }
 
 void TJXCaoZuoYuanGongGuanLi::ShanChuClick() {
@@ -513,7 +512,7 @@ void TJXCaoZuoYuanGongGuanLi::ShanChuClick() {
                             QStringLiteral("注意：系统将会自动删除当前操作员全部信息")))
     return;
   try {
-    jx::remote::TBatch batch(jx::shell::dataConnection(), "GOSQL");
+    jx::remote::TBatch batch(JX->connection(), "GOSQL");
     jx::shell::operators::addDeleteSteps(batch, number, id);
     batch.run();
   } catch (const std::exception&) {
@@ -531,7 +530,7 @@ void TJXCaoZuoYuanGongGuanLi::QuanXianClick() {
   const int row = list_->selectedRow();
   if (row < 0) return;
 #ifdef JX_HAVE_RIGHTS_EDITOR
-  auto* editor = new TJCaoZuoQuanXianGuanLi(this);
+  auto* editor = new TJCaoZuoQuanXianGuanLi(list_->host(), this);
   editor->CaoZuoYuanID = list_->cell(row, 2).trimmed();
   editor->MingCheng = list_->cell(row, 3).trimmed();
   editor->exec();
@@ -575,6 +574,6 @@ void TJXCaoZuoYuanGongGuanLi::fitColumns() {
 // ---- Menu command
 
 void registerOperatorWindows() {
-  jx::shell::registerWindow(kWindow, [] { return new TJXCaoZuoYuanGongGuanLi; });
+  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext&) { return new TJXCaoZuoYuanGongGuanLi; });
 }
 

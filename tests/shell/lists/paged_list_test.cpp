@@ -12,8 +12,7 @@
 #include <QTimer>
 
 #include "list_fixture.h"
-#include "platform/ui/fake_services.h"
-#include "qt_app.h"
+#include "tests/support/fake_services.h"
 #include "shell/kit/export_xlsx.h"
 #include "shell/lists/oplog_query.h"
 
@@ -25,7 +24,6 @@ namespace {
 class PagedListTest : public jx::lists::testing::ServerFixture {
  protected:
   void SetUp() override {
-    testApp();
     window_ = std::make_unique<QWidget>();
     ServerFixture::SetUp();
     addOperator("GS000001", "CZ001", "管理员");
@@ -135,7 +133,10 @@ TEST_F(PagedListTest, PageButtonsPauseWhenAsked) {
   list->ChuShiTimer();
   list->nextButton()->click();
   EXPECT_FALSE(list->nextButton()->isEnabled());
-  QTRY_VERIFY_WITH_TIMEOUT(list->nextButton()->isEnabled(), 1000);
+  host_.clock.advance(149);
+  EXPECT_FALSE(list->nextButton()->isEnabled()) << "still pausing at 149 ms";
+  host_.clock.advance(1);
+  EXPECT_TRUE(list->nextButton()->isEnabled());
   EXPECT_EQ(list->state().current, 2);
 }
 
@@ -226,7 +227,6 @@ TEST_F(PagedListTest, HeaderClickSortsAscendingTickAllAndRowButtons) {
 }
 
 TEST(CollapseBar, CollapsesToOnePixelAndBack) {
-  testApp();
   QWidget panel;
   CollapseBar bar(&panel);
   EXPECT_EQ(panel.maximumWidth(), 268);

@@ -23,7 +23,7 @@
 #include "common/password.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
 #include "shell/main/TJX.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
@@ -124,7 +124,8 @@ class OperatorsTest : public ::testing::Test {
     options.threads = 4;
     server_.start(options);
 
-    data_ = std::make_unique<TTData>(QString::fromStdString(server_.directory().string()));
+    TJX::programFolder() = QString::fromStdString(server_.directory().string());
+    data_ = std::make_unique<TTData>(TJX::programFolder());
     server_.connect(TData->SQLConnection1);
     JX->GongSiID = "GS000001";
     JX->CaoZuoYuanID = "CZ001";
@@ -168,7 +169,7 @@ class OperatorsTest : public ::testing::Test {
   }
   // A dialog in `mode`, shown and past its start-up timer.
   QPointer<TJXCaoZuoYuanXiangXi> openDialog(const QString& mode, const QString& number = {}) {
-    QPointer<TJXCaoZuoYuanXiangXi> d = new TJXCaoZuoYuanXiangXi;
+    QPointer<TJXCaoZuoYuanXiangXi> d = new TJXCaoZuoYuanXiangXi(*JX);
     d->Var_GongNeng = mode;
     d->Edit1->setText(number);
     d->show();
@@ -442,31 +443,6 @@ TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
   c->Button2->click();
   EXPECT_EQ(JX->ShuJuID, QString());
   EXPECT_EQ(JX->LinShi, QString());
-}
-
-// Pictures for a person to look at (run with --gtest_also_run_disabled_tests under Xvfb).
-TEST_F(OperatorsTest, DISABLED_Screens) {
-  addOperator("GS000001", "CZ00002", QStringLiteral("张三"));
-  exec("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_CaoZuoLeiBie,JL_ShuoMing) "
-       "values('GS000001','CZ00002',:a,:b)",
-       {{"a", QStringLiteral("操作员工管理")}, {"b", QStringLiteral("总店超级管理员添加操作员工信息")}});
-  const QString out = qEnvironmentVariable("JX_SCREENS", "/work/screens");
-  QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("2", "CZ00002");
-  d->grab().save(out + "/operator_details_edit.png");
-  delete d.data();
-  auto* w = new TJXCaoZuoYuanGongGuanLi;
-  w->resize(1200, 700);
-  w->show();
-  QTest::qWait(450);
-  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(1));
-  QTest::qWait(650);
-  w->grab().save(out + "/operator_list.png");
-  w->close();
-  auto* c = new TJCaoZuoYuanGongXuanZe;
-  c->show();
-  QTest::qWait(50);
-  c->grab().save(out + "/operator_chooser.png");
-  c->Button2->click();
 }
 
 }  // namespace
