@@ -169,7 +169,6 @@ TEST_P(ChooserTest, PagedChooserKeepsTheCompanyScopeAcrossSearchesAndPages) {
   };
   s.loadedStatus = [](int n, int m, int k) { return QString("共有 %1 条，%2 页，每页 %3 条").arg(n).arg(m).arg(k); };
   s.foundStatus = [](int n, int m, int k) { return QString("查询到 %1 条，%2 页，每页 %3 条").arg(n).arg(m).arg(k); };
-  s.startDelayMs = 0;
   ctx_.jx.Xing_shu = 2;
 
   auto* c = new ChooserDialog(s, ctx_);
@@ -177,7 +176,8 @@ TEST_P(ChooserTest, PagedChooserKeepsTheCompanyScopeAcrossSearchesAndPages) {
   c->setCaption("公司转商家");
   c->show();
   EXPECT_EQ(c->windowTitle(), "数据正在获取中，请等待。。。。");
-  QTest::qWait(30);
+  EXPECT_EQ(c->rowCount(), 0);
+  ctx_.clock.advance(100);  // the first load waits for its delay
   EXPECT_EQ(c->windowTitle(), "公司转商家");
   EXPECT_EQ(c->statusLine()->text(), "共有 5 条，3 页，每页 2 条");
   ASSERT_EQ(c->rowCount(), 2);

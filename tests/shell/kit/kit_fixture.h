@@ -5,48 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QString>
 #include <QVariantMap>
 
 #include <memory>
 
-#include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "platform/ui/fake_services.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/fake_context.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
 
 namespace jx::kit::testing {
 
-inline QApplication* app() {
-  static int argc = 1;
-  static char name[] = "kit_test";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* a = new QApplication(argc, argv);
-  return a;
-}
-
-// The log row goes into the batch it is given, so a refused batch leaves no row behind.
-class BatchLogContext : public jx::test::FakeContext {
- public:
-  void addLog(jx::remote::TBatch& batch, const LogEntry& e) override {
-    FakeContext::addLog(batch, e);
-    jx::remote::TParams p;
-    p.set("g", jx.GongSiID).set("lb", e.LeiBie).set("qk", e.QingKuang).set("jg", e.JieGuo).set("sm", e.WenBen);
-    batch.execute("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,"
-                  "JL_ChuLiJieGuo,JL_ShuoMing) values(:g,:lb,:qk,:jg,:sm)",
-                  p, 1);
-  }
-};
-
 class KitServerTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    app();
     db_ = std::make_unique<jx::test::TestDatabase>(GetParam());
     if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
     jx::test::InProcessServerOptions options;
@@ -54,6 +29,7 @@ class KitServerTest : public ::testing::TestWithParam<std::string> {
     server_.start(options);
     server_.connect(conn_);
     ctx_.setConnection(conn_);
+    ctx_.writeLogs = true;  // into the window's batch, as the program writes them
     ctx_.jx.GongSiID = "GS000002";
     ctx_.jx.Xing_shu = 20;
     ctx_.jx.YanChi = 0;
@@ -91,7 +67,7 @@ class KitServerTest : public ::testing::TestWithParam<std::string> {
   std::unique_ptr<jx::test::TestDatabase> db_;
   jx::test::InProcessServer server_;
   jx::remote::TSQLConnection conn_;
-  BatchLogContext ctx_;
+  jx::test::FakeContext ctx_;
   jx::ui::FakeServicesGuard ui_;
 };
 
