@@ -1,9 +1,9 @@
 // "操作员工选择": picks any operator of any company. The choice comes back in the main window's
-// `ShuJuID` (number) and `LinShi` (name); "放弃" empties both.
+// `ShuJuID` (number) and `LinShi` (name); "放弃" empties both. A chooser of the kit: this file
+// holds its description and the names the callers and tests use.
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "shell/kit/chooser_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,35 +11,25 @@ class QPushButton;
 class QTreeWidget;
 
 namespace jx::shell::operators {
-// The chooser's statement: every operator, or those whose number followed by name contains
-// the typed text (`:p` is the pattern).
-QString chooserSql(bool search);
+// Every operator of every company; the search runs number and name together.
+jx::kit::ChooserSetup chooserSetup();
 }  // namespace jx::shell::operators
 
-class TJCaoZuoYuanGongXuanZe : public QDialog {
+class TJCaoZuoYuanGongXuanZe : public jx::kit::ChooserDialog {
   Q_OBJECT
 
  public:
   explicit TJCaoZuoYuanGongXuanZe(QWidget* parent = nullptr);
+  TJCaoZuoYuanGongXuanZe(jx::kit::ClientContext& context, QWidget* parent);
 
-  QLineEdit* Edit1 = nullptr;
-  QPushButton* Button1 = nullptr;   // 查询
-  QPushButton* Button2 = nullptr;   // 放弃
-  QTreeWidget* ListView1 = nullptr;
-  QLabel* StatusBar1 = nullptr;
+  QLineEdit* const Edit1;
+  QPushButton* const Button1;   // 查询
+  QPushButton* const Button2;   // 放弃
+  QTreeWidget* const ListView1;
+  QLabel* const StatusBar1;
 
-  void FormShow();
-  void Button1Click();
-  void Button2Click();
-  void ListView1DblClick();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void reject() override;  // Escape and the close box do nothing: a choice or "放弃" only
-
- private:
-  bool fill(bool search, const QString& typed);
-  void leave(int result);
-  bool shownOnce_ = false;
-  bool leaving_ = false;  // set by the two ways out; every other close is refused
+  void FormShow() { load(); }
+  void Button1Click() { search(); }
+  void Button2Click() { giveUp(); }
+  void ListView1DblClick() { choose(); }
 };

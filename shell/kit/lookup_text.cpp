@@ -1,0 +1,28 @@
+// Literal LIKE patterns and the look-up statements; see lookup_text.h.
+#include "shell/kit/lookup_text.h"
+
+namespace jx::kit {
+
+QString likeLiteral(const QString& typed) {
+  QString out = QStringLiteral("%");
+  for (QChar c : typed.trimmed()) {
+    if (c == kLikeEscape || c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('[')) out += kLikeEscape;
+    out += c;
+  }
+  return out + QLatin1Char('%');
+}
+
+jx::lists::Condition containsText(const QStringList& columns, const QString& typed, const QString& param) {
+  jx::lists::Condition c;
+  c.where = columns.join(QLatin1Char('+')) + QStringLiteral(" like :") + param + QStringLiteral(" escape '\\'");
+  c.params.insert(param, likeLiteral(typed));
+  return c;
+}
+
+QString selectSql(const QStringList& columns, const QString& table, const jx::lists::Condition& where) {
+  QString sql = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + table;
+  if (!where.where.isEmpty()) sql += QStringLiteral(" where ") + where.where;
+  return sql;
+}
+
+}  // namespace jx::kit
