@@ -15,6 +15,7 @@
 #include "platform/ui/fake_services.h"
 #include "qt_app.h"
 #include "shell/kit/export_xlsx.h"
+#include "shell/kit/query_panel.h"
 #include "shell/lists/oplog_query.h"
 
 using namespace jx::lists;
@@ -33,10 +34,11 @@ class PagedListTest : public jx::lists::testing::ServerFixture {
   }
   // The operation log's list for company GS000001.
   std::unique_ptr<PagedList> makeList() {
-    PagedListSetup setup = jx::oplog::listSetup();
-    setup.startQuery = [] { return jx::oplog::companyQuery("GS000001"); };
-    auto list = std::make_unique<PagedList>(std::move(setup), conn_, window_.get(), host_);
-    return list;
+    return std::make_unique<PagedList>(jx::oplog::listSetup([] { return QString("GS000001"); }), conn_, window_.get(),
+                                       host_);
+  }
+  ListQuery text(bool exact, int choice, const QString& typed) {
+    return jx::kit::textQuery(jx::oplog::queryPanel(), exact, choice, typed).query;
   }
   QStringList column(PagedList& l, int subItem) {
     QStringList v;
@@ -121,7 +123,10 @@ TEST_F(PagedListTest, BoxesTakeDigitsOnlyAndPageSizeRefreshes) {
   size->clear();
   QTest::keyClicks(size, "500");
   ASSERT_TRUE(list->ChuShi()->isActive());
-  QTRY_VERIFY_WITH_TIMEOUT(!list->ChuShi()->isActive(), 2000);
+  host_.advance(299);
+  EXPECT_EQ(list->listView()->topLevelItemCount(), 20);  // not yet
+  host_.advance(1);
+  EXPECT_FALSE(list->ChuShi()->isActive());
   EXPECT_EQ(list->state().pageSize, 500);
   EXPECT_EQ(list->state().current, 1);
   EXPECT_EQ(list->listView()->topLevelItemCount(), 45);
@@ -135,7 +140,10 @@ TEST_F(PagedListTest, PageButtonsPauseWhenAsked) {
   list->ChuShiTimer();
   list->nextButton()->click();
   EXPECT_FALSE(list->nextButton()->isEnabled());
-  QTRY_VERIFY_WITH_TIMEOUT(list->nextButton()->isEnabled(), 1000);
+  host_.advance(149);
+  EXPECT_FALSE(list->nextButton()->isEnabled());
+  host_.advance(1);
+  EXPECT_TRUE(list->nextButton()->isEnabled());
   EXPECT_EQ(list->state().current, 2);
 }
 
@@ -164,13 +172,13 @@ TEST_F(PagedListTest, QuotesAndSqlInQueriesAreText) {
   auto list = makeList();
   list->ChuShiTimer();
   for (const QString typed : {"' or 1=1 --", "'; delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB; --"}) {
-    EXPECT_TRUE(list->run(jx::oplog::exactQuery("GS000001", typed)));
+    EXPECT_TRUE(list->run(text(true, 0, typed)));
     EXPECT_EQ(list->state().rowCount, 0) << typed.toStdString();
   }
   // Matched as text: the odd category is found, only in the own company.
-  EXPECT_TRUE(list->run(jx::oplog::exactQuery("GS000001", "x' or '1'='1")));
+  EXPECT_TRUE(list->run(text(true, 0, "x' or '1'='1")));
   EXPECT_EQ(list->state().rowCount, 1);
-  EXPECT_TRUE(list->run(jx::oplog::fuzzyQuery("GS000001", "JL_CaoZuoLeiBie", "' or '")));
+  EXPECT_TRUE(list->run(text(false, 0, "' or '")));  // 按操作类别查询
   EXPECT_EQ(list->state().rowCount, 1);
   EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), "3");
   EXPECT_EQ(host_.failures, 0);
@@ -187,7 +195,7 @@ TEST_F(PagedListTest, ColoursFollowXianShi) {
   EXPECT_EQ(v->topLevelItem(0)->foreground(1).color(), QColor(Qt::black));
   host_.jx.XianShi = "False";
   list->GengXin();
-  QTRY_VERIFY_WITH_TIMEOUT(!list->ChuShi()->isActive(), 2000);
+  host_.advance(300);
   EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));
   EXPECT_EQ(v->topLevelItem(1)->background(4).color(), QColor(0xF8F8FF));
   EXPECT_EQ(v->topLevelItem(1)->background(1).color(), QColor(0xF8F8FF));

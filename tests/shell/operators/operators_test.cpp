@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,6 +35,8 @@
 #include "shell/main/menu_commands.h"
 #include "shell/kit/paged_list.h"
 #include "shell/kit/photo.h"
+#include "shell/kit/query_panel.h"
+#include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 
 using jx::remote::TClientDataSet;
@@ -99,23 +102,36 @@ TEST(Photo, StretchesA1000By800PictureTo220By300Jpeg) {
 }
 
 TEST(OperatorQueries, TextQueryRefusesIllegalCharactersAndBindsThePattern) {
-  using jx::shell::operators::textQuery;
+  const auto panel = jx::shell::operators::queryPanel();
+  auto textQuery = [&](int choice, const QString& typed) { return jx::kit::textQuery(panel, false, choice, typed); };
   EXPECT_EQ(textQuery(0, "  ").error, QStringLiteral("请输入查询信息"));
-  const auto minus = textQuery(0, "CZ-1");
-  EXPECT_EQ(minus.error, QStringLiteral("输入有非法字符"));
-  EXPECT_EQ(minus.errorTitle, QStringLiteral("警告"));
+  for (const char* refused : {"CZ-1", "a=b", "a,b", "a+b", "a?b", "a/b"}) {
+    const auto q = textQuery(0, refused);
+    EXPECT_EQ(q.error, QStringLiteral("输入有非法字符")) << refused;
+    EXPECT_EQ(q.errorTitle, QStringLiteral("警告"));
+  }
   EXPECT_EQ(textQuery(-1, "CZ").error, QStringLiteral("请选择查询条件"));
   const auto q = textQuery(1, " O'Brien ");
   EXPECT_TRUE(q.error.isEmpty());
-  EXPECT_EQ(q.condition.where, QStringLiteral("CZY_XingMing like :t"));
-  EXPECT_EQ(q.condition.params.value("t").toString(), QStringLiteral("%O'Brien%"));
-  EXPECT_EQ(jx::shell::operators::rangeError(QDate(2026, 2, 2), QDate(2026, 2, 1)),
+  EXPECT_EQ(q.query.condition.where, QStringLiteral("CZY_XingMing like :t escape '\\'"));
+  EXPECT_EQ(q.query.condition.params.value("t").toString(), QStringLiteral("%O'Brien%"));
+  EXPECT_EQ(jx::kit::rangeQuery(panel, QDate(2026, 2, 2), QDate(2026, 2, 1)).error,
             QStringLiteral("您输入的开始日期大于结束日期"));
+  EXPECT_EQ(jx::kit::rangeQuery(panel, QDate(2026, 1, 1), QDate(2026, 12, 31)).error, QString());  // any span
   EXPECT_EQ(jx::shell::operators::deleteRefusal(" CZ001 "), QStringLiteral("超级管理员不能删除"));
   EXPECT_TRUE(jx::shell::operators::deleteRefusal("CZ0011").isEmpty());
 }
 
 // ---- Against a server
+
+// The fake context on its fake clock, writing log rows as the main window does.
+class ClockContext : public jx::test::FakeContext {
+ public:
+  void addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& e) override {
+    FakeContext::addLog(batch, e);
+    JX->addLog(batch, e);
+  }
+};
 
 class OperatorsTest : public ::testing::Test {
  protected:
@@ -133,6 +149,15 @@ class OperatorsTest : public ::testing::Test {
     JX->YingPan = "ABCDEF01";
     JX->DataShiJian = 0;
     addOperator("GS000001", "CZ001", QStringLiteral("超级管理员"));
+    ctx_.setConnection(TData->SQLConnection1);
+    ctx_.jx.GongSiID = "GS000001";
+  }
+  // The operator list, shown and past its start.
+  TJXCaoZuoYuanGongGuanLi* openList() {
+    auto* w = new TJXCaoZuoYuanGongGuanLi(ctx_);
+    w->show();
+    ctx_.advance(300);
+    return w;
   }
   void TearDown() override {
     data_.reset();
@@ -179,6 +204,7 @@ class OperatorsTest : public ::testing::Test {
   jx::test::InProcessServer server_;  // its scratch directory is the program folder
   std::unique_ptr<TTData> data_;
   jx::ui::FakeServicesGuard fake_;
+  ClockContext ctx_;
 };
 
 TEST_F(OperatorsTest, AddProposesTheNextNumberRequiresAPasswordAndStoresAHash) {
@@ -343,12 +369,11 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
     exec("insert into CZY_CaoZuoYuanGongShouZhi_SJB(SH_CaoZuoYuanID,SH_DanHao) values(:n,'X1')", p);
     exec("insert into GG_GongGongZiDingXinXi_SJB(ZD_LeiBieID) values(:n)", p);
     exec("insert into GG_GongGongTuPian_SJB(TP_LeiBieID) values(:n)", p);
-    exec("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID) values('GS000001',:n)", p);
+    exec("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_ShiJian) "
+         "values('GS000001',:n,'2026-12-13 10:00:00')",
+         p);
   }
-  auto* w = new TJXCaoZuoYuanGongGuanLi;
-  QPointer<TJXCaoZuoYuanGongGuanLi> guard(w);
-  w->show();
-  QTest::qWait(450);
+  TJXCaoZuoYuanGongGuanLi* w = openList();
   QTreeWidget* view = w->list()->listView();
   ASSERT_EQ(view->topLevelItemCount(), 3);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员工管理"));
@@ -358,14 +383,15 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
   };
 
   select("CZ001");
-  w->ShanChuButton->click();
+  w->button("删除")->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("超级管理员不能删除"));
   EXPECT_EQ(view->topLevelItemCount(), 3);
 
   select("CZ00005");
   const int logRowsBefore = count("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
-  w->ShanChuButton->click();
+  w->button("删除")->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员删除成功,"));
+  EXPECT_EQ(ctx_.checks.filter("操作员工管理/删除").size(), 2);  // asked before each delete
   EXPECT_EQ(view->topLevelItemCount(), 2);
   const QVariantMap gone{{"n", "CZ00005"}}, kept{{"n", "CZ00006"}};
   for (const auto& [sql, left] : std::vector<std::pair<QString, int>>{
@@ -383,10 +409,22 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
                   {{"s", QStringLiteral("总店超级管理员删除操作员工信息，删除编号：CZ00005")}}),
             1);
 
-  // The lower pane of the selected row, 500 ms after the selection.
+  // The lower pane of the selected row, 500 ms after the selection; its time shows whole.
   select("CZ00006");
-  QTest::qWait(650);
-  EXPECT_EQ(w->JiLuList->topLevelItemCount(), 1);
+  QTreeWidget* log = w->related()->pane(0);
+  ctx_.advance(499);
+  EXPECT_EQ(log->topLevelItemCount(), 0);
+  ctx_.advance(1);
+  ASSERT_EQ(log->topLevelItemCount(), 1);
+  EXPECT_EQ(log->topLevelItem(0)->text(4), QStringLiteral("2026-12-13 10:00:00"));
+  EXPECT_GE(log->columnWidth(4), static_cast<QAbstractItemView*>(log)->sizeHintForColumn(4));
+  // The other tab loads when it is shown; losing the selection empties both.
+  w->related()->setCurrentIndex(1);
+  ctx_.advance(500);
+  EXPECT_EQ(w->related()->pane(1)->topLevelItemCount(), 1);
+  view->clearSelection();
+  EXPECT_EQ(log->topLevelItemCount(), 0);
+  EXPECT_FALSE(w->button("删除")->isEnabled());
   w->close();
 }
 
@@ -394,15 +432,30 @@ TEST_F(OperatorsTest, TheListIsTheOwnCompanysAndTheMenuCommandOpensIt) {
   addOperator("GS000002", "CZ00008", QStringLiteral("分店员工"));
   registerShellWindows();
   EXPECT_TRUE(jx::shell::windowRegistered(QStringLiteral("操作员工管理")));
-  auto* w = new TJXCaoZuoYuanGongGuanLi;
-  w->show();
-  QTest::qWait(450);
-  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 1);
-  EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：当前共有 1 位操作员工。"));
-  w->ComboBox1->setCurrentIndex(0);
-  w->Edit1->setText("CZ-1");
-  w->Button2->click();
+  addOperator("GS000001", "CZ00009", QStringLiteral("百分之10%"));
+  addOperator("GS000001", "CZ00010", QStringLiteral("百分之10"));
+  TJXCaoZuoYuanGongGuanLi* w = openList();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员工管理"));
+  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 3);
+  EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：当前共有 3 位操作员工。"));
+  EXPECT_FALSE(w->list()->nextButton()->isVisible());  // not paged
+  jx::kit::QueryPanel& q = *w->query();
+  q.ComboBox1->setCurrentIndex(0);
+  q.Edit1->setText("CZ-1");
+  q.Button2->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("输入有非法字符"));
+  // A typed % is a character, not a wildcard.
+  q.ComboBox1->setCurrentIndex(1);
+  q.Edit1->setText("10%");
+  q.Button2->click();
+  ASSERT_EQ(w->list()->listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->list()->cell(0, QStringLiteral("CZY_CaoZuoYuanID")), QStringLiteral("CZ00009"));
+  EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：系统共查询到 1 位操作员工。"));
+  q.MonthCalendar1Click(QDate(2031, 1, 1));
+  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 0);
+  EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：2031-01-01日共登记 0 位操作员工信息。"));
+  // The whole calendar shows in the expanded panel.
+  EXPECT_GE(q.width(), q.MonthCalendar1->sizeHint().width());
   w->close();
 }
 
@@ -454,12 +507,12 @@ TEST_F(OperatorsTest, DISABLED_Screens) {
   QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("2", "CZ00002");
   d->grab().save(out + "/operator_details_edit.png");
   delete d.data();
-  auto* w = new TJXCaoZuoYuanGongGuanLi;
+  auto* w = new TJXCaoZuoYuanGongGuanLi(ctx_);
   w->resize(1200, 700);
   w->show();
-  QTest::qWait(450);
+  ctx_.advance(300);
   w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(1));
-  QTest::qWait(650);
+  ctx_.advance(500);
   w->grab().save(out + "/operator_list.png");
   w->close();
   auto* c = new TJCaoZuoYuanGongXuanZe;
