@@ -22,63 +22,53 @@ constexpr int kLeastStretch = 158;  // the address and 说明 columns never get 
 
 jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
   using jx::lists::ColumnFormat;
-  jx::lists::PagedListSetup s;
-  s.windowName = kWindow;
-  s.paged = false;
-  s.countTable = "CZY_CaoZuoYuanGong_SJB";
-  s.key = "CZY_ID";
-  s.columns = {
-      {kNumber, QStringLiteral("编号"), 80},
-      {"CZY_XingMing", QStringLiteral("姓名"), 80},
-      {"CZY_JianMa", QStringLiteral("简码"), 60},
-      {"CZY_JiGuan", QStringLiteral("籍贯"), 60},
-      {"CZY_XingBie", QStringLiteral("性别"), 50},
-      {"CZY_MinZu", QStringLiteral("民族"), 50},
-      {"CZY_ShenFenZheng", QStringLiteral("身份证号"), 150},
-      {"CZY_LianXiFangShi", QStringLiteral("联系方式"), 110},
-      {"CZY_Dizhi", QStringLiteral("地址"), kLeastStretch, ColumnFormat::Text, false, true},
-      {"CZY_JinE", QStringLiteral("业务金额"), 80, ColumnFormat::Money},
-      {"CZY_BeiZhu", QStringLiteral("备注"), 100},
-      {"CZY_RiQi", QStringLiteral("创建日期"), 90},
+  return {
+      .windowName = kWindow,
+      .paged = false,
+      .countTable = "CZY_CaoZuoYuanGong_SJB",
+      .key = "CZY_ID",
+      .columns = {{kNumber, QStringLiteral("编号"), 80}, {"CZY_XingMing", QStringLiteral("姓名"), 80},
+                  {"CZY_JianMa", QStringLiteral("简码"), 60}, {"CZY_JiGuan", QStringLiteral("籍贯"), 60},
+                  {"CZY_XingBie", QStringLiteral("性别"), 50}, {"CZY_MinZu", QStringLiteral("民族"), 50},
+                  {"CZY_ShenFenZheng", QStringLiteral("身份证号"), 150},
+                  {"CZY_LianXiFangShi", QStringLiteral("联系方式"), 110},
+                  {"CZY_Dizhi", QStringLiteral("地址"), kLeastStretch, ColumnFormat::Text, false, true},
+                  {"CZY_JinE", QStringLiteral("业务金额"), 80, ColumnFormat::Money},
+                  {"CZY_BeiZhu", QStringLiteral("备注"), 100}, {"CZY_RiQi", QStringLiteral("创建日期"), 90}},
+      .highestColoured = 14,
+      .scope = [&ctx] { return jx::lists::Condition{"CZY_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
+      .startStatus = QStringLiteral("系统提示：当前共有 {n} 位操作员工。"),
+      .printTitle = QStringLiteral("操作员工详细表"),
+      .printQuestion = QStringLiteral("是否打印当前选择操作人员信息"),
+      .printTemplate = QStringLiteral("操作员工详细"),
   };
-  s.highestColoured = 14;
-  s.scope = [&ctx] {
-    return jx::lists::Condition{"CZY_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}};
-  };
-  s.startStatus = QStringLiteral("系统提示：当前共有 {n} 位操作员工。");
-  s.printTitle = QStringLiteral("操作员工详细表");
-  s.printQuestion = QStringLiteral("是否打印当前选择操作人员信息");
-  s.printTemplate = QStringLiteral("操作员工详细");
-  return s;
 }
 
+// Below the list: the latest ten log rows and cash rows of the selected operator.
 std::vector<jx::kit::RelatedRows> lowerPanes() {
   using jx::lists::ColumnFormat;
-  return {
-      {QStringLiteral("操作记录详细"),
-       "select top 10  JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShiJian,JL_ShuoMing,JL_BeiZhu "
-       "from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:n order by JL_ID desc",
-       kNumber,
-       {{"JL_CaoZuoLeiBie", QStringLiteral("操作类别")},
-        {"JL_CaoZuoQingKuang", QStringLiteral("操作情况")},
-        {"JL_ChuLiJieGuo", QStringLiteral("处理结果")},
-        {"JL_ShiJian", QStringLiteral("发生时间")},
-        {"JL_ShuoMing", QStringLiteral("说明"), kLeastStretch, ColumnFormat::Text, false, true},
-        {"JL_BeiZhu", QStringLiteral("备注")}},
-       QStringLiteral("系统提示：系统自动显示最新10条操作员工操作记录。")},
-      {QStringLiteral("收支记录详细"),
-       "select top 10 SH_DanHao,SH_MingCheng,SH_ShouRuJinE,SH_ZhiChuJinE,SH_JieSuanFangShi,SH_ShuoMing,SH_ShiJian "
-       "from CZY_CaoZuoYuanGongShouZhi_SJB where SH_CaoZuoYuanID=:n order by SH_ID desc",
-       kNumber,
-       {{"SH_DanHao", QStringLiteral("单号")},
-        {"SH_MingCheng", QStringLiteral("名称")},
-        {"SH_ShouRuJinE", QStringLiteral("收入金额"), 80, ColumnFormat::Money},
-        {"SH_ZhiChuJinE", QStringLiteral("支出金额"), 80, ColumnFormat::Money},
-        {"SH_JieSuanFangShi", QStringLiteral("结算方式")},
-        {"SH_ShuoMing", QStringLiteral("说明"), kLeastStretch, ColumnFormat::Text, false, true},
-        {"SH_ShiJian", QStringLiteral("发生时间")}},
-       QStringLiteral("系统提示：系统自动显示最新10条操作员工收支记录。")},
+  auto noteOf = [](const char* source) {  // the 说明 column takes the extra width
+    return jx::lists::ListColumn{source, QStringLiteral("说明"), kLeastStretch, ColumnFormat::Text, false, true};
   };
+  jx::kit::RelatedRows log{QStringLiteral("操作记录详细"),
+                           "select top 10  JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShiJian,JL_ShuoMing,JL_BeiZhu "
+                           "from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:n order by JL_ID desc",
+                           kNumber,
+                           {{"JL_CaoZuoLeiBie", QStringLiteral("操作类别")}, {"JL_CaoZuoQingKuang", QStringLiteral("操作情况")},
+                            {"JL_ChuLiJieGuo", QStringLiteral("处理结果")}, {"JL_ShiJian", QStringLiteral("发生时间")},
+                            noteOf("JL_ShuoMing"), {"JL_BeiZhu", QStringLiteral("备注")}},
+                           QStringLiteral("系统提示：系统自动显示最新10条操作员工操作记录。")};
+  jx::kit::RelatedRows cash{QStringLiteral("收支记录详细"),
+                            "select top 10 SH_DanHao,SH_MingCheng,SH_ShouRuJinE,SH_ZhiChuJinE,SH_JieSuanFangShi,SH_ShuoMing,"
+                            "SH_ShiJian from CZY_CaoZuoYuanGongShouZhi_SJB where SH_CaoZuoYuanID=:n order by SH_ID desc",
+                            kNumber,
+                            {{"SH_DanHao", QStringLiteral("单号")}, {"SH_MingCheng", QStringLiteral("名称")},
+                             {"SH_ShouRuJinE", QStringLiteral("收入金额"), 80, ColumnFormat::Money},
+                             {"SH_ZhiChuJinE", QStringLiteral("支出金额"), 80, ColumnFormat::Money},
+                             {"SH_JieSuanFangShi", QStringLiteral("结算方式")}, noteOf("SH_ShuoMing"),
+                             {"SH_ShiJian", QStringLiteral("发生时间")}},
+                            QStringLiteral("系统提示：系统自动显示最新10条操作员工收支记录。")};
+  return {log, cash};
 }
 
 jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
@@ -90,19 +80,17 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
 namespace jx::shell::operators {
 
 jx::kit::QueryPanelSetup queryPanel() {
-  jx::kit::QueryPanelSetup q;
-  q.tabCaption = QStringLiteral("员工查询");
-  q.dateColumn = "CZY_RiQi";
-  q.fuzzy = {{QStringLiteral("按员工编号查询"), {kNumber}},
-             {QStringLiteral("按员工姓名查询"), {"CZY_XingMing"}},
-             {QStringLiteral("按员工简码查询"), {"CZY_JianMa"}},
-             {QStringLiteral("按身份证号查询"), {"CZY_ShenFenZheng"}},
-             {QStringLiteral("按联系方式查询"), {"CZY_LianXiFangShi"}}};
-  q.refusedCharacters = QStringLiteral("=,+-?/");
-  q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 位操作员工信息。");
-  q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条操作员工。");
-  q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 位操作员工。");
-  return q;
+  return {
+      .tabCaption = QStringLiteral("员工查询"),
+      .dateColumn = "CZY_RiQi",
+      .fuzzy = {{QStringLiteral("按员工编号查询"), {kNumber}}, {QStringLiteral("按员工姓名查询"), {"CZY_XingMing"}},
+                {QStringLiteral("按员工简码查询"), {"CZY_JianMa"}}, {QStringLiteral("按身份证号查询"), {"CZY_ShenFenZheng"}},
+                {QStringLiteral("按联系方式查询"), {"CZY_LianXiFangShi"}}},
+      .refusedCharacters = QStringLiteral("=,+-?/"),
+      .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 位操作员工信息。"),
+      .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条操作员工。"),
+      .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 位操作员工。"),
+  };
 }
 
 QString deleteRefusal(const QString& number) {
