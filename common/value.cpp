@@ -43,7 +43,9 @@ Value valueFromJson(const nlohmann::json& j) {
     if (!bytes) throw std::invalid_argument("value: malformed base64");
     return Value::blob(std::move(*bytes));
   }
-  throw std::invalid_argument("value: expected null, a string or {\"base64\": ...}, got " + j.dump());
+  // The type only: the value itself may be large, and errors are logged.
+  throw std::invalid_argument(std::string("value: expected null, a string or {\"base64\": ...}, got ") +
+                              j.type_name());
 }
 
 }  // namespace jx

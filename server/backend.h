@@ -18,7 +18,8 @@ namespace jx::server {
 // Errors are values with named kinds; the HTTP layer maps each kind to a status.
 class DbError : public std::runtime_error {
  public:
-  enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError };
+  // Timeout: the statement ran past its time limit; Cancelled: cancel() stopped it.
+  enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError, Timeout, Cancelled };
   DbError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
   Kind kind() const { return kind_; }
 
@@ -53,6 +54,11 @@ class Backend {
 
   // Creates every table and index that is missing and records the schema version.
   virtual void createSchema(const schema::Catalog& catalog) = 0;
+
+  // Stops the statement running now, from any thread (the client went away). The connection
+  // is spent afterwards: every later statement throws DbError(Cancelled), so the pool drops
+  // it. The backend must outlive the call.
+  virtual void cancel() noexcept = 0;
 };
 
 // Makes connections for the pool; one factory per configured database.
@@ -63,8 +69,17 @@ class BackendFactory {
   virtual std::string describe() const = 0;  // for logs; never includes a password
 };
 
+struct BackendOptions {
+  // A statement running longer fails with DbError(Timeout); 0 means no limit.
+  int statementTimeoutMs = 30000;
+};
+
 // "postgres:<libpq conninfo>" or "postgresql://..." → PostgreSQL; anything else is a SQLite file.
-std::unique_ptr<BackendFactory> makeBackendFactory(const std::string& database);
+std::unique_ptr<BackendFactory> makeBackendFactory(const std::string& database, const BackendOptions& options = {});
+
+// Throws DbError(InvalidArgument) when a text parameter holds a NUL character: PostgreSQL
+// would cut the text there and SQLite keep it, so both refuse it alike.
+void refuseNulInText(const std::vector<Value>& params);
 
 // Runs `fn` inside a write transaction; rolls back and rethrows on any exception.
 template <typename Fn>

@@ -40,6 +40,16 @@ const std::map<std::string, Setter>& setters() {
          s.threads = std::stoi(v);
          if (s.threads < 1 || s.threads > 256) throw std::runtime_error(w + ": threads must be 1-256");
        }},
+      {"statement_timeout_ms", [](auto& s, auto& v, auto& w) {
+         size_t used = 0;
+         long long ms = -1;
+         try {
+           ms = std::stoll(v, &used);
+         } catch (const std::exception&) {}
+         if (used != v.size() || ms < 0 || ms > 86400000)
+           throw std::runtime_error(w + ": statement_timeout_ms must be 0-86400000 (0: no limit), got \"" + v + "\"");
+         s.statementTimeoutMs = static_cast<int>(ms);
+       }},
   };
   return m;
 }
@@ -79,7 +89,8 @@ void saveSettings(const ServerSettings& s, const std::string& path) {
         << "auth_user = " << s.authUser << "\nauth_password_hash = " << s.authPasswordHash << "\n"
         << "tls_cert = " << s.tlsCert << "\ntls_key = " << s.tlsKey << "\n"
         << "first_password = " << s.firstPassword << "\n"
-        << "head_company_name = " << s.headCompanyName << "\nthreads = " << s.threads << "\n";
+        << "head_company_name = " << s.headCompanyName << "\nthreads = " << s.threads << "\n"
+        << "statement_timeout_ms = " << s.statementTimeoutMs << "\n";
   }
   // The file holds a password hash and the first password: owner only.
   std::filesystem::permissions(tmp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
@@ -90,6 +101,7 @@ void saveSettings(const ServerSettings& s, const std::string& path) {
 std::string usage() {
   return "usage: jx-server [--config FILE] [--port N] [--address ADDR] [--database PATH|postgres:CONNINFO]\n"
          "                 [--data-dir DIR] [--tls-cert FILE --tls-key FILE] [--threads N]\n"
+         "                 [--statement-timeout-ms MS]\n"
          "       jx-server [--config FILE] --set-credentials USER   (password read from standard input)\n";
 }
 
@@ -102,7 +114,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   static const std::map<std::string, std::string> flags{
       {"--port", "port"},       {"--address", "address"},   {"--database", "database"},
       {"--data-dir", "data_dir"}, {"--tls-cert", "tls_cert"}, {"--tls-key", "tls_key"},
-      {"--threads", "threads"}};
+      {"--threads", "threads"}, {"--statement-timeout-ms", "statement_timeout_ms"}};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") { cl.help = true; continue; }

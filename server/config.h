@@ -18,6 +18,7 @@ struct ServerSettings {
   std::string firstPassword = "fovel";   // password of the first administrator made by SW_ChuShi
   std::string headCompanyName = "总公司";  // name of the head company made by SW_ChuShi
   int threads = 8;
+  int statementTimeoutMs = 30000; // a statement running longer is stopped and answered 503 Timeout; 0: none
   std::string configPath;         // where the settings were read from / are written to
 };
 

@@ -62,7 +62,9 @@ int statusOf(DbError::Kind k) {
     case DbError::Kind::NotFound: return 404;
     case DbError::Kind::Conflict:
     case DbError::Kind::Constraint: return 409;
-    case DbError::Kind::Busy: return 503;
+    case DbError::Kind::Busy:
+    case DbError::Kind::Timeout:
+    case DbError::Kind::Cancelled: return 503;
     case DbError::Kind::IOError: return 500;
   }
   return 500;
@@ -75,6 +77,8 @@ const char* kindName(DbError::Kind k) {
     case DbError::Kind::Conflict: return "Conflict";
     case DbError::Kind::Constraint: return "Constraint";
     case DbError::Kind::Busy: return "Busy";
+    case DbError::Kind::Timeout: return "Timeout";
+    case DbError::Kind::Cancelled: return "Cancelled";
     case DbError::Kind::IOError: return "IOError";
   }
   return "IOError";
@@ -147,7 +151,7 @@ struct JxServer::Impl {
 JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.settings = std::move(settings);
-  m.factory = makeBackendFactory(m.settings.database);
+  m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());
@@ -181,7 +185,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     auto& m = *impl_;
     std::string what = std::string(req.matches[1]);
     m.guarded(req, res, what, [&](Backend& db) {
-      json request = json::parse(req.body);
+      json request = parseRequest(req.body);
       if (request.is_object() && request.contains("op") && request["op"].is_string())
         what += " " + request["op"].get<std::string>();
       return Provider(db, schema::Catalog::instance(), &m.bookmarks).handle(request);
@@ -192,7 +196,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     auto& m = *impl_;
     std::string name = req.matches[1];
     m.guarded(req, res, name, [&](Backend& db) {
-      json body = req.body.empty() ? json::object() : json::parse(req.body);
+      json body = req.body.empty() ? json::object() : parseRequest(req.body);
       std::vector<std::string> args;
       if (body.contains("args")) {
         for (const auto& a : body.at("args")) {

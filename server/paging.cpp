@@ -50,6 +50,9 @@ PageRequest pageRequestFromParams(const std::vector<std::string>& slots, const n
   p.whereStr = textOf(params, slots[5]);
   p.orderByStr = textOf(params, slots[6]);
   if (p.pageSize < 1) invalid("@PageSize must be at least 1, got " + std::to_string(p.pageSize));
+  // std::regex recurses once per character: bound what it reads before it reads it.
+  if (p.fdName.size() > 128) invalid("@FdName is longer than 128 bytes");
+  if (p.orderByStr.size() > 1024) invalid("@OrderByStr is longer than 1024 bytes");
   if (!std::regex_match(p.fdName, identifier())) invalid("@FdName is not an identifier: \"" + p.fdName + "\"");
   static const std::regex order(
       R"(\s*[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?(\s+(asc|desc))?\s*(,\s*[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?(\s+(asc|desc))?\s*)*)",
@@ -136,11 +139,18 @@ void PageBookmarks::noteUnknownWrite() {
 }
 
 std::vector<std::string> PageBookmarks::tablesOf(const std::string& fromStr) const {
-  static const std::regex word(R"([A-Za-z_][A-Za-z0-9_]*)");
+  // Words by hand: the text is unbounded, and std::regex recurses once per character.
+  auto isWordChar = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   std::vector<std::string> out;
   const auto& catalog = schema::Catalog::instance();
-  for (auto it = std::sregex_iterator(fromStr.begin(), fromStr.end(), word); it != std::sregex_iterator(); ++it)
-    if (catalog.findTable(it->str())) out.push_back(lower(it->str()));
+  for (size_t i = 0; i < fromStr.size();) {
+    if (!isWordChar(fromStr[i])) { ++i; continue; }
+    size_t end = i;
+    while (end < fromStr.size() && isWordChar(fromStr[end])) ++end;
+    std::string w = fromStr.substr(i, end - i);
+    if (!isdigit(static_cast<unsigned char>(w[0])) && catalog.findTable(w)) out.push_back(lower(w));
+    i = end;
+  }
   return out;
 }
 

@@ -1,7 +1,6 @@
 #include "server/provider.h"
 
 #include <cctype>
-#include <regex>
 #include <unordered_map>
 
 #include "server/paging.h"
@@ -21,10 +20,19 @@ const std::string& requireString(const json& j, const char* field) {
   return it->get_ref<const std::string&>();
 }
 
+// A value on the wire: null, a string or {"base64": "..."}; nothing nests deeper.
+bool isWireValue(const json& v) {
+  if (v.is_null() || v.is_string()) return true;
+  return v.is_object() && v.size() == 1 && v.begin().key() == "base64" && v.begin()->is_string();
+}
+
+// Checked before it is copied: a copy of a deep value would recurse as deep.
 json paramsOf(const json& request) {
   auto it = request.find("params");
   if (it == request.end() || it->is_null()) return json::object();
   if (!it->is_object()) invalid("request: \"params\" must be an object");
+  for (const auto& [name, v] : it->items())
+    if (!isWireValue(v)) invalid("parameter \"" + name + "\": expected null, a string or {\"base64\": ...}");
   return *it;
 }
 
@@ -53,6 +61,16 @@ std::string placeholder(sql::Dialect d, size_t slot) {
 
 }  // namespace
 
+json parseRequest(std::string_view body) {
+  json::parser_callback_t cap = [](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kMaxRequestDepth)
+      invalid("request: JSON nested deeper than " + std::to_string(kMaxRequestDepth) + " levels");
+    return true;
+  };
+  return json::parse(body, cap);
+}
+
 std::vector<Value> bindByName(const std::vector<std::string>& slots, const json& params) {
   std::vector<Value> values;
   values.reserve(slots.size());
@@ -69,42 +87,22 @@ std::vector<Value> bindByName(const std::vector<std::string>& slots, const json&
   return values;
 }
 
-namespace {
-
-std::optional<SingleTableSelect> parseSingleTableSelect(const std::string& s, const schema::Catalog& catalog) {
-  static const std::regex head(R"(^\s*select\s+(top\s*(\(\s*\d+\s*\)|\d+)\s+)?)", std::regex::icase);
-  static const std::regex from(
-      R"(^([\s\S]*?)\bfrom\s+([A-Za-z_][A-Za-z0-9_]*)\s*(\b(where|order)\b[\s\S]*)?$)", std::regex::icase);
-  std::smatch m;
-  if (!std::regex_search(s, m, head)) return std::nullopt;
-  size_t offset = m.length(0);
-  std::string rest = s.substr(offset);
-  std::smatch f;
-  if (!std::regex_match(rest, f, from)) return std::nullopt;
-  // An aggregate answers one computed row: there is no row to edit.
-  static const std::regex aggregate(R"(\b(count|sum|min|max|avg)\s*\()", std::regex::icase);
-  if (std::regex_search(f[1].first, f[1].second, aggregate)) return std::nullopt;
-  const schema::Table* table = catalog.findTable(f[2].str());
-  if (!table) return std::nullopt;
-  return SingleTableSelect{table, offset};
-}
-
-}  // namespace
-
 std::optional<SingleTableSelect> findSingleTableSelect(std::string_view sqlText, const schema::Catalog& catalog) {
-  // Windows send the same few hundred texts over and over; the regular expressions are slow
-  // next to a look-up, so each text is parsed once per thread.
+  // Windows send the same few hundred texts over and over: each is parsed once per thread.
   thread_local std::unordered_map<std::string, std::optional<SingleTableSelect>> seen;
   thread_local const schema::Catalog* seenFor = nullptr;
   if (seenFor != &catalog || seen.size() > 4096) {
     seen.clear();
     seenFor = &catalog;
   }
+  constexpr size_t kCachedTextMax = 4096;  // longer texts are rare; they must not fill the cache
   std::string key(sqlText);
   auto it = seen.find(key);
   if (it != seen.end()) return it->second;
-  auto parsed = parseSingleTableSelect(key, catalog);
-  seen.emplace(std::move(key), parsed);
+  std::optional<SingleTableSelect> parsed;
+  if (auto shape = sql::selectOfOneTable(key))
+    if (const schema::Table* table = catalog.findTable(shape->table)) parsed = SingleTableSelect{table, shape->listOffset};
+  if (key.size() <= kCachedTextMax) seen.emplace(std::move(key), parsed);
   return parsed;
 }
 
@@ -259,7 +257,12 @@ json Provider::applyInTransaction(const json& request) {
           const schema::Column* col = table.findColumn(name);
           if (!col) invalid("apply: table " + table.name + " has no column \"" + name + "\"");
           if (col->type == schema::ColumnType::Blob) continue;
-          Value value = valueFromJson(v);
+          Value value;
+          try {
+            value = valueFromJson(v);
+          } catch (const std::invalid_argument& e) {
+            invalid("apply: original of column " + name + ": " + e.what());
+          }
           bind.push_back(value);
           where += " AND " + col->name +
                    (d == sql::Dialect::Postgres ? " IS NOT DISTINCT FROM " : " IS ") + placeholder(d, bind.size());

@@ -40,6 +40,12 @@ class Provider {
   std::vector<std::pair<std::string, bool>> writes_;  // table, insert only: told to the bookmarks on success
 };
 
+// A request body as JSON. Arrays and objects nested deeper than kMaxRequestDepth are refused
+// while parsing (DbError InvalidArgument), so no later copy or dump of the value recurses deep;
+// malformed JSON throws nlohmann::json::parse_error.
+constexpr int kMaxRequestDepth = 32;
+nlohmann::json parseRequest(std::string_view body);
+
 // Named parameters of a request: {"name": value}; names may carry a leading ':' or '@'.
 std::vector<Value> bindByName(const std::vector<std::string>& slots, const nlohmann::json& params);
 

@@ -132,6 +132,10 @@ void tokenize(std::string_view sql, std::vector<Token>& out) {
         break;
       case kIdent:
         while (i < n && isIdentChar(s[i])) ++i;
+        // PostgreSQL reads E'...' with backslash escapes, so its end is not where a plain
+        // string ends: a quote hidden behind a backslash could carry a second statement.
+        if (i == start + 1 && (s[start] == 'E' || s[start] == 'e') && i < n && s[i] == '\'')
+          fail(sql, "escape strings are not supported", start, 2);
         push(start, i, Tk::Ident);
         break;
       case kDot:
@@ -176,7 +180,9 @@ void tokenize(std::string_view sql, std::vector<Token>& out) {
       }
       case kMinus:
         if (i + 1 < n && s[i + 1] == '-') {
-          while (i < n && s[i] != '\n') ++i;
+          // PostgreSQL ends a line comment at a carriage return too (SQLite only at a line
+          // feed; emit() adds one), so no engine reads as code what we took for a comment.
+          while (i < n && s[i] != '\n' && s[i] != '\r') ++i;
           push(start, i, Tk::Comment);
         } else {
           push(start, ++i, Tk::Op);
@@ -186,6 +192,9 @@ void tokenize(std::string_view sql, std::vector<Token>& out) {
         if (i + 1 < n && s[i + 1] == '*') {
           size_t end = sql.find("*/", i + 2);
           if (end == std::string_view::npos) fail(sql, "unterminated comment", start, n - start);
+          // PostgreSQL nests block comments, SQLite does not: the two would end them apart.
+          if (size_t inner = sql.substr(0, end).find("/*", i + 2); inner != std::string_view::npos)
+            fail(sql, "nested comment", inner, 2);
           i = end + 2;
           push(start, i, Tk::Comment);
         } else {
@@ -428,6 +437,10 @@ void Rewriter::scan() {
       setFirst_ = k;
     }
   }
+  // A select only reads: "select ... into t" would create a table (PostgreSQL).
+  if (out_.kind == StatementKind::Select)
+    for (size_t k = first; k < end_; ++k)
+      if (isWord(k, "into")) failAt("a select may not write (INTO)", k);
   if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = end_;
 
   if (table < end_ && (t_[table].type == Tk::Ident || t_[table].type == Tk::QuotedIdent)) {
@@ -533,6 +546,13 @@ void Rewriter::emit(size_t i) {
         }
       }
       out_.text += w;
+      return;
+    case Tk::Comment:
+      out_.text += w;
+      // A line comment that PostgreSQL ends at a lone carriage return: end it for SQLite too.
+      if (w[0] == '-' && tk.start + tk.len < sql_.size() && sql_[tk.start + tk.len] == '\r' &&
+          (tk.start + tk.len + 1 >= sql_.size() || sql_[tk.start + tk.len + 1] != '\n'))
+        out_.text += '\n';
       return;
     default:
       out_.text += w;
@@ -743,7 +763,7 @@ Rewritten Rewriter::run() {
       continue;
     }
     if (!significant(i)) {
-      out_.text += text(i);
+      emit(i);
       ++i;
       continue;
     }
@@ -797,6 +817,64 @@ Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& 
   tokens.clear();
   if (sql.size() > UINT32_MAX) throw SqlError("statement too long", 0, std::string());
   return Rewriter(sql, dialect, catalog, tokens).run();
+}
+
+std::optional<SelectOfOneTable> selectOfOneTable(std::string_view sql) {
+  thread_local std::vector<Token> all;
+  all.clear();
+  if (sql.size() > UINT32_MAX) return std::nullopt;
+  try {
+    tokenize(sql, all);
+  } catch (const SqlError&) {
+    return std::nullopt;
+  }
+  std::vector<size_t> t;  // significant tokens only
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].type != Tk::Space && all[i].type != Tk::Comment) t.push_back(i);
+  auto text = [&](size_t k) { return sql.substr(all[t[k]].start, all[t[k]].len); };
+  auto type = [&](size_t k) { return all[t[k]].type; };
+  auto word = [&](size_t k, std::string_view w) { return k < t.size() && type(k) == Tk::Ident && equalNoCase(text(k), w); };
+  auto op = [&](size_t k, std::string_view o) { return k < t.size() && type(k) == Tk::Op && text(k) == o; };
+  size_t end = t.size();
+  for (size_t k = 0; k < t.size(); ++k)
+    if (type(k) == Tk::Semi) end = k;
+
+  if (!word(0, "select")) return std::nullopt;
+  size_t k = 1;
+  if (word(k, "top")) {
+    ++k;
+    bool paren = op(k, "(");
+    if (paren) ++k;
+    if (k >= end || (type(k) != Tk::Number && type(k) != Tk::Param)) return std::nullopt;
+    ++k;
+    if (paren && !op(k++, ")")) return std::nullopt;
+  }
+  if (k >= end || word(k, "from") || word(k, "distinct") || word(k, "all")) return std::nullopt;
+  const size_t list = k;
+
+  // The select list up to FROM at its own level; an aggregate answers computed rows.
+  size_t depth = 0;
+  for (; k < end && !(depth == 0 && word(k, "from")); ++k) {
+    if (op(k, "(")) ++depth;
+    else if (op(k, ")") && depth > 0) --depth;
+    else if (type(k) == Tk::Ident && op(k + 1, "(") &&
+             (equalNoCase(text(k), "count") || equalNoCase(text(k), "sum") || equalNoCase(text(k), "min") ||
+              equalNoCase(text(k), "max") || equalNoCase(text(k), "avg")))
+      return std::nullopt;
+  }
+  if (k + 1 >= end || (type(k + 1) != Tk::Ident && type(k + 1) != Tk::QuotedIdent)) return std::nullopt;
+  std::string_view table = text(k + 1);
+  if (type(k + 1) == Tk::QuotedIdent) table = table.substr(1, table.size() - 2);
+  k += 2;
+  if (k < end && !word(k, "where") && !(word(k, "order") && word(k + 1, "by"))) return std::nullopt;
+  for (depth = 0; k < end; ++k) {
+    if (op(k, "(")) ++depth;
+    else if (op(k, ")") && depth > 0) --depth;
+    else if (depth == 0 && (word(k, "group") || word(k, "having") || word(k, "union") || word(k, "intersect") ||
+                            word(k, "except") || word(k, "join")))
+      return std::nullopt;
+  }
+  return SelectOfOneTable{std::string(table), all[t[list]].start};
 }
 
 }  // namespace jx::sql

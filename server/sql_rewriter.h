@@ -3,6 +3,7 @@
 // docs/sql-dialect.md; each rule is one place in sql_rewriter.cpp.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,5 +39,14 @@ class SqlError : public std::runtime_error {
 // Throws SqlError for more than one statement, unrecognized tokens, unterminated strings
 // or comments, and statements other than SELECT/INSERT/UPDATE/DELETE/Execute PageShowOne.
 Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& catalog);
+
+// "select [top n] list from Table [where ...] [order by ...]": each row is one row of Table
+// (no join, alias, grouping, DISTINCT or aggregate in the list). `listOffset` is the byte
+// offset of the select list in `sql`. nullopt for any other text, including bad SQL.
+struct SelectOfOneTable {
+  std::string table;  // as written, without quote characters
+  size_t listOffset;
+};
+std::optional<SelectOfOneTable> selectOfOneTable(std::string_view sql);
 
 }  // namespace jx::sql

@@ -2,7 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "server/ddl.h"
@@ -14,11 +17,13 @@ namespace {
 constexpr Oid kByteaOid = 17;
 constexpr size_t kMaxPrepared = 512;
 
-DbError::Kind kindOf(const PGresult* res) {
+DbError::Kind kindOf(const PGresult* res, bool cancelled) {
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   if (!state) return DbError::Kind::IOError;
   std::string s(state);
-  if (s == "40001" || s == "40P01" || s == "55P03" || s == "57014") return DbError::Kind::Busy;
+  // query_canceled: our cancel() or the statement time limit.
+  if (s == "57014") return cancelled ? DbError::Kind::Cancelled : DbError::Kind::Timeout;
+  if (s == "40001" || s == "40P01" || s == "55P03") return DbError::Kind::Busy;
   if (s.rfind("23", 0) == 0) return DbError::Kind::Constraint;
   if (s.rfind("42", 0) == 0 || s.rfind("22", 0) == 0) return DbError::Kind::InvalidArgument;
   return DbError::Kind::IOError;
@@ -43,7 +48,7 @@ std::string unescapeBytea(const char* text) {
 
 class PgBackend final : public Backend {
  public:
-  explicit PgBackend(const std::string& conninfo) {
+  PgBackend(const std::string& conninfo, const BackendOptions& options) : options_(options) {
     conn_ = PQconnectdb(conninfo.c_str());
     if (PQstatus(conn_) != CONNECTION_OK) {
       std::string msg = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn_);
@@ -51,11 +56,17 @@ class PgBackend final : public Backend {
       conn_ = nullptr;
       throw DbError(DbError::Kind::IOError, msg);
     }
-    // A row locked by another till is waited for, then reported instead of hanging forever.
-    exec("SET lock_timeout = '10s'");
-    exec("SET client_encoding = 'UTF8'");
+    try {
+      configureSession();
+    } catch (...) {
+      PQfinish(conn_);
+      throw;
+    }
   }
-  ~PgBackend() override { PQfinish(conn_); }
+  ~PgBackend() override {
+    if (cancelHandle_) PQfreeCancel(cancelHandle_);
+    PQfinish(conn_);
+  }
 
   sql::Dialect dialect() const override { return sql::Dialect::Postgres; }
 
@@ -124,22 +135,53 @@ class PgBackend final : public Backend {
     }
   }
 
+  void cancel() noexcept override {
+    std::lock_guard lock(cancelMutex_);
+    cancelled_.store(true);
+    char err[256];
+    if (cancelHandle_) PQcancel(cancelHandle_, err, sizeof err);  // best effort: the connection is spent anyway
+  }
+
  private:
+  // One round trip, again after a reset: a row locked by another till is waited for, then
+  // reported instead of hanging forever; every statement has a time limit; strings are read as
+  // the rewriter reads them (a backslash is an ordinary character); notices stay off stderr.
+  void configureSession() {
+    exec("SET lock_timeout = '10s'; SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+         "SET client_min_messages = warning; SET statement_timeout = " + std::to_string(std::max(0, options_.statementTimeoutMs)));
+    refreshCancelHandle();
+  }
+
+  // The handle names the server process; a reset connection has a new one.
+  void refreshCancelHandle() {
+    std::lock_guard lock(cancelMutex_);
+    if (cancelHandle_) PQfreeCancel(cancelHandle_);
+    cancelHandle_ = PQgetCancel(conn_);
+  }
+
+  void checkNotCancelled() const {
+    if (cancelled_.load()) throw DbError(DbError::Kind::Cancelled, "PostgreSQL: the request was cancelled");
+  }
+
   void exec(const std::string& sql) {
+    checkNotCancelled();
     Result res(PQexec(conn_, sql.c_str()));
     auto st = PQresultStatus(res.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-      throw DbError(kindOf(res.r), "PostgreSQL \"" + sql.substr(0, 80) + "\": " + PQerrorMessage(conn_));
+      throw DbError(kindOf(res.r, cancelled_.load()), "PostgreSQL \"" + sql.substr(0, 80) + "\": " + PQerrorMessage(conn_));
   }
 
   // Prepares each distinct text once per connection, then runs it with text parameters
   // (binary for blobs). The extended protocol refuses stacked statements by itself.
   PGresult* run(const std::string& sql, const std::vector<Value>& params) {
+    refuseNulInText(params);
+    checkNotCancelled();
     if (PQstatus(conn_) != CONNECTION_OK) {
       PQreset(conn_);
       prepared_.clear();
       if (PQstatus(conn_) != CONNECTION_OK)
         throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
+      configureSession();
     }
     auto it = prepared_.find(sql);
     if (it == prepared_.end() && prepared_.size() >= kMaxPrepared) {
@@ -150,7 +192,7 @@ class PgBackend final : public Backend {
       std::string name = "s" + std::to_string(++statementCounter_);
       Result res(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
       if (PQresultStatus(res.r) != PGRES_COMMAND_OK)
-        throw DbError(kindOf(res.r), std::string("PostgreSQL prepare: ") + PQerrorMessage(conn_));
+        throw DbError(kindOf(res.r, cancelled_.load()), std::string("PostgreSQL prepare: ") + PQerrorMessage(conn_));
       it = prepared_.emplace(sql, name).first;
     }
     std::vector<const char*> values(params.size());
@@ -165,7 +207,7 @@ class PgBackend final : public Backend {
                                    values.data(), lengths.data(), formats.data(), 0);
     auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-      auto kind = kindOf(res);
+      auto kind = kindOf(res, cancelled_.load());
       std::string msg = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
       PQclear(res);
       throw DbError(kind, msg);
@@ -173,15 +215,19 @@ class PgBackend final : public Backend {
     return res;
   }
 
+  const BackendOptions options_;
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
   uint64_t statementCounter_ = 0;
+  std::mutex cancelMutex_;              // guards cancelHandle_ against a reset while cancel() runs
+  PGcancel* cancelHandle_ = nullptr;
+  std::atomic<bool> cancelled_{false};  // set by cancel(), from any thread
 };
 
 class PgFactory final : public BackendFactory {
  public:
-  explicit PgFactory(std::string conninfo) : conninfo_(std::move(conninfo)) {}
-  std::unique_ptr<Backend> connect() override { return std::make_unique<PgBackend>(conninfo_); }
+  PgFactory(std::string conninfo, const BackendOptions& options) : conninfo_(std::move(conninfo)), options_(options) {}
+  std::unique_ptr<Backend> connect() override { return std::make_unique<PgBackend>(conninfo_, options_); }
   std::string describe() const override {
     // The conninfo may hold a password: show only the parts that locate the database.
     PQconninfoOption* opts = PQconninfoParse(conninfo_.c_str(), nullptr);
@@ -197,12 +243,13 @@ class PgFactory final : public BackendFactory {
 
  private:
   std::string conninfo_;
+  BackendOptions options_;
 };
 
 }  // namespace
 
-std::unique_ptr<BackendFactory> makePostgresFactory(const std::string& conninfo) {
-  return std::make_unique<PgFactory>(conninfo);
+std::unique_ptr<BackendFactory> makePostgresFactory(const std::string& conninfo, const BackendOptions& options) {
+  return std::make_unique<PgFactory>(conninfo, options);
 }
 
 }  // namespace jx::server

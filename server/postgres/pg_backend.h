@@ -9,6 +9,6 @@
 
 namespace jx::server {
 
-std::unique_ptr<BackendFactory> makePostgresFactory(const std::string& conninfo);
+std::unique_ptr<BackendFactory> makePostgresFactory(const std::string& conninfo, const BackendOptions& options = {});
 
 }  // namespace jx::server

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <unordered_map>
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;  // how long a locked database is waited for
 constexpr size_t kStatementCache = 256;
+constexpr int kProgressSteps = 1000;  // VM instructions between checks for cancel and time limit
 
 [[noreturn]] void fail(sqlite3* db, int rc, const std::string& what) {
   std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -28,7 +31,7 @@ constexpr size_t kStatementCache = 256;
 
 class SqliteBackend final : public Backend {
  public:
-  explicit SqliteBackend(const std::string& path) {
+  SqliteBackend(const std::string& path, const BackendOptions& options) : timeoutMs_(options.statementTimeoutMs) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -44,6 +47,9 @@ class SqliteBackend final : public Backend {
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=OFF");
     jx::sqlite::registerFunctions(db_);
+    // sqlite3_interrupt is a no-op while nothing runs; the handler catches a cancel that
+    // lands between two statements.
+    sqlite3_progress_handler(db_, kProgressSteps, &SqliteBackend::onProgress, this);
   }
   ~SqliteBackend() override {
     for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
@@ -129,20 +135,58 @@ class SqliteBackend final : public Backend {
     }
   }
 
+  void cancel() noexcept override {
+    cancelled_.store(true);
+    sqlite3_interrupt(db_);
+  }
+
  private:
+  // Called every kProgressSteps VM instructions; nonzero interrupts the statement.
+  static int onProgress(void* self) {
+    auto* b = static_cast<SqliteBackend*>(self);
+    if (b->cancelled_.load(std::memory_order_relaxed)) return 1;
+    if (b->timeoutMs_ > 0 && std::chrono::steady_clock::now() >= b->deadline_) {
+      b->timedOut_ = true;
+      return 1;
+    }
+    return 0;
+  }
+
+  // Every statement gets the whole time limit; throws when cancel() came first.
+  void startStatement() {
+    if (cancelled_.load()) throw DbError(DbError::Kind::Cancelled, "SQLite: the request was cancelled");
+    timedOut_ = false;
+    if (timeoutMs_ > 0) deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+  }
+
+  // Errors of a statement: an interrupt is ours (cancel or time limit), the rest as fail() maps them.
+  [[noreturn]] void failStatement(int rc, const std::string& what) {
+    if ((rc & 0xFF) == SQLITE_INTERRUPT) {
+      if (cancelled_.load()) throw DbError(DbError::Kind::Cancelled, "SQLite " + what + ": the request was cancelled");
+      if (timedOut_)
+        throw DbError(DbError::Kind::Timeout, "SQLite " + what + ": the statement ran past its time limit of " +
+                                                  std::to_string(timeoutMs_) + " ms");
+    }
+    fail(db_, rc, what);
+  }
+
   void exec(const std::string& sql) {
+    startStatement();
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
       std::string msg = err ? err : sqlite3_errstr(rc);
       sqlite3_free(err);
-      DbError e(rc == SQLITE_BUSY ? DbError::Kind::Busy : DbError::Kind::IOError,
-                "SQLite \"" + sql.substr(0, 80) + "\": " + msg);
-      throw e;
+      int primary = rc & 0xFF;
+      if (primary == SQLITE_INTERRUPT) failStatement(rc, "\"" + sql.substr(0, 80) + "\"");
+      throw DbError(primary == SQLITE_BUSY ? DbError::Kind::Busy : DbError::Kind::IOError,
+                    "SQLite \"" + sql.substr(0, 80) + "\": " + msg);
     }
   }
 
   sqlite3_stmt* prepare(const std::string& sql, const std::vector<Value>& params) {
+    refuseNulInText(params);
+    startStatement();
     sqlite3_stmt* st = nullptr;
     if (auto it = cache_.find(sql); it != cache_.end()) {
       st = it->second;
@@ -150,7 +194,7 @@ class SqliteBackend final : public Backend {
       const char* tail = nullptr;
       int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
                                   SQLITE_PREPARE_PERSISTENT, &st, &tail);
-      if (rc != SQLITE_OK) fail(db_, rc, "prepare");
+      if (rc != SQLITE_OK) failStatement(rc, "prepare");
       if (!st) throw DbError(DbError::Kind::InvalidArgument, "empty statement");
       for (; tail && *tail; ++tail) {
         if (!isspace(static_cast<unsigned char>(*tail))) {
@@ -181,7 +225,7 @@ class SqliteBackend final : public Backend {
           rc = sqlite3_bind_blob64(st, slot, v.data.data(), v.data.size(), SQLITE_TRANSIENT);
           break;
       }
-      if (rc != SQLITE_OK) fail(db_, rc, "bind");
+      if (rc != SQLITE_OK) failStatement(rc, "bind");
     }
     return st;
   }
@@ -189,30 +233,35 @@ class SqliteBackend final : public Backend {
   void finish(sqlite3_stmt* st, int rc, const std::string& sql) {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (rc != SQLITE_DONE) fail(db_, rc, "step");
+    if (rc != SQLITE_DONE) failStatement(rc, "step");
   }
 
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;  // prepared once, reused per text
+  std::atomic<bool> cancelled_{false};                     // set by cancel(), from any thread
+  const int timeoutMs_;                                    // per statement; 0: none
+  std::chrono::steady_clock::time_point deadline_;         // of the running statement
+  bool timedOut_ = false;                                  // the progress handler hit deadline_
 };
 
 class SqliteFactory final : public BackendFactory {
  public:
-  explicit SqliteFactory(std::string path) : path_(std::move(path)) {
+  SqliteFactory(std::string path, const BackendOptions& options) : path_(std::move(path)), options_(options) {
     auto parent = std::filesystem::path(path_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent);
   }
-  std::unique_ptr<Backend> connect() override { return std::make_unique<SqliteBackend>(path_); }
+  std::unique_ptr<Backend> connect() override { return std::make_unique<SqliteBackend>(path_, options_); }
   std::string describe() const override { return "SQLite " + path_; }
 
  private:
   std::string path_;
+  BackendOptions options_;
 };
 
 }  // namespace
 
-std::unique_ptr<BackendFactory> makeSqliteFactory(const std::string& path) {
-  return std::make_unique<SqliteFactory>(path);
+std::unique_ptr<BackendFactory> makeSqliteFactory(const std::string& path, const BackendOptions& options) {
+  return std::make_unique<SqliteFactory>(path, options);
 }
 
 }  // namespace jx::server

@@ -9,6 +9,6 @@
 
 namespace jx::server {
 
-std::unique_ptr<BackendFactory> makeSqliteFactory(const std::string& path);
+std::unique_ptr<BackendFactory> makeSqliteFactory(const std::string& path, const BackendOptions& options = {});
 
 }  // namespace jx::server
