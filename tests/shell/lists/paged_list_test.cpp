@@ -5,18 +5,22 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "list_fixture.h"
 #include "platform/ui/fake_services.h"
 #include "qt_app.h"
 #include "shell/kit/export_xlsx.h"
+#include "shell/kit/list_actions.h"
 #include "shell/kit/query_panel.h"
 #include "shell/lists/oplog_query.h"
+#include "tests/server/support/test_db.h"
 
 using namespace jx::lists;
 using jx::lists::testing::FakeHost;
@@ -308,5 +312,83 @@ TEST_F(PagedListTest, ExportNamesAndFailures) {
   EXPECT_EQ(ui_->shown.size(), 1);
   EXPECT_FALSE(QFile::exists("/tmp/never.xlsx"));
 }
+
+TEST_F(PagedListTest, ActionTableAsksThePermissionFirstAndFollowsTheSelection) {
+  for (int i = 1; i <= 3; ++i) addLog("GS000001", "CZ001", i);
+  auto list = makeList();
+  int runs = 0;
+  jx::kit::ActionBar bar(*list, {{"员工", "查看员工", "员工", true, [&] { ++runs; }, true},
+                                 {"更新", "", "", false, [&] { ++runs; }}});
+  list->ChuShiTimer();
+  QToolButton* b = bar.button("员工");
+  ASSERT_TRUE(b && bar.popup());
+  ASSERT_EQ(bar.popup()->actions().size(), 1);  // only commands with an item
+  QAction* item = bar.popup()->actions()[0];
+  EXPECT_FALSE(b->isEnabled());
+  EXPECT_FALSE(item->isEnabled());
+  QTreeWidget* v = list->listView();
+  v->setCurrentItem(v->topLevelItem(0));
+  EXPECT_TRUE(b->isEnabled());
+  EXPECT_TRUE(item->isEnabled());
+  host_.grant = false;
+  b->click();
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(host_.checks, QStringList{"操作记录查询/员工"});
+  host_.grant = true;
+  item->trigger();
+  emit v->itemDoubleClicked(v->topLevelItem(0), 3);
+  EXPECT_EQ(runs, 2);
+  bar.button("更新")->click();
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(host_.checks.size(), 3);  // 更新 asks nothing
+}
+
+// The kit's own SQL on both databases: the not-paged load within its scope, and typed text
+// matched literally by LIKE with ESCAPE.
+class KitOnBothDatabases : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(KitOnBothDatabases, NotPagedLoadAndLiteralLike) {
+  testApp();
+  jx::test::TestDatabase db(GetParam());
+  if (!db.available()) GTEST_SKIP() << "JX_TEST_PG is not set";
+  jx::test::InProcessServerOptions options;
+  options.database = db.database();
+  jx::test::InProcessServer server(options);
+  jx::remote::TSQLConnection conn;
+  server.connect(conn);
+  FakeHost host;
+  jx::ui::FakeServicesGuard ui;
+  for (const auto& [company, number, name] : std::vector<std::tuple<QString, QString, QString>>{
+           {"GS000001", "CZ1", "10%"}, {"GS000001", "CZ2", "100"}, {"GS000001", "CZ3", "a_b"},
+           {"GS000001", "CZ4", "axb"}, {"GS000001", "CZ5", "x\\y"}, {"GS000002", "CZ6", "10%"}}) {
+    jx::remote::TClientDataSet ds(conn, "SQL");
+    ds.CommandText = "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values(:g,:c,:n)";
+    ds.Params.set("g", company).set("c", number).set("n", name);
+    ds.Execute();
+  }
+  PagedListSetup setup{.windowName = "w", .paged = false, .countTable = "CZY_CaoZuoYuanGong_SJB", .key = "CZY_ID",
+                       .orderBy = "CZY_CaoZuoYuanID",
+                       .columns = {{"CZY_CaoZuoYuanID", "编号"}, {"CZY_XingMing", "姓名"}},
+                       .scope = [] { return Condition{"CZY_GongSiID=:g", {{"g", "GS000001"}}}; },
+                       .startStatus = "{n}"};
+  QWidget window;
+  PagedList list(std::move(setup), conn, &window, host);
+  list.ChuShiTimer();
+  EXPECT_EQ(list.statusLine()->text(), "5");
+  EXPECT_EQ(list.cell(4, QString("CZY_CaoZuoYuanID")), "CZ5");
+  jx::kit::QueryPanelSetup panel{.fuzzy = {{"按姓名", {"CZY_XingMing"}}}, .fuzzyStatus = "{n}"};
+  const std::pair<const char*, QStringList> cases[] = {
+      {"10%", {"CZ1"}}, {"a_b", {"CZ3"}}, {"x\\y", {"CZ5"}}, {"0", {"CZ1", "CZ2"}}, {"[", {}}};
+  for (const auto& [typed, numbers] : cases) {
+    ASSERT_TRUE(list.run(jx::kit::textQuery(panel, false, 0, typed).query)) << typed;
+    QStringList shown;
+    for (int i = 0; i < list.listView()->topLevelItemCount(); ++i) shown << list.cell(i, QString("CZY_CaoZuoYuanID"));
+    EXPECT_EQ(shown, numbers) << typed;
+  }
+  EXPECT_EQ(host.failures, 0);
+  conn.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, KitOnBothDatabases, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
