@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -485,13 +486,22 @@ std::function<QString(int, int, int)> statusFrom(const QString& pattern, const Q
 }
 
 void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
+  // Measuring texts directly: asking the view for each cell's size hint costs a list of 500
+  // rows several times its fill.
+  const QFontMetrics fm(view->font());
+  const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
+  std::vector<int> widest(view->columnCount(), 0);
+  for (int r = 0; r < view->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem* item = view->topLevelItem(r);
+    for (int c = 1; c < view->columnCount(); ++c)
+      if (!view->isColumnHidden(c)) widest[c] = std::max(widest[c], fm.horizontalAdvance(item->text(c)));
+  }
   QHeaderView* header = view->header();
   int used = 0, stretchWidth = 0;
   for (int c = 0; c < view->columnCount(); ++c) {
     if (view->isColumnHidden(c)) continue;
     const int described = c < static_cast<int>(least.size()) ? least[c] : 0;
-    // The header's caption and the widest cell the view holds, up to a limit.
-    const int content = std::max(header->sectionSizeHint(c), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c));
+    const int content = std::max(header->sectionSizeHint(c), widest[c] > 0 ? widest[c] + padding : 0);
     const int w = std::max(described, std::min(content, kWidestFromContent));
     if (c == stretch) {
       stretchWidth = w;
