@@ -129,6 +129,8 @@ const std::vector<TemplateSpec>& specs() {
        {{"客户名称", 1}, {"联系电话", 2}, {"安装地址", 3}, {"产品名称", 4}, {"安装要求", 5}, {"预约时间", 6}}, {}},
       {"预约拆机单", Shape::Receipt,
        {{"客户名称", 1}, {"联系电话", 2}, {"拆机地址", 3}, {"产品名称", 4}, {"拆机要求", 5}, {"预约时间", 6}}, {}},
+      {"业务管理", Shape::List, {},
+       {"单号", "业务类别", "客户名称", "联系电话", "产品名称", "业务说明", "处理情况", "操作员", "发生时间"}},
   };
   return table;
 }
@@ -239,6 +241,7 @@ void a4Table(ReportTemplate& t, const std::vector<const char*>& captions, double
   header.height = 7.5;
   Band& detail = t.ensureBand(BandKind::Detail);
   detail.height = rowHeight;
+  detail.stretch = true;  // a long cell wraps onto more lines and the row grows to show them
   BandWriter h{header};
   BandWriter d{detail};
   h.text(0, 0.5, serial, 7, u("序号"), fontSize, kCenter, true, kFrameAll, false);
@@ -276,6 +279,7 @@ void buildList(ReportTemplate& t, const TemplateSpec& s) {
   a4Table(t, s.lines, width, 7, s.lines.size() > 12 ? 7.5 : 8.5);
   Band& summary = t.ensureBand(BandKind::Summary);
   summary.height = 9;
+  summary.stretch = true;  // a long 说明 shows whole
   BandWriter m{summary};
   m.text(0, 1.5, 40, 6, u("合计：[Rows] 条"), 8.5, kLeft, true, kFrameNone, false);
   m.text(40, 1.5, width - 40, 6, u("说明：") + nr(u("说明")), 8.5, kLeft);

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,6 +24,7 @@
 
 #include "platform/report/report_preview.h"
 #include "platform/report/report_renderer.h"
+#include "platform/ui/file_dialog.h"
 
 namespace jx::report {
 namespace {
@@ -354,6 +354,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate& tpl, const QString& fileNam
 
   bandGroup_ = new QGroupBox(QStringLiteral("区域"), this);
   bandHeightBox_ = mmBox(bandGroup_);
+  bandStretchBox_ = new QCheckBox(QStringLiteral("随内容伸展"), bandGroup_);
 
   auto* pageGroup = new QGroupBox(QStringLiteral("页面"), this);
   pageWidthBox_ = mmBox(pageGroup);
@@ -404,6 +405,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate& tpl, const QString& fileNam
   connect(boldBox_, &QCheckBox::toggled, this, &ReportDesigner::applyProperties);
   connect(frameBox_, &QCheckBox::toggled, this, &ReportDesigner::applyProperties);
   connect(wrapBox_, &QCheckBox::toggled, this, &ReportDesigner::applyProperties);
+  connect(bandStretchBox_, &QCheckBox::toggled, this, &ReportDesigner::applyProperties);
   connect(hAlignBox_, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyProperties);
   connect(vAlignBox_, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyProperties);
   for (QDoubleSpinBox* box : {sizeBox_, xBox_, yBox_, wBox_, hBox_, lineWidthBox_, bandHeightBox_})
@@ -441,6 +443,7 @@ ReportDesigner::ReportDesigner(const ReportTemplate& tpl, const QString& fileNam
   objectForm->addRow(QString(), imageButton_);
   auto* bandForm = new QFormLayout(bandGroup_);
   bandForm->addRow(QStringLiteral("高度"), bandHeightBox_);
+  bandForm->addRow(QString(), bandStretchBox_);
   auto* pageForm = new QFormLayout(pageGroup);
   pageForm->addRow(QStringLiteral("宽度"), pageWidthBox_);
   pageForm->addRow(QStringLiteral("高度"), pageHeightBox_);
@@ -483,6 +486,7 @@ void ReportDesigner::showSelection() {
   objectGroup_->setEnabled(object != nullptr);
   bandGroup_->setEnabled(band != nullptr);
   bandHeightBox_->setValue(band ? band->height : 0);
+  bandStretchBox_->setChecked(band && band->stretch);
   bandGroup_->setTitle(band ? QStringLiteral("区域：") + bandCaption(band->kind) : QStringLiteral("区域"));
   if (object != nullptr) {
     const bool isText = object->kind == ObjectKind::Text;
@@ -512,9 +516,10 @@ void ReportDesigner::showSelection() {
 
 void ReportDesigner::applyProperties() {
   if (showing_) return;
-  if (sender() == bandHeightBox_) {
+  if (sender() == bandHeightBox_ || sender() == bandStretchBox_) {
     if (Band* band = canvas_->currentBand()) {
       band->height = bandHeightBox_->value();
+      band->stretch = bandStretchBox_->isChecked();
       canvas_->setZoom(canvas_->zoom());  // the bands below move
       markModified();
     }
@@ -562,8 +567,8 @@ void ReportDesigner::insertField(int index) {
 void ReportDesigner::loadImage() {
   ReportObject* object = canvas_->currentObject();
   if (object == nullptr) return;
-  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("载入图片"), QString(),
-                                                    QStringLiteral("图片 (*.png *.bmp *.jpg *.jpeg)"));
+  const QString file = jx::ui::chooseFile(this, QStringLiteral("载入图片"), QStringLiteral("图片 (*.png *.bmp *.jpg *.jpeg)"),
+                                          jx::ui::FileDialogMode::Open);
   if (file.isEmpty()) return;
   object->image = QImage(file);
   canvas_->update();
@@ -619,8 +624,8 @@ void ReportDesigner::preview() {
 
 bool ReportDesigner::save() {
   if (fileName_.isEmpty()) {
-    fileName_ = QFileDialog::getSaveFileName(this, QStringLiteral("保存"), template_.name + QStringLiteral(".json"),
-                                             QStringLiteral("模板 (*.json)"));
+    fileName_ = jx::ui::chooseFile(this, QStringLiteral("保存"), QStringLiteral("模板 (*.json)"),
+                                   jx::ui::FileDialogMode::Save, template_.name + QStringLiteral(".json"));
     if (fileName_.isEmpty()) return false;
   }
   QString error;

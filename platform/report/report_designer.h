@@ -135,6 +135,7 @@ class ReportDesigner : public QDialog {
   QPushButton* imageButton_ = nullptr;
   QGroupBox* bandGroup_ = nullptr;
   QDoubleSpinBox* bandHeightBox_ = nullptr;
+  QCheckBox* bandStretchBox_ = nullptr;  // 随内容伸展
   QDoubleSpinBox* pageWidthBox_ = nullptr;
   QDoubleSpinBox* pageHeightBox_ = nullptr;
   QDoubleSpinBox* marginBoxes_[4] = {};

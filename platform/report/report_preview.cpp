@@ -3,13 +3,14 @@
 #include "platform/report/report_preview.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include "platform/ui/file_dialog.h"
 
 namespace jx::report {
 
@@ -96,8 +97,8 @@ void ReportPreviewDialog::printPages() {
 }
 
 void ReportPreviewDialog::exportWithDialog() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), template_.name + QStringLiteral(".pdf"),
-                                                    QStringLiteral("PDF (*.pdf)"));
+  const QString path = jx::ui::chooseFile(this, QStringLiteral("导出PDF"), QStringLiteral("PDF (*.pdf)"),
+                                          jx::ui::FileDialogMode::Save, template_.name + QStringLiteral(".pdf"));
   if (!path.isEmpty()) exportTo(path);
 }
 

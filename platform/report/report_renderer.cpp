@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
 
@@ -14,22 +15,74 @@ namespace jx::report {
 namespace {
 
 constexpr double kTextPaddingMm = 0.8;  // inside a text box, so framed text does not touch the frame
+constexpr double kStretchPaddingMm = 0.6;  // above and below text that stretches its band
+// Stretching measures at the PDF's resolution; the screen and other printers round font sizes
+// differently, so the measure takes a slightly narrower box and taller lines than it needs.
+constexpr double kMeasurePxPerMm = 1200 / 25.4;
+constexpr double kMeasureWidthShare = 0.96;
+constexpr double kMeasureHeightShare = 1.06;
+constexpr double kDescentSlackMm = 0.4;
+
+// The font a text object is drawn with. Latin letters and digits come from a Latin font placed
+// before the CJK one: in a Latin run the CJK fonts substitute digit glyphs that no character
+// maps to, and Qt's PDF writer then leaves them out of the text layer, so "CZY001" would copy
+// and search as "CZY".
+QFont objectFont(const ReportObject& object, const QString& defaultFont, double pxPerMm) {
+  const QString family = object.fontFamily.isEmpty() ? defaultFont : object.fontFamily;
+  QFont font;
+  font.setFamilies({family.contains(QLatin1String("Serif")) ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"),
+                    family});
+  font.setPixelSize(std::max(1, int(std::lround(object.fontSize * 25.4 / 72.0 * pxPerMm))));
+  font.setBold(object.bold);
+  return font;
+}
+
+// The height in mm `text` needs in `object`'s box when it wraps there to more lines than the
+// box holds, padding included; 0 when it fits the box as it is.
+double neededTextHeight(const ReportObject& object, const QString& defaultFont, const QString& text) {
+  if (text.isEmpty()) return 0;
+  const QFont font = objectFont(object, defaultFont, kMeasurePxPerMm);
+  const double width = (object.geometry.width() - 2 * kTextPaddingMm) * kMeasurePxPerMm * kMeasureWidthShare;
+  if (width <= 0) return 0;
+  QString lines = text;
+  lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(lines, font);
+  QTextOption option;
+  option.setWrapMode(object.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  double height = 0;
+  int count = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    height += line.height();
+    ++count;
+  }
+  layout.endLayout();
+  const double textHeight = height / kMeasurePxPerMm;
+  // Lines that fit as painted unstretched stay so; the last line's descent may touch the frame.
+  if (count <= 1 || textHeight <= object.geometry.height() + kDescentSlackMm) return 0;
+  return textHeight * kMeasureHeightShare + 2 * kStretchPaddingMm;
+}
 
 // Builds pages band by band; a page is "fresh" while it holds only the bands that open it,
 // so a band taller than a page is still placed once instead of opening pages forever.
 class Paginator {
  public:
-  Paginator(const ReportTemplate& tpl, ReportLayout& layout) : tpl_(tpl), layout_(layout) {
+  Paginator(const ReportTemplate& tpl, const ReportData& data, ReportLayout& layout)
+      : tpl_(tpl), data_(data), layout_(layout) {
     roll_ = tpl.pageSize.height() <= 0;
     const Band* footer = tpl.band(BandKind::PageFooter);
     footerHeight_ = footer ? footer->height : 0;
     bodyHeight_ = roll_ ? 1e9 : tpl.pageSize.height() - tpl.margins.top() - tpl.margins.bottom() - footerHeight_;
+    const Band* header = tpl.band(BandKind::PageHeader);
+    freshRoom_ = bodyHeight_ - (header ? header->height : 0);
   }
 
-  void run(const ReportData& data) {
+  void run() {
     openPage(true);
     if (const Band* detail = tpl_.band(BandKind::Detail))
-      for (int row = 0; row < int(data.XiangXi.size()); ++row) place(detail, row);
+      for (int row = 0; row < int(data_.XiangXi.size()); ++row) place(detail, row);
     if (const Band* summary = tpl_.band(BandKind::Summary)) place(summary, -1);
     closePage();
     if (roll_) {
@@ -50,30 +103,49 @@ class Paginator {
   void closePage() {
     if (const Band* footer = tpl_.band(BandKind::PageFooter)) {
       const double top = roll_ ? y_ : bodyHeight_;
-      layout_.pages.back().bands.push_back({footer, top, -1});
+      layout_.pages.back().bands.push_back({footer, top, -1, footer->height});
     }
   }
 
   void place(const Band* band, int row) {
-    if (!fresh_ && y_ + band->height > bodyHeight_ + 1e-6) {
+    const double height = heightOf(band, row);
+    if (!fresh_ && y_ + height > bodyHeight_ + 1e-6) {
       closePage();
       openPage(false);
     }
-    put(band, row);
+    put(band, row, height);
     fresh_ = false;
   }
 
-  void put(const Band* band, int row) {
-    layout_.pages.back().bands.push_back({band, y_, row});
-    y_ += band->height;
+  void put(const Band* band, int row) { put(band, row, heightOf(band, row)); }
+  void put(const Band* band, int row, double height) {
+    layout_.pages.back().bands.push_back({band, y_, row, height});
+    y_ += height;
+  }
+
+  // A stretching band is as tall as its tallest wrapped text needs, keeping the space each
+  // text object has below it; never less than its own height, and never more than a fresh
+  // page holds (what does not fit even there is cut off at the page).
+  double heightOf(const Band* band, int row) const {
+    double height = band->height;
+    if (!band->stretch) return height;
+    const int page = int(layout_.pages.size());
+    for (const ReportObject& o : band->objects) {
+      if (o.kind != ObjectKind::Text) continue;
+      const double needed = neededTextHeight(o, tpl_.fontFamily, expandFields(o.text, data_, row, page, page));
+      if (needed > o.geometry.height()) height = std::max(height, band->height + needed - o.geometry.height());
+    }
+    return std::max(band->height, std::min(height, freshRoom_));
   }
 
   const ReportTemplate& tpl_;
+  const ReportData& data_;
   ReportLayout& layout_;
   bool roll_ = false;
   bool fresh_ = true;
   double footerHeight_ = 0;
   double bodyHeight_ = 0;
+  double freshRoom_ = 0;  // below the page header of a page after the first
   double y_ = 0;
 };
 
@@ -99,7 +171,7 @@ ReportLayout layoutReport(const ReportTemplate& tpl, const ReportData& data) {
   ReportLayout layout;
   layout.pageSize = tpl.pageSize;
   if (tpl.isEmpty()) return layout;
-  Paginator(tpl, layout).run(data);
+  Paginator(tpl, data, layout).run();
   return layout;
 }
 
@@ -176,16 +248,7 @@ void paintObject(QPainter& painter, const ReportObject& object, const QString& d
   }
   if (text.isEmpty()) return;
 
-  // Latin letters and digits come from a Latin font placed before the CJK one: in a Latin run
-  // the CJK fonts substitute digit glyphs that no character maps to, and Qt's PDF writer then
-  // leaves them out of the text layer, so "CZY001" would copy and search as "CZY".
-  const QString family = object.fontFamily.isEmpty() ? defaultFont : object.fontFamily;
-  QFont font;
-  font.setFamilies({family.contains(QLatin1String("Serif")) ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"),
-                    family});
-  font.setPixelSize(std::max(1, int(std::lround(object.fontSize * 25.4 / 72.0 * pxPerMm))));
-  font.setBold(object.bold);
-  painter.setFont(font);
+  painter.setFont(objectFont(object, defaultFont, pxPerMm));
   painter.setPen(Qt::black);
 
   const double pad = kTextPaddingMm * pxPerMm;
@@ -213,11 +276,25 @@ void paintPage(QPainter& painter, const ReportTemplate& tpl, const ReportData& d
   const int pages = int(layout.pages.size());
   const QPointF origin(tpl.margins.left(), tpl.margins.top());
   for (const PlacedBand& placed : layout.pages[size_t(pageIndex)].bands) {
+    const double bottom = placed.band->height;
+    const double extra = std::max(0.0, placed.height - bottom);
     for (const ReportObject& object : placed.band->objects) {
-      const QRectF mm = object.geometry.translated(origin + QPointF(0, placed.top));
-      const QRectF px(mm.x() * pxPerMm, mm.y() * pxPerMm, mm.width() * pxPerMm, mm.height() * pxPerMm);
       const QString text =
           object.kind == ObjectKind::Text ? expandFields(object.text, data, placed.row, pageIndex + 1, pages) : QString();
+      // In a stretched band a text grows to what it needs; what lies on the bottom edge moves
+      // down with the band and what reaches the edge from above grows to it.
+      QRectF geometry = object.geometry;
+      if (extra > 0) {
+        if (geometry.top() >= bottom - 1e-6) {
+          geometry.translate(0, extra);
+        } else {
+          if (object.kind == ObjectKind::Text)
+            geometry.setHeight(std::max(geometry.height(), neededTextHeight(object, tpl.fontFamily, text)));
+          if (object.geometry.bottom() >= bottom - 1e-6) geometry.setBottom(bottom + extra);
+        }
+      }
+      const QRectF mm = geometry.translated(origin + QPointF(0, placed.top));
+      const QRectF px(mm.x() * pxPerMm, mm.y() * pxPerMm, mm.width() * pxPerMm, mm.height() * pxPerMm);
       const QImage& picture =
           object.kind == ObjectKind::Picture && object.name == QLatin1String("Picture1") && !data.picture1.isNull()
               ? data.picture1

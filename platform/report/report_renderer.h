@@ -19,6 +19,7 @@ struct PlacedBand {
   const Band* band = nullptr;
   double top = 0;  // mm from the top margin
   int row = -1;    // XiangXi index for a detail band, else -1
+  double height = 0;  // mm on the page: the band's height, or more where it stretched
 };
 
 struct PageLayout {
@@ -32,7 +33,9 @@ struct ReportLayout {
 
 // Bands placed on pages: title first, the page header on every page, one detail band per
 // XiangXi row flowing onto further pages, the summary after the last row, the page footer at
-// the bottom of every page. An empty template gives no pages. `tpl` must outlive the layout.
+// the bottom of every page. A stretching band (not the page footer) is measured with its
+// data and placed as tall as its wrapped texts need. An empty template gives no pages. `tpl`
+// must outlive the layout.
 ReportLayout layoutReport(const ReportTemplate& tpl, const ReportData& data);
 
 // `text` with [NeiRong."列"], [XiangXi."列"] (row `row`), [Row] (row + 1), [Rows] (the

@@ -207,6 +207,7 @@ QByteArray templateToJson(const ReportTemplate& tpl) {
     QJsonObject band;
     band[QStringLiteral("type")] = bandKindName(b.kind);
     band[QStringLiteral("height")] = b.height;
+    if (b.stretch) band[QStringLiteral("stretch")] = true;
     band[QStringLiteral("objects")] = objects;
     bands.append(band);
   }
@@ -256,6 +257,7 @@ std::optional<ReportTemplate> parseTemplate(const QByteArray& json, QString* err
     }
     Band& band = tpl.ensureBand(*kind);
     band.height = std::max(0.0, j.value(QStringLiteral("height")).toDouble());
+    band.stretch = j.value(QStringLiteral("stretch")).toBool(false);
     for (const QJsonValue& o : j.value(QStringLiteral("objects")).toArray()) {
       auto object = objectFromJson(o.toObject(), error);
       if (!object) return std::nullopt;

@@ -44,7 +44,10 @@ struct ReportObject {
 
 struct Band {
   BandKind kind = BandKind::Detail;
-  double height = 8;  // mm
+  double height = 8;  // mm; the least height when the band stretches
+  // Grows, each time it is printed, until its wrapped texts show whole; objects that reach the
+  // band's bottom edge grow with it, so a row's frames stay one height.
+  bool stretch = false;
   std::vector<ReportObject> objects;
 };
 

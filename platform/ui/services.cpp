@@ -1,11 +1,13 @@
 #include "platform/ui/services.h"
 
+#include "platform/ui/file_dialog.h"
+
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QTimer>
 
 namespace jx::ui {
 namespace {
@@ -39,11 +41,14 @@ class RealServices final : public Services {
     }
   }
   QDateTime now() override { return QDateTime::currentDateTime(); }
+  void later(int ms, QObject* owner, std::function<void()> fn) override {
+    QTimer::singleShot(ms, owner, std::move(fn));
+  }
   QString saveFileName(QWidget* parent, const QString& caption, const QString& filter) override {
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    return chooseFile(parent, caption, filter, FileDialogMode::Save);
   }
   QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return chooseFile(parent, caption, filter, FileDialogMode::Open);
   }
   bool choosePrinter(QWidget* parent, QPrinter& printer) override {
     QPrintDialog dialog(&printer, parent);

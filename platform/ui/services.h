@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 class QPrinter;
 
@@ -25,6 +27,9 @@ class Services {
   virtual Answer messageBox(QWidget* parent, const QString& title, const QString& text, Icon icon,
                             Buttons buttons) = 0;
   virtual QDateTime now() = 0;
+  // Runs `fn` once after `ms` milliseconds unless `owner` is gone by then: the event loop's
+  // timer in the program, a clock the test advances in tests.
+  virtual void later(int ms, QObject* owner, std::function<void()> fn) = 0;
   // Empty text when the operator gave up.
   virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
   virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;

@@ -1,5 +1,5 @@
 // The telephony plug-in library (DianHua/DHPT_DLDNBH): the client loads it once and keeps
-// it; the entry opens the telephony window beside the main window and returns at once.
+// it; the entry starts the telephony stand-in behind the scenes and returns at once.
 #include <QApplication>
 #include <QPointer>
 
@@ -14,7 +14,8 @@ extern "C" JX_PLUGIN_EXPORT int ShowIUhweuIUHGmkdfkHB(
     const char* ZhangHao, const char* MiMa, const char* GongSiID, const char* CaoZuoYuanID,
     const char* CaoZuoYuan, const char* MoKuaiID, const char* GongNeng, const char* YinYong,
     const char* ShuJuID, const char* LinShi, char* answer, int answerSize) {
-  // The window belongs to the main window (deleted with it); one per process.
+  // One window per process, freed with the main window. It opens no window at sign-in: it
+  // shows itself when a number is dialled or when the operator opens it from the tray.
   static QPointer<jx::telephony::TelephonyWindow> window;
   if (!application || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
     jx::plugins::writeAnswer(answer, answerSize, QStringLiteral("无界面"));
@@ -24,8 +25,11 @@ extern "C" JX_PLUGIN_EXPORT int ShowIUhweuIUHGmkdfkHB(
     jx::plugins::writeAnswer(answer, answerSize, QStringLiteral("模块代码不正确"));
     return 0;
   }
-  if (!window) window = new jx::telephony::TelephonyWindow(static_cast<QWidget*>(mainWindow));
-  window->show();
+  if (!window) {
+    window = new jx::telephony::TelephonyWindow;
+    if (auto* owner = static_cast<QObject*>(static_cast<QWidget*>(mainWindow)))
+      QObject::connect(owner, &QObject::destroyed, window, [] { delete window.data(); });
+  }
   jx::plugins::writeAnswer(answer, answerSize, QStringLiteral("电脑拨号已启动"));
   return 1;
 }

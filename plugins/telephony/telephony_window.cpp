@@ -1,3 +1,4 @@
+// The telephony stand-in's window: hidden until a number is dialled or the operator opens it.
 #include "plugins/telephony/telephony_window.h"
 
 #include <QDateTime>
@@ -6,13 +7,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace jx::telephony {
 
-TelephonyWindow::TelephonyWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Tool) {
+// An ordinary top-level window: no tool window and no parent, so it never stays above the
+// program's windows, and a dial shows it without taking the focus.
+TelephonyWindow::TelephonyWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("TelephonyWindow"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
   dialled_ = new QListWidget(this);
   dialled_->setObjectName(QStringLiteral("dialled"));
   incoming_ = new QLineEdit(this);
@@ -37,7 +43,20 @@ TelephonyWindow::TelephonyWindow(QWidget* parent) : QWidget(parent, Qt::Window |
   layout->addLayout(row);
   layout->addWidget(status_);
   setWindowTitle(QStringLiteral("电脑拨号"));
+  resize(360, 300);
   poll_->start();
+
+  // Where the desktop has a tray, the window is opened from there (to report a call by hand).
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    auto* tray = new QSystemTrayIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : windowIcon(), this);
+    tray->setToolTip(QStringLiteral("电脑拨号"));
+    connect(tray, &QSystemTrayIcon::activated, this, [this] {
+      show();
+      raise();
+      activateWindow();
+    });
+    tray->show();
+  }
 }
 
 void TelephonyWindow::pollDialRequest() {
@@ -46,6 +65,7 @@ void TelephonyWindow::pollDialRequest() {
   dialled_->addItem(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                     QStringLiteral("  拨打 ") + number);
   dialled_->scrollToBottom();
+  if (!isVisible()) show();
 }
 
 void TelephonyWindow::reportIncoming() {

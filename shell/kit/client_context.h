@@ -16,6 +16,7 @@ namespace jx::remote {
 class TBatch;
 class TSQLConnection;
 }  // namespace jx::remote
+namespace jx::localdb { class LocalDatabase; }
 namespace jx::ui { class Services; }
 
 namespace jx::kit {
@@ -81,6 +82,15 @@ class ClientContext {
   virtual void later(int ms, QObject* owner, std::function<void()> fn) = 0;
 
   virtual QString programDir() = 0;  // holds Data/, DaYinMoBan/, vcl/
+
+  // Printing. The kit stages a list or a document; the print dialog and its templates sit
+  // above the kit, so the kit reaches them here. printStaging(): Data/LSsjdb.sqlite, open
+  // (throws std::runtime_error when it cannot be opened). printRequest(): SW_DaYin, the print
+  // dialog for the request fields GongNeng, YinYong, TiShi, MoBan and ShuJu1–3; returns when
+  // the dialog is closed.
+  virtual jx::localdb::LocalDatabase& printStaging() = 0;
+  virtual void printRequest() = 0;
+
   // Docks `window` as a page of the main window (DaKaiChuangKou).
   virtual void dock(QWidget* window) = 0;
 

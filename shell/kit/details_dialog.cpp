@@ -26,11 +26,8 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
-#include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "shell/kit/client_context.h"
 #include "shell/kit/photo.h"
-
-#include "shell/main/operation_log.h"
 
 namespace jx::shell {
 
@@ -41,16 +38,7 @@ const QString kLoadingCaption = QStringLiteral("数据正在获取中，请等�
 const QString kNotFound = QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口");
 const QString kNotAPicture = QStringLiteral("所选文件不是有效的图片，相片保持不变");
 
-jx::remote::TSQLConnection* g_connectionOverride = nullptr;
-
 }  // namespace
-
-jx::remote::TSQLConnection& dataConnection() {
-  if (g_connectionOverride) return *g_connectionOverride;
-  return TData->SQLConnection1;
-}
-
-void setDataConnectionOverride(jx::remote::TSQLConnection* connection) { g_connectionOverride = connection; }
 
 // ---- Number proposals
 
@@ -117,20 +105,8 @@ void addUniqueKeyGuard(jx::remote::TBatch& batch, const QString& table, const QS
   batch.execute("update " + table + " set " + keyColumn + "=" + keyColumn + " where " + where, params, 0);
 }
 
-void writeOperationLog(const QString& category, const QString& action, const QString& result,
-                       const QString& WenBen) {
-  if (g_connectionOverride) {
-    // Tests without the data module: the same row through the installed connection.
-    jx::remote::TClientDataSet ds(*g_connectionOverride, "SQL");
-    writeCaoZuoJiLu(ds, JX->CaoZuoYuanGongCaoZuoJiLu, caoZuoJiLuRow(category, action, result, WenBen));
-    return;
-  }
-  XieCaoZuoJiLu(category, action, result, WenBen);
-}
-
-QString photoWorkFolder() {
-  QString base = TData ? TData->programDir() : QDir::tempPath();
-  QDir dir(base);
+QString photoWorkFolder(const QString& programDir) {
+  QDir dir(programDir.isEmpty() ? QDir::tempPath() : programDir);
   dir.mkpath("Data");
   return dir.filePath("Data");
 }
@@ -184,10 +160,10 @@ struct DetailsDialog::Binding {
   QString clearText;
 };
 
-DetailsDialog::DetailsDialog(DetailsDialogConfig config, QWidget* parent)
-    : QDialog(parent), config_(std::move(config)) {
+DetailsDialog::DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig config, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), config_(std::move(config)) {
   // Data
-  record_ = std::make_unique<jx::remote::TClientDataSet>(dataConnection(), "SQL");
+  record_ = std::make_unique<jx::remote::TClientDataSet>(ctx_.connection(), "SQL");
   setAttribute(Qt::WA_DeleteOnClose);
   setAttribute(Qt::WA_InputMethodEnabled, false);
 
@@ -268,7 +244,7 @@ void DetailsDialog::bind(const QString& column, QPlainTextEdit* box) {
 void DetailsDialog::bind(const QString& column, QDateEdit* box) {
   box->setDisplayFormat("yyyy-MM-dd");
   box->setCalendarPopup(true);
-  box->setDate(jx::ui::now().date());  // a record without a date shows today, not the epoch
+  box->setDate(ctx_.ui().now().date());  // a record without a date shows today, not the epoch
   auto* b = new Binding;
   b->column = column;
   b->date = box;
@@ -296,7 +272,7 @@ void DetailsDialog::lookup() {
   ds.Params.Clear();
   ds.CommandText = lookupSql();
   ds.Params.set("k", trimmedKey());  // bound: quotes and SQL text are looked up as typed
-  if (!config_.uniqueScopeColumn.isEmpty()) ds.Params.set("s", JX->GongSiID.trimmed());
+  if (!config_.uniqueScopeColumn.isEmpty()) ds.Params.set("s", ctx_.fields().GongSiID.trimmed());
   ds.Open();
 }
 
@@ -354,7 +330,7 @@ void DetailsDialog::ChuShiTimer() {
 
 void DetailsDialog::applyStartupFailure() {
   if (!config_.readFailText.isEmpty()) jx::ui::warning(this, kHello, config_.readFailText);
-  if (JX) JX->GengXin_Data();
+  ctx_.dataFailed();
 }
 
 void DetailsDialog::closeLater() {
@@ -374,7 +350,7 @@ void DetailsDialog::QingKongShuJu() {
   if (keyBox_) keyBox_->setEnabled(true);
   exitButton->show();
   LianXuTianJia->setEnabled(true);
-  const QDate today = jx::ui::now().date();
+  const QDate today = ctx_.ui().now().date();
   for (Binding* b : std::as_const(bindings_)) {
     if (b->line) b->line->clear();
     if (b->combo) {
@@ -391,12 +367,8 @@ void DetailsDialog::QingKongShuJu() {
 void DetailsDialog::ShengChengBianHao() {
   if (!config_.numbering || !keyBox_) return;
   const NumberFamily& family = numberFamily(*config_.numbering);
-  if (g_connectionOverride) {
-    jx::remote::TClientDataSet gosql(*g_connectionOverride, "GOSQL");
-    keyBox_->setText(proposeNumberFrom(gosql, config_.table, config_.identity, family));
-  } else {
-    keyBox_->setText(proposeNumberFrom(TData->GOSQL, config_.table, config_.identity, family));
-  }
+  jx::remote::TClientDataSet gosql(ctx_.connection(), "GOSQL");
+  keyBox_->setText(proposeNumberFrom(gosql, config_.table, config_.identity, family));
 }
 
 bool DetailsDialog::ChaXunXinXi() {
@@ -446,7 +418,7 @@ void DetailsDialog::XieRuZiDuan() {
 
 void DetailsDialog::save() {
   try {
-    if (JX) JX->GO_Data();
+    ctx_.goData();
     const bool adding = Var_GongNeng == "1";
     if (!adding && Var_GongNeng != "2") return;
     if (!checkInputs(adding)) return;
@@ -454,7 +426,7 @@ void DetailsDialog::save() {
     else editRecord();
   } catch (const std::exception&) {
     // The inputs stay as typed; the reconnect tells the operator.
-    if (JX) JX->GengXin_Data();
+    ctx_.dataFailed();
   }
 }
 
@@ -481,9 +453,9 @@ void DetailsDialog::addRecord() {
 
   // The key check and the insert in one transaction: a second client adding the same number
   // in the meantime is refused here instead of creating a duplicate.
-  jx::remote::TBatch batch(dataConnection(), "SQL");
+  jx::remote::TBatch batch(ctx_.connection(), "SQL");
   addUniqueKeyGuard(batch, config_.table, config_.identity, config_.keyColumn, trimmedKey(),
-                    config_.uniqueScopeColumn, config_.uniqueScopeColumn.isEmpty() ? QString() : JX->GongSiID.trimmed());
+                    config_.uniqueScopeColumn, config_.uniqueScopeColumn.isEmpty() ? QString() : ctx_.fields().GongSiID.trimmed());
   batch.apply(ds);
   try {
     batch.run();
@@ -495,8 +467,7 @@ void DetailsDialog::addRecord() {
     if (taken && keyBox_) keyBox_->setFocus();
     return;
   }
-  writeOperationLog(config_.logCategory, config_.logAddAction, config_.logAddResult,
-                    config_.logAddAction);
+  ctx_.writeLog({config_.logCategory, config_.logAddAction, config_.logAddResult, config_.logAddAction});
   jx::ui::information(this, kHello, config_.addDone);
   if (LianXuTianJia->isChecked()) {
     QingKongShuJu();
@@ -525,8 +496,7 @@ void DetailsDialog::editRecord() {
     jx::ui::warning(this, kHello, config_.editFailed);
     return;
   }
-  writeOperationLog(config_.logCategory, config_.logEditAction, config_.logEditResult,
-                    config_.logEditAction);
+  ctx_.writeLog({config_.logCategory, config_.logEditAction, config_.logEditResult, config_.logEditAction});
   jx::ui::information(this, kHello, config_.editDone);
   closeLater();
 }
@@ -556,7 +526,7 @@ bool DetailsDialog::importPhoto(const QString& file) {
   if (chosen.isNull()) return false;
   // The shown picture goes to a work file, is shrunk beside it and the result is shown; the
   // two files are overwritten by each import.
-  const QString work = QDir(photoWorkFolder()).filePath("jxgs.jpg");
+  const QString work = QDir(photoWorkFolder(ctx_.programDir())).filePath("jxgs.jpg");
   {
     QFile out(work);
     if (!out.open(QIODevice::WriteOnly) || out.write(encodeJpeg(chosen, 95)) <= 0) return false;
@@ -570,7 +540,7 @@ bool DetailsDialog::importPhoto(const QString& file) {
 }
 
 void DetailsDialog::DaoRuTuPian() {
-  const QString file = jx::ui::services().openFileName(this, QStringLiteral("导入图片"),
+  const QString file = ctx_.ui().openFileName(this, QStringLiteral("导入图片"),
                                                        QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp)"));
   if (file.isEmpty()) return;  // cancelled: nothing changes
   if (!importPhoto(file)) jx::ui::warning(this, kHello, kNotAPicture);

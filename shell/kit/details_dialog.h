@@ -30,8 +30,10 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
+namespace jx::kit {
+class ClientContext;
+}
 namespace jx::remote {
-class TSQLConnection;
 class TBatch;
 }  // namespace jx::remote
 
@@ -68,20 +70,8 @@ void addUniqueKeyGuard(jx::remote::TBatch& batch, const QString& table, const QS
                        const QString& keyColumn, const QString& key, const QString& scopeColumn = {},
                        const QString& scopeValue = {});
 
-// ---- The operation-log row, in one place for every dialog and list of this family
-
-// `XieCaoZuoJiLu` (the description becomes GS_MingCheng + CaoZuoYuan + `WenBen`), through the
-// installed test connection when there is one.
-void writeOperationLog(const QString& category, const QString& action, const QString& result,
-                       const QString& WenBen);
-
-// The connection the operator windows' own datasets use: the data module's SQLConnection1, or
-// the one a test installed (nullptr restores the data module's).
-jx::remote::TSQLConnection& dataConnection();
-void setDataConnectionOverride(jx::remote::TSQLConnection* connection);
-
-// The program's data folder, where temporary photo files live (created when missing).
-QString photoWorkFolder();
+// `programDir`/Data, where temporary photo files live (created when missing).
+QString photoWorkFolder(const QString& programDir);
 
 // ---- The dialog
 
@@ -130,6 +120,7 @@ class DetailsDialog : public QDialog {
   QString Var_GongNeng;  // "0" view, "1" add, "2" edit; set by the opener before showing
 
   const DetailsDialogConfig& config() const { return config_; }
+  jx::kit::ClientContext& context() const { return ctx_; }
   QLineEdit* keyBox() const { return keyBox_; }
   QGroupBox* inputGroup() const { return inputGroup_; }
   QCheckBox* LianXuTianJia = nullptr;  // "连续添加"
@@ -157,7 +148,9 @@ class DetailsDialog : public QDialog {
   void exitClicked();   // "退出"
 
  protected:
-  DetailsDialog(DetailsDialogConfig config, QWidget* parent);
+  // The record, GO_Data/GengXin_Data, the clock, dialogs and the log rows go through `ctx`,
+  // which must outlive the dialog.
+  DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig config, QWidget* parent);
 
   // Layout: call once the controls are in inputGroup(); `side` (may be null) goes beside the
   // input group, above the photo when there is one.
@@ -197,6 +190,7 @@ class DetailsDialog : public QDialog {
   void applyStartupFailure();
   void closeLater();
 
+  jx::kit::ClientContext& ctx_;
   DetailsDialogConfig config_;
   std::unique_ptr<jx::remote::TClientDataSet> record_;  // provider "SQL"
   QGroupBox* inputGroup_ = nullptr;

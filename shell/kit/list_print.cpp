@@ -2,7 +2,7 @@
 #include "shell/kit/list_print.h"
 
 #include "shell/kit/paged_list.h"
-#include "shell/print/print_staging.h"
+#include "shell/kit/print_staging.h"
 
 namespace jx::lists {
 
@@ -22,7 +22,7 @@ void DaYinLieBiao(PagedList& list, QWidget* parent) {
   job.TiShi = setup.printQuestion;
   job.MoBan = setup.printTemplate;
   job.rows = printLines(list);
-  jx::print::printListRows(job, parent);
+  jx::print::printListRows(list.host(), job, parent);
 }
 
 }  // namespace jx::lists

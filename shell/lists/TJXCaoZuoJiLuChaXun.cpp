@@ -7,9 +7,8 @@
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 #include "shell/kit/data_call.h"
+#include "shell/kit/window_registry.h"
 #include "shell/lists/oplog_query.h"
-#include "shell/main/TJX.h"
-#include "shell/main/menu_commands.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
 
 using jx::oplog::kWindow;
@@ -40,7 +39,7 @@ TJXCaoZuoJiLuChaXun::TJXCaoZuoJiLuChaXun(jx::kit::ClientContext& ctx, QWidget* p
 }
 
 void TJXCaoZuoJiLuChaXun::SpeedButton2Click() {
-  openOperatorDetails(this, QStringLiteral("0"), selected(QStringLiteral("JL_CaoZuoYuanID")));
+  openOperatorDetails(context(), this, QStringLiteral("0"), selected(QStringLiteral("JL_CaoZuoYuanID")));
 }
 
 void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {
@@ -64,5 +63,5 @@ void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {
 }
 
 void registerOperationLogWindow() {
-  jx::shell::registerWindow(kWindow, [] { return new TJXCaoZuoJiLuChaXun(*JX); });
+  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJXCaoZuoJiLuChaXun(ctx); });
 }

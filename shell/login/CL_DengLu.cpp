@@ -13,7 +13,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/remote/server_methods.h"
 #include "platform/ui/services.h"
-#include "shell/main/operation_log.h"
+#include "shell/kit/operation_log.h"
 
 using jx::shell::DengLuBox;
 using jx::shell::DengLuInput;
@@ -60,6 +60,19 @@ std::optional<InputRefusal> checkDengLuInput(const DengLuInput& in) {
       if (r.text->contains(c)) return InputRefusal{QStringLiteral("警告"), r.illegalText, r.box, true};
   }
   return std::nullopt;
+}
+
+ServerAddress withRunEnvironment(ServerAddress a) {
+  const struct {
+    const char* name;
+    QString* value;
+  } variables[] = {{"JX_SERVER_USER", &a.ZhangHao},
+                   {"JX_SERVER_PASSWORD", &a.MiMa},
+                   {"JX_SERVER_HOST", &a.IP},
+                   {"JX_SERVER_PORT", &a.Port}};
+  for (const auto& v : variables)
+    if (qEnvironmentVariableIsSet(v.name)) *v.value = qEnvironmentVariable(v.name);
+  return a;
 }
 
 }  // namespace jx::shell
@@ -242,10 +255,10 @@ void CL_DengLu::signIn(DengLuInput in) {
     signedIn = onUi([&] {
       host_.applySignIn(r);
       const QDateTime now = jx::ui::now();
-      jx::shell::CaoZuoJiLuRow row{r.GongSiID, r.CaoZuoYuanID, "系统登陆", "操作员工系统登陆", "登陆成功",
+      jx::kit::CaoZuoJiLuRow row{r.GongSiID, r.CaoZuoYuanID, "系统登陆", "操作员工系统登陆", "登陆成功",
                                    QStringLiteral("登陆名：") + in.YongHuMing, now.toString("yyyy-MM-dd HH:mm:ss"),
                                    now.toString("yyyy-MM-dd"), QStringLiteral("客户端：") + host_.yingPan()};
-      jx::shell::writeCaoZuoJiLu(data_.CaoZuoJiLu, host_.caoZuoJiLuHead(), row);
+      jx::kit::writeCaoZuoJiLu(data_.CaoZuoJiLu, host_.caoZuoJiLuHead(), row);
       if (QFile::exists(iniPath)) jx::plugin::writeIniValue(iniPath, "DengLuXinZi", "ZhangHao", in.YongHuMing);
       host_.closeWindow();
     });

@@ -59,6 +59,11 @@ struct ServerAddress {
   QString ZhangHao, MiMa, IP, Port;
 };
 
+// The server the sign-in uses: the settings row's four values, each replaced by its variable
+// when the environment sets it (JX_SERVER_USER, JX_SERVER_PASSWORD, JX_SERVER_HOST,
+// JX_SERVER_PORT). scripts/run names its own server this way; nothing is written to the row.
+ServerAddress withRunEnvironment(ServerAddress fromRow);
+
 // What the sign-in found; the main window takes it.
 struct DengLuResult {
   QString QuanXian, CaoZuoYuan, CaoZuoYuanID, GongSiID, GS_MingCheng, GS_DianHua, GS_DiZhi;

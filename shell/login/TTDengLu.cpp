@@ -122,8 +122,11 @@ QIcon gearIcon() {
 TTDengLu::TTDengLu(QWidget* parent)
     : TTDengLu(jx::shell::DengLuSettings::load(TJX::programFolder() + QStringLiteral("/jx.ini")), parent) {
   settings_.connectionFailed = TJX::connectionFailedText();
+  SQL_ = std::make_unique<jx::remote::TClientDataSet>(TData->SQLConnection1, QStringLiteral("SQL"));
+  GOSQL_ = std::make_unique<jx::remote::TClientDataSet>(TData->SQLConnection1, QStringLiteral("GOSQL"));
+  CaoZuoJiLu_ = std::make_unique<jx::remote::TClientDataSet>(TData->SQLConnection1, QStringLiteral("SQL"));
   logic_ = std::make_unique<::CL_DengLu>(
-      jx::shell::DengLuData{TData->SQLConnection1, TData->SQL, TData->GOSQL, TData->CaoZuoJiLu,
+      jx::shell::DengLuData{TData->SQLConnection1, *SQL_, *GOSQL_, *CaoZuoJiLu_,
                             []() -> jx::remote::TServerMethods1Client& { return TData->ServerMethods1Client(); }},
       static_cast<jx::shell::DengLuHost&>(*this), settings_);
 }
@@ -258,10 +261,13 @@ void TTDengLu::FormShow() {
   else
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("系统加载失败，问题#002"));
   if (JX && TData) {
-    JX->ZhangHao = TData->SQLIP.AsString("C_ZhangHao");
-    JX->MiMa = TData->SQLIP.AsString("C_MiMa");
-    JX->IP = TData->SQLIP.AsString("C_IP");
-    JX->Port = TData->SQLIP.AsString("C_Port");
+    const auto& row = TData->SQLIP;
+    const jx::shell::ServerAddress a = jx::shell::withRunEnvironment(
+        {row.AsString("C_ZhangHao"), row.AsString("C_MiMa"), row.AsString("C_IP"), row.AsString("C_Port")});
+    JX->ZhangHao = a.ZhangHao;
+    JX->MiMa = a.MiMa;
+    JX->IP = a.IP;
+    JX->Port = a.Port;
   }
   YongHuMing->setFocus();
 }

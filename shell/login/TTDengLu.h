@@ -70,7 +70,10 @@ class TTDengLu : public QDialog, private jx::shell::DengLuHost {
   void closeWindow() override;
 
   jx::shell::DengLuSettings settings_;
-  std::unique_ptr<::CL_DengLu> logic_;
+  // The sign-in worker's own datasets: the main window's caller-ID poll and other windows use
+  // the data module's on the UI thread while a sign-in runs.
+  std::unique_ptr<jx::remote::TClientDataSet> SQL_, GOSQL_, CaoZuoJiLu_;
+  std::unique_ptr<::CL_DengLu> logic_;  // after the datasets: stopped before they go
   QPoint dragOffset_;
   bool dragging_ = false;
   bool closing_ = false;  // only a sign-in or the end of the program closes the window

@@ -34,6 +34,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
+#include "shell/kit/operation_log.h"
 #include "shell/main/TTData.h"
 #include "shell/login/login_entry.h"
 
@@ -264,9 +265,7 @@ void TJX::FormCreate() {
   jx::ui::ChuShiHuaChuangTi(this);
   jx::ui::installEnterAsTab(this);
   jx::ui::keepEnter(Edit1);  // Enter in the quick search searches
-  CaoZuoYuanGongCaoZuoJiLu = QStringLiteral(
-      "insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_CaoZuoLeiBie,"
-      "JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShuoMing,JL_ShiJian,JL_RiQi,JL_BeiZhu)");
+  CaoZuoYuanGongCaoZuoJiLu = jx::kit::kCaoZuoJiLuHead;
   BianHao = clientSetting("Installation", "BianHao", QStringLiteral("JX-S190118"));
   UPIP = clientSetting("Installation", "UPIP", QStringLiteral("jx/update"));
 }
@@ -398,7 +397,10 @@ void TJX::closeEvent(QCloseEvent* event) {
   if (fading_) return;
   fading_ = true;
   if (TData) TData->SQLConnection1.Close();
-  jx::ui::fadeOut(this, 1000, [this] {
+  // The fade is for the eye; the close follows the clock, so it happens after a second
+  // however the animation runs.
+  jx::ui::fadeOut(this, 1000, nullptr);
+  later(1000, this, [this] {
     fadedOut_ = true;
     close();
   });
@@ -522,10 +524,7 @@ void TJX::SpeedButton4Click() {
     jx::ui::error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
     return;
   }
-  MuCanShu = QStringLiteral("客户会员管理");
-  ZiCanShu = QStringLiteral("详细");
-  SW_GongNengQuanXian();
-  if (GQuanXian != QStringLiteral("1")) return;
+  if (!functionGranted(QStringLiteral("客户会员管理"), QStringLiteral("详细"))) return;
   // The member details dialog (TJKeHuHuiYuanXiangXi, view mode "0") is opened through this
   // hook, which the member windows set; until they do, the search ends here.
   if (HuiYuanXiangXi) HuiYuanXiangXi(bianHao);

@@ -3,8 +3,8 @@
 // operations and reads the result fields. One instance, `JX`, lives for the whole run.
 //
 // The operations are implemented in several files by concern: TJX.cpp (layout, start-up,
-// docking, clock, quick search), reconnect.cpp (GO_Data family), permissions.cpp
-// (SW_ChuangKouQuanXian, SW_GongNengQuanXian), printing.cpp (SW_DaYin), plugins.cpp
+// docking, clock, quick search), context.cpp (the client context, SW_DaYin), reconnect.cpp
+// (GO_Data family), shell/rights/permissions.cpp (the window and function checks), plugins.cpp
 // (SW_DuanXin, dialling, caller-ID, update check), idle_lock.cpp, menu_commands.cpp.
 #pragma once
 
@@ -45,6 +45,8 @@ class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::Client
   void later(int ms, QObject* owner, std::function<void()> fn) override;
   QString programDir() override { return programFolder(); }
   void dock(QWidget* window) override { DaKaiChuangKou(window); }
+  jx::localdb::LocalDatabase& printStaging() override;
+  void printRequest() override;
 
   // ---- Shared operations (parameterless: set fields first, read fields after)
   void GO_Data();

@@ -1,7 +1,6 @@
 // The data module: opens the two local files beside the program (creating them with their
-// tables on first start, and the settings row with the server address the run environment
-// gives), keeps the remote connection closed until the sign-in opens it, and makes the
-// server-method proxy on first use.
+// tables on first start), keeps the remote connection closed until the sign-in opens it, and
+// makes the server-method proxy on first use.
 #include "shell/main/TTData.h"
 
 #include <QDir>
@@ -53,19 +52,8 @@ void TTData::DataModuleCreate() {
 
   Bdata.close();
   Bdata.open(dataDir + QStringLiteral("/Bdata.sqlite"), settingsTables());
-  // First start: the settings row, with the server the run environment names.
-  QStringList cols;
-  if (Bdata.select(QStringLiteral("select count(*) from FL_XiTongPeiZhi_SJB"), {}, &cols).front().front().toInt() == 0) {
-    auto env = [](const char* name, const QString& fallback) {
-      const QString v = qEnvironmentVariable(name);
-      return v.isEmpty() ? fallback : v;
-    };
-    Bdata.execute(QStringLiteral("insert into FL_XiTongPeiZhi_SJB(C_ZhangHao,C_MiMa,C_IP,C_Port,C_BiaoTi,C_PeiZhi1,"
-                                 "I_ShuLiang) values(:u,:p,:h,:o,'',0,20)"),
-                  {env("JX_SERVER_USER", QString()), env("JX_SERVER_PASSWORD", QString()),
-                   env("JX_SERVER_HOST", QStringLiteral("127.0.0.1")), env("JX_SERVER_PORT", QStringLiteral("198"))});
-  }
-
+  // No settings row is made here: without one the defaults apply, and the first save of the
+  // basic settings or the server settings adds it.
   LSsjdb.close();
   LSsjdb.open(dataDir + QStringLiteral("/LSsjdb.sqlite"), printTables());
   ALSsjdb_NRDY.SQL = QStringLiteral("select * from 数据内容打印临时数据表");

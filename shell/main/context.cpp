@@ -1,33 +1,39 @@
-// The main window as the client context: each call maps onto the fields and operations the
-// windows have always used, so the kit and a window see one interface and tests a fake.
-#include <QTimer>
+// The main window as the client context: each call maps onto the fields and the data module
+// the windows have always used, so the kit and a window see one interface and tests a fake.
+// The checks are in shell/rights/permissions.cpp.
+#include <QDir>
+
+#include <stdexcept>
 
 #include "platform/ui/services.h"
+#include "shell/kit/operation_log.h"
+#include "shell/kit/print_staging.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
-#include "shell/main/operation_log.h"
+#include "shell/print/printing.h"
 
 jx::remote::TSQLConnection& TJX::connection() { return TData->SQLConnection1; }
 
-bool TJX::windowGranted(const QString& window) {
-  MuCanShu = window;
-  SW_ChuangKouQuanXian();
-  return GQuanXian == QStringLiteral("1");
+void TJX::writeLog(const jx::kit::LogEntry& e) {
+  jx::kit::writeCaoZuoJiLu(TData->CaoZuoJiLu, CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(*this, e, ui().now()));
 }
-
-bool TJX::functionGranted(const QString& window, const QString& action) {
-  MuCanShu = window;
-  ZiCanShu = action;
-  SW_GongNengQuanXian();
-  return GQuanXian == QStringLiteral("1");
-}
-
-void TJX::writeLog(const jx::kit::LogEntry& e) { XieCaoZuoJiLu(e.LeiBie, e.QingKuang, e.JieGuo, e.WenBen); }
 
 void TJX::addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& e) {
-  XieCaoZuoJiLu(batch, e.LeiBie, e.QingKuang, e.JieGuo, e.WenBen);
+  jx::kit::addCaoZuoJiLu(batch, CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(*this, e, ui().now()));
 }
 
 jx::ui::Services& TJX::ui() { return jx::ui::services(); }
 
-void TJX::later(int ms, QObject* owner, std::function<void()> fn) { QTimer::singleShot(ms, owner, std::move(fn)); }
+void TJX::later(int ms, QObject* owner, std::function<void()> fn) { ui().later(ms, owner, std::move(fn)); }
+
+jx::localdb::LocalDatabase& TJX::printStaging() {
+  if (TData == nullptr) throw std::runtime_error("no print staging database (data module not created)");
+  // Windows may have closed it after their last print; a print reopens it.
+  if (!TData->LSsjdb.isOpen())
+    TData->LSsjdb.open(QDir(programDir()).filePath(QStringLiteral("Data/LSsjdb.sqlite")), jx::print::stagingTables());
+  return TData->LSsjdb;
+}
+
+void TJX::printRequest() { SW_DaYin(); }
+
+void TJX::SW_DaYin() { jx::print::showPrintDialog(*this, this); }

@@ -23,7 +23,6 @@
 #include "shell/main/TJHuiYuanGuinLiDaoHang.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TJXGuanYu.h"
-#include "shell/main/TTData.h"
 
 namespace jx::shell {
 
@@ -130,34 +129,21 @@ const QHash<QString, QString> kAddressDefaults = {
     {"Email", "mailto:service@jx.example.com"},
 };
 
-QHash<QString, WindowFactory>& registry() {
-  static QHash<QString, WindowFactory> r;
-  return r;
-}
-
-HandoverFactory& handoverFactory() {
-  static HandoverFactory f;
-  return f;
-}
-
 QString pageOf(const MenuCommand& c) {
   return QString::fromUtf8(*c.page ? c.page : c.permission);
 }
 
-// The window permission: MuCanShu, SW_ChuangKouQuanXian, go on only on "1".
+// The window permission (SW_ChuangKouQuanXian); commands without one ask none.
 bool permitted(TJX& jx, const MenuCommand& c) {
-  if (!*c.permission) return true;
-  jx.MuCanShu = QString::fromUtf8(c.permission);
-  jx.SW_ChuangKouQuanXian();
-  return jx.GQuanXian == QStringLiteral("1");
+  return !*c.permission || jx.windowGranted(QString::fromUtf8(c.permission));
 }
 
 // A new window from the registry, or nullptr after saying it is not there yet.
 QWidget* makeWindow(TJX& jx, const MenuCommand& c) {
   if (c.kind == K::ActivateOrDock && QString::fromUtf8(c.item) == QStringLiteral("DaoHang"))
     return new TJHuiYuanGuinLiDaoHang;
-  const auto it = registry().constFind(QString::fromUtf8(c.permission));
-  QWidget* w = it == registry().constEnd() || !*it ? nullptr : (*it)();
+  const WindowFactory make = registeredWindow(QString::fromUtf8(c.permission));
+  QWidget* w = make ? make(jx) : nullptr;
   if (!w) jx::ui::information(&jx, QStringLiteral("您好"), kWindowMissingText);
   return w;
 }
@@ -184,7 +170,7 @@ void handover(TJX& jx) {
   QString id, name, cash;
   try {
     jx.GO_Data();
-    jx::remote::TClientDataSet SQL(TData->SQLConnection1, QStringLiteral("SQL"));
+    jx::remote::TClientDataSet SQL(jx.connection(), QStringLiteral("SQL"));
     SQL.CommandText = QStringLiteral(
         "select top 1 CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:czy");
     SQL.Params.set("czy", jx.CaoZuoYuanID);
@@ -200,7 +186,7 @@ void handover(TJX& jx) {
     jx::ui::warning(&jx, QStringLiteral("您好"), QStringLiteral("启动失败，请确定数据连接或更新数据连接"));
     return;
   }
-  QWidget* w = handoverFactory() ? handoverFactory()(id, name, cash) : nullptr;
+  QWidget* w = handoverWindow() ? handoverWindow()(jx, id, name, cash) : nullptr;
   if (!w) {
     jx::ui::information(&jx, QStringLiteral("您好"), kWindowMissingText);
     return;
@@ -256,16 +242,6 @@ const MenuCommand* findCommand(const QString& item) {
 }
 
 const QStringList& topMenuCaptions() { return kTopMenus; }
-
-void registerWindow(const QString& permissionName, WindowFactory make) {
-  registry().insert(permissionName, std::move(make));
-}
-
-bool windowRegistered(const QString& permissionName) { return registry().contains(permissionName); }
-
-void unregisterWindow(const QString& permissionName) { registry().remove(permissionName); }
-
-void registerHandoverWindow(HandoverFactory make) { handoverFactory() = std::move(make); }
 
 QString providerAddress(const QString& key) {
   return TJX::clientSetting(QStringLiteral("Provider"), key, kAddressDefaults.value(key));

@@ -1,7 +1,7 @@
 // The main window's commands as data: one row per item of the main menu `CaiDan` with its
 // caption, the window permission it asks, what it does and which window it opens. Business
 // windows are built in other folders; they hook into their command at start-up through
-// registerWindow(). A command whose window nobody registered asks its permission and then says
+// registerWindow() (shell/kit/window_registry.h). A command whose window nobody registered asks its permission and then says
 // so plainly.
 #pragma once
 
@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <vector>
+
+#include "shell/kit/window_registry.h"
 
 class QAction;
 class QWidget;
@@ -50,26 +52,6 @@ const std::vector<MenuCommand>& menuCommands();
 const MenuCommand* findCommand(const QString& item);
 // "【系统维护】" ... "【帮助】".
 const QStringList& topMenuCaptions();
-
-// ---- Registry: windows built elsewhere register their factory once at start-up.
-//
-// `permissionName` is the command's permission (the vocabulary's window name, e.g.
-// "会员欠款结算" for the item "会员欠款管理"). The factory returns a new window whose title is
-// its caption; docked windows become pages, modal ones are shown with exec() when they are a
-// QDialog (otherwise as an application-modal window) and freed afterwards. For the two
-// commands that open in add mode ("会员登记管理", "产品信息添加") the command sets the
-// property "Var_GongNeng" to "1" before showing: declare it as
-// Q_PROPERTY(QString Var_GongNeng MEMBER Var_GongNeng) so it lands in the member.
-using WindowFactory = std::function<QWidget*()>;
-void registerWindow(const QString& permissionName, WindowFactory make);
-bool windowRegistered(const QString& permissionName);
-void unregisterWindow(const QString& permissionName);  // tests
-// The handover window takes the giver's id, name and cash (its Edit1, Edit2, Edit3).
-using HandoverFactory = std::function<QWidget*(const QString& id, const QString& name, const QString& cash)>;
-void registerHandoverWindow(HandoverFactory make);
-
-// Shown by a command whose window is not registered yet.
-inline const QString kWindowMissingText = QStringLiteral("该窗口尚未提供");
 
 // Runs a command as a click on its item does.
 void runCommand(TJX& jx, const MenuCommand& command);

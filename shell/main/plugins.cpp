@@ -11,6 +11,7 @@
 #include "platform/plugin/plugin_bridge.h"
 #include "platform/plugin/prompts.h"
 #include "platform/plugin/telephony_channel.h"
+#include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "platform/update/update_check.h"
 #include "shell/main/TJX.h"
@@ -127,10 +128,9 @@ void TJX::JianCeTimer() {
     if (Edit1) Edit1->setText(number);
     if (!TData) return;
 
-    auto& ds = TData->GOSQL;
-    ds.Close();
+    // A dataset of its own: a sign-in worker may be using the data module's at this moment.
+    jx::remote::TClientDataSet ds(TData->SQLConnection1, QStringLiteral("GOSQL"));
     ds.CommandText = kCallerQuery;
-    ds.Params.Clear();
     ds.Params.set(QStringLiteral("n"), number);
     ds.Open();
 

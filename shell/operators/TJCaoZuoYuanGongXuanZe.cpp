@@ -84,7 +84,7 @@ void TJCaoZuoYuanGongXuanZe::leave(int result) {
 }
 
 bool TJCaoZuoYuanGongXuanZe::fill(bool search, const QString& typed) {
-  jx::remote::TClientDataSet ds(jx::shell::dataConnection(), "SQL");
+  jx::remote::TClientDataSet ds(JX->connection(), "SQL");
   try {
     ds.CommandText = jx::shell::operators::chooserSql(search);
     if (search) ds.Params.set("p", jx::lists::likePattern(typed));

@@ -7,9 +7,8 @@
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 #include "shell/kit/data_call.h"
-#include "shell/main/TJX.h"
+#include "shell/kit/window_registry.h"
 #include "shell/main/dial_request.h"
-#include "shell/main/menu_commands.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
 #include "shell/rights/TJCaoZuoQuanXianGuanLi.h"
 
@@ -136,16 +135,16 @@ TJXCaoZuoYuanGongGuanLi::TJXCaoZuoYuanGongGuanLi(jx::kit::ClientContext& ctx, QW
 }
 
 void TJXCaoZuoYuanGongGuanLi::TianJiaClick() {
-  openOperatorDetails(this, "1", QString());
+  openOperatorDetails(context(), this, "1", QString());
   list()->GengXin();
 }
 
 void TJXCaoZuoYuanGongGuanLi::XiuGaiClick() {
-  openOperatorDetails(this, "2", selected(kNumber));
+  openOperatorDetails(context(), this, "2", selected(kNumber));
   list()->GengXin();
 }
 
-void TJXCaoZuoYuanGongGuanLi::XiangXiClick() { openOperatorDetails(this, "0", selected(kNumber)); }
+void TJXCaoZuoYuanGongGuanLi::XiangXiClick() { openOperatorDetails(context(), this, "0", selected(kNumber)); }
 
 void TJXCaoZuoYuanGongGuanLi::ShanChuClick() {
   const QString number = selected(kNumber);
@@ -170,7 +169,7 @@ void TJXCaoZuoYuanGongGuanLi::ShanChuClick() {
 }
 
 void TJXCaoZuoYuanGongGuanLi::QuanXianClick() {
-  TJCaoZuoQuanXianGuanLi editor(this);
+  TJCaoZuoQuanXianGuanLi editor(context(), this);
   editor.CaoZuoYuanID = selected(kNumber);
   editor.MingCheng = selected(QStringLiteral("CZY_XingMing"));
   editor.exec();
@@ -183,5 +182,5 @@ void TJXCaoZuoYuanGongGuanLi::LianXiClick() {
 }
 
 void registerOperatorWindows() {
-  jx::shell::registerWindow(kWindow, [] { return new TJXCaoZuoYuanGongGuanLi(*JX); });
+  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJXCaoZuoYuanGongGuanLi(ctx); });
 }

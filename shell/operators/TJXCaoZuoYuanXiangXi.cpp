@@ -13,7 +13,7 @@
 
 #include "common/password.h"
 #include "platform/ui/services.h"
-#include "shell/main/TJX.h"
+#include "shell/kit/client_context.h"
 
 namespace {
 const QString kHello = QStringLiteral("您好");
@@ -45,8 +45,8 @@ jx::shell::DetailsDialogConfig operatorDetailsConfig() {
   return c;
 }
 
-TJXCaoZuoYuanXiangXi::TJXCaoZuoYuanXiangXi(QWidget* parent)
-    : DetailsDialog(operatorDetailsConfig(), parent) {
+TJXCaoZuoYuanXiangXi::TJXCaoZuoYuanXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : DetailsDialog(ctx, operatorDetailsConfig(), parent) {
   setObjectName("TJXCaoZuoYuanXiangXi");
   // Widgets
   QWidget* group = inputGroup();
@@ -170,7 +170,7 @@ bool TJXCaoZuoYuanXiangXi::checkInputs(bool adding) {
 }
 
 void TJXCaoZuoYuanXiangXi::fillNewRow(jx::remote::TClientDataSet& ds) {
-  ds.FieldByName("CZY_GongSiID").SetAsString(JX->GongSiID.trimmed());
+  ds.FieldByName("CZY_GongSiID").SetAsString(context().fields().GongSiID.trimmed());
   ds.FieldByName("CZY_JinE").SetAsString(QStringLiteral("0.01"));  // a new account opens at 0.01
 }
 
@@ -181,8 +181,8 @@ void TJXCaoZuoYuanXiangXi::modeReady(const QString& mode) {
   Label14->setVisible(!view);
 }
 
-void openOperatorDetails(QWidget* parent, const QString& mode, const QString& number) {
-  auto* dialog = new TJXCaoZuoYuanXiangXi(parent);
+void openOperatorDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {
+  auto* dialog = new TJXCaoZuoYuanXiangXi(ctx, parent);
   dialog->Var_GongNeng = mode;
   if (mode != "1") dialog->Edit1->setText(number);
   dialog->exec();  // frees itself on close

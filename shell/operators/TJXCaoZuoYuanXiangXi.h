@@ -18,7 +18,7 @@ class TJXCaoZuoYuanXiangXi : public jx::shell::DetailsDialog {
   Q_OBJECT
 
  public:
-  explicit TJXCaoZuoYuanXiangXi(QWidget* parent = nullptr);
+  explicit TJXCaoZuoYuanXiangXi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   QLineEdit* Edit1 = nullptr;          // 员工编号
   QLineEdit* Edit2 = nullptr;          // 员工姓名
@@ -55,4 +55,4 @@ class TJXCaoZuoYuanXiangXi : public jx::shell::DetailsDialog {
 
 // Opens the operator dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number`;
 // what the operator list, the log window's "员工" and the quick look-ups call.
-void openOperatorDetails(QWidget* parent, const QString& mode, const QString& number);
+void openOperatorDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number);

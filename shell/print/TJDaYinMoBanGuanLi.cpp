@@ -14,8 +14,10 @@
 
 #include "platform/report/report_preview.h"
 #include "platform/ui/services.h"
-#include "shell/main/menu_commands.h"
-#include "shell/print/print_staging.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/print_staging.h"
+#include "shell/kit/window_registry.h"
+#include "shell/print/printing.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ void addNodes(QTreeWidget* tree) {
 
 }  // namespace
 
-TJDaYinMoBanGuanLi::TJDaYinMoBanGuanLi(QWidget* parent) : QWidget(parent) {
+TJDaYinMoBanGuanLi::TJDaYinMoBanGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   setAttribute(Qt::WA_DeleteOnClose);
 
   TreeView1 = new QTreeWidget(this);
@@ -132,14 +134,14 @@ void TJDaYinMoBanGuanLi::TreeView1Change(QTreeWidgetItem* node) {
   report_ = jx::report::Report();
   currentFile_.clear();
   if (node != nullptr && node->childCount() == 0) {
-    currentFile_ = jx::print::templateFile(node->text(0).trimmed());
+    currentFile_ = jx::print::templateFile(ctx_.programDir(), node->text(0).trimmed());
     report_.loadFromFile(currentFile_);
     try {
-      report_.setData(jx::print::readStaging(jx::print::stagingDatabase()));
+      report_.setData(jx::print::readStaging(ctx_.printStaging()));
     } catch (const std::exception&) {
       // No staging data yet: the template previews with empty fields.
     }
-    const QString qr = jx::print::qrImagePath();
+    const QString qr = jx::print::qrImagePath(ctx_.programDir());
     if (QFileInfo::exists(qr)) report_.loadPicture(QStringLiteral("Picture1"), qr);
   }
   showPreview();
@@ -158,12 +160,12 @@ void TJDaYinMoBanGuanLi::showPreview() {
 }
 
 void TJDaYinMoBanGuanLi::DaYinClick() {
-  if (!jx::print::functionGranted(QStringLiteral("打印模板管理"), QStringLiteral("打印"))) return;
+  if (!ctx_.functionGranted(QStringLiteral("打印模板管理"), QStringLiteral("打印"))) return;
   jx::print::printReport(this, report_, false);
 }
 
 void TJDaYinMoBanGuanLi::SheJiClick() {
-  if (!jx::print::functionGranted(QStringLiteral("打印模板管理"), QStringLiteral("设计"))) return;
+  if (!ctx_.functionGranted(QStringLiteral("打印模板管理"), QStringLiteral("设计"))) return;
   if (currentFile_.isEmpty()) return;
   if (report_.design(this)) showPreview();
 }
@@ -173,6 +175,6 @@ void TJDaYinMoBanGuanLi::GuanBiClick() {
 }
 
 void registerPrintWindows() {
-  jx::shell::registerWindow(QStringLiteral("打印模板管理"), [] { return new TJDaYinMoBanGuanLi; });
+  jx::shell::registerWindow(QStringLiteral("打印模板管理"), [](jx::kit::ClientContext& ctx) { return new TJDaYinMoBanGuanLi(ctx); });
 }
 

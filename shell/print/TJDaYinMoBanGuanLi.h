@@ -12,12 +12,16 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
+namespace jx::kit {
+class ClientContext;
+}
 
 class TJDaYinMoBanGuanLi : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TJDaYinMoBanGuanLi(QWidget* parent = nullptr);
+  // `ctx` (the program folder, staging tables and function checks) must outlive the window.
+  explicit TJDaYinMoBanGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   QTreeWidget* TreeView1 = nullptr;
   QPushButton* DaYin = nullptr;   // 打印
@@ -41,6 +45,7 @@ class TJDaYinMoBanGuanLi : public QWidget {
  private:
   void showPreview();
 
+  jx::kit::ClientContext& ctx_;
   jx::report::Report report_;
   QString currentFile_;
   QWidget* preview_ = nullptr;  // the embedded preview of report_

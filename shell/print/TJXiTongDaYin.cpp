@@ -15,9 +15,11 @@
 #include "platform/report/qr_code.h"
 #include "platform/report/report.h"
 #include "platform/ui/services.h"
-#include "shell/print/print_staging.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/print_staging.h"
+#include "shell/print/printing.h"
 
-TJXiTongDaYin::TJXiTongDaYin(QWidget* parent) : QDialog(parent) {
+TJXiTongDaYin::TJXiTongDaYin(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   Label1 = new QLabel(QStringLiteral("是否打印当前信息"), this);
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setWordWrap(true);
@@ -69,22 +71,22 @@ void TJXiTongDaYin::ShengChengErWeiMa() {
   // document's code.
   qrPicture_ = jx::report::qrBoxImage(jx::report::makeQrImage(ShuJu1));
   Image1->setPixmap(QPixmap::fromImage(qrPicture_));
-  const QString file = jx::print::qrImagePath();
+  const QString file = jx::print::qrImagePath(ctx_.programDir());
   QDir().mkpath(QFileInfo(file).absolutePath());
   qrWritten_ = qrPicture_.save(file, "BMP");
 }
 
 bool TJXiTongDaYin::loadReport(jx::report::Report& report) {
-  report.loadFromFile(jx::print::templateFile(MoBan));
+  report.loadFromFile(jx::print::templateFile(ctx_.programDir(), MoBan));
   try {
-    report.setData(jx::print::readStaging(jx::print::stagingDatabase()));
+    report.setData(jx::print::readStaging(ctx_.printStaging()));
   } catch (const std::exception& e) {
     jx::ui::error(this, QStringLiteral("对不起"), QStringLiteral("打印数据读取失败：") + QString::fromUtf8(e.what()));
     return false;
   }
   // "Picture1" shows the file the dialog wrote; when that file could not be written the
   // picture made for this print is used, never an older file.
-  const QString file = jx::print::qrImagePath();
+  const QString file = jx::print::qrImagePath(ctx_.programDir());
   if (!qrWritten_ || !report.loadPicture(QStringLiteral("Picture1"), file))
     report.data().picture1 = qrPicture_;
   return true;

@@ -10,6 +10,9 @@
 class QLabel;
 class QPushButton;
 
+namespace jx::kit {
+class ClientContext;
+}
 namespace jx::report {
 class Report;
 }
@@ -18,7 +21,8 @@ class TJXiTongDaYin : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TJXiTongDaYin(QWidget* parent = nullptr);
+  // Templates, the QR file and the staging tables come from `ctx`, which must outlive the dialog.
+  explicit TJXiTongDaYin(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   // Request fields; only BiaoTi (caption), TiShi, ShuJu1 and MoBan are used.
   QString BiaoTi, TiShi, GongNeng, ShuJu1, ShuJu2, ShuJu3, MoBan, XieYi;
@@ -47,6 +51,7 @@ class TJXiTongDaYin : public QDialog {
   // staging data cannot be read.
   bool loadReport(jx::report::Report& report);
 
+  jx::kit::ClientContext& ctx_;
   QImage qrPicture_;
   bool qrWritten_ = false;  // the QR file holds this request's picture
   bool shown_ = false;

@@ -15,8 +15,7 @@
 #include <exception>
 
 #include "platform/ui/services.h"
-#include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "shell/kit/client_context.h"
 #include "shell/rights/rights_store.h"
 #include "shell/rights/rights_vocabulary.h"
 
@@ -24,15 +23,10 @@ namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
 
-jx::shell::RightsStore store() {
-  return jx::shell::RightsStore(TData->SQLConnection1,
-                                {JX->CaoZuoYuanGongCaoZuoJiLu, JX->GongSiID, JX->CaoZuoYuanID, JX->GS_MingCheng,
-                                 JX->CaoZuoYuan, JX->YingPan});
-}
-
 }  // namespace
 
-TJCaoZuoQuanXianGuanLi::TJCaoZuoQuanXianGuanLi(QWidget* parent) : QDialog(parent) {
+TJCaoZuoQuanXianGuanLi::TJCaoZuoQuanXianGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx) {
   // Data: the tree from the vocabulary, every node unticked.
   const auto& nodes = jx::shell::rightsVocabulary();
   ticks_.assign(nodes.size(), false);
@@ -133,7 +127,7 @@ void TJCaoZuoQuanXianGuanLi::JiaZaiLieBiao() {
   CheckBox1->setChecked(false);
   try {
     int n = 0;
-    for (const auto& row : store().granted(CaoZuoYuanID, owner_)) {
+    for (const auto& row : jx::shell::RightsStore(ctx_).granted(CaoZuoYuanID, owner_)) {
       auto* item = new QTreeWidgetItem(ListView1);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(0, Qt::Unchecked);
@@ -143,7 +137,7 @@ void TJCaoZuoQuanXianGuanLi::JiaZaiLieBiao() {
     }
   } catch (const std::exception& e) {
     jx::ui::warning(this, QStringLiteral("您好"), QString::fromUtf8(e.what()));
-    if (JX) JX->GengXin_Data();
+    ctx_.dataFailed();
   }
 }
 
@@ -182,11 +176,11 @@ void TJCaoZuoQuanXianGuanLi::SpeedButton1Click() {
     return;
   busy(true);
   try {
-    store().addTicked(CaoZuoYuanID, ticks_);
+    jx::shell::RightsStore(ctx_).addTicked(CaoZuoYuanID, ticks_);
   } catch (const std::exception&) {
     busy(false);
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("操作权限添加失败"));
-    if (JX) JX->GengXin_Data();
+    ctx_.dataFailed();
     return;
   }
   JiaZaiLieBiao();
@@ -208,10 +202,10 @@ void TJCaoZuoQuanXianGuanLi::SpeedButton2Click() {
     rows << item;
   }
   try {
-    store().removeIds(ids);
+    jx::shell::RightsStore(ctx_).removeIds(ids);
   } catch (const std::exception&) {
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("操作权限删除失败"));
-    if (JX) JX->GengXin_Data();
+    ctx_.dataFailed();
     return;
   }
   qDeleteAll(rows);
@@ -224,10 +218,10 @@ void TJCaoZuoQuanXianGuanLi::SpeedButton3Click() {
                             QStringLiteral("注意：清空后操作权限立即生效")))
     return;
   try {
-    store().clearAll(CaoZuoYuanID);
+    jx::shell::RightsStore(ctx_).clearAll(CaoZuoYuanID);
   } catch (const std::exception&) {
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("清空操作权限失败"));
-    if (JX) JX->GengXin_Data();
+    ctx_.dataFailed();
     return;
   }
   jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("清空操作权限完成"));

@@ -13,12 +13,16 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+namespace jx::kit {
+class ClientContext;
+}
 
 class TJCaoZuoQuanXianGuanLi : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TJCaoZuoQuanXianGuanLi(QWidget* parent = nullptr);
+  // `ctx` (connection, sign-in fields, log writer) must outlive the dialog.
+  explicit TJCaoZuoQuanXianGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   QString CaoZuoYuanID;  // the operator whose rights are edited
   QString MingCheng;     // that operator's name, for the questions
@@ -47,6 +51,7 @@ class TJCaoZuoQuanXianGuanLi : public QDialog {
   void syncTicks();
   void busy(bool on);
 
+  jx::kit::ClientContext& ctx_;
   QString owner_;              // parent text of the listed rows
   std::vector<bool> ticks_;    // one flag per vocabulary node
   std::vector<QTreeWidgetItem*> items_;

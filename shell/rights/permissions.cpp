@@ -1,6 +1,7 @@
-// SW_ChuangKouQuanXian and SW_GongNengQuanXian: the window and function checks every command
-// and every guarded action asks before it goes on. They read MuCanShu/ZiCanShu and answer in
-// GQuanXian; the query runs on the data module's single dataset QuanXian.
+// The one window and function check every command, window and guarded action asks before it
+// goes on: the context's windowGranted/functionGranted. SW_ChuangKouQuanXian and
+// SW_GongNengQuanXian are the same check in the field form (MuCanShu/ZiCanShu in, GQuanXian
+// out). The query runs on the data module's single dataset QuanXian.
 #include "platform/ui/services.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
@@ -8,14 +9,14 @@
 
 namespace {
 
-// Both checks: a failed query counts as a refusal, so a stale "1" from an earlier check can
-// never let a command or an action through.
-void check(TJX& jx, jx::shell::RightKind kind) {
+// A failed query counts as a refusal, so a stale "1" from an earlier check can never let a
+// command or an action through. The answer is left in GQuanXian as the windows read it.
+bool check(TJX& jx, jx::shell::RightKind kind) {
   const bool function = kind == jx::shell::RightKind::Function;
   jx.GO_Data();
   if (jx.CaoZuoYuanID == jx::shell::kSuperOperator) {
     jx.GQuanXian = "1";
-    return;
+    return true;
   }
   bool granted = false;
   try {
@@ -26,13 +27,25 @@ void check(TJX& jx, jx::shell::RightKind kind) {
       jx::ui::warning(&jx, "您好", jx::shell::kCheckFailedText);
     else
       jx::ui::error(&jx, "您好", jx::shell::kCheckFailedText + "\n" + QString::fromUtf8(e.what()));
-    return;
+    return false;
   }
   jx.GQuanXian = granted ? "1" : "0";
   if (!granted) jx::ui::warning(&jx, "对不起", jx::shell::kRefusedText);
+  return granted;
 }
 
 }  // namespace
+
+bool TJX::windowGranted(const QString& window) {
+  MuCanShu = window;
+  return check(*this, jx::shell::RightKind::Window);
+}
+
+bool TJX::functionGranted(const QString& window, const QString& action) {
+  MuCanShu = window;
+  ZiCanShu = action;
+  return check(*this, jx::shell::RightKind::Function);
+}
 
 void TJX::SW_ChuangKouQuanXian() { check(*this, jx::shell::RightKind::Window); }
 void TJX::SW_GongNengQuanXian() { check(*this, jx::shell::RightKind::Function); }

@@ -7,15 +7,15 @@
 #include <QStringList>
 #include <QVariant>
 
-class QDateTime;
-
 #include <utility>
 #include <vector>
 
+namespace jx::kit {
+class ClientContext;
+}
 namespace jx::remote {
 class TClientDataSet;
 class TParams;
-class TSQLConnection;
 }
 
 namespace jx::shell {
@@ -48,27 +48,17 @@ bool holdsRight(jx::remote::TClientDataSet& ds, RightKind kind, const QString& o
 inline const QString kRefusedText = QStringLiteral("您没有当前权限，请与超级管理员联系。");
 inline const QString kCheckFailedText = QStringLiteral("权限检测失败");
 
-// Who writes, for the operation-log row every editor write adds.
-struct LogAuthor {
-  QString insertHead;     // TJX::CaoZuoYuanGongCaoZuoJiLu; the table's own head when empty
-  QString companyId, operatorId, companyName, operatorName, machineId;
-};
-
-// The operation-log row as a bound insert; `when` gives its date and time columns.
-BoundSql operationLogInsert(const LogAuthor& who, const QString& category, const QString& action,
-                            const QString& result, const QString& text, const QDateTime& when);
-
 // One granted row as the editor lists it.
 struct GrantedRight {
   QString id, name;
 };
 
-// The rights editor's reads and writes for one target operator. Writes throw RemoteError and
-// then leave the table as it was.
+// The rights editor's reads and writes for one target operator, in the signed-in operator's
+// company, through the context's connection; each write's log row goes through the context.
+// Writes throw RemoteError and then leave the table as it was.
 class RightsStore {
  public:
-  RightsStore(jx::remote::TSQLConnection& connection, LogAuthor author)
-      : connection_(connection), author_(std::move(author)) {}
+  explicit RightsStore(jx::kit::ClientContext& ctx) : ctx_(ctx) {}
 
   // Rows granted in the signer's company whose parent is `owner`.
   std::vector<GrantedRight> granted(const QString& targetOperator, const QString& owner);
@@ -81,8 +71,7 @@ class RightsStore {
   void clearAll(const QString& targetOperator);
 
  private:
-  jx::remote::TSQLConnection& connection_;
-  LogAuthor author_;
+  jx::kit::ClientContext& ctx_;
 };
 
 }  // namespace jx::shell

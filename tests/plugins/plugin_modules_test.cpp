@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 
 #include "platform/plugin/ini_file.h"
 #include "platform/plugin/plugin_abi.h"
@@ -62,26 +65,44 @@ TEST_F(ModulesTest, TelephonyWindowDialsRequestsAndReportsCalls) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[DHJianShi]\nHaoMa=\nLaiDian=\n");
   }
-  QWidget mainWindow;
+  auto mainWindow = std::make_unique<QWidget>();
   TelephonyArguments args;
   args.application = app();
-  args.mainWindow = &mainWindow;
+  args.mainWindow = mainWindow.get();
   args.MoKuaiID = boHaoValues().MoKuaiID;
+  mainWindow->show();
   const CallResult r = PluginBridge::callTelephony(JX_TELEPHONY_LIBRARY, JX_TELEPHONY_ENTRY, args);
   ASSERT_EQ(r.status, CallStatus::Answered);
   EXPECT_EQ(r.answer, QStringLiteral("电脑拨号已启动"));
 
+  // Started at sign-in, it opens no window, and its window is never kept above the program's.
+  QPointer<QWidget> window;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "TelephonyWindow") window = w;
+  ASSERT_TRUE(window);
+  QApplication::processEvents();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->parentWidget(), nullptr);
+  EXPECT_EQ(window->windowType(), Qt::Window);
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+
+  // A dial shows it, without taking the focus from the program.
   TelephonyChannel channel;
   ASSERT_TRUE(channel.requestDial("13800138000"));
   EXPECT_TRUE(waitFor([] { return readIniValue("JX_xtpz.ini", "DHJianShi", "HaoMa") == QString(""); }));
-  auto* dialled = mainWindow.findChild<QListWidget*>("dialled");
+  auto* dialled = window->findChild<QListWidget*>("dialled");
   ASSERT_TRUE(dialled);
   ASSERT_EQ(dialled->count(), 1);
   EXPECT_TRUE(dialled->item(0)->text().endsWith("13800138000"));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
 
-  mainWindow.findChild<QLineEdit*>("incoming")->setText(" 02012345678 ");
-  mainWindow.findChild<QPushButton*>("report")->click();
+  window->findChild<QLineEdit*>("incoming")->setText(" 02012345678 ");
+  window->findChild<QPushButton*>("report")->click();
   EXPECT_EQ(channel.takeIncomingNumber(), QString("02012345678"));
+
+  mainWindow.reset();
+  EXPECT_TRUE(window.isNull()) << "freed with the main window";
 }
 
 TEST_F(ModulesTest, SmsComposeWindowWritesTheOutboxWithoutGatewayOrServer) {

@@ -1,16 +1,22 @@
 // The client context as tests want it: its own fields, a connection the test opened, counted
-// GO_Data/GengXin_Data, scripted grants with every check recorded, log entries kept instead of
-// written, the process's (fake) services and a fake clock: later() waits for advance().
+// GO_Data/GengXin_Data, scripted grants with every check recorded, log entries kept (and
+// written through the one log writer when `writeLogs` is set), print requests recorded, the
+// process's (fake) services, and deferred calls on a clock the test advances.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
-#include <algorithm>
+
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
+#include "platform/localdb/local_database.h"
+#include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "shell/kit/client_context.h"
+#include "shell/kit/operation_log.h"
+#include "tests/support/fake_clock.h"
 
 namespace jx::test {
 
@@ -23,46 +29,57 @@ class FakeContext : public jx::kit::ClientContext {
   int goDataCalls = 0, failures = 0;
   QStringList checks;                   // "window/action" of every function check, "window" of window checks
   std::vector<jx::kit::LogEntry> logs;  // writeLog and addLog, in order
+  bool writeLogs = false;               // also write them to the connection, as the program does
   QString folder;
+  jx::localdb::LocalDatabase* staging = nullptr;  // printStaging(); none: it throws as a closed file does
+  QStringList printed;                  // ShuJu1 of every print request
+  std::function<void()> onPrint;        // runs for each print request (e.g. the real dialog)
+  FakeClock clock;                      // drives later()
 
   void setConnection(jx::remote::TSQLConnection& c) { connection_ = &c; }
 
   jx::kit::JXFields& fields() override { return jx; }
-  jx::remote::TSQLConnection& connection() override { return *connection_; }
+  jx::remote::TSQLConnection& connection() override {
+    if (!connection_) throw std::logic_error("FakeContext: no connection set");
+    return *connection_;
+  }
   bool windowGranted(const QString& window) override {
     checks << window;
+    jx.MuCanShu = window;
+    jx.GQuanXian = grant ? "1" : "0";
     return grant;
   }
   bool functionGranted(const QString& window, const QString& action) override {
     checks << window + "/" + action;
+    jx.MuCanShu = window;
+    jx.ZiCanShu = action;
+    jx.GQuanXian = grant ? "1" : "0";
     return grant;
   }
   void goData() override { ++goDataCalls; }
   void dataFailed() override { ++failures; }
-  void writeLog(const jx::kit::LogEntry& e) override { logs.push_back(e); }
-  void addLog(jx::remote::TBatch&, const jx::kit::LogEntry& e) override { logs.push_back(e); }
+  void writeLog(const jx::kit::LogEntry& e) override {
+    logs.push_back(e);
+    if (!writeLogs) return;
+    jx::remote::TClientDataSet ds(connection(), "SQL");
+    jx::kit::writeCaoZuoJiLu(ds, jx.CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(jx, e, ui().now()));
+  }
+  void addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& e) override {
+    logs.push_back(e);
+    if (writeLogs) jx::kit::addCaoZuoJiLu(batch, jx.CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(jx, e, ui().now()));
+  }
   jx::ui::Services& ui() override { return jx::ui::services(); }
-  void later(int ms, QObject* owner, std::function<void()> fn) override {
-    pending_.push_back({now_ + std::max(ms, 0), seq_++, QPointer<QObject>(owner), std::move(fn)});
-  }
-  // Moves the clock on by `ms`, running each call that falls due in time order (calls made
-  // meanwhile included); a call whose owner is gone is dropped.
-  void advance(int ms) {
-    const long long until = now_ + ms;
-    for (;;) {
-      auto next = std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-      });
-      if (next == pending_.end() || next->due > until) break;
-      Pending p = std::move(*next);
-      pending_.erase(next);
-      now_ = p.due;
-      if (p.owner) p.fn();
-    }
-    now_ = until;
-  }
+  void later(int ms, QObject* owner, std::function<void()> fn) override { clock.later(ms, owner, std::move(fn)); }
   QString programDir() override { return folder; }
   void dock(QWidget*) override {}
+  jx::localdb::LocalDatabase& printStaging() override {
+    if (!staging) throw std::runtime_error("print staging database is not open");
+    return *staging;
+  }
+  void printRequest() override {
+    printed << jx.ShuJu1;
+    if (onPrint) onPrint();
+  }
 
  private:
   struct Pending {

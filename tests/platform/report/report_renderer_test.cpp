@@ -73,7 +73,7 @@ TEST(Layout, DetailRowsFlowOntoFurtherPagesUnderTheirHeader) {
       if (b.band->kind == BandKind::Detail) {
         EXPECT_EQ(b.row, next++);  // every row once, in order
       }
-      if (b.band->kind != BandKind::PageFooter) bottom = b.top + b.band->height;
+      if (b.band->kind != BandKind::PageFooter) bottom = b.top + b.height;
     }
     EXPECT_LE(bottom, t.pageSize.height() - t.margins.top() - t.margins.bottom() - t.band(BandKind::PageFooter)->height);
   }
@@ -91,6 +91,28 @@ TEST(Layout, RollReceiptIsOnePageAsLongAsItsContents) {
   ASSERT_EQ(b.pages.size(), 1u);
   EXPECT_EQ(a.pageSize.width(), 80);
   EXPECT_NEAR(b.pageSize.height() - a.pageSize.height(), 38 * t.band(BandKind::Detail)->height, 1e-6);
+}
+
+// A list row grows to its longest wrapped cell; rows that fit keep the template's height, and
+// a cell longer than a whole page stops at the page.
+TEST(Layout, StretchingRowsGrowToTheirWrappedText) {
+  const ReportTemplate t = makeDefaultTemplate(QStringLiteral("操作记录详细"));
+  const Band* detail = t.band(BandKind::Detail);
+  ASSERT_TRUE(detail->stretch);
+  ReportData data = sampleData(3);
+  data.XiangXi[1][QStringLiteral("内容7")] = QStringLiteral("说明文字较长，需要换行显示。").repeated(3);
+  data.XiangXi[2][QStringLiteral("内容7")] = QString(4000, QChar(0x6C49));
+  const ReportLayout layout = layoutReport(t, data);
+  std::vector<PlacedBand> rows;
+  for (const PageLayout& page : layout.pages)
+    for (const PlacedBand& b : page.bands)
+      if (b.band->kind == BandKind::Detail) rows.push_back(b);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].height, detail->height);
+  EXPECT_GT(rows[1].height, 2 * detail->height);
+  EXPECT_EQ(layout.pages.size(), 3u) << "the page-long row fills a page of its own; the summary follows";
+  const double body = t.pageSize.height() - t.margins.top() - t.margins.bottom() - t.band(BandKind::PageFooter)->height;
+  EXPECT_NEAR(rows[2].top + rows[2].height, body, 1e-6);
 }
 
 TEST(Layout, BandTallerThanThePageIsPlacedOnce) {
@@ -137,6 +159,33 @@ TEST(Pdf, HundredRowsSpanPagesWithTheHeaderRepeated) {
   EXPECT_TRUE(pdfText(path, 1).contains(QStringLiteral("操作记录详细表")));
   EXPECT_FALSE(pdfText(path, 2).contains(QStringLiteral("操作记录详细表")));  // the title prints once
   EXPECT_TRUE(pdfText(path, pages).contains(QStringLiteral("YG100")));
+}
+
+// The line of pdftotext's layout output holding `needle`; -1 when none does.
+int lineOf(const QString& text, const QString& needle) {
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  for (int i = 0; i < lines.size(); ++i)
+    if (lines[i].contains(needle)) return i;
+  return -1;
+}
+
+// A wrapped cell prints every line of it, and the next row starts below its last line.
+TEST(Pdf, WrappedCellsPrintWholeAndPushTheNextRowDown) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("wrapped.pdf"));
+  ReportData data = sampleData(2);
+  data.XiangXi[0][QStringLiteral("内容2")] = QStringLiteral("超级管理员超级管理员QX1");
+  data.XiangXi[0][QStringLiteral("内容4")] = QStringLiteral("修改会员资料 AA1 删除过期记录 BB2 导出会员清单 CC3 结束标记 DD4");
+  data.XiangXi[0][QStringLiteral("内容7")] = QStringLiteral("第一段说明 EE5 第二段说明 FF6 第三段说明 GG7");
+  ASSERT_EQ(exportPdf(makeDefaultTemplate(QStringLiteral("操作记录详细")), data, path), 1);
+  const QString text = pdfText(path);
+  const int next = lineOf(text, QStringLiteral("YG002"));
+  ASSERT_GE(next, 0) << text.toStdString();
+  for (const char* marker : {"QX1", "AA1", "BB2", "CC3", "DD4", "EE5", "FF6", "GG7"}) {
+    const int line = lineOf(text, QString::fromLatin1(marker));
+    EXPECT_GE(line, 0) << marker << "\n" << text.toStdString();
+    EXPECT_LT(line, next) << marker << "\n" << text.toStdString();
+  }
 }
 
 TEST(Pdf, MissingTemplatePrintsNothingWithoutError) {

@@ -141,7 +141,7 @@ TEST(DefaultTemplates, EveryNameHasItsFile) {
       "产品调拨详细", "调拨清单详细", "公司库存详细", "库存修改详细", "产品预警详细", "库存变动详细", "操作记录详细",
       "操作员工详细", "公司员工详细", "商家资料信息",
       // catalogue leaves no window prints with yet
-      "消费挂单详细", "送修业务单", "预约维修单", "预约安装单", "预约拆机单"};
+      "消费挂单详细", "送修业务单", "预约维修单", "预约安装单", "预约拆机单", "业务管理"};
   const QStringList names = defaultTemplateNames();
   for (const QString& name : requested) EXPECT_TRUE(names.contains(name)) << name.toStdString();
 

@@ -14,8 +14,7 @@
 #include <QToolButton>
 
 #include "list_fixture.h"
-#include "platform/ui/fake_services.h"
-#include "qt_app.h"
+#include "tests/support/fake_services.h"
 #include "shell/main/TJX.h"
 #include "shell/lists/TJXCaoZuoJiLuChaXun.h"
 #include "shell/main/TTData.h"
@@ -26,7 +25,6 @@ namespace {
 class OpLogWindowTest : public jx::lists::testing::ServerFixture {
  protected:
   void SetUp() override {
-    testApp();
     ServerFixture::SetUp();
     jx_ = std::make_unique<TJX>();
     data_ = std::make_unique<TTData>(programDir_.path());

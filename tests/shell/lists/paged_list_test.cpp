@@ -14,8 +14,7 @@
 #include <QToolButton>
 
 #include "list_fixture.h"
-#include "platform/ui/fake_services.h"
-#include "qt_app.h"
+#include "tests/support/fake_services.h"
 #include "shell/kit/export_xlsx.h"
 #include "shell/kit/list_actions.h"
 #include "shell/kit/query_panel.h"
@@ -30,7 +29,6 @@ namespace {
 class PagedListTest : public jx::lists::testing::ServerFixture {
  protected:
   void SetUp() override {
-    testApp();
     window_ = std::make_unique<QWidget>();
     ServerFixture::SetUp();
     addOperator("GS000001", "CZ001", "管理员");
@@ -127,9 +125,9 @@ TEST_F(PagedListTest, BoxesTakeDigitsOnlyAndPageSizeRefreshes) {
   size->clear();
   QTest::keyClicks(size, "500");
   ASSERT_TRUE(list->ChuShi()->isActive());
-  host_.advance(299);
+  host_.clock.advance(299);
   EXPECT_EQ(list->listView()->topLevelItemCount(), 20);  // not yet
-  host_.advance(1);
+  host_.clock.advance(1);
   EXPECT_FALSE(list->ChuShi()->isActive());
   EXPECT_EQ(list->state().pageSize, 500);
   EXPECT_EQ(list->state().current, 1);
@@ -144,9 +142,9 @@ TEST_F(PagedListTest, PageButtonsPauseWhenAsked) {
   list->ChuShiTimer();
   list->nextButton()->click();
   EXPECT_FALSE(list->nextButton()->isEnabled());
-  host_.advance(149);
-  EXPECT_FALSE(list->nextButton()->isEnabled());
-  host_.advance(1);
+  host_.clock.advance(149);
+  EXPECT_FALSE(list->nextButton()->isEnabled()) << "still pausing at 149 ms";
+  host_.clock.advance(1);
   EXPECT_TRUE(list->nextButton()->isEnabled());
   EXPECT_EQ(list->state().current, 2);
 }
@@ -199,7 +197,7 @@ TEST_F(PagedListTest, ColoursFollowXianShi) {
   EXPECT_EQ(v->topLevelItem(0)->foreground(1).color(), QColor(Qt::black));
   host_.jx.XianShi = "False";
   list->GengXin();
-  host_.advance(300);
+  host_.clock.advance(300);
   EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));
   EXPECT_EQ(v->topLevelItem(1)->background(4).color(), QColor(0xF8F8FF));
   EXPECT_EQ(v->topLevelItem(1)->background(1).color(), QColor(0xF8F8FF));
@@ -238,7 +236,6 @@ TEST_F(PagedListTest, HeaderClickSortsAscendingTickAllAndRowButtons) {
 }
 
 TEST(CollapseBar, CollapsesToOnePixelAndBack) {
-  testApp();
   QWidget panel;
   CollapseBar bar(&panel);
   EXPECT_EQ(panel.maximumWidth(), 268);
@@ -348,7 +345,6 @@ TEST_F(PagedListTest, ActionTableAsksThePermissionFirstAndFollowsTheSelection) {
 class KitOnBothDatabases : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(KitOnBothDatabases, NotPagedLoadAndLiteralLike) {
-  testApp();
   jx::test::TestDatabase db(GetParam());
   if (!db.available()) GTEST_SKIP() << "JX_TEST_PG is not set";
   jx::test::InProcessServerOptions options;

@@ -9,9 +9,9 @@
 #include "common/password.h"
 #include "login_fixture.h"
 #include "platform/plugin/ini_file.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "shell/login/CL_DengLu.h"
-#include "shell/main/operation_log.h"
+#include "shell/kit/operation_log.h"
 
 using namespace jx::shell;
 using jx::ui::Answer;
@@ -30,7 +30,7 @@ class FakeHost : public DengLuHost {
   void endProgram() override { ++ended; }
   void applySignIn(const DengLuResult& r) override { result = r; }
   QString yingPan() override { return "1A2B3C4D"; }
-  QString caoZuoJiLuHead() override { return kCaoZuoJiLuHead; }
+  QString caoZuoJiLuHead() override { return jx::kit::kCaoZuoJiLuHead; }
   void closeWindow() override { ++closed; }
 };
 
@@ -114,6 +114,31 @@ TEST(DengLuInputTest, ChecksInOrderAndStopsAtTheFirstRefusal) {
     EXPECT_EQ(r->box, c.box);
     EXPECT_EQ(r->counted, c.counted);
   }
+}
+
+// scripts/run names its server in the environment; each variable that is set replaces its value
+// of the settings row (an empty one too), the others keep the row's.
+TEST(RunEnvironmentTest, SetVariablesReplaceTheRowsServerValues) {
+  const char* names[] = {"JX_SERVER_USER", "JX_SERVER_PASSWORD", "JX_SERVER_HOST", "JX_SERVER_PORT"};
+  auto clear = [&] {
+    for (const char* n : names) qunsetenv(n);
+  };
+  const ServerAddress row{"row-user", "row-pass", "10.0.0.9", "198"};
+  const struct {
+    std::vector<std::pair<const char*, const char*>> set;
+    QString expected;  // ZhangHao|MiMa|IP|Port
+  } cases[] = {
+      {{}, "row-user|row-pass|10.0.0.9|198"},
+      {{{"JX_SERVER_HOST", "127.0.0.1"}, {"JX_SERVER_PORT", "40123"}}, "row-user|row-pass|127.0.0.1|40123"},
+      {{{"JX_SERVER_USER", "JXServer"}, {"JX_SERVER_PASSWORD", ""}}, "JXServer||10.0.0.9|198"},
+  };
+  for (const auto& c : cases) {
+    clear();
+    for (const auto& [name, value] : c.set) qputenv(name, QByteArray(value));
+    const ServerAddress a = withRunEnvironment(row);
+    EXPECT_EQ(QStringList({a.ZhangHao, a.MiMa, a.IP, a.Port}).join('|'), c.expected);
+  }
+  clear();
 }
 
 TEST(EncTest, AbcAndEmptyText) {

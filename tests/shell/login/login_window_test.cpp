@@ -13,7 +13,7 @@
 
 #include "login_fixture.h"
 #include "platform/plugin/ini_file.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "shell/login/TFFuWuPeiZhi.h"
 #include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"
@@ -50,7 +50,8 @@ class LoginWindowTest : public jx::test::ServerFixture {
     ServerFixture::TearDown();
   }
   void setServerRow(const QString& user, const QString& password, const QString& ip, const QString& port) {
-    TData->Bdata.execute("update FL_XiTongPeiZhi_SJB set C_ZhangHao=?, C_MiMa=?, C_IP=?, C_Port=?",
+    TData->Bdata.execute("delete from FL_XiTongPeiZhi_SJB");
+    TData->Bdata.execute("insert into FL_XiTongPeiZhi_SJB(C_ZhangHao,C_MiMa,C_IP,C_Port) values(?,?,?,?)",
                          {user, password, ip, port});
   }
   QString serverRow() {
@@ -117,7 +118,14 @@ TEST_F(LoginWindowTest, FirstRunThenSignInFillsTheMainWindowAndStartsTheTimers) 
   EXPECT_EQ(fake_->lastText(), "欢迎使用玑星系列软件,系统默认\n管理员：超级管理员\n密码：fovel");
   EXPECT_TRUE(TDengLu->isVisible());
 
+  // The worker signs in on datasets of its own; the data module's stay for the UI thread
+  // (the caller-ID poll runs beside a sign-in after a lock).
+  for (auto* ds : {&TData->SQL, &TData->GOSQL, &TData->CaoZuoJiLu}) ds->CommandText = "marker";
   signInThroughWindow("GS000001", "超级管理员", "fovel");
+  for (auto* ds : {&TData->SQL, &TData->GOSQL, &TData->CaoZuoJiLu}) {
+    EXPECT_EQ(ds->CommandText, "marker");
+    EXPECT_FALSE(ds->Active());
+  }
   EXPECT_EQ(JX->GongSiID, "GS000001");
   EXPECT_EQ(JX->CaoZuoYuanID, "CZ001");
   EXPECT_EQ(JX->CaoZuoYuan, "超级管理员");

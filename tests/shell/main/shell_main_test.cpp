@@ -23,12 +23,13 @@
 #include <memory>
 
 #include "platform/remote/dataset.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "platform/ui/window_setup.h"
 #include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"
 #include "shell/main/TJXiTongJiBenPeiZhi.h"
 #include "shell/main/TTData.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/in_process_server.h"
 
 namespace {
@@ -334,7 +335,9 @@ TEST_F(ShellTest, DateLabelNamesTheWeekdayInChinese) {
   }
   // The running timer uses the same clock.
   fake_->clock = QDateTime(QDate(2027, 1, 3), QTime(23, 59, 59));
-  QTRY_COMPARE_WITH_TIMEOUT(JX->Label1->text(), QString("今天是：2027年01月03日    星期日"), 2500);
+  ASSERT_TRUE(JX->XiangQi->isActive());
+  jx::test::fire(*JX->XiangQi);
+  EXPECT_EQ(JX->Label1->text(), QString("今天是：2027年01月03日    星期日"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -441,17 +444,16 @@ TEST_F(ShellTest, GengXinDataStartsOneBackgroundReconnect) {
   ASSERT_EQ(fake_->shown.size(), 1);
   EXPECT_EQ(fake_->shown[0].text, "正在连接数据中，请等待......\n或请更新数据。");
   EXPECT_EQ(fake_->shown[0].icon, jx::ui::Icon::Warning);
-  EXPECT_TRUE(JX->TiShiChuShi->isActive());
-  QTRY_VERIFY_WITH_TIMEOUT(!JX->TiShiChuShi->isActive(), 3000);
+  ASSERT_TRUE(JX->TiShiChuShi->isActive());
+  jx::test::fire(*JX->TiShiChuShi);
+  EXPECT_FALSE(JX->TiShiChuShi->isActive()) << "one shot";
   EXPECT_EQ(JX->Label2->text(), "系统提示：正在连接数据中，请等待......，或请更新数据。");
   EXPECT_FALSE(c.Connected());
-  QTest::qWait(1300);
-  EXPECT_FALSE(JX->TiShiChuShi->isActive()) << "one shot";
   EXPECT_EQ(JX->DataShiJian, 42) << "the counter is not reset";
 
   c.Port = port;
   JX->GengXin_Data();
-  QTRY_VERIFY_WITH_TIMEOUT(!JX->TiShiChuShi->isActive(), 3000);
+  jx::test::fire(*JX->TiShiChuShi);
   EXPECT_TRUE(c.Connected());
   EXPECT_EQ(JX->Label2->text(), "");
 }
@@ -626,13 +628,13 @@ TEST_F(ShellTest, ClosingDisconnectsAndFadesOutOverASecond) {
   start();
   signIn();
   showDismissingLogin();
-  QElapsedTimer t;
-  t.start();
   JX->close();
   EXPECT_FALSE(TData->SQLConnection1.Connected());
+  fake_->advance(999);
   EXPECT_TRUE(JX->isVisible()) << "still fading";
-  QTRY_VERIFY_WITH_TIMEOUT(!JX->isVisible(), 3000);
-  EXPECT_GE(t.elapsed(), 950);
+  JX->close();  // a second close while fading changes nothing
+  fake_->advance(1);
+  EXPECT_FALSE(JX->isVisible());
 }
 
 TEST(WindowSetup, EnterMovesToTheNextControlExceptWhereAWindowKeepsIt) {

@@ -24,7 +24,7 @@
 #include "common/password.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
 #include "shell/main/TJX.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
@@ -124,15 +124,6 @@ TEST(OperatorQueries, TextQueryRefusesIllegalCharactersAndBindsThePattern) {
 
 // ---- Against a server
 
-// The fake context on its fake clock, writing log rows as the main window does.
-class ClockContext : public jx::test::FakeContext {
- public:
-  void addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& e) override {
-    FakeContext::addLog(batch, e);
-    JX->addLog(batch, e);
-  }
-};
-
 class OperatorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,7 +131,8 @@ class OperatorsTest : public ::testing::Test {
     options.threads = 4;
     server_.start(options);
 
-    data_ = std::make_unique<TTData>(QString::fromStdString(server_.directory().string()));
+    TJX::programFolder() = QString::fromStdString(server_.directory().string());
+    data_ = std::make_unique<TTData>(TJX::programFolder());
     server_.connect(TData->SQLConnection1);
     JX->GongSiID = "GS000001";
     JX->CaoZuoYuanID = "CZ001";
@@ -150,13 +142,14 @@ class OperatorsTest : public ::testing::Test {
     JX->DataShiJian = 0;
     addOperator("GS000001", "CZ001", QStringLiteral("超级管理员"));
     ctx_.setConnection(TData->SQLConnection1);
-    ctx_.jx.GongSiID = "GS000001";
+    ctx_.jx = *JX;
+    ctx_.writeLogs = true;
   }
   // The operator list, shown and past its start.
   TJXCaoZuoYuanGongGuanLi* openList() {
     auto* w = new TJXCaoZuoYuanGongGuanLi(ctx_);
     w->show();
-    ctx_.advance(300);
+    ctx_.clock.advance(300);
     return w;
   }
   void TearDown() override {
@@ -193,7 +186,7 @@ class OperatorsTest : public ::testing::Test {
   }
   // A dialog in `mode`, shown and past its start-up timer.
   QPointer<TJXCaoZuoYuanXiangXi> openDialog(const QString& mode, const QString& number = {}) {
-    QPointer<TJXCaoZuoYuanXiangXi> d = new TJXCaoZuoYuanXiangXi;
+    QPointer<TJXCaoZuoYuanXiangXi> d = new TJXCaoZuoYuanXiangXi(*JX);
     d->Var_GongNeng = mode;
     d->Edit1->setText(number);
     d->show();
@@ -204,7 +197,7 @@ class OperatorsTest : public ::testing::Test {
   jx::test::InProcessServer server_;  // its scratch directory is the program folder
   std::unique_ptr<TTData> data_;
   jx::ui::FakeServicesGuard fake_;
-  ClockContext ctx_;
+  jx::test::FakeContext ctx_;  // the operator list's context: its clock, the main window's log writer
 };
 
 TEST_F(OperatorsTest, AddProposesTheNextNumberRequiresAPasswordAndStoresAHash) {
@@ -412,15 +405,15 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
   // The lower pane of the selected row, 500 ms after the selection; its time shows whole.
   select("CZ00006");
   QTreeWidget* log = w->related()->pane(0);
-  ctx_.advance(499);
+  ctx_.clock.advance(499);
   EXPECT_EQ(log->topLevelItemCount(), 0);
-  ctx_.advance(1);
+  ctx_.clock.advance(1);
   ASSERT_EQ(log->topLevelItemCount(), 1);
   EXPECT_EQ(log->topLevelItem(0)->text(4), QStringLiteral("2026-12-13 10:00:00"));
   EXPECT_GE(log->columnWidth(4), static_cast<QAbstractItemView*>(log)->sizeHintForColumn(4));
   // The other tab loads when it is shown; losing the selection empties both.
   w->related()->setCurrentIndex(1);
-  ctx_.advance(500);
+  ctx_.clock.advance(500);
   EXPECT_EQ(w->related()->pane(1)->topLevelItemCount(), 1);
   view->clearSelection();
   EXPECT_EQ(log->topLevelItemCount(), 0);
@@ -495,31 +488,6 @@ TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
   c->Button2->click();
   EXPECT_EQ(JX->ShuJuID, QString());
   EXPECT_EQ(JX->LinShi, QString());
-}
-
-// Pictures for a person to look at (run with --gtest_also_run_disabled_tests under Xvfb).
-TEST_F(OperatorsTest, DISABLED_Screens) {
-  addOperator("GS000001", "CZ00002", QStringLiteral("张三"));
-  exec("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_CaoZuoLeiBie,JL_ShuoMing) "
-       "values('GS000001','CZ00002',:a,:b)",
-       {{"a", QStringLiteral("操作员工管理")}, {"b", QStringLiteral("总店超级管理员添加操作员工信息")}});
-  const QString out = qEnvironmentVariable("JX_SCREENS", "/work/screens");
-  QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("2", "CZ00002");
-  d->grab().save(out + "/operator_details_edit.png");
-  delete d.data();
-  auto* w = new TJXCaoZuoYuanGongGuanLi(ctx_);
-  w->resize(1200, 700);
-  w->show();
-  ctx_.advance(300);
-  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(1));
-  ctx_.advance(500);
-  w->grab().save(out + "/operator_list.png");
-  w->close();
-  auto* c = new TJCaoZuoYuanGongXuanZe;
-  c->show();
-  QTest::qWait(50);
-  c->grab().save(out + "/operator_chooser.png");
-  c->Button2->click();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "platform/plugin/ini_file.h"
 #include "platform/plugin/plugin_bridge.h"
 #include "platform/plugin/telephony_channel.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/update_host.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
@@ -367,9 +367,13 @@ TEST_F(CallerIdTest, IncomingNumberIsTakenOnceAndNamesTheMember) {
       {"x';delete from KHZL_KeHuZiLiaoXiangXi_SJB;--", "x';delete from KHZL_KeHuZiLiaoXiangXi_SJB;--",
        strangerLabel("x';delete from KHZL_KeHuZiLiaoXiangXi_SJB;--")},
   };
+  // The poll has a dataset of its own: a sign-in worker may hold the data module's.
+  TData->GOSQL.CommandText = "marker";
   for (const auto& c : cases) {
     ring(c.inFile);
     JX->JianCeTimer();
+    EXPECT_EQ(TData->GOSQL.CommandText, "marker");
+    EXPECT_FALSE(TData->GOSQL.Active());
     EXPECT_EQ(JX->Label3->text(), c.label) << c.inFile.constData();
     EXPECT_EQ(JX->LaiDian, c.number);
     EXPECT_EQ(JX->Edit1->text(), c.number);

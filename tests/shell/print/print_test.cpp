@@ -20,15 +20,16 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/report/report_preview.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "shell/print/TJDaYinMoBanGuanLi.h"
 #include "shell/print/TJXiTongDaYin.h"
-#include "shell/print/print_staging.h"
+#include "shell/kit/print_staging.h"
+#include "shell/print/printing.h"
+#include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 
 namespace {
 
-using jx::print::printEnvironment;
 
 QString runTool(const QString& program, const QStringList& args) {
   QProcess process;
@@ -69,13 +70,6 @@ void answerPrintDialog(QPushButton* TJXiTongDaYin::*button) {
   whenModal<TJXiTongDaYin>([button](TJXiTongDaYin* d) { (d->*button)->click(); });
 }
 
-void saveScreen(QWidget* w, const QString& name) {
-  const QString dir = qEnvironmentVariable("JX_SCREENS");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(dir);
-  w->grab().save(QDir(dir).filePath(name));
-}
-
 class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,28 +97,27 @@ class PrintTest : public ::testing::Test {
         .set("sm", "谢谢惠顾");
     insert.Execute();
 
-    PrintEnvironment_reset();
-    printEnvironment().programDir = root_.path();
-    printEnvironment().staging = &staging_;
-    printEnvironment().company = &company_;
-    printEnvironment().functionCheck = [this](const QString& w, const QString& a) {
-      checks_ << w + QLatin1Char('/') + a;
-      return granted_;
-    };
+    ctx_.setConnection(conn_);
+    ctx_.folder = root_.path();
+    ctx_.staging = &staging_;
+    ctx_.jx.CaoZuoYuan = QStringLiteral("管理员");
+    // The print request opens the real dialog, as SW_DaYin does in the program.
+    ctx_.onPrint = [this] { jx::print::showPrintDialog(ctx_, nullptr); };
+    jx::print::pdfOutput().clear();
   }
 
   void TearDown() override {
-    PrintEnvironment_reset();
+    jx::print::pdfOutput().clear();
     conn_.Close();
     server_.stop();
   }
 
-  static void PrintEnvironment_reset() { printEnvironment() = jx::print::PrintEnvironment(); }
+  QString qrFile() const { return jx::print::qrImagePath(root_.path()); }
 
   QString pdf(const QString& name) const { return QDir(root_.path()).filePath(name); }
   // Prints the next request to `file` with "打印".
   void printNextTo(const QString& file) {
-    printEnvironment().outputPdf = file;
+    jx::print::pdfOutput() = file;
     answerPrintDialog(&TJXiTongDaYin::DaYin);
   }
 
@@ -152,10 +145,8 @@ class PrintTest : public ::testing::Test {
   jx::localdb::LocalDatabase staging_;
   jx::test::InProcessServer server_;
   jx::remote::TSQLConnection conn_;
-  jx::remote::TClientDataSet company_{conn_, "SQL"};
   jx::ui::FakeServicesGuard fake_;
-  QStringList checks_;
-  bool granted_ = true;
+  jx::test::FakeContext ctx_;
 };
 
 TEST_F(PrintTest, QrFileScansBackToTheNumber) {
@@ -166,7 +157,7 @@ TEST_F(PrintTest, QrFileScansBackToTheNumber) {
       QStringLiteral("会员充值单-张三"),
   };
   for (const QString& number : numbers) {
-    TJXiTongDaYin dialog;
+    TJXiTongDaYin dialog(ctx_);
     dialog.BiaoTi = QStringLiteral("您好");
     dialog.TiShi = QStringLiteral("是否打印当前消费单");
     dialog.ShuJu1 = number;
@@ -175,23 +166,23 @@ TEST_F(PrintTest, QrFileScansBackToTheNumber) {
     EXPECT_EQ(dialog.Label1->text(), QStringLiteral("是否打印当前消费单"));
     EXPECT_EQ(dialog.Image1->size(), QSize(213, 209));
     EXPECT_FALSE(dialog.Image1->isVisible());
-    EXPECT_EQ(scanQr(jx::print::qrImagePath()), number) << number.toStdString();
+    EXPECT_EQ(scanQr(qrFile()), number) << number.toStdString();
     dialog.close();
   }
   // A number zint cannot encode: the file is replaced by a box without a symbol, so the
   // previous document's code is never printed again.
-  TJXiTongDaYin dialog;
+  TJXiTongDaYin dialog(ctx_);
   dialog.ShuJu1 = QString(8000, QLatin1Char('9'));
   dialog.show();
-  const QImage blank(jx::print::qrImagePath());
+  const QImage blank(qrFile());
   ASSERT_EQ(blank.size(), QSize(213, 209));
   EXPECT_EQ(blank.pixel(105, 105), qRgb(255, 255, 255));
-  EXPECT_EQ(scanQr(jx::print::qrImagePath()), QString());
+  EXPECT_EQ(scanQr(qrFile()), QString());
 }
 
 TEST_F(PrintTest, SecondDocumentShowsOnlyItsOwnLinesAndKeepsUnwrittenHeaderValues) {
   printNextTo(pdf(QStringLiteral("first.pdf")));
-  ASSERT_TRUE(jx::print::DaYinDanJu(sale()));
+  ASSERT_TRUE(jx::print::DaYinDanJu(ctx_, sale()));
   const QString first = pdfText(pdf(QStringLiteral("first.pdf")));
   for (const char* expected : {"玑星商行", "消费单", "XF20261213093000", "洗发水", "毛巾", "牙刷", "88.00元", "会员生日"})
     EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.toStdString();
@@ -205,7 +196,7 @@ TEST_F(PrintTest, SecondDocumentShowsOnlyItsOwnLinesAndKeepsUnwrittenHeaderValue
   second.TiShi = QStringLiteral("是否打印当前消费单");
   second.MoBan = QStringLiteral("商品消费单");
   printNextTo(pdf(QStringLiteral("second.pdf")));
-  ASSERT_TRUE(jx::print::DaYinDanJu(second));
+  ASSERT_TRUE(jx::print::DaYinDanJu(ctx_, second));
 
   const jx::report::ReportData data = jx::print::readStaging(staging_);
   ASSERT_EQ(data.XiangXi.size(), 1u);
@@ -227,7 +218,7 @@ TEST_F(PrintTest, SecondDocumentShowsOnlyItsOwnLinesAndKeepsUnwrittenHeaderValue
   for (const char* gone : {"洗发水", "毛巾", "牙刷"})
     EXPECT_FALSE(text.contains(QString::fromUtf8(gone))) << gone;
   // The QR file now holds the second number.
-  EXPECT_EQ(scanQr(jx::print::qrImagePath()), QStringLiteral("XF20261213094500"));
+  EXPECT_EQ(scanQr(qrFile()), QStringLiteral("XF20261213094500"));
 }
 
 TEST_F(PrintTest, QuotesNewlinesAndLongValuesPrintAsText) {
@@ -241,7 +232,7 @@ TEST_F(PrintTest, QuotesNewlinesAndLongValuesPrintAsText) {
   d.XiangXi.push_back(QStringList(20, QStringLiteral("x")));  // more values than the table has
   d.NeiRong[14] = QStringLiteral("ignored");
   printNextTo(pdf(QStringLiteral("odd.pdf")));
-  ASSERT_TRUE(jx::print::DaYinDanJu(d));
+  ASSERT_TRUE(jx::print::DaYinDanJu(ctx_, d));
 
   const jx::report::ReportData data = jx::print::readStaging(staging_);
   EXPECT_EQ(data.NeiRong.at(QStringLiteral("内容2")), quoted);
@@ -268,7 +259,7 @@ TEST_F(PrintTest, ListPrintRendersHeaderAndRowsInOrder) {
                          QStringLiteral("添加会员"), QStringLiteral("成功"),
                          QStringLiteral("2026-12-1%1 08:00:00").arg(i), QStringLiteral("说明%1").arg(i + 1)});
   printNextTo(pdf(QStringLiteral("list.pdf")));
-  ASSERT_TRUE(jx::print::printListRows(list));
+  ASSERT_TRUE(jx::print::printListRows(ctx_, list));
 
   const QString text = pdfText(pdf(QStringLiteral("list.pdf")));
   for (const char* expected : {"玑星商行", "操作记录详细表", "20261213093000", "员工编号", "操作员"})
@@ -283,12 +274,18 @@ TEST_F(PrintTest, ListPrintRendersHeaderAndRowsInOrder) {
   }
   const jx::report::ReportData data = jx::print::readStaging(staging_);
   EXPECT_EQ(data.NeiRong.at(QStringLiteral("说明")), QStringLiteral("谢谢惠顾"));
-  EXPECT_EQ(scanQr(jx::print::qrImagePath()), QStringLiteral("20261213093000"));
+  EXPECT_EQ(data.NeiRong.at(QStringLiteral("操作员")), QStringLiteral("管理员"));  // the context's operator
+  EXPECT_EQ(scanQr(qrFile()), QStringLiteral("20261213093000"));
+  // The request went through the context's fields, as SW_DaYin reads them.
+  EXPECT_EQ(ctx_.printed, QStringList{QStringLiteral("20261213093000")});
+  EXPECT_EQ(ctx_.jx.MoBan, QStringLiteral("操作记录详细"));
+  EXPECT_EQ(ctx_.jx.TiShi, QStringLiteral("是否打印当前选择操作记录"));
+  EXPECT_EQ(ctx_.jx.YinYong, QStringLiteral("您好"));
 }
 
 TEST_F(PrintTest, DialogButtons) {
   printNextTo(pdf(QStringLiteral("seed.pdf")));
-  ASSERT_TRUE(jx::print::DaYinDanJu(sale()));
+  ASSERT_TRUE(jx::print::DaYinDanJu(ctx_, sale()));
 
   struct Case {
     const char* what;
@@ -309,9 +306,9 @@ TEST_F(PrintTest, DialogButtons) {
   int n = 0;
   for (const Case& c : cases) {
     const QString out = pdf(QStringLiteral("case%1.pdf").arg(n++));
-    printEnvironment().outputPdf = out;
+    jx::print::pdfOutput() = out;
     fake_->printerChosen = c.printerChosen;
-    TJXiTongDaYin dialog;
+    TJXiTongDaYin dialog(ctx_);
     dialog.ShuJu1 = QStringLiteral("XF1");
     dialog.MoBan = c.MoBan;
     dialog.show();
@@ -325,11 +322,10 @@ TEST_F(PrintTest, DialogButtons) {
   int pages = -1;
   whenModal<jx::report::ReportPreviewDialog>([&](jx::report::ReportPreviewDialog* p) {
     pages = p->pageCount();
-    saveScreen(p, QStringLiteral("print-preview-receipt.png"));
     p->accept();
   });
   {
-    TJXiTongDaYin dialog;
+    TJXiTongDaYin dialog(ctx_);
     dialog.MoBan = QStringLiteral("商品消费单");
     dialog.show();
     dialog.YuLan->click();
@@ -342,7 +338,7 @@ TEST_F(PrintTest, DialogButtons) {
     p->accept();
   });
   {
-    TJXiTongDaYin dialog;
+    TJXiTongDaYin dialog(ctx_);
     dialog.MoBan = QStringLiteral("没有这个模板");
     dialog.show();
     dialog.YuLan->click();
@@ -350,8 +346,8 @@ TEST_F(PrintTest, DialogButtons) {
   }
 
   // A printer that fails reports it.
-  printEnvironment().outputPdf = pdf(QStringLiteral("no/such/folder/x.pdf"));
-  TJXiTongDaYin dialog;
+  jx::print::pdfOutput() = pdf(QStringLiteral("no/such/folder/x.pdf"));
+  TJXiTongDaYin dialog(ctx_);
   dialog.MoBan = QStringLiteral("商品消费单");
   dialog.show();
   dialog.DaYin->click();
@@ -362,13 +358,13 @@ TEST_F(PrintTest, DialogButtons) {
 
 TEST_F(PrintTest, StagingFailureShowsAMessageAndPrintsNothing) {
   jx::localdb::LocalDatabase closed;
-  printEnvironment().staging = &closed;
+  ctx_.staging = &closed;
   bool dialogShown = false;
   QPointer<QTimer> watcher = whenModal<TJXiTongDaYin>([&](TJXiTongDaYin* d) {
     dialogShown = true;
     d->GuanBi->click();
   });
-  EXPECT_FALSE(jx::print::DaYinDanJu(sale()));
+  EXPECT_FALSE(jx::print::DaYinDanJu(ctx_, sale()));
   QApplication::processEvents();
   EXPECT_FALSE(dialogShown);
   ASSERT_EQ(fake_->shown.size(), 1);
@@ -383,7 +379,7 @@ TEST_F(PrintTest, CatalogueSelectsTheFileOfALeafAndNothingForAGroup) {
   staged.XiangXi = {{QStringLiteral("GS000001"), QStringLiteral("玑星商行有限公司")}};
   jx::print::writeStaging(staging_, {}, staged);
 
-  QPointer<TJDaYinMoBanGuanLi> window = new TJDaYinMoBanGuanLi;
+  QPointer<TJDaYinMoBanGuanLi> window = new TJDaYinMoBanGuanLi(ctx_);
   window->resize(1100, 720);
   window->show();
   EXPECT_EQ(window->windowTitle(), QStringLiteral("打印模板管理"));
@@ -416,26 +412,25 @@ TEST_F(PrintTest, CatalogueSelectsTheFileOfALeafAndNothingForAGroup) {
       EXPECT_EQ(window->currentFile(), QDir(root_.path()).filePath(QStringLiteral("DaYinMoBan/客户模板库/") + expected));
     EXPECT_EQ(window->previewPageCount() > 0, c.pages) << c.node;
   }
-  // The module 业务管理 under its group of the same name is a leaf without a file.
+  // The module 业务管理 under its group of the same name is a leaf with a template of its own.
   QTreeWidgetItem* group = window->findNode(QStringLiteral("业务管理"));
   window->TreeView1->setCurrentItem(group->child(group->childCount() - 1));
   EXPECT_TRUE(window->currentFile().endsWith(QStringLiteral("业务管理.json")));
-  EXPECT_EQ(window->previewPageCount(), 0);
+  EXPECT_GT(window->previewPageCount(), 0);
 
   // 打印 after its function check.
   window->TreeView1->setCurrentItem(window->findNode(QStringLiteral("公司基本信息")));
-  saveScreen(window, QStringLiteral("print-catalogue.png"));
-  printEnvironment().outputPdf = pdf(QStringLiteral("catalogue.pdf"));
-  granted_ = false;
+  jx::print::pdfOutput() = pdf(QStringLiteral("catalogue.pdf"));
+  ctx_.grant = false;
   window->DaYin->click();
   EXPECT_FALSE(QFileInfo::exists(pdf(QStringLiteral("catalogue.pdf"))));
-  granted_ = true;
+  ctx_.grant = true;
   window->DaYin->click();
   EXPECT_TRUE(pdfText(pdf(QStringLiteral("catalogue.pdf"))).contains(QStringLiteral("公司信息详细表")));
-  EXPECT_EQ(checks_, (QStringList{QStringLiteral("打印模板管理/打印"), QStringLiteral("打印模板管理/打印")}));
-  granted_ = false;
+  EXPECT_EQ(ctx_.checks, (QStringList{QStringLiteral("打印模板管理/打印"), QStringLiteral("打印模板管理/打印")}));
+  ctx_.grant = false;
   window->SheJi->click();  // refused: no designer opens (a modal one would block here)
-  EXPECT_EQ(checks_.back(), QStringLiteral("打印模板管理/设计"));
+  EXPECT_EQ(ctx_.checks.back(), QStringLiteral("打印模板管理/设计"));
 
   // 关闭 asks first.
   fake_->answers = {jx::ui::Answer::No, jx::ui::Answer::Yes};
@@ -447,37 +442,4 @@ TEST_F(PrintTest, CatalogueSelectsTheFileOfALeafAndNothingForAGroup) {
   EXPECT_TRUE(window.isNull());
 }
 
-// Screens of the dialog and of a list preview for a look by eye (JX_SCREENS=<folder>).
-TEST_F(PrintTest, Screens) {
-  if (qEnvironmentVariableIsEmpty("JX_SCREENS")) GTEST_SKIP() << "JX_SCREENS not set";
-  jx::print::LieBiao list;
-  list.BiaoTi = QStringLiteral("操作记录详细表");
-  list.TiShi = QStringLiteral("是否打印当前选择操作记录");
-  list.MoBan = QStringLiteral("操作记录详细");
-  for (int i = 1; i <= 30; ++i)
-    list.rows.push_back({QStringLiteral("CZ%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("操作员%1").arg(i),
-                         QStringLiteral("会员管理"), QStringLiteral("添加会员"), QStringLiteral("成功"),
-                         QStringLiteral("2026-12-13 09:%1:00").arg(i, 2, 10, QLatin1Char('0')),
-                         QStringLiteral("添加会员 M%1").arg(1000 + i), QString()});
-  whenModal<TJXiTongDaYin>([](TJXiTongDaYin* d) {
-    saveScreen(d, QStringLiteral("print-dialog.png"));
-    whenModal<jx::report::ReportPreviewDialog>([](jx::report::ReportPreviewDialog* p) {
-      p->resize(1000, 800);
-      QApplication::processEvents();
-      saveScreen(p, QStringLiteral("print-preview-list.png"));
-      p->accept();
-    });
-    d->YuLan->click();
-  });
-  ASSERT_TRUE(jx::print::printListRows(list));
-}
-
 }  // namespace
-
-int main(int argc, char** argv) {
-  // Test discovery runs the program without the test environment.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -8,9 +8,10 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "shell/rights/rights_store.h"
 #include "shell/rights/rights_vocabulary.h"
+#include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 
 using namespace jx::shell;
@@ -141,7 +142,17 @@ TEST(RightsCascade, ClicksGiveTheseTicks) {
 
 class RightsStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { server_.connect(conn_); }
+  void SetUp() override {
+    server_.connect(conn_);
+    // The signer the log rows name, written through the one log writer.
+    ctx_.setConnection(conn_);
+    ctx_.writeLogs = true;
+    ctx_.jx.GongSiID = "GS000001";
+    ctx_.jx.CaoZuoYuanID = "CZ001";
+    ctx_.jx.GS_MingCheng = "总店";
+    ctx_.jx.CaoZuoYuan = "admin";
+    ctx_.jx.YingPan = "ABCD1234";
+  }
 
   void grant(const QString& company, const QString& op, const QString& parent, const QString& name,
              const QString& flag = "1") {
@@ -176,13 +187,12 @@ class RightsStoreTest : public ::testing::Test {
     }
     return out;
   }
-  RightsStore store() {
-    return RightsStore(conn_, {QString(), "GS000001", "CZ001", "总店", "admin", "ABCD1234"});
-  }
+  RightsStore store() { return RightsStore(ctx_); }
 
   jx::ui::FakeServicesGuard fake_;
   jx::test::InProcessServer server_{jx::test::InProcessServerOptions{}};  // started at once
   jx::remote::TSQLConnection conn_;
+  jx::test::FakeContext ctx_;
 };
 
 TEST_F(RightsStoreTest, ChecksMatchTheseRows) {
@@ -190,7 +200,7 @@ TEST_F(RightsStoreTest, ChecksMatchTheseRows) {
   grant("GS000001", "CZ003", "系统维护", "公司信息管理");   // a window without its actions
   grant("GS000002", "CZ004", "系统维护", "公司信息管理");   // granted in another company
   grant("GS000001", "CZ005", "系统维护", "公司信息管理", "0");  // not granted
-  RightsStore(conn_, {QString(), "GS000001", "CZ001", "", "", ""}).addTicked("CZ006", std::vector<bool>(184, true));
+  store().addTicked("CZ006", std::vector<bool>(184, true));
 
   const struct {
     const char* op;

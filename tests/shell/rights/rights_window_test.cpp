@@ -22,7 +22,7 @@
 #include <QTreeWidget>
 
 #include "platform/remote/dataset.h"
-#include "platform/ui/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "shell/rights/TJCaoZuoQuanXianGuanLi.h"
 #include "shell/main/TJHuiYuanGuinLiDaoHang.h"
 #include "shell/main/TJX.h"
@@ -30,33 +30,24 @@
 #include "shell/main/TTData.h"
 #include "shell/main/menu_commands.h"
 #include "shell/rights/rights_vocabulary.h"
-#include "tests/support/in_process_server.h"
+#include "tests/support/signed_in_shell.h"
 
 using namespace jx::shell;
 
 namespace {
 
-class ShellRightsTest : public ::testing::Test {
+class ShellRightsTest : public jx::test::SignedInShell {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder_.isValid());
-    TJX::programFolder() = folder_.path();
-    data_ = std::make_unique<TTData>(folder_.path());
-    server_.connect(data_->SQLConnection1);
-    jx_ = std::make_unique<TJX>();
-    jx_->GongSiID = "GS000001";
-    jx_->GS_MingCheng = "总店";
+    SignedInShell::SetUp();
     jx_->CaoZuoYuan = "admin";
     jx_->YingPan = "ABCD1234";
-    signIn("CZ001");
   }
   void TearDown() override {
     for (const QString& w : registered_) unregisterWindow(w);
-    jx_.reset();
-    data_.reset();
+    SignedInShell::TearDown();
   }
 
-  void signIn(const QString& op) { jx_->CaoZuoYuanID = op; }
   void grant(const QString& op, const QString& parent, const QString& name) {
     jx::remote::TClientDataSet ds(data_->SQLConnection1, "SQL");
     ds.CommandText = "insert into CZY_CaoZuoYuanGongQuanXian_SJB(QX_GongSiID,QX_CaoZuoYuanID,QX_CaoZuoMingCheng,"
@@ -73,7 +64,7 @@ class ShellRightsTest : public ::testing::Test {
   }
   // Registers a plain window titled `title` for the command permission `permission`.
   void registerTitled(const QString& permission, const QString& title) {
-    registerWindow(permission, [title] {
+    registerWindow(permission, [title](jx::kit::ClientContext&) {
       auto* w = new QWidget;
       w->setWindowTitle(title);
       return w;
@@ -93,11 +84,6 @@ class ShellRightsTest : public ::testing::Test {
     return out;
   }
 
-  jx::ui::FakeServicesGuard fake_;
-  jx::test::InProcessServer server_{jx::test::InProcessServerOptions{}};  // started at once
-  QTemporaryDir folder_;
-  std::unique_ptr<TTData> data_;
-  std::unique_ptr<TJX> jx_;
   QStringList registered_;
 };
 
@@ -251,7 +237,8 @@ TEST_F(ShellRightsTest, FunctionCheckFailureDeniesAndSaysSo) {
 
 TEST_F(ShellRightsTest, HandoverFillsTheGiver) {
   QStringList giver;
-  registerHandoverWindow([&giver](const QString& id, const QString& name, const QString& cash) {
+  registerHandoverWindow([&giver](jx::kit::ClientContext&, const QString& id, const QString& name,
+                                  const QString& cash) {
     giver = {id, name, cash};
     auto* d = new QDialog;
     QTimer::singleShot(0, d, &QDialog::reject);
@@ -310,7 +297,7 @@ TEST(NavigationPage, StaysCentred) {
 
 TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   grant("CZ009", "系统维护", "系统基本配置");  // another operator keeps his rows
-  TJCaoZuoQuanXianGuanLi editor(jx_.get());
+  TJCaoZuoQuanXianGuanLi editor(*jx_, jx_.get());
   editor.CaoZuoYuanID = "CZ002";
   editor.MingCheng = "李四";
   EXPECT_EQ(editor.windowTitle(), "操作权限管理");
@@ -365,52 +352,3 @@ TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   EXPECT_EQ(other->child(0)->checkState(0), Qt::Unchecked);
 }
 
-// Pictures of the menus, the navigation page, the rights editor and the about box for a look
-// by eye; runs only when JX_SCREENS_DIR names a folder.
-TEST_F(ShellRightsTest, Screens) {
-  const QString dir = qEnvironmentVariable("JX_SCREENS_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "JX_SCREENS_DIR not set";
-  QDir().mkpath(dir);
-  jx_->resize(1280, 800);
-  jx_->MingCheng = "玑星会员管理系统";
-  jx_->BanBen = "S.190118-11";
-  jx_->centralWidget()->layout()->activate();
-
-  // The main window with one menu opened over it, for each top-level menu.
-  QMenuBar* bar = jx_->menuBar();
-  const auto tops = bar->actions();
-  for (int i = 0; i < tops.size(); ++i) {
-    QPixmap shot = jx_->grab();
-    QMenu* menu = tops[i]->menu();
-    menu->adjustSize();
-    QPainter p(&shot);
-    p.drawPixmap(bar->actionGeometry(tops[i]).bottomLeft() + bar->pos(), menu->grab());
-    p.end();
-    shot.save(dir + QStringLiteral("/menu_%1.png").arg(i));
-  }
-
-  jx_->SpeedButton5->click();
-  jx_->centralWidget()->layout()->activate();
-  jx_->PageControl1->currentWidget()->resize(jx_->PageControl1->width(), jx_->PageControl1->height() - 30);
-  jx_->grab().save(dir + "/navigation.png");
-
-  grant("CZ002", "公司信息管理", "修改");
-  grant("CZ002", "公司信息管理", "删除");
-  grant("CZ002", "系统维护", "公司信息管理");
-  TJCaoZuoQuanXianGuanLi editor(jx_.get());
-  editor.CaoZuoYuanID = "CZ002";
-  editor.MingCheng = "李四";
-  editor.TreeView1->topLevelItem(0)->child(4)->setCheckState(0, Qt::Checked);
-  editor.TreeView1->setCurrentItem(editor.TreeView1->topLevelItem(0)->child(0));
-  editor.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
-  editor.show();
-  QApplication::processEvents();
-  editor.grab().save(dir + "/rights_editor.png");
-
-  TJXGuanYu about(jx_.get());
-  about.show();
-  QApplication::processEvents();
-  about.grab().save(dir + "/about.png");
-  about.PageControl1->setCurrentIndex(1);
-  about.grab().save(dir + "/about_licence.png");
-}

@@ -1,5 +1,6 @@
-// A scripted stand-in for the services, for tests: records every message box and answers
-// from a queue (Yes/Ok when empty), with a settable clock and file choices.
+// A scripted stand-in for the services (platform/ui/services.h), for tests: records every
+// message box and answers from a queue (Yes/Ok when empty), with a settable clock and file
+// choices.
 #pragma once
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <deque>
 
 #include "platform/ui/services.h"
+#include "tests/support/fake_clock.h"
 
 namespace jx::ui {
 
@@ -37,6 +39,13 @@ class FakeServices : public Services {
     return a;
   }
   QDateTime now() override { return clock; }
+  // Deferred calls wait for advance(), which moves `clock` along with them.
+  jx::test::FakeClock timers;
+  void later(int ms, QObject* owner, std::function<void()> fn) override { timers.later(ms, owner, std::move(fn)); }
+  void advance(int ms) {
+    timers.onAdvance = [this](int moved) { clock = clock.addMSecs(moved); };
+    timers.advance(ms);
+  }
   QString saveFileName(QWidget*, const QString&, const QString&) override { return nextSaveFile; }
   QString openFileName(QWidget*, const QString&, const QString&) override { return nextOpenFile; }
   bool choosePrinter(QWidget*, QPrinter&) override { return printerChosen; }

@@ -1,11 +1,13 @@
 // The staging tables a print fills and a report reads back. Only fixed column names reach the
 // SQL text; every value is a bound parameter, so quotes, newlines and long texts print as
 // they were typed.
-#include "shell/print/print_staging.h"
+#include "shell/kit/print_staging.h"
 
 #include <stdexcept>
 
 #include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
 
 namespace jx::print {
 namespace {
@@ -159,6 +161,73 @@ jx::report::ReportData readStaging(jx::localdb::LocalDatabase& db) {
     data.XiangXi.push_back(std::move(line));
   }
   return data;
+}
+
+// ---- Print requests
+
+namespace {
+
+// The staging steps shared by documents and lists; false (after a message) when they fail.
+bool stage(jx::kit::ClientContext& ctx, const StagedPrint& print, const std::optional<QString>& remark,
+           QWidget* parent) {
+  try {
+    jx::remote::TClientDataSet GongSiXinXi(ctx.connection(), QStringLiteral("SQL"));
+    const CompanyHeader company = readCompanyHeader(GongSiXinXi);
+    StagedPrint staged = print;
+    staged.ShuoMing = remark ? *remark : company.ShuoMing.trimmed();
+    writeStaging(ctx.printStaging(), company, staged);
+    return true;
+  } catch (const std::exception& e) {
+    jx::ui::error(parent, QStringLiteral("对不起"), QStringLiteral("打印数据准备失败：") + QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+}  // namespace
+
+void sendPrintRequest(jx::kit::ClientContext& ctx, const PrintRequest& request) {
+  jx::kit::JXFields& jx = ctx.fields();
+  jx.GongNeng = request.GongNeng;
+  jx.YinYong = request.YinYong;
+  jx.TiShi = request.TiShi;
+  jx.MoBan = request.MoBan;
+  jx.ShuJu1 = request.ShuJu1;
+  jx.ShuJu2 = request.ShuJu2;
+  jx.ShuJu3 = request.ShuJu3;
+  ctx.printRequest();
+}
+
+bool DaYinDanJu(jx::kit::ClientContext& ctx, const DanJu& danJu, QWidget* parent) {
+  StagedPrint print;
+  print.ZiBiaoTi = danJu.BiaoTi;
+  print.BianHao = danJu.BianHao;
+  print.CaoZuoYuan = ctx.fields().CaoZuoYuan;
+  print.ShiJian = ctx.ui().now();
+  print.NeiRong = danJu.NeiRong;
+  print.XiangXi = danJu.XiangXi;
+  if (!stage(ctx, print, danJu.ShuoMing, parent)) return false;
+  PrintRequest request;
+  request.TiShi = danJu.TiShi;
+  request.MoBan = danJu.MoBan;
+  request.ShuJu1 = danJu.BianHao;
+  sendPrintRequest(ctx, request);
+  return true;
+}
+
+bool printListRows(jx::kit::ClientContext& ctx, const LieBiao& list, QWidget* parent) {
+  StagedPrint print;
+  print.ZiBiaoTi = list.BiaoTi;
+  print.ShiJian = ctx.ui().now();
+  print.BianHao = print.ShiJian.toString(QStringLiteral("yyyyMMddHHmmss"));
+  print.CaoZuoYuan = ctx.fields().CaoZuoYuan;
+  print.XiangXi = list.rows;
+  if (!stage(ctx, print, std::nullopt, parent)) return false;
+  PrintRequest request;
+  request.TiShi = list.TiShi;
+  request.MoBan = list.MoBan;
+  request.ShuJu1 = print.BianHao;
+  sendPrintRequest(ctx, request);
+  return true;
 }
 
 }  // namespace jx::print

@@ -1,4 +1,5 @@
-// One QApplication for every test of this folder.
+// The one main of the client tests: a QApplication (offscreen unless a display is asked for,
+// also during test discovery, which runs without ctest's environment), then every test.
 #include <gtest/gtest.h>
 
 #include <QApplication>

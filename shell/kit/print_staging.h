@@ -1,15 +1,16 @@
 // The print request path every window shares: the two staging tables in Data/LSsjdb.sqlite
 // (one header row edited in place, the line table emptied per print), the company header read
 // from the server, and the two calls windows make: DaYinDanJu for a document and
-// printListRows for the ticked rows of a list. The staging functions touch no window and no
-// global, so tests and benchmarks call them on a database of their own.
+// printListRows for the ticked rows of a list. It is the kit's because every window prints;
+// the print dialog and templates sit above it (shell/print) and are reached through the
+// client context. The staging functions touch no window and no global, so tests and
+// benchmarks call them on a database of their own.
 #pragma once
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -19,11 +20,11 @@
 
 class QWidget;
 
+namespace jx::kit {
+class ClientContext;
+}
 namespace jx::remote {
 class TClientDataSet;
-}
-namespace jx::report {
-class Report;
 }
 
 namespace jx::print {
@@ -65,24 +66,7 @@ void writeStaging(jx::localdb::LocalDatabase& db, const CompanyHeader& company, 
 // The staging tables as a report reads them: the header row as NeiRong, the lines in order.
 jx::report::ReportData readStaging(jx::localdb::LocalDatabase& db);
 
-// ---- The print request (printing.cpp)
-
-// Where prints find their files and data. Empty fields fall back to the data module (TData)
-// and the program's folder; tests set them.
-struct PrintEnvironment {
-  QString programDir;                            // holds Data/ and DaYinMoBan/
-  jx::localdb::LocalDatabase* staging = nullptr; // Data/LSsjdb.sqlite
-  jx::remote::TClientDataSet* company = nullptr; // GongSiXinXi
-  std::function<bool(const QString& window, const QString& action)> functionCheck;  // SW_GongNengQuanXian
-  QString outputPdf;  // when set, every printer is replaced by this PDF file
-};
-PrintEnvironment& printEnvironment();
-QString programDirectory();
-jx::localdb::LocalDatabase& stagingDatabase();  // opened (and created) when closed; throws
-QString qrImagePath();                          // <program>/Data/JXErWeiMa.bmp
-QString templateFile(const QString& MoBan);     // <program>/DaYinMoBan/客户模板库/<MoBan>.json
-// The function check (window caption, action) of the signed-in operator.
-bool functionGranted(const QString& window, const QString& action);
+// ---- Print requests (the kit's side: stage, then ask the context for the dialog)
 
 // The main window's print request fields.
 struct PrintRequest {
@@ -92,16 +76,9 @@ struct PrintRequest {
   QString ShuJu2 = QStringLiteral("0");
   QString ShuJu3 = QStringLiteral("0");
 };
-// Sets the main window's fields and calls SW_DaYin; without a main window the dialog is shown
-// directly. Returns when the dialog is closed.
-void sendPrintRequest(const PrintRequest& request, QWidget* parent = nullptr);
-// Creates the print dialog for `request`, shows it modally and frees it (what SW_DaYin does).
-void showPrintDialog(const PrintRequest& request, QWidget* parent);
-
-// Prints `report` on the default printer, or after the printer dialog. A report without pages
-// prints nothing and is no failure; a printer that fails shows a message. False on failure or
-// when the operator gave up the printer choice.
-bool printReport(QWidget* parent, const jx::report::Report& report, bool choosePrinter);
+// Sets the request fields of `ctx` and calls its printRequest (SW_DaYin). Returns when the
+// dialog is closed.
+void sendPrintRequest(jx::kit::ClientContext& ctx, const PrintRequest& request);
 
 // A document print.
 struct DanJu {
@@ -113,9 +90,10 @@ struct DanJu {
   QString TiShi;    // question in the print dialog
   QString MoBan;    // template name
 };
-// Reads the company header, fills the staging tables and sends the print request. A failure
+// Reads the company header through the context's connection, fills its staging tables and
+// sends the print request. A failure
 // of the staging steps shows a message and prints nothing; answers whether the dialog ran.
-bool DaYinDanJu(const DanJu& danJu, QWidget* parent = nullptr);
+bool DaYinDanJu(jx::kit::ClientContext& ctx, const DanJu& danJu, QWidget* parent = nullptr);
 
 // A list print: header with the list's title, a print number made from the clock
 // ("yyyymmddhhnnss") and the company remark; one line per row as given (sub-items 2, 3, … of
@@ -126,6 +104,6 @@ struct LieBiao {
   QString MoBan;
   std::vector<QStringList> rows;
 };
-bool printListRows(const LieBiao& list, QWidget* parent = nullptr);
+bool printListRows(jx::kit::ClientContext& ctx, const LieBiao& list, QWidget* parent = nullptr);
 
 }  // namespace jx::print

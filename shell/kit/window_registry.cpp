@@ -1,0 +1,36 @@
+// The window registry; see window_registry.h.
+#include "shell/kit/window_registry.h"
+
+#include <QHash>
+
+namespace jx::shell {
+
+namespace {
+
+QHash<QString, WindowFactory>& registry() {
+  static QHash<QString, WindowFactory> r;
+  return r;
+}
+
+HandoverFactory& handoverFactory() {
+  static HandoverFactory f;
+  return f;
+}
+
+}  // namespace
+
+void registerWindow(const QString& permissionName, WindowFactory make) {
+  registry().insert(permissionName, std::move(make));
+}
+
+bool windowRegistered(const QString& permissionName) { return registry().contains(permissionName); }
+
+void unregisterWindow(const QString& permissionName) { registry().remove(permissionName); }
+
+WindowFactory registeredWindow(const QString& permissionName) { return registry().value(permissionName); }
+
+void registerHandoverWindow(HandoverFactory make) { handoverFactory() = std::move(make); }
+
+const HandoverFactory& handoverWindow() { return handoverFactory(); }
+
+}  // namespace jx::shell

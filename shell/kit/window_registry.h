@@ -1,0 +1,41 @@
+// Windows built anywhere above the kit (the shell's folders, the business folders) hook into
+// the main menu's commands here, once at start-up, without the menu including them. Every
+// factory is handed the client context, which the window keeps by reference.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace jx::kit {
+class ClientContext;
+}
+
+namespace jx::shell {
+
+// `permissionName` is the command's permission (the vocabulary's window name, e.g.
+// "会员欠款结算" for the item "会员欠款管理"). The factory returns a new window whose title is
+// its caption; docked windows become pages, modal ones are shown with exec() when they are a
+// QDialog (otherwise as an application-modal window) and freed afterwards. For the two
+// commands that open in add mode ("会员登记管理", "产品信息添加") the command sets the
+// property "Var_GongNeng" to "1" before showing: declare it as
+// Q_PROPERTY(QString Var_GongNeng MEMBER Var_GongNeng) so it lands in the member.
+using WindowFactory = std::function<QWidget*(jx::kit::ClientContext& ctx)>;
+void registerWindow(const QString& permissionName, WindowFactory make);
+bool windowRegistered(const QString& permissionName);
+void unregisterWindow(const QString& permissionName);  // tests
+// The factory registered for `permissionName`; empty when none.
+WindowFactory registeredWindow(const QString& permissionName);
+
+// The handover window takes the giver's id, name and cash (its Edit1, Edit2, Edit3).
+using HandoverFactory = std::function<QWidget*(jx::kit::ClientContext& ctx, const QString& id,
+                                               const QString& name, const QString& cash)>;
+void registerHandoverWindow(HandoverFactory make);
+const HandoverFactory& handoverWindow();
+
+// Shown by a command whose window is not registered yet.
+inline const QString kWindowMissingText = QStringLiteral("该窗口尚未提供");
+
+}  // namespace jx::shell
