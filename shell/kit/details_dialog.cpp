@@ -27,6 +27,7 @@
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
 #include "shell/kit/photo.h"
 
 namespace jx::shell {
@@ -296,7 +297,7 @@ void DetailsDialog::keyPressEvent(QKeyEvent* event) {
 void DetailsDialog::ChuShiTimer() {
   ChuShi->stop();
   const QString mode = Var_GongNeng;
-  try {
+  jx::kit::runOrReport(ctx_, [this, &mode] {
     if (mode == "1") {
       QingKongShuJu();
       if (keyBox_) keyBox_->setFocus();
@@ -323,14 +324,7 @@ void DetailsDialog::ChuShiTimer() {
       }
     }
     modeReady(mode);
-  } catch (const std::exception&) {
-    applyStartupFailure();
-  }
-}
-
-void DetailsDialog::applyStartupFailure() {
-  if (!config_.readFailText.isEmpty()) jx::ui::warning(this, kHello, config_.readFailText);
-  ctx_.dataFailed();
+  }, this, config_.readFailText);
 }
 
 void DetailsDialog::closeLater() {
@@ -417,17 +411,15 @@ void DetailsDialog::XieRuZiDuan() {
 // ---- Save
 
 void DetailsDialog::save() {
-  try {
+  // On failure the inputs stay as typed; the reconnect tells the operator.
+  jx::kit::runOrReport(ctx_, [this] {
     ctx_.goData();
     const bool adding = Var_GongNeng == "1";
     if (!adding && Var_GongNeng != "2") return;
     if (!checkInputs(adding)) return;
     if (adding) addRecord();
     else editRecord();
-  } catch (const std::exception&) {
-    // The inputs stay as typed; the reconnect tells the operator.
-    ctx_.dataFailed();
-  }
+  });
 }
 
 void DetailsDialog::addRecord() {

@@ -187,7 +187,6 @@ class DetailsDialog : public QDialog {
   void addRecord();
   void editRecord();
   void setPhoto(const QByteArray& jpeg);  // empty: the placeholder
-  void applyStartupFailure();
   void closeLater();
 
   jx::kit::ClientContext& ctx_;
