@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -181,17 +180,14 @@ DetailsDialog::DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig co
     importButton_->setAutoDefault(false);
     setPhoto({});
   }
-  ChuShi = new QTimer(this);
-  ChuShi->setSingleShot(true);
-  ChuShi->setInterval(config_.startDelayMs);
+  ChuShi = std::make_unique<jx::kit::Deferred>(ctx_, this, config_.startDelayMs, [this] { ChuShiTimer(); });
 
   // Connections
   connect(saveButton, &QPushButton::clicked, this, &DetailsDialog::save);
   connect(exitButton, &QPushButton::clicked, this, &DetailsDialog::exitClicked);
-  connect(ChuShi, &QTimer::timeout, this, &DetailsDialog::ChuShiTimer);
   if (importButton_) connect(importButton_, &QPushButton::clicked, this, &DetailsDialog::DaoRuTuPian);
 
-  // Enabled from creation: it fires once the dialog's event loop runs.
+  // Armed from creation: it fires once the dialog's event loop runs (in tests, the fake clock).
   ChuShi->start();
 }
 
@@ -329,7 +325,7 @@ void DetailsDialog::ChuShiTimer() {
 
 void DetailsDialog::closeLater() {
   // The timer slot must not delete the dialog under its own feet.
-  QTimer::singleShot(0, this, &QDialog::close);
+  ctx_.later(0, this, [this] { close(); });
 }
 
 void DetailsDialog::modeReady(const QString&) {}

@@ -190,8 +190,13 @@ class OperatorsTest : public ::testing::Test {
     d->Var_GongNeng = mode;
     d->Edit1->setText(number);
     d->show();
-    QTest::qWait(200);
+    fake_->advance(100);
     return d;
+  }
+  // Runs what a dialog deferred (its close), then frees what closed.
+  void settle() {
+    fake_->advance(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   jx::test::InProcessServer server_;  // its scratch directory is the program folder
@@ -212,7 +217,7 @@ TEST_F(OperatorsTest, AddProposesTheNextNumberRequiresAPasswordAndStoresAHash) {
   d->Edit4->setText("geheim");
   d->Edit5->setText("13800000000");
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员工信息添加成功"));
   EXPECT_TRUE(d.isNull());  // closed and freed
   auto r = row("CZ00002");
@@ -236,7 +241,7 @@ TEST_F(OperatorsTest, ASecondAddOfTheSameNumberIsRefusedAndContinuousAddStaysOpe
   d->Edit2->setText(QStringLiteral("李四"));
   d->Edit4->setText("pw");
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   ASSERT_FALSE(d.isNull());  // 连续添加: a fresh proposal, still open
   EXPECT_EQ(row("CZ'; drop table x --")->RecordCount(), 1);  // taken literally
   EXPECT_EQ(d->Edit2->text(), QString());
@@ -284,7 +289,7 @@ TEST_F(OperatorsTest, EditWithoutPasswordKeepsTheStoredOneAndWithOneReplacesIt) 
   EXPECT_EQ(d->Edit4->text(), QString());
   d->Edit2->setText(QStringLiteral("赵六六"));
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员工信息修改成功"));
   EXPECT_TRUE(d.isNull());
   auto r = row("CZ00002");
@@ -295,7 +300,7 @@ TEST_F(OperatorsTest, EditWithoutPasswordKeepsTheStoredOneAndWithOneReplacesIt) 
   d = openDialog("2", "CZ00002");
   d->Edit4->setText("new");
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   r = row("CZ00002");
   EXPECT_TRUE(jx::verifyPassword(r->FieldByName("CZY_MiMa").AsString().toStdString(), "new", jx::defaultEncKey()).ok);
 }
@@ -304,7 +309,7 @@ TEST_F(OperatorsTest, ViewingANumberThatIsGoneOrQuotedWarnsAndCloses) {
   for (const QString number : {QStringLiteral("CZ09999"), QStringLiteral("x' or '1'='1")}) {
     fake_->shown.clear();
     QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("0", number);
-    QTest::qWait(50);
+    settle();
     ASSERT_FALSE(fake_->shown.isEmpty());
     EXPECT_EQ(fake_->shown.front().text, QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口"));
     EXPECT_EQ(fake_->shown.front().title, QStringLiteral("您好"));
@@ -345,7 +350,7 @@ TEST_F(OperatorsTest, AnImportedPhotoIsStoredAs220By300JpegAndANonPictureKeepsIt
   d->Edit2->setText(QStringLiteral("有相片"));
   d->Edit4->setText("pw");
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   auto r = row("CZ00002");
   ASSERT_EQ(r->RecordCount(), 1);
   QImage stored;
@@ -459,7 +464,7 @@ TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
   auto* c = new TJCaoZuoYuanGongXuanZe;
   QPointer<TJCaoZuoYuanGongXuanZe> guard(c);
   c->show();
-  QTest::qWait(50);
+  settle();
   EXPECT_EQ(c->ListView1->topLevelItemCount(), 4);
   EXPECT_EQ(c->StatusBar1->text(), QStringLiteral("系统提示：共有 4 位操作员信息。"));
   c->Edit1->setText(QStringLiteral("张"));
