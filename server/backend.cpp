@@ -1,6 +1,9 @@
 #include "server/backend.h"
 
+#include <cstdio>
+
 #include "server/postgres/pg_backend.h"
+#include "server/schema.h"
 #include "server/sqlite/sqlite_backend.h"
 
 namespace jx::server {
@@ -17,6 +20,39 @@ void refuseNulInText(const std::vector<Value>& params) {
     if (params[i].kind == Value::Kind::Text && params[i].data.find('\0') != std::string::npos)
       throw DbError(DbError::Kind::InvalidArgument,
                     "parameter " + std::to_string(i + 1) + ": a text may not hold a NUL character");
+}
+
+std::string Backend::placeholder(size_t slot) const { return rules().paramSigil + std::to_string(slot); }
+
+std::string Backend::integerPlaceholder(size_t slot) const {
+  if (!rules().integerColumnsNeedCastAgainstText) return placeholder(slot);
+  return "CAST(" + placeholder(slot) + " AS " + rules().integerType + ")";
+}
+
+std::string Backend::nullSafeEqual(const std::string& lhs, const std::string& rhs) const {
+  return lhs + rules().nullSafeEqual + rhs;
+}
+
+std::string Backend::likeEscaped(const std::string& text, const std::string& pattern) const {
+  return text + " " + rules().caseInsensitiveLike + " " + pattern + " ESCAPE '\\'";
+}
+
+void Backend::lockSetUpStep(int64_t key) {
+  const char* lock = rules().exclusiveSetUpLock;
+  if (!lock) return;
+  char sql[96];
+  snprintf(sql, sizeof sql, lock, static_cast<long long>(key));
+  query(sql, {});
+}
+
+std::string likePattern(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace jx::server

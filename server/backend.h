@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/value.h"
+#include "server/dialect.h"
 #include "server/sql_rewriter.h"
 
 namespace jx::schema { class Catalog; }
@@ -37,6 +38,27 @@ class Backend {
   virtual ~Backend() = default;
   virtual sql::Dialect dialect() const = 0;
 
+  // SQL the two databases spell differently, for code that writes backend SQL itself (the
+  // providers' apply, the server methods; the DDL reads the column types of the description). Each reads this database's entry of the
+  // dialect description (server/dialect.h; sqlite/ and postgres/ hold the entries), never a
+  // test of which database this is.
+
+  // The description itself, for the rewriter and for differences not listed below.
+  const sql::DialectRules& rules() const { return sql::rulesOf(dialect()); }
+  // Parameter slot `slot` (counted from 1): "?1" on SQLite, "$1" on PostgreSQL.
+  std::string placeholder(size_t slot) const;
+  // A slot whose text is compared with an integer column (an identity): PostgreSQL compares
+  // only like types, so the text is cast; SQLite converts by the column's affinity.
+  std::string integerPlaceholder(size_t slot) const;
+  // `lhs` equals `rhs` where NULL equals NULL (a plain '=' is never true for NULL).
+  std::string nullSafeEqual(const std::string& lhs, const std::string& rhs) const;
+  // `text` matches the LIKE `pattern` ignoring case, with '\' escaping '%', '_' and itself in
+  // the pattern (likePattern() writes such a pattern from literal text).
+  std::string likeEscaped(const std::string& text, const std::string& pattern) const;
+  // Inside a write transaction: waits until no other connection runs the set-up step `key`,
+  // and holds it until commit or rollback. On SQLite the write transaction already does.
+  void lockSetUpStep(int64_t key);
+
   // `sql` is backend SQL from the rewriter; params fill its slots in order.
   virtual ResultSet query(const std::string& sql, const std::vector<Value>& params) = 0;
   virtual int64_t execute(const std::string& sql, const std::vector<Value>& params) = 0;
@@ -48,6 +70,8 @@ class Backend {
   virtual int64_t insert(const std::string& sql, const std::vector<Value>& params,
                          const std::string& identity) = 0;
 
+  // True inside inTransaction: a nested one joins instead of beginning.
+  bool inWriteTransaction() const { return transactionDepth_ > 0; }
   virtual void begin() = 0;  // a write transaction (SQLite: BEGIN IMMEDIATE)
   virtual void commit() = 0;
   virtual void rollback() noexcept = 0;
@@ -59,6 +83,11 @@ class Backend {
   // is spent afterwards: every later statement throws DbError(Cancelled), so the pool drops
   // it. The backend must outlive the call.
   virtual void cancel() noexcept = 0;
+
+ private:
+  template <typename Fn>
+  friend auto inTransaction(Backend& db, Fn&& fn);
+  int transactionDepth_ = 0;  // inTransaction calls running on this connection, outermost first
 };
 
 // Makes connections for the pool; one factory per configured database.
@@ -81,10 +110,30 @@ std::unique_ptr<BackendFactory> makeBackendFactory(const std::string& database, 
 // would cut the text there and SQLite keep it, so both refuse it alike.
 void refuseNulInText(const std::vector<Value>& params);
 
-// Runs `fn` inside a write transaction; rolls back and rethrows on any exception.
+// `text` as a LIKE pattern that matches exactly it: '%', '_' and '\\' escaped with '\\'.
+std::string likePattern(std::string_view text);
+
+// Runs `fn` inside a write transaction; rolls back and rethrows on any exception. Nested in
+// another inTransaction on the same connection, `fn` joins the outer transaction, which alone
+// commits or rolls back: a server method keeps its own transaction when a caller wraps it
+// (the request log does).
 template <typename Fn>
 auto inTransaction(Backend& db, Fn&& fn) {
+  if (db.transactionDepth_ > 0) {
+    ++db.transactionDepth_;
+    struct Leave {
+      Backend& db;
+      ~Leave() { --db.transactionDepth_; }
+    } leave{db};
+    return fn();
+  }
+  struct Depth {
+    Backend& db;
+    Depth(Backend& d) : db(d) { db.transactionDepth_ = 1; }
+    ~Depth() { db.transactionDepth_ = 0; }
+  };
   db.begin();
+  Depth depth(db);
   try {
     if constexpr (std::is_void_v<decltype(fn())>) {
       fn();

@@ -36,6 +36,10 @@ const std::map<std::string, Setter>& setters() {
       {"tls_key", [](auto& s, auto& v, auto&) { s.tlsKey = v; }},
       {"first_password", [](auto& s, auto& v, auto&) { s.firstPassword = v; }},
       {"head_company_name", [](auto& s, auto& v, auto&) { s.headCompanyName = v; }},
+      {"shared_database", [](auto& s, auto& v, auto& w) {
+         if (v != "yes" && v != "no") throw std::runtime_error(w + ": shared_database must be yes or no");
+         s.sharedDatabase = v == "yes";
+       }},
       {"threads", [](auto& s, auto& v, auto& w) {
          s.threads = std::stoi(v);
          if (s.threads < 1 || s.threads > 256) throw std::runtime_error(w + ": threads must be 1-256");
@@ -90,6 +94,7 @@ void saveSettings(const ServerSettings& s, const std::string& path) {
         << "tls_cert = " << s.tlsCert << "\ntls_key = " << s.tlsKey << "\n"
         << "first_password = " << s.firstPassword << "\n"
         << "head_company_name = " << s.headCompanyName << "\nthreads = " << s.threads << "\n"
+        << "shared_database = " << (s.sharedDatabase ? "yes" : "no") << "\n"
         << "statement_timeout_ms = " << s.statementTimeoutMs << "\n";
   }
   // The file holds a password hash and the first password: owner only.

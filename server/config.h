@@ -19,6 +19,10 @@ struct ServerSettings {
   std::string headCompanyName = "总公司";  // name of the head company made by SW_ChuShi
   int threads = 8;
   int statementTimeoutMs = 30000; // a statement running longer is stopped and answered 503 Timeout; 0: none
+  // Other jx-servers use the same database. Then no server may answer from what only its own
+  // memory knows of the data: the deep-page marks (PageBookmarks) are off, since writes through
+  // another server would not reach them. Request ids are in the database either way.
+  bool sharedDatabase = false;
   std::string configPath;         // where the settings were read from / are written to
 };
 

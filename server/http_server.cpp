@@ -14,6 +14,7 @@
 #include "server/methods.h"
 #include "server/paging.h"
 #include "server/provider.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 #include "server/sql_rewriter.h"
 
@@ -21,6 +22,9 @@ namespace jx::server {
 namespace {
 
 using json = nlohmann::json;
+
+// How long a posting's request id is remembered: far longer than any client retries.
+constexpr int kRequestLogDays = 30;
 
 // Connections are expensive to open and bound to one thread at a time: handed out per request.
 class Pool {
@@ -155,6 +159,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());
+    forgetOldRequests(*db, kRequestLogDays);
   }
   m.pool = std::make_unique<Pool>(*m.factory);
   m.auth = std::make_unique<Authenticator>(m.settings.authUser, m.settings.authPasswordHash);
@@ -188,7 +193,8 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
       json request = parseRequest(req.body);
       if (request.is_object() && request.contains("op") && request["op"].is_string())
         what += " " + request["op"].get<std::string>();
-      return Provider(db, schema::Catalog::instance(), &m.bookmarks).handle(request);
+      return Provider(db, schema::Catalog::instance(), m.settings.sharedDatabase ? nullptr : &m.bookmarks)
+          .handle(request);
     });
   });
   http.Post(R"(/datasnap/rest/TServerMethods1/([A-Za-z0-9_]+))", [this](const httplib::Request& req,
@@ -204,11 +210,11 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
           args.push_back(a.get<std::string>());
         }
       }
-      MethodContext ctx{db, schema::Catalog::instance(), m.settings};
+      MethodContext ctx{db, schema::Catalog::instance(), m.settings,
+                        m.settings.sharedDatabase ? nullptr : &m.bookmarks};
+      std::string requestId = requestIdOf(body);
       try {
-        json result{{"result", callMethod(name, args, ctx)}};
-        m.bookmarks.noteUnknownWrite();
-        return result;
+        return json{{"result", callMethod(name, args, ctx, requestId)}};
       } catch (const DbError& e) {
         throw DbError(e.kind(), name + ": " + e.what());
       }

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "common/datetime.h"
 #include "common/password.h"
+#include "server/paging.h"
+#include "server/posting.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 
 namespace jx::server {
@@ -20,16 +25,17 @@ struct Method {
   Handler handler;
 };
 
-std::string ph(const MethodContext& ctx, int slot) {
-  return (ctx.db.dialect() == sql::Dialect::Postgres ? "$" : "?") + std::to_string(slot);
-}
+std::string ph(const MethodContext& ctx, int slot) { return ctx.db.placeholder(slot); }
+
+// Set-up steps several servers may start at once; each number is taken once in the program.
+constexpr int64_t kFirstRunLock = 19802;  // 19801: the schema's creation (postgres/)
 
 // First-run set-up: with "1" and no operator at all, create the head company (when missing)
 // and the super administrator "CZ001" with the configured first password.
 json SW_ChuShi(const std::vector<std::string>& a, MethodContext& ctx) {
   if (a[0] != "1") return false;
   return inTransaction(ctx.db, [&]() -> json {
-    if (ctx.db.dialect() == sql::Dialect::Postgres) ctx.db.query("SELECT pg_advisory_xact_lock(19802)", {});
+    ctx.db.lockSetUpStep(kFirstRunLock);
     auto count = ctx.db.query("SELECT COUNT(*) FROM CZY_CaoZuoYuanGong_SJB", {});
     if (count.rows.at(0).at(0).data != "0") return false;
     auto now = std::chrono::system_clock::now();
@@ -55,6 +61,77 @@ json SW_ChuShi(const std::vector<std::string>& a, MethodContext& ctx) {
                          Value::text("0.00")});
     return true;
   });
+}
+
+// SW_BianHaoShengCheng(LeiBie, ShuJuBiao, XuHao, BianHao, Data1, Data2, Data3): a number of
+// the kind `LeiBie` (its prefix: 1 to 8 letters or digits) followed by `XuHao` digits (1 to
+// 12; empty: 6) that no row of the table `ShuJuBiao` holds in its column `BianHao` yet. The
+// table and the column must be the schema's (our own JX_ tables excepted): they name SQL
+// identifiers, so anything else is refused. Data1 to Data3 are unused. Like the dialogs'
+// proposals it starts after the table's highest identity; a number held already (typed by
+// hand) is stepped over. Empty text when every number of that width past the highest one in
+// use is taken. The number is not reserved: the save that uses it checks for a duplicate.
+json SW_BianHaoShengCheng(const std::vector<std::string>& a, MethodContext& ctx) {
+  const std::string& prefix = a[0];
+  auto refuse = [](const std::string& why) -> json { throw DbError(DbError::Kind::InvalidArgument, why); };
+  bool prefixOk = !prefix.empty() && prefix.size() <= 8;
+  for (char c : prefix) prefixOk = prefixOk && isalnum(static_cast<unsigned char>(c));
+  if (!prefixOk) return refuse("LeiBie \"" + prefix + "\" is not 1 to 8 letters or digits");
+  const schema::Table* table = ctx.catalog.findTable(a[1]);
+  if (!table || table->name.rfind("JX_", 0) == 0) return refuse("ShuJuBiao \"" + a[1] + "\" is not a table of the schema");
+  const schema::Column* column = table->findColumn(a[3]);
+  if (!column || column->type != schema::ColumnType::Text)
+    return refuse("BianHao \"" + a[3] + "\" is not a text column of " + table->name);
+  int width = 6;
+  if (!a[2].empty()) {
+    bool digits = a[2].size() <= 2 && a[2].find_first_not_of("0123456789") == std::string::npos;
+    width = digits ? std::stoi(a[2]) : 0;
+    if (width < 1 || width > 12) return refuse("XuHao \"" + a[2] + "\" is not a width from 1 to 12");
+  }
+  int64_t limit = 1;
+  for (int i = 0; i < width; ++i) limit *= 10;  // numbers below it fit the width
+  auto number = [&](int64_t n) {
+    std::string digits = std::to_string(n);
+    return prefix + std::string(width - digits.size(), '0') + digits;
+  };
+  Backend& db = ctx.db;
+
+  ResultSet top = db.query("SELECT MAX(" + table->identity + ") FROM " + table->name, {});
+  const std::string& highest = top.rows.at(0).at(0).data;
+  int64_t next = (highest.empty() ? 0 : std::stoll(highest)) + 1;
+
+  // Candidates in runs, each run one look-up by equality (index-friendly, collation-proof).
+  constexpr int kRun = 50, kRuns = 20;
+  for (int run = 0; run < kRuns && next < limit; ++run) {
+    std::vector<Value> candidates;
+    std::string slots;
+    for (int64_t n = next; n < limit && candidates.size() < kRun; ++n) {
+      candidates.push_back(Value::text(number(n)));
+      slots += (slots.empty() ? "" : ", ") + db.placeholder(candidates.size());
+    }
+    ResultSet held =
+        db.query("SELECT " + column->name + " FROM " + table->name + " WHERE " + column->name + " IN (" + slots + ")",
+                 candidates);
+    std::set<std::string> taken;
+    for (const auto& row : held.rows) taken.insert(row[0].data);
+    for (const Value& c : candidates)
+      if (!taken.count(c.data)) return c.data;
+    next += static_cast<int64_t>(candidates.size());
+  }
+
+  // Numbers typed far ahead of the identity: continue after the highest one of this shape.
+  ResultSet shaped = db.query("SELECT " + column->name + " FROM " + table->name + " WHERE " +
+                                  db.likeEscaped(column->name, db.placeholder(1)),
+                              {Value::text(likePattern(prefix) + "%")});
+  int64_t highestHeld = 0;
+  for (const auto& row : shaped.rows) {
+    const std::string& v = row[0].data;
+    if (v.size() != prefix.size() + width || v.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string digits = v.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") == std::string::npos) highestHeld = std::max<int64_t>(highestHeld, std::stoll(digits));
+  }
+  if (highestHeld + 1 < limit) return number(highestHeld + 1);
+  return "";
 }
 
 json notYet(const std::vector<std::string>&, MethodContext&) {
@@ -93,7 +170,7 @@ const std::vector<Method>& methods() {
       {"SW_JiFenXianJinDuiHuan", 4 + 5, notYet},
       {"SW_JiFenBianDong", 4 + 5, notYet},
       {"SW_ChuShi", 1, SW_ChuShi},
-      {"SW_BianHaoShengCheng", 7, notYet},
+      {"SW_BianHaoShengCheng", 7, SW_BianHaoShengCheng},
       {"SW_KuCunPanDian", 3, notYet},
       // The server class's sample methods.
       {"DSServerModuleCreate", 1, nothing},
@@ -110,14 +187,22 @@ const std::vector<Method>& methods() {
 
 }  // namespace
 
-json callMethod(const std::string& name, const std::vector<std::string>& args, MethodContext& ctx) {
+json callMethod(const std::string& name, const std::vector<std::string>& args, MethodContext& ctx,
+                const std::string& requestId) {
   const auto& table = methods();
   auto it = std::find_if(table.begin(), table.end(), [&](const Method& m) { return name == m.name; });
   if (it == table.end()) throw DbError(DbError::Kind::NotFound, "no server method \"" + name + "\"");
   if (args.size() != it->argCount)
     throw DbError(DbError::Kind::InvalidArgument, name + " takes " + std::to_string(it->argCount) +
                                                       " arguments, got " + std::to_string(args.size()));
-  return it->handler(args, ctx);
+  // Methods write through the recorder, so page marks learn which tables and columns moved.
+  std::optional<WriteRecorder> recorder;
+  if (ctx.bookmarks) recorder.emplace(ctx.db, *ctx.bookmarks);
+  MethodContext recorded{recorder ? static_cast<Backend&>(*recorder) : ctx.db, ctx.catalog, ctx.settings, nullptr};
+  if (requestId.empty()) return it->handler(args, recorded);
+  std::string digest = requestDigest(json{{"method", name}, {"args", args}}.dump());
+  return runOnce(recorded.db, requestId, digest, [&] { return it->handler(args, recorded); },
+                 [](const json& result) { return result != json(false); });
 }
 
 std::vector<std::string> methodNames() {

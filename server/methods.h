@@ -14,16 +14,23 @@ namespace jx::schema { class Catalog; }
 
 namespace jx::server {
 
+class PageBookmarks;
+
 struct MethodContext {
   Backend& db;
   const schema::Catalog& catalog;
   const ServerSettings& settings;
+  PageBookmarks* bookmarks = nullptr;  // told what the method wrote once it committed; may be null
 };
 
 // The method's result as JSON (true/false, a string, an integer, an array or null). Throws
 // DbError NotFound for an unknown method, InvalidArgument for a wrong argument count, and
-// IOError for methods this server does not carry out yet.
-nlohmann::json callMethod(const std::string& name, const std::vector<std::string>& args, MethodContext& ctx);
+// IOError for methods this server does not carry out yet. With a `requestId` (the client's id
+// of this posting attempt) the call runs once per id (request_log.h): a repeat answers the
+// first result and writes nothing, other arguments under the same id are a Conflict; a false
+// result is not recorded, since it changed nothing.
+nlohmann::json callMethod(const std::string& name, const std::vector<std::string>& args, MethodContext& ctx,
+                          const std::string& requestId = {});
 
 // Every method name the dispatcher knows, in declaration order.
 std::vector<std::string> methodNames();

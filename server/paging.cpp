@@ -1,5 +1,6 @@
 #include "server/paging.h"
 
+#include <algorithm>
 #include <regex>
 
 #include "server/backend.h"
@@ -64,21 +65,59 @@ PageRequest pageRequestFromParams(const std::vector<std::string>& slots, const n
   return p;
 }
 
-std::string composePageSelect(const PageRequest& p) {
-  std::string order = p.orderByStr.find_first_not_of(" \t") == std::string::npos ? p.fdName : p.orderByStr;
-  // The paging key breaks ties, so rows with equal sort values never repeat across pages.
-  bool keyed = false;
-  {
-    std::string lowered = order, key = p.fdName;
-    for (auto& c : lowered) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    for (auto& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    std::regex term("(^|[\\s,.])" + key + "(\\s|,|$)");
-    keyed = std::regex_search(lowered, term);
+namespace {
+
+std::string lowerText(std::string s) {
+  for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string unqualified(const std::string& column) {
+  size_t dot = column.find('.');
+  return dot == std::string::npos ? column : column.substr(dot + 1);
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+}  // namespace
+
+std::vector<OrderTerm> pageOrder(const PageRequest& p) {
+  std::vector<OrderTerm> terms;
+  static const std::regex term(R"(\s*([A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?)(\s+(asc|desc))?\s*)",
+                               std::regex::icase);
+  std::string order = blank(p.orderByStr) ? p.fdName : p.orderByStr;
+  size_t start = 0;
+  while (start <= order.size()) {
+    size_t comma = order.find(',', start);
+    std::string text = order.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::smatch m;
+    if (std::regex_match(text, m, term))
+      terms.push_back({m[1].str(), m[4].matched && tolower(static_cast<unsigned char>(m[4].str()[0])) == 'd'});
+    if (comma == std::string::npos) break;
+    start = comma + 1;
   }
-  if (!keyed) order += ", " + p.fdName;
+  std::string key = lowerText(unqualified(p.fdName));
+  bool keyed = false;
+  for (const auto& t : terms) keyed = keyed || lowerText(unqualified(t.column)) == key;
+  // The paging key breaks ties, so rows with equal sort values never repeat across pages.
+  if (!keyed) terms.push_back({p.fdName, !terms.empty() && terms.back().desc});
+  return terms;
+}
+
+namespace {
+
+std::string orderClause(const std::vector<OrderTerm>& terms) {
+  std::string out;
+  for (const auto& t : terms) out += (out.empty() ? "" : ", ") + t.column + (t.desc ? " DESC" : " ASC");
+  return out;
+}
+
+}  // namespace
+
+std::string composePageSelect(const PageRequest& p) {
   std::string sql = "SELECT " + p.selectStr + " FROM " + p.fromStr;
-  if (p.whereStr.find_first_not_of(" \t\r\n") != std::string::npos) sql += " WHERE " + p.whereStr;
-  sql += " ORDER BY " + order;
+  if (!blank(p.whereStr)) sql += " WHERE " + p.whereStr;
+  sql += " ORDER BY " + orderClause(pageOrder(p));
   // The limit and offset are bound, so every page of a list shares one prepared statement.
   sql += "\nLIMIT :jx_limit OFFSET :jx_offset";
   return sql;
@@ -109,11 +148,6 @@ void bindPageWindow(const PageRequest& p, nlohmann::json& params) {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::vector<Value> bindSlots(const std::vector<std::string>& slots, const nlohmann::json& params) {
   std::vector<Value> bind;
   for (const auto& name : slots) {
@@ -125,12 +159,184 @@ std::vector<Value> bindSlots(const std::vector<std::string>& slots, const nlohma
   return bind;
 }
 
+bool wordByte(char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); }
+
+// Words of a backend statement at paren depth 0 and 1 with the byte after each, strings and
+// comments skipped. Quoted identifiers count as words.
+struct Word {
+  std::string text;  // lower case
+  int depth;
+  char next;  // first non-blank byte after the word, 0 at the end
+};
+
+std::vector<Word> wordsOf(std::string_view s) {
+  std::vector<Word> out;
+  int depth = 0;
+  auto nextByte = [&](size_t i) {
+    while (i < s.size() && isspace(static_cast<unsigned char>(s[i]))) ++i;
+    return i < s.size() ? s[i] : '\0';
+  };
+  for (size_t i = 0; i < s.size();) {
+    char c = s[i];
+    // E'...' (PostgreSQL) takes backslash escapes: E'it\'s' is one string.
+    bool escapes = (c == 'e' || c == 'E') && i + 1 < s.size() && s[i + 1] == '\'' &&
+                   (i == 0 || !wordByte(s[i - 1]));
+    if (escapes) c = s[++i];
+    if (c == '\'') {
+      for (++i; i < s.size(); ++i) {
+        if (escapes && s[i] == '\\') {
+          ++i;
+          continue;
+        }
+        if (s[i] == '\'') {
+          if (i + 1 < s.size() && s[i + 1] == '\'') ++i;
+          else break;
+        }
+      }
+      ++i;
+    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      while (i < s.size() && s[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      size_t e = s.find("*/", i + 2);
+      i = e == std::string_view::npos ? s.size() : e + 2;
+    } else if (c == '"') {
+      size_t e = s.find('"', i + 1);
+      if (e == std::string_view::npos) e = s.size();
+      out.push_back({lowerText(std::string(s.substr(i + 1, e - i - 1))), depth, nextByte(e + 1)});
+      i = e + 1;
+    } else if ((c == '?' || c == '$') && i + 1 < s.size() && isdigit(static_cast<unsigned char>(s[i + 1]))) {
+      for (++i; i < s.size() && isdigit(static_cast<unsigned char>(s[i])); ++i) {}
+    } else if (wordByte(c) && !isdigit(static_cast<unsigned char>(c))) {
+      size_t b = i;
+      while (i < s.size() && wordByte(s[i])) ++i;
+      out.push_back({lowerText(std::string(s.substr(b, i - b))), depth, nextByte(i)});
+    } else {
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      if (isdigit(static_cast<unsigned char>(c)))
+        while (i + 1 < s.size() && wordByte(s[i + 1])) ++i;
+      ++i;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-void PageBookmarks::noteWrite(const std::string& table, bool insertOnly) {
-  if (insertOnly) return;
+WriteNote describeWrite(std::string_view sql) {
+  WriteNote note;
+  std::vector<Word> w = wordsOf(sql);
+  if (w.empty()) return note;
+  size_t t = 1;
+  if (w[0].text == "insert") {
+    note.kind = WriteNote::Kind::Insert;
+    if (t < w.size() && w[t].text == "into") ++t;
+  } else if (w[0].text == "update") {
+    note.kind = WriteNote::Kind::Update;
+  } else if (w[0].text == "delete") {
+    note.kind = WriteNote::Kind::Delete;
+    if (t < w.size() && w[t].text == "from") ++t;
+  } else {
+    return note;  // a select writes nothing; anything else stays Unknown
+  }
+  if (t >= w.size() || w[t].depth != 0) return WriteNote{};
+  note.table = w[t].text;
+  // WHERE's AND chain: the columns it sets equal, for a caller that knows the identity.
+  for (size_t i = t + 1; i < w.size(); ++i) {
+    if (w[i].depth != 0 || w[i].text != "where") continue;
+    for (size_t j = i + 1; j < w.size(); ++j) {
+      if (w[j].text == "or" || w[j].text == "returning") {
+        note.whereEquals.clear();
+        break;
+      }
+      if (w[j].depth == 0 && w[j].next == '=') note.whereEquals.push_back(w[j].text);
+    }
+    break;
+  }
+  if (note.kind != WriteNote::Kind::Update) return note;
+  // SET a = ..., t.b = ...: each word at depth 0 right before '=' is a column set. A value that
+  // compares (CASE WHEN x = 1) adds a column too many, which only costs marks.
+  size_t i = t + 1;
+  while (i < w.size() && !(w[i].text == "set" && w[i].depth == 0)) ++i;
+  if (i >= w.size()) return WriteNote{};
+  if (w[i].next == '(') {  // SET (a, b) = (...): not read
+    note.columns.clear();
+    return note;
+  }
+  for (++i; i < w.size(); ++i) {
+    if (w[i].depth == 0 && (w[i].text == "where" || w[i].text == "from" || w[i].text == "returning")) break;
+    if (w[i].depth == 0 && w[i].next == '=') note.columns.push_back(w[i].text);
+  }
+  return note;
+}
+
+// The tables and columns a list reads outside its select list: a write elsewhere cannot
+// change which rows it holds or their order.
+struct PageBookmarks::Shape {
+  std::vector<std::string> tables;   // lower case, catalogue tables of FROM and WHERE
+  std::string keyTable;              // the table whose identity is the paging key
+  std::vector<std::string> columns;  // lower case, every word of FROM, WHERE and the order
+  bool keyOrderOnly = false;         // inserts into keyTable keep the marks
+
+  static Shape of(const PageRequest& p, const std::vector<OrderTerm>& order) {
+    Shape s;
+    const auto& catalog = schema::Catalog::instance();
+    std::string text = p.fromStr + " \n " + p.whereStr;
+    for (const auto& t : order) text += " " + t.column;
+    text += " " + p.fdName;
+    std::string key = lowerText(unqualified(p.fdName));
+    for (const auto& w : wordsOf(text)) {
+      if (const schema::Table* t = catalog.findTable(w.text)) {
+        std::string name = lowerText(t->name);
+        if (std::find(s.tables.begin(), s.tables.end(), name) == s.tables.end()) s.tables.push_back(name);
+        if (s.keyTable.empty() && lowerText(t->identity) == key) s.keyTable = name;
+      } else if (std::find(s.columns.begin(), s.columns.end(), w.text) == s.columns.end()) {
+        s.columns.push_back(w.text);
+      }
+    }
+    s.keyOrderOnly = order.size() == 1;
+    return s;
+  }
+  // The same list with inserts into its key table counted: any insert moves OFFSET positions.
+  static Shape withInserts(Shape s) {
+    s.keyOrderOnly = false;
+    return s;
+  }
+};
+
+void PageBookmarks::noteWrite(const WriteNote& note) {
   std::lock_guard lock(mutex_);
-  ++changes_[lower(table)];
+  if (note.table.empty() || note.kind == WriteNote::Kind::Unknown) {
+    ++unknownWrites_;
+    return;
+  }
+  bool numeric = note.keysKnown && note.keys.size() <= 4 * kStride;
+  for (const auto& k : note.keys)
+    numeric = numeric && !k.empty() && k.size() < 19 && k.find_first_not_of("0123456789") == std::string::npos;
+  if (numeric && (note.kind == WriteNote::Kind::Delete || (note.kind == WriteNote::Kind::Update && !note.columns.empty()))) {
+    // Key-ordered lists of this table count the touched stretches again; the others see a
+    // delete or a column update as before.
+    if (note.kind == WriteNote::Kind::Delete) ++keyedDeletes_[note.table];
+    for (const auto& c : note.columns) ++keyedColumnUpdates_[note.table][c];
+    auto shared = std::make_shared<const WriteNote>(WriteNote{note.kind, note.table, note.columns, false, {}, {}});
+    auto& log = keyLog_[note.table];
+    for (const auto& k : note.keys) log.push_back({++keyedSeq_, std::stoll(k), shared});
+    constexpr size_t kMaxLog = 20000;
+    if (log.size() > kMaxLog) {
+      keyLogCut_[note.table] = log[log.size() / 2 - 1].seq;
+      log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() / 2));
+    }
+    return;
+  }
+  switch (note.kind) {
+    case WriteNote::Kind::Insert: ++inserts_[note.table]; break;
+    case WriteNote::Kind::Delete: ++deletes_[note.table]; break;
+    case WriteNote::Kind::Update:
+      if (note.columns.empty()) ++wholeRowUpdates_[note.table];
+      for (const auto& c : note.columns) ++columnUpdates_[note.table][c];
+      break;
+    case WriteNote::Kind::Unknown: break;
+  }
 }
 
 void PageBookmarks::noteUnknownWrite() {
@@ -138,104 +344,326 @@ void PageBookmarks::noteUnknownWrite() {
   ++unknownWrites_;
 }
 
-std::vector<std::string> PageBookmarks::tablesOf(const std::string& fromStr) const {
-  // Words by hand: the text is unbounded, and std::regex recurses once per character.
-  auto isWordChar = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  std::vector<std::string> out;
-  const auto& catalog = schema::Catalog::instance();
-  for (size_t i = 0; i < fromStr.size();) {
-    if (!isWordChar(fromStr[i])) { ++i; continue; }
-    size_t end = i;
-    while (end < fromStr.size() && isWordChar(fromStr[end])) ++end;
-    std::string w = fromStr.substr(i, end - i);
-    if (!isdigit(static_cast<unsigned char>(w[0])) && catalog.findTable(w)) out.push_back(lower(w));
-    i = end;
+// The sum of every counter a write that may move the list's rows increments. Counters only
+// grow, so an unchanged sum means no such write committed since it was taken.
+uint64_t PageBookmarks::changeSignature(const Shape& shape) const {
+  auto at = [](const std::unordered_map<std::string, uint64_t>& m, const std::string& k) -> uint64_t {
+    auto it = m.find(k);
+    return it == m.end() ? 0 : it->second;
+  };
+  uint64_t sum = unknownWrites_;
+  for (const auto& t : shape.tables) {
+    bool repaired = shape.keyOrderOnly && t == shape.keyTable;  // inserts and keyed changes
+    sum += at(deletes_, t) + at(wholeRowUpdates_, t);
+    if (!repaired) sum += at(inserts_, t) + at(keyedDeletes_, t);
+    for (const auto* m : {&columnUpdates_, repaired ? nullptr : &keyedColumnUpdates_}) {
+      auto cols = m ? m->find(t) : columnUpdates_.end();
+      if (!m || cols == m->end()) continue;
+      for (const auto& c : shape.columns) sum += at(cols->second, c);
+    }
   }
-  return out;
-}
-
-bool PageBookmarks::fresh(const Marks& m) const {
-  if (m.unknownWrites != unknownWrites_) return false;
-  for (const auto& [table, seen] : m.tables) {
-    auto it = changes_.find(table);
-    if ((it == changes_.end() ? 0 : it->second) != seen) return false;
-  }
-  return true;
+  return sum;
 }
 
 std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, const PageRequest& p,
-                                                                const nlohmann::json& params, bool desc,
-                                                                std::vector<std::pair<std::string, uint64_t>> tables,
-                                                                uint64_t unknownWrites) {
-  bool hasWhere = p.whereStr.find_first_not_of(" \t\r\n") != std::string::npos;
-  std::string keysSql = "SELECT " + p.fdName + " FROM " + p.fromStr + (hasWhere ? " WHERE " + p.whereStr : "") +
-                        " ORDER BY " + p.fdName + (desc ? " DESC" : " ASC");
-  sql::Rewritten rw = sql::rewrite(keysSql, db.dialect(), schema::Catalog::instance());
+                                                                const nlohmann::json& params,
+                                                                const std::vector<OrderTerm>& order,
+                                                                uint64_t signature, uint64_t keyedSeen) {
+  const auto& catalog = schema::Catalog::instance();
+  std::string where = blank(p.whereStr) ? "" : " WHERE " + p.whereStr;
+  std::string keysSql = "SELECT " + p.fdName + " FROM " + p.fromStr + where + " ORDER BY " + orderClause(order);
+  sql::Rewritten rw = sql::rewrite(keysSql, db.dialect(), catalog);
+  ++builds_;
   auto marks = std::make_shared<Marks>();
-  marks->tables = std::move(tables);
-  marks->unknownWrites = unknownWrites;
-  marks->keys = db.sampleFirstColumn(rw.text, bindSlots(rw.params, params), kStride);
+  marks->signature = signature;
+  marks->keyedSeen = keyedSeen;
+  std::vector<std::string> keys = db.sampleFirstColumn(rw.text, bindSlots(rw.params, params), kStride);
+  if (order.size() == 1) {
+    for (auto& k : keys) marks->rows.push_back({std::move(k)});
+    marks->counts.assign(marks->rows.size(), kStride);
+    return marks;
+  }
+  // The other order values of the sampled rows, by key, a few hundred keys a statement.
+  std::unordered_map<std::string, std::vector<std::string>> byKey;
+  std::string cols;
+  for (const auto& t : order) cols += (cols.empty() ? "" : ", ") + t.column;
+  constexpr size_t kChunk = 500;
+  for (size_t from = 0; from < keys.size(); from += kChunk) {
+    std::string in;
+    nlohmann::json bound = params;
+    for (size_t i = from; i < std::min(keys.size(), from + kChunk); ++i) {
+      std::string name = "jx_k" + std::to_string(i - from);
+      in += (in.empty() ? ":" : ", :") + name;
+      bound[name] = keys[i];
+    }
+    std::string sql = "SELECT " + cols + " FROM " + p.fromStr + " WHERE " +
+                      (blank(p.whereStr) ? "" : "(" + p.whereStr + ") AND ") + p.fdName + " IN (" + in + ")";
+    sql::Rewritten frw = sql::rewrite(sql, db.dialect(), catalog);
+    ResultSet rs = db.query(frw.text, bindSlots(frw.params, bound));
+    for (auto& row : rs.rows) {
+      std::vector<std::string> values;
+      for (auto& v : row) {
+        if (v.isNull()) return std::make_shared<Marks>(Marks{signature, {}});  // NULLs break the seek
+        values.push_back(std::move(v.data));
+      }
+      byKey[values.back()] = std::move(values);
+    }
+  }
+  for (const auto& k : keys) {
+    auto it = byKey.find(k);
+    if (it == byKey.end()) return std::make_shared<Marks>(Marks{signature, {}});  // a key listed twice
+    marks->rows.push_back(it->second);
+  }
   return marks;
 }
 
-std::optional<std::pair<std::string, nlohmann::json>> PageBookmarks::seekSelect(Backend& db, const PageRequest& p,
-                                                                              const nlohmann::json& params) {
-  bool desc = false;
-  if (p.pageCurrent < 1 || !orderedByKeyAlone(p, &desc)) return std::nullopt;
-  int64_t offset = (p.pageCurrent - 1) * p.pageSize;
-  if (offset < kStride) return std::nullopt;
+namespace {
 
-  bool hasWhere = p.whereStr.find_first_not_of(" \t\r\n") != std::string::npos;
-  std::string dir = desc ? " DESC" : " ASC";
-  std::string id = p.fromStr + '\x1f' + p.whereStr + '\x1f' + p.fdName + dir + '\x1f' + params.dump();
+// "(a, b, k) <= (:x0, :x1, :x2)", or "k <= :x0" for one term; values bound into `bound`.
+std::string rowCompare(const std::vector<OrderTerm>& order, const std::string& op, const std::string& prefix,
+                       const std::vector<std::string>& values, nlohmann::json& bound) {
+  std::string cols, slots;
+  for (size_t i = 0; i < order.size(); ++i) {
+    std::string name = prefix + std::to_string(i);
+    cols += (i ? ", " : "") + order[i].column;
+    slots += (i ? ", :" : ":") + name;
+    bound[name] = values[i];
+  }
+  return order.size() == 1 ? cols + " " + op + " " + slots : "(" + cols + ") " + op + " (" + slots + ")";
+}
+
+}  // namespace
+
+std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& p, const nlohmann::json& params) {
+  if (p.pageCurrent < 1) return std::nullopt;
+  std::vector<OrderTerm> order = pageOrder(p);
+  // A row-value seek needs one direction; mixed orders stay on OFFSET.
+  for (const auto& t : order)
+    if (t.desc != order.front().desc) return std::nullopt;
+  const bool desc = order.front().desc;
+  const bool hasWhere = !blank(p.whereStr);
+  int64_t offset = (p.pageCurrent - 1) * p.pageSize;
+
+  PagePlan plan;
+  plan.hidden = order.size();
+  // One list per text and the values its condition binds (not the page asked for).
+  plan.list = p.fromStr + '\x1f' + p.whereStr + '\x1f' + orderClause(order);
+  {
+    std::string where = hasWhere ? " WHERE " + p.whereStr : "";
+    sql::Rewritten rw = sql::rewrite("SELECT 1 FROM " + p.fromStr + where, db.dialect(), schema::Catalog::instance());
+    for (const Value& v : bindSlots(rw.params, params))
+      plan.list += '\x1f' + std::string(v.isNull() ? "\x01" : "") + v.data;
+  }
+  Shape shape = Shape::of(p, order);
   std::shared_ptr<const Marks> marks;
-  std::vector<std::pair<std::string, uint64_t>> tables;
-  uint64_t unknownWrites;
+  std::optional<Cursor> cursor;
+  uint64_t signature, keyedSeen;
   {
     std::lock_guard lock(mutex_);
-    auto it = lists_.find(id);
-    if (it != lists_.end() && fresh(*it->second)) marks = it->second;
-    for (auto& t : tablesOf(p.fromStr)) {
-      auto c = changes_.find(t);
-      tables.emplace_back(t, c == changes_.end() ? 0 : c->second);
-    }
-    unknownWrites = unknownWrites_;
+    signature = changeSignature(shape);
+    keyedSeen = keyedSeq_;
+    plan.signature = changeSignature(Shape::withInserts(shape));
+    if (auto it = lists_.find(plan.list); it != lists_.end() && it->second->signature == signature) marks = it->second;
+    if (auto it = cursors_.find(plan.list); it != cursors_.end() && it->second.signature == plan.signature &&
+                                            it->second.pageSize == p.pageSize && it->second.page + 1 == p.pageCurrent)
+      cursor = it->second;
   }
+
+  std::string head = "SELECT " + p.selectStr;
+  for (size_t i = 0; i < order.size(); ++i) head += ", " + order[i].column + " AS jx_o" + std::to_string(i);
+  head += " FROM " + p.fromStr + " WHERE " + (hasWhere ? "(" + p.whereStr + ") AND " : "");
+  const std::string tail = " ORDER BY " + orderClause(order) + "\nLIMIT :jx_limit OFFSET :jx_offset";
+  plan.params = params;
+  plan.params["jx_limit"] = std::to_string(p.pageSize);
+
+  // The client reads on from the page it had: the rows after its last row, nothing skipped.
+  if (cursor) {
+    plan.sql = head + rowCompare(order, desc ? "<" : ">", "jx_c", cursor->lastRow, plan.params) + tail;
+    plan.params["jx_offset"] = "0";
+    return plan;
+  }
+  const int64_t asked = offset;
+  auto plain = [&] {
+    plan.sql = head + "1=1" + tail;
+    plan.params["jx_offset"] = std::to_string(asked);
+    return plan;
+  };
+  if (offset < kStride) return plain();
+
+  if (marks && order.size() == 1) marks = repair(db, p, params, shape, desc, marks, plan.list);
   if (!marks) {
-    marks = build(db, p, params, desc, std::move(tables), unknownWrites);
+    // Read after the signature: a write noted later may or may not be in the marks, and its
+    // note makes them stale (or their stretches counted again) either way.
+    marks = build(db, p, params, order, signature, keyedSeen);
     std::lock_guard lock(mutex_);
     if (lists_.size() >= kMaxLists) lists_.clear();
-    lists_[id] = marks;
+    lists_[plan.list] = marks;
   }
-  if (marks->keys.empty()) return std::nullopt;
+  if (marks->rows.empty()) return plain();
 
-  // Rows inserted since the marks were taken precede the first mark of a descending list.
-  if (desc) {
-    std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
-                           (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + " > :jx_head";
-    nlohmann::json bound = params;
-    bound["jx_head"] = marks->keys.front();
-    sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
-    ResultSet rs = db.query(rw.text, bindSlots(rw.params, bound));
-    offset -= std::stoll(rs.rows.at(0).at(0).data);
-    if (offset < kStride) return std::nullopt;
+  if (order.size() == 1) {
+    // Rows inserted since the marks were taken precede the first mark of a descending list;
+    // after them each stretch holds its counted rows.
+    int64_t position = 0;
+    if (desc) {
+      std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
+                             (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + " > :jx_head";
+      nlohmann::json bound = params;
+      bound["jx_head"] = marks->rows.front().front();
+      sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
+      position = std::stoll(db.query(rw.text, bindSlots(rw.params, bound)).rows.at(0).at(0).data);
+    }
+    if (offset < position) return plain();
+    size_t stretch = 0;
+    // Rows appended to an ascending list lie past its last mark: the last stretch takes them.
+    while (stretch + 1 < marks->rows.size() && position + marks->counts[stretch] <= offset)
+      position += marks->counts[stretch++];
+    plan.sql = head + rowCompare(order, desc ? "<=" : ">=", "jx_mark", marks->rows[stretch], plan.params) + tail;
+    plan.params["jx_offset"] = std::to_string(offset - position);
+    return plan;
   }
 
   size_t stretch = static_cast<size_t>(offset / kStride);
-  nlohmann::json bound = params;
-  std::string sql = "SELECT " + p.selectStr + " FROM " + p.fromStr + " WHERE ";
-  // Rows appended to an ascending list lie past its last mark: seek from that mark.
-  if (!desc && stretch >= marks->keys.size()) stretch = marks->keys.size() - 1;
-  if (stretch >= marks->keys.size()) {
-    sql += "1=0";  // past the last row
-  } else {
-    sql += (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + (desc ? " <= " : " >= ") + ":jx_mark";
-    bound["jx_mark"] = marks->keys[stretch];
+  if (stretch >= marks->rows.size()) {
+    plan.sql = head + "1=0" + tail;  // past the last row
+    plan.params["jx_offset"] = "0";
+    return plan;
   }
-  sql += " ORDER BY " + p.fdName + dir + "\nLIMIT :jx_limit OFFSET :jx_offset";
-  bound["jx_limit"] = std::to_string(p.pageSize);
-  bound["jx_offset"] = std::to_string(offset - static_cast<int64_t>(stretch) * kStride);
-  return std::make_pair(sql, bound);
+  plan.sql = head + rowCompare(order, desc ? "<=" : ">=", "jx_mark", marks->rows[stretch], plan.params) + tail;
+  plan.params["jx_offset"] = std::to_string(offset - static_cast<int64_t>(stretch) * kStride);
+  return plan;
+}
+
+std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::repair(Backend& db, const PageRequest& p,
+                                                                 const nlohmann::json& params, const Shape& shape,
+                                                                 bool desc, const std::shared_ptr<const Marks>& marks,
+                                                                 const std::string& list) {
+  std::vector<int64_t> keys;
+  uint64_t upTo;
+  {
+    std::lock_guard lock(mutex_);
+    upTo = keyedSeq_;
+    if (upTo == marks->keyedSeen) return marks;
+    auto cut = keyLogCut_.find(shape.keyTable);
+    if (cut != keyLogCut_.end() && cut->second > marks->keyedSeen) return nullptr;  // log cut past the marks
+    auto log = keyLog_.find(shape.keyTable);
+    if (log != keyLog_.end())
+      for (auto it = log->second.rbegin(); it != log->second.rend() && it->seq > marks->keyedSeen; ++it) {
+        bool moves = it->note->kind == WriteNote::Kind::Delete;
+        for (const auto& c : it->note->columns)
+          moves = moves || std::find(shape.columns.begin(), shape.columns.end(), c) != shape.columns.end();
+        if (moves) keys.push_back(it->key);
+      }
+  }
+  // The stretch of each key: the last mark at or before it in the list's order.
+  std::vector<int64_t> markKeys;
+  for (const auto& row : marks->rows) markKeys.push_back(std::stoll(row.front()));
+  std::vector<size_t> touched;
+  for (int64_t k : keys) {
+    size_t s = 0;
+    // Marks run in the list's order: down for a descending list, up for an ascending one.
+    auto before = [&](int64_t mark) { return desc ? mark >= k : mark <= k; };
+    if (!before(markKeys.front())) continue;  // among the rows before the first mark
+    size_t lo = 0, hi = markKeys.size();
+    while (hi - lo > 1) {
+      size_t mid = (lo + hi) / 2;
+      (before(markKeys[mid]) ? lo : hi) = mid;
+    }
+    s = lo;
+    if (s + 1 < markKeys.size() && std::find(touched.begin(), touched.end(), s) == touched.end()) touched.push_back(s);
+  }
+  if (touched.size() * 4 > marks->rows.size() + 8) return nullptr;  // cheaper to take them again
+  auto fixed = std::make_shared<Marks>(*marks);
+  fixed->keyedSeen = upTo;
+  bool hasWhere = !blank(p.whereStr);
+  std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
+                         (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + (desc ? " <= " : " >= ") +
+                         ":jx_from AND " + p.fdName + (desc ? " > " : " < ") + ":jx_to";
+  sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
+  for (size_t s : touched) {
+    nlohmann::json bound = params;
+    bound["jx_from"] = marks->rows[s].front();
+    bound["jx_to"] = marks->rows[s + 1].front();
+    fixed->counts[s] = std::stoll(db.query(rw.text, bindSlots(rw.params, bound)).rows.at(0).at(0).data);
+  }
+  std::lock_guard lock(mutex_);
+  auto it = lists_.find(list);
+  if (it != lists_.end() && it->second == marks) it->second = fixed;
+  return fixed;
+}
+
+void PageBookmarks::servedPage(const PagePlan& plan, const PageRequest& p, std::vector<std::string> lastRow) {
+  std::lock_guard lock(mutex_);
+  if (lastRow.size() != plan.hidden) {  // an empty page, or a NULL among the order values
+    cursors_.erase(plan.list);
+    return;
+  }
+  if (cursors_.size() >= kMaxLists) cursors_.clear();
+  cursors_[plan.list] = Cursor{plan.signature, p.pageCurrent, p.pageSize, std::move(lastRow)};
+}
+
+sql::Dialect WriteRecorder::dialect() const { return db_.dialect(); }
+
+void WriteRecorder::record(const std::string& sql) {
+  WriteNote note = describeWrite(sql);
+  if (note.kind == WriteNote::Kind::Unknown && note.table.empty()) {
+    // A select reads; anything else unrecognised counts as a write of any table.
+    auto w = wordsOf(sql);
+    bool writes = false;
+    for (size_t i = 0; i < w.size(); ++i)  // "for update" / "for no key update" only lock
+      writes = writes || w[i].text == "insert" || w[i].text == "delete" ||
+               (w[i].text == "update" && (i == 0 || (w[i - 1].text != "for" && w[i - 1].text != "key")));
+    if (!w.empty() && (w[0].text == "select" || w[0].text == "with") && !writes) return;
+  }
+  if (inTransaction_) pending_.push_back(std::move(note));
+  else bookmarks_.noteWrite(note);
+}
+
+ResultSet WriteRecorder::query(const std::string& sql, const std::vector<Value>& params) {
+  ResultSet rs = db_.query(sql, params);
+  record(sql);
+  return rs;
+}
+
+int64_t WriteRecorder::execute(const std::string& sql, const std::vector<Value>& params) {
+  int64_t n = db_.execute(sql, params);
+  record(sql);
+  return n;
+}
+
+std::vector<std::string> WriteRecorder::sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,
+                                                          int64_t stride) {
+  return db_.sampleFirstColumn(sql, params, stride);
+}
+
+int64_t WriteRecorder::insert(const std::string& sql, const std::vector<Value>& params, const std::string& identity) {
+  int64_t key = db_.insert(sql, params, identity);
+  record(sql);
+  return key;
+}
+
+void WriteRecorder::begin() {
+  db_.begin();
+  inTransaction_ = true;
+  pending_.clear();
+}
+
+void WriteRecorder::commit() {
+  db_.commit();
+  inTransaction_ = false;
+  for (const auto& note : pending_) bookmarks_.noteWrite(note);
+  pending_.clear();
+}
+
+void WriteRecorder::rollback() noexcept {
+  db_.rollback();
+  inTransaction_ = false;
+  pending_.clear();
+}
+
+void WriteRecorder::createSchema(const schema::Catalog& catalog) {
+  db_.createSchema(catalog);
+  bookmarks_.noteUnknownWrite();
 }
 
 }  // namespace jx::server

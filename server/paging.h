@@ -8,10 +8,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+
+#include "server/backend.h"
 
 namespace jx::server {
 
@@ -36,53 +40,153 @@ void bindPageWindow(const PageRequest& page, nlohmann::json& params);
 // "KH_ID desc" ordered by the paging key alone: true, and `descending` set.
 bool orderedByKeyAlone(const PageRequest& page, bool* descending);
 
+// One term of a list's order: a column as written (maybe qualified) and its direction.
+struct OrderTerm {
+  std::string column;
+  bool desc = false;
+};
+
+// The order a page is read in: @OrderByStr (the key when empty), then the key as tie-breaker
+// in the direction of the term before it unless the order names it already. A tie-breaker in
+// the same direction lets one index serve the whole order instead of a sort of the remainder.
+std::vector<OrderTerm> pageOrder(const PageRequest& page);
+
 }  // namespace jx::server
 
 namespace jx::server {
 
 class Backend;
 
-// Deep pages without deep scans. A list ordered by its paging key alone is cut into stretches
-// of kStride rows; the key at the start of each stretch is remembered, so page N seeks to its
-// stretch through the key's index and skips at most kStride rows.
+// What one committed write did, as far as paging cares.
+struct WriteNote {
+  enum class Kind { Insert, Update, Delete, Unknown };
+  Kind kind = Kind::Unknown;
+  std::string table;                 // lower case; empty when unknown (then any table)
+  std::vector<std::string> columns;  // Update: the columns set, lower case; empty means unknown
+  bool keysKnown = false;            // `keys` holds the identity of every row written
+  std::vector<std::string> keys;
+  std::vector<std::string> whereEquals;  // columns the WHERE sets equal (AND only), lower case
+};
+
+// Reads a backend statement (placeholders ?N or $N) for its kind, table and SET columns.
+// Anything it cannot read is Unknown, which costs marks but never gives a wrong page.
+WriteNote describeWrite(std::string_view sql);
+
+// One page's select: the client's columns, then `hidden` columns with the row's order values.
+struct PagePlan {
+  std::string sql;
+  nlohmann::json params;
+  size_t hidden = 0;
+  std::string list;        // the list: its texts and the values its condition binds
+  uint64_t signature = 0;  // writes that move OFFSET positions (inserts included) when planned
+};
+
+// Deep pages without deep scans. A list is cut into stretches of kStride rows in its order;
+// the order values (the key last) at the start of each stretch are remembered, so page N seeks
+// to its stretch through the order's index and skips at most kStride rows.
 //
-// Marks stay exact while the tables of the list only receive inserts: identities only grow,
-// so new rows all sit before the first mark of a descending list (the marks' positions move
-// down by their count, one small range count) and after the last mark of an ascending one.
-// An update or delete of one of the list's tables, or a server method (whose writes are not
-// known here), makes the marks stale; they are rebuilt on their next use.
+// Marks hold while no write can have moved a row of the list relative to them:
+// - an update of columns the list neither filters, joins nor orders by (a sale updating a
+//   member's balance) changes nothing a page depends on;
+// - inserts into the table that owns the key of a list ordered by the key alone: identities
+//   only grow, so new rows all sit before the first mark of a descending list (the marks'
+//   positions move down by their count, one small range count) and after the last mark of an
+//   ascending one;
+// - a delete or an update of a column the list reads, of rows whose keys are known, in a list
+//   ordered by its key: only the stretches holding those keys are counted again (each a range
+//   count of at most kStride rows), and positions follow the stretches' counts;
+// - anything else on a table of the list (such writes of unknown rows, an insert into a joined
+//   table or into a list ordered by other columns) makes that list's marks stale; they are
+//   taken again on their next use, one scan of the list's order.
 class PageBookmarks {
  public:
-  static constexpr int64_t kStride = 1000;
+  // A page skips up to kStride - 1 rows; PostgreSQL reads each from the heap (0.5-1 ms per
+  // hundred under load), so the stretches are short. A million rows take 5,000 marks.
+  static constexpr int64_t kStride = 200;
   static constexpr size_t kMaxLists = 64;
 
-  // Called after a write committed. `table` as written in the statement; `insertOnly` when the
-  // write only added rows.
-  void noteWrite(const std::string& table, bool insertOnly);
-  void noteUnknownWrite();  // a server method: any table may have changed in any way
+  // Called after a write committed.
+  void noteWrite(const WriteNote& note);
+  void noteUnknownWrite();  // any table may have changed in any way
 
-  // The select (and its parameters) that answers the page through the marks when the request
-  // qualifies (ordered by the paging key alone and deeper than one stretch); nullopt when the
-  // caller should run the plain composed select.
-  std::optional<std::pair<std::string, nlohmann::json>> seekSelect(Backend& db, const PageRequest& page,
-                                                                   const nlohmann::json& params);
+  // How to read the page when every order term runs one way: on from the last row of the page
+  // before when the client asked for that one last and nothing moved since, else through the
+  // marks when deeper than one stretch, else with OFFSET. nullopt: run the plain composed select.
+  std::optional<PagePlan> planPage(Backend& db, const PageRequest& page, const nlohmann::json& params);
+  // After the plan ran: `lastRow` holds the hidden order values of its last row (empty if none).
+  void servedPage(const PagePlan& plan, const PageRequest& page, std::vector<std::string> lastRow);
+
+  uint64_t builds() const { return builds_.load(); }  // how often marks were taken, for tests and logs
 
  private:
+  struct Shape;  // the tables and columns a list depends on
   struct Marks {
-    std::vector<std::pair<std::string, uint64_t>> tables;  // each table of the list, its change count
-    uint64_t unknownWrites;
-    std::vector<std::string> keys;  // key of row 0, kStride, 2*kStride, ... at build time
+    uint64_t signature;                          // changeSignature() when the marks were taken
+    std::vector<std::vector<std::string>> rows;  // order values of rows 0, kStride, 2*kStride, ...
+    std::vector<int64_t> counts;                 // rows from each mark to the next (key orders)
+    uint64_t keyedSeen = 0;                      // keyed changes applied: keyLog_ sequence
   };
+  struct KeyedChange {
+    uint64_t seq;
+    int64_t key;
+    std::shared_ptr<const WriteNote> note;  // kind and columns
+  };
+  // The marks with the stretches that keyed changes touched counted again; null when they
+  // must be taken again instead.
+  std::shared_ptr<const Marks> repair(Backend& db, const PageRequest& page, const nlohmann::json& params,
+                                      const Shape& shape, bool desc, const std::shared_ptr<const Marks>& marks,
+                                      const std::string& list);
   std::shared_ptr<const Marks> build(Backend& db, const PageRequest& page, const nlohmann::json& params,
-                                     bool desc, std::vector<std::pair<std::string, uint64_t>> tables,
-                                     uint64_t unknownWrites);
-  bool fresh(const Marks& m) const;  // mutex_ held
-  std::vector<std::string> tablesOf(const std::string& fromStr) const;
+                                     const std::vector<OrderTerm>& order, uint64_t signature, uint64_t keyedSeen);
+  uint64_t changeSignature(const Shape& shape) const;  // mutex_ held
 
   std::mutex mutex_;
   uint64_t unknownWrites_ = 0;
-  std::unordered_map<std::string, uint64_t> changes_;  // lower-case table → updates and deletes seen
+  // lower-case table → counts of committed writes of each sort
+  std::unordered_map<std::string, uint64_t> inserts_, deletes_, wholeRowUpdates_;
+  std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> columnUpdates_;
   std::unordered_map<std::string, std::shared_ptr<const Marks>> lists_;
+  // Deletes and updates whose rows' keys are known, by lower-case table, oldest first; cut
+  // back when long (marks older than the cut are taken again).
+  std::unordered_map<std::string, uint64_t> keyedDeletes_;  // as deletes_, for the other lists
+  std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> keyedColumnUpdates_;
+  std::unordered_map<std::string, std::vector<KeyedChange>> keyLog_;
+  std::unordered_map<std::string, uint64_t> keyLogCut_;  // table → sequence of the last entry cut
+  uint64_t keyedSeq_ = 0;
+  struct Cursor {
+    uint64_t signature;  // PagePlan::signature when the page was read
+    int64_t page, pageSize;
+    std::vector<std::string> lastRow;  // order values of the page's last row
+  };
+  std::unordered_map<std::string, Cursor> cursors_;  // by list: the page each list was read at last
+  std::atomic<uint64_t> builds_{0};
+};
+
+// A Backend that tells `bookmarks` about every write it runs once its transaction commits (or
+// at once outside one): the server methods write through it.
+class WriteRecorder : public Backend {
+ public:
+  WriteRecorder(Backend& db, PageBookmarks& bookmarks) : db_(db), bookmarks_(bookmarks) {}
+
+  sql::Dialect dialect() const override;
+  ResultSet query(const std::string& sql, const std::vector<Value>& params) override;
+  int64_t execute(const std::string& sql, const std::vector<Value>& params) override;
+  std::vector<std::string> sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,
+                                             int64_t stride) override;
+  int64_t insert(const std::string& sql, const std::vector<Value>& params, const std::string& identity) override;
+  void begin() override;
+  void commit() override;
+  void rollback() noexcept override;
+  void createSchema(const schema::Catalog& catalog) override;
+  void cancel() noexcept override { db_.cancel(); }
+
+ private:
+  void record(const std::string& sql);
+
+  Backend& db_;
+  PageBookmarks& bookmarks_;
+  bool inTransaction_ = false;
+  std::vector<WriteNote> pending_;  // writes of the open transaction
 };
 
 }  // namespace jx::server

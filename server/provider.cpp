@@ -1,9 +1,11 @@
 #include "server/provider.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 
 #include "server/paging.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 
 namespace jx::server {
@@ -55,8 +57,31 @@ json resultToJson(const ResultSet& rs, int keyColumn) {
   return out;
 }
 
-std::string placeholder(sql::Dialect d, size_t slot) {
-  return (d == sql::Dialect::Postgres ? "$" : "?") + std::to_string(slot);
+// Windows send the same few hundred texts over and over; a look-up is a few tens of
+// microseconds, so rewriting each text again would be a noticeable share. Per thread, no lock.
+sql::Rewritten rewriteOnce(const std::string& text, sql::Dialect dialect, const schema::Catalog& catalog) {
+  constexpr size_t kCachedTextMax = 4096, kCachedTexts = 2048;
+  if (text.size() > kCachedTextMax) return sql::rewrite(text, dialect, catalog);
+  struct Cache {
+    const schema::Catalog* catalog = nullptr;
+    sql::Dialect dialect = sql::Dialect::SQLite;
+    std::unordered_map<std::string, sql::Rewritten> texts;
+  };
+  thread_local Cache cache;
+  if (cache.catalog != &catalog || cache.dialect != dialect || cache.texts.size() >= kCachedTexts) {
+    cache.texts.clear();
+    cache.catalog = &catalog;
+    cache.dialect = dialect;
+  }
+  if (auto it = cache.texts.find(text); it != cache.texts.end()) return it->second;
+  sql::Rewritten rw = sql::rewrite(text, dialect, catalog);  // a refused text throws and is not kept
+  cache.texts.emplace(text, rw);
+  return rw;
+}
+
+std::string lowerName(std::string s) {
+  for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 }  // namespace
@@ -119,7 +144,7 @@ json Provider::handle(const json& request) {
   // Only a committed write moves rows; a refused apply or a failed batch wrote nothing.
   bool written = !(op == "apply" && result.value("errors", 0) != 0);
   if (bookmarks_ && written)
-    for (const auto& [table, insertOnly] : writes_) bookmarks_->noteWrite(table, insertOnly);
+    for (const auto& note : writes_) bookmarks_->noteWrite(note);
   writes_.clear();
   return result;
 }
@@ -127,7 +152,7 @@ json Provider::handle(const json& request) {
 json Provider::open(const json& request) {
   const std::string& text = requireString(request, "sql");
   json params = paramsOf(request);
-  sql::Rewritten rw = sql::rewrite(text, db_.dialect(), catalog_);
+  sql::Rewritten rw = rewriteOnce(text, db_.dialect(), catalog_);
   if (rw.kind == sql::StatementKind::PageShowOne) return pageShowOne(rw, params);
   if (rw.kind != sql::StatementKind::Select) invalid("open: only a select or PageShowOne returns rows");
 
@@ -135,7 +160,7 @@ json Provider::open(const json& request) {
   if (auto single = findSingleTableSelect(text, catalog_)) {
     std::string keyed(text);
     keyed.insert(single->selectListOffset, single->table->identity + " AS " + kKeyLabel + ", ");
-    sql::Rewritten krw = sql::rewrite(keyed, db_.dialect(), catalog_);
+    sql::Rewritten krw = rewriteOnce(keyed, db_.dialect(), catalog_);
     ResultSet rs = db_.query(krw.text, bindByName(krw.params, params));
     return resultToJson(rs, 0);
   }
@@ -145,31 +170,56 @@ json Provider::open(const json& request) {
 
 json Provider::execute(const json& request, int64_t* rowsAffected) {
   const std::string& text = requireString(request, "sql");
-  sql::Rewritten rw = sql::rewrite(text, db_.dialect(), catalog_);
+  sql::Rewritten rw = rewriteOnce(text, db_.dialect(), catalog_);
   if (rw.kind == sql::StatementKind::Select || rw.kind == sql::StatementKind::PageShowOne)
     invalid("execute: a select returns rows; open it instead");
-  int64_t n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
-  writes_.emplace_back(rw.firstTable, rw.kind == sql::StatementKind::Insert);
+  WriteNote note = describeWrite(rw.text);
+  const schema::Table* table = catalog_.findTable(rw.firstTable);
+  int64_t n;
+  // A delete or update of one row by its identity tells the page marks which row it was, so a
+  // list ordered by its key counts one stretch again instead of taking every mark again.
+  if (bookmarks_ && table && !table->identity.empty() &&
+      (rw.kind == sql::StatementKind::Delete || rw.kind == sql::StatementKind::Update) &&
+      std::find(note.whereEquals.begin(), note.whereEquals.end(), lowerName(table->identity)) != note.whereEquals.end()) {
+    ResultSet rs = db_.query(rw.text + "\nRETURNING " + table->identity, bindByName(rw.params, paramsOf(request)));
+    n = static_cast<int64_t>(rs.rows.size());
+    note.keysKnown = true;
+    for (const auto& row : rs.rows) note.keys.push_back(row.at(0).data);
+  } else {
+    n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
+  }
+  writes_.push_back(std::move(note));
   if (rowsAffected) *rowsAffected = n;
   return json{{"rowsAffected", n}};
 }
 
 json Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
   PageRequest page = pageRequestFromParams(call.params, params);
-  std::optional<std::pair<std::string, json>> seek;
-  if (bookmarks_) seek = bookmarks_->seekSelect(db_, page, params);
-  std::string composed;
-  json bound;
-  if (seek) {
-    composed = std::move(seek->first);
-    bound = std::move(seek->second);
-  } else {
-    composed = composePageSelect(page);
-    bound = params;
+  std::optional<PagePlan> plan;
+  if (bookmarks_) plan = bookmarks_->planPage(db_, page, params);
+  if (!plan) {
+    json bound = params;
     bindPageWindow(page, bound);
+    sql::Rewritten rw = sql::rewrite(composePageSelect(page), db_.dialect(), catalog_);
+    return resultToJson(db_.query(rw.text, bindByName(rw.params, bound)), -1);
   }
-  sql::Rewritten rw = sql::rewrite(composed, db_.dialect(), catalog_);
-  ResultSet rs = db_.query(rw.text, bindByName(rw.params, bound));
+  sql::Rewritten rw = rewriteOnce(plan->sql, db_.dialect(), catalog_);
+  ResultSet rs = db_.query(rw.text, bindByName(rw.params, plan->params));
+  // The trailing order values are the server's: the last row's go to the bookmarks.
+  std::vector<std::string> last;
+  if (!rs.rows.empty()) {
+    auto& row = rs.rows.back();
+    for (size_t i = row.size() - plan->hidden; i < row.size(); ++i) {
+      if (row[i].isNull()) {
+        last.clear();
+        break;
+      }
+      last.push_back(row[i].data);
+    }
+  }
+  bookmarks_->servedPage(*plan, page, std::move(last));
+  rs.columns.resize(rs.columns.size() - plan->hidden);
+  for (auto& row : rs.rows) row.resize(row.size() - plan->hidden);
   return resultToJson(rs, -1);
 }
 
@@ -201,9 +251,7 @@ json Provider::applyInTransaction(const json& request) {
   auto changes = request.find("changes");
   if (changes == request.end() || !changes->is_array()) invalid("apply: \"changes\" must be an array");
 
-  const auto d = db_.dialect();
   int errors = 0;
-  bool insertOnly = true;
   json keys = json::array();
   for (const auto& change : *changes) {
     const std::string& kind = requireString(change, "kind");
@@ -228,13 +276,13 @@ json Provider::applyInTransaction(const json& request) {
       for (auto& [col, v] : assigned) {
         cols += (cols.empty() ? "" : ", ") + col->name;
         bind.push_back(std::move(v));
-        slots += (slots.empty() ? "" : ", ") + placeholder(d, bind.size());
+        slots += (slots.empty() ? "" : ", ") + db_.placeholder(bind.size());
       }
       std::string sql = cols.empty() ? "INSERT INTO " + table.name + " DEFAULT VALUES"
                                      : "INSERT INTO " + table.name + " (" + cols + ") VALUES (" + slots + ")";
       keys.push_back(std::to_string(db_.insert(sql, bind, table.identity)));
+      writes_.push_back(describeWrite(sql));
     } else if (kind == "update") {
-      insertOnly = false;
       auto keyIt = change.find("key");
       if (keyIt == change.end() || !(keyIt->is_string() || keyIt->is_number_integer()))
         invalid("apply: an update needs the row's \"key\"");
@@ -245,12 +293,10 @@ json Provider::applyInTransaction(const json& request) {
       std::string sets;
       for (auto& [col, v] : assigned) {
         bind.push_back(std::move(v));
-        sets += (sets.empty() ? "" : ", ") + col->name + " = " + placeholder(d, bind.size());
+        sets += (sets.empty() ? "" : ", ") + col->name + " = " + db_.placeholder(bind.size());
       }
       bind.push_back(Value::text(key));
-      std::string where = table.identity + " = " +
-                          (d == sql::Dialect::Postgres ? "CAST(" + placeholder(d, bind.size()) + " AS BIGINT)"
-                                                       : placeholder(d, bind.size()));
+      std::string where = table.identity + " = " + db_.integerPlaceholder(bind.size());
       // Optimistic check: every changed column must still hold the value the client read.
       if (auto orig = change.find("original"); orig != change.end() && orig->is_object()) {
         for (const auto& [name, v] : orig->items()) {
@@ -264,25 +310,30 @@ json Provider::applyInTransaction(const json& request) {
             invalid("apply: original of column " + name + ": " + e.what());
           }
           bind.push_back(value);
-          where += " AND " + col->name +
-                   (d == sql::Dialect::Postgres ? " IS NOT DISTINCT FROM " : " IS ") + placeholder(d, bind.size());
+          where += " AND " + db_.nullSafeEqual(col->name, db_.placeholder(bind.size()));
         }
       }
-      int64_t n = db_.execute("UPDATE " + table.name + " SET " + sets + " WHERE " + where, bind);
+      std::string sql = "UPDATE " + table.name + " SET " + sets + " WHERE " + where;
+      int64_t n = db_.execute(sql, bind);
+      WriteNote note = describeWrite(sql);
+      note.keysKnown = true;
+      if (n > 0) note.keys.push_back(key);
+      writes_.push_back(std::move(note));
       if (n != 1) ++errors;
       keys.push_back(key);
     } else {
       invalid("apply: unknown change kind \"" + kind + "\"");
     }
   }
-  writes_.emplace_back(table.name, insertOnly);
   return json{{"errors", errors}, {"keys", keys}};
 }
 
 json Provider::batch(const json& request) {
   auto steps = request.find("steps");
   if (steps == request.end() || !steps->is_array()) invalid("batch: \"steps\" must be an array");
-  return inTransaction(db_, [&] {
+  std::string requestId = requestIdOf(request);
+  std::string digest = requestId.empty() ? std::string() : requestDigest(json{{"op", "batch"}, {"steps", *steps}}.dump());
+  auto run = [&] {
     json results = json::array();
     size_t index = 0;
     for (const auto& step : *steps) {
@@ -307,7 +358,9 @@ json Provider::batch(const json& request) {
       ++index;
     }
     return json{{"results", std::move(results)}};
-  });
+  };
+  // A failed step throws; a batch that ran to its end is always kept.
+  return runOnce(db_, requestId, digest, run, [](const json&) { return true; });
 }
 
 }  // namespace jx::server

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/backend.h"
+#include "server/paging.h"
 
 namespace jx::schema {
 class Catalog;
@@ -12,8 +13,6 @@ struct Table;
 }  // namespace jx::schema
 
 namespace jx::server {
-
-class PageBookmarks;
 
 class Provider {
  public:
@@ -37,7 +36,7 @@ class Provider {
   Backend& db_;
   const schema::Catalog& catalog_;
   PageBookmarks* bookmarks_;
-  std::vector<std::pair<std::string, bool>> writes_;  // table, insert only: told to the bookmarks on success
+  std::vector<WriteNote> writes_;  // told to the bookmarks once committed
 };
 
 // A request body as JSON. Arrays and objects nested deeper than kMaxRequestDepth are refused

@@ -26,6 +26,7 @@ struct Column {
 
 struct Index {
   std::vector<std::string> columns;  // in index order
+  bool unique = false;               // a second row with the same values is refused
 };
 
 struct Table {

@@ -25,6 +25,11 @@ Index ix(std::initializer_list<const char*> columns) {
   return index;
 }
 
+Index unique(Index index) {
+  index.unique = true;
+  return index;
+}
+
 // `columns` starts with the identity.
 Table table(const char* name, std::initializer_list<const char*> columns,
             std::initializer_list<Index> indexes = {}) {
@@ -81,12 +86,12 @@ std::vector<Table> serverTables() {
        "KH_RiQi", "KH_XiangPian", "KH_ZuiJinLianXiRiQi", "KH_ZuiJinLianXiShiJian",
        "KH_ZuiJinYeWu", "KH_ShuoMing", "KH_LianXiRen"},
       {ix({"KH_BianHao"}),               // member number: look-up box, joins, postings
-       ix({"KH_MingCheng"}),             // look-up box by name
+       ix({"KH_MingCheng", "KH_ID"}),    // look-up box by name; the list by name
        ix({"KH_ShouJi"}),                // look-up box and caller id by mobile
        ix({"KH_DianHua"}),               // caller id
        ix({"KH_ChuanZhen"}),             // caller id
        ix({"KH_KaHao"}),                 // card number
-       ix({"KH_GongSiID", "KH_RiQi"}),   // the company's members; growth by card date
+       ix({"KH_GongSiID", "KH_RiQi", "KH_ID"}),  // the company's members by card date; growth
        ix({"KH_GongSiID", "KH_ID"}),     // the company's member list, page by page
        ix({"KH_LeiBieID"}),              // level filter, in-use test, level chart
        ix({"KH_QuYuID"})}));             // region filter, in-use test, region chart
@@ -106,11 +111,11 @@ std::vector<Table> serverTables() {
       {"XF_ID", "XF_GongSiID", "XF_CaoZuoYuanID", "XF_KeHuID", "XF_DanHao", "XF_MingCheng",
        "XF_LeiXing", "XF_FangShi", "XF_YingFuJinE", "XF_ShiFuJinE", "XF_JiFen", "XF_ShuoMing",
        "XF_ShiJian", "XF_RiQi"},
-      {ix({"XF_GongSiID", "XF_RiQi"}), ix({"XF_KeHuID"}), ix({"XF_DanHao"})}));
+      {ix({"XF_GongSiID", "XF_RiQi"}), ix({"XF_GongSiID", "XF_ID"}), ix({"XF_KeHuID"}), ix({"XF_DanHao"})}));
   t.push_back(table("KHZL_KeHuJiFenJiLu_SJB",
       {"JF_ID", "JF_KeHuID", "JF_DanHao", "JF_LeiXing", "JF_LeiBie", "JF_JiFen", "JF_ShuoMing",
        "JF_ShiJian", "JF_RiQi"},
-      {ix({"JF_KeHuID"}), ix({"JF_RiQi"}), ix({"JF_DanHao"})}));
+      {ix({"JF_KeHuID", "JF_ID"}), ix({"JF_RiQi"}), ix({"JF_DanHao"})}));
   t.push_back(table("KHZL_KeHuYeWuDuiZhangXiangXi_SJB", {"DZ_ID", "DZ_KeHuID"},
                     {ix({"DZ_KeHuID"})}));
   t.push_back(table("KHZL_KeHuCaiWuDuiZhangXiangXi_SJB", {"DZ_ID", "DZ_KeHuID"},
@@ -123,7 +128,7 @@ std::vector<Table> serverTables() {
       {"LD_ID", "LD_GongSiID", "LD_DianHuaLeiXing", "LD_LaiDianHaoMa", "LD_ShiJian",
        "LD_ZhongYaoDengJi", "LD_YeWuShiXiang", "LD_ZhaiYao", "LD_ChuLiShuoMing",
        "LD_ChuLiFangShi", "LD_LuYinDiZhi", "LD_RiQi"},
-      {ix({"LD_GongSiID", "LD_RiQi"})}));
+      {ix({"LD_GongSiID", "LD_RiQi"}), ix({"LD_GongSiID", "LD_ID"})}));
 
   // ---- XTWH: companies and the company cash journal
   t.push_back(table("XTWH_GongSiJiBenXinXi_SJB",
@@ -136,7 +141,7 @@ std::vector<Table> serverTables() {
       {"LS_ID", "LS_GongSiID", "LS_YuanGongID", "LS_DanHao", "LS_LeiBie", "LS_MingCheng",
        "LS_JSMingCheng", "LS_ShouRuJinE", "LS_ZhiChuJine", "LS_ChengBenJinE", "LS_JSFangShi",
        "LS_ShuoMing", "LS_NianFen", "LS_YueDu", "LS_LRiQi", "LS_ShiJian", "LS_RiQi"},
-      {ix({"LS_GongSiID", "LS_RiQi"}),  // journal list and the daily analyses
+      {ix({"LS_GongSiID", "LS_RiQi", "LS_ID"}),  // journal list and the daily analyses
        ix({"LS_GongSiID", "LS_ID"}),    // the company's journal, page by page
        ix({"LS_DanHao"})}));
 
@@ -172,7 +177,8 @@ std::vector<Table> serverTables() {
        "CP_JiFen", "CP_ShuoMing", "CP_BeiZhu", "CP_RiQi", "CP_ShuLiang", "CP_ShangJiaID"},
       {ix({"CP_BianHao"}),                  // product code: joins with every line table
        ix({"CP_GongSiID", "CP_LeiBieID"}),  // the company's products, by category
-       ix({"CP_LeiBieID"})}));              // category lists of all companies, in-use test
+       ix({"CP_GongSiID", "CP_ID"}),        // the company's products, page by page
+       ix({"CP_LeiBieID", "CP_ID"})}));     // category lists of all companies, in-use test
   t.push_back(table("XSYW_ChanPinLeiBieXiangXi_SJB",
       {"ID", "PID", "LB_GongSiID", "LB_MingCheng", "LB_BeiZhu"},
       {ix({"LB_GongSiID"}), ix({"PID"})}));
@@ -180,13 +186,14 @@ std::vector<Table> serverTables() {
       {"KC_ID", "KC_GongSiID", "KC_BianHaoID", "KC_ShuLiang", "KC_ShuoMing", "KC_ShiJian",
        "KC_RiQi"},
       {ix({"KC_GongSiID", "KC_BianHaoID"}),  // the one stock row of a company and product
+       ix({"KC_GongSiID", "KC_ID"}),         // the company's stock list, page by page
        ix({"KC_BianHaoID"})}));              // a product's rows in every company
   t.push_back(table("XSYW_KuCunBianDing_SJB",
       {"BD_ID", "BD_GongSiID", "BD_DanHao", "BD_YeWuID", "BD_CaoZuoYuanID", "BD_ZhiFuFangShi",
        "BD_ZhaiYao", "BD_YouHuiLu", "BD_YouHuiJinE", "BD_FeiYong", "BD_ShuiShou",
        "BD_HeJiShuLiAng", "BD_HeJiJinE", "BD_YouHuiHouJinE", "BD_ShiShouJinE", "BD_LeiXing",
        "BD_ShiJian", "BD_RiQi"},
-      {ix({"BD_DanHao"}), ix({"BD_GongSiID", "BD_RiQi"})}));
+      {ix({"BD_DanHao"}), ix({"BD_GongSiID", "BD_RiQi"}), ix({"BD_GongSiID", "BD_ID"})}));
   t.push_back(table("XSYW_ChanPinKuCunBianDingXiangXi_SJB",
       {"BD_ID", "BD_DanHao", "BD_BianHaoID", "BD_ShuLiang", "BD_DanJia", "BD_HeJi",
        "BD_ShuoMing"},
@@ -195,7 +202,7 @@ std::vector<Table> serverTables() {
       {"GD_ID", "GD_DanHao", "GD_GongSiID", "GD_KeHuID", "GD_YouHuiLu", "GD_YouHuiJinE",
        "GD_FeiYong", "GD_ShuiShou", "GD_ShuLiang", "GD_JinE", "GD_YouHuiHouJine",
        "GD_YuanGongID", "GD_ShuoMing", "GD_ShiJian", "GD_RiQi"},
-      {ix({"GD_DanHao"}), ix({"GD_GongSiID", "GD_RiQi"})}));
+      {ix({"GD_DanHao"}), ix({"GD_GongSiID", "GD_RiQi"}), ix({"GD_GongSiID", "GD_ID"})}));
   t.push_back(table("XSYW_XiaoFeiGuaDanXiangXi_SJB",
       {"GD_ID", "GD_DanHao", "GD_BianHaoID", "GD_ShuLiang", "GD_DanJia", "GD_HeJi",
        "GD_ShuoMing"},
@@ -204,7 +211,7 @@ std::vector<Table> serverTables() {
       {"DB_ID", "DB_GongSiID", "DB_DanHao", "DB_LeiXing", "DB_ZhuangTai", "DB_DiaoChu",
        "DB_DiaoRu", "DB_CaoZuoYuanID", "DB_ShuLiang", "DB_JinE", "DB_ShuoMing", "DB_ShiJian",
        "DB_RiQi"},
-      {ix({"DB_DanHao"}), ix({"DB_GongSiID", "DB_RiQi"})}));
+      {ix({"DB_DanHao"}), ix({"DB_GongSiID", "DB_RiQi"}), ix({"DB_GongSiID", "DB_ID"})}));
   t.push_back(table("XSYW_ChanPinDiaoBoXiangXi_SJB",
       {"DB_ID", "DB_DanHao", "DB_BianHaoID", "DB_ShuLiang", "DB_DanJia", "DB_HeJi",
        "DB_ShuoMing"},
@@ -212,6 +219,7 @@ std::vector<Table> serverTables() {
   t.push_back(table("XSYW_KuCunChanPinYuJing_SJB",
       {"YJ_ID", "YJ_GongSiID", "YJ_BianHaoID", "YJ_ShuLiang", "YJ_ShuoMing", "YJ_ShiJian"},
       {ix({"YJ_GongSiID", "YJ_BianHaoID"}),  // the company's warnings joined to products
+       ix({"YJ_GongSiID", "YJ_ID"}),         // the company's warnings, page by page
        ix({"YJ_BianHaoID"})}));              // delete by product, every company
 
   // ---- SJZL: suppliers and their categories; the rest is only purged with a supplier
@@ -222,6 +230,7 @@ std::vector<Table> serverTables() {
        "SJ_RiQi", "SJ_ZuiJinLianXiShiJian", "SJ_ShuoMing"},
       {ix({"SJ_BianHao"}),
        ix({"SJ_GongSiID", "SJ_RiQi"}),       // the company's suppliers, by date
+       ix({"SJ_GongSiID", "SJ_ID"}),         // the company's suppliers, page by page
        ix({"SJ_GongSiID", "SJ_LeiBieID"})}));  // by category (a name), in-use test
   t.push_back(table("SJZL_ShangJiaLeiBieXiangXi_SJB",
       {"ID", "PID", "LB_GongSiID", "LB_MingCheng", "LB_ShuoMing", "LB_RiQi"},
@@ -249,7 +258,8 @@ std::vector<Table> serverTables() {
       {"DZ_ID", "DZ_GongSiID", "DZ_YuanGongID", "DZ_DanHao", "DZ_LeiBie", "DZ_MingCheng",
        "DZ_ZongE", "DZ_TiCheng", "DZ_ShuLiang", "DZ_JiShanFangShi", "DZ_ShuoMing",
        "DZ_CaoZuoYuanID", "DZ_ShiJian", "DZ_RiQi"},
-      {ix({"DZ_GongSiID", "DZ_RiQi"}),    // commission list
+      {ix({"DZ_GongSiID", "DZ_RiQi"}),    // commission list by date
+       ix({"DZ_GongSiID", "DZ_ID"}),      // commission list, page by page
        ix({"DZ_YuanGongID", "DZ_RiQi"}),  // payroll: a staff member's month
        ix({"DZ_DanHao"})}));
   t.push_back(table("YGJBZL_YuanGongJiangFaXiangXi_SJB",
@@ -265,6 +275,11 @@ std::vector<Table> serverTables() {
 
   // ---- Our own: the version of this list, one row
   t.push_back(table("JX_SchemaVersion", {"SV_ID", "SV_Version"}));
+  // ---- Our own: postings carried out, by the client's request id (server/request_log.h).
+  // In the database, not in a server's memory, so any server behind the same database
+  // recognises a retry.
+  t.push_back(table("JX_RequestLog", {"RQ_ID", "RQ_Key", "RQ_Digest", "RQ_Result", "RQ_ShiJian"},
+                    {unique(ix({"RQ_Key"})), ix({"RQ_ShiJian"})}));
 
   return t;
 }

@@ -266,7 +266,7 @@ bool isKeyword(std::string_view w) {
 class Rewriter {
  public:
   Rewriter(std::string_view sql, Dialect dialect, const schema::Catalog& catalog, std::vector<Token>& tokens)
-      : sql_(sql), dialect_(dialect), catalog_(catalog), t_(tokens) {}
+      : sql_(sql), rules_(rulesOf(dialect)), catalog_(catalog), t_(tokens) {}
 
   Rewritten run();
 
@@ -321,8 +321,10 @@ class Rewriter {
   bool sumsText(size_t i) const;
   size_t tryComparison(size_t i, size_t prev);
 
+  void emitSlot(size_t slot);
+
   std::string_view sql_;
-  Dialect dialect_;
+  const DialectRules& rules_;  // every difference between the engines is read from here
   const schema::Catalog& catalog_;
   std::vector<Token>& t_;
   Rewritten out_;
@@ -336,6 +338,19 @@ class Rewriter {
   bool hasOrderBy_ = false;
   bool severalTables_ = false;
   std::string_view firstAlias_;     // what the first table is called in the statement
+
+  // Tables of the statement's own FROM, for rule 9: a column can be NULL only on the outer
+  // side of a join (schema columns default to the empty text).
+  struct FromTable {
+    const schema::Table* table;
+    std::string_view alias;  // the name the statement calls it by
+    bool nullable;           // on the outer side of a LEFT, RIGHT or FULL join
+  };
+  std::vector<FromTable> fromTables_;
+  size_t whereFirst_ = SIZE_MAX, whereEnd_ = SIZE_MAX;  // the statement's own WHERE
+  void noteFromTable(size_t i, bool nullable);
+  bool neverNull(size_t column) const;
+  bool filteredInWhere(const FromTable& f) const;
 
   // Open parentheses: whether each closes a rewritten SUM. Deeper nesting is refused.
   std::array<bool, 64> sumParen_{};
@@ -420,28 +435,46 @@ void Rewriter::scan() {
     }
     if (depth != 0 || (t_[k].type != Tk::Ident && !isOp(k, ","))) continue;
     if (isOp(k, ",")) {
-      if (inFrom) severalTables_ = true;
+      if (inFrom) {
+        severalTables_ = true;
+        noteFromTable(nextSig(k), false);
+      }
     } else if (isWord(k, "from")) {
       inFrom = true;
       if (out_.kind == StatementKind::Select && table == SIZE_MAX) table = nextSig(k);
+      noteFromTable(nextSig(k), false);
     } else if (isWord(k, "join")) {
       severalTables_ = true;
+      // "a left join b": b may be NULL; "a right join b": everything before; full: both.
+      size_t kind = prevSig(k);
+      if (isWord(kind, "outer")) kind = prevSig(kind);
+      bool right = isWord(kind, "right") || isWord(kind, "full");
+      if (right)
+        for (auto& f : fromTables_) f.nullable = true;
+      noteFromTable(nextSig(k), isWord(kind, "left") || isWord(kind, "full"));
     } else if (isWord(k, "where") || isWord(k, "group") || isWord(k, "having") || isWord(k, "limit") ||
                isWord(k, "union")) {
       inFrom = false;
+      if (whereFirst_ != SIZE_MAX && whereEnd_ == SIZE_MAX) whereEnd_ = k;
+      if (isWord(k, "where") && whereFirst_ == SIZE_MAX) whereFirst_ = k;
       if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = k;
     } else if (isWord(k, "order") && isWord(nextSig(k), "by")) {
       inFrom = false;
+      if (whereFirst_ != SIZE_MAX && whereEnd_ == SIZE_MAX) whereEnd_ = k;
       hasOrderBy_ = true;
     } else if (isWord(k, "set") && out_.kind == StatementKind::Update && setFirst_ == SIZE_MAX) {
       setFirst_ = k;
     }
   }
-  // A select only reads: "select ... into t" would create a table (PostgreSQL).
-  if (out_.kind == StatementKind::Select)
-    for (size_t k = first; k < end_; ++k)
-      if (isWord(k, "into")) failAt("a select may not write (INTO)", k);
+  for (size_t k = first; k < end_; ++k) {
+    // A select only reads: "select ... into t" would create a table (PostgreSQL).
+    if (out_.kind == StatementKind::Select && isWord(k, "into")) failAt("a select may not write (INTO)", k);
+    // The session's settings (the statement time limit among them) are the server's.
+    if ((t_[k].type == Tk::Ident || t_[k].type == Tk::QuotedIdent) && equalNoCase(name(k), "set_config"))
+      failAt("function not allowed", k);
+  }
   if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = end_;
+  if (whereFirst_ != SIZE_MAX && whereEnd_ == SIZE_MAX) whereEnd_ = end_;
 
   if (table < end_ && (t_[table].type == Tk::Ident || t_[table].type == Tk::QuotedIdent)) {
     out_.firstTable = std::string(name(table));
@@ -451,6 +484,69 @@ void Rewriter::scan() {
     if (isWord(a, "as")) a = nextSig(a);
     if (a < end_ && t_[a].type == Tk::Ident && !isKeyword(text(a))) firstAlias_ = text(a);
   }
+}
+
+void Rewriter::noteFromTable(size_t i, bool nullable) {
+  if (i >= end_ || (t_[i].type != Tk::Ident && t_[i].type != Tk::QuotedIdent)) return;
+  const schema::Table* table = catalog_.findTable(name(i));
+  if (!table) return;
+  std::string_view alias = name(i);
+  size_t a = nextSig(i);
+  if (isWord(a, "as")) a = nextSig(a);
+  if (a < end_ && t_[a].type == Tk::Ident && !isKeyword(text(a))) alias = text(a);
+  fromTables_.push_back({table, alias, nullable});
+}
+
+// Rule 9: true when token `column` is a plain ORDER BY term (`x` or `t.x` right after BY or a
+// comma) naming a schema column that no outer join can leave NULL and no select alias hides.
+bool Rewriter::neverNull(size_t column) const {
+  if (column >= t_.size() || (t_[column].type != Tk::Ident && t_[column].type != Tk::QuotedIdent)) return false;
+  std::string_view col = name(column);
+  size_t before = prevSig(column);
+  std::string_view qualifier;
+  if (isOp(before, ".")) {
+    size_t q = prevSig(before);
+    if (q >= t_.size()) return false;
+    qualifier = name(q);
+    before = prevSig(q);
+  }
+  if (!isWord(before, "by") && !isOp(before, ",")) return false;
+  for (size_t k = 0; k < end_; ++k) {  // "sum(x) as KH_RiQi ... order by KH_RiQi"
+    size_t a = isWord(k, "as") ? nextSig(k) : end_;
+    if (a < end_ && equalNoCase(name(a), col)) return false;
+  }
+  bool found = false;
+  for (const auto& f : fromTables_) {
+    if (!qualifier.empty() && !equalNoCase(qualifier, f.alias) && !equalNoCase(qualifier, f.table->name)) continue;
+    if (!f.table->findColumn(col)) continue;
+    if (f.nullable && !filteredInWhere(f)) return false;
+    found = true;
+  }
+  return found;
+}
+
+bool isComparison(std::string_view op);
+
+// An outer join's row that found no match has NULL in every column of `f`; a WHERE whose
+// top-level AND chain compares a column of `f` drops such rows, so the join is an inner one.
+bool Rewriter::filteredInWhere(const FromTable& f) const {
+  if (whereFirst_ == SIZE_MAX) return false;
+  for (size_t k = whereFirst_ + 1; k < whereEnd_; ++k)
+    if (isWord(k, "or") || isWord(k, "not") || isWord(k, "is")) return false;
+  for (size_t k = whereFirst_ + 1; k < whereEnd_; ++k) {
+    if (!significant(k) || (t_[k].type != Tk::Ident && t_[k].type != Tk::QuotedIdent) || isKeyword(text(k))) continue;
+    size_t op = nextSig(k);
+    bool compared = op < whereEnd_ && ((t_[op].type == Tk::Op && isComparison(text(op))) || isWord(op, "like"));
+    if (!compared || !f.table->findColumn(name(k))) continue;
+    size_t dot = prevSig(k);
+    if (isOp(dot, ".")) {
+      size_t q = prevSig(dot);
+      if (q < t_.size() && (equalNoCase(name(q), f.alias) || equalNoCase(name(q), f.table->name))) return true;
+      continue;
+    }
+    return true;
+  }
+  return false;
 }
 
 // Rule 3 for the paging call: "Execute PageShowOne :@a,:@b,..." answers its parameters in
@@ -475,10 +571,15 @@ void Rewriter::emitParam(size_t i) {
   size_t slot = 0;
   while (slot < out_.params.size() && !equalNoCase(out_.params[slot], nm)) ++slot;
   if (slot == out_.params.size()) out_.params.emplace_back(nm);
-  // PostgreSQL reads "ilike$2" as one word: '$' continues an identifier there.
-  if (dialect_ == Dialect::Postgres && !out_.text.empty() && isIdentChar(static_cast<unsigned char>(out_.text.back())))
+  if (rules_.blankBeforeSlotAfterWord && !out_.text.empty() &&
+      isIdentChar(static_cast<unsigned char>(out_.text.back())))
     out_.text += ' ';
-  out_.text += dialect_ == Dialect::SQLite ? '?' : '$';
+  emitSlot(slot);
+}
+
+// Slot numbers count from 1; `slot` counts from 0.
+void Rewriter::emitSlot(size_t slot) {
+  out_.text += rules_.paramSigil;
   out_.text += std::to_string(slot + 1);
 }
 
@@ -522,24 +623,27 @@ void Rewriter::emit(size_t i) {
         if (depth_ == sumParen_.size()) failAt("parentheses nested too deep", i);
         sumParen_[depth_++] = false;
       } else if (w == ")") {
-        // Rule 6 (PostgreSQL): close the cast opened after SUM(.
-        if (depth_ > 0 && sumParen_[--depth_]) out_.text += "),'') AS NUMERIC)";
+        // Rule 6 (no exact sum function): close the cast opened after SUM(.
+        if (depth_ > 0 && sumParen_[--depth_]) {
+          out_.text += "),'') AS ";
+          out_.text += rules_.numericType;
+          out_.text += ')';
+        }
       }
       out_.text += w;
       return;
     case Tk::Ident:
-      if (dialect_ == Dialect::Postgres) {
-        // Rule 9: LIKE is case-insensitive in the original database.
-        if (equalNoCase(w, "like")) {
-          out_.text += w[0] == 'l' ? "ilike" : "ILIKE";
-          return;
-        }
-        // Rule 9: NULLs sort last on descending order, as in SQLite and the original. An
-        // identity is never NULL, and leaving it bare lets its index serve the order.
-        size_t before = prevSig(i);
-        bool neverNull = before < t_.size() && (t_[before].type == Tk::Ident || t_[before].type == Tk::QuotedIdent) &&
-                         catalog_.isIntegerColumn(name(before));
-        if (equalNoCase(w, "desc") && !neverNull && !isWord(nextSig(i), "nulls")) {
+      // Rule 9: LIKE is case-insensitive in the original database.
+      if (equalNoCase(w, "like") && !equalNoCase(w, rules_.caseInsensitiveLike)) {
+        for (const char* c = rules_.caseInsensitiveLike; *c; ++c)
+          out_.text += w[0] == 'l' ? *c : static_cast<char>(*c - 'a' + 'A');
+        return;
+      }
+      if (rules_.descendingNeedsNullsLast) {
+        // Rule 9: NULLs sort last on descending order, as in SQLite and the original. A schema
+        // column outside an outer join is never NULL (text defaults to ''), and leaving its
+        // order bare lets an index serve it.
+        if (equalNoCase(w, "desc") && !neverNull(prevSig(i)) && !isWord(nextSig(i), "nulls")) {
           out_.text += w;
           out_.text += " NULLS LAST";
           return;
@@ -624,7 +728,8 @@ bool bindsTighter(std::string_view op) {
 // Rules 7 and 8: "side op side" where a type rule applies. Writes the comparison and answers
 // the token after it, or 0 when nothing applies (the caller then writes token i as usual).
 size_t Rewriter::tryComparison(size_t i, size_t prev) {
-  if (prev < end_ && t_[prev].type == Tk::Op && bindsTighter(text(prev))) return 0;
+  // An opening parenthesis starts a new expression: "(a=05 and ...)" is a comparison too.
+  if (prev < end_ && t_[prev].type == Tk::Op && bindsTighter(text(prev)) && text(prev) != "(") return 0;
   Side l = sideAt(i);
   if (l.kind == Operand::None) return 0;
   size_t op = nextSig(l.last);
@@ -641,7 +746,7 @@ size_t Rewriter::tryComparison(size_t i, size_t prev) {
   auto decide = [&](const Side& a, const Side& b, Cast& ac, Cast& bc) {
     // Rule 7: text column against an integer literal compares as numbers (both engines).
     if (a.kind == Operand::TextColumn && b.kind == Operand::IntLiteral) ac = Cast::ToInteger;
-    if (dialect_ != Dialect::Postgres || a.kind != Operand::IntColumn) return;
+    if (!rules_.integerColumnsNeedCastAgainstText || a.kind != Operand::IntColumn) return;
     // Rule 8 (PostgreSQL): integer column against text.
     if (b.kind == Operand::TextColumn) ac = Cast::ToVarchar;
     if (b.kind == Operand::Param) bc = Cast::ParamToInteger;
@@ -672,7 +777,9 @@ void Rewriter::emitSide(const Side& side, Cast cast) {
       // reading as 0 (SQLite); both engines then agree.
       o += "CAST(NULLIF(TRIM(";
       emitRange(side.first, side.last + 1);
-      o += dialect_ == Dialect::Postgres ? "),'') AS BIGINT)" : "),'') AS INTEGER)";
+      o += "),'') AS ";
+      o += rules_.integerType;
+      o += ')';
       return;
     case Cast::ToVarchar:
       o += "CAST(";
@@ -696,7 +803,9 @@ void Rewriter::emitSide(const Side& side, Cast cast) {
       o += p;
       o += " ~ '^[0-9]{1,18}$' THEN ";
       o += p;
-      o += " END AS BIGINT)";
+      o += " END AS ";
+      o += rules_.integerType;
+      o += ')';
       return;
     }
   }
@@ -734,11 +843,10 @@ void Rewriter::emitTail() {
   o += "\nLIMIT ";
   if (t_[topCount_].type == Tk::Param) {
     // The slot was taken where TOP stood, so numbering still follows the input order.
-    o += dialect_ == Dialect::SQLite ? '?' : '$';
     std::string_view nm = text(topCount_).substr(1);
     size_t slot = 0;
     while (!equalNoCase(out_.params[slot], nm)) ++slot;
-    o += std::to_string(slot + 1);
+    emitSlot(slot);
   } else {
     o += text(topCount_);
   }
@@ -783,8 +891,8 @@ Rewritten Rewriter::run() {
         out_.text += (binary && !numeric) ? "||" : "+";
       } else if (tk.type == Tk::Ident && equalNoCase(w, "sum") && sumsText(i)) {
         // Rule 6: exact decimal sum of text amounts.
-        if (dialect_ == Dialect::SQLite) {
-          out_.text += "jx_sum";
+        if (rules_.textSumFunction) {
+          out_.text += rules_.textSumFunction;
         } else {
           out_.text += w;
           size_t open = nextSig(i);
@@ -809,20 +917,185 @@ Rewritten Rewriter::run() {
   return std::move(out_);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Rule 11: right joins. SQLite plans "a right join b" as a scan of b for every row of a; the
+// same rows come from "b left join a" through b's index. The statement's own FROM is rebuilt
+// from its tokens with each right join turned round, before the other rules run.
+
+class JoinTurner {
+ public:
+  JoinTurner(std::string_view sql, const std::vector<Token>& t) : sql_(sql), t_(t) {}
+
+  // The statement with its right joins turned round; empty when it has none at its own level.
+  std::string run();
+
+ private:
+  struct Join {
+    size_t opFirst, opLast;      // the join words
+    size_t refFirst, refLast;    // the table (and alias) joined
+    size_t condFirst, condLast;  // ON / USING ... ; condFirst == SIZE_MAX when there is none
+    bool right;
+  };
+
+  bool sig(size_t i) const { return t_[i].type != Tk::Space && t_[i].type != Tk::Comment; }
+  std::string_view text(size_t i) const { return sql_.substr(t_[i].start, t_[i].len); }
+  bool word(size_t i, std::string_view w) const {
+    return i < sig_.size() && t_[sig_[i]].type == Tk::Ident && equalNoCase(text(sig_[i]), w);
+  }
+  bool op(size_t i, std::string_view o) const { return i < sig_.size() && t_[sig_[i]].type == Tk::Op && text(sig_[i]) == o; }
+  // Source text from significant token a to significant token b, inclusive.
+  std::string span(size_t a, size_t b) const {
+    return std::string(sql_.substr(t_[sig_[a]].start, t_[sig_[b]].start + t_[sig_[b]].len - t_[sig_[a]].start));
+  }
+  // Number of words of the join operator starting at significant token i (0 if none).
+  size_t joinWords(size_t i) const;
+  [[noreturn]] void refuse(const char* what, size_t i) const {
+    fail(sql_, what, t_[sig_[i]].start, t_[sig_[i]].len);
+  }
+
+  std::string_view sql_;
+  const std::vector<Token>& t_;
+  std::vector<size_t> sig_;   // significant tokens
+  std::vector<int> depth_;    // parenthesis depth of each significant token
+};
+
+size_t JoinTurner::joinWords(size_t i) const {
+  size_t k = i;
+  if (word(k, "natural")) ++k;
+  if (word(k, "left") || word(k, "right") || word(k, "full") || word(k, "inner") || word(k, "cross")) ++k;
+  if (word(k, "outer")) ++k;
+  return word(k, "join") ? k - i + 1 : 0;
+}
+
+std::string JoinTurner::run() {
+  int depth = 0;
+  for (size_t i = 0; i < t_.size(); ++i) {
+    if (!sig(i)) continue;
+    if (t_[i].type == Tk::Semi) break;
+    if (t_[i].type == Tk::Op && text(i) == ")") --depth;
+    sig_.push_back(i);
+    depth_.push_back(depth);
+    if (t_[i].type == Tk::Op && text(i) == "(") ++depth;
+  }
+  const size_t n = sig_.size();
+  if (n == 0 || !word(0, "select")) return {};
+  size_t from = SIZE_MAX, end = n;
+  for (size_t i = 1; i < n; ++i) {
+    if (depth_[i] != 0) continue;
+    if (from == SIZE_MAX && word(i, "from")) from = i;
+    else if (from != SIZE_MAX && (word(i, "where") || word(i, "group") || word(i, "having") || word(i, "order") ||
+                                  word(i, "limit") || word(i, "union"))) {
+      end = i;
+      break;
+    }
+  }
+  if (from == SIZE_MAX || from + 1 >= end) return {};
+  bool any = false;
+  for (size_t i = from + 1; i < end; ++i)
+    if (depth_[i] == 0 && word(i, "right") && joinWords(i)) any = true;
+  if (!any) return {};
+
+  // Each comma-separated item: a table, then its joins.
+  std::string fromText;
+  std::vector<std::string> qualifiers;  // every table's name or alias, in the order written
+  auto qualifierOf = [&](size_t a, size_t b) {
+    if (a == b && (t_[sig_[a]].type == Tk::Ident || t_[sig_[a]].type == Tk::QuotedIdent)) return std::string(text(sig_[a]));
+    if (a < b && t_[sig_[b]].type == Tk::Ident && !isKeyword(text(sig_[b]))) return std::string(text(sig_[b]));
+    return std::string();
+  };
+  size_t i = from + 1;
+  while (i < end) {
+    size_t itemEnd = i;
+    while (itemEnd < end && !(depth_[itemEnd] == 0 && op(itemEnd, ","))) ++itemEnd;
+    // The first table runs to the first join at depth 0.
+    size_t k = i;
+    while (k < itemEnd && !(depth_[k] == 0 && joinWords(k))) ++k;
+    if (k == i) refuse("a join needs a table before it", i);
+    std::string acc = span(i, k - 1);
+    qualifiers.push_back(qualifierOf(i, k - 1));
+    bool accJoined = false;
+    while (k < itemEnd) {
+      Join j{};
+      size_t w = joinWords(k);
+      j.opFirst = k;
+      j.opLast = k + w - 1;
+      j.right = false;
+      for (size_t x = j.opFirst; x <= j.opLast; ++x) j.right = j.right || word(x, "right");
+      j.refFirst = k + w;
+      size_t r = j.refFirst;
+      while (r < itemEnd && !(depth_[r] == 0 && (word(r, "on") || word(r, "using") || joinWords(r)))) ++r;
+      if (r == j.refFirst) refuse("a join needs a table after it", j.opLast);
+      j.refLast = r - 1;
+      j.condFirst = SIZE_MAX;
+      if (r < itemEnd && (word(r, "on") || word(r, "using"))) {
+        j.condFirst = r;
+        size_t c = r + 1;
+        while (c < itemEnd && !(depth_[c] == 0 && joinWords(c))) ++c;
+        j.condLast = c - 1;
+        r = c;
+      }
+      std::string ref = span(j.refFirst, j.refLast);
+      std::string cond = j.condFirst == SIZE_MAX ? "" : " " + span(j.condFirst, j.condLast);
+      qualifiers.push_back(qualifierOf(j.refFirst, j.refLast));
+      if (j.right) {
+        std::string kind = word(j.opFirst, "natural") ? "NATURAL LEFT" : "LEFT";
+        for (size_t x = j.opFirst; x <= j.opLast; ++x)
+          if (word(x, "outer")) kind += " OUTER";
+        acc = ref + " " + kind + " JOIN " + (accJoined ? "(" + acc + ")" : acc) + cond;
+      } else {
+        acc += " " + span(j.opFirst, j.opLast) + " " + ref + cond;
+      }
+      accJoined = true;
+      k = r;
+    }
+    fromText += (fromText.empty() ? "" : ", ") + acc;
+    i = itemEnd + 1;
+  }
+
+  // "select *" lists the tables' columns in the order they were written; keep that order.
+  std::string head;
+  size_t copied = 0;
+  for (size_t s = 1; s < from; ++s) {
+    if (depth_[s] != 0 || !op(s, "*") || op(s - 1, ".") || !(op(s + 1, ",") || s + 1 == from)) continue;
+    std::string all;
+    for (const auto& q : qualifiers) {
+      if (q.empty()) refuse("select * over a right join needs every table named", s);
+      all += (all.empty() ? "" : ", ") + q + ".*";
+    }
+    head += std::string(sql_.substr(copied, t_[sig_[s]].start - copied)) + all;
+    copied = t_[sig_[s]].start + 1;
+  }
+  head += std::string(sql_.substr(copied, t_[sig_[from]].start + t_[sig_[from]].len - copied));
+  size_t tail = t_[sig_[end - 1]].start + t_[sig_[end - 1]].len;
+  return head + " " + fromText + std::string(sql_.substr(tail));
+}
+
 }  // namespace
 
 Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& catalog) {
   // One token vector per thread, reused: rewriting allocates only the result.
   thread_local std::vector<Token> tokens;
   tokens.clear();
-  if (sql.size() > UINT32_MAX) throw SqlError("statement too long", 0, std::string());
+  // Client statements are a few KB at most; the token vector of each thread keeps its size.
+  if (sql.size() > kMaxStatementBytes)
+    throw SqlError("statement longer than " + std::to_string(kMaxStatementBytes) + " bytes", 0, std::string());
+  // Rule 11 first; most statements have no "right" at all and skip it.
+  bool mayJoinRight = false;
+  for (size_t i = 0; i + 5 <= sql.size() && !mayJoinRight; ++i)
+    mayJoinRight = (sql[i] == 'r' || sql[i] == 'R') && equalNoCase(sql.substr(i, 5), "right");
+  if (mayJoinRight) {
+    tokenize(sql, tokens);
+    std::string turned = JoinTurner(sql, tokens).run();
+    tokens.clear();
+    if (!turned.empty()) return Rewriter(turned, dialect, catalog, tokens).run();
+  }
   return Rewriter(sql, dialect, catalog, tokens).run();
 }
 
 std::optional<SelectOfOneTable> selectOfOneTable(std::string_view sql) {
   thread_local std::vector<Token> all;
   all.clear();
-  if (sql.size() > UINT32_MAX) return std::nullopt;
+  if (sql.size() > kMaxStatementBytes) return std::nullopt;
   try {
     tokenize(sql, all);
   } catch (const SqlError&) {

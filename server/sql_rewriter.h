@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "server/dialect.h"
+
 namespace jx::schema { class Catalog; }
 
 namespace jx::sql {
-
-enum class Dialect { SQLite, Postgres };
 
 enum class StatementKind { Select, Insert, Update, Delete, PageShowOne };
 
@@ -36,8 +36,11 @@ class SqlError : public std::runtime_error {
   std::string token_;  // the token as written
 };
 
-// Throws SqlError for more than one statement, unrecognized tokens, unterminated strings
-// or comments, and statements other than SELECT/INSERT/UPDATE/DELETE/Execute PageShowOne.
+constexpr size_t kMaxStatementBytes = 1 << 20;
+
+// Throws SqlError for a text longer than kMaxStatementBytes, more than one statement,
+// unrecognized tokens, unterminated strings or comments, and statements other than
+// SELECT/INSERT/UPDATE/DELETE/Execute PageShowOne.
 Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& catalog);
 
 // "select [top n] list from Table [where ...] [order by ...]": each row is one row of Table

@@ -8,7 +8,7 @@
 
 #include "platform/report/qr_code.h"
 #include "platform/report/report.h"
-#include "shell/print/print_staging.h"
+#include "shell/kit/print_staging.h"
 
 namespace {
 

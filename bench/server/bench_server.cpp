@@ -3,7 +3,11 @@
 //   JX_BENCH_DB   SQLite file (default /tmp/jx-bench.sqlite) or postgres:<conninfo>
 //   JX_BENCH_MEMBERS / JX_BENCH_JOURNAL   row counts (default 1,000,000 / 5,000,000)
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <thread>
@@ -39,7 +43,7 @@ struct World {
   jx::remote::TSQLConnection conn;
 
   World() {
-    factory = jx::server::makeBackendFactory(database);
+    factory = jx::server::makeBackendFactory(database, {.statementTimeoutMs = 0});  // generating takes long
     db = factory->connect();
     db->createSchema(jx::schema::Catalog::instance());
     jx::bench::generate(*db, size);
@@ -48,14 +52,18 @@ struct World {
     s.port = 0;
     s.database = database;
     s.authPasswordHash = jx::hashPassword("bench");
+    s.threads = 48;  // the tills' keep-alive connections each hold a worker in this HTTP layer
     server = std::make_unique<jx::server::JxServer>(s);
     server->bind();
     thread = std::thread([this] { server->run(); });
-    conn.HostName = "127.0.0.1";
-    conn.Port = server->port();
-    conn.DSAuthenticationUser = QString::fromStdString(s.authUser);
-    conn.DSAuthenticationPassword = "bench";
-    conn.Open();
+    connect(conn);
+  }
+  void connect(jx::remote::TSQLConnection& c) {
+    c.HostName = "127.0.0.1";
+    c.Port = server->port();
+    c.DSAuthenticationUser = QString::fromStdString(jx::server::ServerSettings{}.authUser);
+    c.DSAuthenticationPassword = "bench";
+    c.Open();
   }
   ~World() {
     conn.Close();
@@ -93,6 +101,42 @@ void BM_LookupDirect(benchmark::State& state) {
   for (auto _ : state) {
     auto rs = w.db->query(rw.text, {Value::text(lookupValue(state.range(0), rng() % w.size.members + 1))});
     if (rs.rows.size() != 1) state.SkipWithError("member not found");
+  }
+}
+
+// The engine alone: the same rewritten statement prepared once on a bare libpq connection,
+// run with one round trip each; the floor under the two measures above.
+void BM_LookupEngine(benchmark::State& state) {
+  auto& w = world();
+  if (w.db->dialect() != jx::sql::Dialect::Postgres) {
+    state.SkipWithError("PostgreSQL only (SQLite's direct figure is the engine's)");
+    return;
+  }
+  std::string conninfo = w.database.rfind("postgres:", 0) == 0 ? w.database.substr(9) : w.database;
+  PGconn* c = PQconnectdb(conninfo.c_str());
+  auto rw = w.rewrite(kLookups[state.range(0)]);
+  PQclear(PQprepare(c, "lookup", rw.text.c_str(), 0, nullptr));
+  std::mt19937_64 rng(42);
+  for (auto _ : state) {
+    std::string v = lookupValue(state.range(0), rng() % w.size.members + 1);
+    const char* values[] = {v.c_str()};
+    PGresult* r = PQexecPrepared(c, "lookup", 1, values, nullptr, nullptr, 0);
+    if (PQntuples(r) != 1) state.SkipWithError("member not found");
+    PQclear(r);
+  }
+  PQfinish(c);
+}
+
+// The provider in process, as the server runs it for one request, without HTTP.
+void BM_LookupProvider(benchmark::State& state) {
+  auto& w = world();
+  jx::server::Provider provider(*w.db, jx::schema::Catalog::instance());
+  std::mt19937_64 rng(42);
+  nlohmann::json request = {{"op", "open"}, {"sql", kLookups[state.range(0)]}};
+  for (auto _ : state) {
+    request["params"]["v"] = lookupValue(state.range(0), rng() % w.size.members + 1);
+    auto r = provider.handle(request);
+    if (r["rows"].size() != 1) state.SkipWithError("member not found");
   }
 }
 
@@ -141,6 +185,7 @@ void BM_PageDirect(benchmark::State& state) {
   jx::server::PageBookmarks marks;
   jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
   nlohmann::json request = openPage(p);
+  provider.handle(request);  // marks taken before the clock runs
   for (auto _ : state) {
     auto r = provider.handle(request);
     if (r["rows"].empty()) state.SkipWithError("empty page");
@@ -173,7 +218,7 @@ void BM_PageAfterWrite(benchmark::State& state) {
   jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
   nlohmann::json request = openPage(p);
   for (auto _ : state) {
-    marks.noteWrite("KHZL_KeHuZiLiaoXiangXi_SJB", false);
+    marks.noteWrite({jx::server::WriteNote::Kind::Delete, "khzl_kehuziliaoxiangxi_sjb", {}});
     benchmark::DoNotOptimize(provider.handle(request));
   }
 }
@@ -196,6 +241,141 @@ void BM_PageAfterInsert(benchmark::State& state) {
     benchmark::DoNotOptimize(provider.handle(page));
   }
   w.db->execute("DELETE FROM KHZL_KeHuZiLiaoXiangXi_SJB WHERE KH_BianHao='NEW'", {});
+}
+
+// Tills posting member updates through the server while pages are read: each till updates a
+// random member's balance, total and last contact (what every sale writes), then waits
+// JX_BENCH_TILL_PAUSE_MS (default 5 ms: some hundred times a shop's rate).
+class Tills {
+ public:
+  explicit Tills(int count) {
+    int pauseMs = std::stoi(env("JX_BENCH_TILL_PAUSE_MS", "5"));
+    for (int i = 0; i < count; ++i)
+      threads_.emplace_back([this, i, pauseMs] {
+        jx::remote::TSQLConnection c;
+        world().connect(c);
+        jx::remote::TClientDataSet ds(c, "SQL");
+        ds.CommandText =
+            "update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianYuCun=:v,KH_XiaoFeiZongE=:x,"
+            "KH_ZuiJinLianXiShiJian=:t where KH_ID=:id";
+        std::mt19937_64 rng(i);
+        while (!stop_) {
+          ds.Params.set("v", "12.50").set("x", "100.00").set("t", "2026-01-01 10:00:00")
+              .set("id", QString::number(rng() % world().size.members + 1));
+          try {
+            ds.Execute();
+            ++posts_;
+          } catch (const std::exception&) {
+            ++errors_;
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+      });
+  }
+  ~Tills() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+  }
+  int64_t posts() const { return posts_; }
+  int64_t errors() const { return errors_; }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<int64_t> posts_{0}, errors_{0};
+  std::vector<std::thread> threads_;
+};
+
+jx::remote::TClientDataSet& pageDataSet(jx::remote::TClientDataSet& ds, const jx::server::PageRequest& p) {
+  ds.CommandText = "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr";
+  ds.Params.set("@PageSize", QString::number(p.pageSize))
+      .set("@PageCurrent", QString::number(p.pageCurrent))
+      .set("@FdName", QString::fromStdString(p.fdName))
+      .set("@SelectStr", QString::fromStdString(p.selectStr))
+      .set("@FromStr", QString::fromStdString(p.fromStr))
+      .set("@WhereStr", QString::fromStdString(p.whereStr))
+      .set("@OrderByStr", QString::fromStdString(p.orderByStr))
+      .set("g", "GS000002");
+  return ds;
+}
+
+// While 20 tills post: 0 = any page of the member list by key (random), 1 = the last page of
+// one company's members. Round trips through the server, whose page marks the posts must not
+// spoil (a post updates no column the lists read).
+void BM_PageWhileTillsPost(benchmark::State& state) {
+  auto& w = world();
+  jx::server::PageRequest p = memberPage(1);
+  int64_t pages = (w.size.members + 19) / 20;
+  if (state.range(0) == 1) {
+    p.whereStr = "KH_GongSiID=:g";
+    pages = (w.size.members / 5 + 19) / 20;
+  }
+  jx::remote::TClientDataSet ds(w.conn, "GOSQL");
+  p.pageCurrent = pages;
+  pageDataSet(ds, p).Open();  // marks taken before the clock runs
+  Tills tills(20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::mt19937_64 rng(7);
+  int64_t before = tills.posts();
+  auto start = std::chrono::steady_clock::now();
+  std::vector<double> took;
+  for (auto _ : state) {
+    ds.Params.set("@PageCurrent", QString::number(state.range(0) == 1 ? pages : int64_t(rng() % pages) + 1));
+    auto t0 = std::chrono::steady_clock::now();
+    ds.Open();
+    took.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    if (ds.IsEmpty()) state.SkipWithError("empty page");
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::sort(took.begin(), took.end());
+  if (!took.empty()) {
+    state.counters["p99_us"] = took[took.size() * 99 / 100];
+    state.counters["max_us"] = took.back();
+  }
+  state.counters["posts_per_s"] = (tills.posts() - before) / seconds;
+  state.counters["post_errors"] = static_cast<double>(tills.errors());
+}
+
+// Orders other than the key alone: 0 = one company's members by card date, newest first;
+// 1 = every member by name. Argument 2: first, middle or last page. Direct (in process) and
+// through the server.
+jx::server::PageRequest orderedPage(int which, int where) {
+  auto p = memberPage(1);
+  int64_t rows = world().size.members;
+  if (which == 0) {
+    p.whereStr = "KH_GongSiID=:g";
+    p.orderByStr = "KH_RiQi desc";
+    rows /= 5;
+  } else {
+    p.orderByStr = "KH_MingCheng";
+  }
+  int64_t last = (rows + 19) / 20;
+  p.pageCurrent = where == 0 ? 1 : where == 1 ? last / 2 : last;
+  return p;
+}
+
+void BM_OrderedPageDirect(benchmark::State& state) {
+  auto& w = world();
+  auto p = orderedPage(state.range(0), state.range(1));
+  jx::server::PageBookmarks marks;
+  jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
+  nlohmann::json request = openPage(p);
+  request["params"]["g"] = "GS000002";
+  provider.handle(request);  // marks taken before the clock runs
+  for (auto _ : state) {
+    auto r = provider.handle(request);
+    if (r["rows"].empty()) state.SkipWithError("empty page");
+  }
+}
+
+void BM_OrderedPageServer(benchmark::State& state) {
+  auto& w = world();
+  auto p = orderedPage(state.range(0), state.range(1));
+  jx::remote::TClientDataSet ds(w.conn, "GOSQL");
+  pageDataSet(ds, p).Open();
+  for (auto _ : state) {
+    ds.Open();
+    if (ds.IsEmpty()) state.SkipWithError("empty page");
+  }
 }
 
 const char* kCounts[] = {
@@ -229,11 +409,19 @@ void BM_JournalSumServer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LookupDirect)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupEngine)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupProvider)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupServer)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageDirect)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageServer)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PageAfterInsert)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageWhileTillsPost)->ArgName("any_by_key_company_last")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)
+    ->MinTime(3)->UseRealTime();
+BENCHMARK(BM_OrderedPageDirect)->ArgNames({"company_date_name", "first_middle_last"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderedPageServer)->ArgNames({"company_date_name", "first_middle_last"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountDirect)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountServer)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JournalSumServer)->Unit(benchmark::kMicrosecond);

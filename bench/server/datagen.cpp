@@ -74,7 +74,9 @@ void generate(server::Backend& db, const DataSize& size) {
         {});
     db.commit();
   }
-  if (db.dialect() == sql::Dialect::Postgres) db.execute("ANALYZE", {});
+  // PostgreSQL: the filled tables only; the server's role may not analyze the system catalogue.
+  if (db.dialect() == sql::Dialect::Postgres)
+    db.execute("ANALYZE KHZL_KeHuZiLiaoXiangXi_SJB, XTWH_GongSiLiuShuiXiangXi_SJB, CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", {});
   else db.execute("ANALYZE", {});
 }
 

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    auto factory = jx::server::makeBackendFactory(argv[1]);
+    // Filling a million rows is one long statement: no time limit.
+    auto factory = jx::server::makeBackendFactory(argv[1], {.statementTimeoutMs = 0});
     auto db = factory->connect();
     db->createSchema(jx::schema::Catalog::instance());
     jx::bench::DataSize size;

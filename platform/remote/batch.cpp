@@ -1,6 +1,7 @@
 #include "platform/remote/batch.h"
 
 #include "platform/remote/connection.h"
+#include "platform/remote/request_id.h"
 
 namespace jx::remote {
 
@@ -21,11 +22,14 @@ TBatch& TBatch::apply(TClientDataSet& dataset) {
 
 void TBatch::run() {
   if (steps_.empty()) return;
-  auto reply = connection_.post("/datasnap/provider/" + provider_.toStdString(), {{"op", "batch"}, {"steps", steps_}});
+  if (requestId_.isEmpty()) requestId_ = newRequestId();
+  auto reply = connection_.postOnce("/datasnap/provider/" + provider_.toStdString(),
+                                    {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", steps_}});
   const auto& results = reply.at("results");
   for (auto& [index, ds] : datasets_) ds->changesApplied(results.at(index));
   steps_ = nlohmann::json::array();
   datasets_.clear();
+  requestId_.clear();
 }
 
 }  // namespace jx::remote

@@ -28,13 +28,24 @@ class TBatch {
 
   // Runs every step in one transaction. Throws RemoteError (kind "Conflict" when a row count
   // or an edited row did not match) and then nothing of the batch is written.
+  // The batch is one posting attempt with a request id (request_id.h): made on the first run,
+  // resent once by itself after a lost answer, and kept after a failure, so running the batch
+  // again retries the same attempt and the server posts it at most once. A successful run
+  // empties the batch and forgets the id: what is added next is a new posting.
   void run();
+
+  // The attempt's id; empty until the first run() or setRequestId().
+  const QString& requestId() const { return requestId_; }
+  // Makes this batch the retry of an attempt sent before (a window keeps the id of an action
+  // the operator confirmed, and builds the same batch again to retry it).
+  void setRequestId(QString id) { requestId_ = std::move(id); }
 
  private:
   TSQLConnection& connection_;
   QString provider_;
   nlohmann::json steps_ = nlohmann::json::array();
   std::vector<std::pair<size_t, TClientDataSet*>> datasets_;  // step index → dataset to mark applied
+  QString requestId_;                                         // this posting attempt
 };
 
 }  // namespace jx::remote

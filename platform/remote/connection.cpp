@@ -44,6 +44,17 @@ nlohmann::json TSQLConnection::post(const std::string& path, const nlohmann::jso
   return send(path, body);
 }
 
+nlohmann::json TSQLConnection::postOnce(const std::string& path, const nlohmann::json& body) {
+  std::lock_guard lock(mutex_);
+  if (!connected_ || !client_) throw RemoteError(0, "NotConnected", "the remote connection is closed");
+  try {
+    return send(path, body);
+  } catch (const RemoteError& e) {
+    if (e.kind() != "Transport") throw;
+  }
+  return send(path, body);  // the client opens a fresh socket for it
+}
+
 nlohmann::json TSQLConnection::send(const std::string& path, const nlohmann::json& body) {
   auto res = client_->Post(path.c_str(), body.dump(), "application/json; charset=utf-8");
   if (!res) {

@@ -51,6 +51,10 @@ class TSQLConnection {
   // POSTs `body` to `path`; throws RemoteError on a transport error or an HTTP error status.
   // Used by the datasets and the server-method proxy; requires an open connection.
   nlohmann::json post(const std::string& path, const nlohmann::json& body);
+  // The same for a posting that carries a request id: after a transport error (the request or
+  // its answer lost, kind "Transport") it is sent once more, unchanged, so the server answers
+  // the first result if the first attempt landed. Throws what post() throws.
+  nlohmann::json postOnce(const std::string& path, const nlohmann::json& body);
 
  private:
   nlohmann::json send(const std::string& path, const nlohmann::json& body);

@@ -1,6 +1,7 @@
 #include "platform/remote/server_methods.h"
 
 #include "platform/remote/connection.h"
+#include "platform/remote/request_id.h"
 
 namespace jx::remote {
 
@@ -11,12 +12,14 @@ void TDSServerCommand::Prepare() {
   path_ = "/datasnap/rest/TServerMethods1/" + Text.mid(prefix.size()).toStdString();
 }
 
-nlohmann::json TDSServerCommand::ExecuteUpdate(const QStringList& parameters) {
+nlohmann::json TDSServerCommand::ExecuteUpdate(const QStringList& parameters, const QString& requestId) {
   if (!Prepared()) Prepare();
   nlohmann::json args = nlohmann::json::array();
   for (const auto& p : parameters) args.push_back(p.toStdString());
   ++executions_;
-  auto reply = connection_.post(path_, {{"args", args}});
+  nlohmann::json body{{"args", args}};
+  if (!requestId.isEmpty()) body["requestId"] = requestId.toStdString();
+  auto reply = requestId.isEmpty() ? connection_.post(path_, body) : connection_.postOnce(path_, body);
   return reply.contains("result") ? reply["result"] : nlohmann::json();
 }
 
@@ -27,13 +30,29 @@ TServerMethods1Client::~TServerMethods1Client() = default;
 
 nlohmann::json TServerMethods1Client::call(std::unique_ptr<TDSServerCommand>& command, const char* method,
                                            const QStringList& args) {
+  return send(command, method, args, {});
+}
+
+nlohmann::json TServerMethods1Client::send(std::unique_ptr<TDSServerCommand>& command, const char* method,
+                                           const QStringList& args, const QString& requestId) {
   if (!command) {
     command = std::make_unique<TDSServerCommand>(connection_);
     command->CommandType = "DataSnap.ServerMethod";
     command->Text = QStringLiteral("TServerMethods1.") + method;
     command->Prepare();
   }
-  return command->ExecuteUpdate(args);
+  return command->ExecuteUpdate(args, requestId);
+}
+
+bool TServerMethods1Client::post(std::unique_ptr<TDSServerCommand>& command, const char* method,
+                                 const QStringList& args) {
+  lastRequestId_ = nextRequestId_.isEmpty() ? newRequestId() : nextRequestId_;
+  nextRequestId_.clear();
+  auto r = send(command, method, args, lastRequestId_);
+  if (!r.is_boolean())
+    throw RemoteError(200, "Protocol", QStringLiteral("%1 answered %2 instead of true or false")
+                                           .arg(method, QString::fromStdString(r.dump())));
+  return r.get<bool>();
 }
 
 bool TServerMethods1Client::callBool(std::unique_ptr<TDSServerCommand>& command, const char* method,
@@ -79,13 +98,13 @@ bool TServerMethods1Client::AddArticle(const QString& Name, const QString& MeMa,
 bool TServerMethods1Client::SW_YuJingFenXi(const QString& YingPanID, const QString& GongSi,
                                            const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                            const QString& CangKu) {
-  return callBool(FYuJingFenXiCommand, "SW_YuJingFenXi", {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, CangKu});
+  return post(FYuJingFenXiCommand, "SW_YuJingFenXi", {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, CangKu});
 }
 bool TServerMethods1Client::SW_XianJinShouZhi(const QString& YingPanID, const QString& GongSi,
                                               const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                               const QString& DanHao, const QString& LeiBie, const QString& MingCheng,
                                               const QString& ShuoMing, const QString& JinE) {
-  return callBool(FXianJinShouZhiCommand, "SW_XianJinShouZhi",
+  return post(FXianJinShouZhiCommand, "SW_XianJinShouZhi",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, LeiBie, MingCheng, ShuoMing, JinE});
 }
 bool TServerMethods1Client::SW_HuiYuanChongZhi(const QString& YingPanID, const QString& GongSi,
@@ -94,7 +113,7 @@ bool TServerMethods1Client::SW_HuiYuanChongZhi(const QString& YingPanID, const Q
                                                const QString& FangShi, const QString& ChongZhiJinE,
                                                const QString& ZengSongJine, const QString& ChongZhiHeJi,
                                                const QString& JiFen, const QString& ShuoMing) {
-  return callBool(FHuiYuanChongZhiCommand, "SW_HuiYuanChongZhi",
+  return post(FHuiYuanChongZhiCommand, "SW_HuiYuanChongZhi",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, FangShi, ChongZhiJinE,
                    ZengSongJine, ChongZhiHeJi, JiFen, ShuoMing});
 }
@@ -102,7 +121,7 @@ bool TServerMethods1Client::SW_HuiYuanTiXian(const QString& YingPanID, const QSt
                                              const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                              const QString& DanHao, const QString& HuiYuanID, const QString& JinE,
                                              const QString& ShuoMing) {
-  return callBool(FHuiYuanTiXianCommand, "SW_HuiYuanTiXian",
+  return post(FHuiYuanTiXianCommand, "SW_HuiYuanTiXian",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JinE, ShuoMing});
 }
 bool TServerMethods1Client::SW_ShangPinTuiHuoJinE(const QString& YingPanID, const QString& GongSi,
@@ -111,7 +130,7 @@ bool TServerMethods1Client::SW_ShangPinTuiHuoJinE(const QString& YingPanID, cons
                                                   const QString& JiFen, const QString& ShuLiang,
                                                   const QString& HeJiJinE, const QString& ZhiFuJinE,
                                                   const QString& ShuoMing) {
-  return callBool(FShangPinTuiHuoJinECommand, "SW_ShangPinTuiHuoJinE",
+  return post(FShangPinTuiHuoJinECommand, "SW_ShangPinTuiHuoJinE",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE,
                    ZhiFuJinE, ShuoMing});
 }
@@ -120,7 +139,7 @@ bool TServerMethods1Client::SW_KuCunXiuGai(const QString& YingPanID, const QStri
                                            const QString& LeiXing, const QString& CangKu, const QString& DanHao,
                                            const QString& BianHao, const QString& ShuLiang, const QString& DanJia,
                                            const QString& HeJi, const QString& ShuoMing) {
-  return callBool(FKuCunXiuGaiCommand, "SW_KuCunXiuGai",
+  return post(FKuCunXiuGaiCommand, "SW_KuCunXiuGai",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, LeiXing, CangKu, DanHao, BianHao, ShuLiang, DanJia,
                    HeJi, ShuoMing});
 }
@@ -128,21 +147,21 @@ bool TServerMethods1Client::SW_YuanGongJiaoBan(const QString& YingPanID, const Q
                                                const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                                const QString& BianHao, const QString& JinE, const QString& JieBanID,
                                                const QString& ShuoMing) {
-  return callBool(FYuanGongJiaoBanCommand, "SW_YuanGongJiaoBan",
+  return post(FYuanGongJiaoBanCommand, "SW_YuanGongJiaoBan",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, BianHao, JinE, JieBanID, ShuoMing});
 }
 bool TServerMethods1Client::SW_YeWuZhuanZhang(const QString& YingPanID, const QString& GongSi,
                                               const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                               const QString& DanHao, const QString& LeiBie, const QString& DiaohuID,
                                               const QString& DiaoRuID, const QString& JinE, const QString& ShuoMing) {
-  return callBool(FYeWuZhuanZhangCommand, "SW_YeWuZhuanZhang",
+  return post(FYeWuZhuanZhangCommand, "SW_YeWuZhuanZhang",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, LeiBie, DiaohuID, DiaoRuID, JinE, ShuoMing});
 }
 bool TServerMethods1Client::SW_JiFenDuiHuan(const QString& YingPanID, const QString& GongSi,
                                             const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                             const QString& DanHao, const QString& HuiYuanID, const QString& JiFen,
                                             const QString& ShuLiang, const QString& ShuoMing) {
-  return callBool(FJiFenDuiHuanCommand, "SW_JiFenDuiHuan",
+  return post(FJiFenDuiHuanCommand, "SW_JiFenDuiHuan",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JiFen, ShuLiang, ShuoMing});
 }
 bool TServerMethods1Client::SW_JiFenXianJinDuiHuan(const QString& YingPanID, const QString& GongSi,
@@ -150,25 +169,27 @@ bool TServerMethods1Client::SW_JiFenXianJinDuiHuan(const QString& YingPanID, con
                                                    const QString& DanHao, const QString& HuiYuanID,
                                                    const QString& JiFen, const QString& JinE,
                                                    const QString& ShuoMing) {
-  return callBool(FJiFenXianJinDuiHuanCommand, "SW_JiFenXianJinDuiHuan",
+  return post(FJiFenXianJinDuiHuanCommand, "SW_JiFenXianJinDuiHuan",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JiFen, JinE, ShuoMing});
 }
 bool TServerMethods1Client::SW_JiFenBianDong(const QString& YingPanID, const QString& GongSi,
                                              const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                              const QString& DanHao, const QString& LeiBie, const QString& HuiYuanID,
                                              const QString& JiFen, const QString& ShuoMing) {
-  return callBool(FJiFenBianDongCommand, "SW_JiFenBianDong",
+  return post(FJiFenBianDongCommand, "SW_JiFenBianDong",
                   {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, LeiBie, HuiYuanID, JiFen, ShuoMing});
 }
-bool TServerMethods1Client::SW_ChuShi(const QString& CanShu) { return callBool(FChuShiCommand, "SW_ChuShi", {CanShu}); }
+bool TServerMethods1Client::SW_ChuShi(const QString& CanShu) { return post(FChuShiCommand, "SW_ChuShi", {CanShu}); }
 QString TServerMethods1Client::SW_BianHaoShengCheng(const QString& LeiBie, const QString& ShuJuBiao,
                                                     const QString& XuHao, const QString& BianHao,
                                                     const QString& Data1, const QString& Data2, const QString& Data3) {
-  return asText(call(FBianHaoShengChengCommand, "SW_BianHaoShengCheng",
-                     {LeiBie, ShuJuBiao, XuHao, BianHao, Data1, Data2, Data3}));
+  QString answer = asText(call(FBianHaoShengChengCommand, "SW_BianHaoShengCheng",
+                               {LeiBie, ShuJuBiao, XuHao, BianHao, Data1, Data2, Data3}));
+  if (FanHuiCopy) FanHuiCopy(answer);
+  return answer;
 }
 bool TServerMethods1Client::SW_KuCunPanDian(const QString& CangKu, const QString& BianHao, const QString& ShuLiang) {
-  return callBool(FKuCunPanDianCommand, "SW_KuCunPanDian", {CangKu, BianHao, ShuLiang});
+  return post(FKuCunPanDianCommand, "SW_KuCunPanDian", {CangKu, BianHao, ShuLiang});
 }
 
 int TServerMethods1Client::commandCount() const {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -24,7 +25,9 @@ class TDSServerCommand {
   void Prepare();
   bool Prepared() const { return !path_.empty(); }
   // Sends the parameters in declaration order; answers the result value. Throws RemoteError.
-  nlohmann::json ExecuteUpdate(const QStringList& parameters);
+  // With a request id (a method that posts) the call is one posting attempt: the id goes with
+  // it and the call is sent once more after a lost answer (TSQLConnection::postOnce).
+  nlohmann::json ExecuteUpdate(const QStringList& parameters, const QString& requestId = {});
   int executions() const { return executions_; }
 
  private:
@@ -90,7 +93,7 @@ class TServerMethods1Client {
                         const QString& HuiYuanID, const QString& JiFen, const QString& ShuoMing);
 
   bool SW_ChuShi(const QString& CanShu);
-  // Also copied into the main window's `FanHui` by the caller that owns it.
+  // The answer is also handed to `FanHuiCopy` (the main window's `FanHui`).
   QString SW_BianHaoShengCheng(const QString& LeiBie, const QString& ShuJuBiao, const QString& XuHao,
                                const QString& BianHao, const QString& Data1, const QString& Data2,
                                const QString& Data3);
@@ -99,12 +102,29 @@ class TServerMethods1Client {
   // How many commands this proxy has created so far (each method creates one, once).
   int commandCount() const;
 
+  // Receives every answer of SW_BianHaoShengCheng; the data module points it at the main
+  // window's `FanHui` (this layer does not know the window). May stay empty.
+  std::function<void(const QString&)> FanHuiCopy;
+
+  // Request ids of the methods that post (the business methods, SW_ChuShi, SW_KuCunPanDian).
+  // Each call is a new attempt with a new id unless the caller names the attempt it retries:
+  // a window keeps lastRequestId() of an action the operator confirmed and, when the operator
+  // retries it after a failure, passes it to retryAttempt() before calling the method again.
+  void retryAttempt(const QString& requestId) { nextRequestId_ = requestId; }
+  const QString& lastRequestId() const { return lastRequestId_; }
+
  private:
   nlohmann::json call(std::unique_ptr<TDSServerCommand>& command, const char* method, const QStringList& args);
   bool callBool(std::unique_ptr<TDSServerCommand>& command, const char* method, const QStringList& args);
+  // callBool() for a method that posts: one attempt with its request id.
+  bool post(std::unique_ptr<TDSServerCommand>& command, const char* method, const QStringList& args);
+  nlohmann::json send(std::unique_ptr<TDSServerCommand>& command, const char* method, const QStringList& args,
+                      const QString& requestId);
 
   TSQLConnection& connection_;
   bool instanceOwner_;
+  QString nextRequestId_;  // set by retryAttempt(), used by the next posting call
+  QString lastRequestId_;  // of the last posting call
   std::unique_ptr<TDSServerCommand> FDSServerModuleCreateCommand, FDSServerModuleDestroyCommand,
       FEchoStringCommand, FReverseStringCommand, FQueryAllArticlesCommand, FGetArticleIDCommand,
       FModifyArticleCommand, FAddArticleCommand, FYuJingFenXiCommand, FXianJinShouZhiCommand,

@@ -5,10 +5,13 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QStyle>
 
 namespace jx::ui {
@@ -97,7 +100,19 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const QString& capt
   dialog->setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
   dialog->setLabelText(QFileDialog::Accept, save ? QStringLiteral("保存") : QStringLiteral("打开"));
   dialog->setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+  // The side bar's "Computer" entry has an English name of Qt's own; the folders named
+  // here are enough to start from.
+  QList<QUrl> places;
+  for (const auto location : {QStandardPaths::HomeLocation, QStandardPaths::DesktopLocation, QStandardPaths::PicturesLocation,
+                              QStandardPaths::DocumentsLocation}) {
+    const QString path = QStandardPaths::writableLocation(location);
+    if (!path.isEmpty() && QFileInfo(path).isDir() && !places.contains(QUrl::fromLocalFile(path)))
+      places << QUrl::fromLocalFile(path);
+  }
+  places << QUrl::fromLocalFile(QDir::rootPath());
+  dialog->setSidebarUrls(places);
   if (!suggestedName.isEmpty()) dialog->selectFile(suggestedName);
+  dialog->resize(780, 480);  // the four columns whole, on a 1366 × 768 screen too
   return dialog;
 }
 

@@ -20,7 +20,13 @@ SettingsDialog::SettingsDialog(QString path, QWidget* parent)
   timeout_->setRange(1, 60);
   timeout_->setValue(s.timeoutSeconds);
 
+  // Wide enough for a gateway address and the outbox path, and Chinese buttons whatever
+  // translations the machine has.
+  for (QWidget* field : std::initializer_list<QWidget*>{gateway_, outbox_, signature_}) field->setMinimumWidth(340);
+  timeout_->setMinimumWidth(90);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("保存"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
   connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::save);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -30,6 +36,8 @@ SettingsDialog::SettingsDialog(QString path, QWidget* parent)
   form->addRow(QStringLiteral("短信签名"), signature_);
   form->addRow(QStringLiteral("超时（秒）"), timeout_);
   form->addRow(buttons);
+  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+  form->setSizeConstraint(QLayout::SetMinimumSize);
   setWindowTitle(QStringLiteral("短信平台配置"));
 }
 

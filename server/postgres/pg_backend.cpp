@@ -2,8 +2,12 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -159,6 +163,32 @@ class PgBackend final : public Backend {
     cancelHandle_ = PQgetCancel(conn_);
   }
 
+  // The answer to the statement just sent: still one round trip. A cancel request that reached
+  // the engine before the statement started is ignored there, so while cancel() is in force
+  // the request is repeated until the statement ends.
+  PGresult* awaitResult() {
+    using clock = std::chrono::steady_clock;
+    constexpr auto kRecancel = std::chrono::milliseconds(100);
+    clock::time_point lastCancel{};
+    while (PQisBusy(conn_)) {
+      pollfd p{PQsocket(conn_), POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(kRecancel.count())) < 0 && errno != EINTR) break;
+      if (!PQconsumeInput(conn_)) break;  // a lost connection: PQgetResult reports it
+      if (cancelled_.load() && clock::now() - lastCancel >= kRecancel) {
+        lastCancel = clock::now();
+        std::lock_guard lock(cancelMutex_);
+        char err[256];
+        if (cancelHandle_) PQcancel(cancelHandle_, err, sizeof err);
+      }
+    }
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(conn_)) {
+      PQclear(last);
+      last = r;
+    }
+    return last;
+  }
+
   void checkNotCancelled() const {
     if (cancelled_.load()) throw DbError(DbError::Kind::Cancelled, "PostgreSQL: the request was cancelled");
   }
@@ -203,8 +233,10 @@ class PgBackend final : public Backend {
       lengths[i] = static_cast<int>(v.data.size());
       formats[i] = v.kind == Value::Kind::Blob ? 1 : 0;
     }
-    PGresult* res = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()),
-                                   values.data(), lengths.data(), formats.data(), 0);
+    if (!PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(),
+                             lengths.data(), formats.data(), 0))
+      throw DbError(DbError::Kind::IOError, std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+    PGresult* res = awaitResult();
     auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
       auto kind = kindOf(res, cancelled_.load());

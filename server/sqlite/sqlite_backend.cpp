@@ -121,7 +121,11 @@ class SqliteBackend final : public Backend {
   void begin() override { exec("BEGIN IMMEDIATE"); }
   void commit() override { exec("COMMIT"); }
   void rollback() noexcept override {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(db_)) return;
+    // Often called right after a timeout or cancel: the handler would stop the rollback too.
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(db_, kProgressSteps, &SqliteBackend::onProgress, this);
   }
 
   void createSchema(const schema::Catalog& catalog) override {

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include "shell/main/TJX.h"
+
 TTData* TData = nullptr;
 
 namespace {
@@ -67,6 +69,10 @@ jx::remote::TServerMethods1Client& TTData::ServerMethods1Client() {
   if (!FServerMethods1Client) {
     if (!SQLConnection1.Connected()) SQLConnection1.Open();
     FServerMethods1Client = std::make_unique<jx::remote::TServerMethods1Client>(SQLConnection1, FInstanceOwner);
+    // Looked up at each answer: the main window may come and go while the proxy lives.
+    FServerMethods1Client->FanHuiCopy = [](const QString& answer) {
+      if (JX) JX->FanHui = answer;
+    };
   }
   return *FServerMethods1Client;
 }

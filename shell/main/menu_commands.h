@@ -1,8 +1,8 @@
 // The main window's commands as data: one row per item of the main menu `CaiDan` with its
 // caption, the window permission it asks, what it does and which window it opens. Business
 // windows are built in other folders; they hook into their command at start-up through
-// registerWindow() (shell/kit/window_registry.h). A command whose window nobody registered asks its permission and then says
-// so plainly.
+// registerWindow() (shell/kit/window_registry.h). A command whose window nobody registered
+// asks its permission and then says so plainly.
 #pragma once
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "shell/lists/TJXCaoZuoJiLuChaXun.h"
 #include "shell/main/TJXiTongJiBenPeiZhi.h"
-#include "shell/main/menu_commands.h"
+#include "shell/kit/window_registry.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 #include "shell/print/TJDaYinMoBanGuanLi.h"
 

@@ -93,6 +93,8 @@ TEST_P(HostileInput, EachRequestIsAnsweredAndTheServerKeepsServing) {
        json{{"op", "apply"}, {"sql", member + " where KH_BianHao in (" + inList + ")"}, {"changes", json::array()}}
            .dump(),
        200, ""},
+      {"select of 2 MB", json{{"op", "open"}, {"sql", "select '" + repeat(longText, 35) + "'"}}.dump(), 400,
+       "InvalidArgument"},
       {"long select list word", json{{"op", "open"}, {"sql", "select " + longText + " from CZY_CaoZuoYuanGong_SJB"}}.dump(),
        400, "InvalidArgument"},
       {"params nested 100,000 deep", R"({"op":"open","sql":"select 1","params":{"a":)" + deep + "}}", 400,
@@ -139,6 +141,11 @@ TEST_P(HostileInput, EachRequestIsAnsweredAndTheServerKeepsServing) {
             {"params", pageParams("KH_ID", "KHZL_KeHuZiLiaoXiangXi_SJB", "KH_ID" + repeat(", KH_ID", 10000))}}
            .dump(),
        400, "InvalidArgument"},
+      {"@OrderByStr just under its cap",
+       json{{"op", "open"}, {"sql", kPaging},
+            {"params", pageParams("KH_ID", "KHZL_KeHuZiLiaoXiangXi_SJB", "KH_ID" + repeat(", KH_ID", 145))}}
+           .dump(),
+       200, ""},
       {"long @FdName", json{{"op", "open"}, {"sql", kPaging}, {"params", pageParams("KH_ID", "KHZL_KeHuZiLiaoXiangXi_SJB", "", longText)}}.dump(),
        400, "InvalidArgument"},
       {"long word in @FromStr", json{{"op", "open"}, {"sql", kPaging}, {"params", pageParams("KH_ID", longText)}}.dump(),

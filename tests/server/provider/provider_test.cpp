@@ -2,6 +2,7 @@
 // the first-run method, each on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "common/password.h"
@@ -241,6 +242,120 @@ TEST_P(ProviderTest, DeepPagesThroughBookmarksMatchPlainPagingAndFollowWrites) {
           << order << " after a delete, page " << current;
 }
 
+// Marks stay through writes that move no row of a list and are taken again after those that
+// may; whatever happened, every page equals plain OFFSET paging.
+TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) {
+  conn_->execute("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_RiQi,JL_BeiZhu) " +
+                     std::string(GetParam() == "postgres"
+                                     ? "select case when x % 3 = 0 then 'GS000002' else 'GS000001' end, 'CZ00' || (x % 4), "
+                                       "'2026-01-' || (x % 17), 'n' from generate_series(1,3100) x"
+                                     : "select case when x % 3 = 0 then 'GS000002' else 'GS000001' end, 'CZ00' || (x % 4), "
+                                       "'2026-01-' || (x % 17), 'n' from (with recursive c(x) as (select 1 union all "
+                                       "select x+1 from c where x<3100) select x from c)"),
+                 {});
+  struct List {
+    const char *from, *where, *order;
+  };
+  const std::string joined = "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB left join CZY_CaoZuoYuanGong_SJB on "
+                             "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB.JL_CaoZuoYuanID=CZY_CaoZuoYuanGong_SJB.CZY_CaoZuoYuanID";
+  const List lists[] = {
+      {"CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "JL_GongSiID=:g", "JL_ID desc"},  // 0: key, filtered
+      {"CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "", "JL_ID"},                     // 1: key, ascending
+      {"CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "JL_GongSiID=:g", "JL_RiQi desc"},  // 2: date, newest first
+      {"CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "", "JL_RiQi, JL_ID"},            // 3: date, ascending
+      {joined.c_str(), "", "JL_ID desc"},                                    // 4: a joined table
+      {"CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "", "JL_GongSiID, JL_RiQi desc"},  // mixed: OFFSET, no marks
+  };
+  auto pageWith = [&](jx::server::PageBookmarks* b, const List& l, int current) {
+    json params = {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(current)}, {"@FdName", "JL_ID"},
+                   {"@SelectStr", "JL_ID,JL_GongSiID,JL_RiQi,JL_BeiZhu"}, {"@FromStr", l.from},
+                   {"@WhereStr", l.where}, {"@OrderByStr", l.order}, {"g", "GS000001"}};
+    return Provider(*conn_, jx::schema::Catalog::instance(), b)
+        .handle({{"op", "open"},
+                 {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,"
+                         ":@OrderByStr"},
+                 {"params", params}})["rows"];
+  };
+  // Every list's deep pages against OFFSET; answers how many lists took their marks again.
+  auto check = [&](const std::string& step) {
+    uint64_t before = marks_.builds();
+    for (const List& l : lists)
+      for (int current : {51, 52, 103, 104, 155})
+        EXPECT_EQ(pageWith(&marks_, l, current), pageWith(nullptr, l, current))
+            << step << ": " << l.where << " / " << l.order << " / page " << current;
+    return marks_.builds() - before;
+  };
+  EXPECT_EQ(check("first use"), 5u);
+  EXPECT_EQ(check("again"), 0u);
+
+  struct Step {
+    const char* what;
+    std::function<void()> write;
+    uint64_t rebuilt;  // lists whose marks are taken again
+  };
+  jx::server::ServerSettings settings;
+  const Step steps[] = {
+      {"update of a column no list reads",
+       [&] { exec("update CZY_CaoZuoYuanGongCaoZuoJiLu_SJB set JL_BeiZhu=:b where JL_ID<:id", {{"b", "x"}, {"id", "900"}}); },
+       0},
+      {"edit of such a column",
+       [&] {
+         const std::string sel = "select top 1 * from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_ID=:id";
+         json row = open(sel, {{"id", "1500"}});
+         json r = provider().handle({{"op", "apply"}, {"sql", sel}, {"params", {{"id", "1500"}}},
+                                     {"changes", {{{"kind", "update"}, {"key", row["keys"][0]},
+                                                   {"values", {{"JL_BeiZhu", "y"}}}}}}});
+         ASSERT_EQ(r["errors"], 0);
+       },
+       0},
+      {"server method writing other tables",  // joins the operators: only the joined list
+       [&] {
+         jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings, &marks_};
+         ASSERT_EQ(jx::server::callMethod("SW_ChuShi", {"1"}, ctx), true);
+       },
+       1},
+      {"company of some rows changed",  // the filtered lists
+       [&] { exec("update CZY_CaoZuoYuanGongCaoZuoJiLu_SJB set JL_GongSiID='GS000002' where JL_ID>:a and JL_ID<:b", {{"a", "1200"}, {"b", "1230"}}); },
+       2},
+      {"dates of some rows changed",  // the date orders
+       [&] { exec("update CZY_CaoZuoYuanGongCaoZuoJiLu_SJB set JL_RiQi='2026-01-99' where JL_ID>:a and JL_ID<:b", {{"a", "300"}, {"b", "320"}}); },
+       2},
+      {"new rows",  // key orders hold; date orders may get them anywhere
+       [&] {
+         for (int i = 0; i < 30; ++i) addLog(i % 2 ? "GS000001" : "GS000002", "new", "2026-01-05");
+       },
+       2},
+      {"company of rows changed, each by its key",  // key orders count a stretch again; the date order is taken again
+       [&] {
+         for (const char* id : {"1500", "2990", "40"})
+           exec("update CZY_CaoZuoYuanGongCaoZuoJiLu_SJB set JL_GongSiID='GS000002' where JL_ID=:id", {{"id", id}});
+       },
+       1},
+      {"rows deleted by their key",
+       [&] {
+         for (const char* id : {"1700", "1701", "2500", "90", "3000"})
+           exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_ID=:id", {{"id", id}});
+       },
+       2},
+      {"rows deleted", [&] { exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:o", {{"o", "CZ003"}}); }, 5},
+  };
+  for (const Step& step : steps) {
+    step.write();
+    EXPECT_EQ(check(step.what), step.rebuilt) << step.what;
+  }
+
+  // Paging forward reads on from the last row shown: no marks for it, the same rows as OFFSET,
+  // and a write between two pages falls back to the positions OFFSET gives.
+  const List& byDate = lists[2];
+  jx::server::PageBookmarks fresh;
+  for (int current = 1; current <= 70; ++current)
+    EXPECT_EQ(pageWith(&fresh, byDate, current), pageWith(nullptr, byDate, current)) << "forward, page " << current;
+  EXPECT_EQ(fresh.builds(), 0u);
+  addLog("GS000001", "between", "2026-01-08");
+  for (int current = 71; current <= 72; ++current)
+    EXPECT_EQ(pageWith(&fresh, byDate, current), pageWith(nullptr, byDate, current)) << "after a write, page " << current;
+}
+
 TEST_P(ProviderTest, ConcurrentGuardedEditsNeverLoseAnUpdate) {
   exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_CaoZuoYuanID,CZY_JinE) values('CZ003','0')");
   const std::string sel = "select top 1 CZY_JinE from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID='CZ003'";
@@ -295,6 +410,35 @@ TEST_P(ProviderTest, FirstRunCreatesTheHeadCompanyAndAdministratorOnce) {
   EXPECT_THROW(jx::server::callMethod("SW_HuiYuanChongZhi", {"a"}, ctx), DbError);  // wrong count
   EXPECT_THROW(jx::server::callMethod("NoSuchMethod", {}, ctx), DbError);
   EXPECT_EQ(jx::server::callMethod("ReverseString", {"会员ab"}, ctx), "ba员会");
+}
+
+// What a write touched, read from the backend text the marks are told about.
+TEST(DescribeWrite, KindTableAndColumnsSet) {
+  using K = jx::server::WriteNote::Kind;
+  struct Row {
+    const char* sql;
+    K kind;
+    const char* table;
+    std::vector<std::string> columns;
+  };
+  const Row rows[] = {
+      {"UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET KH_DangQianYuCun = ?1, k.KH_ZongJiFen=$2 WHERE KH_ID = ?3 AND KH_MiMa=?4",
+       K::Update, "khzl_kehuziliaoxiangxi_sjb", {"kh_dangqianyucun", "kh_zongjifen"}},
+      {"update T set a='x=1, b=2' , \"C\" = f(d = 1) where e = 1", K::Update, "t", {"a", "c"}},
+      {"update T set (a, b) = (1, 2)", K::Update, "t", {}},  // not read: every column
+      {"update T set a = E'x\\', b = 1', c = 'y' where d = 1", K::Update, "t", {"a", "c"}},
+      {"/* x */ insert into T(a) values(?1)", K::Insert, "t", {}},
+      {"DELETE FROM T WHERE a=?1", K::Delete, "t", {}},
+      {"delete T where a=1", K::Delete, "t", {}},
+      {"select 1", K::Unknown, "", {}},
+      {"with x as (delete from T returning 1) select 1", K::Unknown, "", {}},
+  };
+  for (const Row& r : rows) {
+    auto note = jx::server::describeWrite(r.sql);
+    EXPECT_EQ(note.kind, r.kind) << r.sql;
+    EXPECT_EQ(note.table, r.table) << r.sql;
+    EXPECT_EQ(note.columns, r.columns) << r.sql;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ProviderTest, ::testing::ValuesIn(jx::test::backendKinds()),

@@ -30,6 +30,8 @@ const Case kCases[] = {
      "select \"a b]c\", \"x\"\"y\" from T", "select \"a b]c\", \"x\"\"y\" from T"},
     {"trailing semicolon dropped", "delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=:g ; -- done\n",
      "delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=?1 ", "delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID=$1 "},
+    {"comment ended by a lone carriage return ends for SQLite too", "select LB_ID -- c\rfrom KHZL_KeHuLeiBieXiangXi_SJB",
+     "select LB_ID -- c\n\rfrom KHZL_KeHuLeiBieXiangXi_SJB", "select LB_ID -- c\n\rfrom KHZL_KeHuLeiBieXiangXi_SJB"},
 
     // Rule 4: TOP n → LIMIT n, ORDER BY identity when none is given.
     {"top 1 adds identity order", "select top 1 * from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b",
@@ -115,13 +117,40 @@ const Case kCases[] = {
     // Rule 9 (PostgreSQL): ILIKE, NULLs last.
     {"like and desc", "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao LIKE :p and KH_MingCheng not like'%x%' order by KH_RiQi Desc, KH_ID desc nulls first",
      "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao LIKE ?1 and KH_MingCheng not like'%x%' order by KH_RiQi Desc, KH_ID desc nulls first",
-     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao ILIKE $1 and KH_MingCheng not ilike'%x%' order by KH_RiQi Desc NULLS LAST, KH_ID desc nulls first"},
+     "select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao ILIKE $1 and KH_MingCheng not ilike'%x%' order by KH_RiQi Desc, KH_ID desc nulls first"},
+    // NULLS LAST stays where a NULL can come: the outer side of a join, a select alias, an
+    // expression, a column no table of the statement has.
+    {"desc where NULL can come",
+     "select KH_ID, sum(KH_XiaoFeiZongE) as KH_RiQi from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB l "
+     "on k.KH_LeiBieID=l.ID order by LB_MingCheng desc, l.ID desc, k.KH_ID desc, KH_RiQi desc, KH_BianHao||KH_MingCheng desc, x desc",
+     "select KH_ID, jx_sum(KH_XiaoFeiZongE) as KH_RiQi from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB l "
+     "on k.KH_LeiBieID=l.ID order by LB_MingCheng desc, l.ID desc, k.KH_ID desc, KH_RiQi desc, KH_BianHao||KH_MingCheng desc, x desc",
+     "select KH_ID, sum(CAST(NULLIF(TRIM(KH_XiaoFeiZongE),'') AS NUMERIC)) as KH_RiQi from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB l "
+     "on k.KH_LeiBieID=CAST(l.ID AS VARCHAR(20)) order by LB_MingCheng desc NULLS LAST, l.ID desc NULLS LAST, k.KH_ID desc, KH_RiQi desc NULLS LAST, "
+     "KH_BianHao||KH_MingCheng desc NULLS LAST, x desc NULLS LAST"},
 
     // Rule 10: the rest passes as written.
-    {"right join, glued quote and keyword",
-     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID='GS1'and KC_BianHaoID=:p",
-     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID='GS1'and KC_BianHaoID=?1",
-     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID='GS1'and KC_BianHaoID=$1"},
+    {"glued quote and keyword",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS1'and KC_BianHaoID=:p",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS1'and KC_BianHaoID=?1",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS1'and KC_BianHaoID=$1"},
+
+    // Rule 11: a right join turned round into a left join; "*" keeps the written column order.
+    {"right join turned round",
+     "select count(KC_ID) from KHZL_KeHuLeiBieXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID=:g",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB LEFT JOIN KHZL_KeHuLeiBieXiangXi_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID=?1",
+     "select count(KC_ID) from XSYW_ChanPinKuCunQingKuang_SJB LEFT JOIN KHZL_KeHuLeiBieXiangXi_SJB on LB_MingCheng=KC_BianHaoID where KC_GongSiID=$1"},
+    {"right join with star, alias and a left join after it",
+     "select * from A a right outer join B on a.x=B.y left join C c on c.z=B.y order by B.y",
+     "select a.*, B.*, c.* from B LEFT OUTER JOIN A a on a.x=B.y left join C c on c.z=B.y order by B.y",
+     "select a.*, B.*, c.* from B LEFT OUTER JOIN A a on a.x=B.y left join C c on c.z=B.y order by B.y"},
+    {"right join after a join, in a second from item",
+     "select count(*), B.* from T, A left join B on A.x=B.x RIGHT JOIN C on C.y=A.y",
+     "select count(*), B.* from T, C LEFT JOIN (A left join B on A.x=B.x) on C.y=A.y",
+     "select count(*), B.* from T, C LEFT JOIN (A left join B on A.x=B.x) on C.y=A.y"},
+    {"right join inside a subquery stays", "select a from T where a in (select b from U right join V on U.k=V.k)",
+     "select a from T where a in (select b from U right join V on U.k=V.k)",
+     "select a from T where a in (select b from U right join V on U.k=V.k)"},
     {"insert", "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_ShouRuJinE) values(:g,'  12.50')",
      "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_ShouRuJinE) values(?1,'  12.50')",
      "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_ShouRuJinE) values($1,'  12.50')"},
@@ -206,6 +235,16 @@ TEST(Rewrite, ErrorsQuoteTokenAndPosition) {
       {"exec PageShowOne :a,:b", 5, "PageShowOne", "PageShowOne takes seven parameters: \"PageShowOne\" at byte 5"},
       {"select top x from T", 11, "x", "TOP needs a number: \"x\" at byte 11"},
       {"select a from T where (b=1))", 27, ")", "unbalanced parenthesis: \")\" at byte 27"},
+      // Where the engines lex apart, nothing is guessed: E'' and dollar quotes, nested comments.
+      {"select E'\\'';delete from T;--'", 7, "E'", "escape strings are not supported: \"E'\" at byte 7"},
+      {"select $$;$$", 7, "$", "unrecognized token: \"$\" at byte 7"},
+      {"select 1 /* /* */ ' */ ; delete from T; -- '", 12, "/*", "nested comment: \"/*\" at byte 12"},
+      {"select 1 -- x\r; delete from T", 16, "delete", "more than one statement: \"delete\" at byte 16"},
+      {"select * into T2 from T", 9, "into", "a select may not write (INTO): \"into\" at byte 9"},
+      {"select pg_catalog.set_config('statement_timeout','0',false)", 18, "set_config",
+       "function not allowed: \"set_config\" at byte 18"},
+      {"select * from (select 1) right join T on 1=1", 7, "*",
+       "select * over a right join needs every table named: \"*\" at byte 7"},
   };
   for (const Row& r : rows) {
     for (Dialect d : {Dialect::SQLite, Dialect::Postgres}) {
@@ -219,6 +258,39 @@ TEST(Rewrite, ErrorsQuoteTokenAndPosition) {
       }
     }
   }
+}
+
+TEST(Rewrite, SelectOfOneTableFindsTheTableAndWhereTheListStarts) {
+  struct Row {
+    const char* in;
+    const char* table;  // nullptr: not a select of one table's rows
+    size_t listOffset;
+  };
+  const Row rows[] = {
+      {"select a, b from T where a=:a order by b", "T", 7},
+      {"/* x */ SELECT TOP(1) * from [T]", "T", 22},
+      {"select top 20 a from T where a in (select b from U);", "T", 14},
+      {"select a from T x", nullptr, 0},
+      {"select a from T, U", nullptr, 0},
+      {"select a from T join U on 1=1", nullptr, 0},
+      {"select count(a) from T", nullptr, 0},
+      {"select distinct a from T", nullptr, 0},
+      {"select a from T where b=1 group by a", nullptr, 0},
+      {"select a from T where b='unterminated", nullptr, 0},
+      {"delete from T", nullptr, 0},
+  };
+  for (const Row& r : rows) {
+    auto found = selectOfOneTable(r.in);
+    if (!r.table) {
+      EXPECT_FALSE(found) << r.in;
+      continue;
+    }
+    ASSERT_TRUE(found) << r.in;
+    EXPECT_EQ(found->table, r.table) << r.in;
+    EXPECT_EQ(found->listOffset, r.listOffset) << r.in;
+  }
+  // Linear, not recursive: a select list of 200,000 bytes.
+  EXPECT_TRUE(selectOfOneTable("select '" + std::string(200000, 'a') + "' from T"));
 }
 
 TEST(Rewrite, DeepNestingIsRefusedNotOverflowed) {

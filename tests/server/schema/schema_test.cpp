@@ -22,9 +22,9 @@ std::string lower(std::string_view s) {
 
 const Catalog& catalog() { return Catalog::instance(); }
 
-TEST(SchemaList, HoldsTheServerTablesAndTheVersionTableOnce) {
+TEST(SchemaList, HoldsTheServerTablesAndOurOwnTwoOnce) {
   const auto& tables = catalog().tables();
-  EXPECT_EQ(tables.size(), 42u + 1u);
+  EXPECT_EQ(tables.size(), 42u + 2u);
   std::set<std::string> names;
   for (const Table& t : tables) {
     EXPECT_TRUE(names.insert(lower(t.name)).second) << "duplicate table " << t.name;
@@ -34,6 +34,13 @@ TEST(SchemaList, HoldsTheServerTablesAndTheVersionTableOnce) {
   EXPECT_EQ(version->identity, "SV_ID");
   ASSERT_NE(version->findColumn("SV_Version"), nullptr);
   EXPECT_EQ(version->findColumn("SV_Version")->type, ColumnType::Text);
+  // The request log refuses a second row for one request id in the database itself, so two
+  // servers can never both record (and post) one attempt.
+  const Table* requests = catalog().findTable("JX_RequestLog");
+  ASSERT_NE(requests, nullptr);
+  ASSERT_FALSE(requests->indexes.empty());
+  EXPECT_EQ(requests->indexes[0].columns, std::vector<std::string>{"RQ_Key"});
+  EXPECT_TRUE(requests->indexes[0].unique);
 
   // Client-local tables never live on the server.
   for (const char* local : {"FL_XiTongPeiZhi_SJB", "数据内容打印临时数据表", "数据详细打印临时数据表"}) {

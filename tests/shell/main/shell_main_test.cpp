@@ -3,22 +3,27 @@
 // jx-server that is up or down, the basic settings window, the desktop shortcuts and closing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
-#include <QRegularExpression>
-#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -28,6 +33,8 @@
 #include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"
 #include "shell/main/TJXiTongJiBenPeiZhi.h"
+#include "shell/main/menu_commands.h"
+#include "shell/main/shell_windows.h"
 #include "shell/main/TTData.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/in_process_server.h"
@@ -95,7 +102,8 @@ class ShellTest : public ::testing::Test {
     f.write(text);
   }
   void setSettingsRow(const QString& title, bool colouring, const QVariant& pageSize) {
-    TData->Bdata.execute("update FL_XiTongPeiZhi_SJB set C_BiaoTi=?, C_PeiZhi1=?, I_ShuLiang=?",
+    TData->Bdata.execute("delete from FL_XiTongPeiZhi_SJB");
+    TData->Bdata.execute("insert into FL_XiTongPeiZhi_SJB(C_BiaoTi,C_PeiZhi1,I_ShuLiang) values(?,?,?)",
                          {title, colouring, pageSize});
   }
   QString desktopFile(const QString& title) const { return home_ + "/Desktop/" + title + ".desktop"; }
@@ -189,16 +197,19 @@ TEST_F(ShellTest, StartOrderLeavesFieldsTimersFilesAndTitleInPlace) {
   EXPECT_EQ(JX->windowTitle(), "玑星会员管理系统");
   EXPECT_EQ(JX->BanBen, "S.190118-11");
   EXPECT_EQ(JX->a, "SQL");
-  // The first start's settings row takes the server the environment names.
-  EXPECT_EQ(TData->SQLIP.AsString("C_IP"), "127.0.0.1");
-  EXPECT_EQ(TData->SQLIP.AsString("C_Port"), QString::number(server_.port()));
-  EXPECT_EQ(TData->SQLIP.AsString("C_ZhangHao"), "JXServer");
+  // The first start makes no settings row: the defaults apply until a save adds one.
+  EXPECT_TRUE(TData->SQLIP.IsEmpty());
 
   // First showing: machine id, then the login window, modal above the main window. (Signing
   // in through it is the login tests' business; here the operator only sees it and leaves.)
   EXPECT_TRUE(showDismissingLogin());
   EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}$").match(JX->YingPan).hasMatch()) << JX->YingPan.toStdString();
+  // The login takes the server the run environment names (as scripts/run does) and writes
+  // nothing for it.
   EXPECT_EQ(JX->IP, "127.0.0.1");
+  EXPECT_EQ(JX->Port, QString::number(server_.port()));
+  EXPECT_EQ(JX->ZhangHao, "JXServer");
+  EXPECT_EQ(TData->Bdata.select("select count(*) from FL_XiTongPeiZhi_SJB", {}, &cols).front().front().toInt(), 0);
   JX->hide();
 }
 
@@ -505,7 +516,7 @@ TEST_F(ShellTest, BasicSettingsSaveAppliesAndSurvivesTheEdgeCases) {
 
     fake_->answers = {jx::ui::Answer::No};
     w.SpeedButton1->click();
-    EXPECT_EQ(storedRow().front()[0].toString(), "") << "No changes nothing";
+    EXPECT_TRUE(storedRow().empty()) << "No changes nothing";
 
     fake_->shown.clear();
     w.SpeedButton1->click();
@@ -575,6 +586,42 @@ TEST_F(ShellTest, BasicSettingsSaveAppliesAndSurvivesTheEdgeCases) {
     EXPECT_NE(JX->windowTitle(), "不应保存");
     TData->Bdata.execute("drop trigger refuse");
   }
+}
+
+// The menu command opens the window, not only the class: after the window permission, modal,
+// freed when it closes.
+TEST_F(ShellTest, CommandN25OpensTheBasicSettingsModallyAfterItsPermission) {
+  registerShellWindows();
+  start();
+  signIn();
+  QPointer<TJXiTongJiBenPeiZhi> opened;
+  bool modal = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* w = qobject_cast<TJXiTongJiBenPeiZhi*>(QApplication::activeModalWidget());
+    if (!w) return;
+    opened = w;
+    modal = w->isModal() && w->isVisible();
+    poll.stop();
+    w->SpeedButton2->click();
+  });
+
+  JX->CaoZuoYuanID = "CZ002";  // holds no right to the window
+  poll.start();
+  ASSERT_TRUE(jx::shell::clickCommand("N25"));
+  EXPECT_TRUE(opened.isNull());
+  ASSERT_EQ(fake_->shown.size(), 1);
+  EXPECT_EQ(fake_->shown[0].text, "您没有当前权限，请与超级管理员联系。");
+
+  JX->CaoZuoYuanID = "CZ001";
+  fake_->shown.clear();
+  poll.start();
+  QTimer::singleShot(3000, &poll, &QTimer::stop);
+  ASSERT_TRUE(jx::shell::clickCommand("N25"));
+  EXPECT_TRUE(fake_->shown.isEmpty()) << fake_->shown.value(0).text.toStdString();
+  EXPECT_TRUE(modal) << "the window was shown modally";
+  EXPECT_TRUE(opened.isNull()) << "and freed when it closed";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -696,6 +743,60 @@ TEST(Styles, SapphireKamriFromVclIsAppliedAndAMissingOneKeepsTheDefaultLook) {
   {
     TJX window;
     EXPECT_EQ(qApp->styleSheet(), "QMainWindow { background: #eef2f7; }");
+  }
+  qApp->setStyleSheet(QString());
+}
+
+// The colour at (x, y) of `w` as it paints under the application's style sheet.
+QColor pixel(QWidget* w, int x, int y) { return w->grab().toImage().pixelColor(x, y); }
+
+// The shipped style: a box shown for viewing (disabled or read-only) must not look like one to
+// type into, whatever its kind; a picture button inside a dialog shows its picture, not a dot.
+TEST(Styles, ShippedStyleShowsViewOnlyBoxesAndPictureButtonsAsTheyAre) {
+  QFile qss(JX_STYLE_FILE);
+  ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
+  qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+  {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto add = [&](QWidget* w) {
+      layout->addWidget(w);
+      return w;
+    };
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    const std::vector<std::pair<const char*, QWidget*>> boxes = {
+        {"QLineEdit", add(new QLineEdit)},  {"QComboBox", add(combo)},
+        {"QSpinBox", add(new QSpinBox)},    {"QDateEdit", add(new QDateEdit)},
+        {"QPlainTextEdit", add(new QPlainTextEdit)}};
+    dialog.resize(300, 400);
+    dialog.show();
+    for (const auto& [kind, box] : boxes) {
+      box->setEnabled(true);
+      const QColor editable = pixel(box, 3, box->height() - 4);
+      box->setEnabled(false);
+      EXPECT_NE(pixel(box, 3, box->height() - 4), editable) << kind << " disabled";
+      box->setEnabled(true);
+    }
+    auto* line = static_cast<QLineEdit*>(boxes[0].second);
+    const QColor editable = pixel(line, 3, line->height() - 4);
+    line->setReadOnly(true);
+    EXPECT_NE(pixel(line, 3, line->height() - 4), editable) << "read-only";
+
+    // An auto-raise picture button of 34 pixels with a 24-pixel picture.
+    QPixmap picture(24, 24);
+    picture.fill(QColor(0x3a, 0x6e, 0xb5));
+    auto* button = new QToolButton(&dialog);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setGeometry(200, 0, 34, 34);
+    button->show();
+    const QImage face = button->grab().toImage();
+    int painted = 0;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width(); ++x) painted += face.pixelColor(x, y) == QColor(0x3a, 0x6e, 0xb5);
+    EXPECT_GT(painted, 20 * 20) << "the picture shows at its size";
   }
   qApp->setStyleSheet(QString());
 }

@@ -1,0 +1,51 @@
+// Everything the two databases spell differently, as one small description per database. The
+// SQL rewriter and the backends both read it, so each difference is written in one place: the
+// SQLite spelling in sqlite/sqlite_dialect.cpp, the PostgreSQL one in postgres/pg_dialect.cpp.
+// Code outside those two files asks the description (or the Backend methods built on it)
+// instead of testing which database it runs on.
+#pragma once
+
+#include <string>
+
+namespace jx::sql {
+
+enum class Dialect { SQLite, Postgres };
+
+struct DialectRules {
+  // Parameter slots: `?1` on SQLite, `$1` on PostgreSQL.
+  char paramSigil;
+  // PostgreSQL reads "ilike$2" as one word ('$' continues an identifier): a slot written right
+  // after a word needs a blank before it.
+  bool blankBeforeSlotAfterWord;
+  // The type a text is cast to for a whole-number comparison: the engine's 64-bit integer.
+  const char* integerType;
+  // The type a text amount is summed as, when the engine sums exactly in SQL (see textSum).
+  const char* numericType;
+  // LIKE ignores case as the client's original database does: SQLite's LIKE already ignores
+  // ASCII case; PostgreSQL needs ILIKE. Written lower case; the rewriter keeps the input's case.
+  const char* caseInsensitiveLike;
+  // NULLs sort last on a descending order without being told (SQLite) or only with
+  // "NULLS LAST" (PostgreSQL).
+  bool descendingNeedsNullsLast;
+  // Comparing an integer column with text fails on PostgreSQL; SQLite compares by affinity.
+  bool integerColumnsNeedCastAgainstText;
+  // Exact sum of text amounts: the name of an aggregate the backend registers (SQLite:
+  // jx_sum), or nullptr when SUM over CAST(... AS numericType) is already exact.
+  const char* textSumFunction;
+  // The null-safe equality operator, with its blanks: NULL equals NULL, never an error.
+  const char* nullSafeEqual;
+  // Column types of the schema's DDL, each with its leading blank.
+  const char* identityColumn;  // an integer key that only grows, the primary key
+  const char* textColumn;      // everything the client stores as text; defaults to ''
+  const char* blobColumn;      // photos
+  // A statement that makes the current write transaction the only one running a set-up step
+  // keyed by a number (replaced for "%lld"); nullptr when a write transaction already excludes
+  // every other writer (SQLite's BEGIN IMMEDIATE).
+  const char* exclusiveSetUpLock;
+};
+
+const DialectRules& sqliteRules();    // sqlite/sqlite_dialect.cpp
+const DialectRules& postgresRules();  // postgres/pg_dialect.cpp
+inline const DialectRules& rulesOf(Dialect d) { return d == Dialect::Postgres ? postgresRules() : sqliteRules(); }
+
+}  // namespace jx::sql

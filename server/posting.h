@@ -1,0 +1,84 @@
+// The posting helper of the server methods: every write that moves money, points, stock or a
+// counter goes through it, so each method is one transaction in which a concurrent change is
+// refused instead of overwritten.
+//
+// Contract:
+// - post(db, body) runs `body` in one write transaction (joining the caller's, e.g. the
+//   request log's). `body` answers true to keep what it wrote.
+// - A guarded update (update()) writes `column = now` only where the row's key is `key` and
+//   the column still holds `old`, the value the method read; it must match exactly one row.
+// - Refused: `body` answers false, calls refuse(), or a guarded update matches other than one
+//   row. Then nothing of the posting is written and post() answers false. (Joined to an outer
+//   transaction, post() throws PostingRefused instead, so the outer owner rolls back all of it;
+//   runOnce() answers that as false.)
+// - Any other exception (a database failure) rolls back and propagates out of post().
+// - Tables and columns are named by the code, never by input: a name the schema does not have
+//   is a programming error (std::logic_error). Values are always bound.
+// - New values are computed by the caller with Money (exact decimal), never in SQL.
+//
+//   bool ok = post(ctx.db, [&](Posting& p) {
+//     auto balance = p.read("KHZL_KeHuZiLiaoXiangXi_SJB", "KH_BianHao", member, "KH_DangQianYuCun");
+//     auto amount = Money::parse(args[7]);
+//     if (!balance || !amount) return false;               // unknown member, bad amount
+//     Money now = *Money::parse(*balance) + *amount;
+//     p.update("KHZL_KeHuZiLiaoXiangXi_SJB", "KH_BianHao", member,
+//              {{"KH_DangQianYuCun", *balance, now.format2()}});
+//     p.insert("XTWH_GongSiLiuShuiXiangXi_SJB", {{"LS_DanHao", danHao}, ...});
+//     return true;
+//   });
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/value.h"
+
+namespace jx::schema { struct Table; }
+
+namespace jx::server {
+
+class Backend;
+
+// A posting was refused: nothing of it may be written.
+class PostingRefused : public std::runtime_error {
+ public:
+  explicit PostingRefused(const std::string& why) : std::runtime_error(why) {}
+};
+
+class Posting {
+ public:
+  explicit Posting(Backend& db) : db_(db) {}
+  Posting(const Posting&) = delete;
+  Posting& operator=(const Posting&) = delete;
+
+  struct Change {
+    std::string column;
+    Value old;  // the value read; the update holds only while the row still has it
+    Value now;
+  };
+
+  // The value of `column` in the row of `table` whose `keyColumn` is `key`; nullopt when no row
+  // has the key. With several rows the first by identity. Reads inside the posting's
+  // transaction (on SQLite the write lock is held; on PostgreSQL the guard catches a change).
+  std::optional<std::string> read(const std::string& table, const std::string& keyColumn, const Value& key,
+                                  const std::string& column);
+  // The guarded update; refuses the posting unless exactly one row matched.
+  void update(const std::string& table, const std::string& keyColumn, const Value& key,
+              const std::vector<Change>& changes);
+  // An unconditional insert of the given columns (the rest take their defaults).
+  void insert(const std::string& table, const std::vector<std::pair<std::string, Value>>& values);
+  [[noreturn]] void refuse(const std::string& why);
+
+  Backend& db() { return db_; }
+
+ private:
+  Backend& db_;
+};
+
+// See the contract above. True when the posting was written.
+bool post(Backend& db, const std::function<bool(Posting&)>& body);
+
+}  // namespace jx::server

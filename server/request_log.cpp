@@ -1,0 +1,124 @@
+// Once-only postings: the claim, the stored answer and the repeat, in the posting's own
+// transaction (contract in request_log.h).
+#include "server/request_log.h"
+
+#include <sodium.h>
+
+#include <chrono>
+
+#include "common/datetime.h"
+#include "server/backend.h"
+#include "server/posting.h"
+
+namespace jx::server {
+namespace {
+
+using json = nlohmann::json;
+
+// Leaves the transaction without keeping anything, carrying the answer out.
+struct NotKept {
+  json result;
+};
+
+// The claim found the id taken by an attempt that committed after this one began.
+struct ClaimTaken {};
+
+struct Stored {
+  std::string digest;
+  std::string result;
+};
+
+std::optional<Stored> lookUp(Backend& db, const std::string& id) {
+  ResultSet rs = db.query("SELECT RQ_Digest, RQ_Result FROM JX_RequestLog WHERE RQ_Key = " + db.placeholder(1),
+                          {Value::text(id)});
+  if (rs.rows.empty()) return std::nullopt;
+  return Stored{rs.rows[0][0].data, rs.rows[0][1].data};
+}
+
+json answerStored(const Stored& stored, const std::string& id, const std::string& digest) {
+  if (stored.digest != digest)
+    throw DbError(DbError::Kind::Conflict,
+                  "request id " + id + " was already used for a different request; a new posting needs a new id");
+  json result = json::parse(stored.result, nullptr, false);
+  if (result.is_discarded()) throw DbError(DbError::Kind::IOError, "request id " + id + ": stored result unreadable");
+  return result;
+}
+
+}  // namespace
+
+std::string requestIdOf(const json& body) {
+  if (!body.is_object()) return {};
+  auto it = body.find("requestId");
+  if (it == body.end() || it->is_null()) return {};
+  if (!it->is_string()) throw DbError(DbError::Kind::InvalidArgument, "request: \"requestId\" must be a string");
+  const std::string& id = it->get_ref<const std::string&>();
+  bool ok = id.size() >= 16 && id.size() <= 64;
+  for (char c : id) ok = ok && (isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+  if (!ok) throw DbError(DbError::Kind::InvalidArgument, "request: \"requestId\" must be 16 to 64 of 0-9 A-Z a-z - _");
+  return id;
+}
+
+std::string requestDigest(std::string_view canonical) {
+  unsigned char hash[crypto_generichash_BYTES];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(canonical.data()), canonical.size(),
+                     nullptr, 0);
+  char hex[sizeof hash * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+  return hex;
+}
+
+json runOnce(Backend& db, const std::string& requestId, const std::string& digest, const std::function<json()>& post,
+             const std::function<bool(const json&)>& kept) {
+  auto attempt = [&]() -> json {
+    try {
+      return inTransaction(db, [&]() -> json {
+        if (!requestId.empty()) {
+          if (auto stored = lookUp(db, requestId)) return answerStored(*stored, requestId, digest);
+          // Claimed before the posting runs: a second attempt with this id that arrives while
+          // this one is still running (an answer lost in transit, retried at once) waits here on
+          // PostgreSQL's unique index instead of running the posting a second time.
+          try {
+            db.execute("INSERT INTO JX_RequestLog (RQ_Key, RQ_Digest, RQ_Result, RQ_ShiJian) VALUES (" +
+                           db.placeholder(1) + ", " + db.placeholder(2) + ", '', " + db.placeholder(3) + ")",
+                       {Value::text(requestId), Value::text(digest),
+                        Value::text(formatDateTime(std::chrono::system_clock::now()))});
+          } catch (const DbError& e) {
+            if (e.kind() == DbError::Kind::Constraint) throw ClaimTaken{};
+            throw;
+          }
+        }
+        json result;
+        try {
+          result = post();
+        } catch (const PostingRefused&) {
+          throw NotKept{false};
+        }
+        if (!kept(result)) throw NotKept{std::move(result)};
+        if (!requestId.empty())
+          db.execute("UPDATE JX_RequestLog SET RQ_Result = " + db.placeholder(1) + " WHERE RQ_Key = " +
+                         db.placeholder(2),
+                     {Value::text(result.dump()), Value::text(requestId)});
+        return result;
+      });
+    } catch (NotKept& refused) {
+      if (db.inWriteTransaction()) throw PostingRefused("request refused");  // the outer owner undoes it
+      return std::move(refused.result);
+    }
+  };
+  try {
+    return attempt();
+  } catch (const ClaimTaken&) {
+    // Joined to a caller's transaction, this one is spoilt: let the client retry.
+    if (db.inWriteTransaction()) throw DbError(DbError::Kind::Busy, "request id " + requestId + " is being posted");
+    // The other attempt has committed by now (the unique index made this one wait for it).
+    return attempt();
+  }
+}
+
+void forgetOldRequests(Backend& db, int days) {
+  auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24) * days;
+  db.execute("DELETE FROM JX_RequestLog WHERE RQ_ShiJian < " + db.placeholder(1),
+             {Value::text(formatDateTime(cutoff))});
+}
+
+}  // namespace jx::server

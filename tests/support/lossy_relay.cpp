@@ -1,0 +1,113 @@
+// The answer-losing relay of the posting tests (see lossy_relay.h): one thread per connection,
+// bytes copied both ways until an answer is to be lost.
+#include "tests/support/lossy_relay.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace jx::test {
+namespace {
+
+sockaddr_in loopback(int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+bool sendAll(int fd, const char* data, ssize_t n) {
+  while (n > 0) {
+    ssize_t w = ::send(fd, data, n, MSG_NOSIGNAL);
+    if (w <= 0) return false;
+    data += w;
+    n -= w;
+  }
+  return true;
+}
+
+}  // namespace
+
+LossyRelay::LossyRelay(int targetPort) : target_(targetPort) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = loopback(0);
+  socklen_t len = sizeof a;
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    throw std::system_error(errno, std::generic_category(), "relay: cannot listen on loopback");
+  port_ = ntohs(a.sin_port);
+  acceptor_ = std::thread([this] { acceptLoop(); });
+}
+
+LossyRelay::~LossyRelay() {
+  stopping_ = true;
+  ::shutdown(listener_, SHUT_RDWR);
+  ::close(listener_);
+  acceptor_.join();
+  {
+    std::lock_guard lock(mutex_);
+    for (int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
+  }
+  for (auto& t : threads_) t.join();
+  for (int fd : sockets_) ::close(fd);
+}
+
+bool LossyRelay::takeDrop() {
+  int n = toDrop_.load();
+  while (n > 0 && !toDrop_.compare_exchange_weak(n, n - 1)) {}
+  return n > 0;
+}
+
+void LossyRelay::acceptLoop() {
+  while (!stopping_) {
+    int client = ::accept(listener_, nullptr, nullptr);
+    if (client < 0) return;
+    std::lock_guard lock(mutex_);
+    threads_.emplace_back([this, client] { relay(client); });
+  }
+}
+
+void LossyRelay::relay(int client) {
+  int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = loopback(target_);
+  int yes = 1;
+  setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  {
+    std::lock_guard lock(mutex_);
+    sockets_.push_back(client);
+    sockets_.push_back(server);
+  }
+  if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    char buf[16384];
+    for (bool open = true; open && !stopping_;) {
+      if (::poll(fds, 2, 200) < 0) break;
+      for (int i = 0; i < 2 && open; ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+          open = false;
+        } else if (i == 1 && takeDrop()) {
+          ++dropped_;  // the answer is lost: the client sees the connection close
+          open = false;
+        } else {
+          open = sendAll(fds[1 - i].fd, buf, n);
+        }
+      }
+    }
+  }
+  // Shut down (not closed) here: the destructor may still shut these numbers down, and a
+  // closed number could by then belong to another socket.
+  ::shutdown(client, SHUT_RDWR);
+  ::shutdown(server, SHUT_RDWR);
+}
+
+}  // namespace jx::test

@@ -1,0 +1,44 @@
+// A TCP relay on loopback between a client and a server that can lose answers: while answers
+// are to be dropped, the first bytes the server sends back on a connection close that
+// connection instead of reaching the client. The server has carried the request out and
+// answered; the client sees only a broken connection, as when a network fails at that moment.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace jx::test {
+
+class LossyRelay {
+ public:
+  // Listens on 127.0.0.1, a port chosen by the system, and relays to 127.0.0.1:`targetPort`.
+  // Throws std::system_error when it cannot listen.
+  explicit LossyRelay(int targetPort);
+  ~LossyRelay();  // closes every connection and joins its threads
+  LossyRelay(const LossyRelay&) = delete;
+  LossyRelay& operator=(const LossyRelay&) = delete;
+
+  int port() const { return port_; }
+  void dropAnswers(int count) { toDrop_ += count; }
+  int dropped() const { return dropped_; }
+
+ private:
+  void acceptLoop();
+  void relay(int client);
+  bool takeDrop();  // true when this answer is to be lost
+
+  int target_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<int> toDrop_{0};
+  std::atomic<int> dropped_{0};
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::vector<int> sockets_;          // open connections, shut down on destruction
+  std::vector<std::thread> threads_;  // one per connection
+  std::thread acceptor_;
+};
+
+}  // namespace jx::test
