@@ -21,11 +21,16 @@ class DbError : public std::runtime_error {
  public:
   // Timeout: the statement ran past its time limit; Cancelled: cancel() stopped it.
   enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError, Timeout, Cancelled };
-  DbError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  // `unsent`: the statement never reached the engine (its connection was found lost first),
+  // so the request may run again on another connection without applying anything twice.
+  DbError(Kind kind, const std::string& message, bool unsent = false)
+      : std::runtime_error(message), kind_(kind), unsent_(unsent) {}
   Kind kind() const { return kind_; }
+  bool unsent() const { return unsent_; }
 
  private:
   Kind kind_;
+  bool unsent_;
 };
 
 struct ResultSet {

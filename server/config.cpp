@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -23,6 +24,16 @@ int toPort(const std::string& v, const std::string& where) {
   throw std::runtime_error(where + ": port must be 1-65535, got \"" + v + "\"");
 }
 
+int toInt(const std::string& v, const std::string& where, const char* name, int min, int max) {
+  try {
+    size_t used = 0;
+    int n = std::stoi(v, &used);
+    if (used == v.size() && n >= min && n <= max) return n;
+  } catch (const std::exception&) {}
+  throw std::runtime_error(where + ": " + name + " must be " + std::to_string(min) + "-" + std::to_string(max) +
+                           ", got \"" + v + "\"");
+}
+
 using Setter = std::function<void(ServerSettings&, const std::string&, const std::string&)>;
 const std::map<std::string, Setter>& setters() {
   static const std::map<std::string, Setter> m{
@@ -40,10 +51,18 @@ const std::map<std::string, Setter>& setters() {
          if (v != "yes" && v != "no") throw std::runtime_error(w + ": shared_database must be yes or no");
          s.sharedDatabase = v == "yes";
        }},
-      {"threads", [](auto& s, auto& v, auto& w) {
-         s.threads = std::stoi(v);
-         if (s.threads < 1 || s.threads > 256) throw std::runtime_error(w + ": threads must be 1-256");
+      {"threads", [](auto& s, auto& v, auto& w) { s.threads = toInt(v, w, "threads", 1, 256); }},
+      {"io_threads", [](auto& s, auto& v, auto& w) { s.ioThreads = toInt(v, w, "io_threads", 1, 64); }},
+      {"auth_threads", [](auto& s, auto& v, auto& w) { s.authThreads = toInt(v, w, "auth_threads", 1, 16); }},
+      {"queue_limit", [](auto& s, auto& v, auto& w) { s.queueLimit = toInt(v, w, "queue_limit", 1, 1000000); }},
+      {"max_connections_per_address",
+       [](auto& s, auto& v, auto& w) {
+         s.maxConnectionsPerAddress = toInt(v, w, "max_connections_per_address", 1, 1000000);
        }},
+      {"header_timeout",
+       [](auto& s, auto& v, auto& w) { s.headerTimeoutMs = 1000 * toInt(v, w, "header_timeout", 1, 3600); }},
+      {"body_timeout", [](auto& s, auto& v, auto& w) { s.bodyTimeoutMs = 1000 * toInt(v, w, "body_timeout", 1, 3600); }},
+      {"idle_timeout", [](auto& s, auto& v, auto& w) { s.idleTimeoutMs = 1000 * toInt(v, w, "idle_timeout", 1, 3600); }},
       {"statement_timeout_ms", [](auto& s, auto& v, auto& w) {
          size_t used = 0;
          long long ms = -1;
@@ -95,6 +114,11 @@ void saveSettings(const ServerSettings& s, const std::string& path) {
         << "first_password = " << s.firstPassword << "\n"
         << "head_company_name = " << s.headCompanyName << "\nthreads = " << s.threads << "\n"
         << "shared_database = " << (s.sharedDatabase ? "yes" : "no") << "\n"
+        << "io_threads = " << s.ioThreads << "\nauth_threads = " << s.authThreads << "\n"
+        << "queue_limit = " << s.queueLimit << "\nmax_connections_per_address = " << s.maxConnectionsPerAddress << "\n"
+        << "header_timeout = " << std::max(1, s.headerTimeoutMs / 1000)
+        << "\nbody_timeout = " << std::max(1, s.bodyTimeoutMs / 1000) << "\n"
+        << "idle_timeout = " << std::max(1, s.idleTimeoutMs / 1000) << "\n"
         << "statement_timeout_ms = " << s.statementTimeoutMs << "\n";
   }
   // The file holds a password hash and the first password: owner only.

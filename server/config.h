@@ -17,7 +17,14 @@ struct ServerSettings {
   std::string tlsCert, tlsKey;    // both set: HTTPS
   std::string firstPassword = "fovel";   // password of the first administrator made by SW_ChuShi
   std::string headCompanyName = "总公司";  // name of the head company made by SW_ChuShi
-  int threads = 8;
+  int threads = 8;                // workers running database statements
+  int ioThreads = 2;              // threads reading and writing connections
+  int authThreads = 2;            // concurrent Argon2id checks at most (64 MiB each)
+  int queueLimit = 1024;          // requests waiting for a worker before "busy" answers
+  int maxConnectionsPerAddress = 256;
+  int headerTimeoutMs = 10'000;   // first byte to end of header
+  int bodyTimeoutMs = 60'000;     // end of header to end of body
+  int idleTimeoutMs = 60'000;     // a keep-alive connection between requests
   int statementTimeoutMs = 30000; // a statement running longer is stopped and answered 503 Timeout; 0: none
   // Other jx-servers use the same database. Then no server may answer from what only its own
   // memory knows of the data: the deep-page marks (PageBookmarks) are off, since writes through

@@ -1,154 +1,321 @@
 #include "server/http_server.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <cstdio>
-#include <condition_variable>
-#include <iostream>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "server/auth.h"
 #include "server/backend.h"
+#include "server/connection_pool.h"
+#include "server/error_reply.h"
+#include "server/http_transport.h"
 #include "server/methods.h"
 #include "server/paging.h"
 #include "server/provider.h"
 #include "server/request_log.h"
 #include "server/schema.h"
-#include "server/sql_rewriter.h"
+#include "server/worker_pool.h"
 
 namespace jx::server {
 namespace {
 
 using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
 
 // How long a posting's request id is remembered: far longer than any client retries.
 constexpr int kRequestLogDays = 30;
 
-// Connections are expensive to open and bound to one thread at a time: handed out per request.
-class Pool {
- public:
-  explicit Pool(BackendFactory& factory) : factory_(factory) {}
-  struct Lease {
-    Pool* pool;
-    std::unique_ptr<Backend> db;
-    ~Lease() {
-      if (db) pool->giveBack(std::move(db));
-    }
-  };
-  Lease take() {
-    {
-      std::lock_guard lock(mutex_);
-      if (!idle_.empty()) {
-        auto db = std::move(idle_.back());
-        idle_.pop_back();
-        return Lease{this, std::move(db)};
-      }
-    }
-    return Lease{this, factory_.connect()};
+constexpr size_t kAuthQueue = 64;          // hash checks waiting at most
+constexpr const char* kRetryAfter = "1";   // seconds, with every "busy" answer
+constexpr size_t kParseEarly = 64 * 1024;  // bodies up to this size are parsed before queueing
+
+const std::string kProviderPrefix = "/datasnap/provider/";
+const std::string kMethodPrefix = "/datasnap/rest/TServerMethods1/";
+
+// Byte offset of the first byte that is not part of well-formed UTF-8, or npos.
+size_t invalidUtf8At(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) { ++i; continue; }
+    int len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return i;
+    auto c1 = static_cast<unsigned char>(s[i + 1]);
+    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    unsigned lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    unsigned hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    if (c1 < lo || c1 > hi) return i;
+    for (int k = 2; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
+    i += len;
   }
-  void discard(Lease& lease) { lease.db.reset(); }  // after a broken connection
+  return std::string_view::npos;
+}
+
+// The body as JSON; bytes that are not UTF-8 are refused before parsing, so no error message
+// quotes them.
+json parseBody(const std::string& body) {
+  if (size_t at = invalidUtf8At(body); at != std::string_view::npos)
+    throw DbError(DbError::Kind::InvalidArgument, "request body is not valid UTF-8 (byte " + std::to_string(at) + ")");
+  return parseRequest(body);
+}
+
+// One log line holds one request: control characters are escaped, and a database's detail
+// lines (which quote row values) are left out.
+std::string forLog(std::string_view s) {
+  if (auto detail = s.find("\nDETAIL:"); detail != std::string_view::npos) s = s.substr(0, detail);
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.remove_suffix(1);
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\\') out += "\\\\";
+    else if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// Lets a hung-up client's running statement be cancelled while `db` is leased to it.
+class CancelOnHangUp {
+ public:
+  CancelOnHangUp(Exchange& exchange, Backend& db) : exchange_(exchange) {
+    exchange_.setOnGone([&db] { db.cancel(); });
+    if (exchange_.gone()) db.cancel();
+  }
+  ~CancelOnHangUp() { exchange_.setOnGone({}); }
+  CancelOnHangUp(const CancelOnHangUp&) = delete;
+  CancelOnHangUp& operator=(const CancelOnHangUp&) = delete;
 
  private:
-  void giveBack(std::unique_ptr<Backend> db) {
-    std::lock_guard lock(mutex_);
-    idle_.push_back(std::move(db));
-  }
-  BackendFactory& factory_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<Backend>> idle_;
+  Exchange& exchange_;
 };
 
-int statusOf(DbError::Kind k) {
-  switch (k) {
-    case DbError::Kind::InvalidArgument: return 400;
-    case DbError::Kind::NotFound: return 404;
-    case DbError::Kind::Conflict:
-    case DbError::Kind::Constraint: return 409;
-    case DbError::Kind::Busy:
-    case DbError::Kind::Timeout:
-    case DbError::Kind::Cancelled: return 503;
-    case DbError::Kind::IOError: return 500;
-  }
-  return 500;
-}
+enum class Route { Provider, Method };
 
-const char* kindName(DbError::Kind k) {
-  switch (k) {
-    case DbError::Kind::InvalidArgument: return "InvalidArgument";
-    case DbError::Kind::NotFound: return "NotFound";
-    case DbError::Kind::Conflict: return "Conflict";
-    case DbError::Kind::Constraint: return "Constraint";
-    case DbError::Kind::Busy: return "Busy";
-    case DbError::Kind::Timeout: return "Timeout";
-    case DbError::Kind::Cancelled: return "Cancelled";
-    case DbError::Kind::IOError: return "IOError";
-  }
-  return "IOError";
-}
-
-void reply(httplib::Response& res, int status, const json& body) {
-  res.status = status;
-  res.set_content(body.dump(), "application/json; charset=utf-8");
-}
+// A request on its way from the I/O thread through the hash check to a database worker.
+struct Call {
+  HttpRequest req;
+  std::shared_ptr<Exchange> exchange;
+  Route route = Route::Provider;
+  std::string name;  // provider or method
+  Credentials credentials;
+  Clock::time_point start = Clock::now();
+  std::optional<nlohmann::json> body;  // parsed before queueing when small
+};
 
 }  // namespace
 
 struct JxServer::Impl {
   ServerSettings settings;
   std::unique_ptr<BackendFactory> factory;
-  std::unique_ptr<Pool> pool;
+  std::unique_ptr<ConnectionPool> pool;
   std::unique_ptr<Authenticator> auth;
+  FailureThrottle throttle;
   PageBookmarks bookmarks;
-  std::unique_ptr<httplib::Server> http;
-  int boundPort = 0;
+  std::unique_ptr<HttpTransport> transport;
+  // Declared after the transport: what holds a request goes first, so no connection outlives
+  // the transport it belongs to, and no worker answers into a closed one.
+  std::mutex checksMutex;
+  std::unordered_map<std::string, std::vector<std::shared_ptr<Call>>> checks;  // credential digest → waiting
+  std::unique_ptr<WorkerPool> authWorkers;
+  std::unique_ptr<WorkerPool> dbWorkers;     // reads
+  std::unique_ptr<WorkerPool> writeWorkers;  // everything that may write
 
-  void log(const httplib::Request& req, const std::string& what, int status,
-           std::chrono::steady_clock::time_point start) {
-    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  void log(const std::string& method, const std::string& path, const std::string& what, int status,
+           Clock::time_point start, const std::string& detail = {}) {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
     char ms[32];
-    snprintf(ms, sizeof ms, "%.3fms\n", us / 1000.0);
+    snprintf(ms, sizeof ms, "%.3fms", us / 1000.0);
     // One write per line: lines of concurrent requests never interleave.
-    std::string line = req.method + ' ' + req.path + ' ' + what + ' ' + std::to_string(status) + ' ' + ms;
+    std::string line = forLog(method) + ' ' + forLog(path) + ' ' + what + ' ' + std::to_string(status) + ' ' + ms;
+    if (!detail.empty()) line += " (" + forLog(detail) + ")";
+    line += '\n';
     fwrite(line.data(), 1, line.size(), stderr);
   }
 
-  // Authenticates, runs `body` with a pooled connection and maps every failure to a JSON error.
-  template <typename Fn>
-  void guarded(const httplib::Request& req, httplib::Response& res, const std::string& what, Fn&& body) {
-    auto start = std::chrono::steady_clock::now();
-    if (!auth->check(req.get_header_value("Authorization"))) {
-      res.set_header("WWW-Authenticate", "Basic realm=\"jx-server\"");
-      reply(res, 401, {{"error", "authentication failed"}, {"kind", "Unauthorized"}});
-      log(req, what, 401, start);
-      return;
+  HttpResponse jsonResponse(int status, const json& body) {
+    HttpResponse r;
+    r.status = status;
+    r.body = dumpJson(body);
+    if (status == 401) r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"jx-server\"");
+    if (status == 503 || status == 429) r.headers.emplace_back("Retry-After", kRetryAfter);
+    if (status == 405) r.headers.emplace_back("Allow", "POST");
+    return r;
+  }
+
+  void answer(Call& call, const std::string& what, int status, const json& body, const std::string& detail = {}) {
+    bool gone = call.exchange->gone();
+    log(call.req.method, call.req.path, what, status, call.start, !gone ? detail : detail.empty() ? "client gone" : detail + "; client gone");
+    call.exchange->respond(jsonResponse(status, body));
+  }
+  void refuse(Call& call, const std::string& what, const ErrorReply& e) { answer(call, what, e.status, e.body, e.message()); }
+
+  // The route of a request, or why there is none. No credentials are checked for these
+  // answers: they tell nothing that docs/protocol.md does not.
+  std::optional<ErrorReply> route(Call& call) {
+    const std::string& path = call.req.path;
+    bool post = call.req.method == "POST";
+    auto notAllowed = [&] {
+      return errorReply(405, "InvalidArgument", call.req.method + " is not allowed here; requests are POSTed");
+    };
+    if (path.rfind(kProviderPrefix, 0) == 0) {
+      call.name = path.substr(kProviderPrefix.size());
+      if (call.name != "SQL" && call.name != "GOSQL") return errorReply(404, "NotFound", "no such provider");
+      if (!post) return notAllowed();
+      call.route = Route::Provider;
+      return std::nullopt;
     }
-    int status = 200;
-    std::string detail;
-    try {
-      auto lease = pool->take();
-      try {
-        reply(res, 200, body(*lease.db));
-      } catch (const DbError& e) {
-        if (e.kind() == DbError::Kind::IOError) pool->discard(lease);
-        throw;
+    if (path.rfind(kMethodPrefix, 0) == 0) {
+      call.name = path.substr(kMethodPrefix.size());
+      if (call.name.empty() || call.name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                           "0123456789_") != std::string::npos)
+        return errorReply(404, "NotFound", "no such server method");
+      if (!post) return notAllowed();
+      call.route = Route::Method;
+      return std::nullopt;
+    }
+    return errorReply(404, "NotFound", "no such path");
+  }
+
+  void onRequest(HttpRequest&& req, std::shared_ptr<Exchange> exchange) {
+    auto call = std::make_shared<Call>();
+    call->req = std::move(req);
+    call->exchange = std::move(exchange);
+    if (auto refusal = route(*call)) return refuse(*call, "-", *refusal);
+    switch (auth->quickCheck(call->req.authorization, call->credentials)) {
+      case Authenticator::Quick::Verified: return submitDb(call);
+      case Authenticator::Quick::Refused: return unauthorized(*call);
+      case Authenticator::Quick::NeedsHash: break;
+    }
+    // Tills that start together send the same credential at once: one check answers them all.
+    {
+      std::lock_guard lock(checksMutex);
+      auto [it, first] = checks.try_emplace(call->credentials.digest);
+      it->second.push_back(call);
+      if (!first) return;
+    }
+    // An address that keeps failing waits on a timer first; no thread waits with it.
+    auto delay = throttle.admit(call->req.peer);
+    if (!delay) return finishCheck(*call, Check::TooMany);
+    if (delay->count() > 0) transport->after(*delay, [this, call] { submitAuth(call); });
+    else submitAuth(call);
+  }
+
+  // Answers every request waiting for the check of `checked`'s credential.
+  enum class Check { Passed, Failed, TooMany, Busy };
+  void finishCheck(const Call& checked, Check outcome) {
+    std::vector<std::shared_ptr<Call>> waiting;
+    {
+      std::lock_guard lock(checksMutex);
+      auto it = checks.find(checked.credentials.digest);
+      if (it == checks.end()) return;
+      waiting.swap(it->second);
+      checks.erase(it);
+    }
+    for (auto& call : waiting) {
+      call->credentials = {};
+      switch (outcome) {
+        case Check::Passed: submitDb(call); break;
+        case Check::Failed: unauthorized(*call); break;
+        case Check::Busy: busy(*call); break;
+        case Check::TooMany:
+          refuse(*call, call->name, errorReply(429, "Busy", "too many failed sign-ins; try again later"));
+          break;
       }
-    } catch (const sql::SqlError& e) {
-      status = 400;
-      reply(res, status, {{"error", e.what()}, {"kind", "InvalidArgument"}, {"position", e.position()}});
-    } catch (const DbError& e) {
-      status = statusOf(e.kind());
-      reply(res, status, {{"error", e.what()}, {"kind", kindName(e.kind())}});
-    } catch (const json::exception& e) {
-      status = 400;
-      reply(res, status, {{"error", std::string("malformed request: ") + e.what()}, {"kind", "InvalidArgument"}});
-    } catch (const std::exception& e) {
-      status = 500;
-      reply(res, status, {{"error", e.what()}, {"kind", "IOError"}});
     }
-    if (status != 200) detail = " (" + json::parse(res.body)["error"].get<std::string>() + ")";
-    log(req, what + detail, status, start);
+  }
+
+  void unauthorized(Call& call) {
+    answer(call, call.name, 401, {{"error", "authentication failed"}, {"kind", "Unauthorized"}});
+  }
+  void busy(Call& call) {
+    refuse(call, call.name, errorReply(503, "Busy", "the server is busy; try again shortly"));
+  }
+
+  void submitAuth(const std::shared_ptr<Call>& call) {
+    if (!authWorkers->trySubmit([this, call] { verify(*call); })) finishCheck(*call, Check::Busy);
+  }
+  void verify(const Call& call) {
+    bool ok = auth->verify(call.credentials);
+    if (ok) throttle.noteSuccess(call.req.peer);
+    else throttle.noteFailure(call.req.peer);
+    finishCheck(call, ok ? Check::Passed : Check::Failed);
+  }
+
+  // Reads and writes wait in separate lines: on SQLite writes take turns anyway, and a worker
+  // waiting for its turn to write would otherwise keep a look-up from running. A small body is
+  // parsed here to tell which it is; a large one (a photo) is taken for a write.
+  void submitDb(const std::shared_ptr<Call>& call) {
+    bool read = false;
+    if (call->route == Route::Provider && call->req.body.size() <= kParseEarly) {
+      try {
+        call->body = parseBody(call->req.body);
+      } catch (...) {
+        return refuse(*call, call->name, replyForCurrentException());
+      }
+      auto op = call->body->is_object() ? call->body->find("op") : call->body->end();
+      read = op != call->body->end() && op->is_string() && op->get<std::string>() == "open";
+    }
+    WorkerPool& line = read ? *dbWorkers : *writeWorkers;
+    if (!line.trySubmit([this, call] { serve(*call); })) busy(*call);
+  }
+
+  void serve(Call& call) {
+    std::string what = call.name;
+    if (call.exchange->gone()) return log(call.req.method, call.req.path, what, 503, call.start, "client gone");
+    try {
+      json request = call.body                                            ? std::move(*call.body)
+                     : call.req.body.empty() && call.route == Route::Method ? json::object()
+                                                                            : parseBody(call.req.body);
+      json result;
+      if (call.route == Route::Provider) {
+        if (request.is_object() && request.contains("op") && request["op"].is_string()) {
+          std::string op = request["op"].get<std::string>();
+          if (op == "open" || op == "execute" || op == "apply" || op == "batch") what += " " + op;
+        }
+        result = pool->run([&](Backend& db) {
+          CancelOnHangUp guard(*call.exchange, db);
+          return Provider(db, schema::Catalog::instance(), settings.sharedDatabase ? nullptr : &bookmarks).handle(request);
+        });
+      } else {
+        result = callServerMethod(call.name, request);
+      }
+      answer(call, what, 200, result);
+    } catch (...) {
+      refuse(call, what, replyForCurrentException());
+    }
+  }
+
+  json callServerMethod(const std::string& name, const json& body) {
+    std::vector<std::string> args;
+    if (!body.is_object()) throw DbError(DbError::Kind::InvalidArgument, name + ": the body must be a JSON object");
+    if (body.contains("args")) {
+      if (!body.at("args").is_array()) throw DbError(DbError::Kind::InvalidArgument, name + ": \"args\" must be an array");
+      for (const auto& a : body.at("args")) {
+        if (!a.is_string()) throw DbError(DbError::Kind::InvalidArgument, name + ": every argument is a string");
+        args.push_back(a.get<std::string>());
+      }
+    }
+    return pool->run([&](Backend& db) {
+      MethodContext ctx{db, schema::Catalog::instance(), settings, settings.sharedDatabase ? nullptr : &bookmarks};
+      try {
+        return json{{"result", callMethod(name, args, ctx, requestIdOf(body))}};
+      } catch (const DbError& e) {
+        throw DbError(e.kind(), name + ": " + e.what(), e.unsent());
+      }
+    });
   }
 };
 
@@ -156,93 +323,50 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.settings = std::move(settings);
   m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
+  int writers = m.settings.threads;
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());
     forgetOldRequests(*db, kRequestLogDays);
+    // SQLite writes one transaction at a time: two writers keep it busy, more only wait.
+    if (db->dialect() == sql::Dialect::SQLite) writers = std::min(writers, 2);
   }
-  m.pool = std::make_unique<Pool>(*m.factory);
+  m.pool = std::make_unique<ConnectionPool>(*m.factory, static_cast<size_t>(m.settings.threads + writers));
   m.auth = std::make_unique<Authenticator>(m.settings.authUser, m.settings.authPasswordHash);
-  if (!m.settings.tlsCert.empty() || !m.settings.tlsKey.empty()) {
-    auto ssl = std::make_unique<httplib::SSLServer>(m.settings.tlsCert.c_str(), m.settings.tlsKey.c_str());
-    if (!ssl->is_valid())
-      throw std::runtime_error("cannot load TLS certificate \"" + m.settings.tlsCert + "\" and key \"" +
-                               m.settings.tlsKey + "\"");
-    m.http = std::move(ssl);
-  } else {
-    m.http = std::make_unique<httplib::Server>();
-  }
-  auto& http = *m.http;
-  // Address reuse lets a restarted server bind at once, but never SO_REUSEPORT: a second
-  // server on the same port must fail to bind, not share the port silently.
-  http.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
-  });
-  http.set_tcp_nodelay(true);
-  http.set_keep_alive_max_count(100000);
-  http.set_keep_alive_timeout(5);  // idle clients reconnect by themselves; a stop waits this long at most
-  http.set_payload_max_length(64 * 1024 * 1024);
-  int threads = m.settings.threads;
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
 
-  http.Post(R"(/datasnap/provider/(SQL|GOSQL))", [this](const httplib::Request& req, httplib::Response& res) {
-    auto& m = *impl_;
-    std::string what = std::string(req.matches[1]);
-    m.guarded(req, res, what, [&](Backend& db) {
-      json request = parseRequest(req.body);
-      if (request.is_object() && request.contains("op") && request["op"].is_string())
-        what += " " + request["op"].get<std::string>();
-      return Provider(db, schema::Catalog::instance(), m.settings.sharedDatabase ? nullptr : &m.bookmarks)
-          .handle(request);
-    });
-  });
-  http.Post(R"(/datasnap/rest/TServerMethods1/([A-Za-z0-9_]+))", [this](const httplib::Request& req,
-                                                                          httplib::Response& res) {
-    auto& m = *impl_;
-    std::string name = req.matches[1];
-    m.guarded(req, res, name, [&](Backend& db) {
-      json body = req.body.empty() ? json::object() : parseRequest(req.body);
-      std::vector<std::string> args;
-      if (body.contains("args")) {
-        for (const auto& a : body.at("args")) {
-          if (!a.is_string()) throw DbError(DbError::Kind::InvalidArgument, name + ": every argument is a string");
-          args.push_back(a.get<std::string>());
-        }
-      }
-      MethodContext ctx{db, schema::Catalog::instance(), m.settings,
-                        m.settings.sharedDatabase ? nullptr : &m.bookmarks};
-      std::string requestId = requestIdOf(body);
-      try {
-        return json{{"result", callMethod(name, args, ctx, requestId)}};
-      } catch (const DbError& e) {
-        throw DbError(e.kind(), name + ": " + e.what());
-      }
-    });
-  });
+  TransportLimits limits;
+  limits.ioThreads = m.settings.ioThreads;
+  limits.headerTimeout = std::chrono::milliseconds(m.settings.headerTimeoutMs);
+  limits.bodyTimeout = std::chrono::milliseconds(m.settings.bodyTimeoutMs);
+  limits.idleTimeout = std::chrono::milliseconds(m.settings.idleTimeoutMs);
+  limits.maxConnectionsPerAddress = m.settings.maxConnectionsPerAddress;
+  auto onRequest = [this](HttpRequest&& req, std::shared_ptr<Exchange> ex) { impl_->onRequest(std::move(req), std::move(ex)); };
+  auto onRefusal = [this](const std::string& method, const std::string& path, const TransportRefusal& r) {
+    impl_->log(method.empty() ? "-" : method, path.empty() ? "-" : path, "-", r.status, Clock::now(), r.message);
+    return impl_->jsonResponse(r.status, errorReply(r.status, r.kind, r.message).body);
+  };
+  m.transport = std::make_unique<HttpTransport>(limits, onRequest, onRefusal, m.settings.tlsCert, m.settings.tlsKey);
+  m.authWorkers = std::make_unique<WorkerPool>(m.settings.authThreads, kAuthQueue);
+  m.dbWorkers = std::make_unique<WorkerPool>(m.settings.threads, static_cast<size_t>(m.settings.queueLimit));
+  m.writeWorkers = std::make_unique<WorkerPool>(writers, static_cast<size_t>(m.settings.queueLimit));
 }
 
-JxServer::~JxServer() { stop(); }
-
-void JxServer::bind() {
-  auto& m = *impl_;
-  if (m.settings.port == 0) {
-    m.boundPort = m.http->bind_to_any_port(m.settings.address.c_str());
-    if (m.boundPort <= 0) throw std::runtime_error("cannot bind to any port on " + m.settings.address);
-  } else {
-    if (!m.http->bind_to_port(m.settings.address.c_str(), m.settings.port))
-      throw std::runtime_error("cannot bind " + m.settings.address + ":" + std::to_string(m.settings.port) +
-                               " (in use, or a port below 1024 without the right to bind it)");
-    m.boundPort = m.settings.port;
-  }
+JxServer::~JxServer() {
+  stop();
+  impl_->dbWorkers.reset();
+  impl_->writeWorkers.reset();
+  impl_->authWorkers.reset();
+  impl_->checks.clear();
 }
 
-int JxServer::port() const { return impl_->boundPort; }
+void JxServer::bind() { impl_->transport->bind(impl_->settings.address, impl_->settings.port); }
 
-void JxServer::run() { impl_->http->listen_after_bind(); }
+int JxServer::port() const { return impl_->transport->port(); }
+
+void JxServer::run() { impl_->transport->run(); }
 
 void JxServer::stop() {
-  if (impl_ && impl_->http) impl_->http->stop();
+  if (impl_ && impl_->transport) impl_->transport->stop();
 }
 
 }  // namespace jx::server

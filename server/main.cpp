@@ -1,9 +1,12 @@
 // jx-server: the application server the client's remote connection talks to.
+#include <pthread.h>
 #include <sodium.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/password.h"
@@ -12,10 +15,16 @@
 #include "server/backend.h"
 
 namespace {
-jx::server::JxServer* g_server = nullptr;
-void onSignal(int) {
-  if (g_server) g_server->stop();
+
+// Every open connection is a descriptor: take what the system allows this process.
+void raiseFileLimit() {
+  rlimit rl{};
+  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+    rl.rlim_cur = rl.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &rl);
+  }
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,16 +48,28 @@ int main(int argc, char** argv) {
     if (cl.settings.authPasswordHash.empty())
       std::cerr << "jx-server: warning: no auth_password_hash set in " << cl.settings.configPath
                 << "; every request will be refused (set one with --set-credentials USER)\n";
+    raiseFileLimit();
+    std::signal(SIGPIPE, SIG_IGN);
+    // SIGINT and SIGTERM are taken by one thread that stops the server; every other thread,
+    // including those the server starts, has them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);  // ends the signal thread when the server ends by itself
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     jx::server::JxServer server(cl.settings);
     server.bind();
-    g_server = &server;
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGPIPE, SIG_IGN);
+    std::thread signals([&server, stopSignals] {
+      int sig = 0;
+      sigwait(&stopSignals, &sig);
+      if (sig != SIGUSR1) server.stop();
+    });
     std::cerr << "jx-server: listening on " << cl.settings.address << ":" << server.port() << " ("
               << (cl.settings.tlsCert.empty() ? "http" : "https") << ")\n";
     server.run();
-    g_server = nullptr;
+    pthread_kill(signals.native_handle(), SIGUSR1);
+    signals.join();
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "jx-server: " << e.what() << "\n";

@@ -120,10 +120,19 @@ class PgBackend final : public Backend {
     return std::stoll(PQgetvalue(res.r, 0, 0));
   }
 
-  void begin() override { exec("BEGIN"); }
-  void commit() override { exec("COMMIT"); }
+  void begin() override {
+    ensureConnected();
+    exec("BEGIN");
+    inTransaction_ = true;
+  }
+  void commit() override {
+    inTransaction_ = false;
+    exec("COMMIT");
+  }
   void rollback() noexcept override {
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+    inTransaction_ = false;
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+      PQclear(PQexec(conn_, "ROLLBACK"));
   }
 
   void createSchema(const schema::Catalog& catalog) override {
@@ -163,34 +172,58 @@ class PgBackend final : public Backend {
     cancelHandle_ = PQgetCancel(conn_);
   }
 
-  // The answer to the statement just sent: still one round trip. A cancel request that reached
-  // the engine before the statement started is ignored there, so while cancel() is in force
-  // the request is repeated until the statement ends.
+  void checkNotCancelled() const {
+    if (cancelled_.load()) throw DbError(DbError::Kind::Cancelled, "PostgreSQL: the request was cancelled");
+  }
+
+  // Before a statement outside a transaction: a connection the server closed while it sat
+  // idle (a restart, an administrator's terminate) is opened again, since nothing was sent on
+  // it. Lost inside a transaction, the transaction is gone: that is reported, never papered
+  // over by going on outside it.
+  void ensureConnected() {
+    if (inTransaction_) {
+      if (PQstatus(conn_) != CONNECTION_OK)
+        throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
+      return;
+    }
+    // Nothing is listened for, so an idle connection with input waiting was told goodbye (a
+    // terminate message, then the end of the stream, which may not have arrived yet).
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    if (PQstatus(conn_) == CONNECTION_OK && ::poll(&p, 1, 0) == 0) return;
+    PQreset(conn_);
+    prepared_.clear();
+    if (PQstatus(conn_) != CONNECTION_OK)
+      throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_),
+                    /*unsent=*/true);
+    try {
+      configureSession();
+    } catch (const DbError& e) {
+      throw DbError(e.kind(), e.what(), /*unsent=*/true);
+    }
+  }
+
+  // The sent statement's last result. The engine ignores a cancel request that arrives before
+  // it has started the statement, so while cancel() has been called the request is sent again
+  // until the statement ends.
   PGresult* awaitResult() {
-    using clock = std::chrono::steady_clock;
-    constexpr auto kRecancel = std::chrono::milliseconds(100);
-    clock::time_point lastCancel{};
     while (PQisBusy(conn_)) {
+      bool cancelled = cancelled_.load();
       pollfd p{PQsocket(conn_), POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(kRecancel.count())) < 0 && errno != EINTR) break;
-      if (!PQconsumeInput(conn_)) break;  // a lost connection: PQgetResult reports it
-      if (cancelled_.load() && clock::now() - lastCancel >= kRecancel) {
-        lastCancel = clock::now();
+      int ready = ::poll(&p, 1, cancelled ? 50 : 200);
+      if (ready == 0 && cancelled) {
         std::lock_guard lock(cancelMutex_);
         char err[256];
         if (cancelHandle_) PQcancel(cancelHandle_, err, sizeof err);
       }
+      if (ready != 0 && !PQconsumeInput(conn_)) break;
     }
     PGresult* last = nullptr;
     while (PGresult* r = PQgetResult(conn_)) {
       PQclear(last);
       last = r;
+      if (PQstatus(conn_) != CONNECTION_OK) break;
     }
     return last;
-  }
-
-  void checkNotCancelled() const {
-    if (cancelled_.load()) throw DbError(DbError::Kind::Cancelled, "PostgreSQL: the request was cancelled");
   }
 
   void exec(const std::string& sql) {
@@ -206,13 +239,7 @@ class PgBackend final : public Backend {
   PGresult* run(const std::string& sql, const std::vector<Value>& params) {
     refuseNulInText(params);
     checkNotCancelled();
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      PQreset(conn_);
-      prepared_.clear();
-      if (PQstatus(conn_) != CONNECTION_OK)
-        throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
-      configureSession();
-    }
+    ensureConnected();
     auto it = prepared_.find(sql);
     if (it == prepared_.end() && prepared_.size() >= kMaxPrepared) {
       exec("DEALLOCATE ALL");  // bound the server-side statements of a long-lived connection
@@ -251,6 +278,7 @@ class PgBackend final : public Backend {
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
   uint64_t statementCounter_ = 0;
+  bool inTransaction_ = false;  // between begin() and commit()/rollback()
   std::mutex cancelMutex_;              // guards cancelHandle_ against a reset while cancel() runs
   PGcancel* cancelHandle_ = nullptr;
   std::atomic<bool> cancelled_{false};  // set by cancel(), from any thread

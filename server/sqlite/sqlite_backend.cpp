@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
 
 #include "server/ddl.h"
@@ -31,7 +32,8 @@ constexpr int kProgressSteps = 1000;  // VM instructions between checks for canc
 
 class SqliteBackend final : public Backend {
  public:
-  SqliteBackend(const std::string& path, const BackendOptions& options) : timeoutMs_(options.statementTimeoutMs) {
+  SqliteBackend(const std::string& path, const BackendOptions& options, std::shared_ptr<std::timed_mutex> writers)
+      : timeoutMs_(options.statementTimeoutMs), writers_(std::move(writers)) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -52,6 +54,7 @@ class SqliteBackend final : public Backend {
     sqlite3_progress_handler(db_, kProgressSteps, &SqliteBackend::onProgress, this);
   }
   ~SqliteBackend() override {
+    rollback();
     for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
     sqlite3_close(db_);
   }
@@ -118,14 +121,33 @@ class SqliteBackend final : public Backend {
     return sqlite3_last_insert_rowid(db_);
   }
 
-  void begin() override { exec("BEGIN IMMEDIATE"); }
-  void commit() override { exec("COMMIT"); }
+  // Writers of this process take turns on a mutex before SQLite's own lock: a waiting writer
+  // wakes the moment the lock is free, where SQLite's busy handler sleeps in steps of up to
+  // 100 ms (a tail of hundreds of milliseconds under many tills). Other processes still meet
+  // the busy timeout.
+  void begin() override {
+    if (!writers_->try_lock_for(std::chrono::milliseconds(kBusyTimeoutMs)))
+      throw DbError(DbError::Kind::Busy, "SQLite: another write held the database past the wait");
+    holdsWriters_ = true;
+    try {
+      exec("BEGIN IMMEDIATE");
+    } catch (...) {
+      releaseWriters();
+      throw;
+    }
+  }
+  void commit() override {
+    exec("COMMIT");
+    releaseWriters();
+  }
   void rollback() noexcept override {
-    if (sqlite3_get_autocommit(db_)) return;
-    // Often called right after a timeout or cancel: the handler would stop the rollback too.
-    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_progress_handler(db_, kProgressSteps, &SqliteBackend::onProgress, this);
+    if (!sqlite3_get_autocommit(db_)) {
+      // Often called right after a timeout or cancel: the handler would stop the rollback too.
+      sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_progress_handler(db_, kProgressSteps, &SqliteBackend::onProgress, this);
+    }
+    releaseWriters();
   }
 
   void createSchema(const schema::Catalog& catalog) override {
@@ -145,6 +167,11 @@ class SqliteBackend final : public Backend {
   }
 
  private:
+  void releaseWriters() noexcept {
+    if (holdsWriters_) writers_->unlock();
+    holdsWriters_ = false;
+  }
+
   // Called every kProgressSteps VM instructions; nonzero interrupts the statement.
   static int onProgress(void* self) {
     auto* b = static_cast<SqliteBackend*>(self);
@@ -246,20 +273,24 @@ class SqliteBackend final : public Backend {
   const int timeoutMs_;                                    // per statement; 0: none
   std::chrono::steady_clock::time_point deadline_;         // of the running statement
   bool timedOut_ = false;                                  // the progress handler hit deadline_
+  std::shared_ptr<std::timed_mutex> writers_;             // this process's writers take turns
+  bool holdsWriters_ = false;                             // between begin() and commit()/rollback()
 };
 
 class SqliteFactory final : public BackendFactory {
  public:
-  SqliteFactory(std::string path, const BackendOptions& options) : path_(std::move(path)), options_(options) {
+  SqliteFactory(std::string path, const BackendOptions& options)
+      : path_(std::move(path)), options_(options), writers_(std::make_shared<std::timed_mutex>()) {
     auto parent = std::filesystem::path(path_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent);
   }
-  std::unique_ptr<Backend> connect() override { return std::make_unique<SqliteBackend>(path_, options_); }
+  std::unique_ptr<Backend> connect() override { return std::make_unique<SqliteBackend>(path_, options_, writers_); }
   std::string describe() const override { return "SQLite " + path_; }
 
  private:
   std::string path_;
   BackendOptions options_;
+  std::shared_ptr<std::timed_mutex> writers_;  // shared by this factory's connections
 };
 
 }  // namespace

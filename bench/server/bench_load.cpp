@@ -1,0 +1,243 @@
+// Load driver: many keep-alive tills against one jx-server on loopback, each sending look-ups,
+// list pages and two-update batches back to back for a fixed time; beside it the same mix run
+// on the engine alone (the provider in process, one connection per thread, no HTTP).
+//   JX_BENCH_DB        SQLite file (default /tmp/jx-load.sqlite) or postgres:<conninfo>
+//   JX_BENCH_MEMBERS   members in the database (default 1,000,000; generated when missing)
+//   JX_LOAD_CLIENTS    client counts to run, comma-separated (default "20,200")
+//   JX_LOAD_SECONDS    length of each run (default 20)
+//   JX_LOAD_THREADS    the server's database workers, and the engine-alone threads (default 8)
+//   JX_LOAD_MIX        percent of look-ups and pages; the rest are batches (default "60,20")
+// Every run stops after its time or after 5,000,000 requests, whichever comes first.
+#include <httplib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/server/datagen.h"
+#include "common/password.h"
+#include "server/backend.h"
+#include "server/http_server.h"
+#include "server/paging.h"
+#include "server/provider.h"
+#include "server/schema.h"
+
+namespace {
+
+using json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+constexpr long kMaxRequests = 5'000'000;
+
+std::string env(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+// One request of the mix: a look-up by member number, a page of the member list, or a batch of
+// two point updates (a till's posting touches two members).
+struct Mix {
+  int64_t members;
+  std::mt19937_64 rng;
+  int lookups = 60, pages = 20;  // percent
+  std::string next() {
+    int pick = static_cast<int>(rng() % 100);
+    int64_t m = static_cast<int64_t>(rng() % members) + 1;
+    char number[32];
+    if (pick < lookups) {
+      snprintf(number, sizeof number, "JX%07lld", static_cast<long long>(m));
+      return json{{"op", "open"},
+                  {"sql", "select top 1 KH_ID,KH_BianHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun from "
+                          "KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:v"},
+                  {"params", {{"v", number}}}}
+          .dump();
+    }
+    if (pick < lookups + pages) {
+      int64_t last = (members + 19) / 20;
+      int64_t page = static_cast<int64_t>(rng() % last) + 1;
+      return json{{"op", "open"},
+                  {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,"
+                          ":@OrderByStr"},
+                  {"params",
+                   {{"@PageSize", "20"},
+                    {"@PageCurrent", std::to_string(page)},
+                    {"@FdName", "KH_ID"},
+                    {"@SelectStr", "KH_ID,KH_BianHao,KH_KaHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun"},
+                    {"@FromStr", "KHZL_KeHuZiLiaoXiangXi_SJB"},
+                    {"@WhereStr", ""},
+                    {"@OrderByStr", "KH_ID desc"}}}}
+          .dump();
+    }
+    int64_t other = static_cast<int64_t>(rng() % members) + 1;
+    auto step = [&](int64_t id) {
+      return json{{"op", "execute"},
+                  {"sql", "update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen=:p where KH_ID=:id"},
+                  {"params", {{"p", std::to_string(rng() % 1000)}, {"id", std::to_string(id)}}},
+                  {"expect", 1}};
+    };
+    return json{{"op", "batch"}, {"steps", {step(m), step(other)}}}.dump();
+  }
+};
+
+struct Figures {
+  long requests = 0, errors = 0, leastByOneClient = 0;
+  int clients = 0, served = 0;
+  double seconds = 0;
+  std::vector<float> latenciesMs;
+  std::string firstError;
+};
+
+double percentile(std::vector<float>& v, double p) {
+  if (v.empty()) return 0;
+  size_t k = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1)));
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(k), v.end());
+  return v[k];
+}
+
+void print(const char* what, Figures f) {
+  double p50 = percentile(f.latenciesMs, 0.50), p99 = percentile(f.latenciesMs, 0.99);
+  double max = f.latenciesMs.empty() ? 0 : *std::max_element(f.latenciesMs.begin(), f.latenciesMs.end());
+  printf("| %s | %d | %d | %ld | %.0f | %.2f | %.2f | %.1f | %ld | %ld |\n", what, f.clients, f.served, f.requests,
+         f.requests / f.seconds, p50, p99, max, f.errors, f.leastByOneClient);
+  if (!f.firstError.empty()) printf("first error: %s\n", f.firstError.c_str());
+  fflush(stdout);
+}
+
+// `work(i, body)` runs one request for worker `i`; false is an error. Runs `n` workers for `seconds`.
+int g_lookups = 60, g_pages = 20;
+
+// `niceClients`: the tills stand for other machines, so on one machine their threads yield the
+// processor to the server's (nice 10) instead of taking a share of it per thread.
+template <typename Work>
+Figures drive(int n, double seconds, int64_t members, bool niceClients, Work&& work) {
+  std::vector<std::vector<float>> lat(n);
+  std::vector<long> count(n, 0), errors(n, 0);
+  std::vector<std::string> firstError(n);
+  std::atomic<long> total{0};
+  std::atomic<bool> go{false};
+  std::atomic<int> ready{0};
+  auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds + 1));
+  std::vector<std::thread> threads;
+  for (int i = 0; i < n; ++i) {
+    threads.emplace_back([&, i] {
+      if (niceClients) setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+      Mix mix{members, std::mt19937_64(1000 + i), g_lookups, g_pages};
+      lat[i].reserve(1 << 16);
+      // Signed in before the clock starts: a till checks its password once, not per request.
+      if (std::string error = work(i, mix.next()); !error.empty()) firstError[i] = "warm-up: " + error;
+      ++ready;
+      while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (Clock::now() < end && total.fetch_add(1) < kMaxRequests) {
+        std::string body = mix.next();
+        auto t0 = Clock::now();
+        std::string error = work(i, body);
+        lat[i].push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
+        ++count[i];
+        if (!error.empty()) {
+          ++errors[i];
+          if (firstError[i].empty()) firstError[i] = error;
+        }
+      }
+    });
+  }
+  while (ready < n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto start = Clock::now();
+  end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  go = true;
+  for (auto& t : threads) t.join();
+  Figures f;
+  f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  f.clients = n;
+  f.leastByOneClient = *std::min_element(count.begin(), count.end());
+  for (int i = 0; i < n; ++i) {
+    f.requests += count[i];
+    f.errors += errors[i];
+    f.served += count[i] > errors[i] ? 1 : 0;
+    f.latenciesMs.insert(f.latenciesMs.end(), lat[i].begin(), lat[i].end());
+    if (f.firstError.empty()) f.firstError = firstError[i];
+  }
+  return f;
+}
+
+}  // namespace
+
+int main() {
+  std::string database = env("JX_BENCH_DB", "/tmp/jx-load.sqlite");
+  int64_t members = std::stoll(env("JX_BENCH_MEMBERS", "1000000"));
+  double seconds = std::stod(env("JX_LOAD_SECONDS", "20"));
+  int threads = std::stoi(env("JX_LOAD_THREADS", "8"));
+  sscanf(env("JX_LOAD_MIX", "60,20").c_str(), "%d,%d", &g_lookups, &g_pages);
+  std::vector<int> clientCounts;
+  {
+    std::stringstream list(env("JX_LOAD_CLIENTS", "20,200"));
+    for (std::string item; std::getline(list, item, ',');) clientCounts.push_back(std::stoi(item));
+  }
+
+  auto factory = jx::server::makeBackendFactory(database);
+  {
+    auto db = factory->connect();
+    db->createSchema(jx::schema::Catalog::instance());
+    jx::bench::generate(*db, {members, 0, 0});
+  }
+  printf("database: %s, %lld members, %d database workers, %.0f s per run, %d%% look-ups, %d%% pages, %d%% batches\n\n",
+         factory->describe().c_str(), static_cast<long long>(members), threads, seconds, g_lookups, g_pages,
+         100 - g_lookups - g_pages);
+  printf("| run | clients | clients served | requests | requests/s | p50 ms | p99 ms | max ms | errors | least by one client |\n");
+  printf("|---|---|---|---|---|---|---|---|---|---|\n");
+
+  {  // the engine alone: the provider in process, one connection per thread, shared page marks
+    std::vector<std::unique_ptr<jx::server::Backend>> conns;
+    for (int i = 0; i < threads; ++i) conns.push_back(factory->connect());
+    jx::server::PageBookmarks marks;
+    auto f = drive(threads, seconds, members, false, [&](int i, const std::string& body) -> std::string {
+      try {
+        jx::server::Provider(*conns[i], jx::schema::Catalog::instance(), &marks).handle(json::parse(body));
+        return {};
+      } catch (const std::exception& e) {
+        return e.what();
+      }
+    });
+    print("engine alone", std::move(f));
+  }
+
+  jx::server::ServerSettings s;
+  s.address = "127.0.0.1";
+  s.port = 0;
+  s.database = database;
+  s.threads = threads;
+  s.authPasswordHash = jx::hashPassword("bench");
+  for (int n : clientCounts) {
+    jx::server::JxServer server(s);
+    server.bind();
+    std::thread serving([&] { server.run(); });
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    for (int i = 0; i < n; ++i) {
+      auto c = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+      c->set_keep_alive(true);
+      c->set_tcp_nodelay(true);
+      c->set_basic_auth(s.authUser, "bench");
+      c->set_read_timeout(60);
+      clients.push_back(std::move(c));
+    }
+    auto f = drive(n, seconds, members, true, [&](int i, const std::string& body) -> std::string {
+      auto res = clients[i]->Post("/datasnap/provider/GOSQL", body, "application/json");
+      if (!res) return "no answer: " + httplib::to_string(res.error());
+      if (res->status != 200) return std::to_string(res->status) + " " + res->body.substr(0, 200);
+      return {};
+    });
+    print("server", std::move(f));
+    clients.clear();
+    server.stop();
+    serving.join();
+  }
+  return 0;
+}

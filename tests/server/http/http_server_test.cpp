@@ -1,0 +1,498 @@
+// jx-server's HTTP endpoint under load and hostile input, spoken to over raw loopback sockets
+// so every byte, timing and source address is the test's own: many clients at once, slow
+// senders, password floods, requests off the contract, connections lost under the pool.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <libpq-fe.h>
+#include <optional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "common/password.h"
+#include "common/value.h"
+#include "server/http_server.h"
+#include "tests/server/support/test_db.h"
+
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string& passwordHash() {
+  static const std::string hash = jx::hashPassword("s3cret");
+  return hash;
+}
+
+std::string basic(const std::string& user, const std::string& password) {
+  return "Basic " + jx::base64Encode(user + ":" + password);
+}
+const std::string kGood = basic("JXServer", "s3cret");
+
+struct Reply {
+  int status = 0;  // 0: no answer
+  std::string head, body;
+  json error() const { return json::parse(body, nullptr, false); }
+};
+
+// One client connection, optionally from another loopback address (127.0.0.x), so per-address
+// rules can be told apart from the rest.
+class RawConnection {
+ public:
+  explicit RawConnection(int port, const char* source = nullptr) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (source) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      inet_pton(AF_INET, source, &from.sin_addr);
+      ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  }
+  ~RawConnection() { ::close(fd_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+  // The next answer (header, then Content-Length bytes of body), or status 0 on a timeout or
+  // a closed connection.
+  Reply read(std::chrono::milliseconds timeout = 10s) {
+    auto deadline = Clock::now() + timeout;
+    Reply r;
+    size_t end;
+    while ((end = in_.find("\r\n\r\n")) == std::string::npos)
+      if (!fill(deadline)) return {};
+    r.head = in_.substr(0, end);
+    in_.erase(0, end + 4);
+    size_t length = 0;
+    if (auto at = lower(r.head).find("content-length:"); at != std::string::npos)
+      length = std::stoul(r.head.substr(at + 15));
+    while (in_.size() < length)
+      if (!fill(deadline)) return {};
+    r.body = in_.substr(0, length);
+    in_.erase(0, length);
+    r.status = std::stoi(r.head.substr(9, 3));
+    if (r.status == 100) return read(timeout);
+    return r;
+  }
+
+  // True when the server closes the connection within `timeout`.
+  bool closedWithin(std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (fill(deadline)) in_.clear();
+    return Clock::now() < deadline;
+  }
+
+  bool connected() const { return connected_; }
+
+ private:
+  static std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
+  bool fill(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+    char buf[65536];
+    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    in_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  int fd_ = -1;
+  bool connected_ = false;
+  std::string in_;
+};
+
+std::string request(const std::string& method, const std::string& path, const std::string& body,
+                    const std::string& authorization = kGood, const std::string& extra = {}) {
+  std::string r = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  if (!authorization.empty()) r += "Authorization: " + authorization + "\r\n";
+  r += extra;
+  r += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return r;
+}
+
+const std::string kSqlPath = "/datasnap/provider/SQL";
+const std::string kCount = R"({"op":"open","sql":"select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB"})";
+
+// A jx-server on its own thread, on loopback and a free port.
+class TestServer {
+ public:
+  TestServer(const std::string& database, std::function<void(jx::server::ServerSettings&)> adjust = {}) {
+    jx::server::ServerSettings s;
+    s.address = "127.0.0.1";
+    s.port = 0;
+    s.database = database;
+    s.authPasswordHash = passwordHash();
+    s.threads = 2;
+    if (adjust) adjust(s);
+    server_ = std::make_unique<jx::server::JxServer>(s);
+    server_->bind();
+    thread_ = std::thread([this] { server_->run(); });
+  }
+  ~TestServer() {
+    server_->stop();
+    thread_.join();
+  }
+  int port() const { return server_->port(); }
+
+  // One request on a connection of its own.
+  Reply ask(const std::string& raw, const char* source = nullptr) {
+    RawConnection c(port(), source);
+    if (!c.send(raw)) return {};
+    return c.read();
+  }
+
+ private:
+  std::unique_ptr<jx::server::JxServer> server_;
+  std::thread thread_;
+};
+
+// Standard error, caught in a file for the span of a test.
+class StderrCapture {
+ public:
+  StderrCapture() : path_(std::filesystem::temp_directory_path() / ("jxhttplog_" + std::to_string(getpid()))) {
+    fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int file = ::open(path_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    dup2(file, STDERR_FILENO);
+    ::close(file);
+  }
+  std::string finish() {
+    fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    std::ifstream in(path_);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path_);
+    return text;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int saved_;
+};
+
+class HttpServerTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<jx::test::TestDatabase>(GetParam());
+    if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
+  }
+  std::unique_ptr<jx::test::TestDatabase> db_;
+};
+
+TEST_P(HttpServerTest, EveryRequestOffTheContractIsRefusedWithJsonAndTheServerServesOn) {
+  TestServer server(db_->database(), [](auto& s) { s.threads = 1; });
+  std::string deep(200, '[');
+  struct Case {
+    const char* what;
+    std::string raw;
+    int status;
+    const char* kind;
+  } cases[] = {
+      {"invalid UTF-8", request("POST", kSqlPath, "{\"op\":\"open\",\"sql\":\"select '\xC3\x28'\"}"), 400,
+       "InvalidArgument"},
+      {"overlong UTF-8 in a value", request("POST", kSqlPath, "{\"op\":\"open\",\"sql\":\"x\",\"params\":{\"a\":\"\xC0\xAF\"}}"),
+       400, "InvalidArgument"},
+      {"not JSON", request("POST", kSqlPath, "{\"op\":"), 400, "InvalidArgument"},
+      {"nested past any request", request("POST", kSqlPath, R"({"op":"open","sql":"select 1","params":{"a":)" + deep),
+       400, "InvalidArgument"},
+      {"an array as an update's original",
+       request("POST", kSqlPath,
+               R"({"op":"apply","sql":"select * from CZY_CaoZuoYuanGong_SJB","changes":[{"kind":"update","key":"1",)"
+               R"("values":{"CZY_XingMing":"a"},"original":{"CZY_XingMing":["a"]}}]})"),
+       400, "InvalidArgument"},
+      {"an SQL error quoting a line break",
+       request("POST", kSqlPath, R"({"op":"open","sql":"select 'no\nend from CZY_CaoZuoYuanGong_SJB"})"), 400,
+       "InvalidArgument"},
+      {"arguments not an array", request("POST", "/datasnap/rest/TServerMethods1/EchoString", R"({"args":"x"})"), 400,
+       "InvalidArgument"},
+      {"GET on a provider", request("GET", kSqlPath, ""), 405, "InvalidArgument"},
+      {"PUT on a provider", request("PUT", "/datasnap/provider/GOSQL", kCount), 405, "InvalidArgument"},
+      {"GET on a server method", request("GET", "/datasnap/rest/TServerMethods1/EchoString", ""), 405,
+       "InvalidArgument"},
+      {"unknown provider", request("POST", "/datasnap/provider/NOSQL", kCount), 404, "NotFound"},
+      {"unknown path", request("POST", "/admin", kCount), 404, "NotFound"},
+      {"unknown server method", request("POST", "/datasnap/rest/TServerMethods1/NoSuchMethod", "{}"), 404, "NotFound"},
+      {"a body past the limit", "POST " + kSqlPath + " HTTP/1.1\r\nContent-Length: 900000000\r\n\r\n{", 413,
+       "InvalidArgument"},
+      {"a header past the limit", request("POST", kSqlPath, kCount, kGood, "X-Pad: " + std::string(40000, 'x') + "\r\n"),
+       413, "InvalidArgument"},
+      {"not HTTP", "HELLO\x01\x02 there\r\n\r\n", 400, "InvalidArgument"},
+      {"no credentials", request("POST", kSqlPath, kCount, ""), 401, "Unauthorized"},
+  };
+  StderrCapture log;
+  for (const auto& c : cases) {
+    Reply r = server.ask(c.raw);
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.head << "\n" << r.body;
+    json e = r.error();
+    ASSERT_TRUE(e.is_object()) << c.what << ": " << r.body;
+    EXPECT_EQ(e.value("kind", ""), c.kind) << c.what << ": " << r.body;
+    EXPECT_FALSE(e.value("error", "").empty()) << c.what;
+    EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200) << "after " << c.what;
+  }
+  // Each request is one log line that starts with its method (or "-" when none was read).
+  std::string text = log.finish();
+  size_t lines = 0;
+  for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1, ++lines) {
+    std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_TRUE(line.rfind("POST ", 0) == 0 || line.rfind("GET ", 0) == 0 || line.rfind("PUT ", 0) == 0 ||
+                line.rfind("- ", 0) == 0)
+        << line;
+  }
+  EXPECT_EQ(lines, 2 * std::size(cases)) << text;
+}
+
+TEST_P(HttpServerTest, ManyKeepAliveClientsAreAllServedByTwoWorkers) {
+  TestServer server(db_->database(), [](auto& s) { s.threads = 2; });
+  // Idle keep-alive connections first: with a worker per connection they would hold them all.
+  // Their first requests go at once, as tills opening together do: one password check for all.
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 40; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(server.port()));
+    ASSERT_TRUE(idle.back()->send(request("POST", kSqlPath, kCount)));
+  }
+  for (auto& c : idle) ASSERT_EQ(c->read().status, 200);
+  constexpr int kClients = 48, kRequests = 15;
+  std::atomic<int> ok{0};
+  std::vector<int> served(kClients, 0);
+  std::vector<std::thread> clients;
+  auto start = Clock::now();
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      RawConnection c(server.port());
+      for (int n = 0; n < kRequests; ++n) {
+        std::string body = n % 3 == 2 ? R"({"op":"execute","sql":"update CZY_CaoZuoYuanGong_SJB set CZY_XingMing='x' where CZY_ID=-1"})"
+                                      : kCount;
+        if (!c.send(request("POST", kSqlPath, body))) return;
+        Reply r = c.read(20s);
+        if (r.status != 200) return;
+        ++served[i];
+        ++ok;
+      }
+    });
+  }
+  for (auto& t : clients) t.join();
+  for (int i = 0; i < kClients; ++i) EXPECT_EQ(served[i], kRequests) << "client " << i << " starved";
+  EXPECT_LT(Clock::now() - start, 20s);
+  // The idle ones are still there and still served.
+  for (auto& c : idle) {
+    ASSERT_TRUE(c->send(request("POST", kSqlPath, kCount)));
+    EXPECT_EQ(c->read().status, 200);
+  }
+}
+
+TEST_P(HttpServerTest, AClientThatHangsUpHasItsStatementCancelled) {
+  {
+    auto db = db_->connect();
+    const bool pg = db->dialect() == jx::sql::Dialect::Postgres;
+    jx::server::inTransaction(*db, [&] {
+      for (int i = 0; i < 300; ++i)
+        db->execute(std::string("insert into CZY_CaoZuoYuanGong_SJB (CZY_CaoZuoYuanID) values (") + (pg ? "$1" : "?1") +
+                        ")",
+                    {jx::Value::text("Z" + std::to_string(i))});
+    });
+  }
+  TestServer server(db_->database(), [](auto& s) { s.threads = 1; });
+  ASSERT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
+  {
+    // 300^4 rows to count: minutes of work for the only worker, unless it is cancelled.
+    RawConnection impatient(server.port());
+    ASSERT_TRUE(impatient.send(request(
+        "POST", kSqlPath,
+        R"({"op":"open","sql":"select count(*) from CZY_CaoZuoYuanGong_SJB a, CZY_CaoZuoYuanGong_SJB b, )"
+        R"(CZY_CaoZuoYuanGong_SJB c, CZY_CaoZuoYuanGong_SJB d"})")));
+    std::this_thread::sleep_for(300ms);
+  }
+  auto t0 = Clock::now();
+  EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
+  EXPECT_LT(Clock::now() - t0, 5s) << "the worker kept counting for a client that was gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HttpServerTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+// Transport and authentication rules need no second database.
+class HttpLimitsTest : public ::testing::Test {
+ protected:
+  jx::test::TestDatabase db_{"sqlite"};
+};
+
+TEST_F(HttpLimitsTest, SlowSendersAreCutOffAndStallNobody) {
+  TestServer server(db_.database(), [](auto& s) {
+    s.threads = 1;
+    s.headerTimeoutMs = 800;
+    s.bodyTimeoutMs = 800;
+  });
+  ASSERT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);  // the password check, out of the timing
+  // One header line every 200 ms, more senders than workers; and one that stops mid-body.
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 12; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(server.port()));
+    ASSERT_TRUE(slow.back()->send("POST " + kSqlPath + " HTTP/1.1\r\n"));
+  }
+  RawConnection halfBody(server.port());
+  ASSERT_TRUE(halfBody.send("POST " + kSqlPath + " HTTP/1.1\r\nAuthorization: " + kGood +
+                            "\r\nContent-Length: 100\r\n\r\n{\"op\":"));
+  std::atomic<bool> trickling{true};
+  std::thread trickle([&] {
+    for (int n = 0; trickling && n < 50; ++n) {
+      for (auto& c : slow) c->send("X-Slow-" + std::to_string(n) + ": 1\r\n");
+      std::this_thread::sleep_for(200ms);
+    }
+  });
+  for (int i = 0; i < 5; ++i) {
+    auto t0 = Clock::now();
+    EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
+    EXPECT_LT(Clock::now() - t0, 1s);
+  }
+  for (auto& c : slow) EXPECT_TRUE(c->closedWithin(3s)) << "a slow header was allowed past its time";
+  EXPECT_TRUE(halfBody.closedWithin(3s)) << "a stalled body was allowed past its time";
+  trickling = false;
+  trickle.join();
+}
+
+TEST_F(HttpLimitsTest, ConnectionsPerAddressAreCappedAndOtherAddressesServed) {
+  TestServer server(db_.database(), [](auto& s) { s.maxConnectionsPerAddress = 4; });
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.3"));
+    ASSERT_TRUE(held.back()->send(request("POST", kSqlPath, kCount)));
+    ASSERT_EQ(held.back()->read().status, 200);
+  }
+  Reply over = server.ask(request("POST", kSqlPath, kCount), "127.0.0.3");
+  EXPECT_EQ(over.status, 503);
+  EXPECT_EQ(over.error().value("kind", ""), "Busy");
+  EXPECT_NE(over.head.find("Retry-After:"), std::string::npos) << over.head;
+  EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount), "127.0.0.4").status, 200);
+  held.pop_back();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount), "127.0.0.3").status, 200);
+}
+
+TEST_F(HttpLimitsTest, AWrongPasswordFloodLeavesGoodRequestsFastAndIsSlowedDown) {
+  TestServer server(db_.database(), [](auto& s) { s.threads = 2; });
+  RawConnection good(server.port());
+  ASSERT_TRUE(good.send(request("POST", kSqlPath, kCount)));
+  ASSERT_EQ(good.read().status, 200);  // its credential is verified from now on
+
+  std::atomic<bool> flooding{true};
+  std::atomic<int> refused{0};
+  std::vector<std::thread> flood;
+  for (int i = 0; i < 16; ++i) {
+    flood.emplace_back([&, i] {
+      while (flooding) {
+        RawConnection c(server.port(), "127.0.0.5");
+        if (!c.send(request("POST", kSqlPath, kCount, basic("JXServer", "guess" + std::to_string(i))))) continue;
+        if (c.read(3s).status == 401) ++refused;
+      }
+    });
+  }
+  std::this_thread::sleep_for(300ms);
+  std::chrono::nanoseconds worst{0};
+  auto floodStart = Clock::now();
+  for (int i = 0; i < 20; ++i) {
+    auto t0 = Clock::now();
+    ASSERT_TRUE(good.send(request("POST", kSqlPath, kCount)));
+    EXPECT_EQ(good.read().status, 200);
+    worst = std::max<std::chrono::nanoseconds>(worst, Clock::now() - t0);
+    std::this_thread::sleep_for(100ms);
+  }
+  auto floodTime = Clock::now() - floodStart + 300ms;
+  int refusedInTime = refused.load();
+  flooding = false;
+  for (auto& t : flood) t.join();
+  EXPECT_LT(worst, 250ms) << "a good request waited behind the wrong passwords";
+  // Unthrottled, two hash threads check 5-30 passwords a second; throttled, the gaps of one
+  // address add up to a few seconds after three free checks.
+  double seconds = std::chrono::duration<double>(floodTime).count();
+  EXPECT_LT(refusedInTime, 4 + 2 * seconds) << "the flood was not slowed down";
+}
+
+TEST_F(HttpLimitsTest, AWrongUserNameCostsWhatAWrongPasswordCosts) {
+  TestServer server(db_.database());
+  auto timeOf = [&](const std::string& auth, const char* source) {
+    auto t0 = Clock::now();
+    EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount, auth), source).status, 401);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  double wrongPassword = 0, wrongUser = 0;
+  for (int i = 0; i < 3; ++i) {  // separate addresses: none of them is slowed down
+    wrongPassword += timeOf(basic("JXServer", "nope"), ("127.0.1." + std::to_string(i + 1)).c_str());
+    wrongUser += timeOf(basic("nobody", "nope"), ("127.0.2." + std::to_string(i + 1)).c_str());
+  }
+  EXPECT_GT(wrongUser, wrongPassword / 3) << "wrong user " << wrongUser << " s, wrong password " << wrongPassword << " s";
+}
+
+// PostgreSQL connections terminated while they sit in the pool: the next requests still succeed.
+TEST(HttpPoolTest, ConnectionsKilledUnderThePoolAreReplacedUnnoticed) {
+  jx::test::TestDatabase db("postgres");
+  if (!db.available()) GTEST_SKIP() << "JX_TEST_PG not set";
+  std::string app = "jx_pool_test_" + std::to_string(getpid());
+  TestServer server(db.database() + " application_name=" + app, [](auto& s) { s.threads = 3; });
+  std::vector<std::unique_ptr<RawConnection>> clients;
+  for (int i = 0; i < 3; ++i) clients.push_back(std::make_unique<RawConnection>(server.port()));
+  auto all = [&](const std::string& body) {
+    std::vector<int> statuses;
+    for (auto& c : clients)
+      if (!c->send(request("POST", kSqlPath, body))) return statuses;
+    for (auto& c : clients) statuses.push_back(c->read().status);
+    return statuses;
+  };
+  ASSERT_EQ(all(kCount), std::vector<int>(3, 200));
+
+  PGconn* admin = PQconnectdb(std::getenv("JX_TEST_PG"));
+  ASSERT_EQ(PQstatus(admin), CONNECTION_OK);
+  std::string kill = "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = '" + app + "'";
+  PGresult* r = PQexec(admin, kill.c_str());
+  ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(admin);
+  EXPECT_GE(std::stoi(PQgetvalue(r, 0, 0)), 1);
+  PQclear(r);
+  std::string left = "SELECT count(*) FROM pg_stat_activity WHERE application_name = '" + app + "'";
+  for (int i = 0; i < 100; ++i) {
+    r = PQexec(admin, left.c_str());
+    bool gone = std::string(PQgetvalue(r, 0, 0)) == "0";
+    PQclear(r);
+    if (gone) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  PQfinish(admin);
+
+  EXPECT_EQ(all(kCount), std::vector<int>(3, 200));
+  EXPECT_EQ(all(R"({"op":"batch","steps":[{"op":"execute","sql":"delete from CZY_CaoZuoYuanGong_SJB where CZY_ID=-1","expect":0}]})"),
+            std::vector<int>(3, 200));
+}
+
+}  // namespace
