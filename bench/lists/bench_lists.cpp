@@ -122,9 +122,8 @@ std::string bigLog() {
 }
 
 jx::lists::PagedListSetup logSpec() {
-  auto setup = jx::oplog::listSetup();
+  auto setup = jx::oplog::listSetup([] { return QStringLiteral("GS000001"); });
   setup.pauseAfterJump = false;
-  setup.startQuery = [] { return jx::oplog::companyQuery("GS000001"); };
   return setup;
 }
 
@@ -138,6 +137,7 @@ void BM_Fill500Rows(benchmark::State& state) {
   QWidget window;
   // Every row of the file (both companies): one page of 500.
   jx::lists::PagedListSetup all = logSpec();
+  all.scope = {};
   all.startQuery = [] { return jx::lists::ListQuery{}; };
   jx::lists::PagedList list500(all, server.conn, &window, host);
   list500.ChuShiTimer();

@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
 #include "shell/kit/photo.h"
 
 namespace jx::shell {
@@ -180,17 +180,14 @@ DetailsDialog::DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig co
     importButton_->setAutoDefault(false);
     setPhoto({});
   }
-  ChuShi = new QTimer(this);
-  ChuShi->setSingleShot(true);
-  ChuShi->setInterval(config_.startDelayMs);
+  ChuShi = std::make_unique<jx::kit::Deferred>(ctx_, this, config_.startDelayMs, [this] { ChuShiTimer(); });
 
   // Connections
   connect(saveButton, &QPushButton::clicked, this, &DetailsDialog::save);
   connect(exitButton, &QPushButton::clicked, this, &DetailsDialog::exitClicked);
-  connect(ChuShi, &QTimer::timeout, this, &DetailsDialog::ChuShiTimer);
   if (importButton_) connect(importButton_, &QPushButton::clicked, this, &DetailsDialog::DaoRuTuPian);
 
-  // Enabled from creation: it fires once the dialog's event loop runs.
+  // Armed from creation: it fires once the dialog's event loop runs (in tests, the fake clock).
   ChuShi->start();
 }
 
@@ -296,7 +293,7 @@ void DetailsDialog::keyPressEvent(QKeyEvent* event) {
 void DetailsDialog::ChuShiTimer() {
   ChuShi->stop();
   const QString mode = Var_GongNeng;
-  try {
+  jx::kit::runOrReport(ctx_, [this, &mode] {
     if (mode == "1") {
       QingKongShuJu();
       if (keyBox_) keyBox_->setFocus();
@@ -323,19 +320,12 @@ void DetailsDialog::ChuShiTimer() {
       }
     }
     modeReady(mode);
-  } catch (const std::exception&) {
-    applyStartupFailure();
-  }
-}
-
-void DetailsDialog::applyStartupFailure() {
-  if (!config_.readFailText.isEmpty()) jx::ui::warning(this, kHello, config_.readFailText);
-  ctx_.dataFailed();
+  }, this, config_.readFailText);
 }
 
 void DetailsDialog::closeLater() {
   // The timer slot must not delete the dialog under its own feet.
-  QTimer::singleShot(0, this, &QDialog::close);
+  ctx_.later(0, this, [this] { close(); });
 }
 
 void DetailsDialog::modeReady(const QString&) {}
@@ -417,17 +407,15 @@ void DetailsDialog::XieRuZiDuan() {
 // ---- Save
 
 void DetailsDialog::save() {
-  try {
+  // On failure the inputs stay as typed; the reconnect tells the operator.
+  jx::kit::runOrReport(ctx_, [this] {
     ctx_.goData();
     const bool adding = Var_GongNeng == "1";
     if (!adding && Var_GongNeng != "2") return;
     if (!checkInputs(adding)) return;
     if (adding) addRecord();
     else editRecord();
-  } catch (const std::exception&) {
-    // The inputs stay as typed; the reconnect tells the operator.
-    ctx_.dataFailed();
-  }
+  });
 }
 
 void DetailsDialog::addRecord() {

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "platform/remote/dataset.h"
+#include "shell/kit/deferred.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +28,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 class QWidget;
 
 namespace jx::kit {
@@ -126,7 +126,7 @@ class DetailsDialog : public QDialog {
   QCheckBox* LianXuTianJia = nullptr;  // "连续添加"
   QPushButton* saveButton = nullptr;
   QPushButton* exitButton = nullptr;
-  QTimer* ChuShi = nullptr;
+  std::unique_ptr<jx::kit::Deferred> ChuShi;
 
   // The photo as stored: JPEG bytes, empty while the placeholder shows.
   QByteArray photoBytes() const { return photo_; }
@@ -187,7 +187,6 @@ class DetailsDialog : public QDialog {
   void addRecord();
   void editRecord();
   void setPhoto(const QByteArray& jpeg);  // empty: the placeholder
-  void applyStartupFailure();
   void closeLater();
 
   jx::kit::ClientContext& ctx_;

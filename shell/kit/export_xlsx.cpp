@@ -39,19 +39,11 @@ QString writeWorkbook(const QString& path, const QStringList& header,
   return {};
 }
 
-std::vector<std::optional<QStringList>> tickedRows(const PagedList& list, int values) {
+std::vector<std::optional<QStringList>> tickedRows(const PagedList& list) {
   std::vector<std::optional<QStringList>> rows;
   const int n = list.listView()->topLevelItemCount();
   rows.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    if (!list.ticked(i)) {
-      rows.emplace_back();
-      continue;
-    }
-    QStringList v;
-    for (int s = 2; s < 2 + values; ++s) v << list.cell(i, s);
-    rows.emplace_back(std::move(v));
-  }
+  for (int i = 0; i < n; ++i) rows.push_back(list.ticked(i) ? std::optional(list.exportValues(i)) : std::nullopt);
   return rows;
 }
 
@@ -62,8 +54,7 @@ void DaoChuShuJu(PagedList& list, QWidget* parent) {
                                                          QStringLiteral("Excel 文件 (*.xlsx *.xls *.XLS)"));
   if (chosen.isEmpty()) return;
   const QString path = exportFileName(chosen);
-  const QStringList& header = list.setup().exportHeader;
-  const QString failure = writeWorkbook(path, header, tickedRows(list, static_cast<int>(header.size())));
+  const QString failure = writeWorkbook(path, list.exportHeader(), tickedRows(list));
   if (!failure.isEmpty()) {
     jx::ui::warning(parent, QStringLiteral("提示"),
                     QStringLiteral("数据导出失败，文件无法写入：") + path + QStringLiteral("\r") + failure);

@@ -1,5 +1,6 @@
 // Spreadsheet export of a list's ticked rows (DaoChuShuJu): one sheet "数据库数据", the
-// window's header row, and each ticked row at its list position, written with libxlsxwriter.
+// exported columns' captions as the header row, and each ticked row at its list position,
+// written with libxlsxwriter.
 #pragma once
 
 #include <QString>
@@ -24,8 +25,8 @@ QString exportFileName(const QString& chosen);
 QString writeWorkbook(const QString& path, const QStringList& header,
                       const std::vector<std::optional<QStringList>>& rows);
 
-// The ticked rows of `list` as the export writes them: sub-items 2 .. 1 + header size.
-std::vector<std::optional<QStringList>> tickedRows(const PagedList& list, int values);
+// The ticked rows of `list` as the export writes them: the exported columns' values.
+std::vector<std::optional<QStringList>> tickedRows(const PagedList& list);
 
 // The button "导出": function check (window name, "导出"), save dialog, workbook, the question
 // "数据导出成功，是否打开当前数据" opening the file with the desktop's spreadsheet program.

@@ -6,14 +6,10 @@
 
 namespace jx::lists {
 
-std::vector<QStringList> printLines(const PagedList& list, int values) {
+std::vector<QStringList> printLines(const PagedList& list) {
   std::vector<QStringList> lines;
-  for (int i = 0; i < list.listView()->topLevelItemCount(); ++i) {
-    if (!list.ticked(i)) continue;
-    QStringList v;
-    for (int s = 2; s < 2 + values; ++s) v << list.cell(i, s);
-    lines.push_back(std::move(v));
-  }
+  for (int i = 0; i < list.listView()->topLevelItemCount(); ++i)
+    if (list.ticked(i)) lines.push_back(list.exportValues(i));
   return lines;
 }
 
@@ -25,7 +21,7 @@ void DaYinLieBiao(PagedList& list, QWidget* parent) {
   job.BiaoTi = setup.printTitle;
   job.TiShi = setup.printQuestion;
   job.MoBan = setup.printTemplate;
-  job.rows = printLines(list, setup.printValues > 0 ? setup.printValues : static_cast<int>(setup.exportHeader.size()));
+  job.rows = printLines(list);
   jx::print::printListRows(list.host(), job, parent);
 }
 

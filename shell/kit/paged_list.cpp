@@ -11,18 +11,21 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "shell/kit/data_call.h"
 
 namespace jx::lists {
 namespace {
 
 constexpr int kFirstSubItemColumn = 1;  // column 0 carries the check box; sub-item s is column s + 1
+constexpr int kWidestFromContent = 420;  // a long text widens its column only this far
 
 // Rows sort by the text of the clicked column, ascending, as the list compares texts.
 class ListItem : public QTreeWidgetItem {
@@ -67,13 +70,10 @@ PagedList::PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connectio
   // Data
   dataset_ = std::make_unique<jx::remote::TClientDataSet>(connection, setup_.provider);
   if (setup_.fromStr.isEmpty()) setup_.fromStr = setup_.countTable;
-  if (setup_.orderBy.isEmpty()) setup_.orderBy = setup_.key + QStringLiteral(" desc");
+  if (setup_.orderBy.isEmpty() && setup_.paged) setup_.orderBy = setup_.key + QStringLiteral(" desc");
   if (setup_.selectStr.isEmpty()) setup_.selectStr = joinedSources(setup_.columns, setup_.key);
   state_.pageSize = host_.rowsPerPage();
-  chuShi_ = new QTimer(this);
-  chuShi_->setSingleShot(true);
-  chuShi_->setInterval(setup_.startDelayMs);
-  connect(chuShi_, &QTimer::timeout, this, &PagedList::ChuShiTimer);
+  chuShi_ = std::make_unique<jx::kit::Deferred>(host_, this, setup_.startDelayMs, [this] { ChuShiTimer(); });
   buildWidgets();
   if (window_) window_->installEventFilter(this);
 }
@@ -104,6 +104,7 @@ void PagedList::buildWidgets() {
     list_->setColumnWidth(col, setup_.columns[i].width);
     list_->setColumnHidden(col, setup_.columns[i].hidden);
   }
+  list_->viewport()->installEventFilter(this);  // a resize refits the stretching column
   tickAll_ = new QCheckBox(list_->header());
   tickAll_->setGeometry(3, 2, 16, 16);
 
@@ -154,6 +155,11 @@ void PagedList::buildWidgets() {
   perPage->setVisible(setup_.pageSizeBox);
   pageSizeBox_->setVisible(setup_.pageSizeBox);
   rowsLabel->setVisible(setup_.pageSizeBox);
+  if (!setup_.paged) {
+    for (QWidget* w : std::initializer_list<QWidget*>{first_, previous_, next_, last_, pageBox_, jump_, perPage,
+                                                      pageSizeBox_, rowsLabel})
+      w->hide();
+  }
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
@@ -171,6 +177,7 @@ bool PagedList::eventFilter(QObject* watched, QEvent* event) {
                             k->key() == Qt::Key_Home || k->key() == Qt::Key_End;
     if (!navigation && !isDigitOrBackspace(k->text(), k->key())) return true;  // dropped
   }
+  if (watched == list_->viewport() && event->type() == QEvent::Resize) fitColumns();
   if (watched == window_ && event->type() == QEvent::Show && !shownOnce_) {
     shownOnce_ = true;
     state_.pageSize = host_.rowsPerPage();
@@ -213,13 +220,27 @@ int PagedList::selectedRow() const {
 
 void PagedList::setStatus(const QString& text) { status_->setText(text); }
 
+Condition PagedList::scoped(const Condition& c) const {
+  if (!setup_.scope) return c;
+  Condition all = setup_.scope();
+  if (!c.where.isEmpty()) all.andAlso(c.where, c.params);
+  return all;
+}
+
 bool PagedList::run(const ListQuery& q) {
   const PageState before = state_;
   const Condition beforeCondition = TiaoJian;
   const QString statusBefore = status_->text();
   JinYongAnNiu();
-  TiaoJian = q.condition;
-  if (FenYeTongJi()) {
+  TiaoJian = scoped(q.condition);
+  if (!setup_.paged) {
+    if (loadAll()) {
+      const int n = list_->topLevelItemCount();
+      state_.counted(n);
+      if (q.status) setStatus(q.status(n, n > 0 ? 1 : 0, n));
+      return true;
+    }
+  } else if (FenYeTongJi()) {
     if (q.status) setStatus(q.status(state_.rowCount, state_.maxPageCount, state_.pageSize));
     if (FenYeChaXun()) return true;
   }
@@ -232,36 +253,40 @@ bool PagedList::run(const ListQuery& q) {
 }
 
 bool PagedList::FenYeTongJi() {
-  try {
-    dataset_->Close();
-    dataset_->CommandText = countSql(setup_.countTable, setup_.key, TiaoJian);
-    setParams(*dataset_, TiaoJian.params);
-    dataset_->Open();
-    const int rows = dataset_->IsEmpty() ? 0 : dataset_->Fields(0).AsInteger();
-    state_.counted(rows);
-    pageBox_->setText(QStringLiteral("1"));
-    return true;
-  } catch (const std::exception&) {
-    host_.dataFailed();
-    return false;
-  }
+  dataset_->Close();
+  dataset_->CommandText = countSql(setup_.countTable, setup_.key, TiaoJian);
+  setParams(*dataset_, TiaoJian.params);
+  if (!jx::kit::openOrReport(host_, *dataset_)) return false;
+  const int rows = dataset_->IsEmpty() ? 0 : dataset_->Fields(0).AsInteger();
+  state_.counted(rows);
+  pageBox_->setText(QStringLiteral("1"));
+  return true;
 }
 
 bool PagedList::FenYeChaXun() {
-  try {
-    host_.goData();
-    Condition where = TiaoJian;
-    if (!setup_.pageJoin.isEmpty())
-      where.where = where.where.isEmpty() ? setup_.pageJoin : setup_.pageJoin + QStringLiteral(" and ") + where.where;
-    dataset_->Close();
-    dataset_->CommandText = pageShowOneSql();
-    setParams(*dataset_, pageShowOneParams(state_.pageSize, state_.current, setup_.key, setup_.selectStr,
-                                           setup_.fromStr, where, setup_.orderBy));
-    dataset_->Open();
-  } catch (const std::exception&) {
-    host_.dataFailed();
-    return false;
-  }
+  host_.goData();
+  Condition where = TiaoJian;
+  if (!setup_.pageJoin.isEmpty())
+    where.where = where.where.isEmpty() ? setup_.pageJoin : setup_.pageJoin + QStringLiteral(" and ") + where.where;
+  dataset_->Close();
+  dataset_->CommandText = pageShowOneSql();
+  setParams(*dataset_, pageShowOneParams(state_.pageSize, state_.current, setup_.key, setup_.selectStr,
+                                         setup_.fromStr, where, setup_.orderBy));
+  if (!jx::kit::openOrReport(host_, *dataset_)) return false;
+  TianChongLieBiao();
+  return true;
+}
+
+bool PagedList::loadAll() {
+  Condition where = TiaoJian;
+  if (!setup_.pageJoin.isEmpty()) where = Condition{setup_.pageJoin, {}}.andAlso(where.where, where.params);
+  QString sql = QStringLiteral("select ") + setup_.selectStr + QStringLiteral(" from ") + setup_.fromStr;
+  if (!where.where.isEmpty()) sql += QStringLiteral(" where ") + where.where;
+  if (!setup_.orderBy.isEmpty()) sql += QStringLiteral(" order by ") + setup_.orderBy;
+  dataset_->Close();
+  dataset_->CommandText = sql;
+  setParams(*dataset_, where.params);
+  if (!jx::kit::openOrReport(host_, *dataset_)) return false;
   TianChongLieBiao();
   return true;
 }
@@ -294,6 +319,7 @@ void PagedList::TianChongLieBiao() {
   }
   list_->addTopLevelItems(items);
   recolour();
+  fitColumns();
   list_->setUpdatesEnabled(true);
   emit pageLoaded();
   onSelectionChanged();
@@ -330,6 +356,38 @@ void PagedList::sortByColumn(int column) {
 QString PagedList::cell(int row, int subItem) const {
   QTreeWidgetItem* item = list_->topLevelItem(row);
   return item ? item->text(subItem + kFirstSubItemColumn) : QString();
+}
+
+QString PagedList::cell(int row, const QString& source) const {
+  if (source == setup_.key) return cell(row, 1);
+  for (size_t i = 0; i < setup_.columns.size(); ++i)
+    if (setup_.columns[i].source == source) return cell(row, static_cast<int>(i) + 2);
+  Q_ASSERT_X(false, "PagedList::cell", "no column of that source");  // a window's own mistake
+  return {};
+}
+
+QStringList PagedList::exportHeader() const {
+  QStringList h;
+  for (const auto& c : setup_.columns)
+    if (c.exported) h << c.caption;
+  return h;
+}
+
+QStringList PagedList::exportValues(int row) const {
+  QStringList v;
+  for (size_t i = 0; i < setup_.columns.size(); ++i)
+    if (setup_.columns[i].exported) v << cell(row, static_cast<int>(i) + 2);
+  return v;
+}
+
+void PagedList::fitColumns() {
+  std::vector<int> least{20, 40, 0};
+  int stretch = -1;
+  for (size_t i = 0; i < setup_.columns.size(); ++i) {
+    least.push_back(setup_.columns[i].width);
+    if (setup_.columns[i].stretch) stretch = static_cast<int>(i) + 3;
+  }
+  jx::lists::fitColumns(list_, least, stretch);
 }
 
 bool PagedList::ticked(int row) const {
@@ -405,6 +463,55 @@ void PagedList::ChuShiTimer() {
   chuShi_->stop();
   if (window_) window_->setWindowTitle(setup_.windowName);
   if (setup_.startQuery) run(setup_.startQuery());
+  else if (setup_.scope) run(ListQuery{{}, statusFrom(setup_.startStatus)});
+}
+
+std::function<QString(int, int, int)> statusFrom(const QString& pattern, const QVariantMap& values) {
+  return [pattern, values](int n, int m, int k) {
+    QVariantMap all = values;
+    all.insert(QStringLiteral("n"), n);
+    all.insert(QStringLiteral("m"), m);
+    all.insert(QStringLiteral("k"), k);
+    QString out;
+    static const QRegularExpression name(QStringLiteral("\\{(\\w+)\\}"));
+    qsizetype at = 0;
+    for (auto it = name.globalMatch(pattern); it.hasNext();) {
+      const auto match = it.next();
+      out += pattern.mid(at, match.capturedStart() - at);
+      out += all.contains(match.captured(1)) ? all.value(match.captured(1)).toString() : match.captured(0);
+      at = match.capturedEnd();
+    }
+    return out + pattern.mid(at);
+  };
+}
+
+void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
+  // Measuring texts directly: asking the view for each cell's size hint costs a list of 500
+  // rows several times its fill.
+  const QFontMetrics fm(view->font());
+  const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
+  std::vector<int> widest(view->columnCount(), 0);
+  for (int r = 0; r < view->topLevelItemCount(); ++r) {
+    const QTreeWidgetItem* item = view->topLevelItem(r);
+    for (int c = 1; c < view->columnCount(); ++c)
+      if (!view->isColumnHidden(c)) widest[c] = std::max(widest[c], fm.horizontalAdvance(item->text(c)));
+  }
+  QHeaderView* header = view->header();
+  int used = 0, stretchWidth = 0;
+  for (int c = 0; c < view->columnCount(); ++c) {
+    if (view->isColumnHidden(c)) continue;
+    const int described = c < static_cast<int>(least.size()) ? least[c] : 0;
+    const int content = std::max(header->sectionSizeHint(c), widest[c] > 0 ? widest[c] + padding : 0);
+    const int w = std::max(described, std::min(content, kWidestFromContent));
+    if (c == stretch) {
+      stretchWidth = w;
+      continue;
+    }
+    view->setColumnWidth(c, w);
+    used += w;
+  }
+  if (stretch >= 0 && !view->isColumnHidden(stretch))
+    view->setColumnWidth(stretch, std::max(stretchWidth, view->viewport()->width() - used));
 }
 
 CollapseBar::CollapseBar(QWidget* panel, int expandedWidth, QWidget* parent)

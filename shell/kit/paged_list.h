@@ -1,7 +1,8 @@
 // The paged list every list window uses: a window describes its table, key, columns, texts
 // and permission name once (PagedListSetup) and gets the list view with check boxes, the status
 // line, the page buttons and boxes, counting, fetching through PageShowOne, filling, colours,
-// sorting, tick-all, the row buttons' enabling, the one-shot start ChuShi and "更新".
+// sorting, tick-all, the row buttons' enabling, the one-shot start ChuShi and "更新". A list
+// described as not paged loads every match with one select and hides the page controls.
 // What the main window supplies (settings, GO_Data, GengXin_Data, function checks) comes
 // through the client context so the list can be driven without the whole shell.
 #pragma once
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "shell/kit/client_context.h"
+#include "shell/kit/deferred.h"
 #include "shell/kit/paged_list_core.h"
 
 class QAbstractButton;
@@ -28,7 +30,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QVBoxLayout;
 
 namespace jx::remote {
@@ -39,11 +40,13 @@ class TSQLConnection;
 namespace jx::lists {
 
 struct ListColumn {
-  QString source;   // field of the page's select list
-  QString caption;
-  int width = 100;
+  QString source;   // field of the page's select list; cells are read by it
+  QString caption;  // the list header, the export header
+  int width = 100;  // the least width; a wider content widens the column
   ColumnFormat format = ColumnFormat::Text;
   bool hidden = false;
+  bool stretch = false;  // takes the width the others leave, never less than `width`
+  bool exported = true;  // a value of every exported and printed line
 };
 
 // A query of the window: its condition (count and page use the same one) and its status line
@@ -53,14 +56,19 @@ struct ListQuery {
   std::function<QString(int n, int m, int k)> status;
 };
 
+// A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
+// `values` (the dates of a query). Unknown names stay as written.
+std::function<QString(int n, int m, int k)> statusFrom(const QString& pattern, const QVariantMap& values = {});
+
 struct PagedListSetup {
   QString windowName;       // caption after loading; the function checks' window name
+  bool paged = true;        // false: every query loads all matches, no page controls
   QString provider = QStringLiteral("SQL");
   QString countTable;       // table (with joins) of the count query
   QString fromStr;          // @FromStr; the count table when empty
   QString pageJoin;         // put in front of every page condition when the page joins in WHERE
   QString key;              // identity: counted, @FdName, order key desc
-  QString orderBy;          // @OrderByStr; key + " desc" when empty
+  QString orderBy;          // @OrderByStr; key + " desc" when empty (not paged: no order)
   QString selectStr;        // @SelectStr; the columns' sources joined when empty
   QString keyCaption = QStringLiteral("ID");
   std::vector<ListColumn> columns;  // sub-items 2, 3, ...
@@ -71,11 +79,12 @@ struct PagedListSetup {
   int startDelayMs = 300;       // ChuShi
   QString loadingCaption = QStringLiteral("数据正在获取中，请等待。。。。");
   QString refreshingCaption = QStringLiteral("数据正在更新中，请等待。。。。");
-  // The query ChuShi and "更新" run: the own-company condition and its status line.
+  // Every query's condition is put behind this one (the own company); none when empty.
+  std::function<Condition()> scope;
+  // The query ChuShi and "更新" run; when empty, the scope alone with `startStatus`.
   std::function<ListQuery()> startQuery;
-  QStringList exportHeader;                  // one caption per exported sub-item 2, 3, ...
+  QString startStatus;
   QString printTitle, printQuestion, printTemplate;
-  int printValues = 0;  // 内容1..n per printed line; the export header's size when 0
 };
 
 class PagedList : public QWidget {
@@ -101,7 +110,7 @@ class PagedList : public QWidget {
   QPushButton* nextButton() const { return next_; }
   QPushButton* lastButton() const { return last_; }
   QPushButton* jumpButton() const { return jump_; }
-  QTimer* ChuShi() const { return chuShi_; }
+  jx::kit::Deferred* ChuShi() const { return chuShi_.get(); }
 
   // Buttons and menu items that need a selected row; JinYongAnNiu disables them.
   void addRowButton(QAbstractButton* b);
@@ -111,7 +120,8 @@ class PagedList : public QWidget {
   void insertBelowList(QWidget* w);
 
   // Queries. run() is the pattern of every query button: JinYongAnNiu, count, status, first
-  // page; false (list unchanged, GengXin_Data called) when the server failed.
+  // page (not paged: every match); false (list unchanged, GengXin_Data called) when the server
+  // failed. The scope is put in front of the query's condition.
   bool run(const ListQuery& q);
   bool FenYeTongJi();   // count the current condition; page 1
   bool FenYeChaXun();   // GO_Data, fetch the current page, TianChongLieBiao
@@ -126,8 +136,16 @@ class PagedList : public QWidget {
   void jumpFromBox();
   void pageSizeEdited(const QString& text);
 
-  // Rows: the sub-item texts of row `row` (0 = running number, 1 = key, ...).
+  // Rows: the sub-item texts of row `row` (0 = running number, 1 = key, ...), or the text of
+  // the column whose source is `source` (the key's too); untrimmed.
   QString cell(int row, int subItem) const;
+  QString cell(int row, const QString& source) const;
+  // The exported columns' values of the ticked rows, top to bottom; their captions.
+  QStringList exportHeader() const;
+  QStringList exportValues(int row) const;
+  // Column widths: each at least its described width and as wide as its header and content
+  // (up to a limit); the stretching column takes what the view has left.
+  void fitColumns();
   bool ticked(int row) const;
   void setTicked(int row, bool on);
   int selectedRow() const;  // -1 without a selection
@@ -145,6 +163,8 @@ class PagedList : public QWidget {
   void onSelectionChanged();
   void setRowButtonsEnabled(bool on);
   void pageButtonDone(QPushButton* b);
+  bool loadAll();  // the not-paged fetch
+  Condition scoped(const Condition& c) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   PagedListSetup setup_;
@@ -159,13 +179,17 @@ class PagedList : public QWidget {
   QPushButton *first_ = nullptr, *previous_ = nullptr, *next_ = nullptr, *last_ = nullptr, *jump_ = nullptr;
   QLineEdit* pageBox_ = nullptr;
   QLineEdit* pageSizeBox_ = nullptr;
-  QTimer* chuShi_ = nullptr;
+  std::unique_ptr<jx::kit::Deferred> chuShi_;
   QVBoxLayout* layout_ = nullptr;
   QList<QPointer<QAbstractButton>> rowButtons_;
   QList<QPointer<QAction>> rowActions_;
   QPointer<QAbstractButton> details_;
   bool shownOnce_ = false;
 };
+
+// Fits the columns of any list view as PagedList::fitColumns does; `least` holds the described
+// widths by column (missing: the header's width), `stretch` the stretching column or -1.
+void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch);
 
 // The narrow bar at the right edge of a query panel: collapses the panel to 1 pixel and
 // expands it to `expandedWidth` again.

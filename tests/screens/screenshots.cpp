@@ -27,10 +27,16 @@
 
 namespace {
 
+// The fake services' clock: deferred calls (the windows' start timers) run as it advances.
+jx::ui::FakeServices* g_clock = nullptr;
+
 void settle(int ms) {
   QElapsedTimer t;
   t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (g_clock) g_clock->advance(20);
+  }
 }
 
 void exec(jx::remote::TSQLConnection& c, const QString& sql, const jx::remote::TParams& p = {}) {
@@ -87,6 +93,7 @@ int main(int argc, char** argv) {
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
   jx::ui::FakeServicesGuard fake;
+  g_clock = fake.operator->();
   QTemporaryDir folder;
   TJX::programFolder() = folder.path();
   jx::test::InProcessServer server;

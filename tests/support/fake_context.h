@@ -82,7 +82,14 @@ class FakeContext : public jx::kit::ClientContext {
   }
 
  private:
+  struct Pending {
+    long long due, seq;
+    QPointer<QObject> owner;
+    std::function<void()> fn;
+  };
   jx::remote::TSQLConnection* connection_;
+  std::vector<Pending> pending_;
+  long long now_ = 0, seq_ = 0;
 };
 
 }  // namespace jx::test

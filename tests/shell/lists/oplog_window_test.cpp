@@ -48,7 +48,7 @@ class OpLogWindowTest : public jx::lists::testing::ServerFixture {
     for (int d = 1; d <= 12; ++d)
       addLog("GS000002", "CZ009", 100 + d, QString("2019-01-%1").arg(d, 2, 10, QChar('0')), "操作员工管理", "删除成功");
     addLog("GS000002", "CZ001", 200, "2019-01-05", "操作员工管理", "删除成功");
-    win_ = new TJXCaoZuoJiLuChaXun;
+    win_ = new TJXCaoZuoJiLuChaXun(*JX);
     win_->list()->ChuShiTimer();
   }
   void TearDown() override {
@@ -64,11 +64,12 @@ class OpLogWindowTest : public jx::lists::testing::ServerFixture {
     for (int i = 0; i < rows(); ++i) v << list().cell(i, 8);
     return v;
   }
+  jx::kit::QueryPanel& panel() { return *win_->query(); }
   void textQuery(bool exact, const QString& choice, const QString& text) {
-    (exact ? win_->RadioButton1 : win_->RadioButton2)->click();
-    win_->ComboBox1->setCurrentText(choice);
-    win_->Edit1->setText(text);
-    win_->Button2->click();
+    (exact ? panel().RadioButton1 : panel().RadioButton2)->click();
+    panel().ComboBox1->setCurrentText(choice);
+    panel().Edit1->setText(text);
+    panel().Button2->click();
   }
 
   QTemporaryDir programDir_;
@@ -84,25 +85,25 @@ TEST_F(OpLogWindowTest, StartDayAndRangeShowOnlyTheOwnCompany) {
   EXPECT_EQ(list().cell(0, 8), "说明12");
   EXPECT_EQ(list().statusLine()->text(), "系统提示：共有 12 条操作记录，合计：1 页，每页20 条。 ");
 
-  win_->MonthCalendar1Click(QDate(2019, 1, 5));
+  panel().MonthCalendar1Click(QDate(2019, 1, 5));
   EXPECT_EQ(notes(), QStringList{"说明5"});
   EXPECT_EQ(list().statusLine()->text(), "系统提示：2019-01-05日共登记 1 条操作记录，合计：1 页，每页 20 条。 ");
 
-  win_->DateTimePicker1->setDate(QDate(2019, 1, 1));
-  win_->DateTimePicker2->setDate(QDate(2019, 1, 11));
-  win_->Button1->click();
+  panel().DateTimePicker1->setDate(QDate(2019, 1, 1));
+  panel().DateTimePicker2->setDate(QDate(2019, 1, 11));
+  panel().Button1->click();
   EXPECT_EQ(rows(), 11);
   EXPECT_EQ(list().statusLine()->text(),
             "系统提示：从2019-01-01到2019-01-11日共登记 11 条操作记录，合计：1 页，每页 20 条。 ");
   EXPECT_TRUE(ui_->shown.isEmpty());
 
-  win_->DateTimePicker2->setDate(QDate(2019, 1, 12));
-  win_->Button1->click();
+  panel().DateTimePicker2->setDate(QDate(2019, 1, 12));
+  panel().Button1->click();
   EXPECT_EQ(ui_->lastText(), "查询日期最多为10天");
   EXPECT_EQ(rows(), 11);  // unchanged
-  win_->DateTimePicker1->setDate(QDate(2019, 1, 3));
-  win_->DateTimePicker2->setDate(QDate(2019, 1, 2));
-  win_->Button1->click();
+  panel().DateTimePicker1->setDate(QDate(2019, 1, 3));
+  panel().DateTimePicker2->setDate(QDate(2019, 1, 2));
+  panel().Button1->click();
   EXPECT_EQ(ui_->lastText(), "您输入的开始日期大于结束日期");
 }
 
@@ -132,21 +133,21 @@ TEST_F(OpLogWindowTest, ExactAndFuzzyTextQueries) {
 
   textQuery(true, "全精确方式查询", "  ");
   EXPECT_EQ(ui_->lastText(), "请输入要查询的信息");
-  win_->RadioButton2->click();
-  EXPECT_EQ(win_->ComboBox1->count(), 4);
-  EXPECT_EQ(win_->ComboBox1->currentText(), "按操作类别查询");
+  panel().RadioButton2->click();
+  EXPECT_EQ(panel().ComboBox1->count(), 4);
+  EXPECT_EQ(panel().ComboBox1->currentText(), "按操作类别查询");
 }
 
 TEST_F(OpLogWindowTest, DeletingThreeRowsWritesOneLogRow) {
   // The row buttons follow the selection and show the row's 说明.
-  EXPECT_FALSE(win_->SpeedButton3->isEnabled());
+  EXPECT_FALSE(win_->button("删除")->isEnabled());
   list().listView()->setCurrentItem(list().listView()->topLevelItem(2));
-  EXPECT_TRUE(win_->SpeedButton3->isEnabled());
-  EXPECT_EQ(win_->Edit2->text(), "说明10");
+  EXPECT_TRUE(win_->button("删除")->isEnabled());
+  EXPECT_EQ(win_->note()->text(), "说明10");
 
   for (int r : {0, 2, 5}) list().setTicked(r, true);
   ui_->answers = {jx::ui::Answer::Yes};
-  win_->SpeedButton3->click();
+  win_->button("删除")->click();
   EXPECT_EQ(ui_->shown.value(0).text, "是否删除当前选择的操作记录");
   EXPECT_EQ(ui_->lastText(), "操作记录删除完成");
   EXPECT_EQ(rows(), 9);
@@ -169,7 +170,7 @@ TEST_F(OpLogWindowTest, FailedDeleteDeletesNothing) {
   list().listView()->setCurrentItem(list().listView()->topLevelItem(0));
   TData->SQLConnection1.Close();  // the request cannot reach the server
   ui_->answers = {jx::ui::Answer::Yes};
-  win_->SpeedButton3->click();
+  win_->button("删除")->click();
   EXPECT_EQ(ui_->lastText(), "操作记录删除失败");
   EXPECT_EQ(rows(), 12);
   EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), "25");
@@ -177,14 +178,14 @@ TEST_F(OpLogWindowTest, FailedDeleteDeletesNothing) {
   // Answering No deletes nothing either.
   TData->SQLConnection1.Open();
   ui_->answers = {jx::ui::Answer::No};
-  win_->SpeedButton3->click();
+  win_->button("删除")->click();
   EXPECT_EQ(rows(), 12);
 }
 
 TEST_F(OpLogWindowTest, PrintLinesAreTheTickedRowsAsShown) {
   list().setTicked(3, true);
   list().setTicked(1, true);
-  const auto lines = jx::lists::printLines(list(), 8);
+  const auto lines = jx::lists::printLines(list());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], (QStringList{"CZ001", "管理员", "操作员工管理", "情况11", "删除成功", "2019-01-11 10:00:00",
                                    "说明11", "客户端：0000ABCD"}));
@@ -196,7 +197,7 @@ TEST_F(OpLogWindowTest, ExitAsksFirst) {
   win_->show();  // the first show loads again and captions the window when done
   EXPECT_EQ(win_->windowTitle(), "数据正在获取中，请等待。。。。");
   QTRY_COMPARE_WITH_TIMEOUT(win_->windowTitle(), QString("操作记录查询"), 3000);
-  win_->SpeedButton6->click();
+  win_->button("退出")->click();
   EXPECT_EQ(ui_->lastText(), "是否确定退出操作记录查询");
   EXPECT_TRUE(win_->isVisible());
 }

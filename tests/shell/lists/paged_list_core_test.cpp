@@ -2,8 +2,9 @@
 // the log window's conditions, without widgets.
 #include <gtest/gtest.h>
 
+#include "shell/kit/paged_list.h"
+#include "shell/kit/query_panel.h"
 #include "shell/lists/oplog_query.h"
-#include "shell/kit/paged_list_core.h"
 
 using namespace jx::lists;
 
@@ -117,33 +118,51 @@ TEST(Sorting, TextOrderCaseInsensitiveForLatinOnly) {
 }
 
 TEST(OperationLogQueries, ConditionsKeepTypedTextAsValues) {
+  using jx::kit::textQuery;
+  const auto panel = jx::oplog::queryPanel();
   const QString injected = "x' or '1'='1";
-  auto q = jx::oplog::exactQuery("GS000001", injected);
-  EXPECT_TRUE(q.condition.where.startsWith("JL_GongSiID=:g and ("));
-  EXPECT_FALSE(q.condition.where.contains(injected));
-  EXPECT_EQ(q.condition.params.value("t").toString(), injected);
+  auto q = textQuery(panel, true, 0, injected);
+  EXPECT_EQ(q.query.condition.where,
+            "(JL_CaoZuoYuanID=:t or JL_CaoZuoLeiBie=:t or JL_CaoZuoQingKuang=:t or JL_ChuLiJieGuo=:t or JL_GongSiID=:t)");
+  EXPECT_EQ(q.query.condition.params.value("t").toString(), injected);
 
-  auto f = jx::oplog::fuzzyQuery("GS000001", *jx::oplog::fuzzyColumn("按员工编号查询"), " CZ0 ");
-  EXPECT_EQ(f.condition.where, "JL_GongSiID=:g and JL_CaoZuoYuanID like :t");
-  EXPECT_EQ(f.condition.params.value("t").toString(), "%CZ0%");
-  EXPECT_FALSE(jx::oplog::fuzzyColumn(""));
-  EXPECT_FALSE(jx::oplog::fuzzyColumn("JL_ID; drop table"));
+  // Fuzzy text is literal: % _ [ and the escape character itself are escaped.
+  auto f = textQuery(panel, false, 1, " CZ0 ");  // 按员工编号查询
+  EXPECT_EQ(f.query.condition.where, "JL_CaoZuoYuanID like :t escape '\\'");
+  EXPECT_EQ(f.query.condition.params.value("t").toString(), "%CZ0%");
+  EXPECT_EQ(textQuery(panel, false, 0, "10%_[a]\\").query.condition.params.value("t").toString(),
+            "%10\\%\\_\\[a]\\\\%");
+  EXPECT_EQ(textQuery(panel, false, -1, "x").error, "请选择查询条件");
+  EXPECT_EQ(textQuery(panel, false, 4, "x").error, "请选择查询条件");
+  EXPECT_EQ(textQuery(panel, true, 0, "  ").error, "请输入要查询的信息");
 
-  EXPECT_EQ(jx::oplog::companyQuery("G").status(45, 3, 20), "系统提示：共有 45 条操作记录，合计：3 页，每页20 条。 ");
-  EXPECT_EQ(jx::oplog::dayQuery("G", QDate(2019, 1, 1)).status(1, 1, 20),
+  // The list puts the company in front of every query.
+  auto list = jx::oplog::listSetup([] { return QString("G"); });
+  EXPECT_EQ(list.scope().where, "JL_GongSiID=:g");
+  EXPECT_EQ(statusFrom(list.startStatus)(45, 3, 20), "系统提示：共有 45 条操作记录，合计：3 页，每页20 条。 ");
+  EXPECT_EQ(jx::kit::dayQuery(panel, QDate(2019, 1, 1)).query.status(1, 1, 20),
             "系统提示：2019-01-01日共登记 1 条操作记录，合计：1 页，每页 20 条。 ");
-  EXPECT_EQ(jx::oplog::rangeQuery("G", QDate(2019, 1, 1), QDate(2019, 1, 11)).status(0, 0, 20),
+  EXPECT_EQ(jx::kit::rangeQuery(panel, QDate(2019, 1, 1), QDate(2019, 1, 11)).query.status(0, 0, 20),
             "系统提示：从2019-01-01到2019-01-11日共登记 0 条操作记录，合计：0 页，每页 20 条。 ");
-  EXPECT_EQ(f.status(2, 1, 20), "系统提示：系统共查询到 2 位操作记录，合计：1 页，每页 20 条。 ");
+  EXPECT_EQ(f.query.status(2, 1, 20), "系统提示：系统共查询到 2 位操作记录，合计：1 页，每页 20 条。 ");
+  EXPECT_EQ(q.query.status(2, 1, 20), "系统提示：系统共查询到 2 操作记录，合计：1 页，每页 20 条。 ");
 }
 
 TEST(OperationLogQueries, RangeOfTenDaysAtMost) {
-  using jx::oplog::RangeCheck;
-  EXPECT_EQ(jx::oplog::checkRange(QDate(2019, 1, 1), QDate(2019, 1, 11)), RangeCheck::Ok);
-  EXPECT_EQ(jx::oplog::checkRange(QDate(2019, 1, 1), QDate(2019, 1, 12)), RangeCheck::TooLong);
-  EXPECT_EQ(jx::oplog::checkRange(QDate(2019, 1, 2), QDate(2019, 1, 1)), RangeCheck::StartAfterEnd);
-  EXPECT_EQ(jx::oplog::checkRange(QDate(2019, 1, 1), QDate(2019, 1, 1)), RangeCheck::Ok);
+  const auto panel = jx::oplog::queryPanel();
+  auto range = [&](QDate a, QDate b) { return jx::kit::rangeQuery(panel, a, b).error; };
+  EXPECT_EQ(range(QDate(2019, 1, 1), QDate(2019, 1, 11)), "");
+  EXPECT_EQ(range(QDate(2019, 1, 1), QDate(2019, 1, 12)), "查询日期最多为10天");
+  EXPECT_EQ(range(QDate(2019, 1, 2), QDate(2019, 1, 1)), "您输入的开始日期大于结束日期");
+  EXPECT_EQ(range(QDate(2019, 1, 1), QDate(2019, 1, 1)), "");
+  const auto ok = jx::kit::rangeQuery(panel, QDate(2019, 1, 1), QDate(2019, 1, 11)).query.condition;
+  EXPECT_EQ(ok.where, "JL_RiQi>=:d1 and JL_RiQi<=:d2");
+  EXPECT_EQ(ok.params.value("d2").toString(), "2019-01-11");
   EXPECT_TRUE(jx::oplog::isRowId("123"));
   EXPECT_FALSE(jx::oplog::isRowId("1 or 1=1"));
   EXPECT_FALSE(jx::oplog::isRowId(""));
+}
+
+TEST(StatusLines, NamedValuesAndUnknownNames) {
+  EXPECT_EQ(statusFrom("{day}: {n}/{m}/{k} {x}", {{"day", "2019-01-01"}})(1, 2, 3), "2019-01-01: 1/2/3 {x}");
 }

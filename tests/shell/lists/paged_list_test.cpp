@@ -5,16 +5,21 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "list_fixture.h"
 #include "tests/support/fake_services.h"
 #include "shell/kit/export_xlsx.h"
+#include "shell/kit/list_actions.h"
+#include "shell/kit/query_panel.h"
 #include "shell/lists/oplog_query.h"
+#include "tests/server/support/test_db.h"
 
 using namespace jx::lists;
 using jx::lists::testing::FakeHost;
@@ -31,10 +36,11 @@ class PagedListTest : public jx::lists::testing::ServerFixture {
   }
   // The operation log's list for company GS000001.
   std::unique_ptr<PagedList> makeList() {
-    PagedListSetup setup = jx::oplog::listSetup();
-    setup.startQuery = [] { return jx::oplog::companyQuery("GS000001"); };
-    auto list = std::make_unique<PagedList>(std::move(setup), conn_, window_.get(), host_);
-    return list;
+    return std::make_unique<PagedList>(jx::oplog::listSetup([] { return QString("GS000001"); }), conn_, window_.get(),
+                                       host_);
+  }
+  ListQuery text(bool exact, int choice, const QString& typed) {
+    return jx::kit::textQuery(jx::oplog::queryPanel(), exact, choice, typed).query;
   }
   QStringList column(PagedList& l, int subItem) {
     QStringList v;
@@ -119,7 +125,10 @@ TEST_F(PagedListTest, BoxesTakeDigitsOnlyAndPageSizeRefreshes) {
   size->clear();
   QTest::keyClicks(size, "500");
   ASSERT_TRUE(list->ChuShi()->isActive());
-  QTRY_VERIFY_WITH_TIMEOUT(!list->ChuShi()->isActive(), 2000);
+  host_.clock.advance(299);
+  EXPECT_EQ(list->listView()->topLevelItemCount(), 20);  // not yet
+  host_.clock.advance(1);
+  EXPECT_FALSE(list->ChuShi()->isActive());
   EXPECT_EQ(list->state().pageSize, 500);
   EXPECT_EQ(list->state().current, 1);
   EXPECT_EQ(list->listView()->topLevelItemCount(), 45);
@@ -165,13 +174,13 @@ TEST_F(PagedListTest, QuotesAndSqlInQueriesAreText) {
   auto list = makeList();
   list->ChuShiTimer();
   for (const QString typed : {"' or 1=1 --", "'; delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB; --"}) {
-    EXPECT_TRUE(list->run(jx::oplog::exactQuery("GS000001", typed)));
+    EXPECT_TRUE(list->run(text(true, 0, typed)));
     EXPECT_EQ(list->state().rowCount, 0) << typed.toStdString();
   }
   // Matched as text: the odd category is found, only in the own company.
-  EXPECT_TRUE(list->run(jx::oplog::exactQuery("GS000001", "x' or '1'='1")));
+  EXPECT_TRUE(list->run(text(true, 0, "x' or '1'='1")));
   EXPECT_EQ(list->state().rowCount, 1);
-  EXPECT_TRUE(list->run(jx::oplog::fuzzyQuery("GS000001", "JL_CaoZuoLeiBie", "' or '")));
+  EXPECT_TRUE(list->run(text(false, 0, "' or '")));  // 按操作类别查询
   EXPECT_EQ(list->state().rowCount, 1);
   EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), "3");
   EXPECT_EQ(host_.failures, 0);
@@ -188,7 +197,7 @@ TEST_F(PagedListTest, ColoursFollowXianShi) {
   EXPECT_EQ(v->topLevelItem(0)->foreground(1).color(), QColor(Qt::black));
   host_.jx.XianShi = "False";
   list->GengXin();
-  QTRY_VERIFY_WITH_TIMEOUT(!list->ChuShi()->isActive(), 2000);
+  host_.clock.advance(300);
   EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));
   EXPECT_EQ(v->topLevelItem(1)->background(4).color(), QColor(0xF8F8FF));
   EXPECT_EQ(v->topLevelItem(1)->background(1).color(), QColor(0xF8F8FF));
@@ -300,5 +309,82 @@ TEST_F(PagedListTest, ExportNamesAndFailures) {
   EXPECT_EQ(ui_->shown.size(), 1);
   EXPECT_FALSE(QFile::exists("/tmp/never.xlsx"));
 }
+
+TEST_F(PagedListTest, ActionTableAsksThePermissionFirstAndFollowsTheSelection) {
+  for (int i = 1; i <= 3; ++i) addLog("GS000001", "CZ001", i);
+  auto list = makeList();
+  int runs = 0;
+  jx::kit::ActionBar bar(*list, {{"员工", "查看员工", "员工", true, [&] { ++runs; }, true},
+                                 {"更新", "", "", false, [&] { ++runs; }}});
+  list->ChuShiTimer();
+  QToolButton* b = bar.button("员工");
+  ASSERT_TRUE(b && bar.popup());
+  ASSERT_EQ(bar.popup()->actions().size(), 1);  // only commands with an item
+  QAction* item = bar.popup()->actions()[0];
+  EXPECT_FALSE(b->isEnabled());
+  EXPECT_FALSE(item->isEnabled());
+  QTreeWidget* v = list->listView();
+  v->setCurrentItem(v->topLevelItem(0));
+  EXPECT_TRUE(b->isEnabled());
+  EXPECT_TRUE(item->isEnabled());
+  host_.grant = false;
+  b->click();
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(host_.checks, QStringList{"操作记录查询/员工"});
+  host_.grant = true;
+  item->trigger();
+  emit v->itemDoubleClicked(v->topLevelItem(0), 3);
+  EXPECT_EQ(runs, 2);
+  bar.button("更新")->click();
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(host_.checks.size(), 3);  // 更新 asks nothing
+}
+
+// The kit's own SQL on both databases: the not-paged load within its scope, and typed text
+// matched literally by LIKE with ESCAPE.
+class KitOnBothDatabases : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(KitOnBothDatabases, NotPagedLoadAndLiteralLike) {
+  jx::test::TestDatabase db(GetParam());
+  if (!db.available()) GTEST_SKIP() << "JX_TEST_PG is not set";
+  jx::test::InProcessServerOptions options;
+  options.database = db.database();
+  jx::test::InProcessServer server(options);
+  jx::remote::TSQLConnection conn;
+  server.connect(conn);
+  FakeHost host;
+  jx::ui::FakeServicesGuard ui;
+  for (const auto& [company, number, name] : std::vector<std::tuple<QString, QString, QString>>{
+           {"GS000001", "CZ1", "10%"}, {"GS000001", "CZ2", "100"}, {"GS000001", "CZ3", "a_b"},
+           {"GS000001", "CZ4", "axb"}, {"GS000001", "CZ5", "x\\y"}, {"GS000002", "CZ6", "10%"}}) {
+    jx::remote::TClientDataSet ds(conn, "SQL");
+    ds.CommandText = "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values(:g,:c,:n)";
+    ds.Params.set("g", company).set("c", number).set("n", name);
+    ds.Execute();
+  }
+  PagedListSetup setup{.windowName = "w", .paged = false, .countTable = "CZY_CaoZuoYuanGong_SJB", .key = "CZY_ID",
+                       .orderBy = "CZY_CaoZuoYuanID",
+                       .columns = {{"CZY_CaoZuoYuanID", "编号"}, {"CZY_XingMing", "姓名"}},
+                       .scope = [] { return Condition{"CZY_GongSiID=:g", {{"g", "GS000001"}}}; },
+                       .startStatus = "{n}"};
+  QWidget window;
+  PagedList list(std::move(setup), conn, &window, host);
+  list.ChuShiTimer();
+  EXPECT_EQ(list.statusLine()->text(), "5");
+  EXPECT_EQ(list.cell(4, QString("CZY_CaoZuoYuanID")), "CZ5");
+  jx::kit::QueryPanelSetup panel{.fuzzy = {{"按姓名", {"CZY_XingMing"}}}, .fuzzyStatus = "{n}"};
+  const std::pair<const char*, QStringList> cases[] = {
+      {"10%", {"CZ1"}}, {"a_b", {"CZ3"}}, {"x\\y", {"CZ5"}}, {"0", {"CZ1", "CZ2"}}, {"[", {}}};
+  for (const auto& [typed, numbers] : cases) {
+    ASSERT_TRUE(list.run(jx::kit::textQuery(panel, false, 0, typed).query)) << typed;
+    QStringList shown;
+    for (int i = 0; i < list.listView()->topLevelItemCount(); ++i) shown << list.cell(i, QString("CZY_CaoZuoYuanID"));
+    EXPECT_EQ(shown, numbers) << typed;
+  }
+  EXPECT_EQ(host.failures, 0);
+  conn.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, KitOnBothDatabases, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,6 +35,8 @@
 #include "shell/main/menu_commands.h"
 #include "shell/kit/paged_list.h"
 #include "shell/kit/photo.h"
+#include "shell/kit/query_panel.h"
+#include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 
 using jx::remote::TClientDataSet;
@@ -99,18 +102,22 @@ TEST(Photo, StretchesA1000By800PictureTo220By300Jpeg) {
 }
 
 TEST(OperatorQueries, TextQueryRefusesIllegalCharactersAndBindsThePattern) {
-  using jx::shell::operators::textQuery;
+  const auto panel = jx::shell::operators::queryPanel();
+  auto textQuery = [&](int choice, const QString& typed) { return jx::kit::textQuery(panel, false, choice, typed); };
   EXPECT_EQ(textQuery(0, "  ").error, QStringLiteral("请输入查询信息"));
-  const auto minus = textQuery(0, "CZ-1");
-  EXPECT_EQ(minus.error, QStringLiteral("输入有非法字符"));
-  EXPECT_EQ(minus.errorTitle, QStringLiteral("警告"));
+  for (const char* refused : {"CZ-1", "a=b", "a,b", "a+b", "a?b", "a/b"}) {
+    const auto q = textQuery(0, refused);
+    EXPECT_EQ(q.error, QStringLiteral("输入有非法字符")) << refused;
+    EXPECT_EQ(q.errorTitle, QStringLiteral("警告"));
+  }
   EXPECT_EQ(textQuery(-1, "CZ").error, QStringLiteral("请选择查询条件"));
   const auto q = textQuery(1, " O'Brien ");
   EXPECT_TRUE(q.error.isEmpty());
-  EXPECT_EQ(q.condition.where, QStringLiteral("CZY_XingMing like :t"));
-  EXPECT_EQ(q.condition.params.value("t").toString(), QStringLiteral("%O'Brien%"));
-  EXPECT_EQ(jx::shell::operators::rangeError(QDate(2026, 2, 2), QDate(2026, 2, 1)),
+  EXPECT_EQ(q.query.condition.where, QStringLiteral("CZY_XingMing like :t escape '\\'"));
+  EXPECT_EQ(q.query.condition.params.value("t").toString(), QStringLiteral("%O'Brien%"));
+  EXPECT_EQ(jx::kit::rangeQuery(panel, QDate(2026, 2, 2), QDate(2026, 2, 1)).error,
             QStringLiteral("您输入的开始日期大于结束日期"));
+  EXPECT_EQ(jx::kit::rangeQuery(panel, QDate(2026, 1, 1), QDate(2026, 12, 31)).error, QString());  // any span
   EXPECT_EQ(jx::shell::operators::deleteRefusal(" CZ001 "), QStringLiteral("超级管理员不能删除"));
   EXPECT_TRUE(jx::shell::operators::deleteRefusal("CZ0011").isEmpty());
 }
@@ -134,6 +141,16 @@ class OperatorsTest : public ::testing::Test {
     JX->YingPan = "ABCDEF01";
     JX->DataShiJian = 0;
     addOperator("GS000001", "CZ001", QStringLiteral("超级管理员"));
+    ctx_.setConnection(TData->SQLConnection1);
+    ctx_.jx = *JX;
+    ctx_.writeLogs = true;
+  }
+  // The operator list, shown and past its start.
+  TJXCaoZuoYuanGongGuanLi* openList() {
+    auto* w = new TJXCaoZuoYuanGongGuanLi(ctx_);
+    w->show();
+    ctx_.clock.advance(300);
+    return w;
   }
   void TearDown() override {
     data_.reset();
@@ -173,13 +190,19 @@ class OperatorsTest : public ::testing::Test {
     d->Var_GongNeng = mode;
     d->Edit1->setText(number);
     d->show();
-    QTest::qWait(200);
+    fake_->advance(100);
     return d;
+  }
+  // Runs what a dialog deferred (its close), then frees what closed.
+  void settle() {
+    fake_->advance(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   jx::test::InProcessServer server_;  // its scratch directory is the program folder
   std::unique_ptr<TTData> data_;
   jx::ui::FakeServicesGuard fake_;
+  jx::test::FakeContext ctx_;  // the operator list's context: its clock, the main window's log writer
 };
 
 TEST_F(OperatorsTest, AddProposesTheNextNumberRequiresAPasswordAndStoresAHash) {
@@ -194,7 +217,7 @@ TEST_F(OperatorsTest, AddProposesTheNextNumberRequiresAPasswordAndStoresAHash) {
   d->Edit4->setText("geheim");
   d->Edit5->setText("13800000000");
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员工信息添加成功"));
   EXPECT_TRUE(d.isNull());  // closed and freed
   auto r = row("CZ00002");
@@ -218,7 +241,7 @@ TEST_F(OperatorsTest, ASecondAddOfTheSameNumberIsRefusedAndContinuousAddStaysOpe
   d->Edit2->setText(QStringLiteral("李四"));
   d->Edit4->setText("pw");
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   ASSERT_FALSE(d.isNull());  // 连续添加: a fresh proposal, still open
   EXPECT_EQ(row("CZ'; drop table x --")->RecordCount(), 1);  // taken literally
   EXPECT_EQ(d->Edit2->text(), QString());
@@ -266,7 +289,7 @@ TEST_F(OperatorsTest, EditWithoutPasswordKeepsTheStoredOneAndWithOneReplacesIt) 
   EXPECT_EQ(d->Edit4->text(), QString());
   d->Edit2->setText(QStringLiteral("赵六六"));
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员工信息修改成功"));
   EXPECT_TRUE(d.isNull());
   auto r = row("CZ00002");
@@ -277,7 +300,7 @@ TEST_F(OperatorsTest, EditWithoutPasswordKeepsTheStoredOneAndWithOneReplacesIt) 
   d = openDialog("2", "CZ00002");
   d->Edit4->setText("new");
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   r = row("CZ00002");
   EXPECT_TRUE(jx::verifyPassword(r->FieldByName("CZY_MiMa").AsString().toStdString(), "new", jx::defaultEncKey()).ok);
 }
@@ -286,7 +309,7 @@ TEST_F(OperatorsTest, ViewingANumberThatIsGoneOrQuotedWarnsAndCloses) {
   for (const QString number : {QStringLiteral("CZ09999"), QStringLiteral("x' or '1'='1")}) {
     fake_->shown.clear();
     QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("0", number);
-    QTest::qWait(50);
+    settle();
     ASSERT_FALSE(fake_->shown.isEmpty());
     EXPECT_EQ(fake_->shown.front().text, QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口"));
     EXPECT_EQ(fake_->shown.front().title, QStringLiteral("您好"));
@@ -327,7 +350,7 @@ TEST_F(OperatorsTest, AnImportedPhotoIsStoredAs220By300JpegAndANonPictureKeepsIt
   d->Edit2->setText(QStringLiteral("有相片"));
   d->Edit4->setText("pw");
   d->saveButton->click();
-  QTest::qWait(50);
+  settle();
   auto r = row("CZ00002");
   ASSERT_EQ(r->RecordCount(), 1);
   QImage stored;
@@ -344,12 +367,11 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
     exec("insert into CZY_CaoZuoYuanGongShouZhi_SJB(SH_CaoZuoYuanID,SH_DanHao) values(:n,'X1')", p);
     exec("insert into GG_GongGongZiDingXinXi_SJB(ZD_LeiBieID) values(:n)", p);
     exec("insert into GG_GongGongTuPian_SJB(TP_LeiBieID) values(:n)", p);
-    exec("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID) values('GS000001',:n)", p);
+    exec("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_ShiJian) "
+         "values('GS000001',:n,'2026-12-13 10:00:00')",
+         p);
   }
-  auto* w = new TJXCaoZuoYuanGongGuanLi;
-  QPointer<TJXCaoZuoYuanGongGuanLi> guard(w);
-  w->show();
-  QTest::qWait(450);
+  TJXCaoZuoYuanGongGuanLi* w = openList();
   QTreeWidget* view = w->list()->listView();
   ASSERT_EQ(view->topLevelItemCount(), 3);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员工管理"));
@@ -359,14 +381,15 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
   };
 
   select("CZ001");
-  w->ShanChuButton->click();
+  w->button("删除")->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("超级管理员不能删除"));
   EXPECT_EQ(view->topLevelItemCount(), 3);
 
   select("CZ00005");
   const int logRowsBefore = count("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
-  w->ShanChuButton->click();
+  w->button("删除")->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员删除成功,"));
+  EXPECT_EQ(ctx_.checks.filter("操作员工管理/删除").size(), 2);  // asked before each delete
   EXPECT_EQ(view->topLevelItemCount(), 2);
   const QVariantMap gone{{"n", "CZ00005"}}, kept{{"n", "CZ00006"}};
   for (const auto& [sql, left] : std::vector<std::pair<QString, int>>{
@@ -384,10 +407,22 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
                   {{"s", QStringLiteral("总店超级管理员删除操作员工信息，删除编号：CZ00005")}}),
             1);
 
-  // The lower pane of the selected row, 500 ms after the selection.
+  // The lower pane of the selected row, 500 ms after the selection; its time shows whole.
   select("CZ00006");
-  QTest::qWait(650);
-  EXPECT_EQ(w->JiLuList->topLevelItemCount(), 1);
+  QTreeWidget* log = w->related()->pane(0);
+  ctx_.clock.advance(499);
+  EXPECT_EQ(log->topLevelItemCount(), 0);
+  ctx_.clock.advance(1);
+  ASSERT_EQ(log->topLevelItemCount(), 1);
+  EXPECT_EQ(log->topLevelItem(0)->text(4), QStringLiteral("2026-12-13 10:00:00"));
+  EXPECT_GE(log->columnWidth(4), static_cast<QAbstractItemView*>(log)->sizeHintForColumn(4));
+  // The other tab loads when it is shown; losing the selection empties both.
+  w->related()->setCurrentIndex(1);
+  ctx_.clock.advance(500);
+  EXPECT_EQ(w->related()->pane(1)->topLevelItemCount(), 1);
+  view->clearSelection();
+  EXPECT_EQ(log->topLevelItemCount(), 0);
+  EXPECT_FALSE(w->button("删除")->isEnabled());
   w->close();
 }
 
@@ -395,15 +430,30 @@ TEST_F(OperatorsTest, TheListIsTheOwnCompanysAndTheMenuCommandOpensIt) {
   addOperator("GS000002", "CZ00008", QStringLiteral("分店员工"));
   registerShellWindows();
   EXPECT_TRUE(jx::shell::windowRegistered(QStringLiteral("操作员工管理")));
-  auto* w = new TJXCaoZuoYuanGongGuanLi;
-  w->show();
-  QTest::qWait(450);
-  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 1);
-  EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：当前共有 1 位操作员工。"));
-  w->ComboBox1->setCurrentIndex(0);
-  w->Edit1->setText("CZ-1");
-  w->Button2->click();
+  addOperator("GS000001", "CZ00009", QStringLiteral("百分之10%"));
+  addOperator("GS000001", "CZ00010", QStringLiteral("百分之10"));
+  TJXCaoZuoYuanGongGuanLi* w = openList();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员工管理"));
+  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 3);
+  EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：当前共有 3 位操作员工。"));
+  EXPECT_FALSE(w->list()->nextButton()->isVisible());  // not paged
+  jx::kit::QueryPanel& q = *w->query();
+  q.ComboBox1->setCurrentIndex(0);
+  q.Edit1->setText("CZ-1");
+  q.Button2->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("输入有非法字符"));
+  // A typed % is a character, not a wildcard.
+  q.ComboBox1->setCurrentIndex(1);
+  q.Edit1->setText("10%");
+  q.Button2->click();
+  ASSERT_EQ(w->list()->listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->list()->cell(0, QStringLiteral("CZY_CaoZuoYuanID")), QStringLiteral("CZ00009"));
+  EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：系统共查询到 1 位操作员工。"));
+  q.MonthCalendar1Click(QDate(2031, 1, 1));
+  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 0);
+  EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：2031-01-01日共登记 0 位操作员工信息。"));
+  // The whole calendar shows in the expanded panel.
+  EXPECT_GE(q.width(), q.MonthCalendar1->sizeHint().width());
   w->close();
 }
 
@@ -414,7 +464,7 @@ TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
   auto* c = new TJCaoZuoYuanGongXuanZe;
   QPointer<TJCaoZuoYuanGongXuanZe> guard(c);
   c->show();
-  QTest::qWait(50);
+  settle();
   EXPECT_EQ(c->ListView1->topLevelItemCount(), 4);
   EXPECT_EQ(c->StatusBar1->text(), QStringLiteral("系统提示：共有 4 位操作员信息。"));
   c->Edit1->setText(QStringLiteral("张"));

@@ -1,0 +1,79 @@
+// See list_window.h.
+#include "shell/kit/list_window.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "shell/kit/client_context.h"
+
+namespace jx::kit {
+
+ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  const QString name = setup.list.windowName;
+
+  // Data and widgets
+  list_ = new jx::lists::PagedList(std::move(setup.list), ctx_.connection(), this, ctx_, this);
+  if (setup.query) query_ = new QueryPanel(std::move(*setup.query), this);
+  if (!setup.noteColumn.isEmpty()) {
+    note_ = new QLineEdit(this);
+    note_->setReadOnly(true);
+    list_->insertBelowList(note_);
+  }
+  if (!setup.related.empty()) related_ = new RelatedPanes(*list_, std::move(setup.related), 500, this);
+
+  // Connections
+  if (query_) {
+    connect(query_, &QueryPanel::starting, this, [this] {
+      ctx_.goData();
+      list_->JinYongAnNiu();
+    });
+    connect(query_, &QueryPanel::queried, this, [this](const jx::lists::ListQuery& q) { list_->run(q); });
+  }
+  if (note_) {
+    connect(list_, &jx::lists::PagedList::rowSelected, this,
+            [this, column = setup.noteColumn](int row) { note_->setText(row >= 0 ? list_->cell(row, column) : QString()); });
+  }
+
+  // Layout
+  right_ = new QVBoxLayout;
+  right_->setContentsMargins(0, 0, 0, 0);
+  right_->setSpacing(0);
+  if (related_) {
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(list_);
+    split->addWidget(related_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    right_->addWidget(split, 1);
+  } else {
+    right_->addWidget(list_, 1);
+  }
+  auto* all = new QHBoxLayout(this);
+  all->setContentsMargins(0, 0, 0, 0);
+  all->setSpacing(0);
+  if (query_) {
+    all->addWidget(query_);
+    all->addWidget(new jx::lists::CollapseBar(query_, query_->expandedWidth(), this));
+  }
+  all->addLayout(right_, 1);
+
+  // Title
+  setWindowTitle(name);
+}
+
+void ListWindow::setActions(std::vector<ListAction> actions) {
+  actions_ = new ActionBar(*list_, std::move(actions), this);
+  right_->insertWidget(0, actions_);
+}
+
+QToolButton* ListWindow::button(const QString& text) const { return actions_ ? actions_->button(text) : nullptr; }
+
+QString ListWindow::selected(const QString& source) const {
+  const int row = list_->selectedRow();
+  return row < 0 ? QString() : list_->cell(row, source).trimmed();
+}
+
+}  // namespace jx::kit

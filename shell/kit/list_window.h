@@ -1,0 +1,66 @@
+// A list window assembled from its description: the query panel with its collapse bar on the
+// left, the command bar, the list (paged or not), an optional line showing one column of the
+// selected row and optional related-row panes below. A window built on it states its
+// description in its constructor, adds its commands with setActions() and writes only its
+// special actions (see docs/window-kit.md).
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+#include "shell/kit/list_actions.h"
+#include "shell/kit/paged_list.h"
+#include "shell/kit/query_panel.h"
+#include "shell/kit/related_rows.h"
+
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace jx::kit {
+
+class ClientContext;
+
+struct ListWindowSetup {
+  jx::lists::PagedListSetup list;
+  std::optional<QueryPanelSetup> query;
+  QString noteColumn;                // a read-only line under the list shows this column of the selected row
+  std::vector<RelatedRows> related;  // panes under the list
+};
+
+class ListWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `ctx` must outlive the window. The window frees itself when closed.
+  ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* parent = nullptr);
+
+  ClientContext& context() const { return ctx_; }
+  jx::lists::PagedList* list() const { return list_; }
+  QueryPanel* query() const { return query_; }         // null without a query panel
+  QLineEdit* note() const { return note_; }            // null without a note column
+  RelatedPanes* related() const { return related_; }   // null without panes
+  ActionBar* actions() const { return actions_; }
+  QToolButton* button(const QString& text) const;
+
+  // The trimmed value of `source` in the selected row; empty without a selection.
+  QString selected(const QString& source) const;
+
+ protected:
+  // Builds the command bar above the list; call once from the window's constructor.
+  void setActions(std::vector<ListAction> actions);
+
+ private:
+  ClientContext& ctx_;
+  jx::lists::PagedList* list_ = nullptr;
+  QueryPanel* query_ = nullptr;
+  QLineEdit* note_ = nullptr;
+  RelatedPanes* related_ = nullptr;
+  ActionBar* actions_ = nullptr;
+  QVBoxLayout* right_ = nullptr;  // command bar, then list and panes
+};
+
+}  // namespace jx::kit
