@@ -12,9 +12,13 @@ QString likeLiteral(const QString& typed) {
   return out + QLatin1Char('%');
 }
 
+QString likeTest(const QString& expr, const QString& param) {
+  return expr + QStringLiteral(" like :") + param + QStringLiteral(" escape '\\'");
+}
+
 jx::lists::Condition containsText(const QStringList& columns, const QString& typed, const QString& param) {
   jx::lists::Condition c;
-  c.where = columns.join(QLatin1Char('+')) + QStringLiteral(" like :") + param + QStringLiteral(" escape '\\'");
+  c.where = likeTest(columns.join(QLatin1Char('+')), param);
   c.params.insert(param, likeLiteral(typed));
   return c;
 }

@@ -16,6 +16,9 @@ inline constexpr QChar kLikeEscape = QLatin1Char('\\');
 // "%" + the trimmed text with %, _, [ and the escape character made literal + "%".
 QString likeLiteral(const QString& typed);
 
+// "<expr> like :<param> escape '\'"; `expr` comes from the code, never from input.
+QString likeTest(const QString& expr, const QString& param);
+
 // `columns` run together ("A+B+C") contain the typed text: "A+B like :<param> escape '\'".
 // The columns come from the code, never from input.
 jx::lists::Condition containsText(const QStringList& columns, const QString& typed,

@@ -13,21 +13,6 @@ Condition& Condition::andAlso(const QString& text, const QVariantMap& values) {
   return *this;
 }
 
-QString likePattern(const QString& typed) { return QStringLiteral("%") + typed.trimmed() + QStringLiteral("%"); }
-
-QString containsPattern(const QString& typed) {
-  QString out = QStringLiteral("%");
-  for (QChar c : typed.trimmed()) {
-    if (c == u'%' || c == u'_' || c == u'[' || c == u'\\') out += u'\\';
-    out += c;
-  }
-  return out + QStringLiteral("%");
-}
-
-QString likeEscaped(const QString& column, const QString& param) {
-  return column + QStringLiteral(" like :") + param + QStringLiteral(" escape '\\'");
-}
-
 int pageCount(int rowCount, int pageSize) {
   if (rowCount <= 0 || pageSize <= 0) return 0;
   return rowCount / pageSize + (rowCount % pageSize > 0 ? 1 : 0);

@@ -26,16 +26,6 @@ struct Condition {
   bool operator==(const Condition&) const = default;
 };
 
-// "%" + trimmed text + "%": the pattern of every fuzzy query. The text stays a value, so a
-// quote or a fragment of SQL is matched, never run; % and _ keep their pattern meaning.
-QString likePattern(const QString& typed);
-
-// The literal form: % _ [ and \ of the trimmed text escaped with a backslash, so "10%" finds
-// "10%" only. It goes with likeEscaped(), which names the escape character.
-QString containsPattern(const QString& typed);
-// "<column> like :<param> escape '\'"; `column` comes from the code, never from input.
-QString likeEscaped(const QString& column, const QString& param);
-
 // ---- Paging state and the page buttons.
 int pageCount(int rowCount, int pageSize);  // 0 rows → 0 pages; remainder → one more page
 

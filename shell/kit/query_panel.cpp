@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/services.h"
+#include "shell/kit/lookup_text.h"
 
 namespace jx::kit {
 
@@ -61,11 +62,11 @@ QueryOutcome textQuery(const QueryPanelSetup& s, bool exact, int choice, const Q
   if (choice < 0 || choice >= static_cast<int>(choices.size())) return refusal(QStringLiteral("请选择查询条件"));
   QStringList tests;
   for (const QString& column : choices[choice].columns)
-    tests << (exact ? column + QStringLiteral("=:t") : jx::lists::likeEscaped(column, QStringLiteral("t")));
+    tests << (exact ? column + QStringLiteral("=:t") : likeTest(column, QStringLiteral("t")));
   QString where = tests.join(QStringLiteral(" or "));
   if (tests.size() > 1) where = QLatin1Char('(') + where + QLatin1Char(')');
   QueryOutcome q;
-  q.query.condition = Condition{where, {{QStringLiteral("t"), exact ? t : jx::lists::containsPattern(t)}}};
+  q.query.condition = Condition{where, {{QStringLiteral("t"), exact ? t : likeLiteral(t)}}};
   q.query.status = statusFrom(exact ? s.exactStatus : s.fuzzyStatus);
   return q;
 }
