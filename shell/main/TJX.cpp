@@ -36,6 +36,7 @@
 #include "platform/ui/window_setup.h"
 #include "shell/kit/operation_log.h"
 #include "shell/main/TTData.h"
+#include "shell/main/badge.h"
 #include "shell/login/login_entry.h"
 
 #if defined(Q_OS_WIN)
@@ -104,31 +105,6 @@ QIcon paintedIcon(Glyph glyph) {
     }
   }
   return QIcon(pm);
-}
-
-// The logo of the top bar: a star in a rounded badge.
-QPixmap logoPixmap() {
-  QPixmap pm(44, 44);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient g(0, 0, 44, 44);
-  g.setColorAt(0, QColor(0x3a, 0x7b, 0xd5));
-  g.setColorAt(1, QColor(0x1f, 0x4e, 0x8c));
-  p.setBrush(g);
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(0, 0, 44, 44), 10, 10);
-  QPainterPath star;
-  for (int i = 0; i < 10; ++i) {
-    const double r = (i % 2) ? 7.5 : 17;
-    const double a = (i * 36 - 90) * M_PI / 180.0;
-    QPointF pt(22 + r * std::cos(a), 23 + r * std::sin(a));
-    i ? star.lineTo(pt) : star.moveTo(pt);
-  }
-  star.closeSubpath();
-  p.setBrush(QColor(0xff, 0xd7, 0x4a));
-  p.drawPath(star);
-  return pm;
 }
 
 // The welcome page "欢迎使用": drawn, so it scales with the window.
@@ -299,7 +275,7 @@ void TJX::buildLayout() {
   auto* topRow = new QHBoxLayout(top);
   topRow->setContentsMargins(10, 6, 10, 6);
   auto* logo = new QLabel(top);
-  logo->setPixmap(logoPixmap());
+  logo->setPixmap(programBadge(44));
   topRow->addWidget(logo);
   auto* lines = new QVBoxLayout;
   lines->setSpacing(2);

@@ -6,10 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 
-#include <cmath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -18,33 +15,10 @@
 
 #include "platform/ui/services.h"
 #include "shell/main/TJX.h"
+#include "shell/main/badge.h"
 #include "shell/main/menu_commands.h"
 
 namespace {
-
-QPixmap badge() {
-  QPixmap pm(96, 96);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient g(0, 0, 96, 96);
-  g.setColorAt(0, QColor(0x3a, 0x7b, 0xd5));
-  g.setColorAt(1, QColor(0x1f, 0x4e, 0x8c));
-  p.setPen(Qt::NoPen);
-  p.setBrush(g);
-  p.drawRoundedRect(QRectF(4, 4, 88, 88), 20, 20);
-  QPainterPath star;
-  for (int i = 0; i < 10; ++i) {
-    const double r = (i % 2) ? 15 : 36;
-    const double a = (i * 36 - 90) * M_PI / 180.0;
-    const QPointF pt(48 + r * std::cos(a), 51 + r * std::sin(a));
-    i ? star.lineTo(pt) : star.moveTo(pt);
-  }
-  star.closeSubpath();
-  p.setBrush(QColor(0xff, 0xd7, 0x4a));
-  p.drawPath(star);
-  return pm;
-}
 
 // A contact line whose address opens through the services when clicked.
 QLabel* linkLine(QWidget* parent, const QString& text, const QString& address) {
@@ -74,7 +48,7 @@ TJXGuanYu::TJXGuanYu(QWidget* parent) : QDialog(parent) {
 
   auto* contact = new QWidget(PageControl1);
   auto* picture = new QLabel(contact);
-  picture->setPixmap(badge());
+  picture->setPixmap(programBadge(96));
   Label1 = new QLabel(title, contact);
   QFont big = Label1->font();
   big.setPixelSize(20);
