@@ -16,6 +16,7 @@
 #include "tests/support/fake_context.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/sql_rows.h"
 
 namespace jx::kit::testing {
 
@@ -39,30 +40,9 @@ class KitServerTest : public ::testing::TestWithParam<std::string> {
     server_.stop();
   }
 
-  void exec(const QString& sql, const QVariantMap& params = {}) {
-    jx::remote::TClientDataSet ds(conn_, "SQL");
-    ds.CommandText = sql;
-    for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
-    ds.Execute();
-  }
-  // The rows of a select, each row's columns joined by "|".
-  QStringList rows(const QString& sql, const QVariantMap& params = {}) {
-    jx::remote::TClientDataSet ds(conn_, "SQL");
-    ds.CommandText = sql;
-    for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
-    ds.Open();
-    QStringList out;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-      QStringList cells;
-      for (int i = 0; i < ds.FieldCount(); ++i) cells << ds.Fields(i).AsString();
-      out << cells.join('|');
-    }
-    return out;
-  }
-  QString scalar(const QString& sql, const QVariantMap& params = {}) {
-    const QStringList r = rows(sql, params);
-    return r.isEmpty() ? QString() : r.first();
-  }
+  void exec(const QString& sql, const QVariantMap& params = {}) { jx::test::execSql(conn_, sql, params); }
+  QStringList rows(const QString& sql, const QVariantMap& params = {}) { return jx::test::selectRows(conn_, sql, params); }
+  QString scalar(const QString& sql, const QVariantMap& params = {}) { return jx::test::selectScalar(conn_, sql, params); }
 
   std::unique_ptr<jx::test::TestDatabase> db_;
   jx::test::InProcessServer server_;

@@ -33,9 +33,9 @@ TEST(LikeLiteral, ConditionRunsTheColumnsTogetherAndBindsTheText) {
 }
 
 // Rows as "id:pid" in load order; the result as "id<parent id" in placing order.
-QStringList place(const QStringList& spec) {
+QStringList place(const QStringList& layout) {
   std::vector<TreeRow> rows;
-  for (const QString& s : spec) rows.push_back({s.section(':', 0, 0), s.section(':', 1, 1), s});
+  for (const QString& s : layout) rows.push_back({s.section(':', 0, 0), s.section(':', 1, 1), s});
   QStringList out;
   for (const PlacedRow& p : jx::kit::placeRows(rows))
     out << rows[p.row].id + "<" + (p.parent < 0 ? QString("top") : rows[p.parent].id);

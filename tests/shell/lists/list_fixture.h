@@ -13,6 +13,7 @@
 #include "shell/kit/paged_list.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/sql_rows.h"
 
 namespace jx::lists::testing {
 
@@ -39,19 +40,8 @@ class ServerFixture : public ::testing::Test {
     server_.stop();
   }
 
-  void exec(const QString& sql, const QVariantMap& params = {}) {
-    jx::remote::TClientDataSet ds(conn_, "SQL");
-    ds.CommandText = sql;
-    for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
-    ds.Execute();
-  }
-  QString scalar(const QString& sql, const QVariantMap& params = {}) {
-    jx::remote::TClientDataSet ds(conn_, "SQL");
-    ds.CommandText = sql;
-    for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
-    ds.Open();
-    return ds.IsEmpty() ? QString() : ds.Fields(0).AsString();
-  }
+  void exec(const QString& sql, const QVariantMap& params = {}) { jx::test::execSql(conn_, sql, params); }
+  QString scalar(const QString& sql, const QVariantMap& params = {}) { return jx::test::selectScalar(conn_, sql, params); }
   void addOperator(const QString& company, const QString& id, const QString& name) {
     exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values(:g,:c,:n)",
          {{"g", company}, {"c", id}, {"n", name}});

@@ -38,6 +38,7 @@
 #include "shell/kit/query_panel.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/sql_rows.h"
 
 using jx::remote::TClientDataSet;
 using jx::shell::NumberKind;
@@ -157,12 +158,7 @@ class OperatorsTest : public ::testing::Test {
     server_.stop();
   }
 
-  void exec(const QString& sql, const QVariantMap& params = {}) {
-    TClientDataSet ds(TData->SQLConnection1, "SQL");
-    ds.CommandText = sql;
-    for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
-    ds.Execute();
-  }
+  void exec(const QString& sql, const QVariantMap& params = {}) { jx::test::execSql(TData->SQLConnection1, sql, params); }
   int count(const QString& sql, const QVariantMap& params = {}) {
     TClientDataSet ds(TData->SQLConnection1, "SQL");
     ds.CommandText = sql;
