@@ -179,17 +179,22 @@ int64_t pageOf(int which) {
 }
 
 // In-process: the same composition, bookmarks and query the server runs, without HTTP.
+// Times one page request on the provider; the first call, outside the clock, takes the marks.
+void timePages(benchmark::State& state, jx::server::Provider& provider, const nlohmann::json& request) {
+  provider.handle(request);
+  for (auto _ : state) {
+    auto r = provider.handle(request);
+    if (r["rows"].empty()) state.SkipWithError("empty page");
+  }
+}
+
 void BM_PageDirect(benchmark::State& state) {
   auto& w = world();
   auto p = memberPage(pageOf(state.range(0)));
   jx::server::PageBookmarks marks;
   jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
   nlohmann::json request = openPage(p);
-  provider.handle(request);  // marks taken before the clock runs
-  for (auto _ : state) {
-    auto r = provider.handle(request);
-    if (r["rows"].empty()) state.SkipWithError("empty page");
-  }
+  timePages(state, provider, request);
 }
 
 void BM_PageServer(benchmark::State& state) {
@@ -360,11 +365,7 @@ void BM_OrderedPageDirect(benchmark::State& state) {
   jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
   nlohmann::json request = openPage(p);
   request["params"]["g"] = "GS000002";
-  provider.handle(request);  // marks taken before the clock runs
-  for (auto _ : state) {
-    auto r = provider.handle(request);
-    if (r["rows"].empty()) state.SkipWithError("empty page");
-  }
+  timePages(state, provider, request);
 }
 
 void BM_OrderedPageServer(benchmark::State& state) {

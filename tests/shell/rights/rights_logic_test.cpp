@@ -9,6 +9,7 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/sql_rows.h"
 #include "shell/rights/rights_store.h"
 #include "shell/rights/rights_vocabulary.h"
 #include "tests/support/fake_context.h"
@@ -175,17 +176,8 @@ class RightsStoreTest : public ::testing::Test {
     return out;
   }
   QStringList logRows() {
-    jx::remote::TClientDataSet ds(conn_, "SQL");
-    ds.CommandText = "select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShuoMing,JL_ShiJian,JL_BeiZhu"
-                     " from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID";
-    ds.Open();
-    QStringList out;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-      QStringList cells;
-      for (int i = 0; i < ds.FieldCount(); ++i) cells << ds.Fields(i).AsString();
-      out << cells.join("|");
-    }
-    return out;
+    return jx::test::selectRows(conn_, "select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShuoMing,JL_ShiJian,JL_BeiZhu"
+                                       " from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID");
   }
   RightsStore store() { return RightsStore(ctx_); }
 
