@@ -12,10 +12,14 @@
 #include <exception>
 #include <memory>
 
+#include "members/register_windows.h"
 #include "platform/ui/services.h"
+#include "sales/register_windows.h"
 #include "shell/main/TJX.h"
 #include "shell/main/shell_windows.h"
 #include "shell/main/TTData.h"
+#include "staff/register_windows.h"
+#include "stock/register_windows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -28,6 +32,10 @@ int main(int argc, char** argv) {
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
   registerShellWindows();
+  registerMembersWindows();
+  registerSalesWindows();
+  registerStockWindows();
+  registerStaffWindows();
   auto window = std::make_unique<TJX>();
   std::unique_ptr<TTData> data;
   try {

@@ -1,0 +1,6 @@
+#include "members/register_windows.h"
+
+#include "shell/kit/window_registry.h"
+
+void registerMembersWindows() {
+}

@@ -1,0 +1,6 @@
+#include "sales/register_windows.h"
+
+#include "shell/kit/window_registry.h"
+
+void registerSalesWindows() {
+}

@@ -1,0 +1,6 @@
+#include "staff/register_windows.h"
+
+#include "shell/kit/window_registry.h"
+
+void registerStaffWindows() {
+}

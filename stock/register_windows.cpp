@@ -1,0 +1,6 @@
+#include "stock/register_windows.h"
+
+#include "shell/kit/window_registry.h"
+
+void registerStockWindows() {
+}
