@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -173,6 +174,7 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   Panel3->hide();
 
   setRunButtons(false);
+  buildPopups();
 
   // Connections.
   connect(SpeedButton1, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton1Click);
@@ -223,6 +225,32 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
 }
 
 TJGongZiFaFangGuanLi::~TJGongZiFaFangGuanLi() { job_.reset(); }  // cancels and waits first
+
+void TJGongZiFaFangGuanLi::buildPopups() {
+  // Each item presses its button, so it asks the same permission and follows its enabling.
+  const auto popup = [this](QTreeWidget* view, std::vector<std::pair<QString, QAbstractButton*>> items) {
+    auto* menu = new QMenu(view);
+    for (auto& [text, button] : items) {
+      QAction* a = menu->addAction(text);
+      connect(a, &QAction::triggered, button, &QAbstractButton::click);
+      connect(menu, &QMenu::aboutToShow, a, [a, b = button] { a->setEnabled(b->isEnabled()); });
+    }
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, menu,
+            [menu, view](const QPoint& p) { menu->popup(view->viewport()->mapToGlobal(p)); });
+  };
+  popup(runs_->listView(), {{QStringLiteral("更新"), SpeedButton8}, {QStringLiteral("生成工资"), SpeedButton1},
+                            {QStringLiteral("审核工资"), SpeedButton2}, {QStringLiteral("作废工资"), SpeedButton3},
+                            {QStringLiteral("导出工资"), SpeedButton4}, {QStringLiteral("打印工资"), SpeedButton5},
+                            {QStringLiteral("退出"), SpeedButton6}});
+  popup(slips_->listView(), {{QStringLiteral("更新"), ToolButton13}, {QStringLiteral("批量工资发放"), ToolButton9},
+                             {QStringLiteral("员工工资发放"), ToolButton10}, {QStringLiteral("退出"), SpeedButton6}});
+}
+
+bool TJGongZiFaFangGuanLi::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) Memo1->hide();
+  return QWidget::eventFilter(watched, event);
+}
 
 bool TJGongZiFaFangGuanLi::generating() const { return job_ != nullptr; }
 

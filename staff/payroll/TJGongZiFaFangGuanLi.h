@@ -71,12 +71,14 @@ class TJGongZiFaFangGuanLi : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;  // a double click hides the memo
 
  private:
   void generationLines(const QStringList& lines);
   void generationEnded(const jx::staff::payroll::JobOutcome& o);
   void ShengChengChuCuo(const QString& text);
   void setRunButtons(bool on);
+  void buildPopups();
   void paintSlips();
   void TongJi();
 
