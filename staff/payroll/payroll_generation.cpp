@@ -147,19 +147,30 @@ void addReplacement(jx::remote::TBatch& batch, const Stamp& stamp, const std::ve
                 TParams().set("m", stamp.month), 0);
   batch.execute(QStringLiteral("delete from ") + kRuns + QStringLiteral(" where SC_YueFen=:m"),
                 TParams().set("m", stamp.month));
-  const QString insert = QStringLiteral(
+  // Many payslips per statement: a month of a large staff is a few dozen steps, not one each.
+  constexpr int kPerStatement = 25;
+  const QString head = QStringLiteral(
       "insert into GSCW_YuanGongGongZiFaFangLinShi_SJB(LS_FFQK,LS_YuanGongID,LS_XingMing,LS_GZZE,LS_JTZE,LS_BTZE,"
       "LS_KCXE,LS_KGZE,LS_JKZE,LS_JLZE,LS_FKZE,LS_YWTC1,LS_YWTC2,LS_YWTC3,LS_YWTC4,LS_YWTC5,LS_YFGZ,LS_RiQi,LS_YueFen) "
-      "values(:q,:id,:name,:gz,:jt,:bt,:kc,:kg,:jk,:jl,:fk,:tc,:z,:z,:z,:z,:yf,:d,:m)");
+      "values");
   const QString zero = storedAmount(Money());
-  for (const Slip& s : slips) {
+  for (size_t from = 0; from < slips.size(); from += kPerStatement) {
+    const size_t to = std::min(slips.size(), from + kPerStatement);
     TParams p;
-    p.set("q", kSlipWaiting).set("id", s.id).set("name", s.name);
-    p.set("gz", storedAmount(s.a.GZZE)).set("jt", storedAmount(s.a.JTZE)).set("bt", storedAmount(s.a.BTZE));
-    p.set("kc", storedAmount(s.a.KCXE)).set("kg", storedAmount(s.a.KGZE)).set("jk", storedAmount(s.a.JKZE));
-    p.set("jl", storedAmount(s.a.JLZE)).set("fk", storedAmount(s.a.FKZE)).set("tc", storedAmount(s.a.YWTC1));
-    p.set("z", zero).set("yf", storedAmount(s.a.YFGZ())).set("d", stamp.today).set("m", stamp.month);
-    batch.execute(insert, p, 1);
+    p.set("q", kSlipWaiting).set("z", zero).set("d", stamp.today).set("m", stamp.month);
+    QString sql = head;
+    for (size_t i = from; i < to; ++i) {
+      const Slip& s = slips[i];
+      const QString n = QString::number(i - from);
+      if (i > from) sql += QLatin1Char(',');
+      sql += QStringLiteral("(:q,:id%1,:nm%1,:gz%1,:jt%1,:bt%1,:kc%1,:kg%1,:jk%1,:jl%1,:fk%1,:tc%1,:z,:z,:z,:z,:yf%1,:d,:m)").arg(n);
+      p.set("id" + n, s.id).set("nm" + n, s.name).set("gz" + n, storedAmount(s.a.GZZE));
+      p.set("jt" + n, storedAmount(s.a.JTZE)).set("kg" + n, storedAmount(s.a.KGZE));
+      p.set("bt" + n, storedAmount(s.a.BTZE)).set("kc" + n, storedAmount(s.a.KCXE)).set("jk" + n, storedAmount(s.a.JKZE));
+      p.set("jl" + n, storedAmount(s.a.JLZE)).set("fk" + n, storedAmount(s.a.FKZE)).set("tc" + n, storedAmount(s.a.YWTC1));
+      p.set("yf" + n, storedAmount(s.a.YFGZ()));
+    }
+    batch.execute(sql, p, static_cast<int>(to - from));
   }
   TParams r;
   r.set("m", stamp.month).set("q", kRunGenerated).set("t", storedAmount(totalDue(slips)));
