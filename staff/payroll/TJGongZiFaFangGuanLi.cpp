@@ -142,6 +142,7 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   auto* page = new QWidget(PageControl1);
   ComboBox1 = new QComboBox(page);
   ComboBox1->setEditable(true);
+  ComboBox1->setMinimumWidth(160);
   ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("请输入员工编号"));
   ToolButton7 = new QToolButton(page);
   ToolButton9 = new QToolButton(page);
@@ -154,15 +155,22 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   ToolButton9->setEnabled(false);
   ToolButton10->setEnabled(false);
   slips_ = new jx::lists::PagedList(slipList(), ctx_.connection(), nullptr, ctx_, page);
-  auto* legend = new QLabel(QStringLiteral("<span style='background:#00ff00'>　　</span> 发放完成颜色　"
-                                           "<span style='background:#ffff00'>　　</span> 等待发放颜色"),
-                            page);
+  // The legend: the colour of paid rows and of rows waiting for payout.
+  const auto swatch = [page](const QString& colour) {
+    auto* l = new QLabel(page);
+    l->setFixedSize(28, 14);
+    l->setStyleSheet(QStringLiteral("background:%1;border:1px solid gray").arg(colour));
+    return l;
+  };
   StatusBar1 = new QLabel(page);
   auto* bar = new QHBoxLayout;
   bar->addWidget(ComboBox1);
   for (QToolButton* b : {ToolButton7, ToolButton9, ToolButton10, ToolButton13}) bar->addWidget(b);
   bar->addStretch();
-  bar->addWidget(legend);
+  bar->addWidget(new QLabel(QStringLiteral("发放完成颜色"), page));
+  bar->addWidget(swatch(QStringLiteral("#00ff00")));
+  bar->addWidget(new QLabel(QStringLiteral("等待发放颜色"), page));
+  bar->addWidget(swatch(QStringLiteral("#ffff00")));
   auto* pl = new QVBoxLayout(page);
   pl->addLayout(bar);
   pl->addWidget(slips_, 1);

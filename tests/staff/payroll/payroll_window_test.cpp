@@ -78,6 +78,9 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   selectRun(w);
   EXPECT_EQ(w->selectedMonth(), "2026年11月");
   ASSERT_EQ(w->slips()->listView()->topLevelItemCount(), 3);
+  EXPECT_EQ(w->slips()->exportHeader(),
+            QStringList({"发放情况", "员工编号", "员工姓名", "工资月份", "应发工资", "实发工资", "签收时间", "工资总额", "津贴总额",
+                         "补贴总额", "扣除总额", "旷工扣款", "欠款总额", "奖励总额", "罚款总额", "销售提成", "说明"}));
   selectSlip(w, "YG1");
   EXPECT_FALSE(w->ToolButton10->isEnabled());  // not audited: no payout
 
