@@ -2,6 +2,7 @@
 // tab's query, opening the staff member and the void.
 #include "staff/payroll/TJYuanGognYeWuDuiZhang.h"
 
+#include <QColor>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
@@ -41,6 +42,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                     {QStringLiteral("DZ_ShiJian"), QStringLiteral("发生时间"), 128},
                     {QStringLiteral("DZ_CaoZuoYuanID"), QStringLiteral("操作员"), 78}};
   s.list.highestColoured = 12;
+  s.list.colourOverrides = {{11, QColor(0x90EE90)}, {12, QColor(0x87CEEB)}};  // 发生时间 and 操作员 repeat 5 and 6
   // A branch sees its own rows; the head company every company's.
   s.list.scope = [&ctx] {
     const QString g = ctx.fields().GongSiID;
