@@ -12,7 +12,12 @@
 #include <QTreeWidget>
 
 #include "payroll_fixture.h"
+#include <QTemporaryDir>
+
+#include "platform/localdb/local_database.h"
+#include "platform/report/report_data.h"
 #include "shell/kit/chooser_dialog.h"
+#include "shell/kit/print_staging.h"
 #include "staff/payroll/TJYuanGongJiangFaGuinLi.h"
 
 namespace {
@@ -82,6 +87,32 @@ TEST_P(RewardWindowTest, TheHeadCompanyCannotFillInABranchStaffMember) {
   d->SpeedButton1->click();
   EXPECT_TRUE(d->Edit2->text().isEmpty());
   delete d;
+}
+
+TEST_P(RewardWindowTest, ARewardPrintsItsTicket) {
+  ctx_.jx.GongSiID = "GS000002";
+  staff("YG5", "赵六", "", "GS000002");
+  QTemporaryDir dir;
+  jx::localdb::LocalDatabase staging;
+  staging.open(dir.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+  ctx_.staging = &staging;
+  auto* d = new TJYuanGongJiangFaGuinLi(ctx_);
+  d->FormShow();
+  chooseFirst();
+  d->SpeedButton1->click();
+  d->Edit1->setText("12.5");
+  d->Memo1->setPlainText("表扬");
+  d->Memo2->setPlainText("月度之星");
+  d->SpeedButton3->click();  // 打印小票 is ticked at first
+  EXPECT_EQ(ctx_.printed, QStringList({"JF20261213093000"}));
+  EXPECT_EQ(ctx_.jx.MoBan, "员工奖罚单");
+  EXPECT_EQ(ctx_.jx.TiShi, "处理成功，是否打印当前奖励单");
+  const jx::report::ReportData r = jx::print::readStaging(staging);
+  QStringList got;
+  for (const char* k : {"子标题名称", "编号", "说明", "内容1", "内容2", "内容3", "内容4", "内容5", "内容6"})
+    got << r.NeiRong.at(QString::fromUtf8(k));
+  EXPECT_EQ(got, QStringList({"员工奖罚单", "JF20261213093000", "表扬", "奖励", "12.50元", "表扬", "月度之星", "YG5", "赵六"}));
+  EXPECT_TRUE(r.XiangXi.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RewardWindowTest, ::testing::ValuesIn(jx::test::backendKinds()));
