@@ -12,7 +12,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QTemporaryDir>
+
 #include "payroll_fixture.h"
+#include "platform/localdb/local_database.h"
+#include "platform/report/report_data.h"
+#include "shell/kit/print_staging.h"
 #include "platform/remote/connection.h"
 #include "shell/kit/paged_list.h"
 #include "staff/payroll/TJGongZiFaFangGuanLi.h"
@@ -93,6 +98,30 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   w->SpeedButton2->click();
   EXPECT_EQ(ui_->lastText(), "当前月份工资已审核完成，不需要再审核。");
 
+  // The list print: header from the run, one line per ticked payslip, 实发工资 blank while unpaid.
+  {
+    QTemporaryDir dir;
+    jx::localdb::LocalDatabase staging;
+    staging.open(dir.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    ctx_.staging = &staging;
+    w->slips()->setTicked(0, true);
+    w->slips()->setTicked(2, true);
+    w->SpeedButton5->click();
+    ctx_.staging = nullptr;
+    EXPECT_EQ(ctx_.jx.MoBan, "工资批量发放详细表");
+    const jx::report::ReportData r = jx::print::readStaging(staging);
+    EXPECT_EQ(r.NeiRong.at("内容1"), "2026年11月");
+    EXPECT_EQ(r.NeiRong.at("内容3"), "2020.00元");
+    EXPECT_EQ(r.NeiRong.at("内容4"), "已审核");
+    ASSERT_EQ(r.XiangXi.size(), 2u);
+    EXPECT_EQ(r.XiangXi[0].at("内容2"), "YG1");
+    EXPECT_EQ(r.XiangXi[0].at("内容5"), "1020.00");
+    EXPECT_EQ(r.XiangXi[0].at("内容6"), "");
+    EXPECT_EQ(r.XiangXi[1].at("内容3"), "王五");
+    w->slips()->setTicked(0, false);
+    w->slips()->setTicked(2, false);
+  }
+
   // Single payout: "0" is refused, then 88.50 is paid without the print.
   selectSlip(w, "YG1");
   ASSERT_TRUE(w->ToolButton10->isEnabled());
@@ -134,7 +163,7 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiShengChengQingKuang_SJB"), "0");
   EXPECT_EQ(rows("select JL_CaoZuoQingKuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID"),
             QStringList({"自动生成员工工资", "工资发放审核", "工资发放", "批量发放工资", "工资作废"}));
-  EXPECT_EQ(ctx_.checks.filter("工资发放管理/").size(), 7);  // 生成 twice, 审核 twice, 发放, 批量, 作废
+  EXPECT_EQ(ctx_.checks.filter("工资发放管理/").size(), 8);  // 生成 twice, 审核 twice, 打印, 发放, 批量, 作废
   delete w;
 }
 
