@@ -148,7 +148,7 @@ TEST_P(DetailsTest, ViewShowsTheRecordReadOnlyAndAMissingOneCloses) {
 // the registry.
 TEST(MembersRegistry, CommandsAndQuickSearchFindTheMemberWindows) {
   registerMembersWindows();
-  for (const char* name : {"会员登记管理"})
+  for (const char* name : {"会员登记管理", "客户会员管理", "会员密码管理"})
     EXPECT_TRUE(jx::shell::windowRegistered(QString::fromUtf8(name))) << name;
   EXPECT_TRUE(static_cast<bool>(jx::shell::detailsOpener(QStringLiteral("客户会员详细"))));
 }
