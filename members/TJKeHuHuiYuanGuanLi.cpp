@@ -2,13 +2,17 @@
 // actions.
 #include "members/TJKeHuHuiYuanGuanLi.h"
 
+#include <QHBoxLayout>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
 #include <memory>
 
 #include "common/money.h"
+#include "members/AdvancedQueryPanel.h"
+#include "members/TJKeHuLianXiRenXiangXi.h"
 #include "members/public/member_details.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
@@ -64,6 +68,25 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx, std::shared_ptr
   };
 }
 
+// Below the list: the selected member's contact persons.
+jx::kit::RelatedRows contactsPane() {
+  return {QStringLiteral("会员联系人"),
+          QStringLiteral("select LXR_ID,LXR_GuanXi,LXR_XingMing,LXR_XingBie,LXR_DianHua,LXR_ShouJi,LXR_QQ,LXR_ChuShengRiQi,"
+                         "LXR_DiZhi,LXR_RiQi from KHZL_KehuLianXiRenXiangXi_SJB where LXR_KeHuID=:n order by LXR_ID"),
+          kNumber,
+          {{QStringLiteral("LXR_ID"), QStringLiteral("ID"), 0},
+           {QStringLiteral("LXR_GuanXi"), QStringLiteral("关系"), 60},
+           {QStringLiteral("LXR_XingMing"), QStringLiteral("姓名"), 80},
+           {QStringLiteral("LXR_XingBie"), QStringLiteral("姓别"), 50},
+           {QStringLiteral("LXR_DianHua"), QStringLiteral("电话"), 100},
+           {QStringLiteral("LXR_ShouJi"), QStringLiteral("手机"), 100},
+           {QStringLiteral("LXR_QQ"), QStringLiteral("QQ"), 80},
+           {QStringLiteral("LXR_ChuShengRiQi"), QStringLiteral("生日"), 90},
+           {QStringLiteral("LXR_DiZhi"), QStringLiteral("地址"), 158, jx::lists::ColumnFormat::Text, false, true},
+           {QStringLiteral("LXR_RiQi"), QStringLiteral("创建日期"), 90}},
+          QStringLiteral("系统提示：系统自动显示当前会员的联系人。")};
+}
+
 jx::kit::QueryPanelSetup queryPanel() {
   return {
       .tabCaption = QStringLiteral("会员查询"),
@@ -116,6 +139,7 @@ TJKeHuHuiYuanGuanLi::TJKeHuHuiYuanGuanLi(jx::kit::ClientContext& ctx, std::share
         jx::kit::ListWindowSetup s;
         s.list = listSetup(ctx, onStart);
         s.query = queryPanel();
+        s.related = {contactsPane()};
         return s;
       }(), parent),
       onStart_(std::move(onStart)) {
@@ -123,6 +147,8 @@ TJKeHuHuiYuanGuanLi::TJKeHuHuiYuanGuanLi(jx::kit::ClientContext& ctx, std::share
   // Widgets: the two trees as further pages of the query panel.
   TreeView1 = new jx::kit::IdTreeView(query());
   TreeView2 = new jx::kit::IdTreeView(query());
+  GaoJi = new jx::members::AdvancedQueryPanel(ctx, query());
+  query()->PageControl1->addTab(GaoJi, QStringLiteral("高级查询"));
   query()->PageControl1->addTab(TreeView1, QStringLiteral("会员等级"));
   query()->PageControl1->addTab(TreeView2, QStringLiteral("会员区域"));
 
@@ -143,7 +169,28 @@ TJKeHuHuiYuanGuanLi::TJKeHuHuiYuanGuanLi(jx::kit::ClientContext& ctx, std::share
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
 
+  // The contacts pane's commands sit in the corner of its tab.
+  auto* contactBar = new QWidget(related());
+  auto* bar = new QHBoxLayout(contactBar);
+  bar->setContentsMargins(0, 0, 0, 0);
+  const std::pair<const char*, void (TJKeHuHuiYuanGuanLi::*)()> contactCommands[] = {
+      {"添加", &TJKeHuHuiYuanGuanLi::contactAdd},
+      {"修改", &TJKeHuHuiYuanGuanLi::contactEdit},
+      {"删除", &TJKeHuHuiYuanGuanLi::contactDelete},
+      {"详细", &TJKeHuHuiYuanGuanLi::contactView}};
+  for (const auto& [text, run] : contactCommands) {
+    auto* b = new QToolButton(contactBar);
+    b->setText(QString::fromUtf8(text));
+    b->setObjectName(QStringLiteral("LianXiRen") + QString::fromUtf8(text));
+    connect(b, &QToolButton::clicked, this, run);
+    bar->addWidget(b);
+  }
+  related()->setCornerWidget(contactBar, Qt::TopRightCorner);
+  related()->pane(0)->setColumnHidden(1, true);  // the contact's identity
+  connect(related()->pane(0), &QTreeWidget::itemDoubleClicked, this, &TJKeHuHuiYuanGuanLi::contactView);
+
   // Connections
+  connect(GaoJi, &jx::members::AdvancedQueryPanel::queried, this, &TJKeHuHuiYuanGuanLi::advancedQuery);
   connect(TreeView1, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* node) { levelChosen(jx::kit::IdTreeView::nodeId(node)); });
   connect(TreeView2, &QTreeWidget::itemClicked, this,
@@ -168,6 +215,13 @@ void TJKeHuHuiYuanGuanLi::byNode(const QString& column, const QString& id, const
   context().goData();
   list()->run({{column + QStringLiteral("=:t"), {{QStringLiteral("t"), id}}},
                jx::lists::statusFrom(QStringLiteral("系统提示：当前") + what + QStringLiteral("共查询到 {n} 位客户会员信息，") + kPageSize)});
+}
+
+void TJKeHuHuiYuanGuanLi::advancedQuery(const jx::members::AdvancedQuery& q) {
+  context().goData();
+  if (!list()->run({jx::members::advancedCondition(q, context().ui().now().date()),
+                    jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 位客户会员信息，") + kPageSize)}))
+    jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
 }
 
 void TJKeHuHuiYuanGuanLi::TianJiaClick() {
@@ -216,4 +270,61 @@ void TJKeHuHuiYuanGuanLi::ShanChuClick() {
   if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("公司客户会员删除失败"), true)) return;
   delete list()->listView()->takeTopLevelItem(row);
   jx::ui::information(this, kHello, QStringLiteral("公司客户会员删除成功,"));
+}
+
+// ---- Contacts
+
+QString TJKeHuHuiYuanGuanLi::selectedContact(const QString& column) const {
+  QTreeWidget* pane = related()->pane(0);
+  QTreeWidgetItem* item = pane->currentItem();
+  return item ? item->text(column == QStringLiteral("LXR_ID") ? 1 : 3).trimmed() : QString();
+}
+
+bool TJKeHuHuiYuanGuanLi::contactGranted(const QString& action) {
+  return context().functionGranted(QStringLiteral("会员联系人"), action);
+}
+
+void TJKeHuHuiYuanGuanLi::reloadContacts() { related()->TongJiTimer(); }
+
+void TJKeHuHuiYuanGuanLi::contactAdd() {
+  const QString number = selected(kNumber);
+  if (number.isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择会员"));
+    return;
+  }
+  if (!contactGranted(QStringLiteral("添加"))) return;
+  jx::members::openContactDetails(context(), this, QStringLiteral("1"), number, QString());
+  reloadContacts();
+}
+
+void TJKeHuHuiYuanGuanLi::contactEdit() {
+  const QString id = selectedContact(QStringLiteral("LXR_ID"));
+  if (id.isEmpty() || !contactGranted(QStringLiteral("修改"))) return;
+  jx::members::openContactDetails(context(), this, QStringLiteral("2"), selected(kNumber), id);
+  reloadContacts();
+}
+
+void TJKeHuHuiYuanGuanLi::contactView() {
+  const QString id = selectedContact(QStringLiteral("LXR_ID"));
+  if (id.isEmpty() || !contactGranted(QStringLiteral("详细"))) return;
+  jx::members::openContactDetails(context(), this, QStringLiteral("0"), selected(kNumber), id);
+}
+
+void TJKeHuHuiYuanGuanLi::contactDelete() {
+  const QString id = selectedContact(QStringLiteral("LXR_ID"));
+  if (id.isEmpty() || !contactGranted(QStringLiteral("删除"))) return;
+  if (!jx::ui::question(this, kHello,
+                        QStringLiteral("是否确定删除联系人：《") + selectedContact(QStringLiteral("LXR_XingMing")) +
+                            QStringLiteral("》信息")))
+    return;
+  jx::remote::TBatch batch(context().connection(), QStringLiteral("GOSQL"));
+  jx::remote::TParams p;
+  p.set(QStringLiteral("i"), id);
+  batch.execute(QStringLiteral("Delete from KHZL_KehuLianXiRenXiangXi_SJB where LXR_ID=:i"), p, 1);
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("删除会员联系人信息"), QStringLiteral("删除成功"),
+                              QStringLiteral("删除会员联系人信息")};
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("会员联系人删除失败"), true)) return;
+  QTreeWidget* pane = related()->pane(0);
+  delete pane->takeTopLevelItem(pane->indexOfTopLevelItem(pane->currentItem()));
+  jx::ui::information(this, kHello, QStringLiteral("会员联系人删除成功,"));
 }

@@ -1,6 +1,7 @@
 // The member list driven as an operator would: the start within the own company, the quick query
 // (literal, with its refusal), the level tree as a filter, and the delete with its cascade as one
 // batch, refused while the member holds stored value.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,11 +10,16 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "members/AdvancedQueryPanel.h"
 #include "members/TJKeHuHuiYuanGuanLi.h"
+#include "members/member_query.h"
+#include "members/TJKeHuLianXiRenXiangXi.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "members_fixture.h"
+#include "shell/kit/related_rows.h"
 #include "shell/kit/tree_view.h"
+#include "tests/support/when_modal.h"
 
 namespace {
 
@@ -110,6 +116,95 @@ TEST_P(ListTest, DeleteRemovesTheMemberWithItsRowsOrRefusesStoredValue) {
   for (const char* balance : {"", "0", "0.00", " 0 "}) EXPECT_TRUE(jx::members::deleteRefusal(balance).isEmpty()) << balance;
   EXPECT_FALSE(jx::members::deleteRefusal("-0.01").isEmpty());
   w->close();
+}
+
+// Each input of the advanced query narrows the list; amounts compare as numbers, birthdays by
+// month and day across the turn of the year.
+TEST_P(ListTest, AdvancedQueryCombinesItsInputs) {
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_XiaoFeiZongE='150.00',KH_ChuShengRiQi='1990-12-14',"
+       "KH_ZuiJinLianXiRiQi='2026-11-01',KH_ZhuangTai='正常' where KH_BianHao='JX000001'");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_XiaoFeiZongE='9.00',KH_ChuShengRiQi='1985-01-02',"
+       "KH_ZuiJinLianXiRiQi='2026-12-12',KH_YouXiaoQiXian='2026-12-12' where KH_BianHao='JX000002'");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_XiaoFeiZongE='100',KH_ZuiJinLianXiRiQi='2026-11-13',"
+       "KH_ZhuangTai='锁定' where KH_BianHao='JX000003'");
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  using Q = jx::members::AdvancedQuery;
+  const auto with = [](auto set) {
+    Q q;
+    set(q);
+    return q;
+  };
+  const std::pair<Q, QStringList> cases[] = {
+      {Q{}, {"JX000003", "JX000002", "JX000001"}},
+      {with([](Q& q) { q.minTotal = "100"; }), {"JX000003", "JX000001"}},  // 9 is not at least 100
+      {with([](Q& q) { q.birthdayWithin = 2; }), {"JX000001"}},
+      {with([](Q& q) { q.birthdayWithin = 29; }), {"JX000002", "JX000001"}},  // 2 January, next year
+      {with([](Q& q) { q.notContactedFor = 30; }), {"JX000001"}},  // exactly 30 days ago is not listed
+      {with([](Q& q) { q.status = "锁定"; }), {"JX000003"}},
+      {with([](Q& q) { q.expired = true; }), {"JX000002"}},
+      {with([](Q& q) { q.expiresWithin = 6; }), {}},
+      {with([this](Q& q) { q.levelId = level_; q.minTotal = "1"; }), {"JX000003", "JX000001"}},
+  };
+  int i = 0;
+  for (const auto& [query, expected] : cases) {
+    w->advancedQuery(query);
+    EXPECT_EQ(numbers(*w), expected) << "case " << i++;
+  }
+  w->GaoJi->minBalance->setText("5");
+  w->GaoJi->queryButton->click();
+  EXPECT_EQ(numbers(*w), QStringList{"JX000003"});
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：系统共查询到 1 位客户会员信息，合计：1 页，每页 20 位。 ");
+  w->GaoJi->resetButton->click();
+  EXPECT_TRUE(w->GaoJi->minBalance->text().isEmpty());
+  w->close();
+}
+
+// The contacts pane follows the selected member; contacts are added through the dialog for that
+// member and deleted one by one.
+TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
+  exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing,LXR_ShouJi) values('JX000001','张妻','139')");
+  exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing) values('JX000002','李友')");
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  select(*w, "JX000001");
+  ctx_.clock.advance(500);
+  QTreeWidget* pane = w->related()->pane(0);
+  ASSERT_EQ(pane->topLevelItemCount(), 1);
+  EXPECT_EQ(pane->topLevelItem(0)->text(3), "张妻");
+
+  jx::test::whenModal<TJKeHuLianXiRenXiangXi>([this](TJKeHuLianXiRenXiangXi* d) {
+    ctx_.clock.advance(300);
+    d->ComboBox1->setEditText("张子");
+    d->ComboBox2->setCurrentIndex(0);
+    d->saveButton->click();
+    ctx_.clock.advance(0);
+  });
+  w->contactAdd();
+  EXPECT_EQ(ui_->lastText(), "客户会员联系人添加成功");
+  EXPECT_EQ(rows("select LXR_KeHuID,LXR_XingMing,LXR_GuanXi,LXR_RiQi from KHZL_KehuLianXiRenXiangXi_SJB where LXR_XingMing='张子'"),
+            QStringList{"JX000001|张子|家人|2026-12-13"});
+  ASSERT_EQ(pane->topLevelItemCount(), 2);
+
+  pane->setCurrentItem(pane->topLevelItem(0));
+  w->contactDelete();
+  EXPECT_EQ(ui_->lastText(), "会员联系人删除成功,");
+  EXPECT_EQ(pane->topLevelItemCount(), 1);
+  EXPECT_EQ(rows("select LXR_XingMing from KHZL_KehuLianXiRenXiangXi_SJB order by LXR_ID"), (QStringList{"李友", "张子"}));
+  EXPECT_TRUE(ctx_.checks.contains("会员联系人/删除"));
+  w->close();
+}
+
+TEST_P(ListTest, ContactOfAMemberDeletedMeanwhileIsRefused) {
+  auto* d = new TJKeHuLianXiRenXiangXi(ctx_);
+  QPointer<TJKeHuLianXiRenXiangXi> guard(d);
+  d->Var_GongNeng = "1";
+  d->Edit1->setText("JX404");
+  d->show();
+  ctx_.clock.advance(300);
+  d->ComboBox1->setEditText("某人");
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "当前客户会员不存在或已删除,不能管理当前信息");
+  EXPECT_EQ(scalar("select count(*) from KHZL_KehuLianXiRenXiangXi_SJB"), "0");
+  d->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ListTest, ::testing::ValuesIn(jx::test::backendKinds()));
