@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 
 #include "common/password.h"
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/services.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/tree_editor.h"
+#include "shell/kit/tree_view.h"
 
 namespace {
 
@@ -107,7 +110,26 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   Edit3 = readOnlyLine(g);
   Edit4 = readOnlyLine(g);
   DateTimePicker1 = new QDateEdit(g);
-  for (QPushButton* b : {staffButton, referrerButton, regionButton, levelButton}) {
+  addressButton = new QPushButton(QStringLiteral("..."), g);
+  addressGroup = new QGroupBox(QStringLiteral("详细地址选择"), g);
+  ComboBox13 = new QComboBox(addressGroup);
+  ComboBox13->addItem(QString());
+  for (int i = 1; i <= 20; ++i) ComboBox13->addItem(QString::number(i));
+  RadioButton1 = new QRadioButton(QStringLiteral("栋"), addressGroup);
+  RadioButton2 = new QRadioButton(QStringLiteral("座"), addressGroup);
+  RadioButton1->setChecked(true);
+  ComboBox14 = new QComboBox(addressGroup);
+  ComboBox14->addItem(QString());
+  for (const char* unit : {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"})
+    ComboBox14->addItem(QString::fromUtf8(unit) + QStringLiteral("单元"));
+  ComboBox15 = editableCombo(addressGroup);
+  ComboBox16 = new QComboBox(addressGroup);
+  ComboBox16->addItems({QString(), QStringLiteral("号"), QStringLiteral("室"), QStringLiteral("层")});
+  addressOk = new QPushButton(QStringLiteral("确定"), addressGroup);
+  addressGiveUp = new QPushButton(QStringLiteral("放弃"), addressGroup);
+  addressGroup->hide();
+  for (QPushButton* b : {addressOk, addressGiveUp}) b->setAutoDefault(false);
+  for (QPushButton* b : {staffButton, referrerButton, regionButton, levelButton, addressButton}) {
     b->setAutoDefault(false);
     b->setFixedWidth(28);
   }
@@ -140,6 +162,9 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   connect(regionButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseRegion);
   connect(staffButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseStaff);
   connect(referrerButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseReferrer);
+  connect(addressButton, &QPushButton::clicked, addressGroup, &QWidget::show);
+  connect(addressGiveUp, &QPushButton::clicked, addressGroup, &QWidget::hide);
+  connect(addressOk, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::writeAddress);
 
   // Layout
   auto* grid = new QGridLayout(g);
@@ -218,7 +243,13 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   grid->addWidget(Edit4, r, 3);
   ++r;
   grid->addWidget(label("详细地址"), r, 0);
-  grid->addWidget(ComboBox12, r, 1, 1, 3);
+  grid->addLayout(withButton(ComboBox12, addressButton), r, 1, 1, 3);
+  ++r;
+  auto* address = new QHBoxLayout(addressGroup);
+  for (QWidget* w : std::initializer_list<QWidget*>{ComboBox13, RadioButton1, RadioButton2, ComboBox14, ComboBox15,
+                                                    ComboBox16, addressOk, addressGiveUp})
+    address->addWidget(w);
+  grid->addWidget(addressGroup, r, 0, 1, 4);
   ++r;
   grid->addWidget(label("备注"), r, 0, Qt::AlignTop);
   grid->addWidget(Memo1, r, 1, 1, 3);
@@ -387,8 +418,14 @@ void TJKeHuHuiYuanXiangXi::chooseRegion() {
       context(), QStringLiteral("区域为空，请添加区域信息"), this);
   picker->setObjectName(QStringLiteral("QuYuXuanZe"));
   picker->setWindowTitle(QStringLiteral("所在区域"));
+  // The node's path, for the address builder, read while the picker still holds its tree.
+  QString path;
+  connect(picker, &QDialog::accepted, this, [picker, &path] {
+    for (QTreeWidgetItem* n = picker->tree->currentItem(); n; n = n->parent()) path.prepend(n->text(0).trimmed());
+  });
   picker->exec();
   if (f.ShuJuID.isEmpty()) return;
+  regionPath_ = path.isEmpty() ? f.LinShi.trimmed() : path;
   QuYuID = f.ShuJuID;
   ComboBox9->setText(f.LinShi.trimmed());
 }
@@ -403,6 +440,15 @@ void TJKeHuHuiYuanXiangXi::chooseReferrer() {
   if (!jx::members::chooseMember(context(), this, QStringLiteral("选择推荐会员"))) return;
   TuiJianRenID = context().fields().ShuJuID;
   ComboBox2->setText(context().fields().LinShi);
+}
+
+void TJKeHuHuiYuanXiangXi::writeAddress() {
+  if (!jx::ui::question(this, kHello, QStringLiteral("在自动写入地址前请先选择客户会员区域，您是否写入当前地址"))) return;
+  if (regionPath_.isEmpty()) return;
+  ComboBox12->setEditText(regionPath_ + QLatin1Char(' ') + ComboBox13->currentText() +
+                          (RadioButton1->isChecked() ? RadioButton1 : RadioButton2)->text() + ComboBox14->currentText() +
+                          ComboBox15->currentText().trimmed() + ComboBox16->currentText());
+  addressGroup->hide();
 }
 
 namespace jx::members {

@@ -13,6 +13,8 @@
 
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
+class QRadioButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -53,12 +55,21 @@ class TJKeHuHuiYuanXiangXi : public jx::shell::DetailsDialog {
   QPushButton* referrerButton = nullptr;
   QPushButton* regionButton = nullptr;
   QPushButton* levelButton = nullptr;
+  // The address builder "详细地址选择": building, 栋/座, unit, room, suffix.
+  QPushButton* addressButton = nullptr;
+  QGroupBox* addressGroup = nullptr;
+  QComboBox *ComboBox13 = nullptr, *ComboBox14 = nullptr, *ComboBox15 = nullptr, *ComboBox16 = nullptr;
+  QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr;  // 栋, 座
+  QPushButton *addressOk = nullptr, *addressGiveUp = nullptr;
 
   // The pickers and choosers, as their buttons run them.
   void chooseLevel();
   void chooseRegion();
   void chooseStaff();
   void chooseReferrer();
+  // "确定" of the address builder: the region chosen in this dialog (its path from the top) and
+  // the parts become the address; without a region chosen here nothing changes.
+  void writeAddress();
 
   void QingKongShuJu() override;
   bool ChaXunXinXi() override;
@@ -73,4 +84,5 @@ class TJKeHuHuiYuanXiangXi : public jx::shell::DetailsDialog {
 
  private:
   QString levelName_, regionName_, staffName_, referrerName_;  // read with the record
+  QString regionPath_;  // the chosen region node's texts from the top level down, once picked here
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -142,6 +143,33 @@ TEST_P(DetailsTest, ViewShowsTheRecordReadOnlyAndAMissingOneCloses) {
   ctx_.clock.advance(0);
   QTest::qWait(10);
   EXPECT_TRUE(gone.isNull());
+}
+
+// The address builder writes the region picked in this dialog, from its top level down, and the
+// building parts; before a region was picked it changes nothing.
+TEST_P(DetailsTest, AddressBuilderTakesThePickedRegionsPath) {
+  exec("insert into KHZL_KeHuQuYuXinangXi_SJB(PID,QY_GongSiID,QY_MingCheng) values('0','GS000002','浙江')");
+  const QString top = scalar("select max(ID) from KHZL_KeHuQuYuXinangXi_SJB");
+  exec("insert into KHZL_KeHuQuYuXinangXi_SJB(PID,QY_GongSiID,QY_MingCheng) values(:p,'GS000002','杭州')", {{"p", top}});
+  QPointer<TJKeHuHuiYuanXiangXi> d = open("1");
+  d->addressButton->click();
+  d->ComboBox13->setCurrentText("3");
+  d->ComboBox14->setCurrentIndex(2);
+  d->ComboBox15->setEditText("501");
+  d->ComboBox16->setCurrentText("室");
+  d->addressOk->click();
+  EXPECT_TRUE(d->ComboBox12->currentText().isEmpty());
+
+  jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
+    p->tree->setCurrentItem(p->tree->topLevelItem(0)->child(0));
+    p->choose();
+  });
+  d->regionButton->click();
+  EXPECT_EQ(d->ComboBox9->text(), "杭州");
+  d->addressOk->click();
+  EXPECT_EQ(d->ComboBox12->currentText(), "浙江杭州 3栋二单元501室");
+  EXPECT_FALSE(d->addressGroup->isVisible());
+  d->close();
 }
 
 // The menu commands and the main window's quick member search reach the member windows through
