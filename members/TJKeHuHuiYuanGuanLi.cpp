@@ -231,7 +231,23 @@ void TJKeHuHuiYuanGuanLi::TianJiaClick() {
 
 void TJKeHuHuiYuanGuanLi::XiuGaiClick() {
   jx::members::openMemberDetails(context(), this, QStringLiteral("2"), selected(kNumber));
-  list()->GengXin();
+  refreshRow();
+}
+
+void TJKeHuHuiYuanGuanLi::refreshRow() {
+  // The edited member's row anew, in place: the query, the page and the other rows stay.
+  const int row = list()->selectedRow();
+  if (row < 0) return;
+  const auto& setup = list()->setup();
+  QStringList sources;
+  for (const auto& c : setup.columns) sources << c.source;
+  jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
+  ds.CommandText = QStringLiteral("select ") + sources.join(QLatin1Char(',')) + QStringLiteral(" from ") + setup.fromStr +
+                   QStringLiteral(" where KH_ID=:i");
+  ds.Params.set(QStringLiteral("i"), list()->cell(row, 1).trimmed());
+  if (!jx::kit::openOrReport(context(), ds, this, QStringLiteral("更新失败，请确定数据连接或更新数据连接")) || ds.IsEmpty())
+    return;
+  for (const QString& source : sources) list()->setCell(row, source, ds.FieldByName(source).AsString());
 }
 
 void TJKeHuHuiYuanGuanLi::XiangXiClick() {

@@ -44,6 +44,7 @@ class TJKeHuHuiYuanGuanLi : public jx::kit::ListWindow {
   void XiuGaiClick();
   void ShanChuClick();
   void XiangXiClick();
+  void refreshRow();  // the selected member's row read again (after an edit)
   void loadTrees();
   // A node of the level (region) tree lists that node's members.
   void levelChosen(const QString& id);

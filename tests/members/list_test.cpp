@@ -69,6 +69,13 @@ TEST_P(ListTest, QueriesKeepToTheOwnCompanyAndTakeTextLiterally) {
   EXPECT_EQ(numbers(*w), QStringList{"JX000003"});
   quick(*w, "13800000002");
   EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
+  // An edit elsewhere, then the row read again in place: the query stays.
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng='李四改',KH_XiaoFeiZongE='7.5' where KH_BianHao='JX000002'");
+  select(*w, "JX000002");
+  w->refreshRow();
+  EXPECT_EQ(w->list()->cell(0, "KH_MingCheng"), "李四改");
+  EXPECT_EQ(w->list()->cell(0, "KH_XiaoFeiZongE"), "7.50");
+  EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
   quick(*w, "a-b");
   EXPECT_EQ(ui_->shown.back().text, "输入有非法字符");
   EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
