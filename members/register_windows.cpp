@@ -1,8 +1,12 @@
 #include "members/register_windows.h"
 
 #include "members/TJDuanXinYuSheGuanLi.h"
+#include "members/TJKeHuHuiYuanGuanLi.h"
+#include "members/TJKeHuHuiYuanXiangXi.h"
 #include "members/TJKeHuLeiBieGuanLi.h"
+#include "members/TJKeHuMiMaGuanLi.h"
 #include "members/TJKeHuQuYuGuanLi.h"
+#include "members/public/member_details.h"
 #include "shell/kit/window_registry.h"
 
 void registerMembersWindows() {
@@ -10,4 +14,9 @@ void registerMembersWindows() {
   jx::shell::registerWindow(QStringLiteral("会员区域管理"), [](ClientContext& c) { return new TJKeHuQuYuGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("会员等级管理"), [](ClientContext& c) { return new TJKeHuLeiBieGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("短信预设管理"), [](ClientContext& c) { return new TJDuanXinYuSheGuanLi(c); });
+  // 会员登记: the details dialog in add mode (the command sets Var_GongNeng to "1").
+  jx::shell::registerWindow(QStringLiteral("会员登记管理"), [](ClientContext& c) { return new TJKeHuHuiYuanXiangXi(c); });
+  jx::shell::registerWindow(QStringLiteral("客户会员管理"), [](ClientContext& c) { return new TJKeHuHuiYuanGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("会员密码管理"), [](ClientContext& c) { return new TJKeHuMiMaGuanLi(c); });
+  jx::shell::registerDetailsOpener(QStringLiteral("客户会员详细"), &jx::members::openMemberDetails);
 }

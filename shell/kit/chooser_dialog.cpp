@@ -65,6 +65,8 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
     p.windowName = setup_.title;
     p.provider = setup_.provider;
     p.countTable = setup_.table;
+    p.fromStr = setup_.pageFrom;
+    p.pageJoin = setup_.pageJoin;
     p.key = setup_.key;
     p.orderBy = setup_.orderBy;
     for (const auto& c : setup_.columns) p.columns.push_back({c.source, c.caption, c.width, c.format, false});

@@ -35,7 +35,10 @@ struct ChooserColumn {
 struct ChooserSetup {
   QString title;                        // caption once loaded; a caller may replace it (setCaption)
   QString provider = QStringLiteral("SQL");
-  QString table;                        // the from list
+  QString table;                        // the from list (paged: the counted table)
+  // Paged only: the page's from list and the join condition put in front of its WHERE, when the
+  // page shows columns of joined tables that the count does not need.
+  QString pageFrom, pageJoin;
   std::vector<ChooserColumn> columns;   // after the running number "序号"
   QString idSource, nameSource;         // the columns that fill ShuJuID and LinShi (trimmed)
   QStringList searchSources;            // run together and matched literally with the typed text

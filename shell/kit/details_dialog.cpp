@@ -267,6 +267,12 @@ void DetailsDialog::lookup() {
   auto& ds = *record_;
   ds.Close();
   ds.Params.Clear();
+  if (config_.keyIsIdentity && trimmedKey().isEmpty()) {
+    // A new row: the dataset is opened on the table, empty, for the append.
+    ds.CommandText = "select top 1 * from " + config_.table + " where 1=0";
+    ds.Open();
+    return;
+  }
   ds.CommandText = lookupSql();
   ds.Params.set("k", trimmedKey());  // bound: quotes and SQL text are looked up as typed
   if (!config_.uniqueScopeColumn.isEmpty()) ds.Params.set("s", ctx_.fields().GongSiID.trimmed());
@@ -434,7 +440,7 @@ void DetailsDialog::addRecord() {
       bytes = encodeJpeg(placeholderPhoto(config_.photoSize).toImage(), config_.photoQuality);
     if (!bytes.isEmpty()) ds.FieldByName(config_.photoColumn).SetAsBytes(bytes);
   }
-  ds.FieldByName(config_.keyColumn).SetAsString(trimmedKey());
+  if (!config_.keyIsIdentity) ds.FieldByName(config_.keyColumn).SetAsString(trimmedKey());
   fillNewRow(ds);
   XieRuZiDuan();
   ds.Post();
@@ -442,8 +448,9 @@ void DetailsDialog::addRecord() {
   // The key check and the insert in one transaction: a second client adding the same number
   // in the meantime is refused here instead of creating a duplicate.
   jx::remote::TBatch batch(ctx_.connection(), "SQL");
-  addUniqueKeyGuard(batch, config_.table, config_.identity, config_.keyColumn, trimmedKey(),
-                    config_.uniqueScopeColumn, config_.uniqueScopeColumn.isEmpty() ? QString() : ctx_.fields().GongSiID.trimmed());
+  if (!config_.keyIsIdentity)
+    addUniqueKeyGuard(batch, config_.table, config_.identity, config_.keyColumn, trimmedKey(), config_.uniqueScopeColumn,
+                      config_.uniqueScopeColumn.isEmpty() ? QString() : ctx_.fields().GongSiID.trimmed());
   batch.apply(ds);
   try {
     batch.run();

@@ -82,6 +82,9 @@ struct DetailsDialogConfig {
   QString keyColumn;    // "CZY_CaoZuoYuanID": what the key box holds
   QString uniqueScopeColumn;  // "KH_GongSiID" when keys are unique per company; empty: table-wide
   std::optional<NumberKind> numbering;  // propose the next number into the key box when adding
+  // The key box holds the row's identity (records without a number of their own, such as a
+  // member's contacts): an add looks nothing up, writes no key and needs no uniqueness guard.
+  bool keyIsIdentity = false;
 
   // Captions; the start-up caption is the same for every dialog.
   QString viewCaption, addCaption, editCaption;

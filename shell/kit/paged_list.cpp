@@ -366,6 +366,14 @@ QString PagedList::cell(int row, const QString& source) const {
   return {};
 }
 
+void PagedList::setCell(int row, const QString& source, const QString& value) {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  if (!item) return;
+  for (size_t i = 0; i < setup_.columns.size(); ++i)
+    if (setup_.columns[i].source == source)
+      item->setText(static_cast<int>(i) + 2 + kFirstSubItemColumn, formatCell(value, setup_.columns[i].format));
+}
+
 QStringList PagedList::exportHeader() const {
   QStringList h;
   for (const auto& c : setup_.columns)

@@ -140,6 +140,9 @@ class PagedList : public QWidget {
   // the column whose source is `source` (the key's too); untrimmed.
   QString cell(int row, int subItem) const;
   QString cell(int row, const QString& source) const;
+  // Shows `value` (as read, formatted as the column says) in row `row`'s column `source`: a row
+  // read again in place.
+  void setCell(int row, const QString& source, const QString& value);
   // The exported columns' values of the ticked rows, top to bottom; their captions.
   QStringList exportHeader() const;
   QStringList exportValues(int row) const;

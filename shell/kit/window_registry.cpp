@@ -17,6 +17,11 @@ HandoverFactory& handoverFactory() {
   return f;
 }
 
+QHash<QString, DetailsOpener>& openers() {
+  static QHash<QString, DetailsOpener> o;
+  return o;
+}
+
 }  // namespace
 
 void registerWindow(const QString& permissionName, WindowFactory make) {
@@ -32,5 +37,9 @@ WindowFactory registeredWindow(const QString& permissionName) { return registry(
 void registerHandoverWindow(HandoverFactory make) { handoverFactory() = std::move(make); }
 
 const HandoverFactory& handoverWindow() { return handoverFactory(); }
+
+void registerDetailsOpener(const QString& caption, DetailsOpener open) { openers().insert(caption, std::move(open)); }
+
+DetailsOpener detailsOpener(const QString& caption) { return openers().value(caption); }
 
 }  // namespace jx::shell

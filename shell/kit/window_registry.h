@@ -35,6 +35,14 @@ using HandoverFactory = std::function<QWidget*(jx::kit::ClientContext& ctx, cons
 void registerHandoverWindow(HandoverFactory make);
 const HandoverFactory& handoverWindow();
 
+// A record's details dialog opened from outside its folder (the main window's quick member
+// search opens "客户会员详细"): `mode` "0" view, "1" add, "2" edit, `key` the record's number.
+using DetailsOpener = std::function<void(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode,
+                                         const QString& key)>;
+void registerDetailsOpener(const QString& caption, DetailsOpener open);
+// The opener registered for `caption`; empty when none.
+DetailsOpener detailsOpener(const QString& caption);
+
 // Shown by a command whose window is not registered yet.
 inline const QString kWindowMissingText = QStringLiteral("该窗口尚未提供");
 

@@ -35,6 +35,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
 #include "shell/kit/operation_log.h"
+#include "shell/kit/window_registry.h"
 #include "shell/main/TTData.h"
 #include "shell/main/badge.h"
 #include "shell/login/login_entry.h"
@@ -501,9 +502,13 @@ void TJX::SpeedButton4Click() {
     return;
   }
   if (!functionGranted(QStringLiteral("客户会员管理"), QStringLiteral("详细"))) return;
-  // The member details dialog (TJKeHuHuiYuanXiangXi, view mode "0") is opened through this
-  // hook, which the member windows set; until they do, the search ends here.
-  if (HuiYuanXiangXi) HuiYuanXiangXi(bianHao);
+  // The member details dialog (TJKeHuHuiYuanXiangXi, view mode "0"), as the members folder
+  // registered it; a test may put its own hook in front.
+  if (HuiYuanXiangXi) {
+    HuiYuanXiangXi(bianHao);
+  } else if (const auto open = jx::shell::detailsOpener(QStringLiteral("客户会员详细"))) {
+    open(*this, this, QStringLiteral("0"), bianHao);
+  }
 }
 
 // ---------------------------------------------------------------------------------------

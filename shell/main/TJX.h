@@ -118,7 +118,7 @@ class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::Client
   QWidget* topLinks = nullptr;     // the top bar's links (QHBoxLayout): filled by buildMenus()
   QLabel* FuWuXinXi = nullptr;     // the provider's service text in the status bar
   // Opens the member details dialog (view mode) for the member number the quick search found;
-  // the member windows set it. Unset: the search ends after the permission check.
+  // a test sets it. Unset: the opener the members folder registered for "客户会员详细".
   std::function<void(const QString& bianHao)> HuiYuanXiangXi;
   // The folder of the program: styles, Data/, jx.ini and shortcuts refer to it. Tests set it.
   static QString& programFolder();

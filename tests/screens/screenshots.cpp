@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "members/register_windows.h"
 #include "platform/remote/dataset.h"
 #include "shell/kit/window_registry.h"
 #include "shell/login/TTDengLu.h"
@@ -56,6 +58,17 @@ void seed(jx::remote::TSQLConnection& c) {
     p.set("c", QString::fromUtf8(o[0])).set("n", QString::fromUtf8(o[1]));
     exec(c, QStringLiteral("insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE) "
                            "values('GS000001',:c,:n,'0.01')"), p);
+  }
+  exec(c, QStringLiteral("insert into KHZL_KeHuLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng,LB_SheKou) "
+                         "values('0','GS000001','金卡','0.8')"));
+  for (int i = 1; i <= 12; ++i) {
+    jx::remote::TParams p;
+    p.set("b", QStringLiteral("JX%1").arg(i, 6, 10, QLatin1Char('0')))
+        .set("n", QStringLiteral("会员%1").arg(i))
+        .set("s", QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0')));
+    exec(c, QStringLiteral("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_LaiYuan,KH_BianHao,KH_MingCheng,KH_ShouJi,"
+                           "KH_GongSiID,KH_LeiBieID,KH_DangQianYuCun,KH_DangQianJiFen,KH_XiaoFeiZongE,KH_RiQi) "
+                           "values('系统',:b,:n,:s,'GS000001','1','100.00','30','250.5','2026-12-13')"), p);
   }
   for (int i = 1; i <= 30; ++i) {
     const QString day = QStringLiteral("2026-12-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
@@ -99,6 +112,7 @@ int main(int argc, char** argv) {
   jx::test::InProcessServer server;
   server.start();
   registerShellWindows();
+  registerMembersWindows();
   auto jx = std::make_unique<TJX>();
   auto data = std::make_unique<TTData>(folder.path());
   server.connect(data->SQLConnection1);
@@ -139,11 +153,12 @@ int main(int argc, char** argv) {
         jx->grab().save(out.filePath(fileName(c, &size)));
         jx->closePage(jx->PageControl1->currentIndex());
       } else if (!modalsDone && c.kind == jx::shell::CommandKind::Modal && jx::shell::windowRegistered(permission)) {
-        QWidget* w = jx::shell::registeredWindow(permission)(*jx);
+        QPointer<QWidget> w = jx::shell::registeredWindow(permission)(*jx);
+        if (c.addMode) w->setProperty("Var_GongNeng", QStringLiteral("1"));
         w->show();
         settle(600);
-        w->grab().save(out.filePath(fileName(c, nullptr)));
-        delete w;
+        if (w) w->grab().save(out.filePath(fileName(c, nullptr)));
+        delete w;  // a window that closed itself is gone already
       }
     }
     modalsDone = true;

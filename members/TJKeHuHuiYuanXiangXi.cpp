@@ -1,0 +1,463 @@
+// The member's controls, choices and save rules; the dialog machinery is the kit's.
+#include "members/TJKeHuHuiYuanXiangXi.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "common/password.h"
+#include "members/public/TJKeHuHuiYuanXuanZe.h"
+#include "members/public/member_details.h"
+#include "members/staff_choice.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/tree_editor.h"
+#include "shell/kit/tree_view.h"
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+const QString kTable = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+
+jx::shell::DetailsDialogConfig memberDetailsConfig() {
+  jx::shell::DetailsDialogConfig c;
+  c.table = kTable;
+  c.identity = QStringLiteral("KH_ID");
+  c.keyColumn = QStringLiteral("KH_BianHao");
+  c.numbering = jx::shell::NumberKind::Member;  // uniqueScopeColumn empty: unique over all companies
+  c.viewCaption = QStringLiteral("客户会员详细");
+  c.addCaption = QStringLiteral("客户会员添加");
+  c.editCaption = QStringLiteral("客户会员修改");
+  c.startDelayMs = 500;
+  c.saveCaption = QStringLiteral("确定");
+  c.exitCaption = QStringLiteral("关闭");
+  c.readFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+  c.photoColumn = QStringLiteral("KH_XiangPian");
+  c.existsText = QStringLiteral("当前会员卡号已存在");
+  c.goneText = QStringLiteral("当前会员不存在或已删除");
+  c.askAdd = QStringLiteral("是否添加当前会员信息");
+  c.askEdit = QStringLiteral("是否修改当前会员信息");
+  c.addFailed = QStringLiteral("客户会员信息添加失败");
+  c.addDone = QStringLiteral("客户会员信息添加成功");
+  c.editFailed = QStringLiteral("客户会员信息修改失败");
+  c.editDone = QStringLiteral("客户会员信息修改成功");
+  c.logCategory = QStringLiteral("公司客户会员管理");
+  c.logAddAction = QStringLiteral("添加客户会员信息");
+  c.logEditAction = QStringLiteral("修改客户会员信息");
+  return c;
+}
+
+QComboBox* editableCombo(QWidget* parent, const QStringList& items = {}) {
+  auto* c = new QComboBox(parent);
+  c->setEditable(true);
+  c->addItems(items);
+  return c;
+}
+
+QLineEdit* readOnlyLine(QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  e->setReadOnly(true);
+  return e;
+}
+
+}  // namespace
+
+TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : DetailsDialog(ctx, memberDetailsConfig(), parent) {
+  setObjectName(QStringLiteral("TJKeHuHuiYuanXiangXi"));
+  // Widgets
+  QWidget* g = inputGroup();
+  Edit1 = new QLineEdit(g);
+  Edit9 = new QLineEdit(g);
+  Edit2 = new QLineEdit(g);
+  Edit5 = readOnlyLine(g);
+  staffButton = new QPushButton(QStringLiteral("..."), g);
+  ComboBox2 = readOnlyLine(g);
+  referrerButton = new QPushButton(QStringLiteral("..."), g);
+  ComboBox17 = new QComboBox(g);
+  ComboBox17->addItems({QString(), QStringLiteral("先生"), QStringLiteral("小姐")});
+  ComboBox3 = editableCombo(g);
+  ComboBox4 = editableCombo(g);
+  ComboBox5 = editableCombo(g);
+  ComboBox6 = editableCombo(g);
+  ComboBox7 = editableCombo(g);
+  ComboBox8 = editableCombo(g);
+  ComboBox10 = editableCombo(g);
+  ComboBox9 = readOnlyLine(g);
+  regionButton = new QPushButton(QStringLiteral("..."), g);
+  ComboBox11 = editableCombo(g);
+  ComboBox1 = readOnlyLine(g);
+  levelButton = new QPushButton(QStringLiteral("..."), g);
+  DateTimePicker2 = new QDateEdit(g);
+  ComboBox12 = editableCombo(g);
+  Memo1 = new QPlainTextEdit(g);
+  Memo1->setFixedHeight(56);
+  Edit6 = new QLineEdit(g);
+  Edit6->setEchoMode(QLineEdit::Password);
+  Edit7 = readOnlyLine(g);
+  ComboBox19 = new QComboBox(g);
+  ComboBox19->addItems({QStringLiteral("正常"), QStringLiteral("锁定"), QStringLiteral("挂失"), QString()});
+  DateTimePicker3 = new QDateEdit(g);
+  Edit3 = readOnlyLine(g);
+  Edit4 = readOnlyLine(g);
+  DateTimePicker1 = new QDateEdit(g);
+  addressButton = new QPushButton(QStringLiteral("..."), g);
+  addressGroup = new QGroupBox(QStringLiteral("详细地址选择"), g);
+  ComboBox13 = new QComboBox(addressGroup);
+  ComboBox13->addItem(QString());
+  for (int i = 1; i <= 20; ++i) ComboBox13->addItem(QString::number(i));
+  RadioButton1 = new QRadioButton(QStringLiteral("栋"), addressGroup);
+  RadioButton2 = new QRadioButton(QStringLiteral("座"), addressGroup);
+  RadioButton1->setChecked(true);
+  ComboBox14 = new QComboBox(addressGroup);
+  ComboBox14->addItem(QString());
+  for (const char* unit : {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"})
+    ComboBox14->addItem(QString::fromUtf8(unit) + QStringLiteral("单元"));
+  ComboBox15 = editableCombo(addressGroup);
+  ComboBox16 = new QComboBox(addressGroup);
+  ComboBox16->addItems({QString(), QStringLiteral("号"), QStringLiteral("室"), QStringLiteral("层")});
+  addressOk = new QPushButton(QStringLiteral("确定"), addressGroup);
+  addressGiveUp = new QPushButton(QStringLiteral("放弃"), addressGroup);
+  addressGroup->hide();
+  for (QPushButton* b : {addressOk, addressGiveUp}) b->setAutoDefault(false);
+  for (QPushButton* b : {staffButton, referrerButton, regionButton, levelButton, addressButton}) {
+    b->setAutoDefault(false);
+    b->setFixedWidth(28);
+  }
+
+  // Bindings (the card number, ids, password and counters are handled by the steps below)
+  setKeyBox(Edit1, Edit2);
+  bind(QStringLiteral("KH_MingCheng"), Edit2);
+  bind(QStringLiteral("KH_XingBie"), ComboBox17);
+  bind(QStringLiteral("KH_DianHua"), ComboBox3);
+  bind(QStringLiteral("KH_ChuanZhen"), ComboBox4);
+  bind(QStringLiteral("KH_ShouJi"), ComboBox5);
+  bind(QStringLiteral("KH_QQ"), ComboBox6);
+  bind(QStringLiteral("KH_WeiXin"), ComboBox7);
+  bind(QStringLiteral("KH_Email"), ComboBox8);
+  bind(QStringLiteral("KH_ShenFenZheng"), ComboBox10);
+  bind(QStringLiteral("KH_YouZhengBianMa"), ComboBox11);
+  bind(QStringLiteral("KH_ChuShengRiQi"), DateTimePicker2);
+  bind(QStringLiteral("KH_DiZhi"), ComboBox12);
+  bind(QStringLiteral("KH_BeiZhu"), Memo1);
+  bind(QStringLiteral("KH_ZhuangTai"), Edit7);
+  bind(QStringLiteral("KH_YouXiaoQiXian"), DateTimePicker3);
+  bind(QStringLiteral("KH_RiQi"), DateTimePicker1);
+
+  // Connections
+  connect(Edit9, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (Var_GongNeng == QStringLiteral("1")) Edit1->setText(text.trimmed());
+  });
+  connect(ComboBox19, &QComboBox::activated, this, [this](int i) { Edit7->setText(ComboBox19->itemText(i)); });
+  connect(levelButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseLevel);
+  connect(regionButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseRegion);
+  connect(staffButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseStaff);
+  connect(referrerButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseReferrer);
+  connect(addressButton, &QPushButton::clicked, addressGroup, &QWidget::show);
+  connect(addressGiveUp, &QPushButton::clicked, addressGroup, &QWidget::hide);
+  connect(addressOk, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::writeAddress);
+
+  // Layout
+  auto* grid = new QGridLayout(g);
+  auto label = [g](const char* text, bool red = false) {
+    auto* l = new QLabel(QString::fromUtf8(text), g);
+    if (red) l->setStyleSheet(QStringLiteral("color: #c00000;"));
+    return l;
+  };
+  auto withButton = [](QWidget* box, QPushButton* b) {
+    auto* h = new QHBoxLayout;
+    h->setSpacing(2);
+    h->addWidget(box, 1);
+    h->addWidget(b);
+    return h;
+  };
+  int r = 0;
+  grid->addWidget(label("卡号", true), r, 0);
+  grid->addWidget(Edit9, r, 1);
+  grid->addWidget(label("编号：", true), r, 2);
+  grid->addWidget(Edit1, r, 3);
+  ++r;
+  grid->addWidget(label("姓名", true), r, 0);
+  grid->addWidget(Edit2, r, 1);
+  grid->addWidget(label("性别"), r, 2);
+  grid->addWidget(ComboBox17, r, 3);
+  ++r;
+  grid->addWidget(label("业务主管", true), r, 0);
+  grid->addLayout(withButton(Edit5, staffButton), r, 1);
+  grid->addWidget(label("推荐人"), r, 2);
+  grid->addLayout(withButton(ComboBox2, referrerButton), r, 3);
+  ++r;
+  grid->addWidget(label("会员等级", true), r, 0);
+  grid->addLayout(withButton(ComboBox1, levelButton), r, 1);
+  grid->addWidget(label("所在区域"), r, 2);
+  grid->addLayout(withButton(ComboBox9, regionButton), r, 3);
+  ++r;
+  grid->addWidget(label("电话"), r, 0);
+  grid->addWidget(ComboBox3, r, 1);
+  grid->addWidget(label("传真"), r, 2);
+  grid->addWidget(ComboBox4, r, 3);
+  ++r;
+  grid->addWidget(label("手机"), r, 0);
+  grid->addWidget(ComboBox5, r, 1);
+  grid->addWidget(label("QQ"), r, 2);
+  grid->addWidget(ComboBox6, r, 3);
+  ++r;
+  grid->addWidget(label("微信"), r, 0);
+  grid->addWidget(ComboBox7, r, 1);
+  grid->addWidget(label("Email"), r, 2);
+  grid->addWidget(ComboBox8, r, 3);
+  ++r;
+  grid->addWidget(label("身份证号"), r, 0);
+  grid->addWidget(ComboBox10, r, 1);
+  grid->addWidget(label("邮编"), r, 2);
+  grid->addWidget(ComboBox11, r, 3);
+  ++r;
+  grid->addWidget(label("会员生日"), r, 0);
+  grid->addWidget(DateTimePicker2, r, 1);
+  grid->addWidget(label("建卡日期"), r, 2);
+  grid->addWidget(DateTimePicker1, r, 3);
+  ++r;
+  grid->addWidget(label("初始密码", true), r, 0);
+  grid->addWidget(Edit6, r, 1);
+  grid->addWidget(label("会员状态", true), r, 2);
+  auto* status = new QHBoxLayout;
+  status->addWidget(Edit7, 1);
+  status->addWidget(ComboBox19);
+  grid->addLayout(status, r, 3);
+  ++r;
+  grid->addWidget(label("有效期限", true), r, 0);
+  grid->addWidget(DateTimePicker3, r, 1);
+  grid->addWidget(label("会员积分"), r, 2);
+  grid->addWidget(Edit3, r, 3);
+  ++r;
+  grid->addWidget(label("预存金额"), r, 2);
+  grid->addWidget(Edit4, r, 3);
+  ++r;
+  grid->addWidget(label("详细地址"), r, 0);
+  grid->addLayout(withButton(ComboBox12, addressButton), r, 1, 1, 3);
+  ++r;
+  auto* address = new QHBoxLayout(addressGroup);
+  for (QWidget* w : std::initializer_list<QWidget*>{ComboBox13, RadioButton1, RadioButton2, ComboBox14, ComboBox15,
+                                                    ComboBox16, addressOk, addressGiveUp})
+    address->addWidget(w);
+  grid->addWidget(addressGroup, r, 0, 1, 4);
+  ++r;
+  grid->addWidget(label("备注"), r, 0, Qt::AlignTop);
+  grid->addWidget(Memo1, r, 1, 1, 3);
+  grid->setColumnMinimumWidth(1, 170);
+  grid->setColumnMinimumWidth(3, 170);
+  finishLayout(new QLabel(QStringLiteral("相片"), this));
+
+  // Title
+  setWindowTitle(QStringLiteral("客户会员详细"));
+}
+
+// ---- The family steps
+
+void TJKeHuHuiYuanXiangXi::ShengChengBianHao() {
+  DetailsDialog::ShengChengBianHao();
+  Edit9->setText(Edit1->text());
+}
+
+void TJKeHuHuiYuanXiangXi::QingKongShuJu() {
+  DetailsDialog::QingKongShuJu();
+  Edit9->setText(Edit1->text());  // the proposal is the card number too
+  Edit6->clear();
+  Edit6->setEnabled(true);
+  Edit3->setText(QStringLiteral("0"));
+  Edit4->setText(QStringLiteral("0"));
+  Edit7->setText(QStringLiteral("正常"));
+  // The referrer is the previous member's own; level, region and staff stay for the next one.
+  TuiJianRenID.clear();
+  ComboBox2->clear();
+  Edit9->setFocus();
+}
+
+bool TJKeHuHuiYuanXiangXi::ChaXunXinXi() {
+  if (!DetailsDialog::ChaXunXinXi()) return false;
+  // The names the record's ids stand for, of whatever company (a head-company operator may look
+  // at a branch's member).
+  jx::remote::TClientDataSet names(context().connection(), QStringLiteral("SQL"));
+  names.CommandText = QStringLiteral(
+      "select top 1 LB_MingCheng,QY_MingCheng,YG_XingMing from KHZL_KeHuZiLiaoXiangXi_SJB"
+      " left join KHZL_KeHuLeiBieXiangXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID"
+      " left join KHZL_KeHuQuYuXinangXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_QuYuID=KHZL_KeHuQuYuXinangXi_SJB.ID"
+      " left join YGJBZL_YuanGongJibenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GuanLiYuanID=YGJBZL_YuanGongJibenXinXi_SJB.YG_YuanGongID"
+      " where KH_BianHao=:k order by KH_ID");
+  names.Params.set(QStringLiteral("k"), trimmedKey());
+  names.Open();
+  levelName_ = names.IsEmpty() ? QString() : names.FieldByName(QStringLiteral("LB_MingCheng")).AsString();
+  regionName_ = names.IsEmpty() ? QString() : names.FieldByName(QStringLiteral("QY_MingCheng")).AsString();
+  staffName_ = names.IsEmpty() ? QString() : names.FieldByName(QStringLiteral("YG_XingMing")).AsString();
+  referrerName_.clear();
+  const QString referrer = record().FieldByName(QStringLiteral("KH_TuiJianRenID")).AsString().trimmed();
+  if (!referrer.isEmpty()) {
+    jx::remote::TClientDataSet r(context().connection(), QStringLiteral("SQL"));
+    r.CommandText = QStringLiteral("select top 1 KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:r");
+    r.Params.set(QStringLiteral("r"), referrer);
+    r.Open();
+    if (!r.IsEmpty()) referrerName_ = r.FieldByName(QStringLiteral("KH_MingCheng")).AsString();
+  }
+  return true;
+}
+
+void TJKeHuHuiYuanXiangXi::XianShiXinXi() {
+  DetailsDialog::XianShiXinXi();
+  auto& ds = record();
+  const auto col = [&ds](const char* c) { return ds.FieldByName(QString::fromLatin1(c)).AsString(); };
+  Edit9->setText(col("KH_KaHao"));
+  TuiJianRenID = col("KH_TuiJianRenID");
+  ComboBox2->setText(referrerName_);
+  QuYuID = col("KH_QuYuID");
+  ComboBox9->setText(regionName_);
+  C_LeiBieID = col("KH_LeiBieID");
+  ComboBox1->setText(levelName_);
+  GuanLiYuanID = col("KH_GuanLiYuanID");
+  Edit5->setText(staffName_);
+  Edit3->setText(col("KH_DangQianJiFen"));
+  Edit4->setText(col("KH_DangQianYuCun"));
+  Edit6->clear();  // the stored password is never shown
+}
+
+void TJKeHuHuiYuanXiangXi::XieRuZiDuan() {
+  auto& ds = record();
+  const auto set = [&ds](const char* c, const QString& v) { ds.FieldByName(QString::fromLatin1(c)).SetAsString(v); };
+  DetailsDialog::XieRuZiDuan();
+  set("KH_KaHao", Edit9->text().trimmed());
+  set("KH_TuiJianRenID", TuiJianRenID.trimmed());
+  set("KH_QuYuID", QuYuID.trimmed());
+  set("KH_LeiBieID", C_LeiBieID.trimmed());
+  set("KH_GuanLiYuanID", GuanLiYuanID.trimmed());
+  set("KH_ZuiJinLianXiRiQi", DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
+  set("KH_ZuiJinLianXiShiJian", context().ui().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+bool TJKeHuHuiYuanXiangXi::checkInputs(bool adding) {
+  if (adding && Edit1->text().trimmed().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入会员卡号"));
+    Edit9->setFocus();
+    return false;
+  }
+  if (Edit2->text().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入会员姓名"));
+    Edit2->setFocus();
+    return false;
+  }
+  if (C_LeiBieID.trimmed().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择会员等级"));
+    chooseLevel();
+    return false;
+  }
+  if (GuanLiYuanID.trimmed().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择业务主管"));
+    chooseStaff();
+    return false;
+  }
+  if (Edit7->text().trimmed().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择会员状态"));
+    ComboBox19->setFocus();
+    return false;
+  }
+  if (adding && Edit6->text().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入管理密码"));
+    Edit6->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void TJKeHuHuiYuanXiangXi::fillNewRow(jx::remote::TClientDataSet& ds) {
+  const auto set = [&ds](const char* c, const QString& v) { ds.FieldByName(QString::fromLatin1(c)).SetAsString(v); };
+  for (const char* counter : {"KH_DangQianJiFen", "KH_ZongJiFen", "KH_DangQianYuCun", "KH_XiaoFeiZongE",
+                              "KH_ShengYuCiShu", "KH_CiShuZongShu"})
+    set(counter, QStringLiteral("0"));
+  set("KH_GongSiID", context().fields().GongSiID.trimmed());
+  set("KH_LaiYuan", QStringLiteral("系统"));
+  set("KH_MiMa", QString::fromStdString(jx::hashPassword(Edit6->text().toStdString())));
+}
+
+void TJKeHuHuiYuanXiangXi::modeReady(const QString& mode) {
+  Edit6->setEnabled(mode == QStringLiteral("1"));
+  if (mode == QStringLiteral("1")) Edit9->setFocus();
+}
+
+// ---- Choices
+
+void TJKeHuHuiYuanXiangXi::chooseLevel() {
+  auto& f = context().fields();
+  f.ShuJuID.clear();
+  f.LinShi.clear();
+  auto* picker = new jx::kit::TreePicker(
+      {QStringLiteral("KHZL_KeHuLeiBieXiangXi_SJB"), QStringLiteral("ID"), QStringLiteral("PID"),
+       QStringLiteral("LB_MingCheng"), QStringLiteral("LB_GongSiID")},
+      context(), QStringLiteral("等级为空，请添加等级信息"), this);
+  picker->setObjectName(QStringLiteral("DengJiXuanZe"));
+  picker->setWindowTitle(QStringLiteral("会员等级"));
+  picker->exec();  // frees itself on close
+  if (f.ShuJuID.isEmpty()) return;
+  C_LeiBieID = f.ShuJuID;
+  ComboBox1->setText(f.LinShi.trimmed());
+}
+
+void TJKeHuHuiYuanXiangXi::chooseRegion() {
+  auto& f = context().fields();
+  f.ShuJuID.clear();
+  f.LinShi.clear();
+  auto* picker = new jx::kit::TreePicker(
+      {QStringLiteral("KHZL_KeHuQuYuXinangXi_SJB"), QStringLiteral("ID"), QStringLiteral("PID"),
+       QStringLiteral("QY_MingCheng"), QStringLiteral("QY_GongSiID")},
+      context(), QStringLiteral("区域为空，请添加区域信息"), this);
+  picker->setObjectName(QStringLiteral("QuYuXuanZe"));
+  picker->setWindowTitle(QStringLiteral("所在区域"));
+  // The node's path, for the address builder, read while the picker still holds its tree.
+  QString path;
+  connect(picker, &QDialog::accepted, this, [picker, &path] {
+    for (QTreeWidgetItem* n = picker->tree->currentItem(); n; n = n->parent()) path.prepend(n->text(0).trimmed());
+  });
+  picker->exec();
+  if (f.ShuJuID.isEmpty()) return;
+  regionPath_ = path.isEmpty() ? f.LinShi.trimmed() : path;
+  QuYuID = f.ShuJuID;
+  ComboBox9->setText(f.LinShi.trimmed());
+}
+
+void TJKeHuHuiYuanXiangXi::chooseStaff() {
+  if (!jx::members::chooseStaff(context(), this, QStringLiteral("业务主管选择"))) return;
+  GuanLiYuanID = context().fields().ShuJuID;
+  Edit5->setText(context().fields().LinShi);
+}
+
+void TJKeHuHuiYuanXiangXi::chooseReferrer() {
+  if (!jx::members::chooseMember(context(), this, QStringLiteral("选择推荐会员"))) return;
+  TuiJianRenID = context().fields().ShuJuID;
+  ComboBox2->setText(context().fields().LinShi);
+}
+
+void TJKeHuHuiYuanXiangXi::writeAddress() {
+  if (!jx::ui::question(this, kHello, QStringLiteral("在自动写入地址前请先选择客户会员区域，您是否写入当前地址"))) return;
+  if (regionPath_.isEmpty()) return;
+  ComboBox12->setEditText(regionPath_ + QLatin1Char(' ') + ComboBox13->currentText() +
+                          (RadioButton1->isChecked() ? RadioButton1 : RadioButton2)->text() + ComboBox14->currentText() +
+                          ComboBox15->currentText().trimmed() + ComboBox16->currentText());
+  addressGroup->hide();
+}
+
+namespace jx::members {
+
+void openMemberDetails(jx::kit::ClientContext& context, QWidget* parent, const QString& mode, const QString& bianHao) {
+  auto* dialog = new TJKeHuHuiYuanXiangXi(context, parent);
+  dialog->Var_GongNeng = mode;
+  if (mode != QStringLiteral("1")) dialog->Edit1->setText(bianHao);
+  dialog->exec();  // frees itself on close
+}
+
+}  // namespace jx::members

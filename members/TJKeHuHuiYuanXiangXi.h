@@ -1,0 +1,88 @@
+// "客户会员详细": the member details dialog, the only window that registers members and edits their
+// personal data (view "0", add "1", edit "2"). A details dialog of the kit; this file holds the
+// member's controls, the level/region/staff/referrer choices and the member's own save rules.
+//
+// Decisions: a member number is unique over all companies (every look-up by number searches
+// every company), checked in the insert's own transaction. The balance, points and totals are
+// never written here (they belong to the postings), so an edit and a till posting to the same
+// member never undo each other. "连续添加" keeps the level, region and staff of the previous
+// member (shown and stored alike) and clears everything personal, the referrer included.
+#pragma once
+
+#include "shell/kit/details_dialog.h"
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QRadioButton;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+class TJKeHuHuiYuanXiangXi : public jx::shell::DetailsDialog {
+  Q_OBJECT
+  Q_PROPERTY(QString Var_GongNeng MEMBER Var_GongNeng)
+
+ public:
+  // `ctx` must outlive the dialog; set Var_GongNeng and, for "0"/"2", Edit1 before exec().
+  explicit TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  // The chosen ids (set by the dialog from the record or the pickers).
+  QString QuYuID, C_LeiBieID, TuiJianRenID, GuanLiYuanID;
+
+  QLineEdit* Edit1 = nullptr;   // 编号
+  QLineEdit* Edit9 = nullptr;   // 卡号
+  QLineEdit* Edit2 = nullptr;   // 姓名
+  QLineEdit* Edit5 = nullptr;   // 业务主管 (name)
+  QLineEdit* ComboBox2 = nullptr;  // 推荐人 (name)
+  QComboBox* ComboBox17 = nullptr;  // 性别
+  QComboBox *ComboBox3 = nullptr, *ComboBox4 = nullptr, *ComboBox5 = nullptr, *ComboBox6 = nullptr;
+  QComboBox *ComboBox7 = nullptr, *ComboBox8 = nullptr, *ComboBox10 = nullptr, *ComboBox11 = nullptr;
+  QComboBox* ComboBox12 = nullptr;  // 详细地址
+  QLineEdit* ComboBox9 = nullptr;   // 所在区域 (name)
+  QLineEdit* ComboBox1 = nullptr;   // 会员等级 (name)
+  QDateEdit* DateTimePicker2 = nullptr;  // 会员生日
+  QPlainTextEdit* Memo1 = nullptr;
+  QLineEdit* Edit6 = nullptr;       // 初始密码
+  QLineEdit* Edit7 = nullptr;       // 会员状态
+  QComboBox* ComboBox19 = nullptr;  // the status selector
+  QDateEdit* DateTimePicker3 = nullptr;  // 有效期限
+  QLineEdit* Edit3 = nullptr;       // 会员积分 (shown only)
+  QLineEdit* Edit4 = nullptr;       // 预存金额 (shown only)
+  QDateEdit* DateTimePicker1 = nullptr;  // 建卡日期
+  QPushButton* staffButton = nullptr;
+  QPushButton* referrerButton = nullptr;
+  QPushButton* regionButton = nullptr;
+  QPushButton* levelButton = nullptr;
+  // The address builder "详细地址选择": building, 栋/座, unit, room, suffix.
+  QPushButton* addressButton = nullptr;
+  QGroupBox* addressGroup = nullptr;
+  QComboBox *ComboBox13 = nullptr, *ComboBox14 = nullptr, *ComboBox15 = nullptr, *ComboBox16 = nullptr;
+  QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr;  // 栋, 座
+  QPushButton *addressOk = nullptr, *addressGiveUp = nullptr;
+
+  // The pickers and choosers, as their buttons run them.
+  void chooseLevel();
+  void chooseRegion();
+  void chooseStaff();
+  void chooseReferrer();
+  // "确定" of the address builder: the region chosen in this dialog (its path from the top) and
+  // the parts become the address; without a region chosen here nothing changes.
+  void writeAddress();
+
+  void QingKongShuJu() override;
+  bool ChaXunXinXi() override;
+  void XianShiXinXi() override;
+  void XieRuZiDuan() override;
+  void ShengChengBianHao() override;
+
+ protected:
+  bool checkInputs(bool adding) override;
+  void fillNewRow(jx::remote::TClientDataSet& ds) override;
+  void modeReady(const QString& mode) override;
+
+ private:
+  QString levelName_, regionName_, staffName_, referrerName_;  // read with the record
+  QString regionPath_;  // the chosen region node's texts from the top level down, once picked here
+};

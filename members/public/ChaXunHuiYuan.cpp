@@ -1,0 +1,271 @@
+// The member look-up box; see ChaXunHuiYuan.h.
+#include "members/public/ChaXunHuiYuan.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+#include "members/public/TJKeHuHuiYuanXuanZe.h"
+#include "members/public/member_details.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/chooser_dialog.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/paged_list_core.h"
+
+namespace jx::members {
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+const QString kLevelJoin = QStringLiteral(
+    "KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB"
+    " on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID");
+const QString kCompanyJoin = QStringLiteral(
+    " left join XTWH_GongSiJiBenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GongSiID=XTWH_GongSiJiBenXinXi_SJB.GS_GongSiID");
+const QString kIllegal = QStringLiteral("=,+-?/");
+
+}  // namespace
+
+QStringList memberColumns(ChaXunHuiYuanSetup::Columns set) {
+  switch (set) {
+    case ChaXunHuiYuanSetup::Columns::A:
+      return {"KH_BianHao", "KH_MingCheng", "KH_DangQianYuCun", "KH_DangQianJiFen", "KH_ShuoMing",
+              "KH_YouXiaoQiXian", "LB_MingCheng", "LB_SheKou"};
+    case ChaXunHuiYuanSetup::Columns::B:
+      return {"KH_BianHao", "KH_MingCheng", "KH_DangQianYuCun", "KH_DangQianJiFen", "KH_YouXiaoQiXian", "LB_MingCheng"};
+    case ChaXunHuiYuanSetup::Columns::C:
+      return {"KH_BianHao", "KH_MingCheng", "KH_LeiBieID", "KH_DangQianYuCun", "KH_DangQianJiFen",
+              "KH_YouXiaoQiXian", "KH_ShouJi", "LB_MingCheng"};
+  }
+  return {};
+}
+
+bool memberExpired(const QString& youXiaoQiXian, const QDate& today) {
+  const QDate end = QDate::fromString(youXiaoQiXian.trimmed(), QStringLiteral("yyyy-MM-dd"));
+  return end.isValid() && today > end;
+}
+
+ChaXunHuiYuan::ChaXunHuiYuan(ChaXunHuiYuanSetup setup, jx::kit::ClientContext& context, QWidget* parent)
+    : QGroupBox(parent), setup_(std::move(setup)), ctx_(context) {
+  // Widgets
+  Edit11 = new QLineEdit(this);
+  Edit11->setPlaceholderText(QStringLiteral("请输入编号或手机号"));
+  SpeedButton14 = new QPushButton(QStringLiteral("查找"), this);
+  SpeedButton3 = new QPushButton(QStringLiteral("读卡"), this);
+  SpeedButton7 = new QPushButton(QStringLiteral("高级查询"), this);
+  SpeedButton10 = new QPushButton(QStringLiteral("会员详细"), this);
+  if (setup_.resetButton) resetButton = new QPushButton(QStringLiteral("重置"), this);
+  Edit1 = new QLineEdit(this);
+  Edit9 = new QLineEdit(this);
+  Edit10 = new QLineEdit(this);
+  Edit12 = new QLineEdit(this);
+  Edit13 = new QLineEdit(this);
+  CalendarPicker1 = new QDateEdit(this);
+  CalendarPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  CalendarPicker1->setDate(ctx_.ui().now().date());
+  for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit9), static_cast<QWidget*>(Edit10),
+                     static_cast<QWidget*>(Edit12), static_cast<QWidget*>(Edit13), static_cast<QWidget*>(CalendarPicker1)})
+    w->setEnabled(false);
+  for (QPushButton* b : {SpeedButton14, SpeedButton3, SpeedButton7, SpeedButton10, resetButton})
+    if (b) b->setAutoDefault(false);
+
+  // Connections
+  connect(SpeedButton14, &QPushButton::clicked, this, &ChaXunHuiYuan::ChaXun);
+  connect(Edit11, &QLineEdit::returnPressed, this, &ChaXunHuiYuan::ChaXun);
+  connect(SpeedButton7, &QPushButton::clicked, this, &ChaXunHuiYuan::GaoJiChaXun);
+  connect(SpeedButton10, &QPushButton::clicked, this, &ChaXunHuiYuan::HuiYuanXiangXi);
+  if (resetButton) connect(resetButton, &QPushButton::clicked, this, &ChaXunHuiYuan::ChongZhi);
+
+  // Layout
+  auto* grid = new QGridLayout(this);
+  auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+  auto* search = new QHBoxLayout;
+  search->addWidget(label("会员查找"));
+  search->addWidget(Edit11, 1);
+  search->addWidget(SpeedButton14);
+  search->addWidget(SpeedButton3);
+  search->addWidget(SpeedButton7);
+  search->addWidget(SpeedButton10);
+  if (resetButton) search->addWidget(resetButton);
+  grid->addLayout(search, 0, 0, 1, 6);
+  grid->addWidget(label("编号"), 1, 0);
+  grid->addWidget(Edit1, 1, 1);
+  grid->addWidget(label("姓名"), 1, 2);
+  grid->addWidget(Edit9, 1, 3);
+  grid->addWidget(label("等级"), 1, 4);
+  grid->addWidget(Edit10, 1, 5);
+  grid->addWidget(label("余额"), 2, 0);
+  grid->addWidget(Edit12, 2, 1);
+  grid->addWidget(label("积分"), 2, 2);
+  grid->addWidget(Edit13, 2, 3);
+  grid->addWidget(label("到期"), 2, 4);
+  grid->addWidget(CalendarPicker1, 2, 5);
+
+  // Title
+  setTitle(QStringLiteral("会员信息"));
+}
+
+QString ChaXunHuiYuan::memberNumber() const { return Edit1->text().trimmed(); }
+
+bool ChaXunHuiYuan::expired(const QDate& today) const {
+  return !memberNumber().isEmpty() && today > CalendarPicker1->date();
+}
+
+QString ChaXunHuiYuan::from() const { return kLevelJoin; }
+
+bool ChaXunHuiYuan::ChaXun() {
+  const QString x = Edit11->text().trimmed();
+  if (setup_.checkInput) {
+    if (x.isEmpty()) {
+      jx::ui::warning(this, kHello, QStringLiteral("请输入查询信息"));
+      Edit11->setFocus();
+      return false;
+    }
+    if (std::any_of(x.begin(), x.end(), [](QChar c) { return kIllegal.contains(c); })) {
+      jx::ui::warning(this, QStringLiteral("警告"), QStringLiteral("输入有非法字符"));
+      Edit11->setFocus();
+      return false;
+    }
+  } else if (x.isEmpty()) {
+    return false;
+  }
+  QString where = QStringLiteral("(KH_BianHao=:b or KH_MingCheng=:m or KH_ShouJi=:s)");
+  QVariantMap params{{"b", x}, {"m", x}, {"s", x}};
+  if (setup_.ownCompanyOnly) {
+    where = QStringLiteral("KH_GongSiID=:g and ") + where;
+    params.insert("g", ctx_.fields().GongSiID);
+  }
+  switch (load(where, params, true)) {
+    case Outcome::Shown: return true;
+    case Outcome::GivenUp: return false;
+    case Outcome::Missing:
+      jx::ui::warning(this, kHello, setup_.notFoundText);
+      Edit11->setFocus();
+      return false;
+    case Outcome::Failed:
+      if (setup_.lookupFailure.isEmpty()) ctx_.dataFailed();
+      else jx::ui::warning(this, kHello, setup_.lookupFailure);
+      return false;
+  }
+  return false;
+}
+
+void ChaXunHuiYuan::GaoJiChaXun() {
+  if (!chooseMember(ctx_, this, QStringLiteral("选择会员"))) return;
+  // The chosen member of any company, in every window: the chooser already kept to the scope.
+  switch (load(QStringLiteral("KH_BianHao=:b"), {{"b", ctx_.fields().ShuJuID.trimmed()}}, false)) {
+    case Outcome::Shown:
+    case Outcome::GivenUp: return;
+    case Outcome::Missing:
+      if (setup_.reportMissingAfterChooser) {
+        jx::ui::warning(this, kHello, setup_.notFoundText);
+        Edit11->setFocus();
+      }
+      return;
+    case Outcome::Failed:
+      if (setup_.chooserFailure.isEmpty()) ctx_.dataFailed();
+      else jx::ui::warning(this, kHello, setup_.chooserFailure);
+      return;
+  }
+}
+
+bool ChaXunHuiYuan::showMember(const QString& bianHao) {
+  switch (load(QStringLiteral("KH_BianHao=:b"), {{"b", bianHao.trimmed()}}, false)) {
+    case Outcome::Shown: return true;
+    case Outcome::Missing: return false;
+    case Outcome::Failed:
+      if (setup_.lookupFailure.isEmpty()) ctx_.dataFailed();
+      else jx::ui::warning(this, kHello, setup_.lookupFailure);
+      return false;
+    case Outcome::GivenUp: return false;
+  }
+  return false;
+}
+
+ChaXunHuiYuan::Outcome ChaXunHuiYuan::load(const QString& where, const QVariantMap& params, bool pickAmongSeveral) {
+  const QStringList columns = memberColumns(setup_.columns);
+  MemberRow row;
+  try {
+    ctx_.goData();
+    jx::remote::TClientDataSet ds(ctx_.connection(), QStringLiteral("SQL"));
+    // Two rows are enough to know the text is ambiguous; the lowest identity first, so the
+    // same text always shows the same member when only one is wanted.
+    ds.CommandText = QStringLiteral("select top 2 ") + columns.join(',') + QStringLiteral(" from ") + from() +
+                     QStringLiteral(" where ") + where + QStringLiteral(" order by KH_ID");
+    for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
+    ds.Open();
+    if (ds.IsEmpty()) return Outcome::Missing;
+    ds.First();
+    for (const QString& c : columns) row.insert(c, ds.FieldByName(c).AsString());
+    ds.Next();
+    if (pickAmongSeveral && !ds.Eof()) {
+      // Several members answer to the text: the operator says which one.
+      jx::kit::ChooserSetup s;
+      s.title = QStringLiteral("选择会员");
+      s.table = from() + kCompanyJoin;
+      s.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("卡号"), 100},
+                   {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 90},
+                   {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 110},
+                   {QStringLiteral("LB_MingCheng"), QStringLiteral("会员等级"), 90},
+                   {QStringLiteral("GS_MingCheng"), QStringLiteral("所属店铺"), 130}};
+      s.idSource = QStringLiteral("KH_BianHao");
+      s.nameSource = QStringLiteral("KH_MingCheng");
+      s.searchSources = {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")};
+      s.emptySearchWarning.clear();
+      s.closeBox = true;
+      s.scope = [where, params](jx::kit::JXFields&) { return jx::lists::Condition{where, params}; };
+      s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 位会员符合查询条件，请双击选择。").arg(n); };
+      s.foundStatus = [](int n, int, int) { return QStringLiteral("系统提示：共查询到 %1 位会员信息。").arg(n); };
+      auto& f = ctx_.fields();
+      f.ShuJuID.clear();
+      f.LinShi.clear();
+      auto* chooser = new jx::kit::ChooserDialog(std::move(s), ctx_, this);
+      chooser->setObjectName(QStringLiteral("HuiYuanDuoXuan"));
+      chooser->exec();  // frees itself on close
+      if (f.ShuJuID.isEmpty()) return Outcome::GivenUp;  // the box keeps what it showed
+      return load(QStringLiteral("KH_BianHao=:b"), {{"b", f.ShuJuID}}, false);
+    }
+  } catch (const std::exception&) {
+    return Outcome::Failed;
+  }
+  show(row);
+  return Outcome::Shown;
+}
+
+void ChaXunHuiYuan::show(const MemberRow& row) {
+  row_ = row;
+  Edit1->setText(row.value("KH_BianHao"));
+  Edit9->setText(row.value("KH_MingCheng"));
+  const QString balance = row.value("KH_DangQianYuCun");
+  Edit12->setText(setup_.balanceAsStored ? balance : jx::lists::formatCell(balance, jx::lists::ColumnFormat::Money));
+  Edit13->setText(row.value("KH_DangQianJiFen"));
+  if (memo_ && row.contains("KH_ShuoMing")) memo_->setPlainText(row.value("KH_ShuoMing"));
+  const QString expiry = row.value("KH_YouXiaoQiXian").trimmed();
+  const QDate end = QDate::fromString(expiry, QStringLiteral("yyyy-MM-dd"));
+  CalendarPicker1->setDate(end.isValid() ? end : ctx_.ui().now().date());
+  Edit10->setText(row.value("LB_MingCheng"));
+  if (setup_.found) setup_.found(row);
+  emit memberShown();
+}
+
+void ChaXunHuiYuan::HuiYuanXiangXi() {
+  const QString number = memberNumber();
+  if (number.isEmpty()) return;
+  if (!ctx_.functionGranted(QStringLiteral("客户会员管理"), QStringLiteral("详细"))) return;
+  openMemberDetails(ctx_, this, QStringLiteral("0"), number);
+}
+
+void ChaXunHuiYuan::ChongZhi() {
+  for (QLineEdit* e : {Edit1, Edit9, Edit12, Edit13, Edit10}) e->clear();
+  if (memo_) memo_->clear();
+  row_.clear();
+  if (setup_.reset) setup_.reset();
+}
+
+}  // namespace jx::members

@@ -1,0 +1,186 @@
+// The member details dialog driven as an operator would: registering a member (number proposal,
+// card number copied, level, staff and referrer choices, the checks in order, the number unique
+// over every company, "连续添加"), editing while a till posts to the same member, and viewing.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "common/password.h"
+#include "members/TJKeHuHuiYuanXiangXi.h"
+#include "members/register_windows.h"
+#include "members/public/TJKeHuHuiYuanXuanZe.h"
+#include "members_fixture.h"
+#include "shell/kit/chooser_dialog.h"
+#include "shell/kit/tree_editor.h"
+#include "shell/kit/window_registry.h"
+#include "tests/support/when_modal.h"
+
+namespace {
+
+class DetailsTest : public jx::members::testing::MembersTest {
+ protected:
+  // A dialog in `mode` for `number`, past its start-up.
+  TJKeHuHuiYuanXiangXi* open(const QString& mode, const QString& number = {}) {
+    auto* d = new TJKeHuHuiYuanXiangXi(ctx_);
+    d->Var_GongNeng = mode;
+    d->Edit1->setText(number);
+    d->show();
+    ctx_.clock.advance(500);
+    return d;
+  }
+  static void pickFirst(QTreeWidget* list) { list->setCurrentItem(list->topLevelItem(0)); }
+  QString column(const QString& number, const QString& c) {
+    return scalar("select " + c + " from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b", {{"b", number}});
+  }
+};
+
+TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
+  addMember("JX000001", "别店会员", "139", "GS000003");  // the number is taken in another company
+  QPointer<TJKeHuHuiYuanXiangXi> d = open("1");
+  EXPECT_EQ(d->windowTitle(), "客户会员添加");
+  EXPECT_EQ(d->Edit1->text(), "JX000002");  // highest identity + 1, over all companies
+  EXPECT_EQ(d->Edit9->text(), "JX000002");
+  EXPECT_EQ(d->Edit7->text(), "正常");
+  d->Edit9->clear();
+  QTest::keyClicks(d->Edit9, "JX000001 ");
+  EXPECT_EQ(d->Edit1->text(), "JX000001");  // the card number is the member number, trimmed
+
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "请输入会员姓名");
+  d->Edit2->setText("赵六");
+  jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
+    pickFirst(p->tree);
+    p->choose();
+  });
+  d->saveButton->click();
+  EXPECT_EQ(ui_->shown.back().text, "请选择会员等级");
+  EXPECT_EQ(d->C_LeiBieID, level_);  // the own company's 金卡, not the other's of the same name
+  EXPECT_EQ(d->ComboBox1->text(), "金卡");
+  jx::test::whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) {
+    pickFirst(c->listView());
+    c->choose();
+  });
+  d->saveButton->click();
+  EXPECT_EQ(ui_->shown.back().text, "请选择业务主管");
+  EXPECT_EQ(d->GuanLiYuanID, "YG000001");
+  EXPECT_EQ(d->Edit5->text(), "主管甲");
+
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "请输入管理密码");
+  d->Edit6->setText("pw 1");
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "当前会员卡号已存在");  // unique over every company
+  d->Edit1->setText("JX000009");
+  d->LianXuTianJia->setChecked(true);
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "客户会员信息添加成功");
+
+  const QStringList row = rows(
+      "select KH_KaHao,KH_MingCheng,KH_GongSiID,KH_LaiYuan,KH_LeiBieID,KH_GuanLiYuanID,KH_DangQianJiFen,"
+      "KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE,KH_ZhuangTai,KH_RiQi,KH_ZuiJinLianXiRiQi,KH_YouXiaoQiXian"
+      " from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='JX000009'");
+  ASSERT_EQ(row.size(), 1);
+  EXPECT_EQ(row[0], "JX000001|赵六|GS000002|系统|" + level_ + "|YG000001|0|0|0|0|正常|2026-12-13|2026-12-13|2026-12-13");
+  const std::string stored = column("JX000009", "KH_MiMa").toStdString();
+  EXPECT_TRUE(jx::isPasswordHash(stored));
+  EXPECT_TRUE(jx::verifyPassword(stored, "pw 1", jx::defaultEncKey()).ok);
+  EXPECT_EQ(ctx_.logs.back().QingKuang, "添加客户会员信息");
+
+  // 连续添加: a new proposal, personal data cleared, level and staff kept for the next member.
+  ASSERT_FALSE(d.isNull());
+  EXPECT_EQ(d->Edit1->text(), "JX000003");
+  EXPECT_TRUE(d->Edit2->text().isEmpty());
+  EXPECT_TRUE(d->Edit6->text().isEmpty());
+  EXPECT_EQ(d->C_LeiBieID, level_);
+  EXPECT_EQ(d->ComboBox1->text(), "金卡");
+  EXPECT_EQ(d->Edit5->text(), "主管甲");
+  d->close();
+}
+
+TEST_P(DetailsTest, EditingPersonalDataKeepsAConcurrentPosting) {
+  addMember("JX000001", "张三", "13800000001", "GS000002", "12.50");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GuanLiYuanID='YG000001',KH_ZhuangTai='正常',KH_MiMa='h' where KH_BianHao='JX000001'");
+  QPointer<TJKeHuHuiYuanXiangXi> d = open("2", "JX000001");
+  EXPECT_EQ(d->windowTitle(), "客户会员修改");
+  EXPECT_FALSE(d->Edit1->isEnabled());
+  EXPECT_FALSE(d->Edit6->isEnabled());
+  EXPECT_EQ(d->ComboBox1->text(), "金卡");
+  EXPECT_EQ(d->Edit5->text(), "主管甲");
+  EXPECT_EQ(d->Edit4->text(), "12.50");
+
+  // A till posts to the member while the dialog is open.
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianYuCun='2.50',KH_DangQianJiFen='40' where KH_BianHao='JX000001'");
+  d->Edit2->setText("张三丰");
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "客户会员信息修改成功");
+  EXPECT_EQ(rows("select KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_MiMa,KH_GongSiID from KHZL_KeHuZiLiaoXiangXi_SJB"),
+            QStringList{"张三丰|2.50|40|h|GS000002"});
+  ctx_.clock.advance(0);
+  QTest::qWait(10);
+  EXPECT_TRUE(d.isNull());
+}
+
+TEST_P(DetailsTest, ViewShowsTheRecordReadOnlyAndAMissingOneCloses) {
+  addMember("JX000001", "张三", "13800000001", "GS000002");
+  addMember("JX000002", "介绍人", "13800000002", "GS000003");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_TuiJianRenID='JX000002' where KH_BianHao='JX000001'");
+  QPointer<TJKeHuHuiYuanXiangXi> d = open("0", "JX000001");
+  EXPECT_EQ(d->windowTitle(), "客户会员详细");
+  EXPECT_FALSE(d->saveButton->isVisible());
+  EXPECT_FALSE(d->inputGroup()->isEnabled());
+  EXPECT_EQ(d->ComboBox2->text(), "介绍人");  // the referrer's name, of any company
+  EXPECT_EQ(d->Edit2->text(), "张三");
+  d->close();
+
+  QPointer<TJKeHuHuiYuanXiangXi> gone = open("0", "JX404");
+  EXPECT_EQ(ui_->lastText(), "当前信息不存在，系统将会自动关闭当前窗口");
+  ctx_.clock.advance(0);
+  QTest::qWait(10);
+  EXPECT_TRUE(gone.isNull());
+}
+
+// The address builder writes the region picked in this dialog, from its top level down, and the
+// building parts; before a region was picked it changes nothing.
+TEST_P(DetailsTest, AddressBuilderTakesThePickedRegionsPath) {
+  exec("insert into KHZL_KeHuQuYuXinangXi_SJB(PID,QY_GongSiID,QY_MingCheng) values('0','GS000002','浙江')");
+  const QString top = scalar("select max(ID) from KHZL_KeHuQuYuXinangXi_SJB");
+  exec("insert into KHZL_KeHuQuYuXinangXi_SJB(PID,QY_GongSiID,QY_MingCheng) values(:p,'GS000002','杭州')", {{"p", top}});
+  QPointer<TJKeHuHuiYuanXiangXi> d = open("1");
+  d->addressButton->click();
+  d->ComboBox13->setCurrentText("3");
+  d->ComboBox14->setCurrentIndex(2);
+  d->ComboBox15->setEditText("501");
+  d->ComboBox16->setCurrentText("室");
+  d->addressOk->click();
+  EXPECT_TRUE(d->ComboBox12->currentText().isEmpty());
+
+  jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
+    p->tree->setCurrentItem(p->tree->topLevelItem(0)->child(0));
+    p->choose();
+  });
+  d->regionButton->click();
+  EXPECT_EQ(d->ComboBox9->text(), "杭州");
+  d->addressOk->click();
+  EXPECT_EQ(d->ComboBox12->currentText(), "浙江杭州 3栋二单元501室");
+  EXPECT_FALSE(d->addressGroup->isVisible());
+  d->close();
+}
+
+// The menu commands and the main window's quick member search reach the member windows through
+// the registry.
+TEST(MembersRegistry, CommandsAndQuickSearchFindTheMemberWindows) {
+  registerMembersWindows();
+  for (const char* name : {"会员登记管理", "客户会员管理", "会员密码管理"})
+    EXPECT_TRUE(jx::shell::windowRegistered(QString::fromUtf8(name))) << name;
+  EXPECT_TRUE(static_cast<bool>(jx::shell::detailsOpener(QStringLiteral("客户会员详细"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DetailsTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The member list driven as an operator would: the start within the own company, the quick query
+// (literal, with its refusal), the level tree as a filter, and the delete with its cascade as one
+// batch, refused while the member holds stored value.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "members/AdvancedQueryPanel.h"
+#include "members/TJKeHuHuiYuanGuanLi.h"
+#include "members/member_query.h"
+#include "members/TJKeHuLianXiRenXiangXi.h"
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "members_fixture.h"
+#include "shell/kit/related_rows.h"
+#include "shell/kit/tree_view.h"
+#include "tests/support/when_modal.h"
+
+namespace {
+
+class ListTest : public jx::members::testing::MembersTest {
+ protected:
+  void SetUp() override {
+    MembersTest::SetUp();
+    if (IsSkipped()) return;
+    silver_ = addLevel("GS000002", "银卡", "0.9");
+    addMember("JX000001", "张三", "13800000001", "GS000002");
+    addMember("JX000002", "李四", "13800000002", "GS000002", "0", "2027-12-31", silver_);
+    addMember("JX000003", "张%", "13800000003", "GS000002", "5.00");
+    addMember("JX000004", "别店张", "13800000004", "GS000003");
+  }
+  QPointer<TJKeHuHuiYuanGuanLi> open() {
+    auto* w = new TJKeHuHuiYuanGuanLi(ctx_);
+    w->show();
+    ctx_.clock.advance(300);
+    return w;
+  }
+  QStringList numbers(TJKeHuHuiYuanGuanLi& w) {
+    QStringList v;
+    for (int r = 0; r < w.list()->listView()->topLevelItemCount(); ++r) v << w.list()->cell(r, "KH_BianHao");
+    return v;
+  }
+  void quick(TJKeHuHuiYuanGuanLi& w, const QString& text) {
+    w.query()->Edit1->setText(text);
+    w.query()->Button2->click();
+  }
+  void select(TJKeHuHuiYuanGuanLi& w, const QString& number) {
+    QTreeWidget* list = w.list()->listView();
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+      if (w.list()->cell(r, "KH_BianHao") == number) list->setCurrentItem(list->topLevelItem(r));
+  }
+  QString silver_;
+};
+
+TEST_P(ListTest, QueriesKeepToTheOwnCompanyAndTakeTextLiterally) {
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  EXPECT_EQ(w->windowTitle(), "客户会员管理");
+  EXPECT_EQ(numbers(*w), (QStringList{"JX000003", "JX000002", "JX000001"}));
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：共有 3 位客户会员信息，合计：1 页，每页 20 位。 ");
+  quick(*w, "张");
+  EXPECT_EQ(numbers(*w), (QStringList{"JX000003", "JX000001"}));
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：系统共查询到 2 位客户会员信息，合计：1 页，每页 20 位。 ");
+  quick(*w, "张%");
+  EXPECT_EQ(numbers(*w), QStringList{"JX000003"});
+  quick(*w, "13800000002");
+  EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
+  // An edit elsewhere, then the row read again in place: the query stays.
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng='李四改',KH_XiaoFeiZongE='7.5' where KH_BianHao='JX000002'");
+  select(*w, "JX000002");
+  w->refreshRow();
+  EXPECT_EQ(w->list()->cell(0, "KH_MingCheng"), "李四改");
+  EXPECT_EQ(w->list()->cell(0, "KH_XiaoFeiZongE"), "7.50");
+  EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
+  quick(*w, "a-b");
+  EXPECT_EQ(ui_->shown.back().text, "输入有非法字符");
+  EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
+
+  // The level tree of the own company; a node lists its own members.
+  ASSERT_EQ(w->TreeView1->topLevelItemCount(), 2);
+  w->levelChosen(silver_);
+  EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：当前等级共查询到 1 位客户会员信息，合计：1 页，每页 20 位。 ");
+  w->close();
+}
+
+TEST_P(ListTest, DeleteRemovesTheMemberWithItsRowsOrRefusesStoredValue) {
+  exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing) values('JX000001','联系人')");
+  exec("insert into KHZL_KeHuJiFenJiLu_SJB(JF_KeHuID,JF_JiFen) values('JX000001','10')");
+  exec("insert into KHZL_KeHuXiaoFeiJiLu_SJB(XF_KeHuID,XF_DanHao) values('JX000001','XF20261213093000')");
+  exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing) values('JX000003','留下')");
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+
+  select(*w, "JX000003");  // 5.00 stored: money would vanish
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "当前会员还有预存金额，不能删除，请先办理提现");
+  EXPECT_EQ(scalar("select count(*) from KHZL_KehuLianXiRenXiangXi_SJB where LXR_KeHuID='JX000003'"), "1");
+
+  select(*w, "JX000001");
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text,
+            "是否确定删除卡号：《JX000001》《张三》会员信息\r注意：系统将会自动删除当前会员全部信息");
+  EXPECT_EQ(ui_->lastText(), "公司客户会员删除成功,");
+  EXPECT_EQ(numbers(*w), (QStringList{"JX000003", "JX000002"}));
+  EXPECT_EQ(scalar("select count(*) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='JX000001'"), "0");
+  EXPECT_EQ(scalar("select count(*) from KHZL_KehuLianXiRenXiangXi_SJB"), "1");
+  EXPECT_EQ(scalar("select count(*) from KHZL_KeHuJiFenJiLu_SJB"), "0");
+  EXPECT_EQ(scalar("select count(*) from KHZL_KeHuXiaoFeiJiLu_SJB"), "1");  // consumption records stay
+  EXPECT_EQ(rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"),
+            QStringList{"客户会员管理|删除客户会员信息"});
+
+  // A recharge posted after the balance was read and checked: the delete fails as a whole.
+  const QString id = scalar("select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='JX000002'");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianYuCun='50.00' where KH_BianHao='JX000002'");
+  jx::remote::TBatch batch(conn_, "GOSQL");
+  jx::members::addDeleteSteps(batch, "JX000002", id, "0");
+  EXPECT_THROW(batch.run(), jx::remote::RemoteError);
+  EXPECT_EQ(scalar("select count(*) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='JX000002'"), "1");
+  for (const char* balance : {"", "0", "0.00", " 0 "}) EXPECT_TRUE(jx::members::deleteRefusal(balance).isEmpty()) << balance;
+  EXPECT_FALSE(jx::members::deleteRefusal("-0.01").isEmpty());
+  w->close();
+}
+
+// Each input of the advanced query narrows the list; amounts compare as numbers, birthdays by
+// month and day across the turn of the year.
+TEST_P(ListTest, AdvancedQueryCombinesItsInputs) {
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_XiaoFeiZongE='150.00',KH_ChuShengRiQi='1990-12-14',"
+       "KH_ZuiJinLianXiRiQi='2026-11-01',KH_ZhuangTai='正常' where KH_BianHao='JX000001'");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_XiaoFeiZongE='9.00',KH_ChuShengRiQi='1985-01-02',"
+       "KH_ZuiJinLianXiRiQi='2026-12-12',KH_YouXiaoQiXian='2026-12-12' where KH_BianHao='JX000002'");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_XiaoFeiZongE='100',KH_ZuiJinLianXiRiQi='2026-11-13',"
+       "KH_ZhuangTai='锁定' where KH_BianHao='JX000003'");
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  using Q = jx::members::AdvancedQuery;
+  const auto with = [](auto set) {
+    Q q;
+    set(q);
+    return q;
+  };
+  const std::pair<Q, QStringList> cases[] = {
+      {Q{}, {"JX000003", "JX000002", "JX000001"}},
+      {with([](Q& q) { q.minTotal = "100"; }), {"JX000003", "JX000001"}},  // 9 is not at least 100
+      {with([](Q& q) { q.birthdayWithin = 2; }), {"JX000001"}},
+      {with([](Q& q) { q.birthdayWithin = 29; }), {"JX000002", "JX000001"}},  // 2 January, next year
+      {with([](Q& q) { q.notContactedFor = 30; }), {"JX000001"}},  // exactly 30 days ago is not listed
+      {with([](Q& q) { q.status = "锁定"; }), {"JX000003"}},
+      {with([](Q& q) { q.expired = true; }), {"JX000002"}},
+      {with([](Q& q) { q.expiresWithin = 6; }), {}},
+      {with([this](Q& q) { q.levelId = level_; q.minTotal = "1"; }), {"JX000003", "JX000001"}},
+  };
+  int i = 0;
+  for (const auto& [query, expected] : cases) {
+    w->advancedQuery(query);
+    EXPECT_EQ(numbers(*w), expected) << "case " << i++;
+  }
+  w->GaoJi->minBalance->setText("5");
+  w->GaoJi->queryButton->click();
+  EXPECT_EQ(numbers(*w), QStringList{"JX000003"});
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：系统共查询到 1 位客户会员信息，合计：1 页，每页 20 位。 ");
+  w->GaoJi->resetButton->click();
+  EXPECT_TRUE(w->GaoJi->minBalance->text().isEmpty());
+  w->close();
+}
+
+// The contacts pane follows the selected member; contacts are added through the dialog for that
+// member and deleted one by one.
+TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
+  exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing,LXR_ShouJi) values('JX000001','张妻','139')");
+  exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing) values('JX000002','李友')");
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  select(*w, "JX000001");
+  ctx_.clock.advance(500);
+  QTreeWidget* pane = w->related()->pane(0);
+  ASSERT_EQ(pane->topLevelItemCount(), 1);
+  EXPECT_EQ(pane->topLevelItem(0)->text(3), "张妻");
+
+  jx::test::whenModal<TJKeHuLianXiRenXiangXi>([this](TJKeHuLianXiRenXiangXi* d) {
+    ctx_.clock.advance(300);
+    d->ComboBox1->setEditText("张子");
+    d->ComboBox2->setCurrentIndex(0);
+    d->saveButton->click();
+    ctx_.clock.advance(0);
+  });
+  w->contactAdd();
+  EXPECT_EQ(ui_->lastText(), "客户会员联系人添加成功");
+  EXPECT_EQ(rows("select LXR_KeHuID,LXR_XingMing,LXR_GuanXi,LXR_RiQi from KHZL_KehuLianXiRenXiangXi_SJB where LXR_XingMing='张子'"),
+            QStringList{"JX000001|张子|家人|2026-12-13"});
+  ASSERT_EQ(pane->topLevelItemCount(), 2);
+
+  pane->setCurrentItem(pane->topLevelItem(0));
+  w->contactDelete();
+  EXPECT_EQ(ui_->lastText(), "会员联系人删除成功,");
+  EXPECT_EQ(pane->topLevelItemCount(), 1);
+  EXPECT_EQ(rows("select LXR_XingMing from KHZL_KehuLianXiRenXiangXi_SJB order by LXR_ID"), (QStringList{"李友", "张子"}));
+  EXPECT_TRUE(ctx_.checks.contains("会员联系人/删除"));
+  w->close();
+}
+
+TEST_P(ListTest, ContactOfAMemberDeletedMeanwhileIsRefused) {
+  auto* d = new TJKeHuLianXiRenXiangXi(ctx_);
+  QPointer<TJKeHuLianXiRenXiangXi> guard(d);
+  d->Var_GongNeng = "1";
+  d->Edit1->setText("JX404");
+  d->show();
+  ctx_.clock.advance(300);
+  d->ComboBox1->setEditText("某人");
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "当前客户会员不存在或已删除,不能管理当前信息");
+  EXPECT_EQ(scalar("select count(*) from KHZL_KehuLianXiRenXiangXi_SJB"), "0");
+  d->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ListTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Answering a modal dialog a window opens: the action runs on the first modal window of type T
+// once it is up (the window under test then blocks in its exec()).
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace jx::test {
+
+// The watcher deletes itself after it ran; stop it with the pointer when the dialog never came.
+template <class T>
+QPointer<QTimer> whenModal(std::function<void(T*)> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(w);
+    }
+  });
+  timer->start();
+  return timer;
+}
+
+}  // namespace jx::test
