@@ -241,6 +241,10 @@ bool PagedList::run(const ListQuery& q) {
       return true;
     }
   } else if (FenYeTongJi()) {
+    if (q.keepPage) {
+      state_.current = before.current;
+      pageBox_->setText(QString::number(state_.current));
+    }
     if (q.status) setStatus(q.status(state_.rowCount, state_.maxPageCount, state_.pageSize));
     if (FenYeChaXun()) return true;
   }
@@ -310,8 +314,16 @@ void PagedList::TianChongLieBiao() {
     QStringList texts;
     texts.reserve(columnCount);
     texts << QString() << QString::number(++n) << (keyField >= 0 ? dataset_->Fields(keyField).AsString() : QString());
-    for (size_t i = 0; i < fields.size(); ++i)
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (setup_.columns[i].derive) {
+        texts << setup_.columns[i].derive([this](const QString& source) {
+          const int f = dataset_->indexOf(source);
+          return f >= 0 ? dataset_->Fields(f).AsString() : QString();
+        });
+        continue;
+      }
       texts << (fields[i] >= 0 ? formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format) : QString());
+    }
     for (int c = 0; c < columnCount; ++c) item->setText(c, texts[c]);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
