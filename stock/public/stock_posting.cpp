@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -18,12 +19,13 @@ namespace jx::stock {
 
 namespace {
 
-constexpr int kAttempts = 12;
+constexpr int kAttempts = 40;
 
-// Tills that lost a race back off a little, at random, so they do not meet again at once.
+// Tills that lost a race back off at random, longer each time (up to 50 ms), so that many tills
+// on the same products take turns instead of meeting again at once.
 void backOff(int attempt) {
   thread_local std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<int> ms(0, 2 * attempt + 1);
+  std::uniform_int_distribution<int> ms(0, std::min(1 << std::min(attempt, 6), 50));
   std::this_thread::sleep_for(std::chrono::milliseconds(ms(random)));
 }
 

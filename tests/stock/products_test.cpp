@@ -256,6 +256,10 @@ TEST_P(ProductWindows, CompanyStockListsOwnRowsWithSubtotalsAndDeletesOnlyTheOwn
   for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
     shown << l.cell(r, "KC_BianHaoID") + "|" + l.cell(r, "CP_JinHuoJia") + "|" + l.cell(r, "KC_ShuLiang") + "|" + l.cell(r, "XiaoJi");
   EXPECT_EQ(shown, (QStringList{"CP404404|0.00|7|0.00", "CP000002|1.25|2.5|3.13", "CP000001|1.25|3|3.75"}));
+  if (const QString dir = qEnvironmentVariable("JX_TEST_SHOTS"); !dir.isEmpty()) {  // a picture for a look by eye
+    w->resize(1366, 700);
+    w->grab().save(dir + "/company_stock.png");
+  }
 
   w->ComboBox1->setCurrentText("服务项目");
   EXPECT_EQ(l.state().rowCount, 1);
