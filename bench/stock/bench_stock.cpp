@@ -70,9 +70,9 @@ StockServer& data() {
 }
 
 void openPage(jx::remote::TSQLConnection& conn, const QString& from, const QString& key, const QString& select,
-              const jx::lists::Condition& where, int page) {
+              const jx::lists::Condition& where, int page, const QString& countFrom = {}) {
   jx::remote::TClientDataSet count(conn, "SQL");
-  count.CommandText = jx::lists::countSql(from, key, where);
+  count.CommandText = jx::lists::countSql(countFrom.isEmpty() ? from : countFrom, key, where);
   for (auto it = where.params.begin(); it != where.params.end(); ++it) count.Params.set(it.key(), it.value());
   count.Open();
   jx::remote::TClientDataSet ds(conn, "SQL");
@@ -126,7 +126,7 @@ void BM_DocumentProductPage(benchmark::State& state) {
   const jx::lists::Condition where{"KC_GongSiID=:g", {{"g", "GS000002"}}};
   for (auto _ : state)
     openPage(d.conn, kJoin, "KC_ID", "KC_ID,KC_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_JinHuoJia,KC_ShuLiang,KC_ShuoMing", where,
-             static_cast<int>(state.range(0)));
+             static_cast<int>(state.range(0)), "XSYW_ChanPinKuCunQingKuang_SJB");  // the load counts the stock rows alone
 }
 BENCHMARK(BM_DocumentProductPage)->Arg(1)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -148,7 +148,8 @@ void BM_Post50LineStockIn(benchmark::State& state) {
   auto& d = data();
   int n = 0;
   for (auto _ : state) {
-    const auto out = jx::stock::postStock(d.conn, stockIn("GS000003", QString("RKB%1").arg(++n), n * 50, 50));
+    const auto out = jx::stock::postStock(d.conn, stockIn("GS000003", QString("RKB%1").arg(n + 1), n * 50, 50));
+    ++n;
     if (out.kind != jx::stock::PostingOutcome::Kind::Posted) state.SkipWithError("not posted");
   }
 }

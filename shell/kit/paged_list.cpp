@@ -230,9 +230,11 @@ Condition PagedList::scoped(const Condition& c) const {
 bool PagedList::run(const ListQuery& q) {
   const PageState before = state_;
   const Condition beforeCondition = TiaoJian;
+  const QString countBefore = countTable_;
   const QString statusBefore = status_->text();
   JinYongAnNiu();
   TiaoJian = scoped(q.condition);
+  countTable_ = q.countTable;
   if (!setup_.paged) {
     if (loadAll()) {
       const int n = list_->topLevelItemCount();
@@ -251,6 +253,7 @@ bool PagedList::run(const ListQuery& q) {
   // The list still shows the old rows: keep the condition, pages and status that go with them.
   state_ = before;
   TiaoJian = beforeCondition;
+  countTable_ = countBefore;
   setStatus(statusBefore);
   pageBox_->setText(QString::number(state_.current));
   return false;
@@ -258,7 +261,7 @@ bool PagedList::run(const ListQuery& q) {
 
 bool PagedList::FenYeTongJi() {
   dataset_->Close();
-  dataset_->CommandText = countSql(setup_.countTable, setup_.key, TiaoJian);
+  dataset_->CommandText = countSql(countTable_.isEmpty() ? setup_.countTable : countTable_, setup_.key, TiaoJian);
   setParams(*dataset_, TiaoJian.params);
   if (!jx::kit::openOrReport(host_, *dataset_)) return false;
   const int rows = dataset_->IsEmpty() ? 0 : dataset_->Fields(0).AsInteger();

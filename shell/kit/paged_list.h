@@ -58,6 +58,9 @@ struct ListQuery {
   Condition condition;
   std::function<QString(int n, int m, int k)> status;
   bool keepPage = false;  // fetch the page that was current instead of page 1 (a few searches do)
+  // This query's count table when it counts the same rows faster than the list's (e.g. the
+  // stock rows alone instead of their join with products); the list's when empty.
+  QString countTable = {};
 };
 
 // A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
@@ -177,6 +180,7 @@ class PagedList : public QWidget {
   std::unique_ptr<jx::remote::TClientDataSet> dataset_;
   PageState state_;
   Condition TiaoJian;  // the current condition
+  QString countTable_;  // the current query's count table
   QTreeWidget* list_ = nullptr;
   QCheckBox* tickAll_ = nullptr;
   QLabel* status_ = nullptr;

@@ -52,7 +52,13 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
                  : member == ProductPageMember::Transfer    ? QStringLiteral("产品调拨管理")
                                                             : QStringLiteral("公司库存盘点");
   l.startStatus = QStringLiteral("系统提示：共有 {n} 产品信息，合计：{m} 页，每页 {k} 条。 ");
-  l.startQuery = [status = l.startStatus] { return jx::lists::ListQuery{{}, jx::lists::statusFrom(status)}; };
+  // The unfiltered load of own stock rows counts the stock table alone: the same rows, since
+  // product numbers are unique, without the join.
+  l.startQuery = [status = l.startStatus, stockIn] {
+    jx::lists::ListQuery q{{}, jx::lists::statusFrom(status)};
+    if (!stockIn) q.countTable = QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB");
+    return q;
+  };
   s.addSingleHit = member != ProductPageMember::StockTaking;
   s.loadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   if (member == ProductPageMember::StockTaking) {

@@ -72,8 +72,10 @@ jx::lists::PagedListSetup companyStockSetup(std::function<QString()> company, st
     return jx::lists::Condition{QStringLiteral("KC_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
   };
   s.startQuery = [companyName = std::move(companyName)] {
-    return jx::lists::ListQuery{{}, jx::lists::statusFrom(QStringLiteral("系统提示：当前《") + companyName() +
-                                                          QStringLiteral("》共有 {n} 产品库存信息，合计：{m} 页，每页{k} 条。 "))};
+    jx::lists::ListQuery q{{}, jx::lists::statusFrom(QStringLiteral("系统提示：当前《") + companyName() +
+                                                     QStringLiteral("》共有 {n} 产品库存信息，合计：{m} 页，每页{k} 条。 "))};
+    q.countTable = QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB");  // the own rows without the join
+    return q;
   };
   s.printTitle = QStringLiteral("公司库存详细表");
   s.printQuestion = QStringLiteral("是否打印当前选择库存信息");
