@@ -185,7 +185,7 @@ std::vector<Table> serverTables() {
   t.push_back(table("XSYW_ChanPinKuCunQingKuang_SJB",
       {"KC_ID", "KC_GongSiID", "KC_BianHaoID", "KC_ShuLiang", "KC_ShuoMing", "KC_ShiJian",
        "KC_RiQi"},
-      {ix({"KC_GongSiID", "KC_BianHaoID"}),  // the one stock row of a company and product
+      {unique(ix({"KC_GongSiID", "KC_BianHaoID"})),  // the one stock row of a company and product
        ix({"KC_GongSiID", "KC_ID"}),         // the company's stock list, page by page
        ix({"KC_BianHaoID"})}));              // a product's rows in every company
   t.push_back(table("XSYW_KuCunBianDing_SJB",

@@ -3,9 +3,15 @@
 #include "shell/kit/window_registry.h"
 #include "stock/TJChanPinLeiBieGuanLi.h"
 #include "stock/TJShangJiaLeiBieGuanli.h"
+#include "stock/products/TJChanPinXiangXiXinXi.h"
+#include "stock/products/TJChanPinXinXiGuanLi.h"
+#include "stock/stock_list/TJGongSiKuCunGuanLi.h"
 
 void registerStockWindows() {
   using jx::kit::ClientContext;
   jx::shell::registerWindow(QStringLiteral("产品类别管理"), [](ClientContext& c) { return new TJChanPinLeiBieGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("商家类别管理"), [](ClientContext& c) { return new TJShangJiaLeiBieGuanli(c); });
+  jx::shell::registerWindow(QStringLiteral("产品信息添加"), [](ClientContext& c) { return new TJChanPinXiangXiXinXi(c); });
+  jx::shell::registerWindow(QStringLiteral("产品信息管理"), [](ClientContext& c) { return new TJChanPinXinXiGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("公司库存管理"), [](ClientContext& c) { return new TJGongSiKuCunGuanLi(c); });
 }

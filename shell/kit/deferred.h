@@ -24,6 +24,8 @@ class Deferred {
   bool isActive() const { return armed_; }
   int interval() const { return interval_; }
   void setInterval(int ms) { interval_ = ms; }
+  // What runs when it fires: a window that does more at start-up than its list wraps the list's own.
+  void setAction(std::function<void()> fn) { fn_ = std::move(fn); }
 
  private:
   ClientContext& ctx_;

@@ -51,14 +51,14 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
   } else {
     right_->addWidget(list_, 1);
   }
-  auto* all = new QHBoxLayout(this);
-  all->setContentsMargins(0, 0, 0, 0);
-  all->setSpacing(0);
+  all_ = new QHBoxLayout(this);
+  all_->setContentsMargins(0, 0, 0, 0);
+  all_->setSpacing(0);
   if (query_) {
-    all->addWidget(query_);
-    all->addWidget(new jx::lists::CollapseBar(query_, query_->expandedWidth(), this));
+    all_->addWidget(query_);
+    all_->addWidget(new jx::lists::CollapseBar(query_, query_->expandedWidth(), this));
   }
-  all->addLayout(right_, 1);
+  all_->addLayout(right_, 1);
 
   // Title
   setWindowTitle(name);
@@ -67,6 +67,13 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
 void ListWindow::setActions(std::vector<ListAction> actions) {
   actions_ = new ActionBar(*list_, std::move(actions), this);
   right_->insertWidget(0, actions_);
+}
+
+void ListWindow::setSidePanel(QWidget* panel, int expandedWidth) {
+  panel->setParent(this);
+  panel->setFixedWidth(expandedWidth);
+  all_->insertWidget(0, panel);
+  all_->insertWidget(1, new jx::lists::CollapseBar(panel, expandedWidth, this));
 }
 
 QToolButton* ListWindow::button(const QString& text) const { return actions_ ? actions_->button(text) : nullptr; }

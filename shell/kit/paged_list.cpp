@@ -230,9 +230,11 @@ Condition PagedList::scoped(const Condition& c) const {
 bool PagedList::run(const ListQuery& q) {
   const PageState before = state_;
   const Condition beforeCondition = TiaoJian;
+  const QString countBefore = countTable_;
   const QString statusBefore = status_->text();
   JinYongAnNiu();
   TiaoJian = scoped(q.condition);
+  countTable_ = q.countTable;
   if (!setup_.paged) {
     if (loadAll()) {
       const int n = list_->topLevelItemCount();
@@ -241,12 +243,17 @@ bool PagedList::run(const ListQuery& q) {
       return true;
     }
   } else if (FenYeTongJi()) {
+    if (q.keepPage) {
+      state_.current = before.current;
+      pageBox_->setText(QString::number(state_.current));
+    }
     if (q.status) setStatus(q.status(state_.rowCount, state_.maxPageCount, state_.pageSize));
     if (FenYeChaXun()) return true;
   }
   // The list still shows the old rows: keep the condition, pages and status that go with them.
   state_ = before;
   TiaoJian = beforeCondition;
+  countTable_ = countBefore;
   setStatus(statusBefore);
   pageBox_->setText(QString::number(state_.current));
   return false;
@@ -254,7 +261,7 @@ bool PagedList::run(const ListQuery& q) {
 
 bool PagedList::FenYeTongJi() {
   dataset_->Close();
-  dataset_->CommandText = countSql(setup_.countTable, setup_.key, TiaoJian);
+  dataset_->CommandText = countSql(countTable_.isEmpty() ? setup_.countTable : countTable_, setup_.key, TiaoJian);
   setParams(*dataset_, TiaoJian.params);
   if (!jx::kit::openOrReport(host_, *dataset_)) return false;
   const int rows = dataset_->IsEmpty() ? 0 : dataset_->Fields(0).AsInteger();
@@ -310,8 +317,16 @@ void PagedList::TianChongLieBiao() {
     QStringList texts;
     texts.reserve(columnCount);
     texts << QString() << QString::number(++n) << (keyField >= 0 ? dataset_->Fields(keyField).AsString() : QString());
-    for (size_t i = 0; i < fields.size(); ++i)
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (setup_.columns[i].derive) {
+        texts << setup_.columns[i].derive([this](const QString& source) {
+          const int f = dataset_->indexOf(source);
+          return f >= 0 ? dataset_->Fields(f).AsString() : QString();
+        });
+        continue;
+      }
       texts << (fields[i] >= 0 ? formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format) : QString());
+    }
     for (int c = 0; c < columnCount; ++c) item->setText(c, texts[c]);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);

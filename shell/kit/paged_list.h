@@ -47,6 +47,9 @@ struct ListColumn {
   bool hidden = false;
   bool stretch = false;  // takes the width the others leave, never less than `width`
   bool exported = true;  // a value of every exported and printed line
+  // A cell computed from the row's fields (read by source, untrimmed) instead of read from
+  // `source`, e.g. a subtotal of two columns.
+  std::function<QString(const std::function<QString(const QString&)>& field)> derive = nullptr;
 };
 
 // A query of the window: its condition (count and page use the same one) and its status line
@@ -54,6 +57,10 @@ struct ListColumn {
 struct ListQuery {
   Condition condition;
   std::function<QString(int n, int m, int k)> status;
+  bool keepPage = false;  // fetch the page that was current instead of page 1 (a few searches do)
+  // This query's count table when it counts the same rows faster than the list's (e.g. the
+  // stock rows alone instead of their join with products); the list's when empty.
+  QString countTable = {};
 };
 
 // A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
@@ -176,6 +183,7 @@ class PagedList : public QWidget {
   std::unique_ptr<jx::remote::TClientDataSet> dataset_;
   PageState state_;
   Condition TiaoJian;  // the current condition
+  QString countTable_;  // the current query's count table
   QTreeWidget* list_ = nullptr;
   QCheckBox* tickAll_ = nullptr;
   QLabel* status_ = nullptr;

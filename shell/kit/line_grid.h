@@ -1,0 +1,133 @@
+// The line grid of every document that lists products with a quantity and a price (stock-in,
+// stock-taking, transfers, the sale and its return): 50 lines of code, name, specification,
+// unit, quantity, price, line amount and remark, adding a product or selecting its line, line
+// amounts, totals, deleting and clearing lines. LineGridModel holds the rules without widgets;
+// LineGrid is the table the operator edits, configured per document by a LineGridSetup.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTableWidget>
+
+#include <array>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QAction;
+
+namespace jx::kit {
+
+// Column numbers as the documents name them; 0 and 9 are hidden and never filled.
+enum LineColumn { kCode = 1, kName, kSpec, kUnit, kQuantity, kPrice, kAmount, kRemark, kKind };
+inline constexpr int kLineColumns = 10;
+
+// A product as the product page hands it to the grid.
+struct GridProduct {
+  QString code, name, spec, unit, quantity, price, remark;
+};
+
+// "%10.2f" of quantity × price, exact decimal, halves away from zero, not trimmed (ten wide,
+// right-aligned); nothing when either is not a number.
+std::optional<QString> lineAmount(const QString& quantity, const QString& price);
+// "%10.2f" / "%10.0f" trimmed of a number text; nothing when it is not one.
+std::optional<QString> format2(const QString& number);
+std::optional<QString> format0(const QString& number);
+bool isNumber(const QString& text);  // a decimal number after trimming ("12", "-0.5", "3.")
+
+struct GridTotals {
+  QString quantity = QStringLiteral("0");  // "%10.0f" trimmed
+  QString amount = QStringLiteral("0.00");  // "%10.2f" trimmed
+  int lastComplete = 0;                     // 0: no complete line
+  QString error;                            // a complete line with a non-number; sums as far as read
+};
+
+class LineGridModel {
+ public:
+  explicit LineGridModel(int lines = 50);
+
+  int lines() const { return static_cast<int>(cells_.size()); }
+  // Lines are 1-based; columns as LineColumn. Outside the grid reads as empty.
+  QString cell(int line, int column) const;
+  void setCell(int line, int column, const QString& text);
+
+  // Code, quantity and price all non-empty after trimming.
+  bool complete(int line) const;
+
+  struct Added {
+    int line = 0;        // the product's line; 0 when the grid is full
+    bool added = false;  // false: the product already had this line, nothing changed
+  };
+  // TianJiaChanPin: the product's existing line, or the first line without a code filled from
+  // `p` (price "%10.2f" trimmed); then the line amounts are recomputed.
+  Added add(const GridProduct& p);
+
+  // Column 7 of every complete line := lineAmount; the first line that is not a number stops
+  // it and is answered (0: all done).
+  int recomputeAmounts();
+  // JiSuanHeJi: sums of the complete lines and the last complete line.
+  GridTotals totals() const;
+
+  void removeLine(int line);  // lines below move up one; the last line becomes empty
+  void clear();
+
+  // The document's lines: 1 to the last complete line. An incomplete line above it (a cleared
+  // quantity, say) is answered in `incompleteLine` and the document must be refused.
+  struct Document {
+    std::vector<int> lines;
+    int incompleteLine = 0;
+  };
+  Document document() const;
+
+ private:
+  std::vector<std::array<QString, kLineColumns>> cells_;
+};
+
+// What differs between the documents that use the grid.
+struct LineGridSetup {
+  QStringList titles;               // columns 1 to 9
+  std::set<int> editable = {kQuantity, kPrice, kRemark};
+  bool digitsOnly = false;          // cells take digits and "." only (the stock-taking)
+  bool addedQuantityFromStock = false;  // a new line takes the product's quantity instead of "1"
+  int lines = 50;
+};
+
+// The grid on screen. Its model is the truth; the table shows it. A quantity or price typed
+// that is not a number is refused at the cell ("数量和单价只能输入数字") and the cell keeps its
+// previous text; the remark is free text.
+class LineGrid : public QTableWidget {
+  Q_OBJECT
+
+ public:
+  explicit LineGrid(LineGridSetup setup, QWidget* parent = nullptr);
+
+  const LineGridSetup& setup() const { return setup_; }
+  const LineGridModel& model() const { return model_; }
+  const GridTotals& totals() const { return totals_; }
+
+  // TianJiaChanPin from the product page: adds or selects the product's line, selects its
+  // quantity cell. False when the grid is full (the operator has been told).
+  bool TianJiaChanPin(GridProduct p);
+  void JiSuanHeJi();            // recompute amounts and totals, emit totalsChanged
+  void deleteCurrentLine();     // "删除产品" with its question
+  void clearLines();            // "清空产品" with its question
+  void clearWithoutAsking();    // after a posting
+
+  QAction* N1 = nullptr;  // 删除产品
+  QAction* N2 = nullptr;  // 清空产品
+
+ signals:
+  void totalsChanged(const jx::kit::GridTotals& totals);
+
+ private:
+  void showModel();
+  void showLine(int line);
+  void cellEdited(QTableWidgetItem* item);
+
+  LineGridSetup setup_;
+  LineGridModel model_;
+  GridTotals totals_;
+  bool filling_ = false;  // the table is being filled from the model
+};
+
+}  // namespace jx::kit

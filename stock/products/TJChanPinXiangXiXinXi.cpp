@@ -1,0 +1,279 @@
+// The product's own controls, checks and columns; the rest is the shared details dialog's.
+#include "stock/products/TJChanPinXiangXiXinXi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include "platform/remote/connection.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/tree_editor.h"
+#include "stock/products/short_code.h"
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+
+const jx::kit::TreeSource& categories() {
+  static const jx::kit::TreeSource s{QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
+                                     QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QStringLiteral("LB_GongSiID")};
+  return s;
+}
+
+QLineEdit* numberBox(QWidget* parent, bool decimals) {
+  auto* box = new QLineEdit(parent);
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(decimals ? "[0-9.]*" : "[0-9]*"), box));
+  return box;
+}
+
+}  // namespace
+
+namespace jx::stock {
+
+jx::shell::DetailsDialogConfig productDetailsConfig() {
+  jx::shell::DetailsDialogConfig c;
+  c.table = "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB";
+  c.identity = "CP_ID";
+  c.keyColumn = "CP_BianHao";
+  c.numbering = jx::shell::NumberKind::Product;
+  c.viewCaption = QStringLiteral("产品详细信息");
+  c.addCaption = QStringLiteral("产品信息添加");
+  c.editCaption = QStringLiteral("产品信息修改");
+  c.startDelayMs = 200;
+  c.saveCaption = QStringLiteral("确定");
+  c.exitCaption = QStringLiteral("关闭");
+  c.readFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+  c.existsText = QStringLiteral("当前产品编号已存在");
+  c.goneText = QStringLiteral("当前产品信息不存在或已删除");
+  c.askAdd = QStringLiteral("是否添加当前产品信息");
+  c.askEdit = QStringLiteral("是否修改当前产品信息");
+  c.addFailed = QStringLiteral("产品信息添加失败");
+  c.addDone = QStringLiteral("产品信息添加成功");
+  c.editFailed = QStringLiteral("产品信息修改失败");
+  c.editDone = QStringLiteral("产品信息修改成功");
+  c.logCategory = QStringLiteral("产品信息管理");
+  c.logAddAction = QStringLiteral("添加产品信息");
+  c.logEditAction = QStringLiteral("修改产品信息");
+  return c;
+}
+
+std::optional<QString> productPrice(const QString& typed) { return jx::kit::format2(typed); }
+std::optional<QString> productWhole(const QString& typed) { return jx::kit::format0(typed); }
+
+}  // namespace jx::stock
+
+TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : DetailsDialog(ctx, jx::stock::productDetailsConfig(), parent) {
+  setObjectName("TJChanPinXiangXiXinXi");
+  // Widgets
+  QWidget* group = inputGroup();
+  Edit8 = new QLineEdit(group);
+  Edit8->setReadOnly(true);
+  SpeedButton3 = new QToolButton(group);
+  SpeedButton3->setText(QStringLiteral("…"));
+  ComboBox2 = new QComboBox(group);
+  ComboBox2->addItems({QStringLiteral("销售产品"), QStringLiteral("服务项目"), QStringLiteral("公司礼品")});
+  Edit1 = new QLineEdit(group);
+  Edit2 = new QLineEdit(group);
+  Edit3 = new QLineEdit(group);
+  ComboBox3 = new QComboBox(group);
+  ComboBox3->setEditable(true);
+  ComboBox4 = new QComboBox(group);
+  ComboBox4->setEditable(true);
+  ComboBox4->addItems({"只", "次", "包", "瓶", "个", "盒", "套"});
+  Edit4 = numberBox(group, true);
+  Edit5 = numberBox(group, true);
+  Edit6 = numberBox(group, false);
+  Edit7 = numberBox(group, false);
+  Memo1 = new QPlainTextEdit(group);
+  Memo1->setFixedHeight(60);
+  Memo2 = new QPlainTextEdit(group);
+  Memo2->setFixedHeight(48);
+  Edit9 = numberBox(group, true);
+  DateTimePicker1 = new QDateEdit(this);
+  LianXuTianJia->setChecked(true);
+
+  // Bindings (prices, limits and the category are written by XieRuZiDuan below)
+  setKeyBox(Edit1, Edit2);
+  bind("CP_LeiXing", ComboBox2);
+  bind("CP_MingCheng", Edit2);
+  bind("CP_JianMa", Edit3);
+  bind("CP_GuiGe", ComboBox3);
+  bind("CP_DanWei", ComboBox4);
+  bind("CP_XiaoShouJia", Edit4);
+  bind("CP_JinHuoJia", Edit5);
+  bind("CP_XiaXian", Edit6);
+  bind("CP_JiFen", Edit7);
+  bind("CP_ShuoMing", Memo1);
+  bind("CP_BeiZhu", Memo2);
+  bind("CP_RiQi", DateTimePicker1);
+
+  // Connections
+  connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& name) { Edit3->setText(jx::stock::HuoQuJianMa(name)); });
+  connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinXiangXiXinXi::SpeedButton3Click);
+  connect(Edit9, &QLineEdit::returnPressed, saveButton, &QPushButton::click);
+
+  // Layout
+  auto* grid = new QGridLayout(group);
+  auto label = [group](const char* text) { return new QLabel(QString::fromUtf8(text), group); };
+  auto* category = new QHBoxLayout;
+  category->addWidget(Edit8, 1);
+  category->addWidget(SpeedButton3);
+  grid->addWidget(label("类别"), 0, 0);
+  grid->addLayout(category, 0, 1);
+  grid->addWidget(label("类型"), 0, 2);
+  grid->addWidget(ComboBox2, 0, 3);
+  grid->addWidget(label("编号"), 1, 0);
+  grid->addWidget(Edit1, 1, 1);
+  grid->addWidget(label("名称"), 1, 2);
+  grid->addWidget(Edit2, 1, 3);
+  grid->addWidget(label("简码"), 2, 0);
+  grid->addWidget(Edit3, 2, 1);
+  grid->addWidget(label("规格"), 2, 2);
+  grid->addWidget(ComboBox3, 2, 3);
+  grid->addWidget(label("单位"), 3, 0);
+  grid->addWidget(ComboBox4, 3, 1);
+  grid->addWidget(label("零售价"), 3, 2);
+  grid->addWidget(Edit4, 3, 3);
+  grid->addWidget(label("进货价"), 4, 0);
+  grid->addWidget(Edit5, 4, 1);
+  grid->addWidget(label("下限"), 4, 2);
+  grid->addWidget(Edit6, 4, 3);
+  grid->addWidget(label("积分"), 5, 0);
+  grid->addWidget(Edit7, 5, 1);
+  grid->addWidget(label("数量"), 5, 2);
+  grid->addWidget(Edit9, 5, 3);
+  grid->addWidget(label("简介"), 6, 0, Qt::AlignTop);
+  grid->addWidget(Memo1, 6, 1, 1, 3);
+  grid->addWidget(label("备注"), 7, 0, Qt::AlignTop);
+  grid->addWidget(Memo2, 7, 1, 1, 3);
+  grid->setColumnMinimumWidth(1, 150);
+  grid->setColumnMinimumWidth(3, 150);
+  auto* side = new QWidget(this);
+  auto* date = new QVBoxLayout(side);
+  date->addWidget(new QLabel(QStringLiteral("登记时间"), side));
+  date->addWidget(DateTimePicker1);
+  finishLayout(side);
+
+  // Title
+  setWindowTitle(QStringLiteral("产品详细信息"));
+}
+
+void TJChanPinXiangXiXinXi::SpeedButton3Click() {
+  auto& f = context().fields();
+  f.ShuJuID.clear();
+  f.LinShi.clear();
+  auto* picker = new jx::kit::TreePicker(categories(), context(), {}, this);
+  picker->setWindowTitle(QStringLiteral("产品类别"));
+  picker->exec();  // frees itself on close
+  if (f.ShuJuID.isEmpty()) return;
+  categoryId_ = f.ShuJuID;
+  Edit8->setText(f.LinShi.trimmed());
+}
+
+void TJChanPinXiangXiXinXi::QingKongShuJu() {
+  DetailsDialog::QingKongShuJu();  // the category stays for the next product of a run of adds
+  for (QLineEdit* box : {Edit4, Edit5, Edit6, Edit7, Edit9}) box->setText(QStringLiteral("0"));
+  ComboBox2->setCurrentIndex(-1);
+  if (Edit1) Edit1->setFocus();
+}
+
+void TJChanPinXiangXiXinXi::ShengChengBianHao() {
+  try {
+    DetailsDialog::ShengChengBianHao();
+  } catch (const jx::remote::RemoteError&) {
+    jx::ui::warning(this, kHello, QStringLiteral("自动生成编号失败，请手动输入编号"));
+  }
+}
+
+void TJChanPinXiangXiXinXi::XianShiXinXi() {
+  DetailsDialog::XianShiXinXi();
+  Edit9->setText(record().FieldByName("CP_ShuLiang").AsString());
+  const QString id = record().FieldByName("CP_LeiBieID").AsString().trimmed();
+  categoryId_.clear();
+  Edit8->clear();
+  // Category ids are whole numbers; anything else names no category.
+  bool numeric = false;
+  id.toLongLong(&numeric);
+  if (!numeric) return;
+  try {
+    jx::remote::TClientDataSet ds(context().connection(), "GOSQL");
+    ds.CommandText = "select top 1 ID,LB_MingCheng from XSYW_ChanPinLeiBieXiangXi_SJB where ID=:id";
+    ds.Params.set("id", id);
+    ds.Open();
+    if (ds.IsEmpty()) return;
+    categoryId_ = ds.FieldByName("ID").AsString();
+    Edit8->setText(ds.FieldByName("LB_MingCheng").AsString());
+  } catch (const jx::remote::RemoteError&) {
+    jx::ui::warning(this, kHello, QStringLiteral("类别数据读取失败，请确定数据连接或更新数据连接"));
+  }
+}
+
+void TJChanPinXiangXiXinXi::XieRuZiDuan() {
+  DetailsDialog::XieRuZiDuan();
+  auto& ds = record();
+  ds.FieldByName("CP_LeiBieID").SetAsString(categoryId_);
+  ds.FieldByName("CP_LeiXing").SetAsString(ComboBox2->currentText());
+  ds.FieldByName("CP_ShuoMing").SetAsString(Memo1->toPlainText());  // memos as typed
+  ds.FieldByName("CP_BeiZhu").SetAsString(Memo2->toPlainText());
+  // checkInputs has made sure these are numbers.
+  ds.FieldByName("CP_XiaoShouJia").SetAsString(*jx::stock::productPrice(Edit4->text()));
+  ds.FieldByName("CP_JinHuoJia").SetAsString(*jx::stock::productPrice(Edit5->text()));
+  ds.FieldByName("CP_XiaXian").SetAsString(*jx::stock::productWhole(Edit6->text()));
+  ds.FieldByName("CP_JiFen").SetAsString(*jx::stock::productWhole(Edit7->text()));
+}
+
+bool TJChanPinXiangXiXinXi::checkInputs(bool adding) {
+  auto refuse = [this](const QString& text, QWidget* focus) {
+    jx::ui::warning(this, kHello, text);
+    if (focus) focus->setFocus();
+    return false;
+  };
+  if (Edit8->text().trimmed().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择产品类别"));
+    SpeedButton3Click();
+    return false;
+  }
+  if (Edit2->text().trimmed().isEmpty()) return refuse(QStringLiteral("请输入名称"), Edit2);
+  const struct { QLineEdit* box; const char* empty; const char* notNumber; } numbers[] = {
+      {Edit4, "零售价不能为空", "零售价不是有效的数字"},
+      {Edit5, "进货价不能为空", "进货价不是有效的数字"},
+      {Edit6, "下限不能为空", "下限不是有效的数字"},
+      {Edit7, "积分不能为空", "积分不是有效的数字"},
+  };
+  for (const auto& n : numbers)
+    if (n.box->text().trimmed().isEmpty()) return refuse(QString::fromUtf8(n.empty), n.box);
+  // A lone or doubled point stops the save here, before anything is sent.
+  for (const auto& n : numbers)
+    if (!jx::kit::isNumber(n.box->text())) return refuse(QString::fromUtf8(n.notNumber), n.box);
+  if (adding && Edit1->text().trimmed().isEmpty()) return refuse(QStringLiteral("请输入产品编号"), Edit1);
+  return true;
+}
+
+void TJChanPinXiangXiXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {
+  ds.FieldByName("CP_GongSiID").SetAsString(context().fields().GongSiID.trimmed());
+  ds.FieldByName("CP_ShuLiang").SetAsString(Edit9->text().trimmed());
+}
+
+void TJChanPinXiangXiXinXi::modeReady(const QString& mode) {
+  Edit9->setEnabled(mode == "1");  // the quantity is given once, when the product is added
+  SpeedButton3->setEnabled(mode != "0");
+}
+
+void openProductDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {
+  auto* dialog = new TJChanPinXiangXiXinXi(ctx, parent);
+  dialog->Var_GongNeng = mode;
+  if (mode != "1") dialog->Edit1->setText(number);
+  dialog->exec();  // frees itself on close
+}

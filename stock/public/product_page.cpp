@@ -1,0 +1,196 @@
+// The product page's member table and its searches on the kit's paged list.
+#include "stock/public/product_page.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/tree_view.h"
+#include "stock/public/product_search.h"
+
+namespace jx::stock {
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+const QString kProducts = QStringLiteral("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB");
+const QString kOn = QStringLiteral(" XSYW_ChanPinKuCunQingKuang_SJB on XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
+
+}  // namespace
+
+ProductPageSetup productPageSetup(ProductPageMember member, std::function<QString()> company) {
+  using jx::lists::ColumnFormat;
+  ProductPageSetup s;
+  s.member = member;
+  auto& l = s.list;
+  l.pageSizeBox = true;
+  l.startDelayMs = 300;
+  const bool stockIn = member == ProductPageMember::StockIn;
+  const QString code = stockIn ? QStringLiteral("CP_BianHao") : QStringLiteral("KC_BianHaoID");
+  const QString remark = stockIn ? QStringLiteral("CP_ShuoMing") : QStringLiteral("KC_ShuoMing");
+  // The count runs over the same join as the page, so every listed row is reachable.
+  l.countTable = l.fromStr = kProducts + (stockIn ? QStringLiteral(" left join") : QStringLiteral(" right join")) + kOn;
+  l.key = stockIn ? QStringLiteral("CP_ID") : QStringLiteral("KC_ID");
+  l.selectStr = l.key + "," + code + ",CP_MingCheng,CP_GuiGe,CP_DanWei,CP_JinHuoJia,KC_ShuLiang," + remark;
+  l.columns = {{code, QStringLiteral("编号"), 98},
+               {"CP_MingCheng", QStringLiteral("名称"), 128},
+               {"CP_GuiGe", QStringLiteral("规格"), 58},
+               {"CP_DanWei", QStringLiteral("单位"), 58},
+               {"CP_JinHuoJia", QStringLiteral("进价"), 68, ColumnFormat::Money},
+               {"KC_ShuLiang", QStringLiteral("库存"), 58},
+               {remark, QStringLiteral("说明"), 100, ColumnFormat::Text, true}};
+  if (!stockIn)
+    l.scope = [company = std::move(company)] {
+      return jx::lists::Condition{QStringLiteral("KC_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
+    };
+  l.windowName = member == ProductPageMember::StockIn       ? QStringLiteral("产品入库管理")
+                 : member == ProductPageMember::Transfer    ? QStringLiteral("产品调拨管理")
+                                                            : QStringLiteral("公司库存盘点");
+  l.startStatus = QStringLiteral("系统提示：共有 {n} 产品信息，合计：{m} 页，每页 {k} 条。 ");
+  // The unfiltered load of own stock rows counts the stock table alone: the same rows, since
+  // product numbers are unique, without the join.
+  l.startQuery = [status = l.startStatus, stockIn] {
+    jx::lists::ListQuery q{{}, jx::lists::statusFrom(status)};
+    if (!stockIn) q.countTable = QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB");
+    return q;
+  };
+  s.addSingleHit = member != ProductPageMember::StockTaking;
+  s.loadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+  if (member == ProductPageMember::StockTaking) {
+    s.searchFailed = s.categoryFailed = s.loadFailed;
+    s.typeFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+    s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条商品信息，合计：{m} 页，每页 {k} 条。 ");
+    s.typeStatus = QStringLiteral("系统提示：当前共有 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ");
+  } else {
+    s.searchFailed = QStringLiteral("查询失败，请确定数据连接或更新数据连接");
+    s.typeFailed = QStringLiteral("产品类型查询失败，请确定数据连接或关闭本窗口从新进入");
+    s.categoryFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+    s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
+    s.typeStatus = QStringLiteral("系统提示：当前类型共查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
+  }
+  s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
+  return s;
+}
+
+ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QWidget* window, QWidget* parent)
+    : QWidget(parent), setup_(std::move(setup)), ctx_(ctx) {
+  // Widgets
+  TreeView1 = new jx::kit::IdTreeView(this);
+  TreeView1->setFixedWidth(178);
+  Edit8 = new QLineEdit(this);
+  Edit8->setPlaceholderText(QStringLiteral("请输入要查询的信息"));
+  SpeedButton13 = new QToolButton(this);
+  SpeedButton13->setText(QStringLiteral("查询"));
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->addItem(QStringLiteral("全部"));
+  ComboBox1->addItems(productTypes());
+  SpeedButton17 = new QToolButton(this);
+  SpeedButton17->setText(QStringLiteral("›"));
+  SpeedButton17->setToolTip(QStringLiteral("产品选择"));
+  list_ = new jx::lists::PagedList(setup_.list, ctx_.connection(), window, ctx_, this);
+  list_->listView()->setToolTip(setup_.member == ProductPageMember::StockTaking ? QString() : QStringLiteral("双击产品选择"));
+  list_->ChuShi()->setAction([this] { ChuShiTimer(); });
+
+  // Connections
+  connect(SpeedButton13, &QToolButton::clicked, this, &ProductPage::SpeedButton13Click);
+  connect(Edit8, &QLineEdit::returnPressed, this, &ProductPage::SpeedButton13Click);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &ProductPage::ComboBox1Change);
+  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &ProductPage::TreeView1Change);
+  connect(SpeedButton17, &QToolButton::clicked, this, &ProductPage::SpeedButton17Click);
+  connect(list_->listView(), &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton17Click(); });
+
+  // Layout
+  auto* search = new QHBoxLayout;
+  search->addWidget(Edit8, 1);
+  search->addWidget(SpeedButton13);
+  search->addWidget(ComboBox1);
+  auto* middle = new QVBoxLayout;
+  middle->addLayout(search);
+  middle->addWidget(list_, 1);
+  auto* all = new QHBoxLayout(this);
+  all->setContentsMargins(0, 0, 0, 0);
+  all->addWidget(TreeView1);
+  all->addWidget(new jx::lists::CollapseBar(TreeView1, 178, this));
+  all->addLayout(middle, 1);
+  all->addWidget(SpeedButton17);
+}
+
+jx::kit::GridProduct ProductPage::productAt(int row) const {
+  const auto& c = setup_.list.columns;
+  jx::kit::GridProduct p;
+  p.code = list_->cell(row, c[0].source).trimmed();
+  p.name = list_->cell(row, "CP_MingCheng").trimmed();
+  p.spec = list_->cell(row, "CP_GuiGe").trimmed();
+  p.unit = list_->cell(row, "CP_DanWei").trimmed();
+  p.price = list_->cell(row, "CP_JinHuoJia").trimmed();
+  p.quantity = list_->cell(row, "KC_ShuLiang").trimmed();
+  p.remark = list_->cell(row, c[6].source).trimmed();
+  return p;
+}
+
+void ProductPage::ChuShiTimer() {
+  // Categories of every company, as the product table is shared.
+  const auto n = TreeView1->JiaZaiShu(ctx_, {QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
+                                              QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QString()});
+  if (!n) {
+    jx::ui::warning(this, kHello, setup_.loadFailed);
+    return;
+  }
+  list_->ChuShiTimer();
+  Edit8->setFocus();
+}
+
+void ProductPage::afterQuery(bool ok, const QString& failText) {
+  if (!ok) {
+    jx::ui::warning(this, kHello, failText);
+    return;
+  }
+  if (setup_.addSingleHit && list_->state().rowCount == 1 && list_->listView()->topLevelItemCount() == 1) {
+    emit productPicked(productAt(0), false);
+    return;
+  }
+  list_->pageBox()->setFocus();
+}
+
+void ProductPage::SpeedButton13Click() {
+  if (Edit8->text().trimmed().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入产品信息"));
+    Edit8->setFocus();
+  }
+  ctx_.goData();
+  afterQuery(list_->run({productTextCondition(Edit8->text()), jx::lists::statusFrom(setup_.searchStatus)}), setup_.searchFailed);
+}
+
+void ProductPage::ComboBox1Change() {
+  ctx_.goData();
+  if (ComboBox1->currentIndex() <= 0) {
+    afterQuery(list_->run({{}, jx::lists::statusFrom(setup_.list.startStatus)}), setup_.typeFailed);
+    return;
+  }
+  afterQuery(list_->run({productTypeCondition(ComboBox1->currentText()), jx::lists::statusFrom(setup_.typeStatus)}),
+             setup_.typeFailed);
+}
+
+void ProductPage::TreeView1Change() {
+  const auto items = TreeView1->selectedItems();
+  if (items.isEmpty()) return;
+  ctx_.goData();
+  TreeView1->setEnabled(false);  // until the page is in, and a pause after
+  afterQuery(list_->run({productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
+                         jx::lists::statusFrom(setup_.categoryStatus)}),
+             setup_.categoryFailed);
+  ctx_.later(ctx_.pauseMs(), this, [this] { TreeView1->setEnabled(true); });
+}
+
+void ProductPage::SpeedButton17Click() {
+  const int row = list_->selectedRow();
+  if (row < 0) return;
+  emit productPicked(productAt(row), true);
+}
+
+}  // namespace jx::stock

@@ -1,0 +1,70 @@
+// The product page beside the line grid of the stock documents (stock-in, transfer request,
+// stock-taking): the category tree, a search box and a type box over a paged list of products
+// or of the own company's stock rows, from which the operator picks products into the grid.
+// A document names its member; the page reports the product picked (productPicked).
+#pragma once
+
+#include <QWidget>
+
+#include "shell/kit/line_grid.h"
+#include "shell/kit/paged_list.h"
+
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+namespace jx::kit {
+class ClientContext;
+class IdTreeView;
+}  // namespace jx::kit
+
+namespace jx::stock {
+
+enum class ProductPageMember { StockIn, Transfer, StockTaking };
+
+struct ProductPageSetup {
+  ProductPageMember member = ProductPageMember::StockIn;
+  jx::lists::PagedListSetup list;  // from, key, columns, scope of the member
+  bool addSingleHit = true;        // a search, type or category with exactly one row picks it
+  QString loadFailed, searchFailed, typeFailed, categoryFailed;
+  QString searchStatus, typeStatus, categoryStatus;  // statusFrom patterns
+};
+
+// The member's description; `company` is the own company (the scope of transfer and stock-taking).
+ProductPageSetup productPageSetup(ProductPageMember member, std::function<QString()> company);
+
+class ProductPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `ctx` must outlive the page; `window` is the document window whose caption the start sets.
+  ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QWidget* window, QWidget* parent = nullptr);
+
+  jx::kit::IdTreeView* TreeView1 = nullptr;
+  QLineEdit* Edit8 = nullptr;            // search box
+  QToolButton* SpeedButton13 = nullptr;  // search
+  QComboBox* ComboBox1 = nullptr;        // 全部 and the three types
+  QToolButton* SpeedButton17 = nullptr;  // "产品选择": the selected row into the grid
+  jx::lists::PagedList* list() const { return list_; }
+
+  // The row's product as the grid takes it (remark and stock per member).
+  jx::kit::GridProduct productAt(int row) const;
+
+  void ChuShiTimer();        // tree, then the first page
+  void SpeedButton13Click();
+  void ComboBox1Change();
+  void TreeView1Change();
+  void SpeedButton17Click();
+
+ signals:
+  void productPicked(const jx::kit::GridProduct& product, bool fromList);
+
+ private:
+  void afterQuery(bool ok, const QString& failText);
+
+  ProductPageSetup setup_;
+  jx::kit::ClientContext& ctx_;
+  jx::lists::PagedList* list_ = nullptr;
+};
+
+}  // namespace jx::stock

@@ -1,0 +1,234 @@
+// Reads the rows a document touches, computes their new quantities with exact decimals and
+// writes rows, header and lines as one guarded batch; a lost race re-reads and tries again.
+#include "stock/public/stock_posting.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "common/money.h"
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/dataset.h"
+
+namespace jx::stock {
+
+namespace {
+
+constexpr int kAttempts = 40;
+
+// Tills that lost a race back off at random, longer each time (up to 50 ms), so that many tills
+// on the same products take turns instead of meeting again at once.
+void backOff(int attempt) {
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> ms(0, std::min(1 << std::min(attempt, 6), 50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms(random)));
+}
+
+std::optional<jx::Money> number(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;  // an empty quantity is no number here
+  return jx::Money::parse(t.toStdString());
+}
+
+QString text(const jx::Money& m) { return QString::fromStdString(m.format2()); }
+
+struct StoredRow {
+  QString id, quantity;
+};
+
+// company + '\x1f' + code → the first row (lowest KC_ID) of the pair.
+using StoredRows = QHash<QString, StoredRow>;
+QString pairKey(const QString& company, const QString& code) { return company + QChar(0x1f) + code; }
+
+StoredRows readRows(jx::remote::TSQLConnection& connection, const StockPosting& p) {
+  QStringList companies{p.company.trimmed()};
+  if (p.effect == StockEffect::Move) companies << p.toCompany.trimmed();
+  QStringList codes;
+  for (const auto& line : p.lines)
+    if (!codes.contains(line.code.trimmed())) codes << line.code.trimmed();
+  StoredRows rows;
+  if (codes.isEmpty()) return rows;
+  jx::remote::TClientDataSet ds(connection, "SQL");
+  QStringList gNames, cNames;
+  for (int i = 0; i < companies.size(); ++i) {
+    gNames << ":g" + QString::number(i);
+    ds.Params.set("g" + QString::number(i), companies[i]);
+  }
+  for (int i = 0; i < codes.size(); ++i) {
+    cNames << ":c" + QString::number(i);
+    ds.Params.set("c" + QString::number(i), codes[i]);
+  }
+  ds.CommandText = "select KC_ID,KC_GongSiID,KC_BianHaoID,KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID in (" +
+                   gNames.join(',') + ") and KC_BianHaoID in (" + cNames.join(',') + ") order by KC_ID";
+  ds.Open();
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const QString key = pairKey(ds.FieldByName("KC_GongSiID").AsString().trimmed(),
+                                ds.FieldByName("KC_BianHaoID").AsString().trimmed());
+    if (!rows.contains(key)) rows.insert(key, {ds.FieldByName("KC_ID").AsString(), ds.FieldByName("KC_ShuLiang").AsString()});
+  }
+  return rows;
+}
+
+bool headerExists(jx::remote::TSQLConnection& connection, const QString& danHao) {
+  jx::remote::TClientDataSet ds(connection, "SQL");
+  ds.CommandText = "select top 1 BD_ID from XSYW_KuCunBianDing_SJB where BD_DanHao=:n";
+  ds.Params.set("n", danHao);
+  ds.Open();
+  return !ds.IsEmpty();
+}
+
+// The row steps of one side of one line; `rows` follows what the batch will have written, so a
+// product on two lines chains its updates.
+QString addRowSteps(jx::remote::TBatch& batch, StoredRows& rows, const StockPosting& p, const VoucherLine& line,
+                    const QString& company, bool plus) {
+  const QString key = pairKey(company, line.code.trimmed());
+  const auto found = rows.find(key);
+  const std::optional<QString> stored = found == rows.end() ? std::nullopt : std::optional<QString>(found->quantity);
+  const RowChange change = stockRowChange(p.effect, plus, stored, line.quantity);
+  if (!change.error.isEmpty()) return change.error;
+  if (!change.newQuantity) return {};
+  if (change.create) {
+    batch.execute("insert into XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID,KC_BianHaoID,KC_ShuLiang,KC_ShuoMing,KC_ShiJian,KC_RiQi) "
+                  "values (:g,:b,:q,:r,:t,:d)",
+                  jx::remote::TParams()
+                      .set("g", company)
+                      .set("b", line.code.trimmed())
+                      .set("q", *change.newQuantity)
+                      .set("r", line.remark)
+                      .set("t", p.now)
+                      .set("d", p.today),
+                  1);
+    // A second line of the product updates the row this insert makes; its id is not known
+    // yet, so that update names the pair instead.
+    rows.insert(key, {QString(), *change.newQuantity});
+    return {};
+  }
+  QString set = "KC_ShuLiang=:q";
+  jx::remote::TParams params;
+  params.set("q", *change.newQuantity).set("old", found->quantity);
+  if (p.effect == StockEffect::Add) {
+    set += ",KC_ShuoMing=:r,KC_ShiJian=:t";
+    params.set("r", line.remark).set("t", p.now);
+  } else if (p.effect == StockEffect::Set) {
+    set += ",KC_ShiJian=:t";
+    params.set("t", p.now);
+  }
+  QString where;
+  if (found->id.isEmpty()) {
+    where = "KC_GongSiID=:g and KC_BianHaoID=:b";
+    params.set("g", company).set("b", line.code.trimmed());
+  } else {
+    where = "KC_ID=:id";
+    params.set("id", found->id);
+  }
+  batch.execute("update XSYW_ChanPinKuCunQingKuang_SJB set " + set + " where " + where + " and KC_ShuLiang=:old", params, 1);
+  found->quantity = *change.newQuantity;
+  return {};
+}
+
+void addVoucherSteps(jx::remote::TBatch& batch, const StockPosting& p) {
+  const VoucherHeader& h = p.header;
+  batch.execute(
+      "insert into XSYW_KuCunBianDing_SJB (BD_GongSiID,BD_DanHao,BD_YeWuID,BD_CaoZuoYuanID,BD_ZhiFuFangShi,BD_ZhaiYao,"
+      "BD_YouHuiLu,BD_YouHuiJinE,BD_FeiYong,BD_ShuiShou,BD_HeJiShuLiAng,BD_HeJiJinE,BD_YouHuiHouJinE,BD_ShiShouJinE,"
+      "BD_LeiXing,BD_ShiJian,BD_RiQi) values (:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,:a12,:a13,:a14,:a15,:a16,:a17)",
+      jx::remote::TParams()
+          .set("a1", h.GongSiID).set("a2", h.DanHao).set("a3", h.YeWuID).set("a4", h.CaoZuoYuanID)
+          .set("a5", h.ZhiFuFangShi).set("a6", h.ZhaiYao).set("a7", h.YouHuiLu).set("a8", h.YouHuiJinE)
+          .set("a9", h.FeiYong).set("a10", h.ShuiShou).set("a11", h.HeJiShuLiAng).set("a12", h.HeJiJinE)
+          .set("a13", h.YouHuiHouJinE).set("a14", h.ShiShouJinE).set("a15", h.LeiXing).set("a16", h.ShiJian)
+          .set("a17", h.RiQi),
+      1);
+  for (const auto& line : p.lines) {
+    batch.execute(
+        "insert into XSYW_ChanPinKuCunBianDingXiangXi_SJB (BD_DanHao,BD_BianHaoID,BD_ShuLiang,BD_DanJia,BD_HeJi,BD_ShuoMing) "
+        "values (:n,:b,:q,:p,:h,:r)",
+        jx::remote::TParams()
+            .set("n", h.DanHao).set("b", line.code.trimmed()).set("q", line.quantity.trimmed())
+            .set("p", line.price.trimmed()).set("h", line.amount.trimmed()).set("r", line.remark),
+        1);
+  }
+}
+
+}  // namespace
+
+RowChange stockRowChange(StockEffect effect, bool plus, const std::optional<QString>& stored, const QString& quantity) {
+  RowChange c;
+  const auto q = number(quantity);
+  if (!q) {
+    c.error = QStringLiteral("数量不是数字：") + quantity.trimmed();
+    return c;
+  }
+  if (effect == StockEffect::Set) {
+    if (stored) c.newQuantity = quantity.trimmed();
+    return c;
+  }
+  if (!stored) {
+    if (effect == StockEffect::Add) {
+      c.newQuantity = quantity.trimmed();
+      c.create = true;
+    }
+    return c;
+  }
+  const auto old = stored->trimmed().isEmpty() ? std::optional<jx::Money>(jx::Money()) : number(*stored);
+  if (!old) {
+    c.error = QStringLiteral("库存数量不是数字：") + stored->trimmed();
+    return c;
+  }
+  const bool adds = effect == StockEffect::Add || (effect == StockEffect::Move && plus);
+  c.newQuantity = text(adds ? *old + *q : *old - *q);
+  return c;
+}
+
+PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPosting& p) {
+  PostingOutcome out;
+  out.requestId = p.requestId;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (p.refuseExistingNumber && headerExists(connection, p.header.DanHao)) {
+      out.kind = PostingOutcome::Kind::NumberExists;
+      return out;
+    }
+    StoredRows rows = readRows(connection, p);
+    jx::remote::TBatch batch(connection, "SQL");
+    if (!out.requestId.isEmpty()) batch.setRequestId(out.requestId);
+    if (p.refuseExistingNumber)  // the number taken between the look-up and the commit
+      batch.execute("update XSYW_KuCunBianDing_SJB set BD_DanHao=BD_DanHao where BD_DanHao=:n",
+                    jx::remote::TParams().set("n", p.header.DanHao), 0);
+    for (const auto& line : p.lines) {
+      QString error = addRowSteps(batch, rows, p, line, p.company.trimmed(), p.effect != StockEffect::Move);
+      if (error.isEmpty() && p.effect == StockEffect::Move)
+        error = addRowSteps(batch, rows, p, line, p.toCompany.trimmed(), true);
+      if (!error.isEmpty()) {
+        out.kind = PostingOutcome::Kind::NotANumber;
+        out.message = error;
+        return out;
+      }
+    }
+    addVoucherSteps(batch, p);
+    if (p.extraSteps) p.extraSteps(batch);
+    try {
+      batch.run();
+      out.kind = PostingOutcome::Kind::Posted;
+      return out;
+    } catch (const jx::remote::RemoteError& e) {
+      out.requestId = batch.requestId();
+      const QString what = QString::fromUtf8(e.what());
+      if (e.kind() == "Conflict" && what.contains("request id")) {
+        out.kind = PostingOutcome::Kind::AlreadyPosted;
+        return out;
+      }
+      // A row changed or was created by another till since it was read: read again.
+      if (e.kind() != "Conflict" && e.kind() != "Constraint") throw;
+      backOff(attempt);
+    }
+  }
+  out.kind = PostingOutcome::Kind::Conflict;
+  return out;
+}
+
+}  // namespace jx::stock

@@ -1,0 +1,92 @@
+// The one way the client changes stock: a document's lines applied to the company stock rows
+// and written as a movement voucher (header and lines), all in one batch. Stock-in, stock-taking,
+// transfer processing and the sale's settle post through it; returns and gift exchanges change
+// stock on the server (SW_KuCunXiuGai) instead.
+//
+// Every stock row the posting changes is read first and updated only while it still holds the
+// value read (the update names it), so two tills posting on one row give old + a + b: a till
+// that lost the race re-reads and recomputes. The batch is one posting attempt with one request
+// id, so a lost answer never posts twice.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace jx::remote {
+class TBatch;
+class TSQLConnection;
+}  // namespace jx::remote
+
+namespace jx::stock {
+
+// How each line of a document changes the company's stock row of its product.
+enum class StockEffect {
+  Add,    // stock-in: stored + quantity; a missing row is created holding the quantity as typed
+  Set,    // stock-taking: the counted quantity as typed; a missing row stays missing
+  Lower,  // sale: stored − quantity, only where the row exists
+  Move,   // transfer: − at the source company, + at the destination, each only where the row exists
+};
+
+// One document line as the voucher stores it (all texts as the document shows them).
+struct VoucherLine {
+  QString code;      // BD_BianHaoID: the product's CP_BianHao
+  QString quantity;  // BD_ShuLiang
+  QString price;     // BD_DanJia
+  QString amount;    // BD_HeJi
+  QString remark;    // BD_ShuoMing; the stock-in also writes it to the row's KC_ShuoMing
+};
+
+// The voucher header's 17 written columns, in the order they are inserted.
+struct VoucherHeader {
+  QString GongSiID, DanHao, YeWuID, CaoZuoYuanID, ZhiFuFangShi, ZhaiYao, YouHuiLu, YouHuiJinE,
+      FeiYong, ShuiShou, HeJiShuLiAng, HeJiJinE, YouHuiHouJinE, ShiShouJinE, LeiXing, ShiJian, RiQi;
+};
+
+struct StockPosting {
+  StockEffect effect = StockEffect::Add;
+  QString company;    // whose rows change (Move: the source)
+  QString toCompany;  // Move: the destination
+  VoucherHeader header;
+  std::vector<VoucherLine> lines;
+  QString now;    // "yyyy-mm-dd hh:nn:ss": KC_ShiJian of a stock-in or stock-taking
+  QString today;  // "yyyy-mm-dd": KC_RiQi of a row the stock-in creates
+  // The sale posts a number once: a header with this DanHao already written refuses the posting.
+  bool refuseExistingNumber = false;
+  // The caller's own steps (its operation-log row, a deleted request, ...), added on every attempt.
+  std::function<void(jx::remote::TBatch&)> extraSteps;
+  // A retry of an attempt that failed earlier keeps that attempt's id; empty: a new one.
+  QString requestId;
+};
+
+struct PostingOutcome {
+  enum class Kind {
+    Posted,
+    AlreadyPosted,   // this attempt's id was posted before (its answer had been lost)
+    NumberExists,    // refuseExistingNumber and the number is taken
+    NotANumber,      // a line's or a stored quantity is not a number; `message` names it
+    Conflict,        // still racing after several re-reads; nothing written
+  };
+  Kind kind = Kind::Posted;
+  QString message;
+  QString requestId;  // the attempt's id, for a retry the operator starts
+};
+
+// The new stored text of one row for one line, or nothing when the row must stay as it is.
+// `stored` is absent when the company has no row for the product. Arithmetic is exact decimal,
+// written "%10.2f" trimmed; a created row and a counted quantity keep the quantity as typed.
+// Answers an error text when `stored` or `quantity` is not a number.
+struct RowChange {
+  std::optional<QString> newQuantity;  // none: the row is not written
+  bool create = false;                 // insert a row holding newQuantity
+  QString error;
+};
+RowChange stockRowChange(StockEffect effect, bool plus, const std::optional<QString>& stored, const QString& quantity);
+
+// Posts `posting` on `connection` (provider "SQL"). Transport and server failures other than a
+// lost race throw jx::remote::RemoteError; then nothing was written.
+PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPosting& posting);
+
+}  // namespace jx::stock

@@ -1,0 +1,216 @@
+// The company stock list's description, its filters and its delete.
+#include "stock/stock_list/TJGongSiKuCunGuanLi.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/remote/batch.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/tree_view.h"
+#include "stock/public/product_search.h"
+
+namespace {
+
+const QString kWindow = QStringLiteral("公司库存管理");
+const QString kHello = QStringLiteral("您好");
+const QString kJoin = QStringLiteral(
+    "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on "
+    "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
+const QString kQueryFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+
+const jx::kit::TreeSource& categories() {
+  // Every company's categories, as the products of a stock row may come from any company.
+  static const jx::kit::TreeSource s{QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
+                                     QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QString()};
+  return s;
+}
+
+}  // namespace
+
+namespace jx::stock {
+
+QString stockSubtotal(const QString& price, const QString& quantity) {
+  return jx::kit::lineAmount(price.trimmed().isEmpty() ? "0" : price, quantity.trimmed().isEmpty() ? "0" : quantity)
+      .value_or(QStringLiteral("0.00"))
+      .trimmed();
+}
+
+jx::lists::PagedListSetup companyStockSetup(std::function<QString()> company, std::function<QString()> companyName) {
+  jx::lists::PagedListSetup s;
+  s.windowName = kWindow;
+  s.countTable = kJoin;
+  s.fromStr = kJoin;
+  s.key = QStringLiteral("KC_ID");
+  s.selectStr = QStringLiteral("KC_ID,KC_BianHaoID,KC_ShuLiang,CP_JinHuoJia,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_GuiGe,CP_DanWei,KC_ShuoMing,KC_ShiJian");
+  jx::lists::ListColumn price{"CP_JinHuoJia", QStringLiteral("成本价"), 68};
+  price.derive = [](const auto& field) { return jx::kit::format2(field("CP_JinHuoJia")).value_or(QStringLiteral("0.00")); };
+  jx::lists::ListColumn subtotal{"XiaoJi", QStringLiteral("小计"), 88};
+  subtotal.derive = [](const auto& field) { return stockSubtotal(field("CP_JinHuoJia"), field("KC_ShuLiang")); };
+  s.columns = {{"CP_LeiBieID", QStringLiteral("类别"), 88},
+               {"CP_LeiXing", QStringLiteral("类型"), 68},
+               {"KC_BianHaoID", QStringLiteral("编号"), 98},
+               {"CP_MingCheng", QStringLiteral("名称"), 128},
+               {"CP_GuiGe", QStringLiteral("规格"), 68},
+               {"CP_DanWei", QStringLiteral("单位"), 58},
+               price,
+               {"KC_ShuLiang", QStringLiteral("库存数量"), 68},
+               subtotal,
+               {"KC_ShuoMing", QStringLiteral("说明"), 158, jx::lists::ColumnFormat::Text, false, true},
+               {"KC_ShiJian", QStringLiteral("更改时间"), 118}};
+  s.scope = [company = std::move(company)] {
+    return jx::lists::Condition{QStringLiteral("KC_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
+  };
+  s.startQuery = [companyName = std::move(companyName)] {
+    jx::lists::ListQuery q{{}, jx::lists::statusFrom(QStringLiteral("系统提示：当前《") + companyName() +
+                                                     QStringLiteral("》共有 {n} 产品库存信息，合计：{m} 页，每页{k} 条。 "))};
+    q.countTable = QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB");  // the own rows without the join
+    return q;
+  };
+  s.printTitle = QStringLiteral("公司库存详细表");
+  s.printQuestion = QStringLiteral("是否打印当前选择库存信息");
+  s.printTemplate = QStringLiteral("公司库存详细");
+  return s;
+}
+
+}  // namespace jx::stock
+
+namespace {
+jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
+  jx::kit::ListWindowSetup s;
+  s.list = jx::stock::companyStockSetup([&ctx] { return ctx.fields().GongSiID.trimmed(); },
+                                        [&ctx] { return ctx.fields().GS_MingCheng.trimmed(); });
+  return s;
+}
+}  // namespace
+
+TJGongSiKuCunGuanLi::TJGongSiKuCunGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, description(ctx), parent) {
+  setObjectName("TJGongSiKuCunGuanLi");
+  auto& l = *list();
+
+  // Widgets
+  auto* panel = new QWidget;
+  TreeView1 = new jx::kit::IdTreeView(panel);
+  auto* quick = new QGroupBox(QStringLiteral("快速查询"), panel);
+  Edit1 = new QLineEdit(quick);
+  Edit1->setPlaceholderText(QStringLiteral("请输入编号、名称、简码"));
+  SpeedButton1 = new QToolButton(quick);
+  SpeedButton1->setText(QStringLiteral("查询"));
+  ComboBox1 = new QComboBox(panel);
+  ComboBox1->addItem(QStringLiteral("全部"));
+  ComboBox1->addItems(jx::stock::productTypes());
+
+  // Connections
+  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TJGongSiKuCunGuanLi::TreeView1Change);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TJGongSiKuCunGuanLi::ComboBox1Change);
+  connect(SpeedButton1, &QToolButton::clicked, this, &TJGongSiKuCunGuanLi::SpeedButton1Click);
+  connect(Edit1, &QLineEdit::returnPressed, this, &TJGongSiKuCunGuanLi::SpeedButton1Click);
+  // The start (and "更新") loads the tree before the list.
+  l.ChuShi()->setAction([this] { ChuShiTimer(); });
+
+  // Layout
+  auto* quickRow = new QHBoxLayout(quick);
+  quickRow->addWidget(Edit1, 1);
+  quickRow->addWidget(SpeedButton1);
+  auto* typeRow = new QHBoxLayout;
+  typeRow->addWidget(new QLabel(QStringLiteral("类型"), panel));
+  typeRow->addWidget(ComboBox1, 1);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(2, 2, 2, 2);
+  column->addWidget(quick);
+  column->addLayout(typeRow);
+  column->addWidget(TreeView1, 1);
+  setSidePanel(panel, 178);
+
+  // Commands
+  auto exportStock = jx::kit::exportAction(l, this, QStringLiteral("导出产品库存"));
+  exportStock.text = QStringLiteral("导出库存");
+  auto printStock = jx::kit::printAction(l, this, QStringLiteral("打印库存信息"));
+  printStock.text = QStringLiteral("打印库存");
+  setActions({jx::kit::refreshAction(l, QStringLiteral("更新")), exportStock, printStock,
+              jx::kit::exitAction(this, QStringLiteral("退出"))});
+  QMenu* popup = actions()->popup();
+  ShanChu = new QAction(QStringLiteral("删除产品库存"), popup);
+  popup->insertAction(popup->actions().value(1), ShanChu);
+  l.addRowAction(ShanChu);
+  connect(ShanChu, &QAction::triggered, this, &TJGongSiKuCunGuanLi::deleteStock);
+}
+
+void TJGongSiKuCunGuanLi::ChuShiTimer() {
+  // Categories of every company, since a stock row's product may be another company's.
+  const auto n = TreeView1->JiaZaiShu(context(), categories());
+  if (!n) {
+    jx::ui::warning(this, kHello, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接"));
+    setWindowTitle(kWindow);
+    return;
+  }
+  list()->ChuShiTimer();
+}
+
+void TJGongSiKuCunGuanLi::TreeView1Change() {
+  const auto items = TreeView1->selectedItems();
+  if (items.isEmpty()) return;
+  context().goData();
+  const QString status = QStringLiteral("系统提示：当前") + items.first()->text(0) +
+                         QStringLiteral("共有 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
+  if (!list()->run({jx::stock::productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
+                    jx::lists::statusFrom(status), true}))
+    jx::ui::warning(this, kHello, kQueryFailed);
+}
+
+void TJGongSiKuCunGuanLi::ComboBox1Change() {
+  context().goData();
+  const QString type = ComboBox1->currentText().trimmed();
+  if (ComboBox1->currentIndex() == 0) {
+    if (!list()->run(list()->setup().startQuery())) jx::ui::warning(this, kHello, kQueryFailed);
+    return;
+  }
+  if (!list()->run({jx::stock::productTypeCondition(type),
+                    jx::lists::statusFrom(QStringLiteral("系统提示：当前共有 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ")), true}))
+    jx::ui::warning(this, kHello, kQueryFailed);
+}
+
+void TJGongSiKuCunGuanLi::SpeedButton1Click() {
+  if (Edit1->text().trimmed().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入查询信息"));
+    Edit1->setFocus();  // and the empty text then finds every row
+  }
+  context().goData();
+  if (!list()->run({jx::stock::productTextCondition(Edit1->text()),
+                    jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条产品库存信息，合计：{m} 页，每页 {k} 条。 ")),
+                    true})) {
+    jx::ui::warning(this, kHello, kQueryFailed);
+    return;
+  }
+  list()->pageBox()->setFocus();
+}
+
+void TJGongSiKuCunGuanLi::deleteStock() {
+  if (!context().functionGranted(kWindow, QStringLiteral("删除"))) return;
+  const int row = list()->selectedRow();
+  if (row < 0) return;
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定删除产品库存《") + selected("CP_MingCheng") + QStringLiteral("》信息")))
+    return;
+  // Only the own company's row of the product: another company's stock is not this list's to delete.
+  jx::remote::TBatch batch(context().connection(), "GOSQL");
+  batch.execute("Delete from XSYW_ChanPinKuCunQingKuang_SJB where KC_BianHaoID=:b and KC_GongSiID=:g",
+                jx::remote::TParams().set("b", selected("KC_BianHaoID")).set("g", context().fields().GongSiID.trimmed()));
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("删除库存信息"), QStringLiteral("删除成功"), QStringLiteral("删除库存信息")};
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("库存信息删除失败"), false)) {
+    context().goData();
+    return;
+  }
+  delete list()->listView()->takeTopLevelItem(row);
+  jx::ui::information(this, kHello, QStringLiteral("库存信息删除成功,"));
+}

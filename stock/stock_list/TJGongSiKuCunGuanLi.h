@@ -1,0 +1,41 @@
+// "公司库存管理": the own company's stock rows with their products page by page, narrowed by
+// category, type or text; deleting a product's stock, printing and exporting ticked rows.
+#pragma once
+
+#include "shell/kit/list_window.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+namespace jx::kit {
+class IdTreeView;
+}
+
+namespace jx::stock {
+// 小计: cost price × quantity, exact decimal, "%10.2f"; a missing or non-number value counts 0.
+QString stockSubtotal(const QString& price, const QString& quantity);
+jx::lists::PagedListSetup companyStockSetup(std::function<QString()> company, std::function<QString()> companyName);
+}  // namespace jx::stock
+
+class TJGongSiKuCunGuanLi : public jx::kit::ListWindow {
+  Q_OBJECT
+
+ public:
+  explicit TJGongSiKuCunGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  jx::kit::IdTreeView* TreeView1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;  // text search
+  QComboBox* ComboBox1 = nullptr;       // type
+  QAction* ShanChu = nullptr;           // popup "删除产品库存"
+
+  void TreeView1Change();
+  void ComboBox1Change();
+  void SpeedButton1Click();
+  void deleteStock();  // "删除产品库存"
+
+ private:
+  void ChuShiTimer();  // the tree, then the list's own start
+};

@@ -1,0 +1,323 @@
+// The product short code, the product dialog, the product list and company stock, driven as an
+// operator would against jx-server in-process (SQLite; PostgreSQL when JX_TEST_PG is set).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "shell/kit/tree_editor.h"
+#include "shell/kit/tree_view.h"
+#include "stock/products/TJChanPinXiangXiXinXi.h"
+#include "stock/products/TJChanPinXinXiGuanLi.h"
+#include "stock/products/short_code.h"
+#include "stock/public/product_page.h"
+#include "stock/stock_list/TJGongSiKuCunGuanLi.h"
+#include "tests/shell/kit/kit_fixture.h"
+
+namespace {
+
+TEST(HuoQuJianMa, LevelOneInitialsEverythingElseAsItIs) {
+  struct Case { const char* name; const char* want; };
+  const Case cases[] = {
+      {"啊澳芭怖", "AABB"},          // both ends of A and B (B0A1, B0C4, B0C5, B2C0)
+      {"祸击哦座", "HJOZ"},          // H ends at BBF6, J starts at BBF7, O, the last level-1 character
+      {"可口可乐500ml", "KKKL500ml"},  // Latin letters and digits unchanged, case kept
+      {"亍盃", "亍盃"},              // level 2 and GBK-only characters stay
+      {"（大）", "（D）"},            // full-width symbols stay
+      {"张三丰 A-1", "ZSF A-1"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jx::stock::HuoQuJianMa(QString::fromUtf8(c.name)), QString::fromUtf8(c.want)) << c.name;
+  // Outside the code page: one "?" per UTF-16 unit.
+  EXPECT_EQ(jx::stock::HuoQuJianMa(QString::fromUtf8("茶😀")), "C??");
+  // No ranges for I, U and V: the gaps between H/J, T/W and W/X are whole.
+  EXPECT_EQ(jx::stock::initialOfGbkCode(0xBBF6), 'H');
+  EXPECT_EQ(jx::stock::initialOfGbkCode(0xBBF7), 'J');
+  EXPECT_EQ(jx::stock::initialOfGbkCode(0xCDD9), 'T');
+  EXPECT_EQ(jx::stock::initialOfGbkCode(0xCDDA), 'W');
+  EXPECT_EQ(jx::stock::initialOfGbkCode(0xB0A0), 0);
+  EXPECT_EQ(jx::stock::initialOfGbkCode(0xD7FA), 0);
+}
+
+class ProductWindows : public jx::kit::testing::KitServerTest {
+ protected:
+  void SetUp() override {
+    KitServerTest::SetUp();
+    if (IsSkipped()) return;
+    ctx_.jx.GS_MingCheng = "分店";
+    ctx_.jx.CaoZuoYuanID = "CZ001";
+    exec("insert into XSYW_ChanPinLeiBieXiangXi_SJB (PID,LB_GongSiID,LB_MingCheng) values ('0','GS000002','饮料')");
+    drinks_ = scalar("select ID from XSYW_ChanPinLeiBieXiangXi_SJB where LB_MingCheng='饮料'");
+  }
+  void product(const QString& number, const QString& name, const QString& company = "GS000002",
+               const QString& type = "销售产品", const QString& price = "2.50") {
+    exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_JianMa,"
+         "CP_XiaoShouJia,CP_JinHuoJia,CP_ShuLiang,CP_RiQi) values (:g,:n,:c,:t,:m,'',:p,'1.25','0','2026-12-01')",
+         {{"g", company}, {"n", number}, {"c", drinks_}, {"t", type}, {"m", name}, {"p", price}});
+  }
+  void stock(const QString& company, const QString& number, const QString& qty) {
+    exec("insert into XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID,KC_BianHaoID,KC_ShuLiang,KC_ShiJian) values (:g,:n,:q,'2026-12-01 10:00:00')",
+         {{"g", company}, {"n", number}, {"q", qty}});
+  }
+  // Answers the next modal tree picker by choosing the node named `name`.
+  void pickCategoryWhenAsked(const QString& name) {
+    QTimer::singleShot(0, [name] {
+      auto* picker = qobject_cast<jx::kit::TreePicker*>(QApplication::activeModalWidget());
+      ASSERT_NE(picker, nullptr);
+      const auto found = picker->tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+      ASSERT_FALSE(found.isEmpty());
+      picker->tree->setCurrentItem(found.first());
+      picker->chooseButton->click();
+    });
+  }
+  QPointer<TJChanPinXiangXiXinXi> openDialog(const QString& mode, const QString& number = {}) {
+    QPointer<TJChanPinXiangXiXinXi> d = new TJChanPinXiangXiXinXi(ctx_);
+    d->Var_GongNeng = mode;
+    if (mode != "1") d->Edit1->setText(number);
+    d->show();
+    ctx_.clock.advance(200);
+    return d;
+  }
+  QString drinks_;
+};
+
+TEST_P(ProductWindows, AddingProposesNumbersFormatsPricesAndKeepsTheCategoryForTheNextAdd) {
+  auto d = openDialog("1");
+  EXPECT_EQ(d->windowTitle(), "产品信息添加");
+  EXPECT_EQ(d->Edit1->text(), "CP000001");
+  d->Edit2->setText("可口可乐");
+  EXPECT_EQ(d->Edit3->text(), "KKKL");
+  d->Edit4->setText("12");
+  d->Edit5->setText("12.5");
+  d->Edit6->setText("05");
+  pickCategoryWhenAsked("饮料");
+  d->saveButton->click();  // no category yet: the chooser opens
+  EXPECT_EQ(ui_->shown.front().text, "请选择产品类别");
+  EXPECT_EQ(d->Edit8->text(), "饮料");
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "产品信息添加成功");
+  EXPECT_EQ(rows("select CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_MingCheng,CP_JianMa,CP_XiaoShouJia,CP_JinHuoJia,CP_XiaXian,CP_JiFen,CP_ShuLiang,CP_LeiXing "
+                 "from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB"),
+            QStringList{"GS000002|CP000001|" + drinks_ + "|可口可乐|KKKL|12.00|12.50|5|0|0|"});
+  ASSERT_EQ(ctx_.logs.size(), 1u);
+  EXPECT_EQ(ctx_.logs[0].QingKuang, "添加产品信息");
+
+  // "连续添加": the dialog stays with the category and proposes the next number.
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->Edit8->text(), "饮料");
+  EXPECT_EQ(d->Edit1->text(), "CP000002");
+  EXPECT_EQ(d->Edit4->text(), "0");
+  EXPECT_EQ(d->ComboBox2->currentIndex(), -1);
+  d->Edit1->setText("CP000001");
+  d->Edit2->setText("雪碧");
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "当前产品编号已存在");
+  d->Edit1->setText("CP000009");
+  d->Edit4->setText("1.2.3");  // the boxes take digits and points; a doubled point stops the save
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "零售价不是有效的数字");
+  EXPECT_EQ(scalar("select count(CP_ID) from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB"), "1");
+  d->close();
+}
+
+TEST_P(ProductWindows, ChangingKeepsTheCategoryAndALostCategoryMustBeChosenAgain) {
+  product("CP000001", "可乐");
+  exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_MingCheng,CP_XiaoShouJia,CP_JinHuoJia,CP_XiaXian,CP_JiFen) "
+       "values ('GS000002','CP000002','999','旧品','1','1','0','0')");
+  auto d = openDialog("2", "CP000001");
+  EXPECT_EQ(d->windowTitle(), "产品信息修改");
+  EXPECT_EQ(d->Edit8->text(), "饮料");
+  EXPECT_FALSE(d->Edit1->isEnabled());
+  EXPECT_FALSE(d->Edit9->isEnabled());
+  d->Edit2->setText("百事可乐");
+  d->Edit6->setText("3");
+  d->Edit7->setText("10");
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "产品信息修改成功");
+  EXPECT_EQ(rows("select CP_LeiBieID,CP_MingCheng,CP_JianMa,CP_XiaoShouJia from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000001'"),
+            QStringList{drinks_ + "|百事可乐|BSKL|2.50"});
+  ctx_.clock.advance(0);
+
+  auto lost = openDialog("2", "CP000002");
+  EXPECT_EQ(lost->Edit8->text(), "");
+  QTimer::singleShot(0, [] {
+    if (auto* picker = qobject_cast<jx::kit::TreePicker*>(QApplication::activeModalWidget())) picker->giveUpButton->click();
+  });
+  lost->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "请选择产品类别");
+  EXPECT_EQ(scalar("select CP_LeiBieID from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000002'"), "999");
+  lost->close();
+
+  auto view = openDialog("0", "CP000001");
+  EXPECT_EQ(view->windowTitle(), "产品详细信息");
+  EXPECT_TRUE(view->saveButton->isHidden());
+  view->close();
+}
+
+class ProductListTest : public ProductWindows {
+ protected:
+  TJChanPinXinXiGuanLi* openList() {
+    auto* w = new TJChanPinXinXiGuanLi(ctx_);
+    w->openDetails = [this](const QString& mode, const QString& number) { opened << mode + ":" + number; };
+    w->show();
+    ctx_.clock.advance(300);
+    return w;
+  }
+  QStringList opened;
+};
+
+TEST_P(ProductListTest, SearchesFilterTheOwnCompanyAndKeepThePage) {
+  for (int i = 1; i <= 41; ++i) product(QString("CP%1").arg(i, 6, 10, QChar('0')), i % 2 ? "可乐" : "雪碧-柠檬");
+  product("CP900000", "可乐", "GS000003");  // another company's
+  ctx_.jx.Xing_shu = 20;
+  std::unique_ptr<TJChanPinXinXiGuanLi> w(openList());
+  auto& l = *w->list();
+  EXPECT_EQ(l.statusLine()->text(), "系统提示：共有 41 条产品信息，合计：3 页，每页 20 条。 ");
+  l.lastButton()->click();
+  EXPECT_EQ(l.listView()->topLevelItemCount(), 1);
+
+  w->Edit1->setText("a-b");
+  w->SpeedButton7->click();
+  EXPECT_EQ(ui_->shown.back().title, "警告");
+  EXPECT_EQ(ui_->shown.back().text, "输入有非法字符");
+
+  // 21 products named 可乐: the search keeps page 3, which is empty although rows were found.
+  w->Edit1->setText("可乐");
+  w->SpeedButton7->click();
+  EXPECT_EQ(l.statusLine()->text(), "系统提示：系统共查询到 21 条产品信息，合计：2 页，每页20 条。 ");
+  EXPECT_EQ(l.state().current, 3);
+  EXPECT_EQ(l.listView()->topLevelItemCount(), 0);
+  l.firstButton()->click();
+  EXPECT_EQ(l.listView()->topLevelItemCount(), 20);
+  EXPECT_EQ(l.cell(0, "CP_XiaoShouJia"), "2.50");
+
+  // The advanced search: the name whole, the type exactly.
+  w->Edit2->setText("雪碧-柠檬");
+  w->SpeedButton14->click();
+  EXPECT_EQ(l.state().rowCount, 20);
+  w->SpeedButton3->click();
+  w->ComboBox2->setEditText("服务项目");
+  w->SpeedButton14->click();
+  EXPECT_EQ(l.state().rowCount, 0);
+}
+
+TEST_P(ProductListTest, DeleteIsRefusedWhileAnyCompanyHoldsStockAndOtherwiseRemovesTheRow) {
+  product("CP000001", "可乐");
+  product("CP000002", "雪碧");
+  stock("GS000003", "CP000001", "0");
+  exec("insert into GG_GongGongTuPian_SJB (TP_LeiBieID) values ('CP000002')");
+  std::unique_ptr<TJChanPinXinXiGuanLi> w(openList());
+  auto& l = *w->list();
+  auto select = [&](const QString& number) {
+    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
+      if (l.cell(r, "CP_BianHao") == number) l.listView()->setCurrentItem(l.listView()->topLevelItem(r));
+  };
+  select("CP000001");
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "当前产品还有库存，不能进行删除操作");
+  select("CP000002");
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "产品信息删除成功");
+  EXPECT_EQ(scalar("select count(CP_ID) from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000002'"), "0");
+  EXPECT_EQ(scalar("select count(TP_ID) from GG_GongGongTuPian_SJB"), "0");
+  EXPECT_EQ(l.listView()->topLevelItemCount(), 1);
+  EXPECT_TRUE(ctx_.checks.contains("产品信息管理/删除"));
+  EXPECT_EQ(scalar("select JL_CaoZuoQingKuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoLeiBie='产品信息管理'"), "删除产品信息");
+
+  select("CP000001");
+  w->button("修改")->click();
+  w->button("详细")->click();
+  EXPECT_EQ(opened, (QStringList{"2:CP000001", "0:CP000001"}));
+}
+
+TEST_P(ProductWindows, CompanyStockListsOwnRowsWithSubtotalsAndDeletesOnlyTheOwnRow) {
+  product("CP000001", "可乐");
+  product("CP000002", "茶", "GS000001", "服务项目");
+  stock("GS000002", "CP000001", "3");
+  stock("GS000003", "CP000001", "8");
+  stock("GS000002", "CP000002", "2.5");
+  stock("GS000002", "CP404404", "7");  // no product row
+  std::unique_ptr<TJGongSiKuCunGuanLi> w(new TJGongSiKuCunGuanLi(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto& l = *w->list();
+  EXPECT_EQ(w->windowTitle(), "公司库存管理");
+  EXPECT_EQ(l.statusLine()->text(), "系统提示：当前《分店》共有 3 产品库存信息，合计：1 页，每页20 条。 ");
+  EXPECT_EQ(w->TreeView1->topLevelItemCount(), 1);
+  QStringList shown;
+  for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
+    shown << l.cell(r, "KC_BianHaoID") + "|" + l.cell(r, "CP_JinHuoJia") + "|" + l.cell(r, "KC_ShuLiang") + "|" + l.cell(r, "XiaoJi");
+  EXPECT_EQ(shown, (QStringList{"CP404404|0.00|7|0.00", "CP000002|1.25|2.5|3.13", "CP000001|1.25|3|3.75"}));
+  if (const QString dir = qEnvironmentVariable("JX_TEST_SHOTS"); !dir.isEmpty()) {  // a picture for a look by eye
+    w->resize(1366, 700);
+    w->grab().save(dir + "/company_stock.png");
+  }
+
+  w->ComboBox1->setCurrentText("服务项目");
+  EXPECT_EQ(l.state().rowCount, 1);
+  w->Edit1->setText("");
+  w->SpeedButton1->click();  // warns, then finds every row that has a product
+  EXPECT_EQ(ui_->shown.back().text, "请输入查询信息");
+  EXPECT_EQ(l.state().rowCount, 2);
+
+  l.listView()->setCurrentItem(l.listView()->topLevelItem(1));  // CP000001 (newest first)
+  ASSERT_EQ(l.cell(1, "KC_BianHaoID"), "CP000001");
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->ShanChu->trigger();
+  EXPECT_EQ(ui_->lastText(), "库存信息删除成功,");
+  EXPECT_EQ(rows("select KC_GongSiID from XSYW_ChanPinKuCunQingKuang_SJB where KC_BianHaoID='CP000001'"), QStringList{"GS000003"});
+  EXPECT_TRUE(ctx_.checks.contains("公司库存管理/删除"));
+}
+
+TEST_P(ProductWindows, TheProductPageFeedsTheGridAsEachDocumentWants) {
+  product("CP000001", "可乐");
+  product("CP000002", "雪碧", "GS000002", "公司礼品");
+  stock("GS000002", "CP000001", "3");
+  stock("GS000003", "CP000001", "8");
+  stock("GS000003", "CP000002", "4");
+  for (auto member : {jx::stock::ProductPageMember::StockIn, jx::stock::ProductPageMember::StockTaking}) {
+    const bool stockIn = member == jx::stock::ProductPageMember::StockIn;
+    SCOPED_TRACE(stockIn ? "stock-in" : "stock-taking");
+    QWidget window;
+    jx::stock::ProductPage page(jx::stock::productPageSetup(member, [] { return QStringLiteral("GS000002"); }), ctx_, &window, &window);
+    jx::kit::LineGridSetup gs{QStringList{"编号", "名称", "规格", "单位", "数量", "单价", "合计", "说明", "类型"}};
+    gs.addedQuantityFromStock = !stockIn;
+    jx::kit::LineGrid grid(gs, &window);
+    QObject::connect(&page, &jx::stock::ProductPage::productPicked, &grid,
+                     [&grid](const jx::kit::GridProduct& p) { grid.TianJiaChanPin(p); });
+    window.show();
+    ctx_.clock.advance(300);
+    // The stock-in lists every product once per stock row of any company (and once without);
+    // the stock-taking only the own company's rows.
+    EXPECT_EQ(page.list()->state().rowCount, stockIn ? 3 : 1);
+    EXPECT_EQ(page.TreeView1->topLevelItemCount(), 1);
+
+    page.Edit8->setText("CP000002");
+    page.SpeedButton13->click();
+    EXPECT_EQ(grid.model().cell(1, jx::kit::kCode), stockIn ? "CP000002" : "");  // a single hit goes in by itself
+    page.Edit8->setText("可乐");
+    page.SpeedButton13->click();
+    ASSERT_EQ(page.list()->listView()->topLevelItemCount(), stockIn ? 2 : 1);
+    page.list()->listView()->setCurrentItem(page.list()->listView()->topLevelItem(0));
+    page.SpeedButton17->click();
+    const int line = stockIn ? 2 : 1;
+    EXPECT_EQ(grid.model().cell(line, jx::kit::kCode), "CP000001");
+    EXPECT_EQ(grid.model().cell(line, jx::kit::kPrice), "1.25");
+    EXPECT_EQ(grid.model().cell(line, jx::kit::kQuantity), stockIn ? "1" : "3");
+    page.SpeedButton17->click();  // already on a line: selected, not added twice
+    EXPECT_EQ(grid.model().cell(line + 1, jx::kit::kCode), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ProductWindows, ::testing::ValuesIn(jx::test::backendKinds()));
+INSTANTIATE_TEST_SUITE_P(Backends, ProductListTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
