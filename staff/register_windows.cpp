@@ -1,8 +1,11 @@
 #include "staff/register_windows.h"
 
 #include "shell/kit/window_registry.h"
+#include "staff/TJGongSiBuMenGuanLi.h"
 #include "staff/payroll/register_payroll.h"
 
 void registerStaffWindows() {
+  jx::shell::registerWindow(QStringLiteral("公司部门管理"),
+                            [](jx::kit::ClientContext& ctx) { return new TJGongSiBuMenGuanLi(ctx); });
   registerPayrollWindows();
 }

@@ -206,6 +206,7 @@ bool ChooserDialog::fill(const jx::lists::Condition& where) {
   for (ds.First(); !ds.Eof(); ds.Next()) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, QString::number(++n));
+    if (setup_.checkBoxes) item->setCheckState(0, Qt::Unchecked);
     for (size_t i = 0; i < fields.size(); ++i)
       if (fields[i] >= 0)
         item->setText(static_cast<int>(i) + 1, jx::lists::formatCell(ds.Fields(fields[i]).AsString(), setup_.columns[i].format));

@@ -55,6 +55,8 @@ struct ChooserSetup {
   std::function<QString(const QHash<QString, QString>& row)> refuse;
   // The close box (and Escape) leaves like "放弃"; without it only a choice or "放弃" leave.
   bool closeBox = false;
+  // A check box on every row of a simple chooser; ticks play no part in the choice.
+  bool checkBoxes = false;
   // Shown after GengXin_Data when a load or search fails; empty: none.
   QString failureWarning;
   // Paged: the identity that PageShowOne pages by, newest first (`orderBy`, key desc when

@@ -174,6 +174,7 @@ DetailsDialog::DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig co
   exitButton = new QPushButton(config_.exitCaption, this);
   saveButton->setAutoDefault(false);
   exitButton->setAutoDefault(false);
+  if (!config_.continuousAdd) LianXuTianJia->hide();
   if (!config_.photoColumn.isEmpty()) {
     photoBox_ = new PhotoBox(config_.photoSize, [this] { DaoRuTuPian(); }, this);
     importButton_ = new QPushButton(QStringLiteral("导入图片"), this);
@@ -425,12 +426,13 @@ void DetailsDialog::save() {
 }
 
 void DetailsDialog::addRecord() {
+  if (config_.askBeforeCheck && !jx::ui::question(this, kHello, config_.askAdd)) return;
   if (ChaXunXinXi()) {
     jx::ui::warning(this, kHello, config_.existsText);
     if (keyBox_) keyBox_->setFocus();
     return;
   }
-  if (!jx::ui::question(this, kHello, config_.askAdd)) return;
+  if (!config_.askBeforeCheck && !jx::ui::question(this, kHello, config_.askAdd)) return;
   auto& ds = *record_;
   lookup();  // reopened on the same select: the append goes to this table
   ds.Append();
@@ -472,11 +474,15 @@ void DetailsDialog::addRecord() {
 }
 
 void DetailsDialog::editRecord() {
-  if (!ChaXunXinXi()) {
-    jx::ui::warning(this, kHello, config_.goneText);
-    return;
+  if (config_.askBeforeCheck) {
+    if (!jx::ui::question(this, kHello, config_.askEdit)) return;
+  } else {
+    if (!ChaXunXinXi()) {
+      jx::ui::warning(this, kHello, config_.goneText);
+      return;
+    }
+    if (!jx::ui::question(this, kHello, config_.askEdit)) return;
   }
-  if (!jx::ui::question(this, kHello, config_.askEdit)) return;
   auto& ds = *record_;
   lookup();
   if (ds.IsEmpty()) {

@@ -90,6 +90,10 @@ struct DetailsDialogConfig {
   QString viewCaption, addCaption, editCaption;
   int startDelayMs = 100;   // the one-shot `ChuShi`
   bool askOnClose = true;   // "当前您正在…中，是否退出" outside view mode
+  bool continuousAdd = true;  // "连续添加" is offered
+  // The save asks its question first and only then tests that the key is free (adding) or the
+  // record still there (editing); without it the test comes first and only then the question.
+  bool askBeforeCheck = false;
   QString saveCaption = QStringLiteral("保存");
   QString exitCaption = QStringLiteral("退出");
   QString readFailText;     // shown on a failed start-up read (besides GengXin_Data); empty: none

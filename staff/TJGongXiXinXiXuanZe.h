@@ -1,0 +1,47 @@
+// "公司信息选择": picks one company of any company's operator, refusing an expired one. The
+// choice comes back in the main window's `ShuJuID` (number) and `LinShi` (name); "放弃"
+// empties both. A chooser of the kit: this file holds its description, the expiry rule and
+// the names the callers and tests use. Other folders open it through staff/public/.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "shell/kit/chooser_dialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace jx::staff {
+
+// A company whose expiry date (`GS_QiXian`, "yyyy-mm-dd") lies before `today` can no longer be
+// chosen; an empty one never expires, a company expiring today is still current. A value that
+// is not a date cannot show the company current and counts as expired.
+bool companyExpired(const QString& qiXian, const QDate& today);
+
+// Every company, number and name searched together, expired ones refused on the context's
+// clock; the running state plays no part. `context` must outlive the setup's use.
+jx::kit::ChooserSetup companyChooserSetup(jx::kit::ClientContext& context);
+
+}  // namespace jx::staff
+
+class TJGongXiXinXiXuanZe : public jx::kit::ChooserDialog {
+  Q_OBJECT
+
+ public:
+  // `context` must outlive the dialog, which frees itself on close.
+  explicit TJGongXiXinXiXuanZe(jx::kit::ClientContext& context, QWidget* parent = nullptr);
+
+  QLineEdit* const Edit1;
+  QPushButton* const SpeedButton1;  // 查询
+  QPushButton* const SpeedButton2;  // 放弃
+  QTreeWidget* const ListView1;
+  QLabel* const StatusBar1;
+
+  void FormShow() { load(); }
+  void SpeedButton1Click() { search(); }
+  void SpeedButton2Click() { giveUp(); }
+  void ListView1DblClick() { choose(); }
+};
