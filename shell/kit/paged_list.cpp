@@ -232,7 +232,7 @@ bool PagedList::run(const ListQuery& q) {
   const Condition beforeCondition = TiaoJian;
   const QString statusBefore = status_->text();
   JinYongAnNiu();
-  TiaoJian = scoped(q.condition);
+  TiaoJian = q.scoped ? scoped(q.condition) : q.condition;
   if (!setup_.paged) {
     if (loadAll()) {
       const int n = list_->topLevelItemCount();
@@ -364,6 +364,18 @@ QString PagedList::cell(int row, const QString& source) const {
     if (setup_.columns[i].source == source) return cell(row, static_cast<int>(i) + 2);
   Q_ASSERT_X(false, "PagedList::cell", "no column of that source");  // a window's own mistake
   return {};
+}
+
+void PagedList::setCell(int row, const QString& source, const QString& value) {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  if (!item) return;
+  if (source == setup_.key) {
+    item->setText(1 + kFirstSubItemColumn, value);
+    return;
+  }
+  for (size_t i = 0; i < setup_.columns.size(); ++i)
+    if (setup_.columns[i].source == source)
+      item->setText(static_cast<int>(i) + 2 + kFirstSubItemColumn, formatCell(value, setup_.columns[i].format));
 }
 
 QStringList PagedList::exportHeader() const {

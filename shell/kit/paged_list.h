@@ -54,6 +54,7 @@ struct ListColumn {
 struct ListQuery {
   Condition condition;
   std::function<QString(int n, int m, int k)> status;
+  bool scoped = true;  // false: the condition names its own company scope (or none)
 };
 
 // A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
@@ -140,6 +141,8 @@ class PagedList : public QWidget {
   // the column whose source is `source` (the key's too); untrimmed.
   QString cell(int row, int subItem) const;
   QString cell(int row, const QString& source) const;
+  // Rewrites one cell (a row refreshed from its record), formatted as the column says.
+  void setCell(int row, const QString& source, const QString& value);
   // The exported columns' values of the ticked rows, top to bottom; their captions.
   QStringList exportHeader() const;
   QStringList exportValues(int row) const;
