@@ -167,6 +167,7 @@ class PagedList : public QWidget {
   void setRowButtonsEnabled(bool on);
   void pageButtonDone(QPushButton* b);
   bool loadAll();  // the not-paged fetch
+  void colourRow(QTreeWidgetItem* item, int row) const;  // by XianShi, as recolour() does
   Condition scoped(const Condition& c) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
