@@ -42,6 +42,7 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
                   {"YG_DiZhi", QStringLiteral("地址"), 158, jx::lists::ColumnFormat::Text, false, true},
                   {"YG_ZaiZhiQingKuang", QStringLiteral("在职情况"), 68},
                   {"YG_RiQi", QStringLiteral("创建日期"), 98}},
+      .alternateOnly = true,
       .scope = [&ctx] { return jx::lists::Condition{"YG_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
       .startStatus = QStringLiteral("系统提示：当前共有 {n} 位员工信息。"),
       .printTitle = QStringLiteral("公司员工详细表"),

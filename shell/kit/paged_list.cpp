@@ -332,7 +332,7 @@ void PagedList::recolour() {
 }
 
 void PagedList::colourRow(QTreeWidgetItem* item, int row) const {
-  const bool columns = host_.columnColours();
+  const bool columns = !setup_.alternateOnly && host_.columnColours();
   const int columnCount = list_->columnCount();
   const QBrush black(Qt::black);
   for (int col = 0; col < columnCount; ++col) {

@@ -75,6 +75,7 @@ struct PagedListSetup {
   std::vector<ListColumn> columns;  // sub-items 2, 3, ...
   int highestColoured = 10;
   std::map<int, QColor> colourOverrides;  // the few windows that differ from sub-item 11 on
+  bool alternateOnly = false;  // rows alternate whatever XianShi says (the staff list)
   bool pauseAfterJump = false;  // page buttons disable themselves and wait YanChi
   bool pageSizeBox = true;
   int startDelayMs = 300;       // ChuShi

@@ -115,8 +115,12 @@ TEST_P(StaffListTest, DepartmentFilterHeadCompanySeesAllCompaniesBranchOnlyItsOw
 }
 
 TEST_P(StaffListTest, EmptyTextSearchListsTheOwnCompanyAndAVanishedDepartmentWarns) {
+  ctx_.jx.XianShi = "True";  // column colours elsewhere; this list alternates its rows regardless
   openAs("GS000002");
   EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：当前共有 2 位员工信息。");
+  auto* rows = win_->list()->listView();
+  EXPECT_EQ(rows->topLevelItem(0)->background(5).color(), QColor(0xFFFFFF));
+  EXPECT_EQ(rows->topLevelItem(1)->background(5).color(), QColor(0xF8F8FF));
   win_->query()->ComboBox1->setCurrentText("按员工姓名查询");
   win_->query()->Edit1->setText("张");
   win_->query()->Button2->click();
