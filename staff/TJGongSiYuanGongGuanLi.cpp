@@ -128,6 +128,21 @@ TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWid
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
 
+  // The row menu also carries the row refresh and the contact items, each after (联系).
+  if (QMenu* popup = actions()->popup()) {
+    auto* refresh = new QAction(QStringLiteral("更新"), popup);  // always enabled; no row: nothing
+    popup->insertAction(popup->actions().value(0), refresh);
+    connect(refresh, &QAction::triggered, this, &TJGongSiYuanGongGuanLi::GengXinRow);
+    popup->addSeparator();
+    for (QAction* contact : LianXi->actions()) {
+      QAction* item = popup->addAction(contact->text());
+      l.addRowAction(item);
+      connect(item, &QAction::triggered, this, [this, contact] {
+        if (context().functionGranted(kWindow, QStringLiteral("联系"))) contact->trigger();
+      });
+    }
+  }
+
   // Connections
   connect(&l, &jx::lists::PagedList::rowSelected, this, [this](int row) {
     if (row >= 0) number_ = list()->cell(row, kNumber).trimmed();  // kept when the selection goes

@@ -2,7 +2,9 @@
 // text search, the department tree (every company's departments; the head company sees a
 // department's staff of all companies, a branch only its own), SMS, and the QQ and e-mail links
 // refused for hostile values from the database.
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,6 +154,16 @@ TEST_P(StaffListTest, SmsAndLinksUseTheRowsValuesAndRefuseHostileOnes) {
   win_->N21Click();
   ASSERT_EQ(ui_->opened.size(), 1);
   EXPECT_EQ(ui_->opened[0].toString(), "mailto:ok@example.com");
+
+  // The row menu's e-mail item asks (联系) first.
+  QAction* mail = nullptr;
+  for (QAction* a : win_->actions()->popup()->actions())
+    if (a->text() == "发送电子邮件") mail = a;
+  ASSERT_NE(mail, nullptr);
+  ctx_.checks.clear();
+  mail->trigger();
+  EXPECT_EQ(ctx_.checks, QStringList{"公司员工管理/联系"});
+  EXPECT_EQ(ui_->opened.size(), 2);
 
   // A refused permission runs nothing.
   ctx_.grant = false;
