@@ -45,6 +45,9 @@ struct JXFields {
   QString ShuJuID, LinShi;                                   // chooser result, SMS target
   QString ShouFei_True, XiaoFei, ShiFu, FangShi, JiFen;      // checkout / password dialog
   QString MoKuaiID, FanHui, LaiDian;                         // plug-ins, caller id
+  // The department the staff dialog saves into a new or changed staff record: one value for
+  // the whole run, set by the staff list's and the dialog's department choices.
+  QString BuMenID;
   int flag = 0;         // idle seconds
   int DataShiJian = 0;  // seconds since the last data check
 };
@@ -93,6 +96,9 @@ class ClientContext {
 
   // Docks `window` as a page of the main window (DaKaiChuangKou).
   virtual void dock(QWidget* window) = 0;
+
+  // SW_DuanXin: the SMS plug-in for the number in `ShuJuID` (`LinShi` the text, may be empty).
+  virtual void sendSms() = 0;
 
   // The list settings as the lists use them.
   int rowsPerPage() { return fields().Xing_shu; }

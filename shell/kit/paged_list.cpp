@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -233,7 +234,7 @@ bool PagedList::run(const ListQuery& q) {
   const QString countBefore = countTable_;
   const QString statusBefore = status_->text();
   JinYongAnNiu();
-  TiaoJian = scoped(q.condition);
+  TiaoJian = q.scoped ? scoped(q.condition) : q.condition;
   countTable_ = q.countTable;
   if (!setup_.paged) {
     if (loadAll()) {
@@ -330,10 +331,11 @@ void PagedList::TianChongLieBiao() {
     for (int c = 0; c < columnCount; ++c) item->setText(c, texts[c]);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
+    // Coloured before it joins the view: a colour set on a shown item is a model change each.
+    colourRow(item, n - 1);
     items << item;
   }
   list_->addTopLevelItems(items);
-  recolour();
   fitColumns();
   list_->setUpdatesEnabled(true);
   emit pageLoaded();
@@ -341,19 +343,20 @@ void PagedList::TianChongLieBiao() {
 }
 
 void PagedList::recolour() {
-  const bool columns = host_.columnColours();
+  for (int r = 0; r < list_->topLevelItemCount(); ++r) colourRow(list_->topLevelItem(r), r);
+}
+
+void PagedList::colourRow(QTreeWidgetItem* item, int row) const {
+  const bool columns = !setup_.alternateOnly && host_.columnColours();
   const int columnCount = list_->columnCount();
   const QBrush black(Qt::black);
-  for (int r = 0; r < list_->topLevelItemCount(); ++r) {
-    QTreeWidgetItem* item = list_->topLevelItem(r);
-    for (int col = 0; col < columnCount; ++col) {
-      // Column 0 (the check box) goes with the row when rows alternate.
-      const QColor bg = col == 0 ? (columns ? QColor() : cellBackground(0, r, false, 0))
-                                 : cellBackground(col - kFirstSubItemColumn, r, columns, setup_.highestColoured,
-                                                  setup_.colourOverrides);
-      item->setBackground(col, bg.isValid() ? QBrush(bg) : QBrush());
-      item->setForeground(col, black);
-    }
+  for (int col = 0; col < columnCount; ++col) {
+    // Column 0 (the check box) goes with the row when rows alternate.
+    const QColor bg = col == 0 ? (columns ? QColor() : cellBackground(0, row, false, 0))
+                               : cellBackground(col - kFirstSubItemColumn, row, columns, setup_.highestColoured,
+                                                setup_.colourOverrides);
+    item->setBackground(col, bg.isValid() ? QBrush(bg) : QBrush());
+    item->setForeground(col, black);
   }
 }
 
@@ -384,6 +387,10 @@ QString PagedList::cell(int row, const QString& source) const {
 void PagedList::setCell(int row, const QString& source, const QString& value) {
   QTreeWidgetItem* item = list_->topLevelItem(row);
   if (!item) return;
+  if (source == setup_.key) {
+    item->setText(1 + kFirstSubItemColumn, value);
+    return;
+  }
   for (size_t i = 0; i < setup_.columns.size(); ++i)
     if (setup_.columns[i].source == source)
       item->setText(static_cast<int>(i) + 2 + kFirstSubItemColumn, formatCell(value, setup_.columns[i].format));
@@ -514,10 +521,27 @@ void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
   const QFontMetrics fm(view->font());
   const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
   std::vector<int> widest(view->columnCount(), 0);
+  // A page is measured text by text. Beyond it (a list that loads every row) shaping each text
+  // would cost several times the fill, so a text's width is the sum of its characters' advances,
+  // cached: never less than the shaped width, so nothing is cut.
+  constexpr int kShapedRows = 500;
+  QHash<QChar, int> advance;
+  auto summed = [&](const QString& text) {
+    int w = 0;
+    for (QChar ch : text) {
+      auto it = advance.constFind(ch);
+      if (it == advance.constEnd()) it = advance.insert(ch, fm.horizontalAdvance(ch));
+      w += *it;
+    }
+    return w;
+  };
   for (int r = 0; r < view->topLevelItemCount(); ++r) {
     const QTreeWidgetItem* item = view->topLevelItem(r);
-    for (int c = 1; c < view->columnCount(); ++c)
-      if (!view->isColumnHidden(c)) widest[c] = std::max(widest[c], fm.horizontalAdvance(item->text(c)));
+    for (int c = 1; c < view->columnCount(); ++c) {
+      if (view->isColumnHidden(c)) continue;
+      const QString text = item->text(c);
+      widest[c] = std::max(widest[c], r < kShapedRows ? fm.horizontalAdvance(text) : summed(text));
+    }
   }
   QHeaderView* header = view->header();
   int used = 0, stretchWidth = 0;

@@ -61,6 +61,7 @@ struct ListQuery {
   // This query's count table when it counts the same rows faster than the list's (e.g. the
   // stock rows alone instead of their join with products); the list's when empty.
   QString countTable = {};
+  bool scoped = true;  // false: the condition names its own company scope (or none)
 };
 
 // A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
@@ -81,6 +82,7 @@ struct PagedListSetup {
   std::vector<ListColumn> columns;  // sub-items 2, 3, ...
   int highestColoured = 10;
   std::map<int, QColor> colourOverrides;  // the few windows that differ from sub-item 11 on
+  bool alternateOnly = false;  // rows alternate whatever XianShi says (the staff list)
   bool pauseAfterJump = false;  // page buttons disable themselves and wait YanChi
   bool pageSizeBox = true;
   int startDelayMs = 300;       // ChuShi
@@ -147,8 +149,7 @@ class PagedList : public QWidget {
   // the column whose source is `source` (the key's too); untrimmed.
   QString cell(int row, int subItem) const;
   QString cell(int row, const QString& source) const;
-  // Shows `value` (as read, formatted as the column says) in row `row`'s column `source`: a row
-  // read again in place.
+  // Rewrites one cell (a row refreshed from its record), formatted as the column says.
   void setCell(int row, const QString& source, const QString& value);
   // The exported columns' values of the ticked rows, top to bottom; their captions.
   QStringList exportHeader() const;
@@ -174,6 +175,7 @@ class PagedList : public QWidget {
   void setRowButtonsEnabled(bool on);
   void pageButtonDone(QPushButton* b);
   bool loadAll();  // the not-paged fetch
+  void colourRow(QTreeWidgetItem* item, int row) const;  // by XianShi, as recolour() does
   Condition scoped(const Condition& c) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

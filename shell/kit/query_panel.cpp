@@ -55,11 +55,16 @@ QueryOutcome rangeQuery(const QueryPanelSetup& s, const QDate& from, const QDate
 
 QueryOutcome textQuery(const QueryPanelSetup& s, bool exact, int choice, const QString& typed) {
   const QString t = typed.trimmed();
-  if (t.isEmpty()) return refusal(s.emptyText);
+  if (t.isEmpty() && !s.emptyListsAll) return refusal(s.emptyText);
   for (QChar c : s.refusedCharacters)
     if (t.contains(c)) return refusal(QStringLiteral("输入有非法字符"), QStringLiteral("警告"));
   const auto& choices = exact ? s.exact : s.fuzzy;
   if (choice < 0 || choice >= static_cast<int>(choices.size())) return refusal(QStringLiteral("请选择查询条件"));
+  if (t.isEmpty()) {
+    QueryOutcome all;
+    all.query.status = statusFrom(exact ? s.exactStatus : s.fuzzyStatus);
+    return all;
+  }
   QStringList tests;
   for (const QString& column : choices[choice].columns)
     tests << (exact ? column + QStringLiteral("=:t") : likeTest(column, QStringLiteral("t")));

@@ -38,6 +38,7 @@ struct QueryPanelSetup {
   std::vector<TextChoice> fuzzy;    // LIKE '%text%', the text taken literally
   std::vector<TextChoice> exact;    // equal to the text; with items, "精确查询" and "模糊查询"
   QString emptyText = QStringLiteral("请输入查询信息");  // nothing typed
+  bool emptyListsAll = false;       // nothing typed is no refusal: the text query lists every row
   QString refusedCharacters;        // typed text holding one is refused ("输入有非法字符")
   // Status lines (statusFrom patterns: {n} {m} {k}, {day}, {from}, {to}).
   QString dayStatus, rangeStatus, exactStatus, fuzzyStatus;

@@ -47,6 +47,7 @@ class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::Client
   void dock(QWidget* window) override { DaKaiChuangKou(window); }
   jx::localdb::LocalDatabase& printStaging() override;
   void printRequest() override;
+  void sendSms() override { SW_DuanXin(); }
 
   // ---- Shared operations (parameterless: set fields first, read fields after)
   void GO_Data();

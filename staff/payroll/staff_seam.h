@@ -1,5 +1,4 @@
-// The two staff pieces payroll windows use, behind one seam until the staff folder's public
-// chooser and staff dialog are on main: pick a staff member (ShuJuID and LinShi of the
+// The two staff pieces payroll windows use: pick a staff member (ShuJuID and LinShi of the
 // context, as every chooser answers) and show one staff member's record.
 #pragma once
 

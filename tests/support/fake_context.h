@@ -80,6 +80,8 @@ class FakeContext : public jx::kit::ClientContext {
     printed << jx.ShuJu1;
     if (onPrint) onPrint();
   }
+  QStringList smsTo;  // ShuJuID of every SMS request
+  void sendSms() override { smsTo << jx.ShuJuID; }
 
  private:
   struct Pending {

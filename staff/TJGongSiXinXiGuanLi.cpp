@@ -1,0 +1,176 @@
+// The company list: its description for the kit's list window and its own actions.
+#include "staff/TJGongSiXinXiGuanLi.h"
+
+#include <QTreeWidget>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/window_registry.h"
+#include "staff/TJGongSijiBenXinXi.h"
+
+namespace {
+
+const QString kWindow = QStringLiteral("公司信息管理");
+const QString kHello = QStringLiteral("您好");
+const QString kHeadCompany = QStringLiteral("GS000001");
+const QString kTable = QStringLiteral("XTWH_GongSiJiBenXinXi_SJB");
+const QString kNumber = QStringLiteral("GS_GongSiID");
+
+// The searchable columns: the exact search compares all nine, the fuzzy one the chosen one.
+const std::pair<const char*, const char*> kSearches[] = {
+    {"按公司编号查询", "GS_GongSiID"}, {"按公司名称查询", "GS_MingCheng"}, {"按公司简称查询", "GS_JianCheng"},
+    {"按公司电话查询", "GS_DianHua"},  {"按公司传真查询", "GS_ChuanZhen"}, {"按联系人查询", "GS_LianXiRen"},
+    {"按电子信箱查询", "GS_Email"},    {"按公司QQ查询", "GS_QQ"},          {"按使用状态查询", "GS_ZhuangTai"}};
+
+jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
+  return {
+      .windowName = kWindow,
+      .countTable = kTable,
+      .key = QStringLiteral("GS_ID"),
+      .columns = {{kNumber, QStringLiteral("公司编号"), 88},
+                  {"GS_MingCheng", QStringLiteral("公司名称"), 158},
+                  {"GS_JianCheng", QStringLiteral("公司简称"), 158},
+                  {"GS_DianHua", QStringLiteral("公司电话"), 88},
+                  {"GS_ChuanZhen", QStringLiteral("公司传真"), 88},
+                  {"GS_LianXiRen", QStringLiteral("联系人"), 68},
+                  {"GS_DiZhi", QStringLiteral("公司地址"), 158, jx::lists::ColumnFormat::Text, false, true},
+                  {"GS_ZhuangTai", QStringLiteral("状态"), 68},
+                  {"GS_QiXian", QStringLiteral("期限"), 118},
+                  {"GS_RiQi", QStringLiteral("创建日期"), 118}},
+      // The start and "更新": the head company every company, a branch its own row. The queries
+      // search every company, so there is no scope.
+      .startQuery = [&ctx] {
+        jx::lists::Condition c;
+        const QString company = ctx.fields().GongSiID.trimmed();
+        if (company != kHeadCompany) c.andAlso(QStringLiteral("GS_GongSiID=:g"), {{QStringLiteral("g"), company}});
+        return jx::lists::ListQuery{c, jx::lists::statusFrom(QStringLiteral("系统提示：共有 {n} 家公司记录，合计：{m} 页，每页{k} 家。 "))};
+      },
+      .printTitle = QStringLiteral("公司信息详细表"),
+      .printQuestion = QStringLiteral("是否打印当前选择公司信息"),
+      .printTemplate = QStringLiteral("公司基本信息"),
+  };
+}
+
+jx::kit::RelatedRows detailsPane() {
+  return {QStringLiteral("公司详细信息"),
+          "select top 1 GS_GongSiID,GS_MingCheng,GS_JianCheng,GS_DianHua,GS_ChuanZhen,GS_QQ,GS_Email,GS_DiZhi,"
+          "GS_LianXiRen,GS_ShuoMing,GS_JianJie from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:n",
+          kNumber,
+          {{"GS_GongSiID", QStringLiteral("公司编号")}, {"GS_MingCheng", QStringLiteral("公司名称")},
+           {"GS_JianCheng", QStringLiteral("公司简称")}, {"GS_DianHua", QStringLiteral("公司电话")},
+           {"GS_ChuanZhen", QStringLiteral("公司传真")}, {"GS_QQ", QStringLiteral("QQ")},
+           {"GS_Email", QStringLiteral("电子信箱")}, {"GS_DiZhi", QStringLiteral("公司地址")},
+           {"GS_LianXiRen", QStringLiteral("联系人")}, {"GS_ShuoMing", QStringLiteral("说明")},
+           {"GS_JianJie", QStringLiteral("简介"), 158, jx::lists::ColumnFormat::Text, false, true}},
+          QString()};
+}
+
+}  // namespace
+
+namespace jx::staff {
+
+jx::kit::QueryPanelSetup companyQueryPanel() {
+  jx::kit::QueryPanelSetup s{
+      .tabCaption = QStringLiteral("公司查询"),
+      .dateColumn = "GS_RiQi",
+      .emptyText = QStringLiteral("请输入要查询的信息"),
+      .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 家公司，合计：{m} 页，每页 {k} 家公司。 "),
+      .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 家公司信息，合计：{m} 页，每页 {k} 家。 "),
+      .exactStatus = QStringLiteral("系统提示：系统共查询到 {n} 家公司信息，合计：{m} 页，每页 {k} 家。 "),
+      .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 家公司信息，合计：{m} 页，每页 {k} 家。 "),
+  };
+  QStringList all;
+  for (const auto& [caption, column] : kSearches) {
+    s.fuzzy.push_back({QString::fromUtf8(caption), {QString::fromLatin1(column)}});
+    all << QString::fromLatin1(column);
+  }
+  s.exact = {{QStringLiteral("全精确方式查询"), all}};
+  return s;
+}
+
+QString companyDeleteRefusal(const QString& number) {
+  return number.trimmed() == kHeadCompany ? QStringLiteral("当前公司为系统默认，不能进行删除操作") : QString();
+}
+
+void addCompanyDeleteStep(jx::remote::TBatch& batch, const QString& id, const QString& number) {
+  jx::remote::TParams p;
+  p.set(QStringLiteral("i"), id.trimmed());
+  p.set(QStringLiteral("n"), number.trimmed());
+  batch.execute(QStringLiteral("Delete from XTWH_GongSiJiBenXinXi_SJB where GS_ID=:i and not exists "
+                               "(select YG_ID from YGJBZL_YuanGongJibenXinXi_SJB where YG_GongSiID=:n)"),
+                p, 1);
+}
+
+}  // namespace jx::staff
+
+TJGongSiXinXiGuanLi::TJGongSiXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, {listSetup(ctx), jx::staff::companyQueryPanel(), {}, {detailsPane()}}, parent) {
+  setObjectName(QStringLiteral("TJGongSiXinXiGuanLi"));
+  openCompanyDialog = openCompanyDetails;
+  auto& l = *list();
+  auto own = [this](const char* text, bool row, void (TJGongSiXinXiGuanLi::*run)()) {
+    return jx::kit::ListAction{QString::fromUtf8(text), QString(), QString::fromUtf8(text), row,
+                               [this, run] { (this->*run)(); }};
+  };
+  setActions({
+      jx::kit::refreshAction(l),
+      own("添加", false, &TJGongSiXinXiGuanLi::ToolButton2Click),
+      own("修改", true, &TJGongSiXinXiGuanLi::ToolButton3Click),
+      own("删除", true, &TJGongSiXinXiGuanLi::ToolButton6Click),
+      jx::kit::exportAction(l, this),
+      jx::kit::printAction(l, this),
+      jx::kit::exitAction(this),
+  });
+}
+
+void TJGongSiXinXiGuanLi::ToolButton2Click() {
+  if (openCompanyDialog) openCompanyDialog(context(), this, QStringLiteral("1"), QString());
+  list()->GengXin();
+}
+
+void TJGongSiXinXiGuanLi::ToolButton3Click() {
+  if (openCompanyDialog) openCompanyDialog(context(), this, QStringLiteral("2"), selected(kNumber));
+  list()->GengXin();
+}
+
+void TJGongSiXinXiGuanLi::ToolButton6Click() {
+  const int row = list()->selectedRow();
+  if (row < 0) return;
+  const QString number = selected(kNumber);
+  const QString refusal = jx::staff::companyDeleteRefusal(number);
+  if (!refusal.isEmpty()) {
+    jx::ui::warning(this, kHello, refusal);
+    return;
+  }
+  if (!jx::ui::question(this, kHello,
+                        QStringLiteral("是否确定删除编号：《") + number + QStringLiteral("》公司信息") + "\r" +
+                            QStringLiteral("注意：在删除之前请确定是否已删除当前公司其它信息。")))
+    return;
+  const QString failed = QStringLiteral("公司资料删除失败");
+  bool hasStaff = false;
+  const bool read = jx::kit::runOrReport(context(), [&] {
+    jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
+    ds.CommandText = QStringLiteral("select top 1 YG_ID from YGJBZL_YuanGongJibenXinXi_SJB where YG_GongSiID=:n");
+    ds.Params.set(QStringLiteral("n"), number);
+    ds.Open();
+    hasStaff = !ds.IsEmpty();
+  }, this, failed);
+  if (!read) return;
+  if (hasStaff) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前公司还有员工存在，请先删除员工信息,"));
+    return;
+  }
+  jx::remote::TBatch batch(context().connection(), QStringLiteral("SQL"));
+  jx::staff::addCompanyDeleteStep(batch, selected(QStringLiteral("GS_ID")), number);
+  const jx::kit::LogEntry log{QStringLiteral("公司基本信息"), QStringLiteral("删除公司信息"), QStringLiteral("删除成功"),
+                              QStringLiteral("删除编号：") + number};
+  if (!jx::kit::commitWithLog(context(), batch, log, this, failed, false)) return;
+  delete list()->listView()->takeTopLevelItem(row);
+  jx::ui::information(this, kHello, QStringLiteral("公司资料删除成功,"));
+}
+
+void registerCompanyListWindow() {
+  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongSiXinXiGuanLi(ctx); });
+}

@@ -1,0 +1,44 @@
+// "公司信息管理": the companies page by page (the head company starts with all of them, a branch
+// with its own row; the queries search every company), the selected company's details below,
+// add and change through the company dialog, delete (never the head company, never a company
+// that still has staff), export and print. The kit's list window; this file holds its
+// description and its actions.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "shell/kit/list_window.h"
+
+namespace jx::remote { class TBatch; }
+
+namespace jx::staff {
+
+jx::kit::QueryPanelSetup companyQueryPanel();
+
+// The refusal shown before any question: the head company cannot be deleted; empty otherwise.
+QString companyDeleteRefusal(const QString& number);
+// The delete as one step of `batch`: the company row, only while no staff row names the
+// company, expected to touch exactly one row (staff added meanwhile fail the batch).
+void addCompanyDeleteStep(jx::remote::TBatch& batch, const QString& id, const QString& number);
+
+}  // namespace jx::staff
+
+class TJGongSiXinXiGuanLi : public jx::kit::ListWindow {
+  Q_OBJECT
+
+ public:
+  // `ctx` must outlive the window.
+  explicit TJGongSiXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  // The company dialog ("1" add, "2" change, with the company number), shown modally.
+  std::function<void(jx::kit::ClientContext&, QWidget*, const QString& mode, const QString& number)> openCompanyDialog;
+
+  void ToolButton2Click();  // 添加
+  void ToolButton3Click();  // 修改
+  void ToolButton6Click();  // 删除
+};
+
+// Hooks the company list into the menu command "公司信息管理".
+void registerCompanyListWindow();

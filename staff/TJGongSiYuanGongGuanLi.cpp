@@ -1,0 +1,260 @@
+// The staff list: its description for the kit's list window and its own actions.
+#include "staff/TJGongSiYuanGongGuanLi.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "platform/plugin/prompts.h"
+#include "platform/plugin/telephony_channel.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/tree_view.h"
+#include "shell/kit/window_registry.h"
+#include "staff/TJGongSiYuanGongXiangXi.h"
+#include "staff/staff_contact.h"
+
+namespace {
+
+const QString kWindow = QStringLiteral("公司员工管理");
+const QString kHello = QStringLiteral("您好");
+const QString kHeadCompany = QStringLiteral("GS000001");
+const QString kTable = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+const QString kNumber = QStringLiteral("YG_YuanGongID");
+
+jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
+  return {
+      .windowName = kWindow,
+      .paged = false,
+      .countTable = kTable,
+      .key = QStringLiteral("YG_ID"),
+      .columns = {{kNumber, QStringLiteral("编号"), 88},
+                  {"YG_XingMing", QStringLiteral("姓名"), 68},
+                  {"YG_XingBie", QStringLiteral("性别"), 36},
+                  {"YG_MinZu", QStringLiteral("民族"), 36},
+                  {"YG_DianHua", QStringLiteral("电话"), 88},
+                  {"YG_ShouJi", QStringLiteral("手机"), 98},
+                  {"YG_QQ", QStringLiteral("QQ"), 68},
+                  {"YG_Email", QStringLiteral("信箱"), 98},
+                  {"YG_ShenFenZheng", QStringLiteral("身份证号"), 118},
+                  {"YG_DiZhi", QStringLiteral("地址"), 158, jx::lists::ColumnFormat::Text, false, true},
+                  {"YG_ZaiZhiQingKuang", QStringLiteral("在职情况"), 68},
+                  {"YG_RiQi", QStringLiteral("创建日期"), 98}},
+      .alternateOnly = true,
+      .scope = [&ctx] { return jx::lists::Condition{"YG_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
+      .startStatus = QStringLiteral("系统提示：当前共有 {n} 位员工信息。"),
+      .printTitle = QStringLiteral("公司员工详细表"),
+      .printQuestion = QStringLiteral("是否打印当前选择公司员工信息"),
+      .printTemplate = QStringLiteral("公司员工详细"),
+  };
+}
+
+jx::plugin::Prompts prompts(QWidget* parent) {
+  jx::plugin::Prompts p;
+  p.warning = [parent](const QString& t, const QString& x) { jx::ui::warning(parent, t, x); };
+  p.information = [parent](const QString& t, const QString& x) { jx::ui::information(parent, t, x); };
+  p.question = [parent](const QString& t, const QString& x) { return jx::ui::question(parent, t, x); };
+  return p;
+}
+
+}  // namespace
+
+namespace jx::staff {
+
+jx::kit::QueryPanelSetup staffQueryPanel() {
+  return {
+      .tabCaption = QStringLiteral("员工查询"),
+      .dateColumn = "YG_RiQi",
+      .fuzzy = {{QStringLiteral("按员工编号查询"), {kNumber}},
+                {QStringLiteral("按员工姓名查询"), {"YG_XingMing"}},
+                {QStringLiteral("按员工简码查询"), {"YG_JianMa"}},
+                {QStringLiteral("按员工手机查询"), {"YG_ShouJi"}},
+                {QStringLiteral("按员工电话查询"), {"YG_DianHua"}},
+                {QStringLiteral("按身份证号查询"), {"YG_ShenFenZheng"}}},
+      .emptyListsAll = true,
+      .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 位公司员工信息。"),
+      .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 位员工信息。"),
+      .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 位员工信息。"),
+  };
+}
+
+jx::lists::ListQuery departmentQuery(const QString& company, const QString& departmentId, const QString& name) {
+  jx::lists::Condition c{QStringLiteral("YG_BuMenID=:b"), {{QStringLiteral("b"), departmentId}}};
+  // The head company sees a department's staff of every company.
+  if (company.trimmed() != kHeadCompany) c.andAlso(QStringLiteral("YG_GongSiID=:g"), {{QStringLiteral("g"), company.trimmed()}});
+  jx::lists::ListQuery q{c, jx::lists::statusFrom(QStringLiteral("系统提示：") + name + QStringLiteral("共有 {n} 位公司员工信息。"))};
+  q.scoped = false;
+  return q;
+}
+
+}  // namespace jx::staff
+
+TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, {listSetup(ctx), jx::staff::staffQueryPanel(), {}, {}}, parent) {
+  setObjectName(QStringLiteral("TJGongSiYuanGongGuanLi"));
+  auto& l = *list();
+  // Widgets
+  TreeView1 = new jx::kit::IdTreeView;
+  query()->PageControl1->addTab(TreeView1, QStringLiteral("部门查询"));
+  LianXi = new QMenu(this);
+  auto item = [this](const char* text, void (TJGongSiYuanGongGuanLi::*run)()) {
+    connect(LianXi->addAction(QString::fromUtf8(text)), &QAction::triggered, this, run);
+  };
+  item("拨打员工电话", &TJGongSiYuanGongGuanLi::MenuItem1Click);
+  item("拨打员工手机", &TJGongSiYuanGongGuanLi::MenuItem2Click);
+  item("联系员工QQ", &TJGongSiYuanGongGuanLi::N24Click);
+  item("发送电子邮件", &TJGongSiYuanGongGuanLi::N21Click);
+
+  // Commands
+  auto own = [this](const char* text, const char* menu, bool row, void (TJGongSiYuanGongGuanLi::*run)(),
+                    bool dbl = false) {
+    return jx::kit::ListAction{QString::fromUtf8(text), QString::fromUtf8(menu), QString::fromUtf8(text), row,
+                               [this, run] { (this->*run)(); }, dbl};
+  };
+  setActions({
+      {QStringLiteral("更新"), QString(), QString(), false, [this] {
+         list()->GengXin();
+         context().later(list()->setup().startDelayMs, this, [this] { JiaZaiBuMen(); });
+       }},
+      own("添加", "公司员工添加", false, &TJGongSiYuanGongGuanLi::TianJiaClick),
+      own("修改", "公司员工修改", true, &TJGongSiYuanGongGuanLi::XiuGaiClick),
+      own("详细", "公司员工详细", true, &TJGongSiYuanGongGuanLi::XiangXiClick, true),
+      own("联系", "", true, &TJGongSiYuanGongGuanLi::LianXiClick),
+      own("短信", "发送员工短信", true, &TJGongSiYuanGongGuanLi::DuanXinClick),
+      jx::kit::exportAction(l, this, QStringLiteral("员工信息导出")),
+      jx::kit::printAction(l, this, QStringLiteral("打印选择信息")),
+      jx::kit::exitAction(this, QStringLiteral("退出")),
+  });
+
+  // The row menu also carries the row refresh and the contact items, each after (联系).
+  if (QMenu* popup = actions()->popup()) {
+    auto* refresh = new QAction(QStringLiteral("更新"), popup);  // always enabled; no row: nothing
+    popup->insertAction(popup->actions().value(0), refresh);
+    connect(refresh, &QAction::triggered, this, &TJGongSiYuanGongGuanLi::GengXinRow);
+    popup->addSeparator();
+    for (QAction* contact : LianXi->actions()) {
+      QAction* item = popup->addAction(contact->text());
+      l.addRowAction(item);
+      connect(item, &QAction::triggered, this, [this, contact] {
+        if (context().functionGranted(kWindow, QStringLiteral("联系"))) contact->trigger();
+      });
+    }
+  }
+
+  // Connections
+  connect(&l, &jx::lists::PagedList::rowSelected, this, [this](int row) {
+    if (row >= 0) number_ = list()->cell(row, kNumber).trimmed();  // kept when the selection goes
+  });
+  connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* node) { TreeView1Change(node); });
+  context().later(l.setup().startDelayMs, this, [this] { JiaZaiBuMen(); });
+}
+
+void TJGongSiYuanGongGuanLi::JiaZaiBuMen() {
+  // Every company's departments; a branch choosing another company's finds none of its staff.
+  TreeView1->blockSignals(true);
+  TreeView1->JiaZaiShu(context(), {QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB"), QStringLiteral("ID"),
+                                   QStringLiteral("PID"), QStringLiteral("BM_MingCheng"), {}});
+  TreeView1->blockSignals(false);
+}
+
+void TJGongSiYuanGongGuanLi::TreeView1Change(QTreeWidgetItem* node) {
+  if (!node) return;
+  context().goData();
+  const QString id = jx::kit::IdTreeView::nodeId(node);
+  QString found, name;
+  jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
+  ds.CommandText = QStringLiteral("select top 1 ID,BM_MingCheng from YGJBZL_GongSiBuMenXiangXi_SJB where ID=:i");
+  ds.Params.set(QStringLiteral("i"), id);
+  if (!jx::kit::openOrReport(context(), ds)) return;
+  if (ds.IsEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前部门不存在或已删除"));
+    return;
+  }
+  found = ds.FieldByName(QStringLiteral("ID")).AsString().trimmed();
+  name = ds.FieldByName(QStringLiteral("BM_MingCheng")).AsString().trimmed();
+  context().fields().BuMenID = found;  // also the staff dialog's department from now on
+  list()->run(jx::staff::departmentQuery(context().fields().GongSiID, found, name));
+}
+
+void TJGongSiYuanGongGuanLi::TianJiaClick() {
+  openStaffDetails(context(), this, QStringLiteral("1"), QString());
+  list()->GengXin();
+}
+
+void TJGongSiYuanGongGuanLi::XiuGaiClick() {
+  openStaffDetails(context(), this, QStringLiteral("2"), number_);
+  GengXinRow();
+}
+
+void TJGongSiYuanGongGuanLi::XiangXiClick() { openStaffDetails(context(), this, QStringLiteral("0"), number_); }
+
+void TJGongSiYuanGongGuanLi::GengXinRow() {
+  const int row = list()->selectedRow();
+  if (number_.isEmpty() || row < 0) return;
+  context().goData();
+  const auto& columns = list()->setup().columns;
+  QStringList select{list()->setup().key};
+  for (const auto& c : columns) select << c.source;
+  jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
+  ds.CommandText = QStringLiteral("select top 1 ") + select.join(',') + QStringLiteral(" from ") + kTable +
+                   QStringLiteral(" where YG_YuanGongID=:n");
+  ds.Params.set(QStringLiteral("n"), number_);
+  try {
+    ds.Open();
+  } catch (const std::exception&) {
+    context().goData();  // a failed refresh leaves the row as it was
+    return;
+  }
+  if (ds.IsEmpty()) return;
+  for (const QString& source : select) list()->setCell(row, source, ds.FieldByName(source).AsString());
+}
+
+void TJGongSiYuanGongGuanLi::LianXiClick() {
+  if (list()->selectedRow() < 0) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择员工资料"));
+    return;
+  }
+  LianXi->popup(QCursor::pos());
+}
+
+void TJGongSiYuanGongGuanLi::DuanXinClick() {
+  auto& f = context().fields();
+  f.ShuJuID = selected(QStringLiteral("YG_ShouJi"));
+  f.LinShi.clear();
+  context().sendSms();
+}
+
+void TJGongSiYuanGongGuanLi::dial(bool mobile) {
+  const QString name = selected(QStringLiteral("YG_XingMing"));
+  const QString number = selected(mobile ? QStringLiteral("YG_ShouJi") : QStringLiteral("YG_DianHua"));
+  jx::plugin::confirmAndRequestDial(mobile ? jx::plugin::DialTarget::StaffMobile : jx::plugin::DialTarget::StaffPhone,
+                                    name, number, prompts(this));
+}
+
+void TJGongSiYuanGongGuanLi::MenuItem1Click() { dial(false); }
+void TJGongSiYuanGongGuanLi::MenuItem2Click() { dial(true); }
+
+void TJGongSiYuanGongGuanLi::N24Click() {
+  const auto url = jx::staff::qqChatUrl(selected(QStringLiteral("YG_QQ")));
+  if (!url) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前员工的QQ号码无效，无法发起聊天"));
+    return;
+  }
+  context().ui().openUrl(*url);
+}
+
+void TJGongSiYuanGongGuanLi::N21Click() {
+  const auto url = jx::staff::mailUrl(selected(QStringLiteral("YG_Email")));
+  if (!url) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前员工的电子信箱无效，无法发送邮件"));
+    return;
+  }
+  context().ui().openUrl(*url);
+}
+
+void registerStaffListWindow() {
+  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongSiYuanGongGuanLi(ctx); });
+}

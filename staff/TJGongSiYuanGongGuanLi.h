@@ -1,0 +1,56 @@
+// "公司员工管理": the staff of the signed-in company, not paged (each query loads every match),
+// with the day, range and text queries, a tree of every company's departments (choosing one
+// lists its staff and makes it the run's current department), the staff dialog, dialling, SMS,
+// QQ chat and e-mail, export and print. The window is the kit's list window; this file holds
+// its description and its actions.
+#pragma once
+
+#include <QString>
+
+#include "shell/kit/list_window.h"
+
+class QMenu;
+class QTreeWidgetItem;
+
+namespace jx::kit { class IdTreeView; }
+
+namespace jx::staff {
+// The query panel: calendar day, range and the six text searches (an empty text lists all).
+jx::kit::QueryPanelSetup staffQueryPanel();
+// The department query: the department's staff, of the own company unless the head company.
+jx::lists::ListQuery departmentQuery(const QString& company, const QString& departmentId, const QString& name);
+}  // namespace jx::staff
+
+class TJGongSiYuanGongGuanLi : public jx::kit::ListWindow {
+  Q_OBJECT
+
+ public:
+  // `ctx` must outlive the window.
+  explicit TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  jx::kit::IdTreeView* TreeView1 = nullptr;  // tab 部门查询
+  QMenu* LianXi = nullptr;                   // the contact menu
+  QString staffNumber() const { return number_; }  // the remembered staff number
+
+  void JiaZaiBuMen();                       // loads the department tree
+  void TreeView1Change(QTreeWidgetItem* node);
+  void TianJiaClick();
+  void XiuGaiClick();
+  void XiangXiClick();
+  void LianXiClick();   // opens the contact menu at the mouse, or warns without a row
+  void DuanXinClick();
+  void GengXinRow();    // row refresh from the remembered staff number
+  // The contact menu's items.
+  void MenuItem1Click();  // 拨打员工电话
+  void MenuItem2Click();  // 拨打员工手机
+  void N24Click();        // 联系员工QQ
+  void N21Click();        // 发送电子邮件
+
+ private:
+  void dial(bool mobile);
+
+  QString number_;
+};
+
+// Hooks the staff list into the menu command "公司员工管理".
+void registerStaffListWindow();

@@ -1,0 +1,327 @@
+// The staff member's own controls, checks and columns; everything else is the shared dialog's.
+#include "staff/TJGongSiYuanGongXiangXi.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "common/password.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/chooser_dialog.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/tree_editor.h"
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+const QString kDepartments = QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB");
+const QString kTemplates = QStringLiteral("GSCW_YuanGongGongZiMoBan_SJB");
+
+// One value of the first row of `sql` (`:v`, when it has one, bound to `value`), empty when
+// there is none.
+QString firstValue(jx::kit::ClientContext& ctx, const QString& sql, const QString& value) {
+  jx::remote::TClientDataSet ds(ctx.connection(), QStringLiteral("GOSQL"));
+  ds.CommandText = sql;
+  if (sql.contains(QStringLiteral(":v"))) ds.Params.set(QStringLiteral("v"), value);
+  ds.Open();
+  return ds.IsEmpty() ? QString() : ds.Fields(0).AsString().trimmed();
+}
+
+// Every company's templates: a staff member may be given another company's template.
+jx::kit::ChooserSetup templateChooser() {
+  jx::kit::ChooserSetup s;
+  s.title = QStringLiteral("工资模板选择");
+  s.table = kTemplates;
+  s.columns = {{QStringLiteral("MB_BianHao"), QStringLiteral("编号"), 118},
+               {QStringLiteral("MB_MingCheng"), QStringLiteral("名称"), 158},
+               {QStringLiteral("MB_ShuoMing"), QStringLiteral("说明"), 334}};
+  s.idSource = QStringLiteral("MB_BianHao");
+  s.nameSource = QStringLiteral("MB_MingCheng");
+  s.searchSources = {QStringLiteral("MB_BianHao"), QStringLiteral("MB_MingCheng")};
+  s.emptySearchWarning.clear();
+  s.closeBox = true;
+  s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 条工资模板。").arg(n); };
+  s.foundStatus = s.loadedStatus;
+  return s;
+}
+
+}  // namespace
+
+namespace jx::staff {
+
+jx::shell::DetailsDialogConfig staffDetailsConfig() {
+  jx::shell::DetailsDialogConfig c;
+  c.table = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+  c.identity = QStringLiteral("YG_ID");
+  c.keyColumn = QStringLiteral("YG_YuanGongID");
+  c.numbering = jx::shell::NumberKind::Staff;
+  c.viewCaption = QStringLiteral("公司员工详细");
+  c.addCaption = QStringLiteral("公司员工添加");
+  c.editCaption = QStringLiteral("公司员工修改");
+  c.startDelayMs = 100;
+  c.photoColumn = QStringLiteral("YG_XiangPian");
+  c.storePlaceholder = true;  // a staff member added without a photo keeps the placeholder
+  c.existsText = QStringLiteral("当前员工编号已存在");
+  c.goneText = QStringLiteral("当前公司员工不存在或已删除");
+  c.askAdd = QStringLiteral("是否添加当前员工信息");
+  c.askEdit = QStringLiteral("是否修改当前员工信息");
+  c.addFailed = QStringLiteral("公司员工信息添加失败");
+  c.addDone = QStringLiteral("公司员工信息添加成功");
+  c.editFailed = QStringLiteral("公司员工信息修改失败");
+  c.editDone = QStringLiteral("公司员工信息修改成功");
+  c.logCategory = QStringLiteral("公司员工管理");
+  c.logAddAction = QStringLiteral("添加员工信息");
+  c.logEditAction = QStringLiteral("修改员工信息");
+  return c;
+}
+
+}  // namespace jx::staff
+
+TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : DetailsDialog(ctx, jx::staff::staffDetailsConfig(), parent) {
+  setObjectName(QStringLiteral("TJGongSiYuanGongXiangXi"));
+  // Widgets
+  QWidget* group = inputGroup();
+  Edit7 = new QLineEdit(group);
+  Edit7->setEnabled(false);
+  SpeedButton6 = new QPushButton(QStringLiteral("…"), group);
+  Edit1 = new QLineEdit(group);
+  Edit2 = new QLineEdit(group);
+  Edit3 = new QLineEdit(group);
+  Edit4 = new QLineEdit(group);
+  Edit4->setEchoMode(QLineEdit::Password);
+  auto combo = [group](QStringList items = {}) {
+    auto* c = new QComboBox(group);
+    c->setEditable(true);  // any text is accepted; the items are proposals
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    return c;
+  };
+  ComboBox1 = combo({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("无指定")});
+  ComboBox2 = combo();
+  ComboBox3 = combo();
+  ComboBox4 = combo();
+  ComboBox5 = combo();
+  ComboBox6 = combo({QStringLiteral("在职"), QStringLiteral("离职"), QStringLiteral("体假")});
+  ComboBox7 = combo();
+  ComboBox13 = combo();
+  ComboBox14 = combo();
+  ComboBox15 = combo();
+  ComboBox16 = combo();
+  Memo1 = new QPlainTextEdit(group);
+  Memo1->setFixedHeight(60);
+  datetimepicker1 = new QDateEdit(group);
+  Edit6 = new QLineEdit(group);
+  Edit6->setEnabled(false);
+  SpeedButton4 = new QPushButton(QStringLiteral("…"), group);
+  for (QPushButton* b : {SpeedButton6, SpeedButton4}) b->setFixedWidth(28);
+
+  // Bindings
+  setKeyBox(Edit1, Edit2);
+  bind(QStringLiteral("YG_XingMing"), Edit2);
+  bind(QStringLiteral("YG_JianMa"), Edit3);
+  bind(QStringLiteral("YG_XingBie"), ComboBox1);
+  bind(QStringLiteral("YG_JiGuan"), ComboBox2);
+  bind(QStringLiteral("YG_MinZu"), ComboBox3);
+  bind(QStringLiteral("YG_ShenFenZheng"), ComboBox4);
+  bind(QStringLiteral("YG_DiZhi"), ComboBox5);
+  bind(QStringLiteral("YG_ZaiZhiQingKuang"), ComboBox6);
+  bind(QStringLiteral("YG_WeiXin"), ComboBox7);
+  bind(QStringLiteral("YG_DianHua"), ComboBox13);
+  bind(QStringLiteral("YG_ShouJi"), ComboBox14);
+  bind(QStringLiteral("YG_QQ"), ComboBox15);
+  bind(QStringLiteral("YG_Email"), ComboBox16);
+  bind(QStringLiteral("YG_BeiZhu"), Memo1);
+  bind(QStringLiteral("YG_RiQi"), datetimepicker1);
+
+  // Connections
+  connect(SpeedButton6, &QPushButton::clicked, this, &TJGongSiYuanGongXiangXi::SpeedButton6Click);
+  connect(SpeedButton4, &QPushButton::clicked, this, &TJGongSiYuanGongXiangXi::SpeedButton4Click);
+
+  // Layout
+  auto* grid = new QGridLayout(group);
+  auto label = [group](const char* text) { return new QLabel(QString::fromUtf8(text), group); };
+  auto withButton = [](QLineEdit* box, QPushButton* button) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    return row;
+  };
+  grid->addWidget(label("所在部门"), 0, 0);
+  grid->addLayout(withButton(Edit7, SpeedButton6), 0, 1);
+  grid->addWidget(label("员工编号"), 0, 2);
+  grid->addWidget(Edit1, 0, 3);
+  grid->addWidget(label("员工姓名"), 1, 0);
+  grid->addWidget(Edit2, 1, 1);
+  grid->addWidget(label("拼音简码"), 1, 2);
+  grid->addWidget(Edit3, 1, 3);
+  grid->addWidget(label("管理密码"), 2, 0);
+  grid->addWidget(Edit4, 2, 1);
+  grid->addWidget(label("性别"), 2, 2);
+  grid->addWidget(ComboBox1, 2, 3);
+  const std::pair<const char*, QComboBox*> pairs[] = {
+      {"员工籍贯", ComboBox2}, {"员工民族", ComboBox3}, {"身份证号", ComboBox4}, {"地址", ComboBox5},
+      {"在职情况", ComboBox6}, {"微信", ComboBox7}, {"电话", ComboBox13}, {"手机", ComboBox14},
+      {"QQ", ComboBox15}, {"信箱", ComboBox16}};
+  int at = 6;  // cells in row-major order, two label/input pairs a row
+  for (const auto& [text, box] : pairs) {
+    grid->addWidget(label(text), at / 4, at % 4);
+    grid->addWidget(box, at / 4, at % 4 + 1);
+    at += 2;
+  }
+  const int next = (at + 3) / 4;
+  grid->addWidget(label("备注"), next, 0, Qt::AlignTop);
+  grid->addWidget(Memo1, next, 1, 1, 3);
+  grid->addWidget(label("创建日期"), next + 1, 0);
+  grid->addWidget(datetimepicker1, next + 1, 1);
+  grid->addWidget(label("工资模板"), next + 1, 2);
+  grid->addLayout(withButton(Edit6, SpeedButton4), next + 1, 3);
+  grid->setColumnMinimumWidth(1, 150);
+  grid->setColumnMinimumWidth(3, 150);
+  finishLayout(new QLabel(QStringLiteral("相片 "), this));
+
+  // Title
+  setWindowTitle(QStringLiteral("公司员工详细"));
+}
+
+void TJGongSiYuanGongXiangXi::SpeedButton6Click() {
+  auto& f = context().fields();
+  // Every company's departments: a staff member may belong to another company's department.
+  jx::kit::TreePicker picker({kDepartments, QStringLiteral("ID"), QStringLiteral("PID"), QStringLiteral("BM_MingCheng"), {}},
+                             context(), {}, this);
+  picker.setWindowTitle(QStringLiteral("所在部门"));
+  f.ShuJuID.clear();
+  picker.exec();
+  if (!f.ShuJuID.isEmpty()) takeDepartment(f.ShuJuID);
+  (Var_GongNeng == "1" ? static_cast<QWidget*>(Edit1) : Edit2)->setFocus();
+}
+
+void TJGongSiYuanGongXiangXi::takeDepartment(const QString& id) {
+  QString name;
+  QString found;
+  jx::kit::runOrReport(context(), [&] {
+    jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("GOSQL"));
+    ds.CommandText = QStringLiteral("select top 1 ID,BM_MingCheng from ") + kDepartments + QStringLiteral(" where ID=:v");
+    ds.Params.set(QStringLiteral("v"), id.trimmed());
+    ds.Open();
+    if (ds.IsEmpty()) return;
+    found = ds.FieldByName(QStringLiteral("ID")).AsString().trimmed();
+    name = ds.FieldByName(QStringLiteral("BM_MingCheng")).AsString().trimmed();
+  });
+  context().fields().BuMenID = found;  // a department gone meanwhile empties both
+  Edit7->setText(name);
+}
+
+void TJGongSiYuanGongXiangXi::SpeedButton4Click() {
+  auto& f = context().fields();
+  QString count;
+  if (!jx::kit::runOrReport(context(), [&] {
+        count = firstValue(context(), QStringLiteral("select count(MB_ID) from ") + kTemplates, {});
+      }))
+    return;
+  if (count.isEmpty() || count == QStringLiteral("0")) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前公司工资模板为空"));
+    return;
+  }
+  f.ShuJuID.clear();
+  auto* chooser = new jx::kit::ChooserDialog(templateChooser(), context(), this);
+  chooser->setCaption(QStringLiteral("工资模板选择"));
+  chooser->exec();  // frees itself on close
+  if (!f.ShuJuID.isEmpty()) takeTemplate(f.ShuJuID, f.LinShi);
+}
+
+void TJGongSiYuanGongXiangXi::takeTemplate(const QString& number, const QString& name) {
+  template_ = number.trimmed();
+  Edit6->setText(name.trimmed());
+}
+
+void TJGongSiYuanGongXiangXi::QingKongShuJu() {
+  DetailsDialog::QingKongShuJu();
+  Edit4->clear();
+}
+
+void TJGongSiYuanGongXiangXi::XianShiXinXi() {
+  DetailsDialog::XianShiXinXi();
+  auto& ds = record();
+  const QString department = ds.FieldByName(QStringLiteral("YG_BuMenID")).AsString().trimmed();
+  context().fields().BuMenID = department;
+  Edit7->setText(firstValue(context(), QStringLiteral("select top 1 BM_MingCheng from ") + kDepartments +
+                                           QStringLiteral(" where ID=:v"),
+                            department));
+  template_ = ds.FieldByName(QStringLiteral("YG_GongZiMoKuai")).AsString().trimmed();
+  Edit6->setText(firstValue(context(), QStringLiteral("select top 1 MB_MingCheng from ") + kTemplates +
+                                           QStringLiteral(" where MB_BianHao=:v"),
+                            template_));
+  Edit4->clear();  // the stored password is never shown
+}
+
+void TJGongSiYuanGongXiangXi::XieRuZiDuan() {
+  auto& ds = record();
+  // Written only when typed, and only as a hash: an empty box keeps the stored one.
+  const QString password = Edit4->text();
+  if (!password.isEmpty())
+    ds.FieldByName(QStringLiteral("YG_MiMa")).SetAsString(QString::fromStdString(jx::hashPassword(password.toStdString())));
+  ds.FieldByName(QStringLiteral("YG_BuMenID")).SetAsString(context().fields().BuMenID.trimmed());
+  ds.FieldByName(QStringLiteral("YG_GongZiMoKuai")).SetAsString(template_);
+  DetailsDialog::XieRuZiDuan();
+}
+
+bool TJGongSiYuanGongXiangXi::checkInputs(bool adding) {
+  if (Edit7->text().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择员工所属部门"));
+    return false;
+  }
+  if (Edit1->text().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入员工编号"));
+    Edit1->setFocus();
+    return false;
+  }
+  if (Edit2->text().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入员工姓名"));
+    Edit2->setFocus();
+    return false;
+  }
+  if (template_.isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择员工工资模板"));
+    SpeedButton4Click();
+    return false;
+  }
+  if (adding && Edit4->text().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入管理密码"));
+    Edit4->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void TJGongSiYuanGongXiangXi::fillNewRow(jx::remote::TClientDataSet& ds) {
+  ds.FieldByName(QStringLiteral("YG_GongSiID")).SetAsString(context().fields().GongSiID.trimmed());
+  for (const char* amount : {"YG_YeWuJinE", "YG_DangQianJiFen", "YG_ZongJiFen"})
+    ds.FieldByName(QString::fromLatin1(amount)).SetAsString(QStringLiteral("0"));
+}
+
+void TJGongSiYuanGongXiangXi::modeReady(const QString& mode) {
+  if (mode == "1") {
+    takeTemplate({}, {});  // every add starts without a template
+    // The run's current department (chosen in the staff list or an earlier dialog) stays.
+    const QString department = context().fields().BuMenID;
+    if (!department.isEmpty()) takeDepartment(department);
+  }
+  SpeedButton6->setEnabled(mode != "0");
+  SpeedButton4->setEnabled(mode != "0");
+}
+
+void openStaffDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {
+  auto* dialog = new TJGongSiYuanGongXiangXi(ctx, parent);
+  dialog->Var_GongNeng = mode;
+  if (mode != "1") dialog->Edit1->setText(number);
+  dialog->exec();  // frees itself on close
+}

@@ -1,0 +1,192 @@
+// The item dialog: its inputs, its start per mode and its one write with the log row.
+#include "staff/TJGongZiXiangMuXiangXi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "common/money.h"
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
+#include "staff/salary_templates.h"
+
+namespace {
+const QString kHello = QStringLiteral("您好");
+const QString kGone = QStringLiteral("工资模板不存在，不能添加工资项目");
+}  // namespace
+
+TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("TJGongZiXiangMuXiangXi"));
+  // Widgets
+  Edit1 = new QLineEdit(this);
+  Edit1->setEnabled(false);
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setEditable(true);
+  Edit2 = new QLineEdit(this);
+  Edit2->setStyleSheet(QStringLiteral("color: red;"));
+  // Digits and one decimal point: a second point would make the amount no number at all.
+  Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), Edit2));
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setFixedHeight(60);
+  CheckBox1 = new QCheckBox(QStringLiteral("连续添加"), this);
+  CheckBox1->setChecked(true);
+  SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
+  SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
+
+  // Connections
+  connect(SpeedButton1, &QPushButton::clicked, this, &TJGongZiXiangMuXiangXi::SpeedButton1Click);
+  connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::close);
+
+  // Layout
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("编号"), Edit1);
+  form->addRow(QStringLiteral("项目"), ComboBox1);
+  form->addRow(QStringLiteral("金额"), Edit2);
+  form->addRow(QStringLiteral("说明"), Memo1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(CheckBox1);
+  buttons->addStretch(1);
+  buttons->addWidget(SpeedButton1);
+  buttons->addWidget(SpeedButton2);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(form);
+  all->addLayout(buttons);
+
+  // Title
+  setWindowTitle(QStringLiteral("工资项目详细"));
+}
+
+void TJGongZiXiangMuXiangXi::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  const QStringList presets = jx::staff::itemPresets(LeiXing);
+  if (!presets.isEmpty()) {
+    ComboBox1->clear();
+    ComboBox1->addItems(presets);
+    ComboBox1->setCurrentIndex(-1);
+  }
+  setWindowTitle(QStringLiteral("数据正在获取中，请等待。。。。"));
+  ctx_.later(100, this, [this] { ChuShiTimer(); });
+}
+
+bool TJGongZiXiangMuXiangXi::ChaXunXinXi() {
+  jx::remote::TClientDataSet ds(ctx_.connection(), QStringLiteral("SQL"));
+  ds.CommandText = QStringLiteral("select top 1 * from ") + jx::staff::kItemTable + QStringLiteral(" where PZ_ID=:i");
+  ds.Params.set(QStringLiteral("i"), ID.trimmed());
+  ds.Open();
+  if (ds.IsEmpty()) return false;
+  Edit1->setText(ds.FieldByName(QStringLiteral("PZ_BianHao")).AsString().trimmed());
+  ComboBox1->setEditText(ds.FieldByName(QStringLiteral("PZ_XiangMu")).AsString().trimmed());
+  Edit2->setText(ds.FieldByName(QStringLiteral("PZ_JinE")).AsString().trimmed());
+  Memo1->setPlainText(ds.FieldByName(QStringLiteral("PZ_ShuoMing")).AsString().trimmed());
+  return true;
+}
+
+void TJGongZiXiangMuXiangXi::ChuShiTimer() {
+  if (Var_GongNeng == QStringLiteral("1")) {
+    ComboBox1->setFocus();
+    setWindowTitle(LeiXing + QStringLiteral("添加"));
+    return;
+  }
+  bool found = false;
+  if (!jx::kit::runOrReport(ctx_, [this, &found] { found = ChaXunXinXi(); }, this,
+                            QStringLiteral("数据读取失败，系统强制退出本窗口"))) {
+    closeLater();
+    return;
+  }
+  if (!found) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口"));
+    closeLater();
+    return;
+  }
+  CheckBox1->setEnabled(false);
+  if (Var_GongNeng == QStringLiteral("0")) {
+    for (QWidget* w : {static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo1)})
+      w->setEnabled(false);
+    SpeedButton1->hide();
+    setWindowTitle(LeiXing + QStringLiteral("详细"));
+  } else {
+    setWindowTitle(LeiXing + QStringLiteral("修改"));
+    ComboBox1->setFocus();
+  }
+}
+
+void TJGongZiXiangMuXiangXi::SpeedButton1Click() {
+  const QString number = Edit1->text().trimmed();
+  const QString name = ComboBox1->currentText().trimmed();
+  const QString amount = Edit2->text().trimmed();
+  if (number.isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("编号不能为空"));
+    return;
+  }
+  if (name.isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("项目不能为空"));
+    ComboBox1->setFocus();
+    return;
+  }
+  if (amount.isEmpty() || !jx::staff::plausibleAmount(amount)) {
+    jx::ui::warning(this, kHello, QStringLiteral("金额不能为空"));
+    Edit2->setFocus();
+    return;
+  }
+  const QString caption = windowTitle();
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否") + caption)) return;
+  ctx_.goData();
+  const QDateTime now = ctx_.ui().now();
+  const QString time = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  const bool adding = Var_GongNeng == QStringLiteral("1");
+  // The item is written only while its template (and, when changed, the item) still exists.
+  jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
+  jx::staff::addTemplateExistsGuard(batch, number);
+  jx::remote::TParams p;
+  p.set(QStringLiteral("x"), name).set(QStringLiteral("j"), amount).set(QStringLiteral("s"), Memo1->toPlainText().trimmed());
+  p.set(QStringLiteral("t"), time);
+  if (adding) {
+    p.set(QStringLiteral("b"), number).set(QStringLiteral("l"), LeiXing).set(QStringLiteral("r"), now.toString(QStringLiteral("yyyy-MM-dd")));
+    batch.execute(QStringLiteral("insert into ") + jx::staff::kItemTable +
+                      QStringLiteral("(PZ_BianHao,PZ_LeiXing,PZ_XiangMu,PZ_JinE,PZ_ShuoMing,PZ_ShiJian,PZ_RiQi) "
+                                     "values(:b,:l,:x,:j,:s,:t,:r)"),
+                  p, 1);
+  } else {
+    p.set(QStringLiteral("i"), ID.trimmed());
+    batch.execute(QStringLiteral("update ") + jx::staff::kItemTable +
+                      QStringLiteral(" set PZ_XiangMu=:x,PZ_JinE=:j,PZ_ShuoMing=:s,PZ_ShiJian=:t where PZ_ID=:i"),
+                  p, 1);
+  }
+  const jx::kit::LogEntry log{QStringLiteral("工资模板管理"), LeiXing, QStringLiteral("操作成功"), LeiXing};
+  try {
+    ctx_.addLog(batch, log);
+    batch.run();
+  } catch (const jx::remote::RemoteError& e) {
+    // A refused guard: the template (or the item) went meanwhile; nothing was written.
+    jx::ui::warning(this, kHello, e.kind() == "Conflict" ? kGone : caption + QStringLiteral("失败"));
+    if (e.kind() != "Conflict") ctx_.goData();
+    return;
+  }
+  jx::ui::information(this, kHello, caption + QStringLiteral("成功"));
+  if (adding && CheckBox1->isChecked()) {
+    ComboBox1->setEditText(QString());
+    Edit2->clear();
+    Memo1->clear();
+    ComboBox1->setFocus();
+    return;
+  }
+  closeLater();
+}
+
+void TJGongZiXiangMuXiangXi::closeLater() {
+  ctx_.later(0, this, [this] { close(); });
+}

@@ -1,0 +1,55 @@
+// The staff chooser's description on the kit's chooser.
+#include "staff/public/staff_chooser.h"
+
+#include <QPointer>
+
+#include "shell/kit/client_context.h"
+
+namespace {
+const QString kHeadCompany = QStringLiteral("GS000001");
+}
+
+namespace jx::staff {
+
+jx::kit::ChooserSetup staffChooserSetup() {
+  jx::kit::ChooserSetup s;
+  s.title = QStringLiteral("公司员工选择");
+  s.table = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
+  s.columns = {{QStringLiteral("YG_YuanGongID"), QStringLiteral("编号"), 118},
+               {QStringLiteral("YG_XingMing"), QStringLiteral("姓名"), 98},
+               {QStringLiteral("YG_ZaiZhiQingKuang"), QStringLiteral("在职情况"), 88},
+               {QStringLiteral("YG_BeiZhu"), QStringLiteral("备注"), 358}};
+  s.idSource = QStringLiteral("YG_YuanGongID");
+  s.nameSource = QStringLiteral("YG_XingMing");
+  s.searchSources = {QStringLiteral("YG_YuanGongID"), QStringLiteral("YG_XingMing")};
+  s.searchHint = QStringLiteral("请输入查询信息");
+  s.closeBox = true;  // the close box gives up like "放弃": the caller takes nothing
+  s.scope = [](jx::kit::JXFields& f) {
+    jx::lists::Condition c;
+    if (f.GongSiID.trimmed() != kHeadCompany)
+      c.andAlso(QStringLiteral("YG_GongSiID=:g"), {{QStringLiteral("g"), f.GongSiID.trimmed()}});
+    return c;
+  };
+  s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 位员工信息。").arg(n); };
+  s.foundStatus = [](int n, int, int) { return QStringLiteral("系统提示：系统共查询到 %1 位员工信息。").arg(n); };
+  return s;
+}
+
+QString chooseStaff(jx::kit::ClientContext& context, QWidget* parent, const QString& caption) {
+  auto* dialog = new TJGongSiYuanGongXuanZe(context, parent);
+  if (!caption.isEmpty()) dialog->setCaption(caption);
+  dialog->exec();  // frees itself on close
+  return context.fields().ShuJuID;
+}
+
+}  // namespace jx::staff
+
+TJGongSiYuanGongXuanZe::TJGongSiYuanGongXuanZe(jx::kit::ClientContext& context, QWidget* parent)
+    : ChooserDialog(jx::staff::staffChooserSetup(), context, parent),
+      Edit1(searchBox()),
+      SpeedButton1(searchButton()),
+      SpeedButton2(giveUpButton()),
+      ListView1(listView()),
+      StatusBar1(statusLine()) {
+  setObjectName(QStringLiteral("TJGongSiYuanGongXuanZe"));
+}

@@ -1,0 +1,110 @@
+// The company list driven as an operator would: the head company's and a branch's start, the
+// exact search reaching the state column, and the delete refusals (the head company before any
+// question, a company with staff after it) and a delete with its log row.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "shell/kit/query_panel.h"
+#include "staff/TJGongSiXinXiGuanLi.h"
+#include "tests/staff/staff_fixture.h"
+
+namespace {
+
+class CompanyListTest : public jx::staff::testing::StaffServerTest {
+ protected:
+  void SetUp() override {
+    StaffServerTest::SetUp();
+    if (IsSkipped()) return;
+    addCompany("GS000001", "总店");
+    addCompany("GS000002", "一分店");
+    addCompany("GS000003", "二分店");
+    exec("update XTWH_GongSiJiBenXinXi_SJB set GS_ZhuangTai='停用' where GS_GongSiID='GS000003'");
+    addStaff("YG000001", "张三", "GS000002");
+  }
+  void TearDown() override {
+    delete win_;
+    StaffServerTest::TearDown();
+  }
+  void openAs(const QString& company) {
+    ctx_.jx.GongSiID = company;
+    win_ = new TJGongSiXinXiGuanLi(ctx_);
+    win_->show();  // the start runs once the page is shown
+    ctx_.clock.advance(300);
+  }
+  QStringList numbers() {
+    QStringList v;
+    auto& l = *win_->list();
+    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r) v << l.cell(r, "GS_GongSiID");
+    v.sort();
+    return v;
+  }
+  void select(const QString& number) {
+    auto& l = *win_->list();
+    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
+      if (l.cell(r, "GS_GongSiID") == number) l.listView()->setCurrentItem(l.listView()->topLevelItem(r));
+  }
+  QString companies() { return scalar("select count(GS_ID) from XTWH_GongSiJiBenXinXi_SJB"); }
+  TJGongSiXinXiGuanLi* win_ = nullptr;
+};
+
+TEST_P(CompanyListTest, BranchStartsWithItsOwnRowButSearchesEveryCompany) {
+  openAs("GS000002");
+  EXPECT_EQ(numbers(), QStringList{"GS000002"});
+  EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：共有 1 家公司记录，合计：1 页，每页20 家。 ");
+  win_->query()->Edit1->setText("正常运行");  // the exact search compares the state too
+  win_->query()->Button2->click();
+  EXPECT_EQ(numbers(), (QStringList{"GS000001", "GS000002"}));
+  delete win_;
+  openAs("GS000001");
+  EXPECT_EQ(numbers().size(), 3);
+}
+
+TEST_P(CompanyListTest, DeleteRefusesTheHeadCompanyAndACompanyWithStaff) {
+  openAs("GS000001");
+  select("GS000001");
+  win_->button("删除")->click();
+  ASSERT_EQ(ui_->shown.size(), 1);  // refused before any question
+  EXPECT_EQ(ui_->lastText(), "当前公司为系统默认，不能进行删除操作");
+
+  select("GS000002");
+  win_->button("删除")->click();
+  ASSERT_EQ(ui_->shown.size(), 3);  // the question, then the refusal
+  EXPECT_TRUE(ui_->shown[1].text.startsWith("是否确定删除编号：《GS000002》公司信息"));
+  EXPECT_EQ(ui_->lastText(), "当前公司还有员工存在，请先删除员工信息,");
+  EXPECT_EQ(companies(), "3");
+
+  ui_->answers.push_back(jx::ui::Answer::No);
+  select("GS000003");
+  win_->button("删除")->click();
+  EXPECT_EQ(companies(), "3");
+
+  win_->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "公司资料删除成功,");
+  EXPECT_EQ(companies(), "2");
+  EXPECT_EQ(numbers(), (QStringList{"GS000001", "GS000002"}));
+  ASSERT_FALSE(ctx_.logs.empty());
+  EXPECT_EQ(ctx_.logs.back().WenBen, "删除编号：GS000003");
+  EXPECT_TRUE(ctx_.checks.contains("公司信息管理/删除"));
+}
+
+TEST_P(CompanyListTest, StaffAddedMeanwhileFailTheDelete) {
+  openAs("GS000001");
+  select("GS000003");
+  jx::remote::TBatch batch(conn_, "SQL");
+  addStaff("YG000002", "后来", "GS000003");  // after the list's check, before its delete
+  jx::staff::addCompanyDeleteStep(batch, scalar("select GS_ID from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000003'"),
+                                  "GS000003");
+  EXPECT_THROW(batch.run(), jx::remote::RemoteError);
+  EXPECT_EQ(companies(), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CompanyListTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Salary templates driven as an operator would: the number from the time of 添加 and the
+// second client in the same second refused, the fraction stored as typed, items added with
+// 连续添加 and shown as money, an item edited after its template went, and the delete that
+// takes the items along but is refused while staff name the template.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "staff/TJGongZiMoBanGuanLi.h"
+#include "staff/TJGongZiXiangMuXiangXi.h"
+#include "staff/salary_templates.h"
+#include "tests/staff/staff_fixture.h"
+
+namespace {
+
+TEST(SalaryTemplateRules, NumbersPresetsAndAmounts) {
+  EXPECT_EQ(jx::staff::templateNumber(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), "MB20260102030405");
+  EXPECT_EQ(jx::staff::itemPresets("扣款项目"), QStringList{"保险"});
+  EXPECT_EQ(jx::staff::itemPresets("其他").size(), 0);
+  for (const char* ok : {"0", "12.5", "3000.", ".5"}) EXPECT_TRUE(jx::staff::plausibleAmount(ok)) << ok;
+  for (const char* bad : {"", ".", "1.2.3", "-1", "1e3", "1,000"}) EXPECT_FALSE(jx::staff::plausibleAmount(bad)) << bad;
+}
+
+class SalaryTemplateTest : public jx::staff::testing::StaffServerTest {
+ protected:
+  QPointer<TJGongZiMoBanGuanLi> open() {
+    QPointer<TJGongZiMoBanGuanLi> w = new TJGongZiMoBanGuanLi(ctx_);
+    w->show();
+    return w;
+  }
+  void fill(TJGongZiMoBanGuanLi& w, const QString& name, const QString& fraction) {
+    w.Edit1->setText("销售部");
+    w.Edit2->setText(name);
+    w.Edit3->setText(fraction);
+  }
+  QString count(const QString& table, const QString& where = "1=1") {
+    return scalar("select count(*) from " + table + " where " + where);
+  }
+  void selectTemplate(TJGongZiMoBanGuanLi& w, const QString& number) {
+    for (int r = 0; r < w.ListView1->topLevelItemCount(); ++r)
+      if (w.ListView1->topLevelItem(r)->text(2) == number) w.ListView1->setCurrentItem(w.ListView1->topLevelItem(r));
+  }
+  QPointer<TJGongZiXiangMuXiangXi> item(const QString& mode, const QString& kind, const QString& number, const QString& id = {}) {
+    QPointer<TJGongZiXiangMuXiangXi> d = new TJGongZiXiangMuXiangXi(ctx_);
+    d->Var_GongNeng = mode;
+    d->LeiXing = kind;
+    d->ID = id;
+    d->Edit1->setText(number);
+    d->show();
+    ctx_.clock.advance(100);
+    return d;
+  }
+};
+
+TEST_P(SalaryTemplateTest, AddNumbersByTheSecondAndRefusesTheSameNumberTwice) {
+  auto a = open();
+  auto b = open();
+  a->ToolButton2->click();
+  b->ToolButton2->click();
+  ASSERT_EQ(a->Label2->text(), "MB20261213093000");
+  ASSERT_EQ(b->Label2->text(), "MB20261213093000");
+  fill(*a, "店员", "5");  // outside 0.1..1: stored as typed
+  a->SpeedButton2->click();
+  EXPECT_EQ(ui_->lastText(), "工资模板添加成功");
+  EXPECT_FALSE(a->editing());
+  EXPECT_EQ(a->ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(scalar("select MB_JSFS1 from GSCW_YuanGongGongZiMoBan_SJB"), "5");
+  EXPECT_EQ(scalar("select MB_GongSiID from GSCW_YuanGongGongZiMoBan_SJB"), "GS000002");
+
+  ui_->clock = ui_->clock.addSecs(1);
+  fill(*b, "店长", "0.2");
+  b->SpeedButton2->click();
+  EXPECT_EQ(ui_->lastText(), "当前编号已存在");
+  EXPECT_EQ(b->Label2->text(), "MB20261213093001");  // renewed; nothing saved yet
+  EXPECT_TRUE(b->editing());
+  EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "1");
+  b->SpeedButton2->click();
+  EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "2");
+
+  // Another company's templates are not listed.
+  addTemplate("MB20200101000000", "别家", "GS000003");
+  b->ToolButton0->click();
+  EXPECT_EQ(b->ListView1->topLevelItemCount(), 2);
+  a->close();
+  b->close();
+}
+
+TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsGone) {
+  addTemplate("MB20261201090000", "店员模板", "GS000002");
+  auto d = item("1", "工资项目", "MB20261201090000");
+  EXPECT_EQ(d->windowTitle(), "工资项目添加");
+  EXPECT_EQ(d->ComboBox1->count(), 4);
+  EXPECT_TRUE(d->CheckBox1->isChecked());
+  d->ComboBox1->setEditText("基本工资");
+  d->Edit2->setText("3000");
+  d->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "工资项目添加成功");
+  EXPECT_FALSE(d.isNull());           // 连续添加 keeps it open, emptied
+  EXPECT_EQ(d->Edit2->text(), "");
+  d->ComboBox1->setEditText("加班");  // outside the presets
+  d->Edit2->setText("12.5");
+  d->SpeedButton1->click();
+  d->close();
+
+  auto w = open();
+  selectTemplate(*w, "MB20261201090000");
+  w->PageControl1->setCurrentIndex(1);
+  auto& salary = w->pages[0];
+  ASSERT_EQ(salary.list->topLevelItemCount(), 2);
+  EXPECT_EQ(salary.list->topLevelItem(1)->text(4), "12.50");
+  EXPECT_EQ(salary.status->text(), "系统提示：当前共有 2 条工资项目。");
+  w->PageControl1->setCurrentIndex(3);
+  EXPECT_EQ(w->pages[2].status->text(), "系统提示：当前共有 0 条扣款项目。");
+
+  const QString id = scalar("select PZ_ID from GSCW_GongZiMoBanPeiZhi_SJB where PZ_XiangMu='加班'");
+  auto edit = item("2", "工资项目", "", id);
+  EXPECT_EQ(edit->windowTitle(), "工资项目修改");
+  EXPECT_EQ(edit->Edit1->text(), "MB20261201090000");
+  exec("delete from GSCW_YuanGongGongZiMoBan_SJB");
+  edit->Edit2->setText("99");
+  edit->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "工资模板不存在，不能添加工资项目");
+  EXPECT_EQ(scalar("select PZ_JinE from GSCW_GongZiMoBanPeiZhi_SJB where PZ_ID=:i", {{"i", id}}), "12.5");
+  edit->close();
+  w->close();
+}
+
+TEST_P(SalaryTemplateTest, DeleteTakesTheItemsAlongButNotWhileStaffUseIt) {
+  addTemplate("MB1", "甲", "GS000002");
+  addTemplate("MB2", "乙", "GS000002");
+  for (const char* t : {"MB1", "MB2"})
+    exec("insert into GSCW_GongZiMoBanPeiZhi_SJB(PZ_BianHao,PZ_LeiXing,PZ_XiangMu,PZ_JinE) values(:b,'补贴项目','通讯补贴','100')",
+         {{"b", t}});
+  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_YuanGongID,YG_GongSiID,YG_GongZiMoKuai) values('YG000001','GS000002','MB1')");
+  auto w = open();
+  selectTemplate(*w, "MB1");
+  w->ToolButton4->click();
+  EXPECT_EQ(ui_->lastText(), "当前工资模板还有员工使用，不能进行删除操作");
+  EXPECT_EQ(count("GSCW_GongZiMoBanPeiZhi_SJB", "PZ_BianHao='MB1'"), "1");
+
+  selectTemplate(*w, "MB2");
+  w->ToolButton4->click();
+  EXPECT_EQ(ui_->lastText(), "工资模板删除成功,");
+  EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "1");
+  EXPECT_EQ(count("GSCW_GongZiMoBanPeiZhi_SJB"), "1");
+  EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+  ASSERT_FALSE(ctx_.logs.empty());
+  EXPECT_EQ(ctx_.logs.back().WenBen, "删除工资模板，删除编号：MB2");
+  w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SalaryTemplateTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The staff dialog driven as an operator would: the required inputs in their order, the add
+// with its proposed "YG" number, company, amounts, placeholder photo and hashed password, two
+// clients adding the same proposed number, the edit keeping or replacing the password, and the
+// department shared with the staff list through the context.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "common/password.h"
+#include "staff/TJGongSiYuanGongXiangXi.h"
+#include "tests/staff/staff_fixture.h"
+
+namespace {
+
+class StaffDialogTest : public jx::staff::testing::StaffServerTest {
+ protected:
+  void SetUp() override {
+    StaffServerTest::SetUp();
+    if (IsSkipped()) return;
+    addDepartment("0", "销售部", "GS000002");
+    addDepartment("0", "总部财务", "GS000001");
+    addTemplate("MB20261201090000", "店员模板", "GS000001");
+  }
+  QPointer<TJGongSiYuanGongXiangXi> open(const QString& mode, const QString& number = {}) {
+    QPointer<TJGongSiYuanGongXiangXi> d = new TJGongSiYuanGongXiangXi(ctx_);
+    d->Var_GongNeng = mode;
+    d->Edit1->setText(number);
+    d->show();
+    ctx_.clock.advance(100);
+    return d;
+  }
+  void settle() {
+    ctx_.clock.advance(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // Closes the modal dialog a step opens (the template chooser), as its close box does.
+  static void closeNextModal() {
+    QTimer::singleShot(0, [] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+  }
+  QString field(const QString& number, const QString& column) {
+    return scalar("select " + column + " from YGJBZL_YuanGongJibenXinXi_SJB where YG_YuanGongID=:n", {{"n", number}});
+  }
+};
+
+TEST_P(StaffDialogTest, RequiredInputsInOrderThenTheAddWritesEveryColumn) {
+  auto d = open("1");
+  EXPECT_EQ(d->windowTitle(), "公司员工添加");
+  EXPECT_EQ(d->Edit1->text(), "YG000001");  // an empty table
+
+  struct Step {
+    std::function<void()> before;
+    const char* refused;
+  };
+  const Step steps[] = {
+      {[] {}, "请选择员工所属部门"},
+      {[&] { d->takeDepartment("1"); }, "请输入员工姓名"},
+      {[&] { d->Edit2->setText("张三"); closeNextModal(); }, "请选择员工工资模板"},
+      {[&] { d->takeTemplate("MB20261201090000", "店员模板"); }, "请输入管理密码"},
+  };
+  for (const Step& s : steps) {
+    s.before();
+    d->saveButton->click();
+    EXPECT_EQ(ui_->lastText(), QString::fromUtf8(s.refused));
+  }
+  EXPECT_EQ(scalar("select count(YG_ID) from YGJBZL_YuanGongJibenXinXi_SJB"), "0");
+
+  EXPECT_EQ(d->Edit7->text(), "销售部");
+  d->Edit4->setText("geheim");
+  d->ComboBox14->setEditText(" 13800000000 ");
+  d->saveButton->click();
+  settle();
+  EXPECT_EQ(ui_->lastText(), "公司员工信息添加成功");
+  EXPECT_TRUE(d.isNull());
+  EXPECT_EQ(field("YG000001", "YG_GongSiID"), "GS000002");
+  EXPECT_EQ(field("YG000001", "YG_BuMenID"), "1");
+  EXPECT_EQ(field("YG000001", "YG_GongZiMoKuai"), "MB20261201090000");
+  EXPECT_EQ(field("YG000001", "YG_ShouJi"), "13800000000");
+  EXPECT_EQ(field("YG000001", "YG_YeWuJinE"), "0");
+  EXPECT_EQ(field("YG000001", "YG_ZongJiFen"), "0");
+  const std::string stored = field("YG000001", "YG_MiMa").toStdString();
+  EXPECT_TRUE(jx::isPasswordHash(stored));
+  EXPECT_TRUE(jx::verifyPassword(stored, "geheim", jx::defaultEncKey()).ok);
+  EXPECT_EQ(scalar("select count(YG_ID) from YGJBZL_YuanGongJibenXinXi_SJB where YG_XiangPian is not null"), "1");
+  ASSERT_FALSE(ctx_.logs.empty());
+  EXPECT_EQ(ctx_.logs.back().QingKuang, "添加员工信息");
+}
+
+TEST_P(StaffDialogTest, TwoClientsProposingTheSameNumberAddOnlyOne) {
+  addStaff("YG000001", "早到", "GS000002");
+  auto first = open("1");
+  auto second = open("1");
+  ASSERT_EQ(first->Edit1->text(), "YG000002");
+  ASSERT_EQ(second->Edit1->text(), "YG000002");
+  for (auto* d : {first.data(), second.data()}) {
+    d->takeDepartment("1");
+    d->takeTemplate("MB20261201090000", "店员模板");
+    d->Edit2->setText("新人");
+    d->Edit4->setText("pw");
+  }
+  first->saveButton->click();
+  settle();
+  EXPECT_EQ(ui_->lastText(), "公司员工信息添加成功");
+  second->saveButton->click();
+  settle();
+  EXPECT_EQ(ui_->lastText(), "当前员工编号已存在");
+  EXPECT_FALSE(second.isNull());  // stays open with its inputs
+  EXPECT_EQ(scalar("select count(YG_ID) from YGJBZL_YuanGongJibenXinXi_SJB where YG_YuanGongID='YG000002'"), "1");
+  second->close();
+}
+
+TEST_P(StaffDialogTest, EditShowsTheRecordAndKeepsOrReplacesThePassword) {
+  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_YuanGongID,YG_XingMing,YG_GongSiID,YG_BuMenID,YG_GongZiMoKuai,"
+       "YG_MiMa) values('YG000007','王五','GS000002','2','MB20261201090000',:m)",
+       {{"m", QString::fromStdString(jx::hashPassword("old"))}});
+  const QString before = field("YG000007", "YG_MiMa");
+  for (const char* typed : {"", "new"}) {
+    SCOPED_TRACE(typed);
+    auto d = open("2", "YG000007");
+    EXPECT_EQ(d->windowTitle(), "公司员工修改");
+    EXPECT_EQ(d->Edit7->text(), "总部财务");  // another company's department is shown too
+    EXPECT_EQ(ctx_.jx.BuMenID, "2");          // and becomes the run's current department
+    EXPECT_EQ(d->Edit6->text(), "店员模板");
+    EXPECT_FALSE(d->Edit1->isEnabled());
+    d->Edit4->setText(QString::fromUtf8(typed));
+    d->saveButton->click();
+    settle();
+    EXPECT_EQ(ui_->lastText(), "公司员工信息修改成功");
+  }
+  const std::string after = field("YG000007", "YG_MiMa").toStdString();
+  EXPECT_NE(QString::fromStdString(after), before);
+  EXPECT_TRUE(jx::verifyPassword(after, "new", jx::defaultEncKey()).ok);
+}
+
+TEST_P(StaffDialogTest, AnAddStartsFromTheRunsCurrentDepartment) {
+  ctx_.jx.BuMenID = "1";  // chosen in the staff list earlier
+  auto d = open("1");
+  EXPECT_EQ(d->Edit7->text(), "销售部");
+  EXPECT_TRUE(d->templateNumber().isEmpty());
+  d->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StaffDialogTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

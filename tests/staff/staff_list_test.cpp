@@ -1,0 +1,176 @@
+// The staff list driven as an operator would: the own company's staff on opening, the empty
+// text search, the department tree (every company's departments; the head company sees a
+// department's staff of all companies, a branch only its own), SMS, and the QQ and e-mail links
+// refused for hostile values from the database.
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "shell/kit/tree_view.h"
+#include "staff/TJGongSiYuanGongGuanLi.h"
+#include "staff/staff_contact.h"
+#include "tests/staff/staff_fixture.h"
+
+namespace {
+
+TEST(StaffContactLinks, OnlyPlausibleValuesBecomeLinks) {
+  struct Case {
+    const char* value;
+    const char* qq;    // empty: no link
+    const char* mail;  // empty: no link
+  };
+  const Case cases[] = {
+      {" 12345678 ", "tencent://message/?uin=12345678&Site客服&Menu=yes", ""},
+      {"1234", "", ""},                                   // too short for a QQ number
+      {"12345&Menu=no", "", ""},                          // a parameter smuggled in
+      {"12345 --help", "", ""},
+      {" li.si@example.com ", "", "mailto:li.si@example.com"},
+      {"a@b.com?bcc=all@evil.com", "", ""},               // an extra recipient
+      {"a@b.com\r\nBcc: x@y.z", "", ""},
+      {"a@b.com,c@d.com", "", ""},
+      {"-oProxyCommand=x@y.z", "", ""},
+      {"noone@localhost", "", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const auto qq = jx::staff::qqChatUrl(QString::fromUtf8(c.value));
+    const auto mail = jx::staff::mailUrl(QString::fromUtf8(c.value));
+    EXPECT_EQ(qq ? qq->toString() : QString(), QString::fromUtf8(c.qq));
+    EXPECT_EQ(mail ? mail->toString() : QString(), QString::fromUtf8(c.mail));
+  }
+}
+
+class StaffListTest : public jx::staff::testing::StaffServerTest {
+ protected:
+  void SetUp() override {
+    StaffServerTest::SetUp();
+    if (IsSkipped()) return;
+    addDepartment("0", "销售部", "GS000002");   // ID 1
+    addDepartment("0", "财务部", "GS000001");   // ID 2
+    addStaff("YG000001", "张三", "GS000002", "1");
+    addStaff("YG000002", "李四", "GS000002", "2");
+    addStaff("YG000003", "王五", "GS000001", "1");
+    addStaff("YG000004", "赵六", "GS000001", "2");
+    exec("update YGJBZL_YuanGongJibenXinXi_SJB set YG_ShouJi='13900000001',YG_QQ='12345&x=1',"
+         "YG_Email='ok@example.com' where YG_YuanGongID='YG000001'");
+  }
+  void TearDown() override {
+    delete win_;
+    StaffServerTest::TearDown();
+  }
+  void openAs(const QString& company) {
+    ctx_.jx.GongSiID = company;
+    win_ = new TJGongSiYuanGongGuanLi(ctx_);
+    win_->show();  // the start runs once the page is shown
+    ctx_.clock.advance(300);
+  }
+  QStringList numbers() {
+    QStringList v;
+    auto& l = *win_->list();
+    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r) v << l.cell(r, "YG_YuanGongID");
+    v.sort();
+    return v;
+  }
+  void chooseDepartment(const QString& id) {
+    QTreeWidgetItem* node = win_->TreeView1->SearchNode(id);
+    ASSERT_NE(node, nullptr);
+    win_->TreeView1->setCurrentItem(node);
+  }
+  void select(int row) {
+    auto* v = win_->list()->listView();
+    v->setCurrentItem(v->topLevelItem(row));
+  }
+  TJGongSiYuanGongGuanLi* win_ = nullptr;
+};
+
+TEST_P(StaffListTest, DepartmentFilterHeadCompanySeesAllCompaniesBranchOnlyItsOwn) {
+  struct Case {
+    const char* company;
+    const char* department;
+    QStringList found;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"GS000002", "1", {"YG000001"}, "系统提示：销售部共有 1 位公司员工信息。"},
+      {"GS000002", "2", {"YG000002"}, "系统提示：财务部共有 1 位公司员工信息。"},  // another company's department
+      {"GS000001", "1", {"YG000001", "YG000003"}, "系统提示：销售部共有 2 位公司员工信息。"},
+      {"GS000001", "2", {"YG000002", "YG000004"}, "系统提示：财务部共有 2 位公司员工信息。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.company) + "/" + c.department);
+    openAs(c.company);
+    EXPECT_EQ(win_->TreeView1->topLevelItemCount(), 2);  // every company's departments
+    EXPECT_EQ(numbers().size(), 2);                      // the own company on opening
+    chooseDepartment(c.department);
+    EXPECT_EQ(numbers(), c.found);
+    EXPECT_EQ(win_->list()->statusLine()->text(), QString::fromUtf8(c.status));
+    EXPECT_EQ(ctx_.jx.BuMenID, c.department);  // the staff dialog's department from now on
+    delete win_;
+    win_ = nullptr;
+  }
+}
+
+TEST_P(StaffListTest, EmptyTextSearchListsTheOwnCompanyAndAVanishedDepartmentWarns) {
+  ctx_.jx.XianShi = "True";  // column colours elsewhere; this list alternates its rows regardless
+  openAs("GS000002");
+  EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：当前共有 2 位员工信息。");
+  auto* rows = win_->list()->listView();
+  EXPECT_EQ(rows->topLevelItem(0)->background(5).color(), QColor(0xFFFFFF));
+  EXPECT_EQ(rows->topLevelItem(1)->background(5).color(), QColor(0xF8F8FF));
+  win_->query()->ComboBox1->setCurrentText("按员工姓名查询");
+  win_->query()->Edit1->setText("张");
+  win_->query()->Button2->click();
+  EXPECT_EQ(numbers(), QStringList{"YG000001"});
+  win_->query()->Edit1->clear();
+  win_->query()->Button2->click();
+  EXPECT_EQ(numbers(), (QStringList{"YG000001", "YG000002"}));
+  EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：系统共查询到 2 位员工信息。");
+
+  exec("delete from YGJBZL_GongSiBuMenXiangXi_SJB where ID=1");
+  chooseDepartment("1");
+  EXPECT_EQ(ui_->lastText(), "当前部门不存在或已删除");
+  EXPECT_EQ(numbers().size(), 2);  // the list stays
+}
+
+TEST_P(StaffListTest, SmsAndLinksUseTheRowsValuesAndRefuseHostileOnes) {
+  openAs("GS000002");
+  auto& l = *win_->list();
+  for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
+    if (l.cell(r, "YG_YuanGongID") == "YG000001") select(r);
+  ASSERT_EQ(win_->staffNumber(), "YG000001");
+  win_->button("短信")->click();
+  EXPECT_EQ(ctx_.smsTo, QStringList{"13900000001"});
+  EXPECT_TRUE(ctx_.checks.contains("公司员工管理/短信"));
+
+  win_->N24Click();  // QQ "12345&x=1" from the database
+  EXPECT_TRUE(ui_->opened.isEmpty());
+  EXPECT_EQ(ui_->lastText(), "当前员工的QQ号码无效，无法发起聊天");
+  win_->N21Click();
+  ASSERT_EQ(ui_->opened.size(), 1);
+  EXPECT_EQ(ui_->opened[0].toString(), "mailto:ok@example.com");
+
+  // The row menu's e-mail item asks (联系) first.
+  QAction* mail = nullptr;
+  for (QAction* a : win_->actions()->popup()->actions())
+    if (a->text() == "发送电子邮件") mail = a;
+  ASSERT_NE(mail, nullptr);
+  ctx_.checks.clear();
+  mail->trigger();
+  EXPECT_EQ(ctx_.checks, QStringList{"公司员工管理/联系"});
+  EXPECT_EQ(ui_->opened.size(), 2);
+
+  // A refused permission runs nothing.
+  ctx_.grant = false;
+  win_->button("短信")->click();
+  EXPECT_EQ(ctx_.smsTo.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StaffListTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
