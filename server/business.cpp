@@ -82,11 +82,11 @@ Money moveMoney(Posting& p, const std::string& table, const std::string& keyColu
                 const std::string& column, Money delta, bool mayGoNegative) {
   auto row = p.lockRow(table, keyColumn, text(key), {column});
   if (!row) p.refuse(table + " has no row " + keyColumn + " = \"" + key + "\"");
-  Money old = storedMoney(p, (*row)[0], column + " of " + key);
+  Money old = storedMoney(p, (*row)[0].data, column + " of " + key);
   Money now = old + delta;
   if (now < Money() && !mayGoNegative)
     p.refuse(column + " of " + key + " is " + old.format2() + ", short of " + (-delta).format2());
-  p.update(table, keyColumn, text(key), {{column, text((*row)[0]), text(now.format2())}});
+  p.update(table, keyColumn, text(key), {{column, (*row)[0], text(now.format2())}});
   return now;
 }
 
@@ -99,14 +99,14 @@ Member memberOf(Posting& p, const std::string& number) {
   const auto& r = *row;
   Member m;
   m.number = key;
-  m.name = r[0];
-  m.balanceText = r[1];
-  m.pointsText = r[2];
-  m.totalPointsText = r[3];
-  m.expiry = trimmed(r[4]);
-  m.balance = storedMoney(p, r[1], "the balance of member " + key);
-  m.points = storedMoney(p, r[2], "the points of member " + key);
-  m.totalPoints = storedMoney(p, r[3], "the total points of member " + key);
+  m.name = r[0].data;
+  m.storedBalance = r[1];
+  m.storedPoints = r[2];
+  m.storedTotalPoints = r[3];
+  m.expiry = trimmed(r[4].data);
+  m.balance = storedMoney(p, r[1].data, "the balance of member " + key);
+  m.points = storedMoney(p, r[2].data, "the points of member " + key);
+  m.totalPoints = storedMoney(p, r[3].data, "the total points of member " + key);
   return m;
 }
 
@@ -118,9 +118,9 @@ bool expired(const Member& m, const Caller& c) {
 void writeMember(Posting& p, const Member& m, std::optional<Money> balance, std::optional<Money> points,
                  std::optional<Money> totalPoints) {
   std::vector<Posting::Change> changes;
-  if (balance) changes.push_back({"KH_DangQianYuCun", text(m.balanceText), text(balance->format2())});
-  if (points) changes.push_back({"KH_DangQianJiFen", text(m.pointsText), text(points->format0())});
-  if (totalPoints) changes.push_back({"KH_ZongJiFen", text(m.totalPointsText), text(totalPoints->format0())});
+  if (balance) changes.push_back({"KH_DangQianYuCun", m.storedBalance, text(balance->format2())});
+  if (points) changes.push_back({"KH_DangQianJiFen", m.storedPoints, text(points->format0())});
+  if (totalPoints) changes.push_back({"KH_ZongJiFen", m.storedTotalPoints, text(totalPoints->format0())});
   if (!changes.empty()) p.update(kMembers, "KH_BianHao", text(m.number), changes);
 }
 

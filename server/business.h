@@ -60,7 +60,7 @@ struct Member {
   Money points;      // KH_DangQianJiFen (whole numbers, kept as Money for the arithmetic)
   Money totalPoints; // KH_ZongJiFen
   std::string expiry;
-  std::string balanceText, pointsText, totalPointsText;  // as stored: the guards' values
+  Value storedBalance, storedPoints, storedTotalPoints;  // as stored: the guards' values
 };
 Member memberOf(Posting& p, const std::string& number);
 // True when today is later than the member's expiry date; an empty date never expires.

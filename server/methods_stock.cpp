@@ -39,16 +39,19 @@ bool productExists(Posting& p, const std::string& code) {
   return p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_ID").has_value();
 }
 
-// The one stock row of a company and product, locked: its identity and quantity as stored.
-std::optional<std::pair<std::string, std::string>> stockRow(Posting& p, const std::string& company,
-                                                            const std::string& code) {
+// The one stock row of a company and product, locked: its identity, quantity and time of the
+// last count as stored.
+struct StockRow {
+  Value id, quantity, time;
+};
+std::optional<StockRow> stockRow(Posting& p, const std::string& company, const std::string& code) {
   Backend& db = p.db();
-  ResultSet rs = db.query("SELECT KC_ID, KC_ShuLiang FROM XSYW_ChanPinKuCunQingKuang_SJB WHERE KC_GongSiID = " +
+  ResultSet rs = db.query("SELECT KC_ID, KC_ShuLiang, KC_ShiJian FROM XSYW_ChanPinKuCunQingKuang_SJB WHERE KC_GongSiID = " +
                               db.placeholder(1) + " AND KC_BianHaoID = " + db.placeholder(2) + " ORDER BY KC_ID LIMIT 1" +
                               db.rules().lockRowsForWrite,
                           {Value::text(company), Value::text(code)});
   if (rs.rows.empty()) return std::nullopt;
-  return std::make_pair(rs.rows[0][0].data, rs.rows[0][1].data);
+  return StockRow{rs.rows[0][0], rs.rows[0][1], rs.rows[0][2]};
 }
 
 // A voucher of kind `leiXing` under `danHao` for the company: the first line of a document
@@ -131,12 +134,12 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
                         {"KC_RiQi", Value::text(c.today)}});
     } else {
       if (!row) p.refuse("company " + company + " holds no stock of " + code);
-      auto held = Money::parse(row->second);
-      if (!held) p.refuse("the stock of " + code + " holds \"" + row->second + "\", not a number");
+      auto held = Money::parse(row->quantity.data);
+      if (!held) p.refuse("the stock of " + code + " holds \"" + row->quantity.data + "\", not a number");
       Money now = in ? *held + *quantity : *held - *quantity;
       if (now < Money()) p.refuse("company " + company + " holds only " + held->format2() + " of " + code);
-      p.update(kStock, "KC_ID", Value::text(row->first),
-               {{"KC_ShuLiang", Value::text(row->second), Value::text(now.format2())}});
+      p.update(kStock, "KC_ID", row->id,
+               {{"KC_ShuLiang", row->quantity, Value::text(now.format2())}});
     }
     voucher(p, c, company,
             {danHao, in ? "商品退货" : "积分礼品兑换", in ? "商品退货入库" : "积分礼品出库", code, trimmed(a[8]),
@@ -159,11 +162,11 @@ json SW_YuJingFenXi(const Args& a, MethodContext& ctx) {
     ResultSet stock = db.query(
         "SELECT KC_BianHaoID, KC_ShuLiang, CP_XiaXian FROM XSYW_ChanPinKuCunQingKuang_SJB "
         "JOIN XSYW_ChanPinjiBenZiLiaoXiangXi_SJB ON CP_BianHao = KC_BianHaoID "
-        "WHERE KC_GongSiID = " + db.placeholder(1) + " AND CP_XiaXian <> '' ORDER BY KC_ID",
+        "WHERE KC_GongSiID = " + db.placeholder(1) + " AND CP_XiaXian <> ''",
         {Value::text(company)});
     std::set<std::string> seen;  // one warning per product, whatever duplicates the tables hold
     std::vector<Value> batch;
-    constexpr size_t kColumns = 5, kRowsPerInsert = 200;
+    constexpr size_t kColumns = 5, kRowsPerInsert = 1000;  // 5,000 slots: within both engines' limits
     auto flush = [&] {
       if (batch.empty()) return;
       std::string sql =
@@ -206,8 +209,9 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
     if (!row) p.refuse("company " + company + " holds no stock row of " + code);
     auto clock = std::chrono::system_clock::now();
     Caller c{"", company, "", "", formatDateTime(clock), formatDate(clock)};
-    p.update(kStock, "KC_ID", Value::text(row->first),
-             {{"KC_ShuLiang", Value::text(row->second), Value::text(trimmed(a[2]))}});
+    p.update(kStock, "KC_ID", row->id,
+             {{"KC_ShuLiang", row->quantity, Value::text(trimmed(a[2]))},
+              {"KC_ShiJian", row->time, Value::text(c.now)}});
     Money unit = Money::parse(*price).value_or(Money());
     voucher(p, c, company,
             {"PD" + formatStamp(clock), "公司库存盘点", "修改库存数量", code, trimmed(a[2]), "", *counted, unit,

@@ -40,8 +40,8 @@ std::optional<std::string> Posting::read(const std::string& table, const std::st
   return rs.rows[0][0].data;
 }
 
-std::optional<std::vector<std::string>> Posting::lockRow(const std::string& table, const std::string& keyColumn,
-                                                         const Value& key, const std::vector<std::string>& columns) {
+std::optional<std::vector<Value>> Posting::lockRow(const std::string& table, const std::string& keyColumn,
+                                                   const Value& key, const std::vector<std::string>& columns) {
   const schema::Table& t = tableNamed(table);
   const schema::Column& k = columnNamed(t, keyColumn);
   std::string list;
@@ -51,9 +51,7 @@ std::optional<std::vector<std::string>> Posting::lockRow(const std::string& tabl
                                t.identity + " LIMIT 1" + db_.rules().lockRowsForWrite,
                            {key});
   if (rs.rows.empty()) return std::nullopt;
-  std::vector<std::string> values;
-  for (const Value& v : rs.rows[0]) values.push_back(v.data);
-  return values;
+  return std::move(rs.rows[0]);
 }
 
 void Posting::update(const std::string& table, const std::string& keyColumn, const Value& key,

@@ -169,6 +169,7 @@ int main() {
   jx::server::MethodContext ctx{*db, jx::schema::Catalog::instance(), s};
   int round = 0;
   for (const MethodCase& m : methodCases()) {
+    if (calls == 0) break;
     auto full = [&](int i) {
       Args a = m.args(i);
       if (m.lead) a.insert(a.begin(), kLead.begin(), kLead.end());
@@ -183,7 +184,7 @@ int main() {
                 viaHttp.p99);
   }
 
-  {  // the race: every till alternates a recharge of 1.00 and a withdrawal of 3.00 on HY000002
+  if (raceCalls > 0) {  // the race: every till alternates a recharge of 1.00 and a withdrawal of 3.00 on HY000002
     std::vector<std::unique_ptr<httplib::Client>> tills;
     for (int i = 0; i < raceClients; ++i) tills.push_back(client());
     std::atomic<long> recharged{0}, withdrawn{0}, refused{0}, failed{0};

@@ -35,7 +35,7 @@ const char* const kSeed[] = {
     "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_ZongJiFen,"
     "KH_YouXiaoQiXian) values('HY000001','张三','50.00','200','500','2099-12-31')",
     "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_ZongJiFen,"
-    "KH_YouXiaoQiXian) values('HY000002','李四','50.00','100','100','2000-01-01')",
+    "KH_YouXiaoQiXian) values('HY000002','李四','50.00','100',NULL,'2000-01-01')",
     "insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_BianHao,SJ_MingCheng) values('SJ000001','供货商')",
     "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng,CP_JinHuoJia,CP_XiaXian) "
     "values('CP000001','茶杯','2.50','10')",
@@ -120,7 +120,9 @@ const std::vector<Case>& cases() {
         {count("CZY_CaoZuoYuanGongShouZhi_SJB", "1=1"), "0"}}},
       {"RechargeBonusAloneOfAnExpiredMember", "SW_HuiYuanChongZhi",
        {"CZ1", "HY000002", "现金结算", "0", "20", "20.00", "20", ""}, true,
-       {{member("KH_DangQianYuCun", "HY000002"), "70.00"}, {count("XTWH_GongSiLiuShuiXiangXi_SJB", "1=1"), "0"}}},
+       {{member("KH_DangQianYuCun", "HY000002"), "70.00"},
+        {member("KH_ZongJiFen", "HY000002"), "20"},  // was NULL: counts as 0, and its guard still holds
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "1=1"), "0"}}},
       {"RechargeStaleTotal", "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "100", "20", "100.00", "100", ""},
        false, {}},
       {"RechargeWrongPoints", "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "100", "0", "100.00", "99", ""},
@@ -380,7 +382,16 @@ TEST_P(BusinessMethodsTest, WarningRebuildReplacesOnlyTheCompanysRows) {
   EXPECT_EQ(one(count("XSYW_KuCunChanPinYuJing_SJB", "YJ_GongSiID='GS000001'")), "1");
   EXPECT_EQ(one("select YJ_BianHaoID from XSYW_KuCunChanPinYuJing_SJB where YJ_GongSiID='GS000001'"), "CP000002");
   EXPECT_EQ(one(count("XSYW_KuCunChanPinYuJing_SJB", "YJ_GongSiID='GS000002'")), "1");
-  EXPECT_EQ(call("SW_YuJingFenXi", {""}), true);  // again: still one list
+  // Rebuilt by several tills at once: still one list.
+  std::vector<std::thread> tills;
+  std::atomic<int> done{0};
+  for (int t = 0; t < 4; ++t)
+    tills.emplace_back([&] {
+      auto conn = db_->connect();
+      if (call("SW_YuJingFenXi", {""}, {}, conn.get()) == json(true)) ++done;
+    });
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(done.load(), 4);
   EXPECT_EQ(one(count("XSYW_KuCunChanPinYuJing_SJB", "YJ_GongSiID='GS000001'")), "1");
 }
 
