@@ -2,6 +2,7 @@
 // voucher (returns, gift exchanges), the rebuild of a company's stock warnings, and the
 // stock-taking of one product. What each writes is tabled in docs/server-methods.md.
 #include <chrono>
+#include <functional>
 #include <set>
 
 #include "common/datetime.h"
@@ -20,6 +21,8 @@ constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
 constexpr const char* kVouchers = "XSYW_KuCunBianDing_SJB";
 // Rebuilds of the warnings take turns (set-up step numbers: 19801 schema, 19802 first run).
 constexpr int64_t kWarningRebuildLock = 19803;
+// Creating one company's stock row of one product: this base plus 44 bits of their hash.
+constexpr int64_t kStockRowLocks = int64_t{1} << 50;
 
 std::string trimmed(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
@@ -125,6 +128,11 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
     if (code.empty() || !productExists(p, code)) p.refuse("product \"" + code + "\" does not exist");
 
     auto row = stockRow(p, company, code);
+    if (!row && in) {
+      // Two returns that would both create the row take turns, so the second adds to it.
+      p.db().lockSetUpStep(kStockRowLocks + static_cast<int64_t>(std::hash<std::string>{}(company + "\n" + code) >> 20));
+      row = stockRow(p, company, code);
+    }
     if (!row && in) {
       p.insert(kStock, {{"KC_GongSiID", Value::text(company)},
                         {"KC_BianHaoID", Value::text(code)},

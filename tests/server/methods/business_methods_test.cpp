@@ -409,6 +409,21 @@ TEST_P(BusinessMethodsTest, StockTakingReplacesAHeldQuantityAndRefusesWithoutARo
   EXPECT_EQ(state(), before);
 }
 
+TEST_P(BusinessMethodsTest, ReturnsAtOnceOfAProductWithoutAStockRowMakeOneRow) {
+  std::vector<std::thread> tills;
+  std::atomic<int> done{0};
+  for (int t = 0; t < 4; ++t)
+    tills.emplace_back([&, t] {
+      auto conn = db_->connect();
+      Args line{"1", "", "TH" + std::to_string(t), "CP000003", "1", "9", "9", ""};
+      if (call("SW_KuCunXiuGai", line, {}, conn.get()) == json(true)) ++done;
+    });
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(done.load(), 4);
+  EXPECT_EQ(one(count("XSYW_ChanPinKuCunQingKuang_SJB", "KC_BianHaoID='CP000003'")), "1");
+  EXPECT_EQ(one(stockOf("CP000003")), "4.00");
+}
+
 TEST_P(BusinessMethodsTest, ConcurrentWithdrawalsOnOneMemberNeverOverdraw) {
   // 8 tills, each recharging 1.00 and withdrawing 3.00 in turn, on one member holding 50.00:
   // the final balance is what the accepted postings add up to, and never went below zero.
