@@ -35,15 +35,13 @@ Caller callerOf(const std::vector<std::string>& a, Posting& p) {
   c.now = formatDateTime(clock);
   c.today = formatDate(clock);
   if (c.company.empty() || c.operatorId.empty()) p.refuse("no company or operator given");
+  // One look-up for both: the operator's row, in his company, that exists.
   Backend& db = p.db();
-  ResultSet company = db.query(
-      "SELECT GS_ID FROM XTWH_GongSiJiBenXinXi_SJB WHERE GS_GongSiID = " + db.placeholder(1) + " LIMIT 1",
-      {text(c.company)});
-  if (company.rows.empty()) p.refuse("company \"" + c.company + "\" does not exist");
-  ResultSet op = db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_GongSiID = " + db.placeholder(1) +
-                              " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
-                          {text(c.company), text(c.operatorId)});
-  if (op.rows.empty()) p.refuse("operator \"" + c.operatorId + "\" is not an operator of " + c.company);
+  ResultSet op = db.query(
+      "SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB JOIN XTWH_GongSiJiBenXinXi_SJB ON GS_GongSiID = CZY_GongSiID "
+      "WHERE CZY_GongSiID = " + db.placeholder(1) + " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
+      {text(c.company), text(c.operatorId)});
+  if (op.rows.empty()) p.refuse("operator \"" + c.operatorId + "\" is no operator of a company \"" + c.company + "\"");
   return c;
 }
 
