@@ -42,6 +42,10 @@ struct DialectRules {
   // keyed by a number (replaced for "%lld"); nullptr when a write transaction already excludes
   // every other writer (SQLite's BEGIN IMMEDIATE).
   const char* exclusiveSetUpLock;
+  // Appended to a select inside a write transaction to hold its rows until commit, so a
+  // concurrent posting waits and then reads the committed value (PostgreSQL " FOR UPDATE");
+  // empty where the write transaction already shuts out every other writer (SQLite).
+  const char* lockRowsForWrite;
 };
 
 const DialectRules& sqliteRules();    // sqlite/sqlite_dialect.cpp

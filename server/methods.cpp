@@ -8,6 +8,7 @@
 
 #include "common/datetime.h"
 #include "common/password.h"
+#include "server/business.h"
 #include "server/paging.h"
 #include "server/posting.h"
 #include "server/request_log.h"
@@ -158,20 +159,20 @@ json nothing(const std::vector<std::string>&, MethodContext&) { return nullptr; 
 const std::vector<Method>& methods() {
   static const std::vector<Method> table{
       // Business methods: YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, then their own.
-      {"SW_YuJingFenXi", 4 + 1, notYet},
-      {"SW_XianJinShouZhi", 4 + 5, notYet},
-      {"SW_HuiYuanChongZhi", 4 + 8, notYet},
-      {"SW_HuiYuanTiXian", 4 + 4, notYet},
-      {"SW_ShangPinTuiHuoJinE", 4 + 7, notYet},
-      {"SW_KuCunXiuGai", 4 + 8, notYet},
-      {"SW_YuanGongJiaoBan", 4 + 4, notYet},
-      {"SW_YeWuZhuanZhang", 4 + 6, notYet},
-      {"SW_JiFenDuiHuan", 4 + 5, notYet},
-      {"SW_JiFenXianJinDuiHuan", 4 + 5, notYet},
-      {"SW_JiFenBianDong", 4 + 5, notYet},
+      {"SW_YuJingFenXi", 4 + 1, SW_YuJingFenXi},
+      {"SW_XianJinShouZhi", 4 + 5, SW_XianJinShouZhi},
+      {"SW_HuiYuanChongZhi", 4 + 8, SW_HuiYuanChongZhi},
+      {"SW_HuiYuanTiXian", 4 + 4, SW_HuiYuanTiXian},
+      {"SW_ShangPinTuiHuoJinE", 4 + 7, SW_ShangPinTuiHuoJinE},
+      {"SW_KuCunXiuGai", 4 + 8, SW_KuCunXiuGai},
+      {"SW_YuanGongJiaoBan", 4 + 4, SW_YuanGongJiaoBan},
+      {"SW_YeWuZhuanZhang", 4 + 6, SW_YeWuZhuanZhang},
+      {"SW_JiFenDuiHuan", 4 + 5, SW_JiFenDuiHuan},
+      {"SW_JiFenXianJinDuiHuan", 4 + 5, SW_JiFenXianJinDuiHuan},
+      {"SW_JiFenBianDong", 4 + 5, SW_JiFenBianDong},
       {"SW_ChuShi", 1, SW_ChuShi},
       {"SW_BianHaoShengCheng", 7, SW_BianHaoShengCheng},
-      {"SW_KuCunPanDian", 3, notYet},
+      {"SW_KuCunPanDian", 3, SW_KuCunPanDian},
       // The server class's sample methods.
       {"DSServerModuleCreate", 1, nothing},
       {"DSServerModuleDestroy", 1, nothing},
@@ -203,6 +204,15 @@ json callMethod(const std::string& name, const std::vector<std::string>& args, M
   std::string digest = requestDigest(json{{"method", name}, {"args", args}}.dump());
   return runOnce(recorded.db, requestId, digest, [&] { return it->handler(args, recorded); },
                  [](const json& result) { return result != json(false); });
+}
+
+bool isPostingMethod(const std::string& name) {
+  // The business methods: the ones after the four leading arguments, and the stock-taking.
+  static const std::set<std::string> postings{
+      "SW_YuJingFenXi",   "SW_XianJinShouZhi", "SW_HuiYuanChongZhi", "SW_HuiYuanTiXian",
+      "SW_ShangPinTuiHuoJinE", "SW_KuCunXiuGai", "SW_YuanGongJiaoBan", "SW_YeWuZhuanZhang",
+      "SW_JiFenDuiHuan", "SW_JiFenXianJinDuiHuan", "SW_JiFenBianDong", "SW_KuCunPanDian"};
+  return postings.count(name) > 0;
 }
 
 std::vector<std::string> methodNames() {

@@ -32,6 +32,9 @@ struct MethodContext {
 nlohmann::json callMethod(const std::string& name, const std::vector<std::string>& args, MethodContext& ctx,
                           const std::string& requestId = {});
 
+// True for the methods that post money, points or stock (the ones a batch may carry as a step).
+bool isPostingMethod(const std::string& name);
+
 // Every method name the dispatcher knows, in declaration order.
 std::vector<std::string> methodNames();
 

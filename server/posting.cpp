@@ -40,6 +40,20 @@ std::optional<std::string> Posting::read(const std::string& table, const std::st
   return rs.rows[0][0].data;
 }
 
+std::optional<std::vector<Value>> Posting::lockRow(const std::string& table, const std::string& keyColumn,
+                                                   const Value& key, const std::vector<std::string>& columns) {
+  const schema::Table& t = tableNamed(table);
+  const schema::Column& k = columnNamed(t, keyColumn);
+  std::string list;
+  for (const std::string& name : columns) list += (list.empty() ? "" : ", ") + columnNamed(t, name).name;
+  if (list.empty()) throw std::logic_error("posting: a read of " + t.name + " without columns");
+  ResultSet rs = db_.query("SELECT " + list + " FROM " + t.name + " WHERE " + keyEquals(db_, k, 1) + " ORDER BY " +
+                               t.identity + " LIMIT 1" + db_.rules().lockRowsForWrite,
+                           {key});
+  if (rs.rows.empty()) return std::nullopt;
+  return std::move(rs.rows[0]);
+}
+
 void Posting::update(const std::string& table, const std::string& keyColumn, const Value& key,
                      const std::vector<Change>& changes) {
   const schema::Table& t = tableNamed(table);

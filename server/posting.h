@@ -65,6 +65,12 @@ class Posting {
   // transaction (on SQLite the write lock is held; on PostgreSQL the guard catches a change).
   std::optional<std::string> read(const std::string& table, const std::string& keyColumn, const Value& key,
                                   const std::string& column);
+  // The values of `columns` in the first row (by identity) whose `keyColumn` is `key`, in
+  // the order asked (a NULL stays null, so a guard built from it still matches); nullopt when no row has the key. The row stays locked until the posting
+  // ends, so a concurrent posting on it waits and then reads what this one wrote instead of
+  // failing its guard (on SQLite the write transaction already holds every row).
+  std::optional<std::vector<Value>> lockRow(const std::string& table, const std::string& keyColumn,
+                                            const Value& key, const std::vector<std::string>& columns);
   // The guarded update; refuses the posting unless exactly one row matched.
   void update(const std::string& table, const std::string& keyColumn, const Value& key,
               const std::vector<Change>& changes);

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "server/methods.h"
 #include "server/paging.h"
+#include "server/posting.h"
 #include "server/request_log.h"
 #include "server/schema.h"
 
@@ -328,6 +330,35 @@ json Provider::applyInTransaction(const json& request) {
   return json{{"errors", errors}, {"keys", keys}};
 }
 
+// A server method as a batch step: {"op": "method", "name": "SW_KuCunXiuGai", "args": [...]}.
+// It joins the batch's transaction, so a document's money or points side and its stock lines
+// stand or fall together; a method that refuses (false) fails the whole batch, as a step whose
+// row count differs does.
+json Provider::methodStep(const json& step, size_t index) {
+  const std::string& name = requireString(step, "name");
+  auto args = step.find("args");
+  if (args == step.end() || !args->is_array()) invalid("batch: step " + std::to_string(index) + " has no \"args\" array");
+  if (!isPostingMethod(name)) invalid("batch: step " + std::to_string(index) + ": \"" + name + "\" is no posting method");
+  std::vector<std::string> values;
+  for (const auto& a : *args) {
+    if (!a.is_string()) invalid("batch: step " + std::to_string(index) + ": every argument is a string");
+    values.push_back(a.get<std::string>());
+  }
+  ServerSettings settings;  // the business methods read no setting
+  MethodContext ctx{db_, catalog_, settings, nullptr};
+  json result;
+  try {
+    result = callMethod(name, values, ctx);
+  } catch (const PostingRefused&) {
+    result = false;
+  }
+  if (result == json(false))
+    throw DbError(DbError::Kind::Conflict,
+                  "batch step " + std::to_string(index) + ": " + name + " refused; nothing of the batch was written");
+  writes_.push_back(WriteNote{});  // which rows a method wrote is not known here: any table
+  return result;
+}
+
 json Provider::batch(const json& request) {
   auto steps = request.find("steps");
   if (steps == request.end() || !steps->is_array()) invalid("batch: \"steps\" must be an array");
@@ -351,6 +382,8 @@ json Provider::batch(const json& request) {
         if (result["errors"].get<int>() != 0)
           throw DbError(DbError::Kind::Conflict,
                         "batch step " + std::to_string(index) + ": the edited row was changed or removed");
+      } else if (op == "method") {
+        result = methodStep(step, index);
       } else {
         invalid("batch: step " + std::to_string(index) + " has unknown op \"" + op + "\"");
       }

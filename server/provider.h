@@ -31,6 +31,7 @@ class Provider {
 
  private:
   nlohmann::json applyInTransaction(const nlohmann::json& request);
+  nlohmann::json methodStep(const nlohmann::json& step, size_t index);
   nlohmann::json pageShowOne(const sql::Rewritten& call, const nlohmann::json& params);
 
   Backend& db_;

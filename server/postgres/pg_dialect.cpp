@@ -19,6 +19,7 @@ const DialectRules& postgresRules() {
       .blobColumn = " BYTEA",
       // Transaction-scoped: released by the COMMIT or ROLLBACK, even when the server dies.
       .exclusiveSetUpLock = "SELECT pg_advisory_xact_lock(%lld)",
+      .lockRowsForWrite = " FOR UPDATE",
   };
   return rules;
 }

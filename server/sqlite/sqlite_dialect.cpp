@@ -18,6 +18,7 @@ const DialectRules& sqliteRules() {
       .textColumn = " TEXT DEFAULT ''",
       .blobColumn = " BLOB",
       .exclusiveSetUpLock = nullptr,  // BEGIN IMMEDIATE already shuts out every other writer
+      .lockRowsForWrite = "",
   };
   return rules;
 }

@@ -126,6 +126,45 @@ TEST_P(RemotePostingsTest, ALostAnswerIsRetriedWithTheSameIdAndPostsOnce) {
 
 // Several servers on one database: tills on both move money between three accounts with
 // guarded two-update batches, re-reading on a conflict. Every cent is accounted for.
+TEST_P(RemotePostingsTest, AGiftExchangeGoesAsOneBatchOfMethodCallsAndPostsOnce) {
+  jx::test::InProcessServer server(options_);
+  jx::test::LossyRelay relay(server.port());
+  TSQLConnection conn;
+  server.configure(conn);
+  conn.Port = relay.port();
+  conn.Open();
+  for (const char* sql :
+       {"insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID) values('GS000001')",
+        "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID) values('GS000001','CZ001')",
+        "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_DangQianJiFen,KH_ZongJiFen) values('HY000001','300','300')",
+        "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao) values('CP000001')",
+        "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP000001','5')"})
+    TBatch(conn).execute(sql, {}, 1).run();
+  const QStringList lead{"YP000001", "GS000001", "CZ001", "admin"};
+  auto exchange = [&](const QString& quantity) {
+    TBatch batch(conn);
+    batch.method("SW_JiFenDuiHuan", lead + QStringList{"DH20261214010101", "HY000001", "100", quantity, ""})
+        .method("SW_KuCunXiuGai", lead + QStringList{"0", "", "DH20261214010101", "CP000001", quantity, "50", "100", ""});
+    return batch;
+  };
+  relay.dropAnswers(1);
+  TBatch first = exchange("2");
+  first.run();  // answered on the second sending, posted once
+  EXPECT_EQ(query(conn, "select KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB"), "200");
+  EXPECT_EQ(query(conn, "select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB"), "3.00");
+
+  // More gifts than the stock holds: the points stay too.
+  TBatch second = exchange("4");
+  try {
+    second.run();
+    ADD_FAILURE() << "a gift beyond the stock was posted";
+  } catch (const RemoteError& e) {
+    EXPECT_EQ(e.kind(), "Conflict");
+  }
+  EXPECT_EQ(query(conn, "select KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB"), "200");
+  EXPECT_EQ(query(conn, "select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB"), "3.00");
+}
+
 TEST_P(RemotePostingsTest, TwoServersOnOneDatabaseKeepExactTotals) {
   jx::test::InProcessServer a(options_), b(options_);
   TSQLConnection setup;

@@ -218,9 +218,10 @@ TEST_F(RemoteTest, ProxyPreparesEachCommandOnceAndSurvivesAReconnect) {
   EXPECT_EQ(proxy.EchoString("again"), "again");
   EXPECT_EQ(proxy.commandCount(), 3);
 
-  // Methods this server does not carry out yet answer an error, not a made-up result.
-  EXPECT_THROW(proxy.SW_HuiYuanTiXian("00000000", "GS000001", "CZ001", "超级管理员", "TX1", "", "1.00", ""),
-               RemoteError);
+  // A refused posting answers false (no member given); a method this server does not carry
+  // out answers an error, not a made-up result.
+  EXPECT_FALSE(proxy.SW_HuiYuanTiXian("00000000", "GS000001", "CZ001", "超级管理员", "TX1", "", "1.00", ""));
+  EXPECT_THROW(proxy.QueryAllArticles(), RemoteError);
 }
 
 TEST_F(RemoteTest, ServerOutlivesAbandonedRequestsAndWaitsOutALockedDatabase) {

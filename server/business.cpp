@@ -1,0 +1,207 @@
+// The shared steps of the business server methods (contract in business.h).
+#include "server/business.h"
+
+#include <chrono>
+
+#include "common/datetime.h"
+#include "server/backend.h"
+#include "server/methods.h"
+
+namespace jx::server::business {
+namespace {
+
+constexpr const char* kMembers = "KHZL_KeHuZiLiaoXiangXi_SJB";
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+Value text(const std::string& s) { return Value::text(s); }
+
+Money storedMoney(Posting& p, const std::string& stored, const std::string& what) {
+  auto m = Money::parse(stored);
+  if (!m) p.refuse(what + " holds \"" + stored + "\", not a number");
+  return *m;
+}
+
+}  // namespace
+
+Caller callerOf(const std::vector<std::string>& a, Posting& p) {
+  Caller c{a.at(0), trimmed(a.at(1)), trimmed(a.at(2)), a.at(3), {}, {}};
+  auto clock = std::chrono::system_clock::now();
+  c.now = formatDateTime(clock);
+  c.today = formatDate(clock);
+  if (c.company.empty() || c.operatorId.empty()) p.refuse("no company or operator given");
+  // One look-up for both: the operator's row, in his company, that exists.
+  Backend& db = p.db();
+  ResultSet op = db.query(
+      "SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB JOIN XTWH_GongSiJiBenXinXi_SJB ON GS_GongSiID = CZY_GongSiID "
+      "WHERE CZY_GongSiID = " + db.placeholder(1) + " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
+      {text(c.company), text(c.operatorId)});
+  if (op.rows.empty()) p.refuse("operator \"" + c.operatorId + "\" is no operator of a company \"" + c.company + "\"");
+  return c;
+}
+
+std::optional<Money> amountOf(const std::string& typed, bool zeroAllowed) {
+  std::string t = trimmed(typed);
+  size_t dot = t.find('.');
+  size_t whole = dot == std::string::npos ? t.size() : dot;
+  if (t.empty() || t == "." || whole > 12 || t.find_first_not_of("0123456789.") != std::string::npos ||
+      (dot != std::string::npos && t.find('.', dot + 1) != std::string::npos))
+    return std::nullopt;
+  auto m = Money::parse(t);
+  if (!m) {
+    // More than four decimals: the third one alone decides the rounding to the cent.
+    m = Money::parse(t.substr(0, dot + 4));
+    if (!m) return std::nullopt;
+  }
+  Money cents = *Money::parse(m->format2());
+  if (cents == Money() && !zeroAllowed) return std::nullopt;
+  return cents;
+}
+
+std::optional<int64_t> pointsOf(const std::string& typed, bool zeroAllowed) {
+  std::string t = trimmed(typed);
+  if (t.empty() || t.size() > 12 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  int64_t n = std::stoll(t);
+  if (n == 0 && !zeroAllowed) return std::nullopt;
+  return n;
+}
+
+const std::string& documentNumber(const std::string& text, Posting& p) {
+  if (trimmed(text).empty() || text.size() > 40) p.refuse("document number \"" + text + "\" is empty or too long");
+  return text;
+}
+
+Money moveMoney(Posting& p, const std::string& table, const std::string& keyColumn, const std::string& key,
+                const std::string& column, Money delta, bool mayGoNegative) {
+  auto row = p.lockRow(table, keyColumn, text(key), {column});
+  if (!row) p.refuse(table + " has no row " + keyColumn + " = \"" + key + "\"");
+  Money old = storedMoney(p, (*row)[0].data, column + " of " + key);
+  Money now = old + delta;
+  if (now < Money() && !mayGoNegative)
+    p.refuse(column + " of " + key + " is " + old.format2() + ", short of " + (-delta).format2());
+  p.update(table, keyColumn, text(key), {{column, (*row)[0], text(now.format2())}});
+  return now;
+}
+
+Member memberOf(Posting& p, const std::string& number) {
+  std::string key = trimmed(number);
+  if (key.empty()) p.refuse("no member given");
+  auto row = p.lockRow(kMembers, "KH_BianHao", text(key),
+                       {"KH_MingCheng", "KH_DangQianYuCun", "KH_DangQianJiFen", "KH_ZongJiFen", "KH_YouXiaoQiXian"});
+  if (!row) p.refuse("member \"" + key + "\" does not exist");
+  const auto& r = *row;
+  Member m;
+  m.number = key;
+  m.name = r[0].data;
+  m.storedBalance = r[1];
+  m.storedPoints = r[2];
+  m.storedTotalPoints = r[3];
+  m.expiry = trimmed(r[4].data);
+  m.balance = storedMoney(p, r[1].data, "the balance of member " + key);
+  m.points = storedMoney(p, r[2].data, "the points of member " + key);
+  m.totalPoints = storedMoney(p, r[3].data, "the total points of member " + key);
+  return m;
+}
+
+bool expired(const Member& m, const Caller& c) {
+  // "yyyy-mm-dd" texts compare as dates; anything else is no expiry date.
+  return m.expiry.size() == 10 && m.expiry[4] == '-' && c.today > m.expiry;
+}
+
+void writeMember(Posting& p, const Member& m, std::optional<Money> balance, std::optional<Money> points,
+                 std::optional<Money> totalPoints) {
+  std::vector<Posting::Change> changes;
+  if (balance) changes.push_back({"KH_DangQianYuCun", m.storedBalance, text(balance->format2())});
+  if (points) changes.push_back({"KH_DangQianJiFen", m.storedPoints, text(points->format0())});
+  if (totalPoints) changes.push_back({"KH_ZongJiFen", m.storedTotalPoints, text(totalPoints->format0())});
+  if (!changes.empty()) p.update(kMembers, "KH_BianHao", text(m.number), changes);
+}
+
+Money pointsMoney(int64_t points) { return Money::fromUnits(points * 10000); }
+
+void journal(Posting& p, const Caller& c, const JournalRow& r) {
+  p.insert("XTWH_GongSiLiuShuiXiangXi_SJB",
+           {{"LS_GongSiID", text(r.company.empty() ? c.company : r.company)},
+            {"LS_YuanGongID", text(c.operatorId)},
+            {"LS_DanHao", text(r.danHao)},
+            {"LS_LeiBie", text(r.leiBie)},
+            {"LS_MingCheng", text(r.mingCheng)},
+            {"LS_JSMingCheng", text(r.jsMingCheng)},
+            {"LS_ShouRuJinE", text(r.in.format2())},
+            {"LS_ZhiChuJine", text(r.out.format2())},
+            {"LS_ChengBenJinE", text("0")},
+            {"LS_JSFangShi", text(r.jsFangShi)},
+            {"LS_ShuoMing", text(r.shuoMing)},
+            {"LS_NianFen", text(c.today.substr(0, 4))},
+            {"LS_YueDu", text(c.today.substr(5, 2))},
+            {"LS_LRiQi", text(c.today.substr(8, 2))},
+            {"LS_ShiJian", text(c.now)},
+            {"LS_RiQi", text(c.today)}});
+}
+
+void operatorCash(Posting& p, const Caller& c, const CashRow& r) {
+  p.insert("CZY_CaoZuoYuanGongShouZhi_SJB",
+           {{"SH_CaoZuoYuanID", text(r.operatorId.empty() ? c.operatorId : r.operatorId)},
+            {"SH_DanHao", text(r.danHao)},
+            {"SH_MingCheng", text(r.mingCheng)},
+            {"SH_ShouRuJinE", text(r.in.format2())},
+            {"SH_ZhiChuJinE", text(r.out.format2())},
+            {"SH_ShuoMing", text(r.shuoMing)},
+            {"SH_JieSuanFangShi", text(r.fangShi)},
+            {"SH_ShiJian", text(c.now)},
+            {"SH_RiQi", text(c.today)}});
+}
+
+void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
+                 const std::string& leiXing, const std::string& fangShi, Money due, Money paid,
+                 const std::string& points, const std::string& shuoMing) {
+  p.insert("KHZL_KeHuXiaoFeiJiLu_SJB", {{"XF_GongSiID", text(c.company)},
+                                        {"XF_CaoZuoYuanID", text(c.operatorId)},
+                                        {"XF_KeHuID", text(member)},
+                                        {"XF_DanHao", text(danHao)},
+                                        {"XF_MingCheng", text("")},
+                                        {"XF_LeiXing", text(leiXing)},
+                                        {"XF_FangShi", text(fangShi)},
+                                        {"XF_YingFuJinE", text(due.format2())},
+                                        {"XF_ShiFuJinE", text(paid.format2())},
+                                        {"XF_JiFen", text(points)},
+                                        {"XF_ShuoMing", text(shuoMing)},
+                                        {"XF_ShiJian", text(c.now)},
+                                        {"XF_RiQi", text(c.today)}});
+}
+
+void pointsRecord(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
+                  const std::string& leiXing, const std::string& leiBie, int64_t points, const std::string& shuoMing) {
+  p.insert("KHZL_KeHuJiFenJiLu_SJB", {{"JF_KeHuID", text(member)},
+                                      {"JF_DanHao", text(danHao)},
+                                      {"JF_LeiXing", text(leiXing)},
+                                      {"JF_LeiBie", text(leiBie)},
+                                      {"JF_JiFen", text(std::to_string(points))},
+                                      {"JF_ShuoMing", text(shuoMing)},
+                                      {"JF_ShiJian", text(c.now)},
+                                      {"JF_RiQi", text(c.today)}});
+}
+
+void operationLog(Posting& p, const Caller& c, const std::string& category, const std::string& action,
+                  const std::string& description) {
+  p.insert("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", {{"JL_GongSiID", text(c.company)},
+                                                {"JL_CaoZuoYuanID", text(c.operatorId)},
+                                                {"JL_CaoZuoLeiBie", text(category)},
+                                                {"JL_CaoZuoQingKuang", text(action)},
+                                                {"JL_ChuLiJieGuo", text(action + "成功")},
+                                                {"JL_ShuoMing", text(c.operatorName + description)},
+                                                {"JL_ShiJian", text(c.now)},
+                                                {"JL_RiQi", text(c.today)},
+                                                {"JL_BeiZhu", text("客户端：" + c.machine)}});
+}
+
+nlohmann::json posted(MethodContext& ctx, const std::function<bool(Posting&)>& body) {
+  return post(ctx.db, body);
+}
+
+}  // namespace jx::server::business

@@ -1,0 +1,115 @@
+// What the business server methods (the SW_ methods that move money, points and stock) share:
+// checking the four leading arguments, reading amounts and points, moving a balance under its
+// guard, and writing the record rows the lists and analyses read (journal, consumption, points,
+// operator cash, operation log). docs/server-methods.md lists what each method writes.
+// Internal to the server: methods.cpp dispatches to the handlers declared at the end.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/money.h"
+#include "server/posting.h"
+
+namespace jx::server {
+
+struct MethodContext;
+
+namespace business {
+
+// The caller as the four leading arguments name it, checked against the tables: the company
+// exists and the operator is one of its operators. `now` and `today` are taken once, so every
+// row of one posting carries the same time.
+struct Caller {
+  std::string machine;     // YingPanID
+  std::string company;     // GongSi
+  std::string operatorId;  // CaoZuoYuanID
+  std::string operatorName;
+  std::string now;    // "yyyy-mm-dd hh:nn:ss"
+  std::string today;  // "yyyy-mm-dd"
+};
+
+// Refuses the posting (Posting::refuse) unless the company and the operator check out.
+Caller callerOf(const std::vector<std::string>& args, Posting& p);
+
+// An amount as typed: trimmed, a plain decimal, rounded to the cent. nullopt for empty text,
+// anything that is not a number, a negative amount, or zero unless `zeroAllowed`.
+std::optional<Money> amountOf(const std::string& text, bool zeroAllowed = false);
+// Points as typed: a whole number of digits (trimmed), at most 12 of them. nullopt otherwise
+// or for zero unless `zeroAllowed`.
+std::optional<int64_t> pointsOf(const std::string& text, bool zeroAllowed = false);
+
+// A document number: not empty, at most 40 characters; refuses the posting otherwise.
+const std::string& documentNumber(const std::string& text, Posting& p);
+
+// One money column of one row: adds `delta` under the guard of the value read and answers the
+// new value. Refuses when the row is missing, the stored value is not a number, or the result
+// would be negative and `mayGoNegative` is false (an overdraft).
+Money moveMoney(Posting& p, const std::string& table, const std::string& keyColumn, const std::string& key,
+                const std::string& column, Money delta, bool mayGoNegative = false);
+
+// A member's account, read and locked for the posting; refuses an unknown member.
+struct Member {
+  std::string number;
+  std::string name;
+  Money balance;     // KH_DangQianYuCun
+  Money points;      // KH_DangQianJiFen (whole numbers, kept as Money for the arithmetic)
+  Money totalPoints; // KH_ZongJiFen
+  std::string expiry;
+  Value storedBalance, storedPoints, storedTotalPoints;  // as stored: the guards' values
+};
+Member memberOf(Posting& p, const std::string& number);
+// True when today is later than the member's expiry date; an empty date never expires.
+bool expired(const Member& m, const Caller& c);
+// Writes the member's new balance and points (guarded by what memberOf read).
+void writeMember(Posting& p, const Member& m, std::optional<Money> balance, std::optional<Money> points,
+                 std::optional<Money> totalPoints);
+
+Money pointsMoney(int64_t points);  // whole points as Money, for the arithmetic
+
+// Record rows. Amounts are written "%10.2f" trimmed, points "%10.0f" trimmed.
+struct JournalRow {
+  std::string company;  // empty: the caller's
+  std::string danHao, leiBie, mingCheng, jsMingCheng, jsFangShi, shuoMing;
+  Money in, out;
+};
+void journal(Posting& p, const Caller& c, const JournalRow& row);
+struct CashRow {
+  std::string operatorId;  // empty: the caller
+  std::string danHao, mingCheng, fangShi, shuoMing;
+  Money in, out;
+};
+void operatorCash(Posting& p, const Caller& c, const CashRow& row);
+void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
+                 const std::string& leiXing, const std::string& fangShi, Money due, Money paid,
+                 const std::string& points, const std::string& shuoMing);
+void pointsRecord(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
+                  const std::string& leiXing, const std::string& leiBie, int64_t points, const std::string& shuoMing);
+void operationLog(Posting& p, const Caller& c, const std::string& category, const std::string& action,
+                  const std::string& description);
+
+// Runs `body` as the method's one posting: true when it was written, false when refused.
+nlohmann::json posted(MethodContext& ctx, const std::function<bool(Posting&)>& body);
+
+}  // namespace business
+
+// The handlers; `a` holds every argument, the four leading ones first.
+using Args = std::vector<std::string>;
+nlohmann::json SW_HuiYuanChongZhi(const Args& a, MethodContext& ctx);
+nlohmann::json SW_HuiYuanTiXian(const Args& a, MethodContext& ctx);
+nlohmann::json SW_ShangPinTuiHuoJinE(const Args& a, MethodContext& ctx);
+nlohmann::json SW_XianJinShouZhi(const Args& a, MethodContext& ctx);
+nlohmann::json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx);
+nlohmann::json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx);
+nlohmann::json SW_JiFenBianDong(const Args& a, MethodContext& ctx);
+nlohmann::json SW_JiFenXianJinDuiHuan(const Args& a, MethodContext& ctx);
+nlohmann::json SW_JiFenDuiHuan(const Args& a, MethodContext& ctx);
+nlohmann::json SW_KuCunXiuGai(const Args& a, MethodContext& ctx);
+nlohmann::json SW_YuJingFenXi(const Args& a, MethodContext& ctx);
+nlohmann::json SW_KuCunPanDian(const Args& a, MethodContext& ctx);
+
+}  // namespace jx::server

@@ -1,0 +1,319 @@
+// The server methods that move a member's balance or points, an operator's cash or a company's
+// accounts: recharge, withdrawal, the money side of a return, cash income and expense, shift
+// handover, transfers and the three points methods. Each is one posting (business.h); what each
+// writes is tabled in docs/server-methods.md.
+#include <algorithm>
+#include <tuple>
+
+#include "server/backend.h"
+#include "server/business.h"
+#include "server/methods.h"
+
+namespace jx::server {
+
+using json = nlohmann::json;
+using namespace business;
+
+namespace {
+
+constexpr const char* kOperators = "CZY_CaoZuoYuanGong_SJB";
+constexpr const char* kCompanies = "XTWH_GongSiJiBenXinXi_SJB";
+constexpr const char* kSuppliers = "SJZL_ShangJiaJiBenXianXi_SJB";
+constexpr const char* kCash = "现金结算";
+
+// Cash the operator takes in (positive) or pays out (negative): his CZY_JinE may not go
+// below zero, as no till pays out money it does not hold.
+void operatorMoney(Posting& p, const std::string& operatorId, Money delta) {
+  moveMoney(p, kOperators, "CZY_CaoZuoYuanID", operatorId, "CZY_JinE", delta);
+}
+
+// One balance that a posting moves; several are locked in one fixed order (operators before
+// companies, each by id), so two postings over the same accounts never wait for each other
+// in a circle.
+struct Move {
+  int rank;  // 0 operator, 1 company
+  std::string key;
+  Money delta;
+};
+void moveAll(Posting& p, std::vector<Move> moves) {
+  std::sort(moves.begin(), moves.end(),
+            [](const Move& x, const Move& y) { return std::tie(x.rank, x.key) < std::tie(y.rank, y.key); });
+  for (const Move& m : moves) {
+    if (m.rank == 0) operatorMoney(p, m.key, m.delta);
+    else moveMoney(p, kCompanies, "GS_GongSiID", m.key, "GS_XianJin", m.delta);
+  }
+}
+
+std::string trimmedArg(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+}  // namespace
+
+// SW_HuiYuanChongZhi(DanHao, HuiYuanID, FangShi, ChongZhiJinE, ZengSongJine, ChongZhiHeJi,
+// JiFen, ShuoMing): the member's balance grows by the money paid plus the bonus and his points
+// by the points earned; the money paid goes to the account of the payment kind.
+json SW_HuiYuanChongZhi(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    const std::string& danHao = documentNumber(a[4], p);
+    const std::string& fangShi = a[6];
+    const char* channel = fangShi == "微信结算"     ? "GS_WeiXin"
+                          : fangShi == "支付宝结算" ? "GS_ZhiFuBao"
+                          : fangShi == "银联结算"   ? "GS_YinLian"
+                                                    : nullptr;
+    if (!channel && fangShi != kCash) p.refuse("FangShi \"" + fangShi + "\" is no payment kind of a recharge");
+    auto paid = amountOf(a[7], true), bonus = amountOf(a[8], true), total = amountOf(a[9]);
+    auto points = pointsOf(a[10], true);
+    if (!paid || !bonus || !total || !points) p.refuse("an amount or the points are not numbers");
+    // The client computes the total and the points; a stale or edited figure is refused.
+    if (*paid + *bonus != *total) p.refuse("ChongZhiHeJi is not ChongZhiJinE + ZengSongJine");
+    if (total->format0() != std::to_string(*points)) p.refuse("JiFen is not the total rounded to whole points");
+
+    Member m = memberOf(p, a[5]);
+    writeMember(p, m, m.balance + *total, m.points + pointsMoney(*points), m.totalPoints + pointsMoney(*points));
+    if (*paid > Money()) {
+      if (channel) moveMoney(p, kCompanies, "GS_GongSiID", c.company, channel, *paid);
+      else {
+        operatorMoney(p, c.operatorId, *paid);
+        operatorCash(p, c, {"", danHao, "会员充值收入", fangShi, a[11], *paid, Money()});
+      }
+      journal(p, c, {"", danHao, "收入", m.name, "会员充值", fangShi, a[11], *paid, Money()});
+    }
+    consumption(p, c, m.number, danHao, "会员充值", fangShi, *total, *paid, std::to_string(*points), a[11]);
+    if (*points > 0) pointsRecord(p, c, m.number, danHao, "会员充值", "收入积分", *points, a[11]);
+    operationLog(p, c, "会员充值", "会员充值", "为会员" + m.number + "充值" + total->format2());
+    return true;
+  });
+}
+
+// SW_HuiYuanTiXian(DanHao, HuiYuanID, JinE, ShuoMing): the member's balance pays out cash from
+// the operator's till. Refused above the balance or the till, and for an expired member.
+json SW_HuiYuanTiXian(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    const std::string& danHao = documentNumber(a[4], p);
+    auto amount = amountOf(a[6]);
+    if (!amount) p.refuse("JinE \"" + a[6] + "\" is not a positive amount");
+    Member m = memberOf(p, a[5]);
+    if (expired(m, c)) p.refuse("member " + m.number + " expired on " + m.expiry);
+    if (*amount > m.balance) p.refuse("member " + m.number + " holds " + m.balance.format2());
+    writeMember(p, m, m.balance - *amount, std::nullopt, std::nullopt);
+    operatorMoney(p, c.operatorId, -*amount);
+    operatorCash(p, c, {"", danHao, "会员提现支出", kCash, a[7], Money(), *amount});
+    journal(p, c, {"", danHao, "支出", m.name, "会员提现", kCash, a[7], Money(), *amount});
+    consumption(p, c, m.number, danHao, "会员提现", kCash, *amount, *amount, "0", a[7]);
+    operationLog(p, c, "会员提现", "会员提现", "为会员" + m.number + "提现" + amount->format2());
+    return true;
+  });
+}
+
+// SW_ShangPinTuiHuoJinE(DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE, ZhiFuJinE, ShuoMing): the
+// money and points side of a return. The refund leaves the operator's till; the member (when
+// given) loses the points to clear. A walk-in return (HuiYuanID empty) clears no points.
+json SW_ShangPinTuiHuoJinE(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    const std::string& danHao = documentNumber(a[4], p);
+    auto points = pointsOf(a[6], true);
+    auto quantity = amountOf(a[7]), total = amountOf(a[8], true), refund = amountOf(a[9], true);
+    if (!points || !quantity || !total || !refund) p.refuse("a quantity, an amount or the points are not numbers");
+    if (*refund > *total) p.refuse("the refund " + refund->format2() + " exceeds the total " + total->format2());
+    std::string memberName;
+    std::string member = trimmedArg(a[5]);
+    if (!member.empty()) {
+      Member m = memberOf(p, member);
+      memberName = m.name;
+      Money left = m.points - pointsMoney(*points);
+      if (left < Money()) p.refuse("member " + m.number + " holds only " + m.points.format0() + " points");
+      if (*points > 0) writeMember(p, m, std::nullopt, left, std::nullopt);
+      consumption(p, c, m.number, danHao, "商品退货", kCash, *total, *refund,
+                  *points > 0 ? "-" + std::to_string(*points) : "0", a[10]);
+      if (*points > 0) pointsRecord(p, c, m.number, danHao, "商品退货", "支出积分", *points, a[10]);
+    } else if (*points > 0) {
+      p.refuse("points to clear without a member");
+    }
+    if (*refund > Money()) {
+      operatorMoney(p, c.operatorId, -*refund);
+      operatorCash(p, c, {"", danHao, "商品退货支出", kCash, a[10], Money(), *refund});
+      journal(p, c, {"", danHao, "支出", memberName, "商品退货", kCash, a[10], Money(), *refund});
+    }
+    operationLog(p, c, "商品退货", "商品退货", "商品退货" + danHao + "退款" + refund->format2());
+    return true;
+  });
+}
+
+// SW_XianJinShouZhi(DanHao, LeiBie, MingCheng, ShuoMing, JinE): cash taken in ("收入") or paid
+// out ("支出") at the operator's till.
+json SW_XianJinShouZhi(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    const std::string& danHao = documentNumber(a[4], p);
+    const std::string& kind = a[5];
+    if (kind != "收入" && kind != "支出") p.refuse("LeiBie \"" + kind + "\" is neither 收入 nor 支出");
+    std::string name = trimmedArg(a[6]);
+    if (name.empty()) p.refuse("no MingCheng");
+    auto amount = amountOf(a[8]);
+    if (!amount) p.refuse("JinE \"" + a[8] + "\" is not a positive amount");
+    bool in = kind == "收入";
+    operatorMoney(p, c.operatorId, in ? *amount : -*amount);
+    Money inAmount = in ? *amount : Money(), outAmount = in ? Money() : *amount;
+    operatorCash(p, c, {"", danHao, name, kCash, a[7], inAmount, outAmount});
+    journal(p, c, {"", danHao, kind, name, in ? "现金收入" : "现金支出", kCash, a[7], inAmount, outAmount});
+    operationLog(p, c, "现金收支", in ? "现金收入" : "现金支出", name + amount->format2());
+    return true;
+  });
+}
+
+// SW_YuanGongJiaoBan(BianHao, JinE, JieBanID, ShuoMing): the signed-in operator hands cash of
+// his till to another operator of the same company. An amount of 0 is a handover too.
+json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    const std::string& number = documentNumber(a[4], p);
+    auto amount = amountOf(a[5], true);
+    if (!amount) p.refuse("JinE \"" + a[5] + "\" is not an amount");
+    std::string receiver = trimmedArg(a[6]);
+    if (receiver.empty() || receiver == c.operatorId) p.refuse("no other operator to hand over to");
+    Backend& db = p.db();
+    ResultSet same = db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_GongSiID = " + db.placeholder(1) +
+                                  " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
+                              {Value::text(c.company), Value::text(receiver)});
+    if (same.rows.empty()) p.refuse("operator \"" + receiver + "\" is not an operator of " + c.company);
+    moveAll(p, {{0, c.operatorId, -*amount}, {0, receiver, *amount}});
+    operatorCash(p, c, {"", number, "交班支出", kCash, a[7], Money(), *amount});
+    operatorCash(p, c, {receiver, number, "接班收入", kCash, a[7], *amount, Money()});
+    operationLog(p, c, "员工交班", "员工交班", "交班给" + receiver + amount->format2());
+    return true;
+  });
+}
+
+// SW_YeWuZhuanZhang(DanHao, LeiBie, DiaohuID, DiaoRuID, JinE, ShuoMing): money between company
+// cash (GS_XianJin), operator cash (CZY_JinE) and suppliers, by kind "1" to "6".
+json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx) {
+  enum Side { Company, Operator, Supplier };
+  struct Kind {
+    const char* code;
+    const char* caption;
+    Side from, to;
+  };
+  static const Kind kinds[] = {
+      {"1", "公司转公司", Company, Company},   {"2", "公司转员工", Company, Operator},
+      {"3", "员工转员工", Operator, Operator}, {"4", "员工转公司", Operator, Company},
+      {"5", "公司转商家", Company, Supplier},  {"6", "商家转公司", Supplier, Company},
+  };
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    const std::string& danHao = documentNumber(a[4], p);
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds)
+      if (a[5] == k.code) kind = &k;
+    if (!kind) p.refuse("LeiBie \"" + a[5] + "\" is no transfer kind");
+    std::string from = trimmedArg(a[6]), to = trimmedArg(a[7]);
+    if (from.empty() || to.empty() || (kind->from == kind->to && from == to)) p.refuse("no two accounts given");
+    auto amount = amountOf(a[8]);
+    if (!amount) p.refuse("JinE \"" + a[8] + "\" is not a positive amount");
+    const std::string& why = a[9];
+
+    if (kind->from == Supplier || kind->to == Supplier) {
+      const std::string& supplier = kind->from == Supplier ? from : to;
+      if (!p.read(kSuppliers, "SJ_BianHao", Value::text(supplier), "SJ_ID"))
+        p.refuse("supplier \"" + supplier + "\" does not exist");
+    }
+    std::vector<Move> moves;
+    if (kind->from != Supplier) moves.push_back({kind->from == Operator ? 0 : 1, from, -*amount});
+    if (kind->to != Supplier) moves.push_back({kind->to == Operator ? 0 : 1, to, *amount});
+    moveAll(p, moves);
+
+    // The record rows: a company side in the journal, an operator side in the cash book. Money
+    // that stays inside the business is "转账", which the income and expense figures leave out.
+    auto record = [&](Side side, const std::string& account, const std::string& other, bool incoming) {
+      Money in = incoming ? *amount : Money(), out = incoming ? Money() : *amount;
+      if (side == Operator) {
+        operatorCash(p, c, {account, danHao, kind->caption, kCash, why, in, out});
+      } else if (side == Company) {
+        bool outside = kind->from == Supplier || kind->to == Supplier;
+        std::string leiBie = !outside ? "转账" : incoming ? "收入" : "支出";
+        journal(p, c, {account, danHao, leiBie, other, kind->caption, kCash, why, in, out});
+      }
+    };
+    record(kind->from, from, to, false);
+    record(kind->to, to, from, true);
+    operationLog(p, c, "业务转账", kind->caption, from + "转" + to + amount->format2());
+    return true;
+  });
+}
+
+// SW_JiFenBianDong(DanHao, LeiBie, HuiYuanID, JiFen, ShuoMing): points added ("增加") to the
+// member's points and total, or taken away ("减小") from his points, never below zero.
+json SW_JiFenBianDong(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    const std::string& danHao = documentNumber(a[4], p);
+    bool add = a[5] == "增加";
+    if (!add && a[5] != "减小") p.refuse("LeiBie \"" + a[5] + "\" is neither 增加 nor 减小");
+    auto points = pointsOf(a[7]);
+    if (!points) p.refuse("JiFen \"" + a[7] + "\" is not a positive whole number");
+    Member m = memberOf(p, a[6]);
+    if (expired(m, c)) p.refuse("member " + m.number + " expired on " + m.expiry);
+    Money delta = pointsMoney(*points);
+    if (add) {
+      writeMember(p, m, std::nullopt, m.points + delta, m.totalPoints + delta);
+    } else {
+      if (delta > m.points) p.refuse("member " + m.number + " holds only " + m.points.format0() + " points");
+      writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
+    }
+    pointsRecord(p, c, m.number, danHao, "积分变动", add ? "收入积分" : "支出积分", *points, a[8]);
+    operationLog(p, c, "会员积分变动", add ? "增加积分" : "减小积分", m.number + " " + std::to_string(*points));
+    return true;
+  });
+}
+
+// SW_JiFenXianJinDuiHuan(DanHao, HuiYuanID, JiFen, JinE, ShuoMing): points turned into cash at
+// 0.001 a point, paid from the operator's till.
+json SW_JiFenXianJinDuiHuan(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    const std::string& danHao = documentNumber(a[4], p);
+    auto points = pointsOf(a[6]);
+    auto cash = amountOf(a[7]);
+    if (!points || !cash) p.refuse("JiFen or JinE is not a positive number");
+    // A point is worth a thousandth: 10 ten-thousandths, rounded to the cent.
+    if (Money::fromUnits(*points * 10).format2() != cash->format2()) p.refuse("JinE is not JiFen x 0.001");
+    Member m = memberOf(p, a[5]);
+    if (expired(m, c)) p.refuse("member " + m.number + " expired on " + m.expiry);
+    Money delta = pointsMoney(*points);
+    if (delta > m.points) p.refuse("member " + m.number + " holds only " + m.points.format0() + " points");
+    writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
+    operatorMoney(p, c.operatorId, -*cash);
+    pointsRecord(p, c, m.number, danHao, "积分现金兑换", "支出积分", *points, a[8]);
+    operatorCash(p, c, {"", danHao, "积分现金兑换支出", kCash, a[8], Money(), *cash});
+    journal(p, c, {"", danHao, "支出", m.name, "积分现金兑换", kCash, a[8], Money(), *cash});
+    operationLog(p, c, "积分现金兑换", "积分现金兑换", m.number + " " + std::to_string(*points));
+    return true;
+  });
+}
+
+// SW_JiFenDuiHuan(DanHao, HuiYuanID, JiFen, ShuLiang, ShuoMing): the points side of a gift
+// exchange; the gifts leave the stock through SW_KuCunXiuGai "0" (in the same batch, see
+// docs/server-methods.md, so both stand or fall together).
+json SW_JiFenDuiHuan(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    const std::string& danHao = documentNumber(a[4], p);
+    auto points = pointsOf(a[6], true);
+    auto quantity = amountOf(a[7]);
+    if (!points || !quantity) p.refuse("JiFen or ShuLiang is not a number");
+    Member m = memberOf(p, a[5]);
+    Money delta = pointsMoney(*points);
+    if (delta > m.points) p.refuse("member " + m.number + " holds only " + m.points.format0() + " points");
+    if (*points > 0) writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
+    pointsRecord(p, c, m.number, danHao, "积分礼品兑换", "支出积分", *points, a[8]);
+    operationLog(p, c, "积分礼品兑换", "积分礼品兑换", m.number + " " + std::to_string(*points));
+    return true;
+  });
+}
+
+}  // namespace jx::server

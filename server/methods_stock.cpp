@@ -1,0 +1,231 @@
+// The server methods on stock: one line into or out of a company's stock with its movement
+// voucher (returns, gift exchanges), the rebuild of a company's stock warnings, and the
+// stock-taking of one product. What each writes is tabled in docs/server-methods.md.
+#include <chrono>
+#include <functional>
+#include <set>
+
+#include "common/datetime.h"
+#include "server/backend.h"
+#include "server/business.h"
+#include "server/methods.h"
+
+namespace jx::server {
+
+using json = nlohmann::json;
+using namespace business;
+
+namespace {
+
+constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
+constexpr const char* kVouchers = "XSYW_KuCunBianDing_SJB";
+// Rebuilds of the warnings take turns (set-up step numbers: 19801 schema, 19802 first run).
+constexpr int64_t kWarningRebuildLock = 19803;
+// Creating one company's stock row of one product: this base plus 44 bits of their hash.
+constexpr int64_t kStockRowLocks = int64_t{1} << 50;
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// a x b, half away from zero at the fourth decimal; the product of two amounts never fits a
+// 64-bit number of ten-thousandths before it is scaled back.
+Money times(Money a, Money b) {
+  __int128 units = static_cast<__int128>(a.units()) * b.units();
+  __int128 half = units < 0 ? -5000 : 5000;
+  return Money::fromUnits(static_cast<int64_t>((units + half) / 10000));
+}
+
+bool productExists(Posting& p, const std::string& code) {
+  return p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_ID").has_value();
+}
+
+// The one stock row of a company and product, locked: its identity, quantity and time of the
+// last count as stored.
+struct StockRow {
+  Value id, quantity, time;
+};
+std::optional<StockRow> stockRow(Posting& p, const std::string& company, const std::string& code) {
+  Backend& db = p.db();
+  ResultSet rs = db.query("SELECT KC_ID, KC_ShuLiang, KC_ShiJian FROM XSYW_ChanPinKuCunQingKuang_SJB WHERE KC_GongSiID = " +
+                              db.placeholder(1) + " AND KC_BianHaoID = " + db.placeholder(2) + " ORDER BY KC_ID LIMIT 1" +
+                              db.rules().lockRowsForWrite,
+                          {Value::text(company), Value::text(code)});
+  if (rs.rows.empty()) return std::nullopt;
+  return StockRow{rs.rows[0][0], rs.rows[0][1], rs.rows[0][2]};
+}
+
+// A voucher of kind `leiXing` under `danHao` for the company: the first line of a document
+// writes its header, each further line adds to the header's totals. Lines of one document
+// share the number, so the number with the company and the kind finds the header.
+struct VoucherLine {
+  std::string danHao, leiXing, zhaiYao, code, quantityText, shuoMing;
+  Money quantity, price, amount;
+};
+void voucher(Posting& p, const Caller& c, const std::string& company, const VoucherLine& v) {
+  Backend& db = p.db();
+  ResultSet head = db.query("SELECT BD_ID, BD_HeJiShuLiAng, BD_HeJiJinE, BD_ShiShouJinE FROM XSYW_KuCunBianDing_SJB "
+                            "WHERE BD_DanHao = " + db.placeholder(1) + " AND BD_GongSiID = " + db.placeholder(2) +
+                                " AND BD_LeiXing = " + db.placeholder(3) + " ORDER BY BD_ID LIMIT 1" +
+                                db.rules().lockRowsForWrite,
+                            {Value::text(v.danHao), Value::text(company), Value::text(v.leiXing)});
+  if (head.rows.empty()) {
+    p.insert(kVouchers, {{"BD_GongSiID", Value::text(company)},
+                         {"BD_DanHao", Value::text(v.danHao)},
+                         {"BD_YeWuID", Value::text("")},
+                         {"BD_CaoZuoYuanID", Value::text(c.operatorId)},
+                         {"BD_ZhiFuFangShi", Value::text("")},
+                         {"BD_ZhaiYao", Value::text(v.zhaiYao)},
+                         {"BD_HeJiShuLiAng", Value::text(v.quantity.format0())},
+                         {"BD_HeJiJinE", Value::text(v.amount.format2())},
+                         {"BD_ShiShouJinE", Value::text(v.amount.format2())},
+                         {"BD_LeiXing", Value::text(v.leiXing)},
+                         {"BD_ShiJian", Value::text(c.now)},
+                         {"BD_RiQi", Value::text(c.today)}});
+  } else {
+    const auto& r = head.rows[0];
+    auto quantity = Money::parse(r[1].data), amount = Money::parse(r[2].data), paid = Money::parse(r[3].data);
+    if (!quantity || !amount || !paid) p.refuse("voucher " + v.danHao + " holds totals that are not numbers");
+    p.update(kVouchers, "BD_ID", r[0],
+             {{"BD_HeJiShuLiAng", r[1], Value::text((*quantity + v.quantity).format0())},
+              {"BD_HeJiJinE", r[2], Value::text((*amount + v.amount).format2())},
+              {"BD_ShiShouJinE", r[3], Value::text((*paid + v.amount).format2())}});
+  }
+  p.insert("XSYW_ChanPinKuCunBianDingXiangXi_SJB", {{"BD_DanHao", Value::text(v.danHao)},
+                                                    {"BD_BianHaoID", Value::text(v.code)},
+                                                    {"BD_ShuLiang", Value::text(v.quantityText)},
+                                                    {"BD_DanJia", Value::text(v.price.format2())},
+                                                    {"BD_HeJi", Value::text(v.amount.format2())},
+                                                    {"BD_ShuoMing", Value::text(v.shuoMing)}});
+}
+
+// The company a stock method works on: `cangKu` when given, else the caller's; only the
+// caller's own company is accepted.
+std::string stockCompany(const std::string& cangKu, const Caller& c, Posting& p) {
+  std::string company = trimmed(cangKu);
+  if (company.empty()) return c.company;
+  if (company != c.company) p.refuse("CangKu \"" + company + "\" is not the caller's company " + c.company);
+  return company;
+}
+
+}  // namespace
+
+// SW_KuCunXiuGai(LeiXing, CangKu, DanHao, BianHao, ShuLiang, DanJia, HeJi, ShuoMing): one line
+// of a return into the stock ("1", a missing stock row is created) or of a gift exchange out
+// of it ("0", refused without a row or beyond the quantity held), with its voucher line.
+json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    bool in = a[4] == "1";
+    if (!in && a[4] != "0") p.refuse("LeiXing \"" + a[4] + "\" is neither 1 nor 0");
+    std::string company = stockCompany(a[5], c, p);
+    const std::string& danHao = documentNumber(a[6], p);
+    std::string code = trimmed(a[7]);
+    auto quantity = amountOf(a[8]), price = amountOf(a[9], true), amount = amountOf(a[10], true);
+    if (!quantity || !price || !amount) p.refuse("ShuLiang, DanJia or HeJi is not a number");
+    if (code.empty() || !productExists(p, code)) p.refuse("product \"" + code + "\" does not exist");
+
+    auto row = stockRow(p, company, code);
+    if (!row && in) {
+      // Two returns that would both create the row take turns, so the second adds to it.
+      p.db().lockSetUpStep(kStockRowLocks + static_cast<int64_t>(std::hash<std::string>{}(company + "\n" + code) >> 20));
+      row = stockRow(p, company, code);
+    }
+    if (!row && in) {
+      p.insert(kStock, {{"KC_GongSiID", Value::text(company)},
+                        {"KC_BianHaoID", Value::text(code)},
+                        {"KC_ShuLiang", Value::text(quantity->format2())},
+                        {"KC_ShuoMing", Value::text(a[11])},
+                        {"KC_ShiJian", Value::text(c.now)},
+                        {"KC_RiQi", Value::text(c.today)}});
+    } else {
+      if (!row) p.refuse("company " + company + " holds no stock of " + code);
+      auto held = Money::parse(row->quantity.data);
+      if (!held) p.refuse("the stock of " + code + " holds \"" + row->quantity.data + "\", not a number");
+      Money now = in ? *held + *quantity : *held - *quantity;
+      if (now < Money()) p.refuse("company " + company + " holds only " + held->format2() + " of " + code);
+      p.update(kStock, "KC_ID", row->id,
+               {{"KC_ShuLiang", row->quantity, Value::text(now.format2())}});
+    }
+    voucher(p, c, company,
+            {danHao, in ? "商品退货" : "积分礼品兑换", in ? "商品退货入库" : "积分礼品出库", code, trimmed(a[8]),
+             a[11], *quantity, *price, *amount});
+    return true;
+  });
+}
+
+// SW_YuJingFenXi(CangKu): the company's warning rows rebuilt in one transaction: one row for
+// each stock row whose quantity is below its product's lower limit (CP_XiaXian; a product
+// without a limit never warns). Readers see the old list or the new one, never a half.
+json SW_YuJingFenXi(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    std::string company = stockCompany(a[4], c, p);
+    Backend& db = p.db();
+    db.lockSetUpStep(kWarningRebuildLock);  // two rebuilds at once leave one list
+    db.execute("DELETE FROM XSYW_KuCunChanPinYuJing_SJB WHERE YJ_GongSiID = " + db.placeholder(1),
+               {Value::text(company)});
+    ResultSet stock = db.query(
+        "SELECT KC_BianHaoID, KC_ShuLiang, CP_XiaXian FROM XSYW_ChanPinKuCunQingKuang_SJB "
+        "JOIN XSYW_ChanPinjiBenZiLiaoXiangXi_SJB ON CP_BianHao = KC_BianHaoID "
+        "WHERE KC_GongSiID = " + db.placeholder(1) + " AND CP_XiaXian <> ''",
+        {Value::text(company)});
+    std::set<std::string> seen;  // one warning per product, whatever duplicates the tables hold
+    std::vector<Value> batch;
+    constexpr size_t kColumns = 5, kRowsPerInsert = 1000;  // 5,000 slots: within both engines' limits
+    auto flush = [&] {
+      if (batch.empty()) return;
+      std::string sql =
+          "INSERT INTO XSYW_KuCunChanPinYuJing_SJB (YJ_GongSiID, YJ_BianHaoID, YJ_ShuLiang, YJ_ShuoMing, YJ_ShiJian) "
+          "VALUES ";
+      for (size_t i = 0; i < batch.size(); i += kColumns) {
+        sql += i ? ", (" : "(";
+        for (size_t k = 0; k < kColumns; ++k) sql += (k ? ", " : "") + db.placeholder(i + k + 1);
+        sql += ")";
+      }
+      db.execute(sql, batch);
+      batch.clear();
+    };
+    for (const auto& r : stock.rows) {
+      auto held = Money::parse(r[1].data), limit = Money::parse(r[2].data);
+      if (!held || !limit || !(*held < *limit) || !seen.insert(r[0].data).second) continue;
+      for (const std::string& v : {company, r[0].data, r[1].data, "库存低于预警数量" + limit->format2(), c.now})
+        batch.push_back(Value::text(v));
+      if (batch.size() == kColumns * kRowsPerInsert) flush();
+    }
+    flush();
+    return true;
+  });
+}
+
+// SW_KuCunPanDian(CangKu, BianHao, ShuLiang): the counted quantity of one product replaces the
+// stock of the company CangKu, with a stock-taking voucher "PD" + the time to the second (a
+// second count in the same second joins that voucher). Refused without a stock row: a count
+// through this method creates none.
+json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    std::string company = trimmed(a[0]), code = trimmed(a[1]);
+    auto counted = amountOf(a[2], true);
+    if (!counted) p.refuse("ShuLiang \"" + a[2] + "\" is not a quantity");
+    if (!p.read("XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", Value::text(company), "GS_ID"))
+      p.refuse("company \"" + company + "\" does not exist");
+    auto price = p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_JinHuoJia");
+    if (!price) p.refuse("product \"" + code + "\" does not exist");
+    auto row = stockRow(p, company, code);
+    if (!row) p.refuse("company " + company + " holds no stock row of " + code);
+    auto clock = std::chrono::system_clock::now();
+    Caller c{"", company, "", "", formatDateTime(clock), formatDate(clock)};
+    p.update(kStock, "KC_ID", row->id,
+             {{"KC_ShuLiang", row->quantity, Value::text(trimmed(a[2]))},
+              {"KC_ShiJian", row->time, Value::text(c.now)}});
+    Money unit = Money::parse(*price).value_or(Money());
+    voucher(p, c, company,
+            {"PD" + formatStamp(clock), "公司库存盘点", "修改库存数量", code, trimmed(a[2]), "", *counted, unit,
+             *Money::parse(times(*counted, unit).format2())});
+    return true;
+  });
+}
+
+}  // namespace jx::server

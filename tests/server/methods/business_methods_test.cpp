@@ -1,0 +1,467 @@
+// The business server methods against real databases. Each case starts from the same small
+// shop: a refused call must leave every balance and record table as it was; an accepted one
+// moves exactly the balances and writes exactly the rows docs/server-methods.md lists; a
+// repeated request id changes nothing more; a document's lines sent as one batch stand or fall
+// together; concurrent withdrawals never overdraw.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "server/methods.h"
+#include "server/provider.h"
+#include "server/schema.h"
+#include "tests/server/support/test_db.h"
+
+using json = nlohmann::json;
+using jx::server::DbError;
+using jx::server::Provider;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// The shop every case starts from.
+const char* const kSeed[] = {
+    "insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng,GS_XianJin,GS_WeiXin,GS_ZhiFuBao,GS_YinLian) "
+    "values('GS000001','总店','100.00','0.00','0.00','0.00')",
+    "insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng,GS_XianJin) values('GS000002','分店','50.00')",
+    "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE) "
+    "values('GS000001','CZ001','甲','100.00')",
+    "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE) "
+    "values('GS000001','CZ002','乙','')",
+    "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE) "
+    "values('GS000002','CZ003','丙','5.00')",
+    "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_ZongJiFen,"
+    "KH_YouXiaoQiXian) values('HY000001','张三','50.00','200','500','2099-12-31')",
+    "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_ZongJiFen,"
+    "KH_YouXiaoQiXian) values('HY000002','李四','50.00','100',NULL,'2000-01-01')",
+    "insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_BianHao,SJ_MingCheng) values('SJ000001','供货商')",
+    "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng,CP_JinHuoJia,CP_XiaXian) "
+    "values('CP000001','茶杯','2.50','10')",
+    "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng,CP_JinHuoJia,CP_XiaXian) "
+    "values('CP000002','茶壶','8.00','5')",
+    "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng,CP_JinHuoJia,CP_XiaXian) "
+    "values('CP000003','茶盘','9.00','')",
+    "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP000001','20')",
+    "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP000002','3')",
+    "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000002','CP000002','1')",
+};
+
+const char* const kTables[] = {
+    "XTWH_GongSiJiBenXinXi_SJB",  "CZY_CaoZuoYuanGong_SJB",        "KHZL_KeHuZiLiaoXiangXi_SJB",
+    "SJZL_ShangJiaJiBenXianXi_SJB", "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "XSYW_ChanPinKuCunQingKuang_SJB",
+    "XTWH_GongSiLiuShuiXiangXi_SJB", "CZY_CaoZuoYuanGongShouZhi_SJB", "KHZL_KeHuXiaoFeiJiLu_SJB",
+    "KHZL_KeHuJiFenJiLu_SJB",     "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "XSYW_KuCunBianDing_SJB",
+    "XSYW_ChanPinKuCunBianDingXiangXi_SJB", "XSYW_KuCunChanPinYuJing_SJB", "JX_RequestLog",
+};
+
+// Everything a posting may change, as one text: balances, stock and the record tables' sizes.
+const char* const kState[] = {
+    "select KH_BianHao, KH_DangQianYuCun, KH_DangQianJiFen, KH_ZongJiFen from KHZL_KeHuZiLiaoXiangXi_SJB order by KH_ID",
+    "select CZY_CaoZuoYuanID, CZY_JinE from CZY_CaoZuoYuanGong_SJB order by CZY_ID",
+    "select GS_GongSiID, GS_XianJin, GS_WeiXin, GS_ZhiFuBao, GS_YinLian from XTWH_GongSiJiBenXinXi_SJB order by GS_ID",
+    "select KC_GongSiID, KC_BianHaoID, KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB order by KC_ID",
+    "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB",
+    "select count(SH_ID) from CZY_CaoZuoYuanGongShouZhi_SJB",
+    "select count(XF_ID) from KHZL_KeHuXiaoFeiJiLu_SJB",
+    "select count(JF_ID) from KHZL_KeHuJiFenJiLu_SJB",
+    "select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB",
+    "select count(BD_ID) from XSYW_KuCunBianDing_SJB",
+    "select count(BD_ID) from XSYW_ChanPinKuCunBianDingXiangXi_SJB",
+    "select count(YJ_ID) from XSYW_KuCunChanPinYuJing_SJB",
+};
+
+// A case: the method, its arguments after the four leading ones, the answer, and for an
+// accepted call what must then hold (a one-value query and its value).
+struct Case {
+  const char* name;
+  const char* method;
+  Args args;
+  bool accepted;
+  std::vector<std::pair<std::string, std::string>> holds;
+};
+
+std::string member(const char* column, const char* number = "HY000001") {
+  return std::string("select ") + column + " from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='" + number + "'";
+}
+std::string cashOf(const char* op) {
+  return std::string("select CZY_JinE from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID='") + op + "'";
+}
+std::string company(const char* column, const char* id = "GS000001") {
+  return std::string("select ") + column + " from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='" + id + "'";
+}
+std::string stockOf(const char* code, const char* id = "GS000001") {
+  return std::string("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='") + id +
+         "' and KC_BianHaoID='" + code + "'";
+}
+std::string count(const char* table, const std::string& where) {
+  return std::string("select count(*) from ") + table + " where " + where;
+}
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all{
+      // ---- recharge: DanHao, HuiYuanID, FangShi, paid, bonus, total, points, remark
+      {"RechargeCash", "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "100", "20", "120.00", "120", "r"}, true,
+       {{member("KH_DangQianYuCun"), "170.00"},
+        {member("KH_DangQianJiFen"), "320"},
+        {member("KH_ZongJiFen"), "620"},
+        {cashOf("CZ001"), "200.00"},
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao='CZ1' and LS_LeiBie='收入' and LS_ShouRuJinE='100.00' and "
+                                                "LS_JSFangShi='现金结算' and LS_JSMingCheng='会员充值'"), "1"},
+        {count("KHZL_KeHuXiaoFeiJiLu_SJB", "XF_DanHao='CZ1' and XF_LeiXing='会员充值' and XF_YingFuJinE='120.00'"), "1"},
+        {count("KHZL_KeHuJiFenJiLu_SJB", "JF_DanHao='CZ1' and JF_LeiBie='收入积分' and JF_JiFen='120'"), "1"},
+        {count("CZY_CaoZuoYuanGongShouZhi_SJB", "SH_DanHao='CZ1' and SH_ShouRuJinE='100.00'"), "1"}}},
+      {"RechargeWeChatHalfPointRoundsUp", "SW_HuiYuanChongZhi",
+       {"CZ1", "HY000001", "微信结算", "100.5", "0", "100.50", "101", ""}, true,
+       {{member("KH_DangQianYuCun"), "150.50"},
+        {company("GS_WeiXin"), "100.50"},
+        {cashOf("CZ001"), "100.00"},
+        {count("CZY_CaoZuoYuanGongShouZhi_SJB", "1=1"), "0"}}},
+      {"RechargeBonusAloneOfAnExpiredMember", "SW_HuiYuanChongZhi",
+       {"CZ1", "HY000002", "现金结算", "0", "20", "20.00", "20", ""}, true,
+       {{member("KH_DangQianYuCun", "HY000002"), "70.00"},
+        {member("KH_ZongJiFen", "HY000002"), "20"},  // was NULL: counts as 0, and its guard still holds
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "1=1"), "0"}}},
+      {"RechargeStaleTotal", "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "100", "20", "100.00", "100", ""},
+       false, {}},
+      {"RechargeWrongPoints", "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "100", "0", "100.00", "99", ""},
+       false, {}},
+      {"RechargeZero", "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "0", "0", "0.00", "0", ""}, false, {}},
+      {"RechargeNegative", "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "-5", "0", "-5.00", "0", ""}, false,
+       {}},
+      {"RechargeUnknownKind", "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "账户结算", "5", "0", "5.00", "5", ""}, false,
+       {}},
+      {"RechargeUnknownMember", "SW_HuiYuanChongZhi", {"CZ1", "HY999999", "现金结算", "5", "0", "5.00", "5", ""}, false,
+       {}},
+      // ---- withdrawal: DanHao, HuiYuanID, JinE, remark
+      {"WithdrawAll", "SW_HuiYuanTiXian", {"CZ2", "HY000001", "50", "w"}, true,
+       {{member("KH_DangQianYuCun"), "0.00"},
+        {cashOf("CZ001"), "50.00"},
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_LeiBie='支出' and LS_ZhiChuJine='50.00' and LS_JSMingCheng='会员提现'"),
+         "1"}}},
+      {"WithdrawOneCentTooMuch", "SW_HuiYuanTiXian", {"CZ2", "HY000001", "50.01", ""}, false, {}},
+      {"WithdrawExpired", "SW_HuiYuanTiXian", {"CZ2", "HY000002", "1", ""}, false, {}},
+      {"WithdrawZero", "SW_HuiYuanTiXian", {"CZ2", "HY000001", "0.00", ""}, false, {}},
+      {"WithdrawNotANumber", "SW_HuiYuanTiXian", {"CZ2", "HY000001", "1e2", ""}, false, {}},
+      // ---- return, money side: DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE, ZhiFuJinE, remark
+      {"ReturnWithMember", "SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "180", "2", "200.00", "90", ""}, true,
+       {{member("KH_DangQianJiFen"), "20"},
+        {member("KH_ZongJiFen"), "500"},
+        {cashOf("CZ001"), "10.00"},
+        {count("KHZL_KeHuJiFenJiLu_SJB", "JF_DanHao='TH1' and JF_LeiBie='支出积分' and JF_JiFen='180'"), "1"},
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao='TH1' and LS_ZhiChuJine='90.00'"), "1"}}},
+      {"ReturnWalkIn", "SW_ShangPinTuiHuoJinE", {"TH1", "", "0", "1", "10", "10", ""}, true,
+       {{cashOf("CZ001"), "90.00"}, {count("KHZL_KeHuXiaoFeiJiLu_SJB", "1=1"), "0"}}},
+      {"ReturnMorePointsThanHeld", "SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "201", "1", "10", "10", ""}, false, {}},
+      {"ReturnRefundAboveTotal", "SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "0", "1", "10", "10.01", ""}, false, {}},
+      {"ReturnRefundAboveTill", "SW_ShangPinTuiHuoJinE", {"TH1", "", "0", "1", "200", "100.01", ""}, false, {}},
+      // ---- stock line: LeiXing, CangKu, DanHao, BianHao, ShuLiang, DanJia, HeJi, remark
+      {"StockBackFromAReturn", "SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "2", "10", "20", "l"}, true,
+       {{stockOf("CP000001"), "22.00"},
+        {count("XSYW_KuCunBianDing_SJB", "BD_DanHao='TH1' and BD_LeiXing='商品退货' and BD_HeJiJinE='20.00'"), "1"},
+        {count("XSYW_ChanPinKuCunBianDingXiangXi_SJB", "BD_DanHao='TH1' and BD_BianHaoID='CP000001'"), "1"}}},
+      {"StockBackCreatesAMissingRow", "SW_KuCunXiuGai", {"1", "", "TH1", "CP000003", "4", "9", "36", ""}, true,
+       {{stockOf("CP000003"), "4.00"}}},
+      {"GiftOutAllHeld", "SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "3", "50", "150", ""}, true,
+       {{stockOf("CP000002"), "0.00"}, {stockOf("CP000002", "GS000002"), "1"}}},
+      {"GiftOutShort", "SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "4", "50", "200", ""}, false, {}},
+      {"GiftOutWithoutRow", "SW_KuCunXiuGai", {"0", "", "DH1", "CP000003", "1", "50", "50", ""}, false, {}},
+      {"StockOfAnotherCompany", "SW_KuCunXiuGai", {"1", "GS000002", "TH1", "CP000002", "1", "1", "1", ""}, false, {}},
+      {"StockUnknownProduct", "SW_KuCunXiuGai", {"1", "", "TH1", "CP999999", "1", "1", "1", ""}, false, {}},
+      {"StockUnknownKind", "SW_KuCunXiuGai", {"2", "", "TH1", "CP000001", "1", "1", "1", ""}, false, {}},
+      // ---- cash: DanHao, LeiBie, MingCheng, remark, JinE
+      {"CashIn", "SW_XianJinShouZhi", {"XJ1", "收入", "房租", "", "12.5"}, true,
+       {{cashOf("CZ001"), "112.50"},
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_LeiBie='收入' and LS_JSMingCheng='现金收入' and LS_ShouRuJinE='12.50'"),
+         "1"}}},
+      {"CashOutAll", "SW_XianJinShouZhi", {"XJ1", "支出", "水费", "", "100"}, true,
+       {{cashOf("CZ001"), "0.00"},
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_LeiBie='支出' and LS_ZhiChuJine='100.00'"), "1"}}},
+      {"CashOutAboveTill", "SW_XianJinShouZhi", {"XJ1", "支出", "水费", "", "100.01"}, false, {}},
+      {"CashWithoutName", "SW_XianJinShouZhi", {"XJ1", "收入", " ", "", "1"}, false, {}},
+      {"CashUnknownKind", "SW_XianJinShouZhi", {"XJ1", "其它", "x", "", "1"}, false, {}},
+      // ---- handover: BianHao, JinE, JieBanID, remark
+      {"HandOverAll", "SW_YuanGongJiaoBan", {"JB1", "100", "CZ002", ""}, true,
+       {{cashOf("CZ001"), "0.00"},
+        {cashOf("CZ002"), "100.00"},
+        {count("CZY_CaoZuoYuanGongShouZhi_SJB", "SH_DanHao='JB1'"), "2"}}},
+      {"HandOverNothing", "SW_YuanGongJiaoBan", {"JB1", "0", "CZ002", ""}, true, {{cashOf("CZ002"), "0.00"}}},
+      {"HandOverAboveTill", "SW_YuanGongJiaoBan", {"JB1", "100.01", "CZ002", ""}, false, {}},
+      {"HandOverToAnotherCompany", "SW_YuanGongJiaoBan", {"JB1", "1", "CZ003", ""}, false, {}},
+      {"HandOverToOneself", "SW_YuanGongJiaoBan", {"JB1", "1", "CZ001", ""}, false, {}},
+      // ---- transfer: DanHao, LeiBie, from, to, JinE, remark
+      {"TransferCompanyToCompany", "SW_YeWuZhuanZhang", {"ZZ1", "1", "GS000001", "GS000002", "100", ""}, true,
+       {{company("GS_XianJin"), "0.00"},
+        {company("GS_XianJin", "GS000002"), "150.00"},
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao='ZZ1' and LS_LeiBie='转账'"), "2"}}},
+      {"TransferCompanyToOperator", "SW_YeWuZhuanZhang", {"ZZ1", "2", "GS000001", "CZ002", "30", ""}, true,
+       {{company("GS_XianJin"), "70.00"}, {cashOf("CZ002"), "30.00"}}},
+      {"TransferOperatorToOperator", "SW_YeWuZhuanZhang", {"ZZ1", "3", "CZ001", "CZ003", "60", ""}, true,
+       {{cashOf("CZ001"), "40.00"}, {cashOf("CZ003"), "65.00"}}},
+      {"TransferOperatorToCompany", "SW_YeWuZhuanZhang", {"ZZ1", "4", "CZ003", "GS000001", "5", ""}, true,
+       {{cashOf("CZ003"), "0.00"}, {company("GS_XianJin"), "105.00"}}},
+      {"TransferToSupplierIsAnExpense", "SW_YeWuZhuanZhang", {"ZZ1", "5", "GS000001", "SJ000001", "40", ""}, true,
+       {{company("GS_XianJin"), "60.00"},
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_LeiBie='支出' and LS_ZhiChuJine='40.00'"), "1"}}},
+      {"TransferFromSupplierIsAnIncome", "SW_YeWuZhuanZhang", {"ZZ1", "6", "SJ000001", "GS000002", "40", ""}, true,
+       {{company("GS_XianJin", "GS000002"), "90.00"},
+        {count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_GongSiID='GS000002' and LS_LeiBie='收入'"), "1"}}},
+      {"TransferAboveSource", "SW_YeWuZhuanZhang", {"ZZ1", "1", "GS000002", "GS000001", "50.01", ""}, false, {}},
+      {"TransferToItself", "SW_YeWuZhuanZhang", {"ZZ1", "3", "CZ001", "CZ001", "1", ""}, false, {}},
+      {"TransferToUnknownSupplier", "SW_YeWuZhuanZhang", {"ZZ1", "5", "GS000001", "SJ999999", "1", ""}, false, {}},
+      {"TransferToUnknownOperator", "SW_YeWuZhuanZhang", {"ZZ1", "2", "GS000001", "CZ999", "1", ""}, false, {}},
+      {"TransferUnknownKind", "SW_YeWuZhuanZhang", {"ZZ1", "7", "GS000001", "GS000002", "1", ""}, false, {}},
+      // ---- points: DanHao, LeiBie, HuiYuanID, JiFen, remark
+      {"PointsAdded", "SW_JiFenBianDong", {"JF1", "增加", "HY000001", "30", "活动"}, true,
+       {{member("KH_DangQianJiFen"), "230"},
+        {member("KH_ZongJiFen"), "530"},
+        {count("KHZL_KeHuJiFenJiLu_SJB", "JF_LeiBie='收入积分' and JF_JiFen='30'"), "1"}}},
+      {"PointsTakenToZero", "SW_JiFenBianDong", {"JF1", "减小", "HY000001", "200", ""}, true,
+       {{member("KH_DangQianJiFen"), "0"}, {member("KH_ZongJiFen"), "500"}}},
+      {"PointsBelowZero", "SW_JiFenBianDong", {"JF1", "减小", "HY000001", "201", ""}, false, {}},
+      {"PointsOfAnExpiredMember", "SW_JiFenBianDong", {"JF1", "增加", "HY000002", "1", ""}, false, {}},
+      {"PointsNotWhole", "SW_JiFenBianDong", {"JF1", "增加", "HY000001", "1.5", ""}, false, {}},
+      // ---- points for cash: DanHao, HuiYuanID, JiFen, JinE, remark
+      {"PointsForCash", "SW_JiFenXianJinDuiHuan", {"JF1", "HY000001", "195", "0.20", ""}, true,
+       {{member("KH_DangQianJiFen"), "5"}, {cashOf("CZ001"), "99.80"}}},
+      {"PointsForCashWrongRate", "SW_JiFenXianJinDuiHuan", {"JF1", "HY000001", "195", "0.19", ""}, false, {}},
+      {"PointsForCashAboveHeld", "SW_JiFenXianJinDuiHuan", {"JF1", "HY000001", "205", "0.21", ""}, false, {}},
+      // ---- points for gifts: DanHao, HuiYuanID, JiFen, ShuLiang, remark
+      {"PointsForGifts", "SW_JiFenDuiHuan", {"DH1", "HY000001", "200", "2", ""}, true,
+       {{member("KH_DangQianJiFen"), "0"}, {count("KHZL_KeHuJiFenJiLu_SJB", "JF_LeiXing='积分礼品兑换'"), "1"}}},
+      {"PointsForGiftsAboveHeld", "SW_JiFenDuiHuan", {"DH1", "HY000001", "201", "2", ""}, false, {}},
+      // ---- warnings: CangKu
+      {"WarningsRebuilt", "SW_YuJingFenXi", {""}, true,
+       {{count("XSYW_KuCunChanPinYuJing_SJB", "YJ_GongSiID='GS000001'"), "1"},
+        {count("XSYW_KuCunChanPinYuJing_SJB", "YJ_BianHaoID='CP000002' and YJ_ShuLiang='3'"), "1"}}},
+      {"WarningsOfAnotherCompany", "SW_YuJingFenXi", {"GS000002"}, false, {}},
+  };
+  return all;
+}
+
+class BusinessMethodsTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<jx::test::TestDatabase>(GetParam());
+    if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
+    conn_ = db_->connect();
+    reset();
+  }
+  void reset() {
+    for (const char* t : kTables) conn_->execute(std::string("DELETE FROM ") + t, {});
+    for (const char* sql : kSeed) handle({{"op", "execute"}, {"sql", sql}});
+  }
+  json handle(const json& request, jx::server::Backend* on = nullptr) {
+    return Provider(on ? *on : *conn_, jx::schema::Catalog::instance()).handle(request);
+  }
+  std::string one(const std::string& sql) {
+    json rows = handle({{"op", "open"}, {"sql", sql}})["rows"];
+    return rows.empty() ? "<no row>" : rows[0][0].is_null() ? "<null>" : rows[0][0].get<std::string>();
+  }
+  std::string state() {
+    std::string s;
+    for (const char* sql : kState) s += handle({{"op", "open"}, {"sql", sql}})["rows"].dump() + "\n";
+    return s;
+  }
+  // The call as the signed-in operator CZ001 of GS000001 makes it.
+  json call(const std::string& method, const Args& own, const std::string& requestId = {},
+            jx::server::Backend* on = nullptr) {
+    Args args = own;
+    if (method != "SW_KuCunPanDian") args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    jx::server::ServerSettings settings;
+    jx::server::MethodContext ctx{on ? *on : *conn_, jx::schema::Catalog::instance(), settings};
+    return jx::server::callMethod(method, args, ctx, requestId);
+  }
+  static json step(const std::string& method, const Args& own) {
+    Args args = own;
+    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    return {{"op", "method"}, {"name", method}, {"args", args}};
+  }
+
+  std::unique_ptr<jx::test::TestDatabase> db_;
+  std::unique_ptr<jx::server::Backend> conn_;
+};
+
+TEST_P(BusinessMethodsTest, EachCaseMovesWhatItShouldOrNothingAndARepeatedIdChangesNothingMore) {
+  int n = 0;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    reset();
+    std::string before = state();
+    std::string id = "case-request-id-" + std::to_string(++n);
+    EXPECT_EQ(call(c.method, c.args, id), json(c.accepted));
+    if (!c.accepted) {
+      EXPECT_EQ(state(), before) << "a refused call wrote something";
+      continue;
+    }
+    for (const auto& [query, value] : c.holds) EXPECT_EQ(one(query), value) << query;
+    // Money and points postings leave an operation-log row; stock lines and the warning
+    // rebuild leave their voucher or warning rows instead.
+    bool logs = std::string(c.method) != "SW_KuCunXiuGai" && std::string(c.method) != "SW_YuJingFenXi";
+    EXPECT_EQ(one(count("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "JL_CaoZuoYuanID='CZ001'")), logs ? "1" : "0");
+    std::string after = state();
+    EXPECT_EQ(call(c.method, c.args, id), json(true));  // the retry after a lost answer
+    EXPECT_EQ(state(), after) << "a repeated request id posted again";
+  }
+}
+
+TEST_P(BusinessMethodsTest, CallerMustBeAnOperatorOfTheCompanyAndArgumentsMustCount) {
+  jx::server::ServerSettings settings;
+  jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+  std::string before = state();
+  Args recharge{"CZ1", "HY000001", "现金结算", "5", "0", "5.00", "5", ""};
+  for (Args lead : {Args{"YP", "GS000002", "CZ001", "a"}, Args{"YP", "GS999999", "CZ001", "a"}, Args{"YP", "", "", ""}}) {
+    lead.insert(lead.end(), recharge.begin(), recharge.end());
+    EXPECT_EQ(jx::server::callMethod("SW_HuiYuanChongZhi", lead, ctx), false) << lead[1] << " " << lead[2];
+  }
+  EXPECT_EQ(call("SW_HuiYuanChongZhi", {"", "HY000001", "现金结算", "5", "0", "5.00", "5", ""}), false);  // no DanHao
+  EXPECT_THROW(call("SW_HuiYuanTiXian", {"CZ1", "HY000001", "5"}), DbError);
+  EXPECT_EQ(state(), before);
+}
+
+TEST_P(BusinessMethodsTest, TwoPostingsUnderOneDocumentNumberBothTakeEffect) {
+  // Recharge and withdrawal share the "CZ" number of the same second; lines of a document share
+  // its number: the number is never the key, the request id is.
+  EXPECT_EQ(call("SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "10", "0", "10.00", "10", ""}, "shared-number-id-1"),
+            true);
+  EXPECT_EQ(call("SW_HuiYuanTiXian", {"CZ1", "HY000001", "20", ""}, "shared-number-id-2"), true);
+  EXPECT_EQ(call("SW_HuiYuanTiXian", {"CZ1", "HY000001", "20", ""}, "shared-number-id-3"), true);
+  EXPECT_EQ(one(member("KH_DangQianYuCun")), "20.00");
+  EXPECT_EQ(one(count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao='CZ1'")), "3");
+
+  EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "2", "10", "20", ""}), true);
+  EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000002", "1.5", "4", "6", ""}), true);
+  EXPECT_EQ(one(count("XSYW_KuCunBianDing_SJB", "BD_DanHao='TH1'")), "1");
+  EXPECT_EQ(one("select BD_HeJiJinE from XSYW_KuCunBianDing_SJB where BD_DanHao='TH1'"), "26.00");
+  EXPECT_EQ(one(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB", "BD_DanHao='TH1'")), "2");
+  EXPECT_EQ(one(stockOf("CP000002")), "4.50");
+}
+
+TEST_P(BusinessMethodsTest, AReturnOrAGiftExchangeAsOneBatchStandsOrFallsWhole) {
+  // The refund, the points and every stock line in one request: all written...
+  json ret{{"op", "batch"},
+           {"requestId", "return-document-TH1-attempt"},
+           {"steps", json::array({step("SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "90", "3", "100", "90", ""}),
+                                  step("SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "2", "25", "50", ""}),
+                                  step("SW_KuCunXiuGai", {"1", "", "TH1", "CP000002", "1", "50", "50", ""})})}};
+  json answer = handle(ret);
+  EXPECT_EQ(answer["results"], json::array({true, true, true}));
+  std::string after = state();
+  EXPECT_EQ(one(cashOf("CZ001")), "10.00");
+  EXPECT_EQ(one(stockOf("CP000001")), "22.00");
+  EXPECT_EQ(one(stockOf("CP000002")), "4.00");
+  EXPECT_EQ(handle(ret), answer);  // sent again after a lost answer: nothing more
+  EXPECT_EQ(state(), after);
+
+  // ...or nothing: the second gift line finds the stock short after the points were taken.
+  json gift{{"op", "batch"},
+            {"steps", json::array({step("SW_JiFenDuiHuan", {"DH1", "HY000001", "100", "12", ""}),
+                                   step("SW_KuCunXiuGai", {"0", "", "DH1", "CP000001", "2", "50", "100", ""}),
+                                   step("SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "10", "5", "50", ""})})}};
+  try {
+    handle(gift);
+    ADD_FAILURE() << "a batch with a refused line was written";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.kind(), DbError::Kind::Conflict);
+    EXPECT_NE(std::string(e.what()).find("SW_KuCunXiuGai refused"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(state(), after);
+
+  json notPosting{{"op", "batch"}, {"steps", json::array({{{"op", "method"}, {"name", "SW_ChuShi"}, {"args", {"1"}}}})}};
+  EXPECT_ANY_THROW(handle(notPosting));
+}
+
+TEST_P(BusinessMethodsTest, WarningRebuildReplacesOnlyTheCompanysRows) {
+  conn_->execute("INSERT INTO XSYW_KuCunChanPinYuJing_SJB (YJ_GongSiID, YJ_BianHaoID) VALUES ('GS000001', 'CP000001')",
+                 {});
+  conn_->execute("INSERT INTO XSYW_KuCunChanPinYuJing_SJB (YJ_GongSiID, YJ_BianHaoID) VALUES ('GS000002', 'CP000009')",
+                 {});
+  EXPECT_EQ(call("SW_YuJingFenXi", {""}), true);
+  // CP000001 holds 20 of at least 10, CP000003 has no limit: only CP000002 (3 of 5) warns.
+  EXPECT_EQ(one(count("XSYW_KuCunChanPinYuJing_SJB", "YJ_GongSiID='GS000001'")), "1");
+  EXPECT_EQ(one("select YJ_BianHaoID from XSYW_KuCunChanPinYuJing_SJB where YJ_GongSiID='GS000001'"), "CP000002");
+  EXPECT_EQ(one(count("XSYW_KuCunChanPinYuJing_SJB", "YJ_GongSiID='GS000002'")), "1");
+  // Rebuilt by several tills at once: still one list.
+  std::vector<std::thread> tills;
+  std::atomic<int> done{0};
+  for (int t = 0; t < 4; ++t)
+    tills.emplace_back([&] {
+      auto conn = db_->connect();
+      if (call("SW_YuJingFenXi", {""}, {}, conn.get()) == json(true)) ++done;
+    });
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(done.load(), 4);
+  EXPECT_EQ(one(count("XSYW_KuCunChanPinYuJing_SJB", "YJ_GongSiID='GS000001'")), "1");
+}
+
+TEST_P(BusinessMethodsTest, StockTakingReplacesAHeldQuantityAndRefusesWithoutARow) {
+  EXPECT_EQ(call("SW_KuCunPanDian", {"GS000001", "CP000001", "7"}), true);
+  EXPECT_EQ(one(stockOf("CP000001")), "7");
+  EXPECT_EQ(one(count("XSYW_KuCunBianDing_SJB", "BD_LeiXing='公司库存盘点' and BD_ZhaiYao='修改库存数量' and "
+                                                "BD_HeJiJinE='17.50'")),
+            "1");
+  EXPECT_EQ(one("select BD_DanJia from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_BianHaoID='CP000001'"), "2.50");
+  std::string before = state();
+  for (Args refused : {Args{"GS000001", "CP000003", "7"}, Args{"GS999999", "CP000001", "7"},
+                       Args{"GS000001", "CP000001", "x"}})
+    EXPECT_EQ(call("SW_KuCunPanDian", refused), false) << refused[0] << " " << refused[1] << " " << refused[2];
+  EXPECT_EQ(state(), before);
+}
+
+TEST_P(BusinessMethodsTest, ReturnsAtOnceOfAProductWithoutAStockRowMakeOneRow) {
+  std::vector<std::thread> tills;
+  std::atomic<int> done{0};
+  for (int t = 0; t < 4; ++t)
+    tills.emplace_back([&, t] {
+      auto conn = db_->connect();
+      Args line{"1", "", "TH" + std::to_string(t), "CP000003", "1", "9", "9", ""};
+      if (call("SW_KuCunXiuGai", line, {}, conn.get()) == json(true)) ++done;
+    });
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(done.load(), 4);
+  EXPECT_EQ(one(count("XSYW_ChanPinKuCunQingKuang_SJB", "KC_BianHaoID='CP000003'")), "1");
+  EXPECT_EQ(one(stockOf("CP000003")), "4.00");
+}
+
+TEST_P(BusinessMethodsTest, ConcurrentWithdrawalsOnOneMemberNeverOverdraw) {
+  // 8 tills, each recharging 1.00 and withdrawing 3.00 in turn, on one member holding 50.00:
+  // the final balance is what the accepted postings add up to, and never went below zero.
+  conn_->execute("UPDATE CZY_CaoZuoYuanGong_SJB SET CZY_JinE = '100000.00' WHERE CZY_CaoZuoYuanID = 'CZ001'", {});
+  constexpr int kTills = 8, kRounds = 40;
+  std::atomic<int> recharged{0}, withdrawn{0}, refused{0}, errors{0};
+  std::vector<std::thread> tills;
+  for (int t = 0; t < kTills; ++t) {
+    tills.emplace_back([&, t] {
+      auto conn = db_->connect();
+      for (int r = 0; r < kRounds; ++r) {
+        std::string id = "race-" + std::to_string(t) + "-" + std::to_string(r) + "-0000000000";
+        try {
+          bool ok = r % 2 == 0
+                        ? call("SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "1", "0", "1.00", "1", ""}, id,
+                               conn.get()) == json(true)
+                        : call("SW_HuiYuanTiXian", {"CZ1", "HY000001", "3", ""}, id, conn.get()) == json(true);
+          if (!ok) ++refused;
+          else if (r % 2 == 0) ++recharged;
+          else ++withdrawn;
+        } catch (const std::exception&) {
+          ++errors;
+        }
+      }
+    });
+  }
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(errors.load(), 0);
+  EXPECT_EQ(recharged.load(), kTills * kRounds / 2) << "a recharge can never be refused";
+  long cents = 5000 + 100 * recharged.load() - 300 * withdrawn.load();
+  EXPECT_GE(cents, 0);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%ld.%02ld", cents / 100, cents % 100);
+  EXPECT_EQ(one(member("KH_DangQianYuCun")), expected);
+  EXPECT_EQ(one(count("KHZL_KeHuXiaoFeiJiLu_SJB", "XF_LeiXing='会员提现'")), std::to_string(withdrawn.load()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BusinessMethodsTest, ::testing::ValuesIn(jx::test::backendKinds()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
