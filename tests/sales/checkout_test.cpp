@@ -40,9 +40,6 @@ class CheckoutTest : public jx::sales::testing::SalesServerTest {
     in.kind = kind;
     return in;
   }
-  QString member(const QString& columns, const QString& id = "KH000001") {
-    return scalar("select " + columns + " from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b", {{"b", id}});
-  }
 };
 
 TEST_P(CheckoutTest, EachPaymentKindCreditsItsAccountAndWritesItsRows) {

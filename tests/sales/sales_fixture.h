@@ -63,6 +63,9 @@ class SalesServerTest : public ::testing::TestWithParam<std::string> {
   void exec(const QString& sql, const QVariantMap& params = {}) { jx::test::execSql(conn_, sql, params); }
   QStringList rows(const QString& sql, const QVariantMap& params = {}) { return jx::test::selectRows(conn_, sql, params); }
   QString scalar(const QString& sql, const QVariantMap& params = {}) { return jx::test::selectScalar(conn_, sql, params); }
+  QString member(const QString& columns, const QString& id = "KH000001") {
+    return scalar("select " + columns + " from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b", {{"b", id}});
+  }
   int count(const QString& table) { return scalar("select count(*) from " + table).toInt(); }
 
   // Every row of every table a counter posting writes, for "nothing changed" checks.
