@@ -263,6 +263,7 @@ CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps&
       return {S::Posted, {}, facts};
     } catch (const jx::remote::RemoteError& e) {
       if (e.kind() == QStringLiteral("Conflict")) {
+        ++conflicts_;
         // Another till changed a value read: wait a little (longer each time, spread so the
         // tills do not meet again) and read again.
         std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 2000) * (attempt + 1)));

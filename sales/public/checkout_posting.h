@@ -75,6 +75,7 @@ class CheckoutPosting {
   // One press of "确定结算" after the question (and for stored value after the password).
   CheckoutOutcome post(const CheckoutInput& input, const ExtraSteps& extra = {});
   bool hasPendingAttempt() const { return pending_ != nullptr; }
+  int conflicts() const { return conflicts_; }  // attempts refused by a changed value, read again
 
   static constexpr int kAttempts = 8;  // conflicts re-read and retry this many times at most
 
@@ -84,6 +85,7 @@ class CheckoutPosting {
 
   jx::kit::ClientContext& ctx_;
   std::unique_ptr<Pending> pending_;  // an attempt sent whose answer never came
+  int conflicts_ = 0;
 };
 
 }  // namespace jx::sales
