@@ -46,9 +46,6 @@ std::map<QString, Demand> demandByProduct(const SaleDocument& doc) {
   return out;
 }
 
-const QString kStockRow = QStringLiteral(
-    "select top 1 KC_ID,KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID=:c");
-
 std::optional<StockRefusal> shortfall(const Demand& d, const std::optional<Row>& stock) {
   if (!stock) return StockRefusal{d.line, QStringLiteral("当前《") + d.name + QStringLiteral("》商品库存不存在")};
   const QString stored = stock->value(QStringLiteral("KC_ShuLiang"));
@@ -58,14 +55,48 @@ std::optional<StockRefusal> shortfall(const Demand& d, const std::optional<Row>&
   return std::nullopt;
 }
 
+// The company's stock rows of every product the document sells, in one select.
+std::map<QString, Row> stockRows(jx::remote::TSQLConnection& conn, const QString& company, const std::map<QString, Demand>& demand) {
+  std::map<QString, Row> out;
+  if (demand.empty()) return out;
+  jx::remote::TClientDataSet ds(conn, QStringLiteral("SQL"));
+  QStringList names;
+  int i = 0;
+  for (const auto& entry : demand) {
+    const QString name = QStringLiteral("c%1").arg(i++);
+    names << QLatin1Char(':') + name;
+    ds.Params.set(name, entry.first);
+  }
+  ds.Params.set(QStringLiteral("g"), company);
+  ds.CommandText = QStringLiteral("select KC_ID,KC_BianHaoID,KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID in (") +
+                   names.join(QLatin1Char(',')) + QStringLiteral(") order by KC_ID");
+  ds.Open();
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const QString code = ds.FieldByName(QStringLiteral("KC_BianHaoID")).AsString();
+    if (out.count(code)) continue;  // the first row of a product, as "top 1" took it
+    out[code] = Row{{QStringLiteral("KC_ID"), ds.FieldByName(QStringLiteral("KC_ID")).AsString()},
+                    {QStringLiteral("KC_ShuLiang"), ds.FieldByName(QStringLiteral("KC_ShuLiang")).AsString()}};
+  }
+  return out;
+}
+
+std::optional<Row> rowOf(const std::map<QString, Row>& rows, const QString& code) {
+  auto it = rows.find(code);
+  if (it == rows.end()) return std::nullopt;
+  return it->second;
+}
+
 }  // namespace
 
 std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc) {
-  for (const auto& [code, d] : demandByProduct(doc)) {
-    auto refusal = shortfall(d, readRow(conn, kStockRow, {{QStringLiteral("g"), company}, {QStringLiteral("c"), code}}));
-    if (refusal) return refusal;
+  const auto demand = demandByProduct(doc);
+  const auto rows = stockRows(conn, company, demand);
+  std::optional<StockRefusal> first;
+  for (const auto& [code, d] : demand) {
+    auto refusal = shortfall(d, rowOf(rows, code));
+    if (refusal && (!first || refusal->line < first->line)) first = refusal;  // the first line in grid order
   }
-  return std::nullopt;
+  return first;
 }
 
 ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
@@ -76,8 +107,10 @@ ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
     const PostingTime t(ctx.ui().now());
 
     // Stock first: a shortfall refuses the posting before anything is added.
-    for (const auto& [code, d] : demandByProduct(doc)) {
-      const auto stock = readRow(conn, kStockRow, {{QStringLiteral("g"), company}, {QStringLiteral("c"), code}});
+    const auto demand = demandByProduct(doc);
+    const auto rows = stockRows(conn, company, demand);
+    for (const auto& [code, d] : demand) {
+      const auto stock = rowOf(rows, code);
       if (auto refusal = shortfall(d, stock)) return refusal->message;
       const QString old = stock->value(QStringLiteral("KC_ShuLiang"));
       TParams p = params({{"v", text2(*storedAmount(old) - d.quantity)}, {"old", old}});
