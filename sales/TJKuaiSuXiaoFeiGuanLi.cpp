@@ -132,6 +132,7 @@ void TJKuaiSuXiaoFeiGuanLi::showEvent(QShowEvent* e) {
   const QDateTime now = ctx_.ui().now();
   Label2->setText(QStringLiteral("XF") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
   Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  if (expiry_.isEmpty()) CalendarPicker1->setDate(now.date());
   Edit11->setFocus();
   QDialog::showEvent(e);
 }
@@ -153,7 +154,8 @@ TJKuaiSuXiaoFeiGuanLi::Found TJKuaiSuXiaoFeiGuanLi::showMember(const QString& te
   Edit13->setText(m->value("KH_DangQianJiFen"));
   Memo1->setPlainText(m->value("KH_ShuoMing"));
   expiry_ = m->value("KH_YouXiaoQiXian");
-  CalendarPicker1->setDate(QDate::fromString(expiry_.trimmed(), QStringLiteral("yyyy-MM-dd")));
+  const QDate until = QDate::fromString(expiry_.trimmed(), QStringLiteral("yyyy-MM-dd"));
+  CalendarPicker1->setDate(until.isValid() ? until : ctx_.ui().now().date());  // no readable expiry: today
   Edit10->setText(m->value("LB_MingCheng"));
   Label13->setText(m->value("LB_SheKou").trimmed().isEmpty() ? QStringLiteral("0") : m->value("LB_SheKou").trimmed());
   JiSuanYouHui();
