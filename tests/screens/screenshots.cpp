@@ -24,6 +24,7 @@
 #include "shell/main/TTData.h"
 #include "shell/main/menu_commands.h"
 #include "shell/main/shell_windows.h"
+#include "sales/register_windows.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   server.start();
   registerShellWindows();
   registerMembersWindows();
+  registerSalesWindows();
   auto jx = std::make_unique<TJX>();
   auto data = std::make_unique<TTData>(folder.path());
   server.connect(data->SQLConnection1);

@@ -1,0 +1,56 @@
+// "快速消费管理": an amount sold without product lines. The operator finds a member (or sells to
+// a walk-in customer), types the amount, sees the level's discount, and hands the sale to the
+// checkout; a posted payment prints the receipt "快速消费单" or says "结算成功", and closes.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace jx::kit {
+class ClientContext;
+}
+
+namespace jx::sales {
+// `JiSuanYouHui` of the quick sale: the amount due and the discount for a typed amount and the
+// level rate in tenths ("0" or empty: no discount, the discount shown is kept).
+struct QuickAmounts {
+  QString due, discount;
+};
+QuickAmounts quickAmounts(const QString& amount, const QString& rate, const QString& shownDiscount);
+}  // namespace jx::sales
+
+class TJKuaiSuXiaoFeiGuanLi : public QDialog {
+ public:
+  explicit TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  QLineEdit *Edit11, *Edit1, *Edit9, *Edit10, *Edit12, *Edit13, *Edit3, *Edit4, *Edit2;
+  QDateEdit* CalendarPicker1;
+  QLabel *Label2, *Label6, *Label13;
+  QPlainTextEdit* Memo1;
+  QCheckBox* CheckBox1;
+  QPushButton *SpeedButton14, *SpeedButton7, *SpeedButton4, *SpeedButton1, *SpeedButton2;
+
+  void SpeedButton14Click();  // look-up
+  void SpeedButton7Click();   // 高级查询
+  void SpeedButton4Click();   // 重置
+  void SpeedButton1Click();   // 确定结算
+  void SpeedButton2Click();   // 关闭
+  void JiSuanYouHui();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  enum class Found { Member, None, Failed };  // Failed: the message is shown already
+  Found showMember(const QString& text, bool byNumber);
+
+  jx::kit::ClientContext& ctx_;
+  QString expiry_;  // the member's KH_YouXiaoQiXian as stored
+};

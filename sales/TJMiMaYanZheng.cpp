@@ -1,0 +1,118 @@
+#include "sales/public/TJMiMaYanZheng.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/password.h"
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "platform/ui/services.h"
+#include "sales/posting_rows.h"
+#include "shell/kit/client_context.h"
+
+TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  Label1 = new QLabel(QStringLiteral("请输入管理密码"), this);
+  Edit1 = new QLineEdit(this);
+  Edit1->setEchoMode(QLineEdit::Password);
+  SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
+  SpeedButton2 = new QPushButton(QStringLiteral("放弃"), this);
+  SpeedButton1->setAutoDefault(false);
+  SpeedButton2->setAutoDefault(false);
+
+  connect(SpeedButton1, &QPushButton::clicked, this, &TJMiMaYanZheng::SpeedButton1Click);
+  connect(SpeedButton2, &QPushButton::clicked, this, &TJMiMaYanZheng::SpeedButton2Click);
+  connect(Edit1, &QLineEdit::returnPressed, this, &TJMiMaYanZheng::SpeedButton1Click);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SpeedButton1);
+  buttons->addWidget(SpeedButton2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label1);
+  layout->addWidget(Edit1);
+  layout->addLayout(buttons);
+  setWindowTitle(QStringLiteral("密码验证"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TJMiMaYanZheng::showEvent(QShowEvent* e) {
+  Label1->setText(BiaoTi);
+  Edit1->setFocus();
+  QDialog::showEvent(e);
+}
+
+void TJMiMaYanZheng::SpeedButton1Click() {
+  const QString typed = Edit1->text();
+  if (typed.isEmpty()) {
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("请输入密码"));
+    return;
+  }
+  const bool member = GongNeng == QStringLiteral("客户");
+  const QString table = member ? QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB") : QStringLiteral("CZY_CaoZuoYuanGong_SJB");
+  const QString id = member ? QStringLiteral("KH_ID") : QStringLiteral("CZY_ID");
+  const QString number = member ? QStringLiteral("KH_BianHao") : QStringLiteral("CZY_CaoZuoYuanID");
+  const QString secret = member ? QStringLiteral("KH_MiMa") : QStringLiteral("CZY_MiMa");
+  try {
+    ctx_.goData();
+    auto row = jx::sales::readRow(ctx_.connection(),
+                                  QStringLiteral("select top 1 ") + id + "," + secret + " from " + table + " where " + number + "=:b",
+                                  {{QStringLiteral("b"), BianHao}});
+    // An unknown account is never verified; an empty stored value is not a password here.
+    const QString stored = row ? row->value(secret) : QString();
+    const auto check = row && !stored.isEmpty()
+                           ? jx::verifyPassword(stored.toStdString(), typed.toStdString(), jx::defaultEncKey())
+                           : jx::PasswordCheck{};
+    if (!check.ok) {
+      jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("密码错误，请从新输入"));
+      Edit1->clear();
+      Edit1->setFocus();
+      return;
+    }
+    if (check.needsRehash) {
+      // Guarded by the value read: a password changed meanwhile is left alone.
+      jx::remote::TBatch batch(ctx_.connection());
+      jx::remote::TParams p;
+      p.set(QStringLiteral("h"), QString::fromStdString(jx::hashPassword(typed.toStdString())));
+      p.set(QStringLiteral("k"), row->value(id).toLongLong());
+      p.set(QStringLiteral("old"), stored);
+      batch.execute(QStringLiteral("update ") + table + " set " + secret + "=:h where " + id + "=:k and " + secret + "=:old", p);
+      try {
+        batch.run();
+      } catch (const jx::remote::RemoteError&) {
+        // The password was right; the stored form stays until the next check.
+      }
+    }
+  } catch (const jx::remote::RemoteError&) {
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("查询失败，请确定数据连接或从新查询"));
+    return;
+  }
+  ctx_.fields().ShouFei_True = QStringLiteral("1");
+  done(QDialog::Accepted);
+}
+
+void TJMiMaYanZheng::SpeedButton2Click() {
+  ctx_.fields().ShouFei_True = QStringLiteral("0");
+  done(QDialog::Rejected);
+}
+
+void TJMiMaYanZheng::reject() { SpeedButton2Click(); }
+
+namespace jx::sales {
+
+bool verifyPasswordDialog(jx::kit::ClientContext& ctx, const QString& gongNeng, const QString& biaoTi,
+                          const QString& bianHao, QWidget* parent) {
+  auto* d = new TJMiMaYanZheng(ctx, parent);
+  d->GongNeng = gongNeng;
+  d->BiaoTi = biaoTi;
+  d->BianHao = bianHao;
+  ctx.fields().ShouFei_True = QStringLiteral("0");
+  d->exec();
+  return ctx.fields().ShouFei_True == QStringLiteral("1");
+}
+
+}  // namespace jx::sales

@@ -1,0 +1,170 @@
+#include "sales/TJXiaoFeiGuaDanGuanLi.h"
+
+#include <QTreeWidget>
+
+#include "platform/remote/connection.h"
+#include "platform/ui/services.h"
+#include "sales/posting_rows.h"
+#include "sales/sale_posting.h"
+#include "shell/kit/chooser_dialog.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/list_actions.h"
+#include "shell/kit/paged_list.h"
+#include "shell/kit/query_panel.h"
+#include "shell/kit/window_registry.h"
+
+namespace {
+
+const QString kWindow = QStringLiteral("消费挂单管理");
+const QString kHello = QStringLiteral("您好");
+const QString kGone = QStringLiteral("当前挂单信息已不存在或已处理,");
+
+}  // namespace
+
+namespace jx::sales {
+
+jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
+  using jx::lists::ColumnFormat;
+  jx::kit::ListWindowSetup s;
+  s.list.windowName = kWindow;
+  s.list.countTable = QStringLiteral("XSYW_XiaoFeiGuaDan_SJB");
+  s.list.fromStr = QStringLiteral(
+      "XSYW_XiaoFeiGuaDan_SJB left join KHZL_KeHuZiLiaoXiangXi_SJB on XSYW_XiaoFeiGuaDan_SJB.GD_KeHuID=KHZL_KeHuZiLiaoXiangXi_SJB.KH_BianHao");
+  s.list.key = QStringLiteral("GD_ID");
+  s.list.selectStr = QStringLiteral("GD_ID,GD_DanHao,KH_MingCheng,GD_YouHuiLu,GD_YouHuiJinE,GD_ShuLiang,GD_JinE,GD_YouHuiHouJine,GD_ShuoMing,GD_ShiJian");
+  s.list.columns = {{QStringLiteral("GD_DanHao"), QStringLiteral("单号"), 128},
+                    {QStringLiteral("KH_MingCheng"), QStringLiteral("会员"), 88},
+                    {QStringLiteral("GD_YouHuiLu"), QStringLiteral("优惠率"), 58},
+                    {QStringLiteral("GD_YouHuiJinE"), QStringLiteral("优惠金额"), 78, ColumnFormat::Money},
+                    {QStringLiteral("GD_ShuLiang"), QStringLiteral("数量"), 58},
+                    {QStringLiteral("GD_JinE"), QStringLiteral("消费总额"), 78, ColumnFormat::Money},
+                    {QStringLiteral("GD_YouHuiHouJine"), QStringLiteral("折后总额"), 78, ColumnFormat::Money},
+                    {QStringLiteral("GD_ShuoMing"), QStringLiteral("说明"), 158, ColumnFormat::Text, false, true},
+                    {QStringLiteral("GD_ShiJian"), QStringLiteral("发生时间"), 138}};
+  s.list.scope = [&ctx] {
+    return jx::lists::Condition{QStringLiteral("GD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
+  };
+  s.list.startStatus = QStringLiteral("系统提示：共有 {n} 条消费挂单信息，合计：{m} 页，每页 {k} 条。 ");
+  s.list.printTitle = kWindow;
+
+  jx::kit::QueryPanelSetup q;
+  q.tabCaption = QStringLiteral("挂单查询");
+  q.dateColumn = QStringLiteral("GD_RiQi");
+  q.maxRangeDays = 10;
+  // A part of the order number or of the member number finds the order.
+  q.fuzzy = {{QStringLiteral("快速查询"), {QStringLiteral("GD_DanHao+GD_KeHuID")}}};
+  q.emptyText = QStringLiteral("请输入查询信息");
+  q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条挂单信息，合计：{m} 页，每页 {k} 条。 ");
+  q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条挂单记录，合计：{m} 页，每页 {k} 条。 ");
+  q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条挂单记录，合计：{m} 页，每页 {k} 条。 ");
+  s.query = q;
+  s.noteColumn = QStringLiteral("GD_ShuoMing");
+  s.related = {{QStringLiteral("挂单商品"),
+                QStringLiteral("select GD_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,GD_ShuLiang,GD_DanJia,GD_HeJi,GD_ShuoMing from "
+                               "XSYW_XiaoFeiGuaDanXiangXi_SJB left join XSYW_ChanPinjiBenZiLiaoXiangXi_SJB on "
+                               "XSYW_XiaoFeiGuaDanXiangXi_SJB.GD_BianHaoID=XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao "
+                               "where GD_DanHao=:n order by GD_ID"),
+                QStringLiteral("GD_DanHao"),
+                {{QStringLiteral("GD_BianHaoID"), QStringLiteral("编号"), 88},
+                 {QStringLiteral("CP_MingCheng"), QStringLiteral("名称"), 128},
+                 {QStringLiteral("CP_GuiGe"), QStringLiteral("规格"), 58},
+                 {QStringLiteral("CP_DanWei"), QStringLiteral("单位"), 58},
+                 {QStringLiteral("GD_ShuLiang"), QStringLiteral("数量"), 68},
+                 {QStringLiteral("GD_DanJia"), QStringLiteral("价格"), 78, ColumnFormat::Money},
+                 {QStringLiteral("GD_HeJi"), QStringLiteral("合计"), 78, ColumnFormat::Money},
+                 {QStringLiteral("GD_ShuoMing"), QStringLiteral("说明"), 188, ColumnFormat::Text, false, true}},
+                QStringLiteral("系统提示：单击挂单显示挂单商品。")}};
+  return s;
+}
+
+}  // namespace jx::sales
+
+TJXiaoFeiGuaDanGuanLi::TJXiaoFeiGuaDanGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, jx::sales::suspendedOrdersSetup(ctx), parent) {
+  auto& l = *list();
+  setActions({
+      jx::kit::refreshAction(l, QStringLiteral("更新")),
+      {QStringLiteral("会员"), {}, {}, false, [this] { SpeedButton7Click(); }},
+      {QStringLiteral("消费结算"), QStringLiteral("消费结算"), QStringLiteral("结算"), true, [this] { SpeedButton11Click(); }},
+      {QStringLiteral("作废"), QStringLiteral("挂单作废"), QStringLiteral("作废"), true, [this] { SpeedButton12Click(); }},
+      jx::kit::exitAction(this, QStringLiteral("退出")),
+  });
+  connect(&l, &jx::lists::PagedList::pageLoaded, this, &TJXiaoFeiGuaDanGuanLi::showWalkIns);
+}
+
+void TJXiaoFeiGuaDanGuanLi::showWalkIns() {
+  QTreeWidget* view = list()->listView();
+  int column = -1;
+  for (int c = 0; c < view->columnCount(); ++c)
+    if (view->headerItem()->text(c) == QStringLiteral("会员")) column = c;
+  if (column < 0) return;
+  for (int r = 0; r < view->topLevelItemCount(); ++r)
+    if (view->topLevelItem(r)->text(column).trimmed().isEmpty()) view->topLevelItem(r)->setText(column, QStringLiteral("散客"));
+}
+
+void TJXiaoFeiGuaDanGuanLi::SpeedButton7Click() {
+  auto& jx = context().fields();
+  jx.ShuJuID.clear();
+  jx.LinShi.clear();
+  jx::kit::ChooserSetup members;  // the members folder's chooser replaces this once on main
+  members.title = QStringLiteral("选择会员");
+  members.table = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+  members.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("编号"), 98}, {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 98}};
+  members.idSource = QStringLiteral("KH_BianHao");
+  members.nameSource = QStringLiteral("KH_MingCheng");
+  members.searchSources = {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")};
+  members.closeBox = true;
+  (new jx::kit::ChooserDialog(members, context(), this))->exec();
+  const QString chosen = jx.ShuJuID.trimmed();
+  if (chosen.isEmpty()) return;
+  context().goData();
+  list()->run({jx::lists::Condition{QStringLiteral("GD_KeHuID=:b"), {{QStringLiteral("b"), chosen}}},
+               jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条挂单信息，合计：{m} 页，每页 {k} 条。 "))});
+}
+
+void TJXiaoFeiGuaDanGuanLi::SpeedButton11Click() {
+  const QString number = selected(QStringLiteral("GD_DanHao"));
+  if (number.isEmpty()) return;
+  try {
+    context().goData();
+    if (!jx::sales::readRow(context().connection(), QStringLiteral("select top 1 GD_ID from XSYW_XiaoFeiGuaDan_SJB where GD_DanHao=:n"),
+                            {{QStringLiteral("n"), number}})) {
+      jx::ui::warning(this, kHello, kGone);
+      return;
+    }
+  } catch (const jx::remote::RemoteError&) {
+    jx::ui::warning(this, kHello, QStringLiteral("消费结算失败，请确定数据连接或与管理员联系"));
+    return;
+  }
+  const auto open = jx::shell::registeredWindow(QStringLiteral("商品消费管理"));
+  if (!open) {
+    jx::ui::information(this, kHello, jx::shell::kWindowMissingText);
+    return;
+  }
+  auto& jx = context().fields();
+  jx.GongNeng = QStringLiteral("2");
+  jx.ShuJu1 = number;
+  jx.ShuJu2 = selected(QStringLiteral("KH_MingCheng")).isEmpty() ? QStringLiteral("散客") : selected(QStringLiteral("KH_MingCheng"));
+  context().dock(open(context()));
+  delete list()->listView()->currentItem();
+}
+
+void TJXiaoFeiGuaDanGuanLi::SpeedButton12Click() {
+  const QString number = selected(QStringLiteral("GD_DanHao"));
+  if (number.isEmpty()) return;
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定作废单号：《") + number + QStringLiteral("》挂单信息\r注意：系统将会自动删除当前全部消费信息")))
+    return;
+  bool voided = false;
+  try {
+    context().goData();
+    voided = jx::sales::voidOrder(context(), number);
+  } catch (const jx::remote::RemoteError&) {
+    jx::ui::warning(this, kHello, QStringLiteral("挂单信息作废失败，请确定数据连接或与管理员联系"));
+    context().dataFailed();
+    return;
+  }
+  delete list()->listView()->currentItem();
+  // An order settled or voided meanwhile is told, not reported as voided.
+  if (voided) jx::ui::information(this, kHello, QStringLiteral("挂单信息作废成功,"));
+  else jx::ui::warning(this, kHello, kGone);
+}

@@ -1,0 +1,281 @@
+#include "sales/public/checkout_posting.h"
+
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "platform/ui/services.h"
+#include "sales/posting_rows.h"
+#include "sales/public/amounts.h"
+#include "shell/kit/client_context.h"
+
+namespace jx::sales {
+
+namespace {
+
+using jx::Money;
+using jx::remote::TBatch;
+using jx::remote::TParams;
+
+// One row per option, in the order of the group "支付方式".
+const PayKindText kKinds[] = {
+    {QStringLiteral("现金结算"), QStringLiteral("现金支付"), QStringLiteral("现金结算"), QStringLiteral("现金支付"), QStringLiteral("现金收入")},
+    {QStringLiteral("账户结算"), QStringLiteral("账户支付"), QStringLiteral("账户结算"), QStringLiteral("账户支付"), QStringLiteral("账户收入")},
+    {QStringLiteral("微信结算"), QStringLiteral("微信支付"), QStringLiteral("微信结算"), QStringLiteral("微信结算"), QStringLiteral("微信结算")},
+    {QStringLiteral("支付宝结"), QStringLiteral("支付宝支付"), QStringLiteral("支付宝结算"), QStringLiteral("支付宝结算"), QStringLiteral("支付宝结算")},
+    {QStringLiteral("银联结算"), QStringLiteral("银联支付"), QStringLiteral("银联结算"), QStringLiteral("银联结算"), QStringLiteral("银联结算")},
+    {QStringLiteral("欠款挂单"), QStringLiteral("欠款挂单"), QStringLiteral("欠款挂单"), QStringLiteral("欠款挂单"), QStringLiteral("欠款挂单")},
+};
+
+// The company account a channel credits; a fixed column name, never from input.
+QString channelColumn(PayKind k) {
+  switch (k) {
+    case PayKind::WeChat: return QStringLiteral("GS_WeiXin");
+    case PayKind::Alipay: return QStringLiteral("GS_ZhiFuBao");
+    case PayKind::UnionPay: return QStringLiteral("GS_YinLian");
+    default: return {};
+  }
+}
+
+const QString kNoPayable = QStringLiteral("当前实际应付为 0");
+const QString kFailed = QStringLiteral("结算失败");
+
+TParams params(std::initializer_list<std::pair<const char*, QString>> values) {
+  TParams p;
+  for (auto& [k, v] : values) p.set(QString::fromUtf8(k), v);
+  return p;
+}
+
+// A refusal raised while building an attempt: the text is shown, nothing is posted.
+struct Refusal {
+  QString text;
+};
+
+}  // namespace
+
+const PayKindText& payKindText(PayKind kind) { return kKinds[static_cast<int>(kind)]; }
+
+struct CheckoutPosting::Pending {
+  std::unique_ptr<TBatch> batch;
+  CheckoutFacts facts;
+};
+
+CheckoutPosting::CheckoutPosting(jx::kit::ClientContext& ctx) : ctx_(ctx) {}
+CheckoutPosting::~CheckoutPosting() = default;
+
+QString CheckoutPosting::build(const CheckoutInput& in, const ExtraSteps& extra, TBatch& batch, CheckoutFacts& facts) {
+  auto& conn = ctx_.connection();
+  auto& jx = ctx_.fields();
+  const PayKindText& kind = payKindText(in.kind);
+  const PostingTime t(ctx_.ui().now());
+  const QString company = jx.GongSiID.trimmed(), op = jx.CaoZuoYuanID.trimmed();
+  const QString member = in.memberId.trimmed(), note = in.note.trimmed();
+
+  const Money payable = *amountOf(in.payable);  // checked by post()
+  const Money points = pointsFor(payable);
+  const QString payableText = in.payable.trimmed(), pointsText = text0(points);
+
+  facts.XiaoFei = in.consumption;
+  facts.ShiFu = in.payable;
+  facts.FangShi = kind.fangShi;
+  facts.JiFen = QStringLiteral("0");
+
+  auto money = [](const QString& stored) {
+    auto m = storedAmount(stored);
+    if (!m) throw Refusal{kFailed};  // a balance that is no number is never overwritten
+    return *m;
+  };
+
+  // The member's counters, read with the values the guarded update compares.
+  std::optional<Row> kh;
+  if (!member.isEmpty())
+    kh = readRow(conn,
+                 QStringLiteral("select top 1 KH_ID,KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE "
+                                "from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b"),
+                 {{QStringLiteral("b"), member}});
+
+  auto memberUpdate = [&](bool account) {
+    const Row& r = *kh;
+    TParams p = params({{"cj", text0(money(r["KH_DangQianJiFen"]) + points)},
+                        {"zj", text0(money(r["KH_ZongJiFen"]) + points)},
+                        {"xf", text2(money(r["KH_XiaoFeiZongE"]) + payable)},
+                        {"yw", in.LeiXing}, {"rq", t.today}, {"sj", t.now},
+                        {"ocj", r["KH_DangQianJiFen"]}, {"ozj", r["KH_ZongJiFen"]}, {"oxf", r["KH_XiaoFeiZongE"]}});
+    p.set(QStringLiteral("k"), r["KH_ID"].toLongLong());
+    QString balance, guard;
+    if (account) {
+      const Money left = money(r["KH_DangQianYuCun"]) - payable;
+      if (left < Money()) throw Refusal{QStringLiteral("当前账户金额不足")};
+      p.set(QStringLiteral("yc"), text2(left));
+      p.set(QStringLiteral("oyc"), r["KH_DangQianYuCun"]);
+      balance = QStringLiteral(",KH_DangQianYuCun=:yc");
+      guard = QStringLiteral(" and coalesce(KH_DangQianYuCun,'')=:oyc");
+    }
+    batch.execute(QStringLiteral("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen=:cj,KH_ZongJiFen=:zj") + balance +
+                      QStringLiteral(",KH_XiaoFeiZongE=:xf,KH_ZuiJinYeWu=:yw,KH_ZuiJinLianXiRiQi=:rq,"
+                                     "KH_ZuiJinLianXiShiJian=:sj where KH_ID=:k and coalesce(KH_DangQianJiFen,'')=:ocj "
+                                     "and coalesce(KH_ZongJiFen,'')=:ozj and coalesce(KH_XiaoFeiZongE,'')=:oxf") + guard,
+                  p, 1);
+    facts.JiFen = pointsText;
+  };
+
+  auto consumptionRow = [&] {
+    batch.execute(QStringLiteral("insert into KHZL_KeHuXiaoFeiJiLu_SJB(XF_GongSiID,XF_CaoZuoYuanID,XF_KeHuID,XF_DanHao,"
+                                 "XF_MingCheng,XF_LeiXing,XF_FangShi,XF_YingFuJinE,XF_ShiFuJinE,XF_JiFen,XF_ShuoMing,"
+                                 "XF_ShiJian,XF_RiQi) values(:g,:o,:b,:d,'',:lx,:fs,:yf,:sf,:jf,:sm,:sj,:rq)"),
+                  params({{"g", company}, {"o", op}, {"b", member}, {"d", in.DanHao}, {"lx", in.LeiXing},
+                          {"fs", kind.method}, {"yf", in.consumption.trimmed()}, {"sf", payableText},
+                          {"jf", pointsText}, {"sm", note}, {"sj", t.now}, {"rq", t.today}}),
+                  1);
+  };
+  auto pointsRow = [&] {
+    batch.execute(QStringLiteral("insert into KHZL_KeHuJiFenJiLu_SJB(JF_KeHuID,JF_DanHao,JF_LeiXing,JF_LeiBie,JF_JiFen,"
+                                 "JF_ShuoMing,JF_ShiJian,JF_RiQi) values(:b,:d,:lx,'收入积分',:jf,:sm,:sj,:rq)"),
+                  params({{"b", member}, {"d", in.DanHao}, {"lx", in.LeiXing}, {"jf", pointsText}, {"sm", note},
+                          {"sj", t.now}, {"rq", t.today}}),
+                  1);
+  };
+  auto journalRow = [&](const QString& jsName) {
+    const QString cost = in.ChengBenJinE.trimmed().isEmpty() ? QStringLiteral("0") : in.ChengBenJinE.trimmed();
+    batch.execute(QStringLiteral("INSERT INTO XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_YuanGongID,LS_DanHao,LS_LeiBie,"
+                                 "LS_MingCheng,LS_JSMingCheng,LS_ShouRuJinE,LS_ZhiChuJine,LS_ChengBenJinE,LS_JSFangShi,"
+                                 "LS_ShuoMing,LS_NianFen,LS_YueDu,LS_LRiQi,LS_ShiJian,LS_RiQi) "
+                                 "values(:g,:o,:d,'收入',:mc,:js,:sr,'0',:cb,:fs,:sm,:nf,:yd,:lr,:sj,:rq)"),
+                  params({{"g", company}, {"o", op}, {"d", in.DanHao}, {"mc", in.memberName.trimmed()}, {"js", jsName},
+                          {"sr", payableText}, {"cb", cost}, {"fs", kind.method}, {"sm", note}, {"nf", t.year},
+                          {"yd", t.month}, {"lr", t.day}, {"sj", t.now}, {"rq", t.today}}),
+                  1);
+  };
+  auto closingRows = [&] {
+    journalRow(in.LeiXing);
+    batch.execute(QStringLiteral("insert into CZY_CaoZuoYuanGongShouZhi_SJB(SH_CaoZuoYuanID,SH_DanHao,SH_MingCheng,"
+                                 "SH_ShouRuJinE,SH_ZhiChuJinE,SH_ShuoMing,SH_JieSuanFangShi,SH_ShiJian,SH_RiQi) "
+                                 "values(:o,:d,:mc,:sr,'0',:sm,:fs,:sj,:rq)"),
+                  params({{"o", op}, {"d", in.DanHao}, {"mc", in.LeiXing + QStringLiteral("收入")}, {"sr", payableText},
+                          {"sm", note}, {"fs", kind.method}, {"sj", t.now}, {"rq", t.today}}),
+                  1);
+    ctx_.addLog(batch, {in.LeiXing, kind.logAction, QStringLiteral("收入成功"), kind.logAction});
+  };
+
+  switch (in.kind) {
+    case PayKind::Cash: {
+      auto czy = readRow(conn, QStringLiteral("select top 1 CZY_ID,CZY_JinE from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:o"),
+                         {{QStringLiteral("o"), op}});
+      if (!czy) throw Refusal{QStringLiteral("您的账户不存在或已锁定，系统不能进行结算管理")};
+      TParams p = params({{"v", text2(money((*czy)["CZY_JinE"]) + payable)}, {"old", (*czy)["CZY_JinE"]}});
+      p.set(QStringLiteral("k"), (*czy)["CZY_ID"].toLongLong());
+      batch.execute(QStringLiteral("update CZY_CaoZuoYuanGong_SJB set CZY_JinE=:v where CZY_ID=:k and coalesce(CZY_JinE,'')=:old"), p, 1);
+      break;
+    }
+    case PayKind::Account:
+      if (member.isEmpty()) throw Refusal{QStringLiteral("当前账户为空，请选择结算会员")};
+      if (!kh) throw Refusal{QString()};  // as the Part: a missing member stops without a message
+      break;
+    case PayKind::WeChat:
+    case PayKind::Alipay:
+    case PayKind::UnionPay: {
+      const QString col = channelColumn(in.kind);
+      auto gs = readRow(conn, QStringLiteral("select top 1 GS_ID,") + col + QStringLiteral(" from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:g"),
+                        {{QStringLiteral("g"), company}});
+      if (!gs) throw Refusal{QStringLiteral("当前公司账户不存在或已锁定，系统不能进行结算管理")};
+      TParams p = params({{"v", text2(money((*gs)[col]) + payable)}, {"old", (*gs)[col]}});
+      p.set(QStringLiteral("k"), (*gs)["GS_ID"].toLongLong());
+      batch.execute(QStringLiteral("update XTWH_GongSiJiBenXinXi_SJB set ") + col + QStringLiteral("=:v where GS_ID=:k and coalesce(") + col +
+                        QStringLiteral(",'')=:old"),
+                    p, 1);
+      break;
+    }
+    case PayKind::Credit: {
+      if (member.isEmpty()) throw Refusal{QStringLiteral("非会员账户不能进行欠款挂单")};
+      if (!kh) throw Refusal{QStringLiteral("当前会员不存在或已删除")};
+      auto debt = amountOf(in.received);
+      if (!debt || *debt <= Money()) throw Refusal{QStringLiteral("会员欠款挂单失败")};
+      if (readRow(conn, QStringLiteral("select top 1 QK_ID from GSCW_GongSiQianKuan_SJB where QK_BianHao=:n"), {{QStringLiteral("n"), in.DanHao}}))
+        throw Refusal{QStringLiteral("会员欠款挂单失败")};  // a debt of this number is booked already
+      // Inserted only while no debt has the number, so two tills cannot book it twice.
+      batch.execute(QStringLiteral("insert into GSCW_GongSiQianKuan_SJB(QK_GongSiID,QK_BianHao,QK_LeiBie,QK_QianKuanRenID,"
+                                   "QK_HaiKuanFangShi,QK_HaiKuanQiXian,QK_FaPiaoHaoMa,QK_JingShouRen,QK_QianKuanJinE,QK_ShiYou,"
+                                   "QK_ShuoMing,QK_ShiJian,QK_RiQi) select :g,:n,:lx,:b,'按期还款',:qx,:n,:o,:je,:sy,:sm,:sj,:rq "
+                                   "where not exists(select 1 from GSCW_GongSiQianKuan_SJB where QK_BianHao=:n)"),
+                    params({{"g", company}, {"n", in.DanHao}, {"lx", in.LeiXing}, {"b", member}, {"qx", t.plus7},
+                            {"o", op}, {"je", text2(*debt)}, {"sy", in.ShiYou.trimmed()},
+                            {"sm", QStringLiteral("会员：") + in.memberName + QStringLiteral("，编号：") + in.memberId +
+                                       QStringLiteral("，挂单欠款：") + in.received + QStringLiteral("元")},
+                            {"sj", t.now}, {"rq", t.today}}),
+                    1);
+      consumptionRow();
+      journalRow(kind.method);
+      ctx_.addLog(batch, {in.LeiXing, kind.logAction, QStringLiteral("结算成功"), kind.logAction});
+      if (extra) return extra(batch, facts);
+      return {};
+    }
+  }
+
+  if (kh) {
+    memberUpdate(in.kind == PayKind::Account);
+    consumptionRow();
+    pointsRow();
+  }
+  closingRows();
+  if (extra) return extra(batch, facts);
+  return {};
+}
+
+CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps& extra) {
+  using S = CheckoutOutcome::Status;
+  // An attempt whose answer was lost goes first, unchanged: the server posts it at most once.
+  if (pending_) {
+    try {
+      pending_->batch->run();
+      CheckoutOutcome done{S::Posted, {}, pending_->facts};
+      pending_.reset();
+      return done;
+    } catch (const jx::remote::RemoteError& e) {
+      if (e.status() == 0) {
+        ctx_.dataFailed();
+        return {S::Failed, kFailed, {}};
+      }
+      pending_.reset();  // the server answered a refusal: it never landed, a fresh attempt is safe
+    }
+  }
+
+  if (in.payable.trimmed() == QStringLiteral("0.00")) return {S::Refused, kNoPayable, {}};
+  auto payable = amountOf(in.payable);
+  if (!payable || *payable <= jx::Money()) return {S::Refused, kNoPayable, {}};
+
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    auto batch = std::make_unique<TBatch>(ctx_.connection());
+    CheckoutFacts facts;
+    try {
+      const QString refused = build(in, extra, *batch, facts);
+      if (!refused.isEmpty()) return {S::Refused, refused, {}};
+    } catch (const Refusal& r) {
+      return {S::Refused, r.text, {}};
+    } catch (const jx::remote::RemoteError&) {
+      ctx_.dataFailed();
+      return {S::Failed, kFailed, {}};
+    }
+    try {
+      batch->run();
+      return {S::Posted, {}, facts};
+    } catch (const jx::remote::RemoteError& e) {
+      if (e.kind() == QStringLiteral("Conflict")) {
+        ++conflicts_;
+        // Another till changed a value read: wait a little (longer each time, spread so the
+        // tills do not meet again) and read again.
+        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 2000) * (attempt + 1)));
+        continue;
+      }
+      // Not reached, or the answer was lost: the attempt may have landed, so it is kept.
+      if (e.status() == 0) pending_ = std::make_unique<Pending>(Pending{std::move(batch), facts});
+      ctx_.dataFailed();
+      return {S::Failed, kFailed, {}};
+    }
+  }
+  return {S::Failed, kFailed, {}};
+}
+
+}  // namespace jx::sales

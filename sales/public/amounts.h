@@ -1,0 +1,35 @@
+// Amount texts of the counter: the payable in Chinese capital numerals (`DaXieJinE`) and the
+// exact decimal arithmetic the sale and the checkout share (level discounts, points). Public
+// because the returns, the recharge and the points windows show and compute the same way.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "common/money.h"
+
+namespace jx::sales {
+
+// `DaXieJinE`: the amount in capitals ("壹佰元零伍分"). The amount is taken to the cent first
+// (halves away from zero), so a fraction can never round up into a whole unit. A negative
+// amount (a discount larger than the total) reads "负" followed by its magnitude.
+QString DaXieJinE(jx::Money amount);
+
+// Parses a typed or stored amount; nullopt for anything that is not a plain decimal number.
+std::optional<jx::Money> amountOf(const QString& text);
+QString text2(jx::Money m);  // "%10.2f" trimmed
+QString text0(jx::Money m);  // "%10.0f" trimmed (points, counts)
+
+// `a` × `b`, both exact, rounded to the cent, halves away from zero.
+jx::Money timesToCent(jx::Money a, jx::Money b);
+
+// The product sale's discount for a level rate in tenths ("9" = pay 90 %): total × (10 − rate)
+// / 10, exact and rounded once to the cent. The rate is not rounded to a factor first.
+jx::Money saleDiscount(jx::Money total, jx::Money rate);
+// The quick sale's amount due for a rate: amount × rate / 10, rounded to the cent.
+jx::Money quickSaleDue(jx::Money amount, jx::Money rate);
+// Whole points for a payable: the payable rounded to a whole number ("%10.0f").
+jx::Money pointsFor(jx::Money payable);
+
+}  // namespace jx::sales

@@ -1,0 +1,59 @@
+#include "sales/sale_document.h"
+
+#include "sales/public/amounts.h"
+
+namespace jx::sales {
+
+bool SaleLine::complete() const {
+  return !code.trimmed().isEmpty() && !quantity.trimmed().isEmpty() && !price.trimmed().isEmpty();
+}
+
+std::optional<QString> lineAmount(const SaleLine& line) {
+  const auto q = amountOf(line.quantity), p = amountOf(line.price);
+  if (!q || !p) return std::nullopt;
+  return text2(timesToCent(*q, *p));
+}
+
+std::vector<const SaleLine*> completeLines(const SaleDocument& doc) {
+  std::vector<const SaleLine*> out;
+  for (const auto& l : doc.lines)
+    if (l.complete()) out.push_back(&l);
+  return out;
+}
+
+int totals(SaleDocument& doc) {
+  jx::Money amount, quantity;
+  int lastComplete = -1, blocking = -1;
+  for (int i = 0; i < static_cast<int>(doc.lines.size()); ++i)
+    if (doc.lines[i].complete()) lastComplete = i;
+  for (int i = 0; i <= lastComplete; ++i) {
+    SaleLine& l = doc.lines[i];
+    const auto q = amountOf(l.quantity), p = amountOf(l.price);
+    if (!l.complete() || !q || !p || *q <= jx::Money() || *p < jx::Money()) {
+      if (blocking < 0) blocking = i;
+      continue;
+    }
+    l.amount = text2(timesToCent(*q, *p));
+    amount = amount + *amountOf(l.amount);
+    quantity = quantity + *q;
+  }
+  doc.totalAmount = text2(amount);
+  doc.totalQuantity = text0(quantity);
+  return blocking;
+}
+
+QString discounted(SaleDocument& doc) {
+  const struct {
+    const QString* text;
+    const char* empty;
+  } inputs[] = {{&doc.rate, "优惠率不能为空"}, {&doc.discount, "优惠金额不能为空"}, {&doc.fees, "相关费用不能为空"}, {&doc.tax, "税收不能为空"}};
+  for (const auto& in : inputs)
+    if (in.text->trimmed().isEmpty() || !amountOf(*in.text)) return QString::fromUtf8(in.empty);
+  const jx::Money total = *amountOf(doc.totalAmount), rate = *amountOf(doc.rate);
+  if (rate != jx::Money()) doc.discount = text2(saleDiscount(total, rate));
+  const jx::Money payable = total - *amountOf(doc.discount) + *amountOf(doc.fees) + *amountOf(doc.tax);
+  doc.payable = text2(payable);
+  return {};
+}
+
+}  // namespace jx::sales

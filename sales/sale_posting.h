@@ -1,0 +1,61 @@
+// The postings of a product sale besides the payment: the settle's rows (movement voucher and
+// its lines, guarded stock decrease, commission row, removal of the suspended order), which
+// the checkout posts together with the payment as one batch; suspending an order and voiding
+// one, each one batch with its log row; reading a suspended order back; and the two receipts.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "sales/public/checkout_posting.h"
+#include "sales/sale_document.h"
+#include "shell/kit/print_staging.h"
+
+namespace jx::kit {
+class ClientContext;
+}
+namespace jx::remote {
+class TSQLConnection;
+}
+
+namespace jx::sales {
+
+struct StockRefusal {
+  int line = -1;  // index into doc.lines
+  QString message;
+};
+
+// The settle's stock check: every complete line's quantity (summed per product) against the
+// company's stock row. Throws RemoteError.
+std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc);
+
+// The settle's own rows, posted with the payment. Stock is read afresh on every attempt and
+// lowered with the value read in the condition; a shortfall refuses the whole posting.
+ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc);
+
+// Opens the checkout for the document ("商品消费") with settleSteps; answers whether it posted.
+bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent);
+
+// "挂单": the header written or replaced, its lines replaced, the log row; one batch. Answers
+// whether the order existed before (a resumed or earlier suspended document). Throws RemoteError.
+bool suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc);
+
+// "作废": deletes the order of the own company and its lines with the log row, one batch.
+// False when no such order exists any more (settled or voided meanwhile): nothing written.
+// Throws RemoteError on other failures.
+bool voidOrder(jx::kit::ClientContext& ctx, const QString& danHao);
+
+// A suspended order read back for resuming: header fields and lines (names from the product
+// table). nullopt when it no longer exists. Throws RemoteError.
+std::optional<SaleDocument> loadSuspended(jx::remote::TSQLConnection& conn, const QString& danHao);
+
+// The receipts: "商品消费单" with 内容1–12 and the lines, and "快速消费单" (子标题 "消费单").
+jx::print::DanJu saleReceipt(const SaleDocument& doc, const CheckoutFacts& paid);
+struct QuickSale {
+  QString DanHao, amount, discount, remark;
+};
+jx::print::DanJu quickSaleReceipt(const QuickSale& sale, const CheckoutFacts& paid);
+
+}  // namespace jx::sales

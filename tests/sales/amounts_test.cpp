@@ -1,0 +1,65 @@
+// Amounts in capitals (the whole example table), and the exact discounts that replace the
+// rounded floating-point factors.
+#include <gtest/gtest.h>
+
+#include "sales/public/amounts.h"
+
+namespace {
+
+using jx::Money;
+
+Money m(const char* s) { return *Money::parse(s); }
+
+TEST(DaXieJinE, ExampleTable) {
+  const struct {
+    const char* amount;
+    const char* text;
+  } cases[] = {
+      {"0", "元"},
+      {"0.5", "元伍角"},
+      {"0.05", "元零伍分"},
+      {"1", "壹元"},
+      {"10", "壹十元"},
+      {"15.5", "壹十伍元伍角"},
+      {"100", "壹佰元"},
+      {"101", "壹佰零壹元"},
+      {"100.05", "壹佰元零伍分"},
+      {"200.4", "贰佰元肆角"},
+      {"1010", "壹千零壹十元"},
+      {"10001", "壹万零壹元"},
+      {"12345.67", "壹万贰千叁佰肆十伍元陆角柒分"},
+      {"100000", "十万元"},
+      {"110000", "十壹万元"},
+      {"1000000", "壹佰万元"},
+      {"100000001", "壹亿零壹元"},
+      // Beyond the table: the payable of the sale example, a fraction that rounds into a whole
+      // unit, and a negative payable.
+      {"90", "玖十元"},
+      {"0.999", "壹元"},
+      {"-1.5", "负壹元伍角"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jx::sales::DaXieJinE(m(c.amount)), QString::fromUtf8(c.text)) << c.amount;
+}
+
+TEST(SaleAmounts, DiscountsAreExactAndRoundedOnce) {
+  using jx::sales::quickSaleDue;
+  using jx::sales::saleDiscount;
+  using jx::sales::text2;
+  EXPECT_EQ(text2(saleDiscount(m("100.00"), m("9"))), "10.00");
+  EXPECT_EQ(text2(saleDiscount(m("100.00"), m("8.5"))), "15.00");
+  EXPECT_EQ(text2(saleDiscount(m("100.00"), m("10"))), "0.00");
+  // 8.75 leaves 12.5 %: the rounded factor 0.13 would take 13.00 off a hundred.
+  EXPECT_EQ(text2(saleDiscount(m("100.00"), m("8.75"))), "12.50");
+  EXPECT_EQ(text2(quickSaleDue(m("100"), m("9"))), "90.00");
+  EXPECT_EQ(text2(quickSaleDue(m("33.33"), m("8.5"))), "28.33");
+  EXPECT_EQ(text2(m("33.33") - quickSaleDue(m("33.33"), m("8.5"))), "5.00");
+  EXPECT_EQ(text2(quickSaleDue(m("0.05"), m("9"))), "0.05");  // 0.045 rounds half away from zero
+}
+
+TEST(SaleAmounts, PointsAreThePayableRoundedToAWholeNumber) {
+  EXPECT_EQ(jx::sales::text0(jx::sales::pointsFor(m("87.60"))), "88");
+  EXPECT_EQ(jx::sales::text0(jx::sales::pointsFor(m("0.40"))), "0");
+  EXPECT_EQ(jx::sales::text0(jx::sales::pointsFor(m("100.50"))), "101");
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// The checkout: what each payment kind writes (one table of cases), stored value and credit
+// refusals, nothing half-posted whichever step fails, a lost answer posted once, tills paying
+// at once, and the dialog driven as the operator drives it (with the member's password).
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <atomic>
+#include <thread>
+
+#include "sales/TJFuFeiZhaoLing.h"
+#include "sales/public/TJMiMaYanZheng.h"
+#include "sales/public/checkout.h"
+#include "sales/public/checkout_posting.h"
+#include "sales_fixture.h"
+#include "tests/support/lossy_relay.h"
+
+namespace {
+
+using jx::sales::CheckoutInput;
+using jx::sales::CheckoutOutcome;
+using jx::sales::CheckoutPosting;
+using jx::sales::PayKind;
+using Status = jx::sales::CheckoutOutcome::Status;
+
+class CheckoutTest : public jx::sales::testing::SalesServerTest {
+ protected:
+  static CheckoutInput payment(PayKind kind, const QString& member, const QString& payable) {
+    CheckoutInput in;
+    in.DanHao = "XF20261213093000";
+    in.LeiXing = "商品消费";
+    in.memberId = member;
+    in.memberName = member.isEmpty() ? QString() : QString("李四");
+    in.consumption = "100.00";
+    in.payable = payable;
+    in.received = payable;
+    in.note = "O'Brien 说明";  // a quote is text
+    in.kind = kind;
+    return in;
+  }
+};
+
+TEST_P(CheckoutTest, EachPaymentKindCreditsItsAccountAndWritesItsRows) {
+  struct Case {
+    PayKind kind;
+    const char* member;
+    const char* operatorCash;   // CZY_JinE afterwards
+    const char* channels;       // GS_WeiXin|GS_ZhiFuBao|GS_YinLian afterwards
+    const char* counters;       // points|total points|balance|consumption total afterwards
+    const char* method;
+    const char* fangShi;
+    const char* jiFen;          // JX.JiFen: points really credited
+  };
+  const Case cases[] = {
+      {PayKind::Cash, "KH000001", "187.60", "10.00|20.00|", "98|138|200.00|387.60", "现金结算", "现金支付", "88"},
+      {PayKind::Account, "KH000001", "100.00", "10.00|20.00|", "98|138|112.40|387.60", "账户结算", "账户支付", "88"},
+      {PayKind::WeChat, "KH000001", "100.00", "97.60|20.00|", "98|138|200.00|387.60", "微信结算", "微信结算", "88"},
+      {PayKind::Alipay, "KH000001", "100.00", "10.00|107.60|", "98|138|200.00|387.60", "支付宝结算", "支付宝结算", "88"},
+      {PayKind::UnionPay, "", "100.00", "10.00|20.00|87.60", "10|50|200.00|300.00", "银联结算", "银联结算", "0"},
+      {PayKind::Cash, "", "187.60", "10.00|20.00|", "10|50|200.00|300.00", "现金结算", "现金支付", "0"},
+      {PayKind::Cash, "KH999999", "187.60", "10.00|20.00|", "10|50|200.00|300.00", "现金结算", "现金支付", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " member " + c.member);
+    TearDown();
+    SetUp();
+    CheckoutPosting posting(ctx_);
+    const auto out = posting.post(payment(c.kind, c.member, "87.60"));
+    ASSERT_EQ(out.status, Status::Posted) << out.message.toStdString();
+    EXPECT_EQ(out.facts.FangShi, QString::fromUtf8(c.fangShi));
+    EXPECT_EQ(out.facts.JiFen, QString::fromUtf8(c.jiFen));
+    EXPECT_EQ(out.facts.ShiFu, "87.60");
+    EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), c.operatorCash);
+    EXPECT_EQ(rows("select GS_WeiXin,GS_ZhiFuBao,GS_YinLian from XTWH_GongSiJiBenXinXi_SJB").join(""), c.channels);
+    EXPECT_EQ(rows("select KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE from KHZL_KeHuZiLiaoXiangXi_SJB "
+                   "where KH_BianHao='KH000001'").join(""), c.counters);
+    const bool known = QString(c.member) == "KH000001";
+    const QString method = QString::fromUtf8(c.method);
+    EXPECT_EQ(rows("select XF_KeHuID,XF_DanHao,XF_LeiXing,XF_FangShi,XF_YingFuJinE,XF_ShiFuJinE,XF_JiFen,XF_ShuoMing,XF_RiQi "
+                   "from KHZL_KeHuXiaoFeiJiLu_SJB"),
+              known ? QStringList{"KH000001|XF20261213093000|商品消费|" + method + "|100.00|87.60|88|O'Brien 说明|2026-12-13"}
+                    : QStringList{});
+    EXPECT_EQ(rows("select JF_KeHuID,JF_LeiBie,JF_JiFen from KHZL_KeHuJiFenJiLu_SJB"),
+              known ? QStringList{"KH000001|收入积分|88"} : QStringList{});
+    EXPECT_EQ(rows("select LS_DanHao,LS_LeiBie,LS_JSMingCheng,LS_ShouRuJinE,LS_ZhiChuJine,LS_ChengBenJinE,LS_JSFangShi,"
+                   "LS_NianFen,LS_YueDu,LS_LRiQi,LS_ShiJian from XTWH_GongSiLiuShuiXiangXi_SJB"),
+              QStringList{"XF20261213093000|收入|商品消费|87.60|0|0|" + method + "|2026|12|13|2026-12-13 09:30:00"});
+    EXPECT_EQ(rows("select SH_CaoZuoYuanID,SH_MingCheng,SH_ShouRuJinE,SH_ZhiChuJinE,SH_JieSuanFangShi from CZY_CaoZuoYuanGongShouZhi_SJB"),
+              QStringList{"CZ001|商品消费收入|87.60|0|" + method});
+    EXPECT_EQ(rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShuoMing from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"),
+              QStringList{"商品消费|" + jx::sales::payKindText(c.kind).logAction + "|收入成功|玑星总店张三" +
+                          jx::sales::payKindText(c.kind).logAction});
+  }
+}
+
+TEST_P(CheckoutTest, StoredValueIsNeverOverdrawn) {
+  const QStringList before = everything();
+  CheckoutPosting posting(ctx_);
+  auto out = posting.post(payment(PayKind::Account, "KH000001", "200.01"));
+  EXPECT_EQ(out.status, Status::Refused);
+  EXPECT_EQ(out.message, "当前账户金额不足");
+  EXPECT_EQ(everything(), before);
+
+  out = posting.post(payment(PayKind::Account, "", "10.00"));
+  EXPECT_EQ(out.message, "当前账户为空，请选择结算会员");
+  EXPECT_EQ(everything(), before);
+
+  out = posting.post(payment(PayKind::Account, "KH000001", "200.00"));
+  ASSERT_EQ(out.status, Status::Posted);
+  EXPECT_EQ(member("KH_DangQianYuCun"), "0.00");
+}
+
+TEST_P(CheckoutTest, RefusedPayablesWriteNothing) {
+  const QStringList before = everything();
+  CheckoutPosting posting(ctx_);
+  for (const char* payable : {"0.00", "0", "-5.00", "abc"}) {
+    const auto out = posting.post(payment(PayKind::Cash, "KH000001", payable));
+    EXPECT_EQ(out.status, Status::Refused) << payable;
+    EXPECT_EQ(out.message, "当前实际应付为 0") << payable;
+  }
+  EXPECT_EQ(everything(), before);
+}
+
+TEST_P(CheckoutTest, CreditBooksTheReceivedAmountAsADebtAndCreditsNothing) {
+  CheckoutPosting posting(ctx_);
+  auto in = payment(PayKind::Credit, "KH000001", "87.60");
+  in.received = "80.5";
+  in.ShiYou = "月底结";
+  const QString counters = rows("select KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE from KHZL_KeHuZiLiaoXiangXi_SJB").join(";");
+  const auto out = posting.post(in);
+  ASSERT_EQ(out.status, Status::Posted) << out.message.toStdString();
+  EXPECT_EQ(out.facts.FangShi, "欠款挂单");
+  EXPECT_EQ(out.facts.JiFen, "0");
+  EXPECT_EQ(rows("select QK_GongSiID,QK_BianHao,QK_LeiBie,QK_QianKuanRenID,QK_HaiKuanFangShi,QK_HaiKuanQiXian,QK_FaPiaoHaoMa,"
+                 "QK_JingShouRen,QK_QianKuanJinE,QK_ShiYou,QK_ShuoMing from GSCW_GongSiQianKuan_SJB"),
+            QStringList{"GS000001|XF20261213093000|商品消费|KH000001|按期还款|2026-12-20|XF20261213093000|CZ001|80.50|月底结|"
+                        "会员：李四，编号：KH000001，挂单欠款：80.5元"});
+  EXPECT_EQ(rows("select XF_FangShi,XF_ShiFuJinE from KHZL_KeHuXiaoFeiJiLu_SJB"), QStringList{"欠款挂单|87.60"});
+  EXPECT_EQ(rows("select LS_JSMingCheng,LS_JSFangShi,LS_ShouRuJinE from XTWH_GongSiLiuShuiXiangXi_SJB"), QStringList{"欠款挂单|欠款挂单|87.60"});
+  EXPECT_EQ(count("KHZL_KeHuJiFenJiLu_SJB"), 0);
+  EXPECT_EQ(count("CZY_CaoZuoYuanGongShouZhi_SJB"), 0);
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "100.00");
+  EXPECT_EQ(rows("select KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE from KHZL_KeHuZiLiaoXiangXi_SJB").join(";"), counters);
+  EXPECT_EQ(rows("select JL_CaoZuoQingKuang,JL_ChuLiJieGuo from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), QStringList{"欠款挂单|结算成功"});
+
+  // The same number again, a walk-in customer, an unknown member: refused, nothing written.
+  const QStringList after = everything();
+  const struct {
+    const char* member;
+    const char* message;
+  } refusals[] = {{"KH000001", "会员欠款挂单失败"}, {"", "非会员账户不能进行欠款挂单"}, {"KH999999", "当前会员不存在或已删除"}};
+  for (const auto& r : refusals) {
+    const auto again = posting.post(payment(PayKind::Credit, r.member, "10.00"));
+    EXPECT_EQ(again.status, Status::Refused);
+    EXPECT_EQ(again.message, QString::fromUtf8(r.message));
+  }
+  EXPECT_EQ(everything(), after);
+}
+
+TEST_P(CheckoutTest, AFailureAtAnyStepLeavesEveryTableUnchanged) {
+  const struct {
+    PayKind kind;
+    const char* table;
+  } steps[] = {
+      {PayKind::Cash, "CZY_CaoZuoYuanGong_SJB"},        {PayKind::Cash, "KHZL_KeHuZiLiaoXiangXi_SJB"},
+      {PayKind::Cash, "KHZL_KeHuXiaoFeiJiLu_SJB"},      {PayKind::Cash, "KHZL_KeHuJiFenJiLu_SJB"},
+      {PayKind::Cash, "XTWH_GongSiLiuShuiXiangXi_SJB"}, {PayKind::Cash, "CZY_CaoZuoYuanGongShouZhi_SJB"},
+      {PayKind::Cash, "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"}, {PayKind::Account, "KHZL_KeHuZiLiaoXiangXi_SJB"},
+      {PayKind::WeChat, "XTWH_GongSiJiBenXinXi_SJB"},   {PayKind::Credit, "GSCW_GongSiQianKuan_SJB"},
+      {PayKind::Credit, "XTWH_GongSiLiuShuiXiangXi_SJB"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.table);
+    const QStringList before = everything();
+    failOn(s.table);
+    CheckoutPosting posting(ctx_);
+    const auto out = posting.post(payment(s.kind, "KH000001", "87.60"));
+    EXPECT_EQ(out.status, Status::Failed);
+    EXPECT_EQ(out.message, "结算失败");
+    healAll(s.table);
+    EXPECT_EQ(everything(), before);
+    EXPECT_FALSE(posting.hasPendingAttempt());  // the server answered: nothing to resend
+  }
+}
+
+TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
+  jx::test::LossyRelay relay(server_.port());
+  jx::remote::TSQLConnection viaRelay;
+  server_.configure(viaRelay);
+  viaRelay.Port = relay.port();
+  viaRelay.Open();
+  jx::test::FakeContext till;
+  signIn(till);
+  till.setConnection(viaRelay);
+
+  CheckoutPosting posting(till);
+  // The accounts are read; then the batch's answer and that of its own resend are lost.
+  auto out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"), [&](jx::remote::TBatch&, const jx::sales::CheckoutFacts&) {
+    relay.dropAnswers(2);
+    return QString();
+  });
+  EXPECT_EQ(out.status, Status::Failed);
+  EXPECT_TRUE(posting.hasPendingAttempt());
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "187.60");  // it did land
+
+  out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"));
+  EXPECT_EQ(out.status, Status::Posted);
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "187.60");
+  EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
+  EXPECT_EQ(count("KHZL_KeHuXiaoFeiJiLu_SJB"), 1);
+  viaRelay.Close();
+}
+
+TEST_P(CheckoutTest, TillsPayingAtOnceLoseNoUpdate) {
+  constexpr int kTills = 2, kEach = 20;
+  std::atomic<int> cash{0}, account{0};
+  std::vector<std::thread> tills;
+  for (int t = 0; t < kTills; ++t)
+    tills.emplace_back([&, t] {
+      jx::remote::TSQLConnection c;
+      server_.connect(c);
+      jx::test::FakeContext till(&c);
+      signIn(till);
+      CheckoutPosting posting(till);
+      const PayKind kind = t % 2 ? PayKind::Cash : PayKind::Account;
+      for (int i = 0; i < kEach; ++i) {
+        // Every till in the same second: the same document number, never a key.
+        if (posting.post(payment(kind, "KH000001", "1.50")).status == Status::Posted) ++(kind == PayKind::Cash ? cash : account);
+      }
+      c.Close();
+    });
+  for (auto& t : tills) t.join();
+  const int posted = cash + account;
+  EXPECT_EQ(posted, kTills * kEach);
+  auto money = [](double v) { return QString::number(v, 'f', 2).toStdString(); };
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB").toStdString(), money(100 + 1.5 * cash));
+  EXPECT_EQ(member("KH_DangQianYuCun").toStdString(), money(200 - 1.5 * account));
+  EXPECT_EQ(member("KH_XiaoFeiZongE").toStdString(), money(300 + 1.5 * posted));
+  EXPECT_EQ(member("KH_DangQianJiFen").toInt(), 10 + 2 * posted);
+  EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), posted);
+}
+
+TEST_P(CheckoutTest, TheOperatorPaysFromStoredValueWithThePassword) {
+  jx::sales::CheckoutRequest r;
+  r.I_DanHao = "XF20261213093000";
+  r.C_LeiXing = "快速消费";
+  r.M_ChengBenJinE = "0";
+  r.memberId = "KH000001";
+  r.memberName = "李四";
+  r.balance = "200.00";
+  r.consumption = "100.00";
+  r.discount = "12.40";
+  r.fees = "0";
+  r.tax = "0";
+  r.payable = "87.60";
+  bool shown = false;
+  jx::sales::testing::whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
+    shown = true;
+    EXPECT_EQ(d->Label15->text(), "捌十柒元陆角");
+    EXPECT_EQ(d->Label18->text(), "88");
+    EXPECT_EQ(d->Edit8->text(), "87.60");
+    d->Edit8->setText("100");
+    EXPECT_EQ(d->Label11->text(), "12.40元");
+    d->Edit8->setText("80");
+    EXPECT_EQ(d->Label11->text(), "-7.60元");
+    d->RadioButton5->setChecked(true);
+    int tries = 0;
+    std::function<void(TJMiMaYanZheng*)> typePassword = [&](TJMiMaYanZheng* p) {
+      EXPECT_EQ(p->Label1->text(), "请输入会员密码");
+      p->Edit1->setText(++tries == 1 ? "wrong" : "123456");
+      p->SpeedButton1->click();
+      if (tries == 1) {
+        EXPECT_EQ(ui_->lastText(), "密码错误，请从新输入");
+        EXPECT_TRUE(p->Edit1->text().isEmpty());
+        typePassword(p);
+      }
+    };
+    jx::sales::testing::whenModal<TJMiMaYanZheng>(typePassword);
+    d->SpeedButton1->click();
+  });
+  EXPECT_TRUE(jx::sales::openCheckout(ctx_, r));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(ui_->shown.front().text, "是否确定《账户支付》金额");
+  EXPECT_EQ(ctx_.jx.ShouFei_True, "1");
+  EXPECT_EQ(ctx_.jx.FangShi, "账户支付");
+  EXPECT_EQ(ctx_.jx.ShiFu, "87.60");
+  EXPECT_EQ(ctx_.jx.JiFen, "88");
+  EXPECT_EQ(member("KH_DangQianYuCun"), "112.40");
+  EXPECT_EQ(scalar("select LS_ChengBenJinE from XTWH_GongSiLiuShuiXiangXi_SJB"), "0");
+}
+
+TEST_P(CheckoutTest, GivingUpPostsNothing) {
+  jx::sales::CheckoutRequest r;
+  r.I_DanHao = "XF20261213093000";
+  r.C_LeiXing = "欠款结算";
+  r.memberId = "KH000001";
+  r.payable = "10.00";
+  r.creditShown = false;
+  const QStringList before = everything();
+  jx::sales::testing::whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
+    EXPECT_TRUE(d->RadioButton6->isHidden());
+    ui_->answers.push_back(jx::ui::Answer::No);
+    d->SpeedButton1->click();  // "No" to the question: stays open
+    EXPECT_TRUE(d->isVisible());
+    d->SpeedButton2->click();
+  });
+  EXPECT_FALSE(jx::sales::openCheckout(ctx_, r));
+  EXPECT_EQ(ctx_.jx.ShouFei_True, "0");
+  EXPECT_EQ(everything(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CheckoutTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

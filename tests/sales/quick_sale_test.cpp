@@ -1,0 +1,133 @@
+// The quick sale driven as the operator drives it: the member found by mobile, the level's
+// discount, the checkout, and the receipt printed through the real print dialog, read back
+// with pdftotext and its QR code with zbarimg; and the walk-in sale without a receipt.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QTemporaryDir>
+
+#include "sales/TJFuFeiZhaoLing.h"
+#include "sales/TJKuaiSuXiaoFeiGuanLi.h"
+#include "sales_fixture.h"
+#include "shell/kit/print_staging.h"
+#include "shell/print/TJXiTongDaYin.h"
+#include "shell/print/printing.h"
+
+namespace {
+
+QString runTool(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class QuickSaleTest : public jx::sales::testing::SalesServerTest {
+ protected:
+  void SetUp() override {
+    SalesServerTest::SetUp();
+    if (IsSkipped()) return;
+    QDir dir(root_.path());
+    ASSERT_TRUE(dir.mkpath("Data"));
+    ASSERT_TRUE(dir.mkpath("DaYinMoBan/客户模板库"));
+    for (const QFileInfo& f : QDir(QStringLiteral(JX_TEMPLATES_DIR)).entryInfoList({"*.json"}))
+      QFile::copy(f.filePath(), dir.filePath("DaYinMoBan/客户模板库/" + f.fileName()));
+    staging_.open(dir.filePath("Data/LSsjdb.sqlite"), jx::print::stagingTables());
+    ctx_.folder = root_.path();
+    ctx_.staging = &staging_;
+    ctx_.onPrint = [this] { jx::print::showPrintDialog(ctx_, nullptr); };
+  }
+  void TearDown() override {
+    jx::print::pdfOutput().clear();
+    SalesServerTest::TearDown();
+  }
+  void payInCash() {
+    jx::sales::testing::whenModal<TJFuFeiZhaoLing>([](TJFuFeiZhaoLing* d) { d->SpeedButton1->click(); });
+  }
+
+  QTemporaryDir root_;
+  jx::localdb::LocalDatabase staging_;
+};
+
+TEST_P(QuickSaleTest, AMemberPaysTheDiscountedAmountAndGetsAReceipt) {
+  QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
+  w->show();
+  EXPECT_EQ(w->Label2->text(), "XF20261213093000");
+  w->Edit2->setText("100");
+  EXPECT_EQ(w->Edit4->text(), "100.00");  // walk-in: no rate
+  EXPECT_EQ(w->Edit3->text(), "0.00");
+
+  w->Edit11->setText("无此人");
+  w->SpeedButton14->click();
+  EXPECT_EQ(ui_->lastText(), "没有查询到当前信息");
+
+  w->Edit11->setText("13800000000");
+  w->SpeedButton14->click();
+  EXPECT_EQ(w->Edit1->text(), "KH000001");
+  EXPECT_EQ(w->Edit10->text(), "金卡");
+  EXPECT_EQ(w->Label13->text(), "9");
+  EXPECT_EQ(w->Edit12->text(), "200.00");
+  EXPECT_EQ(w->Memo1->toPlainText(), "老顾客");
+  EXPECT_EQ(w->Edit4->text(), "90.00");  // the member's rate applies at once
+  EXPECT_EQ(w->Edit3->text(), "10.00");
+
+  const QString pdf = QDir(root_.path()).filePath("quick.pdf");
+  jx::print::pdfOutput() = pdf;
+  payInCash();
+  jx::sales::testing::whenModal<TJXiTongDaYin>([](TJXiTongDaYin* d) { d->DaYin->click(); });
+  w->SpeedButton1->click();
+  EXPECT_TRUE(w.isNull() || !w->isVisible());  // closed after the posted payment
+
+  EXPECT_EQ(rows("select XF_LeiXing,XF_YingFuJinE,XF_ShiFuJinE,XF_JiFen from KHZL_KeHuXiaoFeiJiLu_SJB"),
+            QStringList{"快速消费|100|90.00|90"});
+  EXPECT_EQ(scalar("select LS_ChengBenJinE from XTWH_GongSiLiuShuiXiangXi_SJB"), "0");
+  EXPECT_EQ(ctx_.printed, QStringList{"XF20261213093000"});
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  const QString text = runTool("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
+  for (const char* shown : {"消费单", "XF20261213093000", "100.00元", "10.00元", "90.00元", "现金支付", "老顾客"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown).normalized(QString::NormalizationForm_KC))) << shown << "\n" << text.toStdString();
+  EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", jx::print::qrImagePath(root_.path())}).trimmed(), "XF20261213093000");
+}
+
+TEST_P(QuickSaleTest, AWalkInSaleWithoutReceiptSaysSoAndCreditsNoPoints) {
+  QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
+  w->show();
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请输入消费金额");
+  w->CheckBox1->setChecked(false);
+  w->Edit2->setText("25.5");
+  payInCash();
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "结算成功");
+  EXPECT_TRUE(ctx_.printed.isEmpty());
+  EXPECT_EQ(ctx_.jx.JiFen, "0");
+  EXPECT_EQ(count("KHZL_KeHuXiaoFeiJiLu_SJB"), 0);
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "125.50");
+}
+
+TEST_P(QuickSaleTest, AnExpiredMemberIsOnlyWarnedAbout) {
+  QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
+  w->show();
+  w->CheckBox1->setChecked(false);
+  w->Edit11->setText("KH000002");  // expired 2026-01-01, no level
+  w->SpeedButton14->click();
+  EXPECT_EQ(w->Label13->text(), "0");
+  w->Edit2->setText("10");
+  payInCash();
+  w->SpeedButton1->click();
+  ASSERT_GE(ui_->shown.size(), 2);
+  EXPECT_EQ(ui_->shown[0].text, "当前会员已过期，请注意对当前会员续期");
+  EXPECT_EQ(ui_->lastText(), "结算成功");
+  EXPECT_EQ(member("KH_XiaoFeiZongE", "KH000002"), "10.00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, QuickSaleTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,132 @@
+// jx-server in-process on SQLite or, with JX_TEST_PG, a fresh PostgreSQL schema; a signed-in
+// operator of GS000001 with a cash account, the company's channel accounts, two members (one
+// with a password) and fake message boxes. Helpers read the tables a posting writes, inject a
+// failure into one table (a trigger straight on the backend), and wait for a modal dialog.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "common/password.h"
+#include "platform/remote/connection.h"
+#include "tests/server/support/test_db.h"
+#include "tests/support/fake_context.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/in_process_server.h"
+#include "tests/support/sql_rows.h"
+
+namespace jx::sales::testing {
+
+class SalesServerTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<jx::test::TestDatabase>(GetParam());
+    if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
+    jx::test::InProcessServerOptions options;
+    options.database = db_->database();
+    options.threads = 4;
+    server_.start(options);
+    server_.connect(conn_);
+    signIn(ctx_);
+    ctx_.setConnection(conn_);
+    exec("insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng,GS_JianCheng,GS_DianHua,GS_WeiXin,GS_ZhiFuBao,GS_YinLian) "
+         "values('GS000001','玑星总店','玑星','010-1234','10.00','20.00','')");
+    exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE) values('GS000001','CZ001','张三','100.00')");
+    exec("insert into KHZL_KeHuLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng,LB_SheKou) values('0','GS000001','金卡','9')");
+    exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_ShouJi,KH_LeiBieID,KH_GongSiID,KH_DangQianJiFen,"
+         "KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE,KH_MiMa,KH_YouXiaoQiXian,KH_ShuoMing) "
+         "values('KH000001','李四','13800000000','1','GS000001','10','50','200.00','300.00',:pw,'2027-12-31','老顾客')",
+         {{"pw", QString::fromStdString(jx::hashPassword("123456"))}});
+    exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_GongSiID,KH_DangQianJiFen,KH_ZongJiFen,"
+         "KH_DangQianYuCun,KH_XiaoFeiZongE,KH_YouXiaoQiXian) values('KH000002','王五','GS000001','','','','','2026-01-01')");
+  }
+  void TearDown() override {
+    conn_.Close();
+    server_.stop();
+  }
+
+  static void signIn(jx::test::FakeContext& c) {
+    c.jx.GongSiID = "GS000001";
+    c.jx.GS_MingCheng = "玑星总店";
+    c.jx.CaoZuoYuanID = "CZ001";
+    c.jx.CaoZuoYuan = "张三";
+    c.jx.YingPan = "ABCD1234";
+    c.jx.Xing_shu = 20;
+    c.writeLogs = true;
+  }
+
+  void exec(const QString& sql, const QVariantMap& params = {}) { jx::test::execSql(conn_, sql, params); }
+  QStringList rows(const QString& sql, const QVariantMap& params = {}) { return jx::test::selectRows(conn_, sql, params); }
+  QString scalar(const QString& sql, const QVariantMap& params = {}) { return jx::test::selectScalar(conn_, sql, params); }
+  QString member(const QString& columns, const QString& id = "KH000001") {
+    return scalar("select " + columns + " from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b", {{"b", id}});
+  }
+  int count(const QString& table) { return scalar("select count(*) from " + table).toInt(); }
+
+  // Every row of every table a counter posting writes, for "nothing changed" checks.
+  QStringList everything() {
+    QStringList all;
+    for (const char* t : {"CZY_CaoZuoYuanGong_SJB", "KHZL_KeHuZiLiaoXiangXi_SJB", "XTWH_GongSiJiBenXinXi_SJB",
+                          "KHZL_KeHuXiaoFeiJiLu_SJB", "KHZL_KeHuJiFenJiLu_SJB", "XTWH_GongSiLiuShuiXiangXi_SJB",
+                          "CZY_CaoZuoYuanGongShouZhi_SJB", "GSCW_GongSiQianKuan_SJB", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB",
+                          "XSYW_ChanPinKuCunQingKuang_SJB", "XSYW_KuCunBianDing_SJB", "XSYW_ChanPinKuCunBianDingXiangXi_SJB",
+                          "YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB", "XSYW_XiaoFeiGuaDan_SJB", "XSYW_XiaoFeiGuaDanXiangXi_SJB"}) {
+      const QString table = QString::fromLatin1(t);
+      all << table;
+      for (const QString& r : rows("select * from " + table + " order by 1")) all << r;
+    }
+    return all;
+  }
+
+  // Every insert into or update of `table` fails from now on, as a broken disk or a lost
+  // connection would make that one step fail.
+  void failOn(const QString& table) {
+    auto backend = db_->connect();
+    const std::string t = table.toStdString();
+    if (GetParam() == "sqlite") {
+      backend->execute("CREATE TRIGGER fail_ins_" + t + " BEFORE INSERT ON " + t + " BEGIN SELECT RAISE(ABORT,'injected'); END", {});
+      backend->execute("CREATE TRIGGER fail_upd_" + t + " BEFORE UPDATE ON " + t + " BEGIN SELECT RAISE(ABORT,'injected'); END", {});
+    } else {
+      backend->execute("CREATE OR REPLACE FUNCTION jx_injected() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'injected'; END $$", {});
+      backend->execute("CREATE TRIGGER fail_" + t + " BEFORE INSERT OR UPDATE ON " + t + " FOR EACH ROW EXECUTE FUNCTION jx_injected()", {});
+    }
+  }
+  void healAll(const QString& table) {
+    auto backend = db_->connect();
+    const std::string t = table.toStdString();
+    if (GetParam() == "sqlite") {
+      backend->execute("DROP TRIGGER IF EXISTS fail_ins_" + t, {});
+      backend->execute("DROP TRIGGER IF EXISTS fail_upd_" + t, {});
+    } else {
+      backend->execute("DROP TRIGGER IF EXISTS fail_" + t + " ON " + t, {});
+    }
+  }
+
+  std::unique_ptr<jx::test::TestDatabase> db_;
+  jx::test::InProcessServer server_;
+  jx::remote::TSQLConnection conn_;
+  jx::test::FakeContext ctx_;
+  jx::ui::FakeServicesGuard ui_;
+};
+
+// Runs `fn` on the next modal dialog of type T once it is shown (inside its exec()).
+template <class T>
+void whenModal(std::function<void(T*)> fn) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, fn] {
+    if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
+      poll->stop();
+      poll->deleteLater();
+      fn(w);
+    }
+  });
+  poll->start();
+}
+
+}  // namespace jx::sales::testing
