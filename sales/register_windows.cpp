@@ -1,6 +1,16 @@
 #include "sales/register_windows.h"
 
+#include "sales/analysis/TJJinRiCaiWuFenxi.h"
+#include "sales/analysis/TJNianDuCaiWuFenXi.h"
+#include "sales/analysis/TJYueDuCaiWuFenXi.h"
+#include "sales/records/TJGongsiLiuShuiGuanLi.h"
+#include "sales/records/TJXiaoFeiJiLuGuanLi.h"
 #include "shell/kit/window_registry.h"
 
 void registerSalesWindows() {
+  jx::shell::registerWindow(QStringLiteral("今日财务分析"), [](jx::kit::ClientContext& c) { return new TJJinRiCaiWuFenxi(c); });
+  jx::shell::registerWindow(QStringLiteral("月度财务分析"), [](jx::kit::ClientContext& c) { return new TJYueDuCaiWuFenXi(c); });
+  jx::shell::registerWindow(QStringLiteral("年度财务分析"), [](jx::kit::ClientContext& c) { return new TJNianDuCaiWuFenXi(c); });
+  jx::shell::registerWindow(QStringLiteral("公司流水管理"), [](jx::kit::ClientContext& c) { return new TJGongsiLiuShuiGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("消费记录管理"), [](jx::kit::ClientContext& c) { return new TJXiaoFeiJiLuGuanLi(c); });
 }

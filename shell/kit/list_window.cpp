@@ -51,7 +51,7 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
   } else {
     right_->addWidget(list_, 1);
   }
-  auto* all = new QHBoxLayout(this);
+  auto* all = all_ = new QHBoxLayout(this);
   all->setContentsMargins(0, 0, 0, 0);
   all->setSpacing(0);
   if (query_) {
@@ -67,6 +67,12 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
 void ListWindow::setActions(std::vector<ListAction> actions) {
   actions_ = new ActionBar(*list_, std::move(actions), this);
   right_->insertWidget(0, actions_);
+}
+
+void ListWindow::setSidePanel(QWidget* panel, int expandedWidth) {
+  panel->setParent(this);
+  all_->insertWidget(0, panel);
+  all_->insertWidget(1, new jx::lists::CollapseBar(panel, expandedWidth, this));
 }
 
 QToolButton* ListWindow::button(const QString& text) const { return actions_ ? actions_->button(text) : nullptr; }

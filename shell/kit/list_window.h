@@ -16,6 +16,7 @@
 #include "shell/kit/query_panel.h"
 #include "shell/kit/related_rows.h"
 
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
@@ -52,6 +53,9 @@ class ListWindow : public QWidget {
  protected:
   // Builds the command bar above the list; call once from the window's constructor.
   void setActions(std::vector<ListAction> actions);
+  // A query panel of the window's own in place of the described one, on the left with the
+  // collapse bar; call once from the constructor of a window described without `query`.
+  void setSidePanel(QWidget* panel, int expandedWidth);
 
  private:
   ClientContext& ctx_;
@@ -61,6 +65,7 @@ class ListWindow : public QWidget {
   RelatedPanes* related_ = nullptr;
   ActionBar* actions_ = nullptr;
   QVBoxLayout* right_ = nullptr;  // command bar, then list and panes
+  QHBoxLayout* all_ = nullptr;    // panel, collapse bar, right_
 };
 
 }  // namespace jx::kit
