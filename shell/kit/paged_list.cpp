@@ -311,7 +311,9 @@ void PagedList::TianChongLieBiao() {
     texts.reserve(columnCount);
     texts << QString() << QString::number(++n) << (keyField >= 0 ? dataset_->Fields(keyField).AsString() : QString());
     for (size_t i = 0; i < fields.size(); ++i)
-      texts << (fields[i] >= 0 ? formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format) : QString());
+      texts << (fields[i] < 0                   ? QString()
+                : setup_.columns[i].shown ? setup_.columns[i].shown(dataset_->Fields(fields[i]).AsString())
+                                          : formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format));
     for (int c = 0; c < columnCount; ++c) item->setText(c, texts[c]);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
@@ -331,7 +333,13 @@ void PagedList::recolour() {
   const QBrush black(Qt::black);
   for (int r = 0; r < list_->topLevelItemCount(); ++r) {
     QTreeWidgetItem* item = list_->topLevelItem(r);
+    const QColor own = setup_.rowColour ? setup_.rowColour(*this, r) : QColor();
     for (int col = 0; col < columnCount; ++col) {
+      if (own.isValid()) {
+        item->setBackground(col, QBrush(own));
+        item->setForeground(col, black);
+        continue;
+      }
       // Column 0 (the check box) goes with the row when rows alternate.
       const QColor bg = col == 0 ? (columns ? QColor() : cellBackground(0, r, false, 0))
                                  : cellBackground(col - kFirstSubItemColumn, r, columns, setup_.highestColoured,
