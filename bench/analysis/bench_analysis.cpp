@@ -66,6 +66,13 @@ struct Journal {
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    // JX_BENCH_COVER=1: an index holding every column the analyses read, so the period's rows
+    // are summed from the index alone (measures what such an index would buy).
+    if (std::getenv("JX_BENCH_COVER"))
+      sqlite3_exec(db,
+                   "create index bench_cover on XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_RiQi,LS_NianFen,LS_YueDu,"
+                   "LS_LRiQi,LS_LeiBie,LS_JSFangShi,LS_ShouRuJinE,LS_ZhiChuJine,LS_ChengBenJinE)",
+                   nullptr, nullptr, nullptr);
     sqlite3_exec(db, "analyze", nullptr, nullptr, nullptr);
   }
   ~Journal() {

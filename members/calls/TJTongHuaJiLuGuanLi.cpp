@@ -1,6 +1,7 @@
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
 
 #include <QAudioOutput>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -157,8 +158,26 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
                      static_cast<QWidget*>(SpeedButton6)})
     pl->addWidget(w);
   pl->addWidget(TrackBar1, 1);
+  // The three colour boxes: a choice repaints the rows at once and is not kept.
+  auto* colourRow = new QWidget;
+  auto* cl = new QHBoxLayout(colourRow);
+  cl->setContentsMargins(0, 0, 0, 0);
+  const QString colourLabels[] = {QStringLiteral("拨出电话颜色"), QStringLiteral("已接电话颜色"), QStringLiteral("未接天电话颜色")};
+  for (int i = 0; i < 3; ++i) {
+    colourBoxes[i] = new QPushButton;
+    colourBoxes[i]->setFixedWidth(60);
+    colourBoxes[i]->setStyleSheet(QStringLiteral("background:%1").arg(colours[i].name()));
+    cl->addWidget(new QLabel(colourLabels[i]));
+    cl->addWidget(colourBoxes[i]);
+    connect(colourBoxes[i], &QPushButton::clicked, this, [this, i] {
+      const QColor c = QColorDialog::getColor(colours[i], this);
+      if (c.isValid()) setColour(i, c);
+    });
+  }
+  cl->addStretch();
   l.insertBelowList(details);
   l.insertBelowList(playerRow);
+  l.insertBelowList(colourRow);
   for (QWidget* w : {static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5),
                      static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(TrackBar1)})
     w->hide();
@@ -192,6 +211,12 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   connect(SpeedButton6, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton6Click);
   connect(player_, &QMediaPlayer::durationChanged, TrackBar1, [this](qint64 d) { TrackBar1->setMaximum(int(d / 1000)); });
   connect(player_, &QMediaPlayer::positionChanged, TrackBar1, [this](qint64 p) { TrackBar1->setValue(int(p / 1000)); });
+}
+
+void TJTongHuaJiLuGuanLi::setColour(int type, const QColor& c) {
+  colours[type] = c;
+  colourBoxes[type]->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
+  list()->recolour();
 }
 
 void TJTongHuaJiLuGuanLi::rowChanged(int row) {

@@ -92,6 +92,8 @@ TEST_P(CallRecordsTest, KindsColoursAndTicks) {
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：共有 3 条通话记录信息，合计：1 页，每页 20 条。 ");
   const int missed = rowOf(w, "13800000003");
   EXPECT_EQ(w->list()->listView()->topLevelItem(missed)->background(3).color(), QColor(166, 202, 240));
+  w->setColour(2, QColor(1, 2, 3));  // a new colour paints at once
+  EXPECT_EQ(w->list()->listView()->topLevelItem(missed)->background(3).color(), QColor(1, 2, 3));
   EXPECT_EQ(w->list()->cell(rowOf(w, "13800000001"), 11), "√");  // 录音
   EXPECT_EQ(w->list()->cell(missed, 11), "");
 
