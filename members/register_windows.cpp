@@ -1,5 +1,8 @@
 #include "members/register_windows.h"
 
+#include "members/TJDuanXinYuSheGuanLi.h"
+#include "members/TJKeHuLeiBieGuanLi.h"
+#include "members/TJKeHuQuYuGuanLi.h"
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
 #include "members/charts/TJHuiYuanDengJiFenBu.h"
 #include "members/charts/TJHuiYuanPaiHangFenXi.h"
@@ -8,9 +11,13 @@
 #include "shell/kit/window_registry.h"
 
 void registerMembersWindows() {
-  jx::shell::registerWindow(QStringLiteral("会员区域分布"), [](jx::kit::ClientContext& c) { return new TJKeHuQuYuFenBu(c); });
-  jx::shell::registerWindow(QStringLiteral("会员等级分布"), [](jx::kit::ClientContext& c) { return new TJHuiYuanDengJiFenBu(c); });
-  jx::shell::registerWindow(QStringLiteral("会员增长趋势"), [](jx::kit::ClientContext& c) { return new TJHuiYuanZengZhangQuShi(c); });
-  jx::shell::registerWindow(QStringLiteral("会员排行分析"), [](jx::kit::ClientContext& c) { return new TJHuiYuanPaiHangFenXi(c); });
-  jx::shell::registerWindow(QStringLiteral("通话记录管理"), [](jx::kit::ClientContext& c) { return new TJTongHuaJiLuGuanLi(c); });
+  using jx::kit::ClientContext;
+  jx::shell::registerWindow(QStringLiteral("会员区域管理"), [](ClientContext& c) { return new TJKeHuQuYuGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("会员等级管理"), [](ClientContext& c) { return new TJKeHuLeiBieGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("短信预设管理"), [](ClientContext& c) { return new TJDuanXinYuSheGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("会员区域分布"), [](ClientContext& c) { return new TJKeHuQuYuFenBu(c); });
+  jx::shell::registerWindow(QStringLiteral("会员等级分布"), [](ClientContext& c) { return new TJHuiYuanDengJiFenBu(c); });
+  jx::shell::registerWindow(QStringLiteral("会员增长趋势"), [](ClientContext& c) { return new TJHuiYuanZengZhangQuShi(c); });
+  jx::shell::registerWindow(QStringLiteral("会员排行分析"), [](ClientContext& c) { return new TJHuiYuanPaiHangFenXi(c); });
+  jx::shell::registerWindow(QStringLiteral("通话记录管理"), [](ClientContext& c) { return new TJTongHuaJiLuGuanLi(c); });
 }

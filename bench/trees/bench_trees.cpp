@@ -54,6 +54,18 @@ void BM_TreeViewShowRows(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeViewShowRows)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// What an editor adds after each save or delete: the reloaded tree fully expanded.
+void BM_TreeViewShowRowsExpanded(benchmark::State& state) {
+  app();
+  const auto rows = makeRows(static_cast<int>(state.range(0)));
+  jx::kit::IdTreeView view;
+  for (auto _ : state) {
+    view.showRows(rows);
+    view.expandAll();
+  }
+}
+BENCHMARK(BM_TreeViewShowRowsExpanded)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 // A server on loopback with the 5,000 categories of one company.
 struct TreeServer {
   TreeServer() {

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -74,8 +75,16 @@ TreeEditor::TreeEditor(TreeEditorSetup setup, ClientContext& context, QWidget* p
   for (const TreeField& f : setup_.fields) {
     QWidget* w = makeInput(f);
     inputs_.push_back(w);
-    if (f.kind == TreeField::Kind::Check) form->addRow(QString(), w);
-    else form->addRow(f.label, w);
+    QWidget* field = w;
+    if (!f.note.isEmpty()) {
+      field = new QWidget(GroupBox2);
+      auto* row = new QHBoxLayout(field);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->addWidget(w, 1);
+      row->addWidget(new QLabel(f.note, field));
+    }
+    if (f.kind == TreeField::Kind::Check) form->addRow(QString(), field);
+    else form->addRow(f.label, field);
   }
   SpeedButton1 = new QPushButton(setup_.texts.addBeside, this);
   SpeedButton2 = new QPushButton(setup_.texts.addBelow, this);
@@ -105,9 +114,9 @@ TreeEditor::TreeEditor(TreeEditorSetup setup, ClientContext& context, QWidget* p
   right->addWidget(GroupBox2);
   if (continuous) right->addWidget(continuous);
   right->addStretch(1);
-  auto* body = new QHBoxLayout;
+  QBoxLayout* body = setup_.inputsBelow ? static_cast<QBoxLayout*>(new QVBoxLayout) : new QHBoxLayout;
   body->addWidget(TreeView1, 1);
-  body->addLayout(right, 1);
+  body->addLayout(right, setup_.inputsBelow ? 0 : 1);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton6}) buttons->addWidget(b);
   buttons->addStretch(1);

@@ -42,6 +42,7 @@ struct TreeField {
   unsigned writes = WriteAlways;
   bool keptOnClear = false; // QingKongShuJu leaves it as it is
   int maxLength = 0;        // 0: no limit
+  QString note{};           // a hint shown beside the input (e.g. the range a number takes)
 };
 
 // A row elsewhere that keeps a node: "select top 1 1 from <table> where <where>" finds one.
@@ -73,6 +74,7 @@ struct TreeEditorSetup {
   Permission add, change, remove;
   bool changeOnSelect = false;     // selecting a node enters mode "3" at once
   bool continuousAdd = false;      // "连续添加": an add clears the name and stays in its mode
+  bool inputsBelow = false;        // the input group under the tree instead of beside it
 };
 
 class TreeEditor : public QDialog {

@@ -1,0 +1,556 @@
+// See TJGongZiFaFangGuanLi.h. Every write is one batch with its log row; the payouts and the
+// audit are guarded updates, so two operators never pay a payslip twice or audit a run twice.
+#include "staff/payroll/TJGongZiFaFangGuanLi.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/export_xlsx.h"
+#include "shell/kit/paged_list.h"
+#include "shell/kit/print_staging.h"
+#include "shell/kit/window_registry.h"
+#include "staff/payroll/TJGongZiFaFangXiangXi.h"
+#include "staff/payroll/payroll_generation.h"
+
+using namespace jx::staff::payroll;
+using jx::lists::ColumnFormat;
+using jx::lists::Condition;
+using jx::lists::ListQuery;
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+const QString kRuns = QStringLiteral("GSCW_YuanGongGongZiShengChengQingKuang_SJB");
+const QString kSlips = QStringLiteral("GSCW_YuanGongGongZiFaFangLinShi_SJB");
+
+jx::lists::PagedListSetup runList() {
+  jx::lists::PagedListSetup s;
+  s.windowName = kWindow;
+  s.paged = false;
+  s.countTable = s.fromStr = kRuns;
+  s.key = QStringLiteral("SC_ID");
+  s.orderBy = QStringLiteral("SC_ID desc");
+  s.selectStr = QStringLiteral("top 12 SC_ID,SC_YueFen,SC_ShiJian,SC_ZongE,SC_QingKuang,SC_CaoZuoYuanID,SC_ShuoMing");
+  s.columns = {{QStringLiteral("SC_YueFen"), QStringLiteral("月份"), 90},
+               {QStringLiteral("SC_ShiJian"), QStringLiteral("生成时间"), 140},
+               {QStringLiteral("SC_ZongE"), QStringLiteral("工资总额"), 90, ColumnFormat::Money},
+               {QStringLiteral("SC_QingKuang"), QStringLiteral("发放情况"), 150},
+               {QStringLiteral("SC_CaoZuoYuanID"), QStringLiteral("操作员"), 70},
+               {QStringLiteral("SC_ShuoMing"), QStringLiteral("说明"), 120, ColumnFormat::Text, false, true}};
+  s.highestColoured = 8;
+  s.pageSizeBox = false;
+  return s;
+}
+
+jx::lists::PagedListSetup slipList() {
+  jx::lists::PagedListSetup s;
+  s.windowName = kWindow;
+  s.paged = false;
+  s.countTable = s.fromStr = kSlips;
+  s.key = QStringLiteral("LS_ID");
+  s.orderBy = QStringLiteral("LS_ID");
+  const auto money = [](const char* src, const char* caption) {
+    return jx::lists::ListColumn{QString::fromLatin1(src), QString::fromUtf8(caption), 70, ColumnFormat::Money};
+  };
+  s.columns = {{QStringLiteral("LS_FFQK"), QStringLiteral("发放情况"), 70},
+               {QStringLiteral("LS_YuanGongID"), QStringLiteral("员工编号"), 80},
+               {QStringLiteral("LS_XingMing"), QStringLiteral("员工姓名"), 70},
+               {QStringLiteral("LS_YueFen"), QStringLiteral("工资月份"), 80},
+               money("LS_YFGZ", "应发工资"), money("LS_SFGZ", "实发工资"),
+               {QStringLiteral("LS_QSRQ"), QStringLiteral("签收时间"), 80},
+               money("LS_GZZE", "工资总额"), money("LS_JTZE", "津贴总额"), money("LS_BTZE", "补贴总额"),
+               money("LS_KCXE", "扣除总额"), money("LS_KGZE", "旷工扣款"), money("LS_JKZE", "欠款总额"),
+               money("LS_JLZE", "奖励总额"), money("LS_FKZE", "罚款总额"), money("LS_YWTC1", "销售提成"),
+               {QStringLiteral("LS_ShuoMing"), QStringLiteral("说明"), 120, ColumnFormat::Text, false, true}};
+  QStringList select{s.key};
+  for (const auto& c : s.columns) select << c.source;
+  s.selectStr = select.join(QLatin1Char(','));
+  s.pageSizeBox = false;
+  return s;
+}
+
+QDateEdit* picker(const QString& format, QWidget* parent) {
+  auto* p = new QDateEdit(parent);
+  p->setDisplayFormat(format);
+  return p;
+}
+
+// Looks up the first value of `sql`; nullopt after a failure (already reported).
+std::optional<QString> firstValue(jx::kit::ClientContext& ctx, QWidget* parent, const QString& sql,
+                                  const QVariantMap& params) {
+  jx::remote::TClientDataSet ds(ctx.connection(), QStringLiteral("SQL"));
+  ds.CommandText = sql;
+  for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
+  if (!jx::kit::openOrReport(ctx, ds, parent)) return std::nullopt;
+  return ds.IsEmpty() ? QString() : ds.Fields(0).AsString();
+}
+
+}  // namespace
+
+TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  // Top panel.
+  auto* query = new QGroupBox(QStringLiteral("查询"), this);
+  DateTimePicker1 = picker(QStringLiteral("yyyy年"), query);
+  DateTimePicker2 = picker(QStringLiteral("MM月"), query);
+  SpeedButton7 = new QPushButton(QStringLiteral("查询"), query);
+  auto* ql = new QHBoxLayout(query);
+  for (QWidget* w : {static_cast<QWidget*>(DateTimePicker1), static_cast<QWidget*>(DateTimePicker2),
+                     static_cast<QWidget*>(SpeedButton7)})
+    ql->addWidget(w);
+  auto* gen = new QGroupBox(QStringLiteral("工资生成管理"), this);
+  DateTimePicker3 = picker(QStringLiteral("yyyy年"), gen);
+  DateTimePicker4 = picker(QStringLiteral("MM月"), gen);
+  auto* gl = new QHBoxLayout(gen);
+  gl->addWidget(DateTimePicker3);
+  gl->addWidget(DateTimePicker4);
+  QPushButton** buttons[] = {&SpeedButton1, &SpeedButton2, &SpeedButton3, &SpeedButton4, &SpeedButton5, &SpeedButton8};
+  const char* captions[] = {"生成", "审核", "作废", "导出", "打印", "更新"};
+  for (int i = 0; i < 6; ++i) {
+    *buttons[i] = new QPushButton(QString::fromUtf8(captions[i]), gen);
+    gl->addWidget(*buttons[i]);
+  }
+  SpeedButton6 = new QPushButton(QStringLiteral("退出"), this);
+
+  // Run list and progress memo.
+  runs_ = new jx::lists::PagedList(runList(), ctx_.connection(), nullptr, ctx_, this);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setReadOnly(true);
+  Memo1->hide();
+  Memo1->viewport()->installEventFilter(this);
+
+  // Payslip page.
+  PageControl1 = new QTabWidget(this);
+  auto* page = new QWidget(PageControl1);
+  ComboBox1 = new QComboBox(page);
+  ComboBox1->setEditable(true);
+  ComboBox1->setMinimumWidth(160);
+  ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("请输入员工编号"));
+  ToolButton7 = new QToolButton(page);
+  ToolButton9 = new QToolButton(page);
+  ToolButton10 = new QToolButton(page);
+  ToolButton13 = new QToolButton(page);
+  ToolButton7->setText(QStringLiteral("查询"));
+  ToolButton9->setText(QStringLiteral("批量"));
+  ToolButton10->setText(QStringLiteral("发放"));
+  ToolButton13->setText(QStringLiteral("更新"));
+  ToolButton9->setEnabled(false);
+  ToolButton10->setEnabled(false);
+  slips_ = new jx::lists::PagedList(slipList(), ctx_.connection(), nullptr, ctx_, page);
+  // The legend: the colour of paid rows and of rows waiting for payout.
+  const auto swatch = [page](const QString& colour) {
+    auto* l = new QLabel(page);
+    l->setFixedSize(28, 14);
+    l->setStyleSheet(QStringLiteral("background:%1;border:1px solid gray").arg(colour));
+    return l;
+  };
+  StatusBar1 = new QLabel(page);
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(ComboBox1);
+  for (QToolButton* b : {ToolButton7, ToolButton9, ToolButton10, ToolButton13}) bar->addWidget(b);
+  bar->addStretch();
+  bar->addWidget(new QLabel(QStringLiteral("发放完成颜色"), page));
+  bar->addWidget(swatch(QStringLiteral("#00ff00")));
+  bar->addWidget(new QLabel(QStringLiteral("等待发放颜色"), page));
+  bar->addWidget(swatch(QStringLiteral("#ffff00")));
+  auto* pl = new QVBoxLayout(page);
+  pl->addLayout(bar);
+  pl->addWidget(slips_, 1);
+  pl->addWidget(StatusBar1);
+  PageControl1->addTab(page, QStringLiteral("工资发放i详细"));
+
+  Panel3 = new QLabel(QStringLiteral("系统正在生成工资中，请等待......"), this);
+  Panel3->setStyleSheet(QStringLiteral("background:#ffffe0;border:1px solid gray;padding:16px"));
+  Panel3->hide();
+
+  setRunButtons(false);
+  buildPopups();
+
+  // Connections.
+  connect(SpeedButton1, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton1Click);
+  connect(SpeedButton2, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton2Click);
+  connect(SpeedButton3, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton3Click);
+  connect(SpeedButton4, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton4Click);
+  connect(SpeedButton5, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton5Click);
+  connect(SpeedButton6, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton6Click);
+  connect(SpeedButton7, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton7Click);
+  connect(SpeedButton8, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::JiaZaiYueFen);
+  connect(ToolButton7, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton7Click);
+  connect(ToolButton9, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton9Click);
+  connect(ToolButton10, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton10Click);
+  connect(ToolButton13, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton13Click);
+  connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, &TJGongZiFaFangGuanLi::ToolButton7Click);
+  connect(runs_, &jx::lists::PagedList::rowSelected, this, &TJGongZiFaFangGuanLi::ListView1Change);
+  connect(slips_, &jx::lists::PagedList::rowSelected, this, [this](int row) {
+    const int run = runs_->selectedRow();
+    const bool on = row >= 0 && run >= 0 && runs_->cell(run, QStringLiteral("SC_QingKuang")).trimmed() == kRunAudited;
+    ToolButton9->setEnabled(on);
+    ToolButton10->setEnabled(on);
+  });
+  connect(slips_, &jx::lists::PagedList::pageLoaded, this, &TJGongZiFaFangGuanLi::paintSlips);
+  connect(slips_->listView(), &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (ToolButton10->isEnabled()) ToolButton10->click();
+  });
+
+  // Layout.
+  auto* top = new QHBoxLayout;
+  top->addWidget(query);
+  top->addWidget(gen);
+  top->addStretch();
+  top->addWidget(SpeedButton6);
+  auto* upper = new QWidget(this);
+  auto* ul = new QHBoxLayout(upper);
+  ul->setContentsMargins(0, 0, 0, 0);
+  ul->addWidget(runs_, 2);
+  ul->addWidget(Memo1, 1);
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(upper);
+  split->addWidget(PageControl1);
+  split->setStretchFactor(1, 2);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addWidget(split, 1);
+  all->addWidget(Panel3, 0, Qt::AlignHCenter);
+  setWindowTitle(kWindow);
+}
+
+TJGongZiFaFangGuanLi::~TJGongZiFaFangGuanLi() { job_.reset(); }  // cancels and waits first
+
+void TJGongZiFaFangGuanLi::buildPopups() {
+  // Each item presses its button, so it asks the same permission and follows its enabling.
+  const auto popup = [this](QTreeWidget* view, std::vector<std::pair<QString, QAbstractButton*>> items) {
+    auto* menu = new QMenu(view);
+    for (auto& [text, button] : items) {
+      QAction* a = menu->addAction(text);
+      connect(a, &QAction::triggered, button, &QAbstractButton::click);
+      connect(menu, &QMenu::aboutToShow, a, [a, b = button] { a->setEnabled(b->isEnabled()); });
+    }
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, menu,
+            [menu, view](const QPoint& p) { menu->popup(view->viewport()->mapToGlobal(p)); });
+  };
+  popup(runs_->listView(), {{QStringLiteral("更新"), SpeedButton8}, {QStringLiteral("生成工资"), SpeedButton1},
+                            {QStringLiteral("审核工资"), SpeedButton2}, {QStringLiteral("作废工资"), SpeedButton3},
+                            {QStringLiteral("导出工资"), SpeedButton4}, {QStringLiteral("打印工资"), SpeedButton5},
+                            {QStringLiteral("退出"), SpeedButton6}});
+  popup(slips_->listView(), {{QStringLiteral("更新"), ToolButton13}, {QStringLiteral("批量工资发放"), ToolButton9},
+                             {QStringLiteral("员工工资发放"), ToolButton10}, {QStringLiteral("退出"), SpeedButton6}});
+}
+
+bool TJGongZiFaFangGuanLi::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) Memo1->hide();
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TJGongZiFaFangGuanLi::generating() const { return job_ != nullptr; }
+
+void TJGongZiFaFangGuanLi::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!shown_) FormShow();
+}
+
+void TJGongZiFaFangGuanLi::FormShow() {
+  shown_ = true;
+  const QDate today = ctx_.ui().now().date();
+  for (QDateEdit* p : {DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4}) p->setDate(today);
+  JiaZaiYueFen();
+}
+
+void TJGongZiFaFangGuanLi::setRunButtons(bool on) {
+  for (QPushButton* b : {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) b->setEnabled(on);
+}
+
+void TJGongZiFaFangGuanLi::JiaZaiYueFen() {
+  if (!runs_->run(ListQuery{{}, {}}))
+    jx::ui::warning(this, kHello, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接"));
+}
+
+void TJGongZiFaFangGuanLi::SpeedButton7Click() {
+  const QString month = monthText(DateTimePicker1->date().year(), DateTimePicker2->date().month());
+  if (!runs_->run(ListQuery{Condition{QStringLiteral("SC_YueFen=:m"), {{QStringLiteral("m"), month}}}, {}}))
+    jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或更新数据连接"));
+}
+
+void TJGongZiFaFangGuanLi::SpeedButton6Click() { jx::lists::confirmClose(this); }
+
+void TJGongZiFaFangGuanLi::ListView1Change(int row) {
+  if (row < 0) {
+    setRunButtons(false);
+    ToolButton9->setEnabled(false);
+    ToolButton10->setEnabled(false);
+    runId_.clear();
+    month_.clear();
+    slips_->listView()->clear();
+    return;
+  }
+  setRunButtons(true);
+  runId_ = runs_->cell(row, QStringLiteral("SC_ID")).trimmed();
+  month_ = runs_->cell(row, QStringLiteral("SC_YueFen")).trimmed();
+  ctx_.later(258, this, [this] { TongJi(); });
+}
+
+void TJGongZiFaFangGuanLi::TongJi() { JiaZaiGongZiDan(); }
+
+void TJGongZiFaFangGuanLi::JiaZaiGongZiDan() {
+  if (month_.isEmpty()) return;
+  slips_->run(ListQuery{Condition{QStringLiteral("LS_YueFen=:m"), {{QStringLiteral("m"), month_}}}, {}});
+  paintSlips();
+}
+
+void TJGongZiFaFangGuanLi::ToolButton13Click() {
+  ctx_.later(258, this, [this] { TongJi(); });
+}
+
+void TJGongZiFaFangGuanLi::paintSlips() {
+  QTreeWidget* v = slips_->listView();
+  for (int i = 0; i < v->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = v->topLevelItem(i);
+    const bool paid = slips_->cell(i, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid;
+    for (int c = 0; c < v->columnCount(); ++c) item->setBackground(c, paid ? QColor(0, 255, 0) : QColor(255, 255, 0));
+  }
+}
+
+void TJGongZiFaFangGuanLi::ToolButton7Click() {
+  const QString id = ComboBox1->currentText().trimmed();
+  if (id.isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入查询信息"));
+    ComboBox1->setFocus();
+    return;
+  }
+  Condition c{QStringLiteral("LS_YueFen=:m and LS_YuanGongID=:id"), {{QStringLiteral("m"), month_}, {QStringLiteral("id"), id}}};
+  if (!slips_->run(ListQuery{c, {}})) return;
+  paintSlips();
+  const int n = slips_->listView()->topLevelItemCount();
+  if (n == 0) jx::ui::warning(this, kHello, QStringLiteral("没有查询到员工工资信息"));
+  StatusBar1->setText(QStringLiteral("系统提示：共查询到 %1 条工资记录。").arg(n));
+}
+
+// ---- Generation
+
+void TJGongZiFaFangGuanLi::SpeedButton1Click() {
+  if (!ctx_.functionGranted(kWindow, QStringLiteral("生成"))) return;
+  if (job_) {  // one generation per window at a time
+    jx::ui::warning(this, kHello, QStringLiteral("系统正在生成工资中，请等待......"));
+    return;
+  }
+  const int year = DateTimePicker3->date().year(), monthNo = DateTimePicker4->date().month();
+  const QString month = monthText(year, monthNo);
+  const QVariantMap m{{QStringLiteral("m"), month}, {QStringLiteral("p"), kSlipPaid}};
+  const auto run = firstValue(ctx_, this, QStringLiteral("select top 1 SC_ID from ") + kRuns +
+                                              QStringLiteral(" where SC_YueFen=:m"), m);
+  if (!run) return;
+  QString ask = QStringLiteral("是否生成当前月份工资单");
+  if (!run->isEmpty()) {
+    const auto paid = firstValue(ctx_, this, QStringLiteral("select top 1 LS_ID from ") + kSlips +
+                                                 QStringLiteral(" where LS_YueFen=:m and LS_FFQK=:p"), m);
+    if (!paid) return;
+    if (!paid->isEmpty()) {
+      jx::ui::warning(this, kHello, QStringLiteral("当前月份工资已开始发放，不能再次生成工资单"));
+      return;
+    }
+    ask = QStringLiteral("当前月份工资已生成，是否从新生成工资单");
+  }
+  if (!jx::ui::question(this, kHello, ask)) return;
+  year_ = year;
+  monthNo_ = monthNo;
+  Panel3->show();
+  PageControl1->setEnabled(false);
+  Memo1->clear();
+  Memo1->show();
+  SpeedButton1->setEnabled(false);
+  ctx_.later(1000, this, [this] { Timer1Timer(); });
+}
+
+void TJGongZiFaFangGuanLi::Timer1Timer() {
+  const QDateTime now = ctx_.ui().now();
+  const QString month = monthText(year_, monthNo_);
+  Stamp stamp{month, ctx_.fields().CaoZuoYuanID.trimmed(), now.toString(QStringLiteral("yyyy-MM-dd")),
+              now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+  job_ = std::make_unique<PayrollJob>(
+      ctx_.connection(), year_, monthNo_, stamp, this,
+      PayrollJob::Callbacks{[this](const QStringList& l) { generationLines(l); },
+                            [this](const JobOutcome& o) { generationEnded(o); }});
+  // The log row goes into the month's one transaction: both are written, or neither.
+  ctx_.addLog(job_->batch(), {kWindow, QStringLiteral("自动生成员工工资"), QStringLiteral("生成成功"),
+                              QStringLiteral("自动生成员工工资，月份：") + month});
+  job_->start();
+}
+
+void TJGongZiFaFangGuanLi::generationLines(const QStringList& lines) { Memo1->appendPlainText(lines.join('\n')); }
+
+void TJGongZiFaFangGuanLi::ShengChengChuCuo(const QString& text) {
+  Memo1->hide();
+  Panel3->hide();
+  PageControl1->setEnabled(true);
+  SpeedButton1->setEnabled(true);
+  jx::ui::warning(this, kHello, text);
+}
+
+void TJGongZiFaFangGuanLi::generationEnded(const JobOutcome& o) {
+  job_.reset();  // its thread has ended: this was its last word
+  using K = JobOutcome::Kind;
+  switch (o.kind) {
+    case K::Done:
+      Memo1->appendPlainText(QStringLiteral("员工工资生成完成，时间：") +
+                             ctx_.ui().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+      Panel3->hide();
+      PageControl1->setEnabled(true);
+      SpeedButton1->setEnabled(true);
+      jx::ui::information(this, kHello, QStringLiteral("系统自动生成工资单成功"));
+      JiaZaiYueFen();
+      return;
+    case K::NoStaff: ShengChengChuCuo(QStringLiteral("当前员工为空，不能自动生成工资")); return;
+    case K::PaidMeanwhile: ShengChengChuCuo(QStringLiteral("当前月份工资已开始发放，不能再次生成工资单")); return;
+    case K::Cancelled: return;
+    case K::Failed:
+      qWarning().noquote() << "payroll generation of" << monthText(year_, monthNo_) << "failed:" << o.error;
+      ShengChengChuCuo(QStringLiteral("工资自动生成出错，请从新生成"));
+      return;
+  }
+}
+
+// ---- Audit, void, payouts
+
+void TJGongZiFaFangGuanLi::SpeedButton2Click() {
+  if (!ctx_.functionGranted(kWindow, QStringLiteral("审核"))) return;
+  if (month_.isEmpty()) return;
+  const auto state = firstValue(ctx_, this, QStringLiteral("select top 1 SC_QingKuang from ") + kRuns +
+                                                QStringLiteral(" where SC_YueFen=:m"), {{QStringLiteral("m"), month_}});
+  if (!state) return;
+  if (state->trimmed() == kRunAudited) {
+    jx::ui::information(this, kHello, QStringLiteral("当前月份工资已审核完成，不需要再审核。"));
+    return;
+  }
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定：《") + month_ + QStringLiteral("》工资发放审核通过\r") +
+                                          QStringLiteral("注意：确定后系统将不能从新生成工资单")))
+    return;
+  const auto exists = firstValue(ctx_, this, QStringLiteral("select SC_ID from ") + kRuns + QStringLiteral(" where SC_ID=:id"),
+                                 {{QStringLiteral("id"), runId_}});
+  if (!exists) return;
+  if (exists->isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前月份工资单不存在或处理"));
+    return;
+  }
+  jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
+  batch.execute(QStringLiteral("update ") + kRuns +
+                    QStringLiteral(" set SC_QingKuang=:a,SC_ShiJian=:t where SC_ID=:id and "
+                                   "(SC_QingKuang is null or SC_QingKuang<>:a)"),
+                jx::remote::TParams()
+                    .set("a", kRunAudited)
+                    .set("t", ctx_.ui().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                    .set("id", runId_),
+                1);
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("工资发放审核"), QStringLiteral("审核成功"),
+                              QStringLiteral("工资发放审核，审核月份：") + month_};
+  if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("当月工资审核失败"), false)) return;
+  JiaZaiYueFen();
+  jx::ui::information(this, kHello, QStringLiteral("当月工资审核成功"));
+}
+
+void TJGongZiFaFangGuanLi::SpeedButton3Click() {
+  if (!ctx_.functionGranted(kWindow, QStringLiteral("作废"))) return;
+  if (month_.isEmpty()) return;
+  const QString month = month_;
+  const auto run = firstValue(ctx_, this, QStringLiteral("select top 1 SC_ID from ") + kRuns +
+                                              QStringLiteral(" where SC_YueFen=:m"), {{QStringLiteral("m"), month}});
+  if (!run) return;
+  if (run->isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前月份工资单不存在或处理"));
+    return;
+  }
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定作废：《") + month + QStringLiteral("》工资单\r") +
+                                          QStringLiteral("注意：系统将会删除当前月份全部员工工资单，包括当月已发放工资。")))
+    return;
+  jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
+  jx::remote::TParams p;
+  p.set("m", month);
+  batch.execute(QStringLiteral("delete from ") + kSlips + QStringLiteral(" where LS_YueFen=:m"), p);
+  batch.execute(QStringLiteral("delete from ") + kRuns + QStringLiteral(" where SC_YueFen=:m"), p);
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("工资作废"), QStringLiteral("作废成功"),
+                              QStringLiteral("工资作废，作废月份：") + month};
+  if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("工资单作废失败"), true)) return;
+  const int row = runs_->selectedRow();
+  if (row >= 0) delete runs_->listView()->takeTopLevelItem(row);
+  slips_->listView()->clear();
+  jx::ui::information(this, kHello, QStringLiteral("工资单作废成功"));
+}
+
+void TJGongZiFaFangGuanLi::ToolButton10Click() {
+  if (!ctx_.functionGranted(kWindow, QStringLiteral("发放"))) return;
+  const int row = slips_->selectedRow();
+  if (row < 0) return;
+  const bool paid = slips_->cell(row, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid;
+  if (paid && !jx::ui::question(this, kHello, QStringLiteral("当前员工工资已发放，是否查看工资详细"))) return;
+  auto* d = new TJGongZiFaFangXiangXi(ctx_, this);
+  d->Var_ShuJuID = slips_->cell(row, QStringLiteral("LS_ID")).trimmed();
+  d->SpeedButton1->setVisible(!paid);
+  d->exec();
+  ToolButton13Click();
+}
+
+void TJGongZiFaFangGuanLi::ToolButton9Click() {
+  if (!ctx_.functionGranted(kWindow, QStringLiteral("批量"))) return;
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否批量发放当前选择员工工资"))) return;
+  jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
+  QTreeWidget* v = slips_->listView();
+  for (int i = 0; i < v->topLevelItemCount(); ++i) {
+    if (!slips_->ticked(i) || slips_->cell(i, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid) continue;
+    addPayout(batch, slips_->cell(i, QStringLiteral("LS_ID")).trimmed(),
+              slips_->cell(i, QStringLiteral("LS_YFGZ")).trimmed(), QStringLiteral("批量发放工资"));
+  }
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("批量发放工资"), QStringLiteral("发放成功"),
+                              QStringLiteral("批量发放工资，发放月份：") + month_};
+  if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("员工工资发放失败"), false)) return;
+  jx::ui::information(this, kHello, QStringLiteral("批量工资发放完成"));
+  JiaZaiGongZiDan();
+}
+
+// ---- Export and print
+
+void TJGongZiFaFangGuanLi::SpeedButton4Click() { jx::lists::DaoChuShuJu(*slips_, this); }
+
+void TJGongZiFaFangGuanLi::SpeedButton5Click() {
+  if (!ctx_.functionGranted(kWindow, QStringLiteral("打印"))) return;
+  const int run = runs_->selectedRow();
+  if (run < 0) return;
+  jx::print::DanJu d;
+  d.BiaoTi = QStringLiteral("工资发放详细表");
+  d.BianHao = ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss"));
+  d.NeiRong[1] = runs_->cell(run, QStringLiteral("SC_YueFen")).trimmed();
+  d.NeiRong[2] = runs_->cell(run, QStringLiteral("SC_ShiJian")).trimmed();
+  d.NeiRong[3] = shownAmount(runs_->cell(run, QStringLiteral("SC_ZongE"))) + QStringLiteral("元");
+  d.NeiRong[4] = runs_->cell(run, QStringLiteral("SC_QingKuang")).trimmed();
+  d.NeiRong[5] = runs_->cell(run, QStringLiteral("SC_CaoZuoYuanID")).trimmed();
+  d.NeiRong[6] = runs_->cell(run, QStringLiteral("SC_ShuoMing")).trimmed();
+  for (const auto& row : jx::lists::tickedRows(*slips_)) {
+    if (!row) continue;
+    QStringList line = *row;
+    if (line.size() > 5 && line[5].trimmed() == QStringLiteral("0.00")) line[5].clear();  // 实发工资 not paid yet
+    d.XiangXi.push_back(line);
+  }
+  d.TiShi = QStringLiteral("是否打印当前选择工资发放详细表");
+  d.MoBan = QStringLiteral("工资批量发放详细表");
+  jx::print::DaYinDanJu(ctx_, d, this);
+}
+
+void registerPayrollWindow() {
+  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongZiFaFangGuanLi(ctx); });
+}

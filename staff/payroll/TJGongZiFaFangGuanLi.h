@@ -1,0 +1,94 @@
+// The payroll window "工资发放管理": the run list with its month query, the generation on a
+// worker (payroll_generation.h) with its progress memo and busy panel, and the payslip page
+// with audit, void, single and batch payout, search, export and print. Both lists are the
+// kit's list, not paged.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace jx::kit { class ClientContext; }
+namespace jx::lists { class PagedList; }
+
+namespace jx::staff::payroll {
+class PayrollJob;
+struct JobOutcome;
+}  // namespace jx::staff::payroll
+
+class TJGongZiFaFangGuanLi : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `ctx` must outlive the window. The window frees itself when closed; a generation still
+  // running is cancelled and waited for (nothing or the whole month is written).
+  explicit TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+  ~TJGongZiFaFangGuanLi() override;
+
+  // Top panel.
+  QDateEdit *DateTimePicker1, *DateTimePicker2, *DateTimePicker3, *DateTimePicker4;
+  QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6,
+      *SpeedButton7, *SpeedButton8;
+  QPlainTextEdit* Memo1;
+  QWidget* Panel3;  // busy panel
+  QTabWidget* PageControl1;
+  // Payslip page.
+  QComboBox* ComboBox1;
+  QToolButton *ToolButton7, *ToolButton9, *ToolButton10, *ToolButton13;
+  QLabel* StatusBar1;
+
+  jx::lists::PagedList* runs() const { return runs_; }
+  jx::lists::PagedList* slips() const { return slips_; }
+  const QString& selectedMonth() const { return month_; }
+  bool generating() const;
+
+  void FormShow();
+  void JiaZaiYueFen();
+  void SpeedButton1Click();  // 生成
+  void Timer1Timer();        // starts the worker
+  void SpeedButton2Click();  // 审核
+  void SpeedButton3Click();  // 作废
+  void SpeedButton4Click();  // 导出
+  void SpeedButton5Click();  // 打印
+  void SpeedButton6Click();  // 退出
+  void SpeedButton7Click();  // 查询
+  void ListView1Change(int row);
+  void JiaZaiGongZiDan();
+  void ToolButton7Click();   // 查询 a staff member's payslip
+  void ToolButton9Click();   // 批量
+  void ToolButton10Click();  // 发放
+  void ToolButton13Click();  // 更新
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;  // a double click hides the memo
+
+ private:
+  void generationLines(const QStringList& lines);
+  void generationEnded(const jx::staff::payroll::JobOutcome& o);
+  void ShengChengChuCuo(const QString& text);
+  void setRunButtons(bool on);
+  void buildPopups();
+  void paintSlips();
+  void TongJi();
+
+  jx::kit::ClientContext& ctx_;
+  jx::lists::PagedList* runs_ = nullptr;
+  jx::lists::PagedList* slips_ = nullptr;
+  QString month_, runId_;  // the selected run
+  int year_ = 0, monthNo_ = 0;  // the month being generated
+  std::unique_ptr<jx::staff::payroll::PayrollJob> job_;
+  bool shown_ = false;
+};
+
+void registerPayrollWindow();

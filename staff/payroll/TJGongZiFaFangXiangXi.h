@@ -1,0 +1,56 @@
+// The payout dialog "工资发放详细": shows one payslip and, unless opened to look only, pays it
+// out with the amount typed, a note and the payslip print. The payout is one guarded update:
+// it pays only an unpaid payslip of an audited run, so a payslip is never paid twice.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace jx::kit { class ClientContext; }
+namespace jx::remote { class TBatch; }
+
+namespace jx::staff::payroll {
+
+// The payout of payslip `id` as one step of `batch`: paid state, `paid` as 实发工资, `note` as
+// 说明 and, when `day` is given, 签收时间. The step expects one row, so a payslip already paid
+// or of a run not audited fails the batch (nothing of it is written).
+void addPayout(jx::remote::TBatch& batch, const QString& id, const QString& paid, const QString& note,
+               const QString& day = {});
+
+}  // namespace jx::staff::payroll
+
+class TJGongZiFaFangXiangXi : public QDialog {
+  Q_OBJECT
+
+ public:
+  TJGongZiFaFangXiangXi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  QString Var_ShuJuID;  // LS_ID of the payslip
+
+  QLineEdit *Edit1, *Edit2;  // 员工编号, 员工姓名
+  QDateEdit* DateTimePicker1;
+  QLabel *FaFangQingKuang, *YueFen, *GZZE, *JTZE, *BTZE, *KCXE, *KGZE, *JKZE, *JLZE, *FKZE, *YWTC1, *HeJi;
+  QPlainTextEdit* Memo1;
+  QLineEdit* Edit12;  // 实发工资
+  QCheckBox* CheckBox1;  // 打印工资单
+  QPushButton *SpeedButton1, *SpeedButton2;
+
+  bool FormShow();  // false: the payslip is gone and the dialog closed
+  void SpeedButton1Click();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void DaYinDanJu();
+
+  jx::kit::ClientContext& ctx_;
+  bool loaded_ = false;
+};

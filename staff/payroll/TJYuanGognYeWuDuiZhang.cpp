@@ -1,0 +1,182 @@
+// See TJYuanGognYeWuDuiZhang.h. The description is here; the actions of its own are the staff
+// tab's query, opening the staff member and the void.
+#include "staff/payroll/TJYuanGognYeWuDuiZhang.h"
+
+#include <QColor>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "platform/remote/batch.h"
+#include "platform/ui/services.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/window_registry.h"
+#include "staff/payroll/staff_seam.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("员工业务对账");
+const QString kTable = QStringLiteral("YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB");
+const QString kHello = QStringLiteral("您好");
+const QString kHead = QStringLiteral("GS000001");
+
+jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
+  using jx::lists::ColumnFormat;
+  jx::kit::ListWindowSetup s;
+  s.list.windowName = kCaption;
+  s.list.countTable = kTable;
+  s.list.key = QStringLiteral("DZ_ID");
+  s.list.selectStr = QStringLiteral("*");
+  s.list.columns = {{QStringLiteral("DZ_DanHao"), QStringLiteral("单号"), 118},
+                    {QStringLiteral("DZ_YuanGongID"), QStringLiteral("员工编号"), 88},
+                    {QStringLiteral("DZ_LeiBie"), QStringLiteral("业务类别"), 98},
+                    {QStringLiteral("DZ_MingCheng"), QStringLiteral("业务名称"), 128},
+                    {QStringLiteral("DZ_ZongE"), QStringLiteral("业务总额"), 88, ColumnFormat::Money},
+                    {QStringLiteral("DZ_TiCheng"), QStringLiteral("提成金额"), 88, ColumnFormat::Money},
+                    {QStringLiteral("DZ_JiShanFangShi"), QStringLiteral("计算方式"), 98},
+                    {QStringLiteral("DZ_ShuoMing"), QStringLiteral("说明"), 158, ColumnFormat::Text, false, true},
+                    {QStringLiteral("DZ_ShiJian"), QStringLiteral("发生时间"), 128},
+                    {QStringLiteral("DZ_CaoZuoYuanID"), QStringLiteral("操作员"), 78}};
+  s.list.highestColoured = 12;
+  s.list.colourOverrides = {{11, QColor(0x90EE90)}, {12, QColor(0x87CEEB)}};  // 发生时间 and 操作员 repeat 5 and 6
+  // A branch sees its own rows; the head company every company's.
+  s.list.scope = [&ctx] {
+    const QString g = ctx.fields().GongSiID;
+    return g == kHead ? jx::lists::Condition{} : jx::lists::Condition{QStringLiteral("DZ_GongSiID=:g"), {{QStringLiteral("g"), g}}};
+  };
+  s.list.startStatus = QStringLiteral("系统提示：共有 {n} 条业务对账信息，合计：{m} 页，每页 {k} 条。 ");
+  s.list.printTitle = QStringLiteral("员工业务详细表");
+  s.list.printQuestion = QStringLiteral("是否打印当前选择业务信息");
+  s.list.printTemplate = QStringLiteral("员工业务详细表");
+  jx::kit::QueryPanelSetup q;
+  q.tabCaption = QStringLiteral("业务查询");
+  q.dateColumn = QStringLiteral("DZ_RiQi");
+  q.maxRangeDays = 30;
+  q.fuzzy = {{QStringLiteral("按业务单号查询"), {"DZ_DanHao"}},      {QStringLiteral("按员工编号查询"), {"DZ_YuanGongID"}},
+             {QStringLiteral("按业务类别查询"), {"DZ_LeiBie"}},      {QStringLiteral("按业务名称查询"), {"DZ_MingCheng"}},
+             {QStringLiteral("按计算方式查询"), {"DZ_JiShanFangShi"}}, {QStringLiteral("按操作员工查询"), {"DZ_CaoZuoYuanID"}}};
+  q.exact = {{QStringLiteral("全精确方式查询"),
+              {"DZ_YuanGongID", "DZ_DanHao", "DZ_LeiBie", "DZ_MingCheng", "DZ_JiShanFangShi", "DZ_CaoZuoYuanID"}}};
+  q.emptyText = QStringLiteral("请输入要查询的信息");
+  q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 ");
+  q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 ");
+  q.exactStatus = q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 ");
+  s.query = q;
+  s.noteColumn = QStringLiteral("DZ_ShuoMing");
+  return s;
+}
+
+}  // namespace
+
+TJYuanGognYeWuDuiZhang::TJYuanGognYeWuDuiZhang(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, description(ctx), parent) {
+  auto& l = *list();
+  setActions({
+      jx::kit::refreshAction(l, QStringLiteral("更新")),
+      {QStringLiteral("员工"), QStringLiteral("业务员工"), QStringLiteral("员工"), true, [this] { staffClick(); }, true},
+      {QStringLiteral("作废"), QStringLiteral("业务作废"), QStringLiteral("作废"), true, [this] { voidClick(); }},
+      jx::kit::exportAction(l, this, QStringLiteral("业务导出")),
+      jx::kit::printAction(l, this, QStringLiteral("业务打印")),
+      jx::kit::exitAction(this, QStringLiteral("退出")),
+  });
+
+  // The tab 员工业务, shown first.
+  auto* tab = new QWidget(query()->PageControl1);
+  Edit1 = new QLineEdit(tab);
+  Edit1->setReadOnly(true);
+  Edit1->setPlaceholderText(QStringLiteral("请选择员工"));
+  SpeedButton1 = new QPushButton(QStringLiteral("..."), tab);
+  CalendarPicker1 = new QDateEdit(tab);
+  CalendarPicker2 = new QDateEdit(tab);
+  for (QDateEdit* p : {CalendarPicker1, CalendarPicker2}) {
+    p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    p->setCalendarPopup(true);
+    p->setDate(ctx.ui().now().date());
+  }
+  SpeedButton3 = new QPushButton(QStringLiteral("查询"), tab);
+  connect(SpeedButton1, &QPushButton::clicked, this, &TJYuanGognYeWuDuiZhang::SpeedButton1Click);
+  connect(SpeedButton3, &QPushButton::clicked, this, &TJYuanGognYeWuDuiZhang::SpeedButton3Click);
+  auto* g = new QGridLayout(tab);
+  g->addWidget(new QLabel(QStringLiteral("员工"), tab), 0, 0);
+  g->addWidget(Edit1, 0, 1);
+  g->addWidget(SpeedButton1, 0, 2);
+  g->addWidget(new QLabel(QStringLiteral("开始"), tab), 1, 0);
+  g->addWidget(CalendarPicker1, 1, 1, 1, 2);
+  g->addWidget(new QLabel(QStringLiteral("结束"), tab), 2, 0);
+  g->addWidget(CalendarPicker2, 2, 1, 1, 2);
+  g->addWidget(SpeedButton3, 3, 1, 1, 2);
+  g->setRowStretch(4, 1);
+  query()->PageControl1->insertTab(0, tab, QStringLiteral("员工业务"));
+  query()->PageControl1->setCurrentIndex(0);
+}
+
+void TJYuanGognYeWuDuiZhang::SpeedButton1Click() {
+  jx::staff::payroll::chooseStaff(context(), this, QStringLiteral("业务员工选择"));
+  auto& f = context().fields();
+  if (f.ShuJuID.isEmpty()) return;
+  staffId_ = f.ShuJuID;
+  Edit1->setText(f.LinShi);
+}
+
+void TJYuanGognYeWuDuiZhang::SpeedButton3Click() {
+  context().goData();
+  if (staffId_.isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择业务员工"));
+    SpeedButton1Click();
+    return;
+  }
+  const QDate from = CalendarPicker1->date(), to = CalendarPicker2->date();
+  if (from > to) {
+    jx::ui::warning(this, kHello, QStringLiteral("您输入的开始日期大于结束日期"));
+    CalendarPicker1->setFocus();
+    return;
+  }
+  if (from.daysTo(to) > 30) {
+    jx::ui::warning(this, kHello, QStringLiteral("查询日期最多为30天"));
+    CalendarPicker1->setFocus();
+    return;
+  }
+  const QString a = from.toString(QStringLiteral("yyyy-MM-dd")), b = to.toString(QStringLiteral("yyyy-MM-dd"));
+  jx::lists::ListQuery q;
+  q.condition = {QStringLiteral("DZ_RiQi>=:a and DZ_RiQi<=:b and DZ_YuanGongID=:s"),
+                 {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}, {QStringLiteral("s"), staffId_}}};
+  q.status = jx::lists::statusFrom(QStringLiteral("系统提示：员工《") + Edit1->text() +
+                                   QStringLiteral("》从{from}到{to}日共登记 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 "),
+                                   {{QStringLiteral("from"), a}, {QStringLiteral("to"), b}});
+  list()->run(q);
+}
+
+void TJYuanGognYeWuDuiZhang::staffClick() {
+  jx::staff::payroll::showStaff(context(), this, selected(QStringLiteral("DZ_YuanGongID")));
+}
+
+void TJYuanGognYeWuDuiZhang::voidClick() {
+  const int row = list()->selectedRow();
+  if (row < 0) return;
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定作废编号：《") + selected(QStringLiteral("DZ_YuanGongID")) +
+                                          QStringLiteral("》业务信息")))
+    return;
+  const QString id = selected(QStringLiteral("DZ_ID"));
+  jx::remote::TBatch batch(context().connection(), list()->setup().provider);
+  jx::remote::TParams p;
+  p.set("id", id);
+  QString sql = QStringLiteral("Delete from ") + kTable + QStringLiteral(" where DZ_ID=:id");
+  if (context().fields().GongSiID != kHead) {  // a branch voids only its own rows
+    sql += QStringLiteral(" and DZ_GongSiID=:g");
+    p.set("g", context().fields().GongSiID);
+  }
+  batch.execute(sql, p, 1);
+  const jx::kit::LogEntry log{QStringLiteral("业务对账管理"), QStringLiteral("作废员工业务"), QStringLiteral("作废成功"),
+                              QStringLiteral("作废员工业对账信息")};
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("员工业务作废失败"), false)) return;
+  delete list()->listView()->takeTopLevelItem(row);
+  jx::ui::information(this, kHello, QStringLiteral("员工业务作废成功,"));
+}
+
+void registerCommissionWindow() {
+  jx::shell::registerWindow(kCaption, [](jx::kit::ClientContext& ctx) { return new TJYuanGognYeWuDuiZhang(ctx); });
+}

@@ -1,0 +1,47 @@
+// The rewards and fines dialog "员工奖罚管理": one reward or one fine for one staff member of
+// the own company, written with its log row in one batch, then the ticket or a message.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace jx::kit { class ClientContext; }
+
+class TJYuanGongJiangFaGuinLi : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  QLabel* Label2;  // record number
+  QLineEdit* Edit1;  // amount
+  QRadioButton *RadioButton1, *RadioButton2;  // 奖励 / 罚款
+  QDateEdit* CalendarPicker1;
+  QPlainTextEdit *Memo1, *Memo2;  // 事由, 摘要
+  QLineEdit *Edit2, *Edit3, *Edit4, *Edit5;  // 员工编号, 姓名, 电话, 手机
+  QPushButton* SpeedButton1;  // staff chooser
+  QCheckBox* CheckBox1;  // 打印小票
+  QPushButton *SpeedButton3, *SpeedButton4;  // 确定, 关闭
+
+  void FormShow();
+  void SpeedButton1Click();
+  void SpeedButton3Click();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;  // Enter moves on
+
+ private:
+  jx::kit::ClientContext& ctx_;
+  bool shown_ = false;
+};
+
+void registerRewardWindow();

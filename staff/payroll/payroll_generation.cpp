@@ -1,0 +1,298 @@
+// See payroll_generation.h. The Part's per-employee statements (about ten round trips per staff
+// member) are replaced by six grouped queries; the write is one batch.
+#include "staff/payroll/payroll_generation.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/dataset.h"
+
+namespace jx::staff::payroll {
+
+namespace {
+
+const QString kSlips = QStringLiteral("GSCW_YuanGongGongZiFaFangLinShi_SJB");
+const QString kRuns = QStringLiteral("GSCW_YuanGongGongZiShengChengQingKuang_SJB");
+
+Money amountOf(const QString& text, const char* where) {
+  const auto m = Money::parse(text.toStdString());
+  if (!m) throw std::runtime_error(std::string("payroll: ") + where + " is not a number: \"" + text.toStdString() + "\"");
+  return roundCents(*m);
+}
+
+void open(jx::remote::TClientDataSet& ds, const QString& sql, const jx::remote::TParams& p = {}) {
+  ds.Close();
+  ds.CommandText = sql;
+  ds.Params = p;
+  ds.Open();
+}
+
+}  // namespace
+
+Sources readSources(jx::remote::TSQLConnection& connection, const Period& period) {
+  Sources s;
+  jx::remote::TClientDataSet ds(connection, QStringLiteral("SQL"));
+  open(ds, QStringLiteral("select YG_ID,YG_YuanGongID,YG_XingMing,YG_GongZiMoKuai from YGJBZL_YuanGongJibenXinXi_SJB "
+                          "order by YG_ID"));
+  s.staff.reserve(ds.RecordCount());
+  for (ds.First(); !ds.Eof(); ds.Next())
+    s.staff.push_back({ds.Fields(0).AsString(), ds.Fields(1).AsString(), ds.Fields(2).AsString(), ds.Fields(3).AsString()});
+
+  open(ds, QStringLiteral("select MB_BianHao,MB_JSFS1 from GSCW_YuanGongGongZiMoBan_SJB order by MB_ID"));
+  for (ds.First(); !ds.Eof(); ds.Next()) s.fractions.emplace(ds.Fields(0).AsString(), ds.Fields(1).AsString());
+
+  open(ds, QStringLiteral("select PZ_BianHao,PZ_LeiXing,sum(PZ_JinE) as PZ_JinE from GSCW_GongZiMoBanPeiZhi_SJB "
+                          "group by PZ_BianHao,PZ_LeiXing"));
+  for (ds.First(); !ds.Eof(); ds.Next())
+    s.items[ds.Fields(0).AsString()][ds.Fields(1).AsString()] = amountOf(ds.Fields(2).AsString(), "template item sum");
+
+  // Debts keyed by a staff member's id, of every date.
+  open(ds, QStringLiteral("select QK_BianHao,sum(QK_QianKuanJinE) as QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB "
+                          "where QK_BianHao in (select YG_YuanGongID from YGJBZL_YuanGongJibenXinXi_SJB) "
+                          "group by QK_BianHao"));
+  for (ds.First(); !ds.Eof(); ds.Next()) s.debts[ds.Fields(0).AsString()] = amountOf(ds.Fields(1).AsString(), "debt sum");
+
+  jx::remote::TParams p;
+  p.set("a", period.first).set("b", period.last).set("r", kReward).set("f", kFine);
+  open(ds, QStringLiteral("select JF_YuanGongID,JF_LeiBie,sum(JF_JinE) as JF_JinE from YGJBZL_YuanGongJiangFaXiangXi_SJB "
+                          "where JF_RiQi>=:a and JF_RiQi<=:b and (JF_LeiBie=:r or JF_LeiBie=:f) "
+                          "group by JF_YuanGongID,JF_LeiBie"),
+       p);
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    auto& into = ds.Fields(1).AsString() == kReward ? s.rewards : s.fines;
+    into[ds.Fields(0).AsString()] = amountOf(ds.Fields(2).AsString(), "reward or fine sum");
+  }
+
+  jx::remote::TParams q;
+  q.set("a", period.first).set("b", period.last).set("k", kSale);
+  open(ds, QStringLiteral("select DZ_YuanGongID,sum(DZ_ZongE) as DZ_ZongE from YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB "
+                          "where DZ_LeiBie=:k and DZ_RiQi>=:a and DZ_RiQi<=:b group by DZ_YuanGongID"),
+       q);
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    // Not rounded yet: the commission rounds once, after the fraction.
+    const auto m = Money::parse(ds.Fields(1).AsString().toStdString());
+    if (!m) throw std::runtime_error("payroll: sales sum is not a number: \"" + ds.Fields(1).AsString().toStdString() + "\"");
+    s.sales[ds.Fields(0).AsString()] = *m;
+  }
+  return s;
+}
+
+std::vector<Slip> computeSlips(const Sources& s, const std::function<void(const QString&)>& line,
+                               const std::function<QString()>& now, const std::atomic<bool>* cancel) {
+  static const QString texts[7] = {
+      QStringLiteral("，工资项目成功。合计金额："), QStringLiteral("，补贴项目成功。合计金额："),
+      QStringLiteral("，扣款项目成功。合计金额："), QStringLiteral("，借款金额成功。合计金额："),
+      QStringLiteral("，奖励金额成功。合计金额："), QStringLiteral("，罚款金额成功。合计金额："),
+      QStringLiteral("，销售金额(百分比)成功。合计金额：")};
+  const auto find = [](const std::map<QString, Money>& m, const QString& k) {
+    auto it = m.find(k);
+    return it == m.end() ? Money() : it->second;
+  };
+  std::vector<Slip> out;
+  out.reserve(s.staff.size());
+  for (const StaffMember& e : s.staff) {
+    if (cancel && cancel->load()) break;
+    Slip slip{e.id.trimmed(), e.name.trimmed(), {}};
+    Amounts& a = slip.a;
+    if (auto it = s.items.find(e.templateNo); it != s.items.end()) {
+      a.GZZE = find(it->second, kItemSalary);
+      a.BTZE = find(it->second, kItemAllowance);
+      a.KCXE = find(it->second, kItemDeduction);
+    }
+    a.JKZE = find(s.debts, e.id);
+    a.JLZE = find(s.rewards, e.id);
+    a.FKZE = find(s.fines, e.id);
+    if (auto sale = s.sales.find(e.id); sale != s.sales.end()) {
+      auto t = s.fractions.find(e.templateNo);
+      const QString fraction = t == s.fractions.end() ? QStringLiteral("0") : t->second;
+      const auto c = commission(sale->second, fraction);
+      if (!c)
+        throw std::runtime_error("payroll: commission fraction of template \"" + e.templateNo.toStdString() +
+                                 "\" is not a number: \"" + fraction.toStdString() + "\"");
+      a.YWTC1 = *c;
+    }
+    if (line) {
+      const Money shown[7] = {a.GZZE, a.BTZE, a.KCXE, a.JKZE, a.JLZE, a.FKZE, a.YWTC1};
+      const QString head = QStringLiteral("生成员工编号：") + e.id + QStringLiteral("，姓名：") + e.name;
+      const QString at = QStringLiteral("元，生成时间：") + now();
+      for (int i = 0; i < 7; ++i) line(head + texts[i] + storedAmount(shown[i]) + at);
+    }
+    out.push_back(std::move(slip));
+  }
+  return out;
+}
+
+Money totalDue(const std::vector<Slip>& slips) {
+  Money t;
+  for (const Slip& s : slips) t = t + s.a.YFGZ();
+  return t;
+}
+
+void addReplacement(jx::remote::TBatch& batch, const Stamp& stamp, const std::vector<Slip>& slips,
+                    const QString& lockRowId) {
+  using jx::remote::TParams;
+  if (!lockRowId.isEmpty())
+    batch.execute(QStringLiteral("update YGJBZL_YuanGongJibenXinXi_SJB set YG_YuanGongID=YG_YuanGongID where YG_ID=:id"),
+                  TParams().set("id", lockRowId));
+  batch.execute(QStringLiteral("delete from ") + kSlips +
+                    QStringLiteral(" where LS_YueFen=:m and (LS_FFQK is null or LS_FFQK<>:paid)"),
+                TParams().set("m", stamp.month).set("paid", kSlipPaid));
+  // Whatever is left of the month is paid: the whole replacement is refused.
+  batch.execute(QStringLiteral("update ") + kSlips + QStringLiteral(" set LS_FFQK=LS_FFQK where LS_YueFen=:m"),
+                TParams().set("m", stamp.month), 0);
+  batch.execute(QStringLiteral("delete from ") + kRuns + QStringLiteral(" where SC_YueFen=:m"),
+                TParams().set("m", stamp.month));
+  // Many payslips per statement: a month of a large staff is a few dozen steps, not one each.
+  constexpr int kPerStatement = 25;
+  const QString head = QStringLiteral(
+      "insert into GSCW_YuanGongGongZiFaFangLinShi_SJB(LS_FFQK,LS_YuanGongID,LS_XingMing,LS_GZZE,LS_JTZE,LS_BTZE,"
+      "LS_KCXE,LS_KGZE,LS_JKZE,LS_JLZE,LS_FKZE,LS_YWTC1,LS_YWTC2,LS_YWTC3,LS_YWTC4,LS_YWTC5,LS_YFGZ,LS_RiQi,LS_YueFen) "
+      "values");
+  const QString zero = storedAmount(Money());
+  for (size_t from = 0; from < slips.size(); from += kPerStatement) {
+    const size_t to = std::min(slips.size(), from + kPerStatement);
+    TParams p;
+    p.set("q", kSlipWaiting).set("z", zero).set("d", stamp.today).set("m", stamp.month);
+    QString sql = head;
+    for (size_t i = from; i < to; ++i) {
+      const Slip& s = slips[i];
+      const QString n = QString::number(i - from);
+      if (i > from) sql += QLatin1Char(',');
+      sql += QStringLiteral("(:q,:id%1,:nm%1,:gz%1,:jt%1,:bt%1,:kc%1,:kg%1,:jk%1,:jl%1,:fk%1,:tc%1,:z,:z,:z,:z,:yf%1,:d,:m)").arg(n);
+      p.set("id" + n, s.id).set("nm" + n, s.name).set("gz" + n, storedAmount(s.a.GZZE));
+      p.set("jt" + n, storedAmount(s.a.JTZE)).set("kg" + n, storedAmount(s.a.KGZE));
+      p.set("bt" + n, storedAmount(s.a.BTZE)).set("kc" + n, storedAmount(s.a.KCXE)).set("jk" + n, storedAmount(s.a.JKZE));
+      p.set("jl" + n, storedAmount(s.a.JLZE)).set("fk" + n, storedAmount(s.a.FKZE)).set("tc" + n, storedAmount(s.a.YWTC1));
+      p.set("yf" + n, storedAmount(s.a.YFGZ()));
+    }
+    batch.execute(sql, p, static_cast<int>(to - from));
+  }
+  TParams r;
+  r.set("m", stamp.month).set("q", kRunGenerated).set("t", storedAmount(totalDue(slips)));
+  r.set("s", stamp.now).set("o", stamp.operatorId).set("d", stamp.today);
+  batch.execute(QStringLiteral("insert into ") + kRuns +
+                    QStringLiteral("(SC_YueFen,SC_QingKuang,SC_ZongE,SC_ShiJian,SC_CaoZuoYuanID,SC_RiQi) "
+                                   "values(:m,:q,:t,:s,:o,:d)"),
+                r, 1);
+  batch.execute(QStringLiteral("update ") + kRuns + QStringLiteral(" set SC_YueFen=SC_YueFen where SC_YueFen=:m"),
+                TParams().set("m", stamp.month), 1);
+}
+
+// ---- PayrollJob
+
+struct PayrollJob::State {
+  jx::remote::TSQLConnection connection;
+  std::unique_ptr<jx::remote::TBatch> batch;
+  int year = 0, month = 0;
+  Stamp stamp;
+  QObject* receiver = nullptr;  // outlives the job (the window ends the job first)
+  Callbacks callbacks;
+  int flushMs = 200;
+  std::mutex mutex;
+  QStringList pending;  // lines not yet handed over
+  std::chrono::steady_clock::time_point lastFlush;
+};
+
+PayrollJob::PayrollJob(const jx::remote::TSQLConnection& ui, int year, int month, Stamp stamp, QObject* receiver,
+                       Callbacks callbacks, int flushMs)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.connection.HostName = ui.HostName;
+  s.connection.Port = ui.Port;
+  s.connection.DSAuthenticationUser = ui.DSAuthenticationUser;
+  s.connection.DSAuthenticationPassword = ui.DSAuthenticationPassword;
+  s.connection.UseTls = ui.UseTls;
+  s.connection.TlsCaFile = ui.TlsCaFile;
+  s.connection.TimeoutSeconds = std::max(ui.TimeoutSeconds, 120);  // a month of a large staff in one request
+  s.batch = std::make_unique<jx::remote::TBatch>(s.connection, QStringLiteral("SQL"));
+  s.year = year;
+  s.month = month;
+  s.stamp = std::move(stamp);
+  s.receiver = receiver;
+  s.callbacks = std::move(callbacks);
+  s.flushMs = flushMs;
+}
+
+PayrollJob::~PayrollJob() {
+  cancel();
+  if (thread_.joinable()) thread_.join();
+}
+
+jx::remote::TBatch& PayrollJob::batch() { return *state_->batch; }
+
+void PayrollJob::start() {
+  running_ = true;
+  state_->lastFlush = std::chrono::steady_clock::now();
+  thread_ = std::thread([this] { run(); });
+}
+
+void PayrollJob::cancel() { cancel_ = true; }
+
+void PayrollJob::emitLine(const QString& line) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->pending << line;
+  }
+  flush(false);
+}
+
+void PayrollJob::flush(bool force) {
+  State& s = *state_;
+  const auto now = std::chrono::steady_clock::now();
+  if (!force && now - s.lastFlush < std::chrono::milliseconds(s.flushMs)) return;
+  s.lastFlush = now;
+  QStringList out;
+  {
+    std::lock_guard lock(s.mutex);
+    out.swap(s.pending);
+  }
+  if (out.isEmpty() || !s.receiver || !s.callbacks.lines) return;
+  QMetaObject::invokeMethod(s.receiver, [fn = s.callbacks.lines, out] { fn(out); }, Qt::QueuedConnection);
+}
+
+void PayrollJob::finish(JobOutcome outcome) {
+  flush(true);
+  State& s = *state_;
+  running_ = false;
+  if (!s.receiver || !s.callbacks.finished) return;
+  QMetaObject::invokeMethod(s.receiver, [fn = s.callbacks.finished, outcome] { fn(outcome); },
+                            Qt::QueuedConnection);
+}
+
+void PayrollJob::run() {
+  State& s = *state_;
+  const auto clock = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); };
+  try {
+    s.connection.Open();
+    const Sources sources = readSources(s.connection, monthPeriod(s.year, s.month));
+    if (sources.staff.empty()) return finish({JobOutcome::Kind::NoStaff, {}, {}, 0});
+    const auto slips = computeSlips(sources, [this](const QString& l) { emitLine(l); }, clock, &cancel_);
+    if (cancel_) return finish({JobOutcome::Kind::Cancelled, {}, {}, 0});
+    emitLine(QStringLiteral("员工工资生成完成，正在统计员工工资总额，时间：") + clock());
+    const Money total = totalDue(slips);
+    emitLine(QStringLiteral("统计员工总工资完成，共计总额：") + storedAmount(total) + QStringLiteral("完，统计时间：") +
+             clock());
+    QString lockRow = sources.staff.front().rowId;
+    for (const auto& e : sources.staff)
+      if (e.rowId.toLongLong() < lockRow.toLongLong()) lockRow = e.rowId;
+    addReplacement(*s.batch, s.stamp, slips, lockRow);
+    if (cancel_) return finish({JobOutcome::Kind::Cancelled, {}, {}, 0});
+    s.batch->run();
+    s.connection.Close();
+    finish({JobOutcome::Kind::Done, {}, total, static_cast<int>(slips.size())});
+  } catch (const jx::remote::RemoteError& e) {
+    s.connection.Close();
+    const bool conflict = e.kind() == QStringLiteral("Conflict");
+    finish({conflict ? JobOutcome::Kind::PaidMeanwhile : JobOutcome::Kind::Failed, QString::fromUtf8(e.what()), {}, 0});
+  } catch (const std::exception& e) {
+    s.connection.Close();
+    finish({JobOutcome::Kind::Failed, QString::fromUtf8(e.what()), {}, 0});
+  }
+}
+
+}  // namespace jx::staff::payroll

@@ -1,0 +1,104 @@
+// The staff commissions window: company scope of the start and the exact search, the staff
+// tab (no staff chosen opens the chooser; a chosen one over a range), and the void.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "payroll_fixture.h"
+#include "shell/kit/chooser_dialog.h"
+#include "shell/kit/paged_list.h"
+#include "staff/payroll/TJYuanGognYeWuDuiZhang.h"
+
+namespace {
+
+using jx::staff::payroll::fixture::whenModal;
+
+class CommissionWindowTest : public jx::staff::payroll::fixture::PayrollServerTest {
+ protected:
+  void SetUp() override {
+    PayrollServerTest::SetUp();
+    if (IsSkipped()) return;
+    staff("YG1", "张三", "", "GS000002");
+    staff("YG9", "别家", "", "GS000003");
+    sale("YG1", "100", "2026-11-01", "商品销售", "GS000002");
+    sale("YG1", "200", "2026-11-20", "商品销售", "GS000002");
+    sale("YG1", "300", "2026-12-05", "商品销售", "GS000002");
+    sale("YG1", "999", "2026-11-20", "商品销售", "GS000003");  // YG1 named by another company's row
+    sale("YG9", "50", "2026-11-20", "商品销售", "GS000003");
+  }
+  QStringList amounts(TJYuanGognYeWuDuiZhang& w) {
+    QStringList v;
+    for (int i = 0; i < w.list()->listView()->topLevelItemCount(); ++i) v << w.list()->cell(i, "DZ_ZongE");
+    return v;
+  }
+};
+
+TEST_P(CommissionWindowTest, ABranchSeesItsOwnRowsTheHeadCompanyAll) {
+  ctx_.jx.GongSiID = "GS000002";
+  TJYuanGognYeWuDuiZhang branch(ctx_);
+  branch.list()->ChuShiTimer();
+  EXPECT_EQ(amounts(branch), QStringList({"300.00", "200.00", "100.00"}));
+  EXPECT_EQ(branch.list()->statusLine()->text(), "系统提示：共有 3 条业务对账信息，合计：1 页，每页 20 条。 ");
+  // The exact search matches YG1 in another company's row too; the branch never sees it.
+  branch.query()->RadioButton1->click();
+  branch.query()->Edit1->setText("YG1");
+  branch.query()->Button2->click();
+  EXPECT_EQ(amounts(branch).size(), 3);
+
+  ctx_.jx.GongSiID = "GS000001";
+  TJYuanGognYeWuDuiZhang head(ctx_);
+  head.list()->ChuShiTimer();
+  EXPECT_EQ(amounts(head).size(), 5);
+}
+
+TEST_P(CommissionWindowTest, TheStaffTabQueriesOneStaffMemberOverARange) {
+  ctx_.jx.GongSiID = "GS000002";
+  TJYuanGognYeWuDuiZhang w(ctx_);
+  w.list()->ChuShiTimer();
+  // No staff member: the warning, then the chooser; leaving it with 放弃 keeps none.
+  whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUpButton()->click(); });
+  w.SpeedButton3->click();
+  EXPECT_EQ(ui_->shown.back().text, "请选择业务员工");
+  EXPECT_TRUE(w.Edit1->text().isEmpty());
+  // Choose YG1, then a range: 30 days apart are taken, 31 refused.
+  whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) {
+    c->listView()->setCurrentItem(c->listView()->topLevelItem(0));
+    c->choose();
+  });
+  w.SpeedButton1->click();
+  EXPECT_EQ(w.Edit1->text(), "张三");
+  w.CalendarPicker1->setDate(QDate(2026, 11, 1));
+  w.CalendarPicker2->setDate(QDate(2026, 12, 2));
+  w.SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "查询日期最多为30天");
+  w.CalendarPicker2->setDate(QDate(2026, 12, 1));
+  w.SpeedButton3->click();
+  EXPECT_EQ(amounts(w), QStringList({"200.00", "100.00"}));
+  EXPECT_EQ(w.list()->statusLine()->text(),
+            "系统提示：员工《张三》从2026-11-01到2026-12-01日共登记 2 条业务信息，合计：1 页，每页 20 条。 ");
+}
+
+TEST_P(CommissionWindowTest, VoidDeletesTheRowWithItsLogRow) {
+  ctx_.jx.GongSiID = "GS000002";
+  TJYuanGognYeWuDuiZhang w(ctx_);
+  w.list()->ChuShiTimer();
+  w.list()->listView()->setCurrentItem(w.list()->listView()->topLevelItem(0));
+  w.button("作废")->click();
+  EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否确定作废编号：《YG1》业务信息");
+  EXPECT_EQ(ui_->lastText(), "员工业务作废成功,");
+  EXPECT_EQ(amounts(w), QStringList({"200.00", "100.00"}));
+  EXPECT_EQ(scalar("select count(*) from YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB where DZ_ZongE='300'"), "0");
+  EXPECT_EQ(scalar("select JL_CaoZuoQingKuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), "作废员工业务");
+  EXPECT_TRUE(ctx_.checks.contains("员工业务对账/作废"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CommissionWindowTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The payroll window driven as an operator would: generate a month on the worker, audit, pay
+// one payslip through the payout dialog, refuse a regeneration once paid, pay the rest in a
+// batch, void; payouts never pay twice; closing the window during a run.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <QTemporaryDir>
+
+#include "payroll_fixture.h"
+#include "platform/localdb/local_database.h"
+#include "platform/report/report_data.h"
+#include "shell/kit/print_staging.h"
+#include "platform/remote/connection.h"
+#include "shell/kit/paged_list.h"
+#include "staff/payroll/TJGongZiFaFangGuanLi.h"
+#include "staff/payroll/TJGongZiFaFangXiangXi.h"
+
+namespace {
+
+using namespace jx::staff::payroll;
+using fixture::waitFor;
+using fixture::whenModal;
+
+class PayrollWindowTest : public fixture::PayrollServerTest {
+ protected:
+  void SetUp() override {
+    PayrollServerTest::SetUp();
+    if (IsSkipped()) return;
+    ctx_.jx.GongSiID = "GS000001";
+    ctx_.jx.CaoZuoYuanID = "CZ001";
+    templ("MB1", "0.1");
+    item("MB1", "工资项目", "1000");
+    staff("YG1", "张三", "MB1");
+    staff("YG2", "李四", "MB1");
+    staff("YG3", "王五", "", "GS000002");
+    sale("YG1", "200", "2026-11-30");
+  }
+  TJGongZiFaFangGuanLi* open() {
+    auto* w = new TJGongZiFaFangGuanLi(ctx_);
+    w->FormShow();
+    w->DateTimePicker3->setDate(QDate(2026, 11, 1));
+    w->DateTimePicker4->setDate(QDate(2026, 11, 1));
+    return w;
+  }
+  void generate(TJGongZiFaFangGuanLi* w) {
+    w->SpeedButton1->click();
+    ctx_.clock.advance(1000);
+    ASSERT_TRUE(waitFor([w] { return !w->generating(); }));
+  }
+  void selectRun(TJGongZiFaFangGuanLi* w, int row = 0) {
+    w->runs()->listView()->setCurrentItem(w->runs()->listView()->topLevelItem(row));
+    ctx_.clock.advance(258);
+  }
+  void selectSlip(TJGongZiFaFangGuanLi* w, const QString& staffId) {
+    for (int i = 0; i < w->slips()->listView()->topLevelItemCount(); ++i)
+      if (w->slips()->cell(i, "LS_YuanGongID") == staffId)
+        w->slips()->listView()->setCurrentItem(w->slips()->listView()->topLevelItem(i));
+  }
+  QString slip(const QString& staffId) {
+    return scalar("select LS_FFQK||'|'||LS_SFGZ||'|'||LS_QSRQ||'|'||LS_ShuoMing from GSCW_YuanGongGongZiFaFangLinShi_SJB "
+                  "where LS_YuanGongID=:s",
+                  {{"s", staffId}});
+  }
+};
+
+TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  generate(w);
+  EXPECT_EQ(ui_->lastText(), "系统自动生成工资单成功");
+  EXPECT_TRUE(w->Memo1->isVisibleTo(w));
+  EXPECT_EQ(w->Memo1->toPlainText().count("生成员工编号："), 3 * 7);
+  ASSERT_EQ(w->runs()->listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->runs()->cell(0, "SC_ZongE"), "2020.00");  // 1020 + 1000 + 0
+
+  selectRun(w);
+  EXPECT_EQ(w->selectedMonth(), "2026年11月");
+  ASSERT_EQ(w->slips()->listView()->topLevelItemCount(), 3);
+  EXPECT_EQ(w->slips()->exportHeader(),
+            QStringList({"发放情况", "员工编号", "员工姓名", "工资月份", "应发工资", "实发工资", "签收时间", "工资总额", "津贴总额",
+                         "补贴总额", "扣除总额", "旷工扣款", "欠款总额", "奖励总额", "罚款总额", "销售提成", "说明"}));
+  selectSlip(w, "YG1");
+  EXPECT_FALSE(w->ToolButton10->isEnabled());  // not audited: no payout
+
+  // Audit, once.
+  w->SpeedButton2->click();
+  EXPECT_EQ(ui_->lastText(), "当月工资审核成功");
+  EXPECT_EQ(scalar("select SC_QingKuang||'|'||SC_ShiJian from GSCW_YuanGongGongZiShengChengQingKuang_SJB"),
+            "已审核|2026-12-13 09:30:00");
+  selectRun(w);
+  w->SpeedButton2->click();
+  EXPECT_EQ(ui_->lastText(), "当前月份工资已审核完成，不需要再审核。");
+
+  // The list print: header from the run, one line per ticked payslip, 实发工资 blank while unpaid.
+  {
+    QTemporaryDir dir;
+    jx::localdb::LocalDatabase staging;
+    staging.open(dir.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    ctx_.staging = &staging;
+    w->slips()->setTicked(0, true);
+    w->slips()->setTicked(2, true);
+    w->SpeedButton5->click();
+    ctx_.staging = nullptr;
+    EXPECT_EQ(ctx_.jx.MoBan, "工资批量发放详细表");
+    const jx::report::ReportData r = jx::print::readStaging(staging);
+    EXPECT_EQ(r.NeiRong.at("内容1"), "2026年11月");
+    EXPECT_EQ(r.NeiRong.at("内容3"), "2020.00元");
+    EXPECT_EQ(r.NeiRong.at("内容4"), "已审核");
+    ASSERT_EQ(r.XiangXi.size(), 2u);
+    EXPECT_EQ(r.XiangXi[0].at("内容2"), "YG1");
+    EXPECT_EQ(r.XiangXi[0].at("内容5"), "1020.00");
+    EXPECT_EQ(r.XiangXi[0].at("内容6"), "");
+    EXPECT_EQ(r.XiangXi[1].at("内容3"), "王五");
+    w->slips()->setTicked(0, false);
+    w->slips()->setTicked(2, false);
+  }
+
+  // Single payout: "0" is refused, then 88.50 is paid without the print.
+  selectSlip(w, "YG1");
+  ASSERT_TRUE(w->ToolButton10->isEnabled());
+  QStringList dialogTexts;
+  whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi* d) {
+    dialogTexts << d->Edit1->text() << d->HeJi->text() << d->Edit12->text();
+    d->Edit12->setText("0");
+    d->SpeedButton1->click();
+    dialogTexts << ui_->lastText();
+    d->Edit12->setText("88.50");
+    d->CheckBox1->setChecked(false);
+    d->SpeedButton1->click();
+  });
+  w->ToolButton10->click();
+  EXPECT_EQ(dialogTexts, QStringList({"YG1", "1020.00 元", "1020.00", "请输入实发工资"}));
+  EXPECT_EQ(ui_->lastText(), "工资发放成功");
+  EXPECT_EQ(slip("YG1"), "已发放|88.50|2026-12-13|");
+
+  // Paid: the month cannot be generated again, and nothing changed.
+  generate(w);
+  EXPECT_EQ(ui_->lastText(), "当前月份工资已开始发放，不能再次生成工资单");
+  EXPECT_EQ(slip("YG1"), "已发放|88.50|2026-12-13|");
+
+  // Batch over every row: pays the two others with their due pay, leaves YG1 as it was.
+  ctx_.clock.advance(258);
+  ASSERT_EQ(w->slips()->listView()->topLevelItemCount(), 3);
+  w->slips()->tickAllBox()->setChecked(true);
+  selectSlip(w, "YG2");
+  w->ToolButton9->click();
+  EXPECT_EQ(ui_->lastText(), "批量工资发放完成");
+  EXPECT_EQ(slip("YG1"), "已发放|88.50|2026-12-13|");
+  EXPECT_EQ(slip("YG2"), "已发放|1000.00||批量发放工资");
+  EXPECT_EQ(slip("YG3"), "已发放|0.00||批量发放工资");
+
+  // Void removes the month, paid payslips included.
+  w->SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "工资单作废成功");
+  EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB"), "0");
+  EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiShengChengQingKuang_SJB"), "0");
+  EXPECT_EQ(rows("select JL_CaoZuoQingKuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID"),
+            QStringList({"自动生成员工工资", "工资发放审核", "工资发放", "批量发放工资", "工资作废"}));
+  EXPECT_EQ(ctx_.checks.filter("工资发放管理/").size(), 8);  // 生成 twice, 审核 twice, 打印, 发放, 批量, 作废
+  delete w;
+}
+
+TEST_P(PayrollWindowTest, APayoutPaysOnlyAnUnpaidPayslipOfAnAuditedRun) {
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  generate(w);
+  delete w;
+  const QString id = scalar("select LS_ID from GSCW_YuanGongGongZiFaFangLinShi_SJB where LS_YuanGongID='YG1'");
+  const auto pay = [&] {
+    jx::remote::TBatch b(conn_, "SQL");
+    addPayout(b, id, "10.00", "note", "2026-12-13");
+    try {
+      b.run();
+      return QString("paid");
+    } catch (const jx::remote::RemoteError& e) {
+      return e.kind();
+    }
+  };
+  EXPECT_EQ(pay(), "Conflict");  // not audited
+  exec("update GSCW_YuanGongGongZiShengChengQingKuang_SJB set SC_QingKuang='已审核'");
+  EXPECT_EQ(pay(), "paid");
+  EXPECT_EQ(pay(), "Conflict");  // never twice
+  EXPECT_EQ(slip("YG1"), "已发放|10.00|2026-12-13|note");
+}
+
+TEST_P(PayrollWindowTest, ClosingTheWindowDuringARunLeavesAWholeMonthOrNone) {
+  for (int i = 0; i < 400; ++i) staff(QString("YX%1").arg(i), "员工", "MB1");
+  auto* w = open();
+  w->SpeedButton1->click();
+  ctx_.clock.advance(1000);
+  ASSERT_TRUE(w->generating());
+  delete w;  // 退出 or the page's tab while the worker runs
+  QCoreApplication::processEvents();
+  const QString n = scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB");
+  EXPECT_TRUE(n == "0" || n == "403") << n.toStdString();
+  EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiShengChengQingKuang_SJB"), n == "0" ? "0" : "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PayrollWindowTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The product and supplier category editors: the supplier category's date written by 添加类别
+// only and its in-use test by name within the own company; which company's categories each
+// tree shows; the menu's registration of both.
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "shell/kit/window_registry.h"
+#include "stock/TJChanPinLeiBieGuanLi.h"
+#include "stock/TJShangJiaLeiBieGuanli.h"
+#include "stock/public/category_trees.h"
+#include "stock/register_windows.h"
+#include "tests/shell/kit/kit_fixture.h"
+#include "tests/support/type_text.h"
+
+namespace {
+
+class CategoryEditorsTest : public jx::kit::testing::KitServerTest {
+ protected:
+  QString addRow(const QString& table, const QString& company, const QString& pid, const QString& name) {
+    exec(QString("insert into %1(PID,LB_GongSiID,LB_MingCheng) values(:p,:g,:n)").arg(table),
+         {{"p", pid}, {"g", company}, {"n", name}});
+    return scalar(QString("select max(ID) from %1").arg(table));
+  }
+  void addSupplier(const QString& company, const QString& category) {
+    exec("insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_GongSiID,SJ_BianHao,SJ_LeiBieID) values(:g,'SJ0001',:c)",
+         {{"g", company}, {"c", category}});
+  }
+  static QStringList shown(QTreeWidget& t) {
+    QStringList out;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* n, int depth) {
+      out << QString(depth * 2, ' ') + n->text(0);
+      for (int i = 0; i < n->childCount(); ++i) walk(n->child(i), depth + 1);
+    };
+    for (int i = 0; i < t.topLevelItemCount(); ++i) walk(t.topLevelItem(i), 0);
+    return out;
+  }
+};
+
+TEST_P(CategoryEditorsTest, SupplierCategoryDatesOnlyTopAddsAndIsKeptByTheOwnCompanysSuppliersByName) {
+  auto w = QPointer<TJShangJiaLeiBieGuanli>(new TJShangJiaLeiBieGuanli(ctx_));
+  w->show();
+
+  // 添加类别 writes the picker's date; 添加下级类别 writes none.
+  w->SpeedButton1->click();
+  EXPECT_EQ(w->DateTimePicker1->date(), QDate(2026, 12, 13));
+  jx::test::typeText(w->Edit2, " 批发商 ");
+  w->Memo1->setPlainText("本地");
+  w->DateTimePicker1->setDate(QDate(2025, 3, 1));
+  w->SpeedButton4->click();
+  EXPECT_EQ(ui_->lastText(), "商家类别添加成功");
+  const QString top = scalar("select ID from SJZL_ShangJiaLeiBieXiangXi_SJB where LB_MingCheng='批发商'");
+  w->select(top);
+  w->SpeedButton2->click();
+  jx::test::typeText(w->Edit2, "一级批发");
+  w->SpeedButton4->click();
+  EXPECT_EQ(rows("select PID,LB_GongSiID,LB_MingCheng,LB_ShuoMing,LB_RiQi from SJZL_ShangJiaLeiBieXiangXi_SJB order by ID"),
+            QStringList({"0|GS000002|批发商|本地|2025-03-01", top + "|GS000002|一级批发||"}));
+  // The child has no date: selecting it leaves the picker where it was.
+  const QString child = scalar("select max(ID) from SJZL_ShangJiaLeiBieXiangXi_SJB");
+  w->select(child);
+  EXPECT_EQ(w->DateTimePicker1->date(), QDate(2025, 3, 1));
+
+  // Kept by a supplier of the own company carrying the name; another company's does not count.
+  addSupplier("GS000009", "一级批发");
+  addSupplier("GS000002", "一级批发");
+  w->SpeedButton6->click();
+  EXPECT_EQ(ui_->lastText(), "当前类别还有商家存在，不能进行删除操作");
+  // A renamed category is no longer the suppliers' and goes.
+  w->SpeedButton3->click();
+  w->Edit2->setText("二级批发");
+  w->SpeedButton4->click();
+  EXPECT_EQ(ui_->lastText(), "商家类别修改成功");
+  EXPECT_EQ(scalar("select LB_RiQi from SJZL_ShangJiaLeiBieXiangXi_SJB where ID=:i", {{"i", child}}), "");
+  w->SpeedButton6->click();
+  EXPECT_EQ(ui_->lastText(), "当前商家类别删除成功");
+  EXPECT_EQ(shown(*w->TreeView1), QStringList({"批发商"}));
+  EXPECT_EQ(rows("select JL_CaoZuoQingKuang,JL_ShuoMing from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID"),
+            QStringList({"添加商家类别|添加商家类别", "添加商家类别|添加下级商家类别", "修改商家类别|修改商家类别",
+                         "删除商家类别|删除商家类别"}));
+  w->close();
+}
+
+TEST_P(CategoryEditorsTest, EditorsShowTheOwnCompanysCategoriesAndStockTreesEveryCompanys) {
+  const QString own = addRow("XSYW_ChanPinLeiBieXiangXi_SJB", "GS000002", "0", "饮料");
+  addRow("XSYW_ChanPinLeiBieXiangXi_SJB", "GS000001", "0", "饮料");
+  addRow("XSYW_ChanPinLeiBieXiangXi_SJB", "GS000001", own, "别家挂在我家下的");  // shown only where all companies are
+
+  auto w = QPointer<TJChanPinLeiBieGuanLi>(new TJChanPinLeiBieGuanLi(ctx_));
+  w->show();
+  EXPECT_EQ(shown(*w->TreeView1), QStringList({"饮料"}));
+  // The first add of a company's empty tree goes to the top whatever other companies hold.
+  ctx_.jx.GongSiID = "GS000003";
+  w->JiaZaiShu();
+  EXPECT_TRUE(shown(*w->TreeView1).isEmpty());
+  w->SpeedButton1->click();
+  jx::test::typeText(w->Edit2, "零食");
+  w->SpeedButton4->click();
+  EXPECT_EQ(rows("select PID,LB_GongSiID from XSYW_ChanPinLeiBieXiangXi_SJB where LB_MingCheng='零食'"),
+            QStringList({"0|GS000003"}));
+  w->close();
+
+  jx::kit::IdTreeView all;
+  ASSERT_EQ(all.JiaZaiShu(ctx_, jx::stock::productCategoryTree(false)), 4);
+  EXPECT_EQ(shown(all), QStringList({"饮料", "  别家挂在我家下的", "饮料", "零食"}));
+  ASSERT_EQ(all.JiaZaiShu(ctx_, jx::stock::productCategoryTree()), 1);
+}
+
+TEST_P(CategoryEditorsTest, TheMenuOpensBothEditorsUnderTheirPermissionNames) {
+  registerStockWindows();
+  for (const char* name : {"产品类别管理", "商家类别管理"}) {
+    const auto make = jx::shell::registeredWindow(name);
+    ASSERT_TRUE(make) << name;
+    QWidget* window = make(ctx_);
+    EXPECT_EQ(window->windowTitle(), name);
+    delete window;
+    jx::shell::unregisterWindow(name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CategoryEditorsTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
