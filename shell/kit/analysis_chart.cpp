@@ -130,6 +130,7 @@ void AnalysisChart::draw(const QString& title, ChartKind kind, const std::vector
   auto categoryAxis = [&] {
     auto* a = new QBarCategoryAxis;
     a->append(cats);
+    if (cats.size() > 12) a->setLabelsAngle(-90);  // a month's 31 labels stay whole
     return a;
   };
   auto xyPoints = [&](QXYSeries* s, bool swapped) {
