@@ -7,6 +7,11 @@
 #include "members/TJKeHuMiMaGuanLi.h"
 #include "members/TJKeHuQuYuGuanLi.h"
 #include "members/public/member_details.h"
+#include "members/calls/TJTongHuaJiLuGuanLi.h"
+#include "members/charts/TJHuiYuanDengJiFenBu.h"
+#include "members/charts/TJHuiYuanPaiHangFenXi.h"
+#include "members/charts/TJHuiYuanZengZhangQuShi.h"
+#include "members/charts/TJKeHuQuYuFenBu.h"
 #include "shell/kit/window_registry.h"
 
 void registerMembersWindows() {
@@ -19,4 +24,9 @@ void registerMembersWindows() {
   jx::shell::registerWindow(QStringLiteral("客户会员管理"), [](ClientContext& c) { return new TJKeHuHuiYuanGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("会员密码管理"), [](ClientContext& c) { return new TJKeHuMiMaGuanLi(c); });
   jx::shell::registerDetailsOpener(QStringLiteral("客户会员详细"), &jx::members::openMemberDetails);
+  jx::shell::registerWindow(QStringLiteral("会员区域分布"), [](ClientContext& c) { return new TJKeHuQuYuFenBu(c); });
+  jx::shell::registerWindow(QStringLiteral("会员等级分布"), [](ClientContext& c) { return new TJHuiYuanDengJiFenBu(c); });
+  jx::shell::registerWindow(QStringLiteral("会员增长趋势"), [](ClientContext& c) { return new TJHuiYuanZengZhangQuShi(c); });
+  jx::shell::registerWindow(QStringLiteral("会员排行分析"), [](ClientContext& c) { return new TJHuiYuanPaiHangFenXi(c); });
+  jx::shell::registerWindow(QStringLiteral("通话记录管理"), [](ClientContext& c) { return new TJTongHuaJiLuGuanLi(c); });
 }

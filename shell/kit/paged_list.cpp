@@ -326,7 +326,9 @@ void PagedList::TianChongLieBiao() {
         });
         continue;
       }
-      texts << (fields[i] >= 0 ? formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format) : QString());
+      texts << (fields[i] < 0                   ? QString()
+                : setup_.columns[i].shown ? setup_.columns[i].shown(dataset_->Fields(fields[i]).AsString())
+                                          : formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format));
     }
     for (int c = 0; c < columnCount; ++c) item->setText(c, texts[c]);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -350,7 +352,13 @@ void PagedList::colourRow(QTreeWidgetItem* item, int row) const {
   const bool columns = !setup_.alternateOnly && host_.columnColours();
   const int columnCount = list_->columnCount();
   const QBrush black(Qt::black);
+  const QColor own = setup_.rowColour ? setup_.rowColour(*this, row) : QColor();
   for (int col = 0; col < columnCount; ++col) {
+    if (own.isValid()) {
+      item->setBackground(col, QBrush(own));
+      item->setForeground(col, black);
+      continue;
+    }
     // Column 0 (the check box) goes with the row when rows alternate.
     const QColor bg = col == 0 ? (columns ? QColor() : cellBackground(0, row, false, 0))
                                : cellBackground(col - kFirstSubItemColumn, row, columns, setup_.highestColoured,

@@ -50,6 +50,8 @@ struct ListColumn {
   // A cell computed from the row's fields (read by source, untrimmed) instead of read from
   // `source`, e.g. a subtotal of two columns.
   std::function<QString(const std::function<QString(const QString&)>& field)> derive = nullptr;
+  // The cell's text from the stored value, in place of `format` (e.g. a tick for a state).
+  std::function<QString(const QString& value)> shown;
 };
 
 // A query of the window: its condition (count and page use the same one) and its status line
@@ -67,6 +69,8 @@ struct ListQuery {
 // A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
 // `values` (the dates of a query). Unknown names stay as written.
 std::function<QString(int n, int m, int k)> statusFrom(const QString& pattern, const QVariantMap& values = {});
+
+class PagedList;
 
 struct PagedListSetup {
   QString windowName;       // caption after loading; the function checks' window name
@@ -94,6 +98,9 @@ struct PagedListSetup {
   std::function<ListQuery()> startQuery;
   QString startStatus;
   QString printTitle, printQuestion, printTemplate;
+  // Rows painted in a colour of their own (e.g. by a type column) in place of the column or
+  // alternating colours; an invalid colour leaves the row as usual.
+  std::function<QColor(const PagedList& list, int row)> rowColour;
 };
 
 class PagedList : public QWidget {

@@ -1,0 +1,350 @@
+#include "members/calls/TJTongHuaJiLuGuanLi.h"
+
+#include <QAudioOutput>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "members/calls/recording_path.h"
+#include "platform/plugin/telephony_channel.h"
+#include "platform/remote/batch.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/operation_log.h"
+
+namespace {
+
+const QString kWindow = QStringLiteral("通话记录管理");
+const QString kTable = QStringLiteral("DXPT_KehuLaiDianXiangXi_SJB");
+const QString kDone = QStringLiteral("完成处理");
+
+QString tick(bool on) { return on ? QStringLiteral("√") : QString(); }
+
+jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, const QColor* colours) {
+  using jx::lists::ListColumn;
+  jx::kit::ListWindowSetup s;
+  s.list = {
+      .windowName = kWindow,
+      .countTable = kTable,
+      .key = QStringLiteral("LD_ID"),
+      .selectStr = QStringLiteral("*"),
+      .columns = {{"LD_LuYinDiZhi", QStringLiteral("录音地址"), 0, jx::lists::ColumnFormat::Text, true},
+                  {"LD_DianHuaLeiXing", QStringLiteral("类型"), 50},
+                  {"LD_LaiDianHaoMa", QStringLiteral("通话号码"), 110},
+                  {"LD_ShiJian", QStringLiteral("通话时间"), 140},
+                  {"LD_ZhongYaoDengJi", QStringLiteral("重要等级"), 70},
+                  {"LD_YeWuShiXiang", QStringLiteral("业务事项"), 100},
+                  {"LD_ZhaiYao", QStringLiteral("摘要"), 120, jx::lists::ColumnFormat::Text, false, true},
+                  {"LD_ChuLiShuoMing", QStringLiteral("处理说明"), 100},
+                  {"LD_ChuLiFangShi", QStringLiteral("处理"), 40, jx::lists::ColumnFormat::Text, false, false, true,
+                   [](const QString& v) { return tick(v.trimmed() == kDone); }},
+                  {"LD_LuYinDiZhi", QStringLiteral("录音"), 40, jx::lists::ColumnFormat::Text, false, false, true,
+                   [](const QString& v) { return tick(!v.trimmed().isEmpty()); }},
+                  {"LD_RiQi", QStringLiteral("登记日期"), 90}},
+      .scope = [&ctx] {
+        return jx::lists::Condition{QStringLiteral("LD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
+      },
+      .startStatus = QStringLiteral("系统提示：共有 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
+      .printTitle = QStringLiteral("通话记录详细表"),
+      .printQuestion = QStringLiteral("是否打印当前选择通话记录信息"),
+      .printTemplate = QStringLiteral("通话记录详细"),
+      .rowColour = [colours](const jx::lists::PagedList& l, int row) {
+        const QString type = l.cell(row, QStringLiteral("LD_DianHuaLeiXing")).trimmed();
+        if (type == QStringLiteral("拨出")) return colours[0];
+        if (type == QStringLiteral("拨入")) return colours[1];
+        if (type == QStringLiteral("未接")) return colours[2];
+        return QColor();
+      },
+  };
+  s.query = jx::kit::QueryPanelSetup{
+      .tabCaption = QStringLiteral("记录查询"),
+      .dateColumn = QStringLiteral("LD_RiQi"),
+      .maxRangeDays = 30,
+      .fuzzy = {{QStringLiteral("通话号码"), {QStringLiteral("LD_LaiDianHaoMa")}}},
+      .emptyText = QStringLiteral("请输入通话号码查询"),
+      .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
+      .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
+      .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
+  };
+  return s;
+}
+
+// The kinds tree: a leaf's column, value (empty: a day relative to today) and status words.
+struct KindLeaf {
+  QString group, caption, column, value, status;
+  int daysAgo = -1;
+};
+
+const std::vector<KindLeaf>& kindLeaves() {
+  static const std::vector<KindLeaf> k{
+      {"电话类型", "拨出电话", "LD_DianHuaLeiXing", "拨出", "当前共有 {n} 条拨出电话记录"},
+      {"电话类型", "拨入电话", "LD_DianHuaLeiXing", "拨入", "当前共有 {n} 条拨入电话记录"},
+      {"电话类型", "未接电话", "LD_DianHuaLeiXing", "未接", "当前共有 {n} 条未接电话记录"},
+      {"近日电话", "昨日电话", "LD_RiQi", {}, "昨日共有 {n} 条电话记录", 1},
+      {"近日电话", "今日电话", "LD_RiQi", {}, "今日共有 {n} 条电话记录", 0},
+      {"重要等级", "普通事务", "LD_ZhongYaoDengJi", "普通事务", "当前共有 {n} 条普通事务电话记录"},
+      {"重要等级", "重要事务", "LD_ZhongYaoDengJi", "重要事务", "当前共有 {n} 条重要事务电话记录"},
+      {"重要等级", "紧急事务", "LD_ZhongYaoDengJi", "紧急事务", "当前共有 {n} 条紧急事务电话记录"},
+      {"重要等级", "私人事务", "LD_ZhongYaoDengJi", "私人事务", "当前共有 {n} 条私人事务电话记录"},
+  };
+  return k;
+}
+
+}  // namespace
+
+TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, description(ctx, colours), parent) {
+  // Data
+  recordingsFolder = QDir(ctx.programDir()).filePath(QStringLiteral("LuYin"));
+  auto& l = *list();
+  // Widgets: the kinds tree, the detail pane with handling, the player
+  TreeView1 = new QTreeWidget;
+  TreeView1->setHeaderHidden(true);
+  QTreeWidgetItem* group = nullptr;
+  for (size_t i = 0; i < kindLeaves().size(); ++i) {
+    const auto& k = kindLeaves()[i];
+    if (!group || group->text(0) != k.group) {
+      group = new QTreeWidgetItem(TreeView1, {k.group});
+      group->setExpanded(true);
+    }
+    auto* leaf = new QTreeWidgetItem(group, {k.caption});
+    leaf->setData(0, Qt::UserRole, int(i));
+  }
+  query()->PageControl1->addTab(TreeView1, QStringLiteral("记录类型"));
+  Edit1 = new QLineEdit;
+  Edit1->setReadOnly(true);
+  Memo1 = new QPlainTextEdit;
+  Memo1->setReadOnly(true);
+  Memo2 = new QPlainTextEdit;
+  SpeedButton3 = new QPushButton(QStringLiteral("处理"));
+  SpeedButton4 = new QPushButton(QStringLiteral("播放"));
+  SpeedButton5 = new QPushButton(QStringLiteral("暂停"));
+  SpeedButton6 = new QPushButton(QStringLiteral("停止"));
+  TrackBar1 = new QSlider(Qt::Horizontal);
+  player_ = new QMediaPlayer(this);
+  player_->setAudioOutput(new QAudioOutput(player_));
+  auto* details = new QTabWidget;
+  auto* notes = new QWidget;
+  auto* nl = new QHBoxLayout(notes);
+  nl->addWidget(new QLabel(QStringLiteral("业务事项")));
+  nl->addWidget(Edit1);
+  nl->addWidget(new QLabel(QStringLiteral("摘要")));
+  nl->addWidget(Memo1, 1);
+  details->addTab(notes, QStringLiteral("通话记要"));
+  auto* handling = new QWidget;
+  auto* hl = new QHBoxLayout(handling);
+  hl->addWidget(Memo2, 1);
+  hl->addWidget(SpeedButton3);
+  details->addTab(handling, QStringLiteral("处理说明"));
+  details->setMaximumHeight(110);
+  auto* playerRow = new QWidget;
+  auto* pl = new QHBoxLayout(playerRow);
+  pl->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : {static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5),
+                     static_cast<QWidget*>(SpeedButton6)})
+    pl->addWidget(w);
+  pl->addWidget(TrackBar1, 1);
+  // The three colour boxes: a choice repaints the rows at once and is not kept.
+  auto* colourRow = new QWidget;
+  auto* cl = new QHBoxLayout(colourRow);
+  cl->setContentsMargins(0, 0, 0, 0);
+  const QString colourLabels[] = {QStringLiteral("拨出电话颜色"), QStringLiteral("已接电话颜色"), QStringLiteral("未接天电话颜色")};
+  for (int i = 0; i < 3; ++i) {
+    colourBoxes[i] = new QPushButton;
+    colourBoxes[i]->setFixedWidth(60);
+    colourBoxes[i]->setStyleSheet(QStringLiteral("background:%1").arg(colours[i].name()));
+    cl->addWidget(new QLabel(colourLabels[i]));
+    cl->addWidget(colourBoxes[i]);
+    connect(colourBoxes[i], &QPushButton::clicked, this, [this, i] {
+      const QColor c = QColorDialog::getColor(colours[i], this);
+      if (c.isValid()) setColour(i, c);
+    });
+  }
+  cl->addStretch();
+  l.insertBelowList(details);
+  l.insertBelowList(playerRow);
+  l.insertBelowList(colourRow);
+  for (QWidget* w : {static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5),
+                     static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(TrackBar1)})
+    w->hide();
+  SpeedButton5->setEnabled(false);
+  SpeedButton6->setEnabled(false);
+  l.addRowButton(SpeedButton3);
+
+  // Commands
+  setActions({
+      jx::kit::refreshAction(l, QStringLiteral("更新")),
+      {QStringLiteral("详细"), QStringLiteral("会员详细"), QStringLiteral("详细"), true, [this] { showMemberOfCall(); }, true},
+      {QStringLiteral("删除"), QStringLiteral("记录删除"), QStringLiteral("删除"), true, [this] { deleteTicked(); }},
+      {QStringLiteral("联系"), QStringLiteral("会员联系"), QStringLiteral("联系"), true, [this] { callBack(); }},
+      {QStringLiteral("短信"), QStringLiteral("短信发送"), QStringLiteral("短信"), true,
+       [this] {
+         context().fields().ShuJuID = number_;
+         context().fields().LinShi.clear();
+         if (sendSms) sendSms();
+       }},
+      jx::kit::exportAction(l, this, QStringLiteral("导出记录")),
+      jx::kit::printAction(l, this, QStringLiteral("打印记录")),
+      jx::kit::exitAction(this, QStringLiteral("退出")),
+  });
+
+  // Connections
+  connect(&l, &jx::lists::PagedList::rowSelected, this, &TJTongHuaJiLuGuanLi::rowChanged);
+  connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1Change(n); });
+  connect(SpeedButton3, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton3Click);
+  connect(SpeedButton4, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton4Click);
+  connect(SpeedButton5, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton5Click);
+  connect(SpeedButton6, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton6Click);
+  connect(player_, &QMediaPlayer::durationChanged, TrackBar1, [this](qint64 d) { TrackBar1->setMaximum(int(d / 1000)); });
+  connect(player_, &QMediaPlayer::positionChanged, TrackBar1, [this](qint64 p) { TrackBar1->setValue(int(p / 1000)); });
+}
+
+void TJTongHuaJiLuGuanLi::setColour(int type, const QColor& c) {
+  colours[type] = c;
+  colourBoxes[type]->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
+  list()->recolour();
+}
+
+void TJTongHuaJiLuGuanLi::rowChanged(int row) {
+  auto& l = *list();
+  path_ = row >= 0 ? l.cell(row, QStringLiteral("LD_LuYinDiZhi")).trimmed() : QString();
+  number_ = row >= 0 ? l.cell(row, QStringLiteral("LD_LaiDianHaoMa")).trimmed() : QString();
+  Edit1->setText(row >= 0 ? l.cell(row, QStringLiteral("LD_YeWuShiXiang")) : QString());
+  Memo1->setPlainText(row >= 0 ? l.cell(row, QStringLiteral("LD_ZhaiYao")) : QString());
+  Memo2->setPlainText(row >= 0 ? l.cell(row, QStringLiteral("LD_ChuLiShuoMing")) : QString());
+  const bool recorded = !path_.isEmpty();
+  for (QWidget* w : {static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5),
+                     static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(TrackBar1)})
+    w->setVisible(recorded);
+}
+
+void TJTongHuaJiLuGuanLi::TreeView1Change(QTreeWidgetItem* node) {
+  const QVariant leaf = node ? node->data(0, Qt::UserRole) : QVariant();
+  auto& l = *list();
+  if (!leaf.isValid()) {  // a group: the current condition's first page again
+    l.FenYeChaXun();
+    return;
+  }
+  const KindLeaf& k = kindLeaves()[leaf.toInt()];
+  const QString value =
+      k.daysAgo >= 0 ? context().ui().now().date().addDays(-k.daysAgo).toString("yyyy-MM-dd") : k.value;
+  context().goData();
+  l.JinYongAnNiu();
+  const QString tail = k.caption == QStringLiteral("私人事务") ? QStringLiteral("，合计：{m} 页，每页{k} 条。 ")
+                                                              : QStringLiteral("，合计：{m} 页，每页 {k} 条。 ");
+  if (!l.run({{k.column + QStringLiteral("=:v"), {{QStringLiteral("v"), value}}},
+              jx::lists::statusFrom(QStringLiteral("系统提示：") + k.status + tail)}))
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("查询失败，请确定数据连接或更新数据连接"));
+}
+
+void TJTongHuaJiLuGuanLi::SpeedButton3Click() {
+  context().goData();
+  const QString id = selected(QStringLiteral("LD_ID"));
+  const QString fail = QStringLiteral("通话记录处理失败");
+  if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否处理当前通话记录"))) return;
+  if (id.isEmpty()) {
+    jx::ui::warning(this, QStringLiteral("您好"), fail);
+    return;
+  }
+  // One batch: the row of the own company must still be there (one row), and the log row.
+  jx::remote::TBatch batch(context().connection(), QStringLiteral("SQL"));
+  jx::remote::TParams p;
+  p.set("s", Memo2->toPlainText().trimmed()).set("done", kDone).set("id", id).set("g", context().fields().GongSiID);
+  batch.execute(QStringLiteral("update ") + kTable +
+                    QStringLiteral(" set LD_ChuLiShuoMing=:s,LD_ChuLiFangShi=:done where LD_ID=:id and LD_GongSiID=:g"),
+                p, 1);
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("处理通话记录"), QStringLiteral("处理成功"), QStringLiteral("处理通话记录")};
+  if (!jx::kit::commitWithLog(context(), batch, log, this, fail, false)) return;
+  delete list()->listView()->topLevelItem(list()->selectedRow());
+  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("通话记录处理成功！"));
+}
+
+void TJTongHuaJiLuGuanLi::deleteTicked() {
+  if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否删除当前选择通话记录"))) return;
+  auto& l = *list();
+  QTreeWidget* view = l.listView();
+  for (int row = view->topLevelItemCount() - 1; row >= 0; --row) {
+    if (!l.ticked(row)) continue;
+    // The row and its log row first; the file only after they are gone, and only inside the
+    // recordings folder, so a failed delete never leaves a row without its recording.
+    const QString recording = jx::members::recordingInside(l.cell(row, QStringLiteral("LD_LuYinDiZhi")), recordingsFolder);
+    jx::remote::TBatch batch(context().connection(), QStringLiteral("SQL"));
+    jx::remote::TParams p;
+    p.set("id", l.cell(row, QStringLiteral("LD_ID")).trimmed()).set("g", context().fields().GongSiID);
+    batch.execute(QStringLiteral("Delete from ") + kTable + QStringLiteral(" where LD_ID=:id and LD_GongSiID=:g"), p, 1);
+    const jx::kit::LogEntry log{kWindow, QStringLiteral("批量删除通话记录"), QStringLiteral("删除成功"),
+                                QStringLiteral("批量删除通话记录")};
+    if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("通话记录删除失败"), false)) return;
+    if (!recording.isEmpty()) {
+      if (player_->source() == QUrl::fromLocalFile(recording)) player_->setSource({});
+      QFile::remove(recording);
+    }
+    delete view->topLevelItem(row);
+  }
+  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("选择通话记录删除完成"));
+}
+
+void TJTongHuaJiLuGuanLi::showMemberOfCall() {
+  if (number_.isEmpty()) return;
+  jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("GOSQL"));
+  ds.CommandText = QStringLiteral(
+      "select top 1 KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_DianHua=:n OR KH_ShouJi=:n OR KH_ChuanZhen=:n");
+  ds.Params.set("n", number_);
+  if (!jx::kit::openOrReport(context(), ds, this)) return;
+  if (ds.IsEmpty()) {
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前客户不存在或没有登记"));
+    return;
+  }
+  if (showMember) showMember(ds.FieldByName(QStringLiteral("KH_BianHao")).AsString().trimmed());
+}
+
+void TJTongHuaJiLuGuanLi::callBack() {
+  if (number_.isEmpty()) {
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("请选择会员"));
+    return;
+  }
+  if (!jx::ui::question(this, QStringLiteral("您好"),
+                        QStringLiteral("是否确定拨打：《") + number_ + QStringLiteral("》电话\r提示：请摘机当前电话")))
+    return;
+  if (!jx::plugin::TelephonyChannel().requestDial(number_))
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("配置文件不全或不存在"));
+}
+
+QString TJTongHuaJiLuGuanLi::playable() const { return jx::members::recordingInside(path_, recordingsFolder); }
+
+void TJTongHuaJiLuGuanLi::SpeedButton4Click() {
+  const QString file = playable();
+  if (file.isEmpty()) {
+    jx::ui::warning(const_cast<TJTongHuaJiLuGuanLi*>(this), QStringLiteral("您好"), QStringLiteral("当前没有录音文件"));
+    return;
+  }
+  player_->setSource(QUrl::fromLocalFile(file));
+  player_->play();
+  SpeedButton5->setEnabled(true);
+  SpeedButton6->setEnabled(true);
+}
+
+void TJTongHuaJiLuGuanLi::SpeedButton5Click() {
+  if (!playable().isEmpty()) player_->pause();
+}
+
+void TJTongHuaJiLuGuanLi::SpeedButton6Click() {
+  if (playable().isEmpty()) return;
+  player_->stop();  // back to the start
+  SpeedButton5->setEnabled(false);
+  SpeedButton6->setEnabled(false);
+}

@@ -1,0 +1,147 @@
+// Call records: a recording is played or deleted only inside the recordings folder; the
+// window's kinds, colours, handling and deleting (rows, files and log rows together).
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "members/calls/TJTongHuaJiLuGuanLi.h"
+#include "members/calls/recording_path.h"
+#include "tests/shell/kit/kit_fixture.h"
+
+namespace {
+
+void touch(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("RIFF");
+}
+
+TEST(RecordingPath, OnlyExistingFilesInsideTheFolder) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("LuYin");
+  QDir().mkpath(folder + "/2026");
+  touch(folder + "/2026/a.wav");
+  touch(dir.filePath("secret.txt"));
+  QFile::link(dir.filePath("secret.txt"), folder + "/link.wav");
+  const QString inside = QFileInfo(folder + "/2026/a.wav").canonicalFilePath();
+  struct Case { QString stored; QString want; };
+  const Case cases[] = {
+      {folder + "/2026/a.wav", inside},
+      {"  " + folder + "/2026/a.wav  ", inside},        // trimmed as read from the row
+      {"2026/a.wav", inside},                            // relative: inside the folder
+      {folder + "/2026/../../secret.txt", ""},          // climbs out
+      {"../secret.txt", ""},
+      {dir.filePath("secret.txt"), ""},                  // absolute, outside
+      {folder + "/link.wav", ""},                        // a link that leads out
+      {folder + "/2026/missing.wav", ""},
+      {folder, ""},                                      // the folder itself is no recording
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    EXPECT_EQ(jx::members::recordingInside(c.stored, folder), c.want);
+  }
+  EXPECT_EQ(jx::members::recordingInside(inside, dir.filePath("NoSuchFolder")), "");
+}
+
+class CallRecordsTest : public jx::kit::testing::KitServerTest {
+ protected:
+  void SetUp() override {
+    KitServerTest::SetUp();
+    if (IsSkipped()) return;
+    folder_ = dir_.filePath("LuYin");
+    QDir().mkpath(folder_);
+    touch(folder_ + "/a.wav");
+    touch(dir_.filePath("outside.wav"));
+    ctx_.folder = dir_.path();
+    // type, number, importance, day, recording
+    call("拨出", "13800000001", "普通事务", "2026-12-13", folder_ + "/a.wav");
+    call("拨入", "13800000002", "私人事务", "2026-12-12", dir_.filePath("outside.wav"));
+    call("未接", "13800000003", "紧急事务", "2026-12-12", "");
+    call("拨入", "13800000004", "私人事务", "2026-12-12", "", "GS000009");
+  }
+  void call(const QString& type, const QString& number, const QString& level, const QString& day, const QString& rec,
+            const QString& company = "GS000002") {
+    exec("insert into DXPT_KehuLaiDianXiangXi_SJB(LD_GongSiID,LD_DianHuaLeiXing,LD_LaiDianHaoMa,LD_ShiJian,"
+         "LD_ZhongYaoDengJi,LD_YeWuShiXiang,LD_ZhaiYao,LD_LuYinDiZhi,LD_RiQi) values(:g,:t,:n,:s,:l,'咨询','摘要',:r,:d)",
+         {{"g", company}, {"t", type}, {"n", number}, {"s", day + " 10:00:00"}, {"l", level}, {"r", rec}, {"d", day}});
+  }
+  int rowOf(TJTongHuaJiLuGuanLi* w, const QString& number) {
+    for (int r = 0; r < w->list()->listView()->topLevelItemCount(); ++r)
+      if (w->list()->cell(r, "LD_LaiDianHaoMa") == number) return r;
+    return -1;
+  }
+  QTreeWidgetItem* leaf(TJTongHuaJiLuGuanLi* w, const QString& caption) {
+    return w->TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+  }
+  QTemporaryDir dir_;
+  QString folder_;
+};
+
+TEST_P(CallRecordsTest, KindsColoursAndTicks) {
+  auto* w = new TJTongHuaJiLuGuanLi(ctx_);
+  w->list()->ChuShiTimer();
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：共有 3 条通话记录信息，合计：1 页，每页 20 条。 ");
+  const int missed = rowOf(w, "13800000003");
+  EXPECT_EQ(w->list()->listView()->topLevelItem(missed)->background(3).color(), QColor(166, 202, 240));
+  w->setColour(2, QColor(1, 2, 3));  // a new colour paints at once
+  EXPECT_EQ(w->list()->listView()->topLevelItem(missed)->background(3).color(), QColor(1, 2, 3));
+  EXPECT_EQ(w->list()->cell(rowOf(w, "13800000001"), 11), "√");  // 录音
+  EXPECT_EQ(w->list()->cell(missed, 11), "");
+
+  w->TreeView1Change(leaf(w, "私人事务"));
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：当前共有 1 条私人事务电话记录，合计：1 页，每页20 条。 ");
+  w->TreeView1Change(leaf(w, "今日电话"));  // the fake clock's today: 2026-12-13
+  EXPECT_EQ(w->list()->state().rowCount, 1);
+  w->TreeView1Change(leaf(w, "未接电话"));
+  EXPECT_EQ(w->list()->state().rowCount, 1);
+
+  w->query()->DateTimePicker1->setDate(QDate(2026, 11, 12));
+  w->query()->DateTimePicker2->setDate(QDate(2026, 12, 12));
+  w->query()->Button1->click();  // 30 days: accepted
+  EXPECT_EQ(w->list()->state().rowCount, 2);
+  w->query()->DateTimePicker1->setDate(QDate(2026, 11, 11));
+  w->query()->Button1->click();
+  EXPECT_EQ(ui_->lastText(), "查询日期最多为30天");
+  delete w;
+}
+
+TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {
+  auto* w = new TJTongHuaJiLuGuanLi(ctx_);
+  w->list()->ChuShiTimer();
+  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000003")));
+  EXPECT_FALSE(w->SpeedButton4->isVisibleTo(w));  // no recording: no player
+  w->Memo2->setPlainText("  已回电  ");
+  w->SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "通话记录处理成功！");
+  EXPECT_EQ(rows("select LD_ChuLiShuoMing,LD_ChuLiFangShi from DXPT_KehuLaiDianXiangXi_SJB where LD_LaiDianHaoMa='13800000003'"),
+            QStringList{"已回电|完成处理"});
+  EXPECT_EQ(rowOf(w, "13800000003"), -1);  // gone from the page, still in the table
+
+  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000002")));
+  w->SpeedButton4->click();  // its path lies outside the folder
+  EXPECT_EQ(ui_->lastText(), "当前没有录音文件");
+
+  for (int r = 0; r < w->list()->listView()->topLevelItemCount(); ++r) w->list()->setTicked(r, true);
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "选择通话记录删除完成");
+  EXPECT_FALSE(QFile::exists(folder_ + "/a.wav"));             // inside the folder: deleted with its row
+  EXPECT_TRUE(QFile::exists(dir_.filePath("outside.wav")));    // outside: never touched
+  EXPECT_EQ(scalar("select count(LD_ID) from DXPT_KehuLaiDianXiangXi_SJB where LD_GongSiID='GS000002'"), "1");
+  EXPECT_EQ(scalar("select count(LD_ID) from DXPT_KehuLaiDianXiangXi_SJB"), "2");
+  EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang='批量删除通话记录'"), "2");
+  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 0);
+  delete w;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CallRecordsTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

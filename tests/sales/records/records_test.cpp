@@ -1,0 +1,129 @@
+// The journal and the consumption records: own company only, the quick query taken literally,
+// the condition query's filters and inclusive dates, the member query, and the records of a
+// deleted member still counted and shown.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "sales/records/TJGongsiLiuShuiGuanLi.h"
+#include "sales/records/TJXiaoFeiJiLuGuanLi.h"
+#include "sales/records/records_panel.h"
+#include "tests/shell/kit/kit_fixture.h"
+
+namespace {
+
+class RecordsTest : public jx::kit::testing::KitServerTest {
+ protected:
+  void SetUp() override {
+    KitServerTest::SetUp();
+    if (IsSkipped()) return;
+    ctx_.jx.Xing_shu = 2;
+    // number, method, operator, day, company
+    journal("XS20240201100000", "现金结算", "CZ002", "2024-02-01");
+    journal("XS20240202100000", "支付宝结算", "CZ002", "2024-02-02");
+    journal("XS20240203100000", "支付宝结算x", "CZ003", "2024-02-03");
+    journal("XS2024_10%", "微信结算", "CZ003", "2024-02-04");
+    journal("XS20240205100000", "现金结算", "CZ002", "2024-02-05");
+    journal("XS20240202999999", "支付宝结算", "CZ002", "2024-02-02", "GS000009");
+  }
+  void journal(const QString& number, const QString& method, const QString& op, const QString& day,
+               const QString& company = "GS000002") {
+    exec("insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_YuanGongID,LS_DanHao,LS_LeiBie,LS_MingCheng,"
+         "LS_JSMingCheng,LS_ShouRuJinE,LS_ZhiChuJine,LS_JSFangShi,LS_ShiJian,LS_RiQi) "
+         "values(:g,:o,:d,'收入','张三','商品消费','12.5','0',:f,:t,:r)",
+         {{"g", company}, {"o", op}, {"d", number}, {"f", method}, {"t", day + " 10:00:00"}, {"r", day}});
+  }
+  void record(const QString& number, const QString& kind, const QString& member, const QString& day,
+              const QString& company = "GS000002") {
+    exec("insert into KHZL_KeHuXiaoFeiJiLu_SJB(XF_GongSiID,XF_CaoZuoYuanID,XF_KeHuID,XF_DanHao,XF_LeiXing,XF_FangShi,"
+         "XF_YingFuJinE,XF_ShiFuJinE,XF_JiFen,XF_ShiJian,XF_RiQi) values(:g,'CZ002',:k,:d,:t,'现金结算','10','9.5','9',:s,:r)",
+         {{"g", company}, {"k", member}, {"d", number}, {"t", kind}, {"s", day + " 09:00:00"}, {"r", day}});
+  }
+  QStringList column(jx::kit::ListWindow* w, const QString& source) {
+    QStringList out;
+    for (int r = 0; r < w->list()->listView()->topLevelItemCount(); ++r) out << w->list()->cell(r, source);
+    return out;
+  }
+};
+
+TEST_P(RecordsTest, JournalQueriesStayInTheOwnCompany) {
+  auto* w = new TJGongsiLiuShuiGuanLi(ctx_);
+  w->list()->ChuShiTimer();
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：当前共有 5 条流水记录，合计：3 页，每页2 条。 ");
+  EXPECT_EQ(column(w, "LS_DanHao"), QStringList({"XS20240205100000", "XS2024_10%"}));
+  EXPECT_EQ(w->list()->cell(0, "LS_ShouRuJinE"), "12.50");
+
+  auto* p = w->panel();
+  p->Edit1->setText("_10%");  // literal: matches one row, not every row with "10"
+  p->SpeedButton13->click();
+  EXPECT_EQ(w->list()->state().rowCount, 1);
+  p->Edit1->clear();
+  p->SpeedButton13->click();
+  EXPECT_EQ(ui_->lastText(), "请输入查询信息");
+
+  struct Case { QString op, method, from, to; int rows; };
+  const Case cases[] = {
+      {"", "", "2024-02-01", "2024-02-29", 5},
+      {"", "支付宝结算", "2024-02-01", "2024-02-29", 1},  // exactly that text
+      {"CZ002", "", "2024-02-02", "2024-02-05", 2},      // both bounds inclusive
+      {"", "", "2024-02-05", "2024-02-01", 0},           // reversed: nothing, no refusal
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.op + c.method + c.from).toStdString());
+    p->operatorId = c.op;
+    p->ComboBox1->setCurrentText(c.method);
+    p->CalendarPicker1->setDate(QDate::fromString(c.from, "yyyy-MM-dd"));
+    p->CalendarPicker2->setDate(QDate::fromString(c.to, "yyyy-MM-dd"));
+    p->SpeedButton2->click();
+    EXPECT_EQ(w->list()->state().rowCount, c.rows);
+    EXPECT_EQ(w->list()->state().current, 1);
+  }
+  p->chooseOperator = [] { return std::pair<QString, QString>{"CZ003", "李四"}; };
+  p->SpeedButton1->click();
+  EXPECT_EQ(p->Edit2->text(), "李四");
+  p->SpeedButton3->click();
+  EXPECT_TRUE(p->operatorId.isEmpty());
+  EXPECT_TRUE(p->Edit2->text().isEmpty());
+  EXPECT_TRUE(p->ComboBox1->currentText().isEmpty());
+  delete w;
+}
+
+TEST_P(RecordsTest, RecordsJoinNamesKeepDeletedMembersAndQueryByMember) {
+  exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_GongSiID) values('HY0001','王五','GS000002')");
+  exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values('GS000002','CZ002','收银员')");
+  record("KS1", QStringLiteral("快速消费"), "HY0001", "2024-02-01");
+  record("CZ1", QStringLiteral("会员充值"), "HY0001", "2024-03-01");
+  record("KS2", QStringLiteral("快速消费"), "HY0404", "2024-02-02");  // member since deleted
+  record("TH1", QStringLiteral("商品退货"), "HY0001", "2024-02-03");
+  record("KS9", QStringLiteral("快速消费"), "HY0001", "2024-02-01", "GS000009");
+  ctx_.jx.Xing_shu = 20;
+  auto* w = new TJXiaoFeiJiLuGuanLi(ctx_);
+  w->list()->ChuShiTimer();
+  EXPECT_EQ(w->list()->state().rowCount, 4);
+  EXPECT_EQ(column(w, "XF_DanHao"), QStringList({"TH1", "KS2", "CZ1", "KS1"}));  // the count and the page agree
+  EXPECT_EQ(column(w, "KH_MingCheng"), QStringList({"王五", "", "王五", "王五"}));
+  EXPECT_EQ(w->list()->cell(0, "CZY_XingMing"), "收银员");
+
+  auto* p = w->panel();
+  p->ComboBox1->setCurrentText(QStringLiteral("快速消费"));
+  p->CalendarPicker1->setDate(QDate(2024, 2, 1));
+  p->CalendarPicker2->setDate(QDate(2024, 2, 29));
+  p->SpeedButton2->click();
+  EXPECT_EQ(column(w, "XF_DanHao"), QStringList({"KS2", "KS1"}));
+
+  p->chooseMember = [] { return std::pair<QString, QString>{"HY0001", "王五"}; };
+  p->SpeedButton7->click();  // every date and type of the member
+  EXPECT_EQ(column(w, "XF_DanHao"), QStringList({"TH1", "CZ1", "KS1"}));
+  p->chooseMember = [] { return std::pair<QString, QString>{"HY0404", ""}; };
+  p->SpeedButton7->click();  // no such member: nothing changes
+  EXPECT_EQ(w->list()->state().rowCount, 3);
+  delete w;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordsTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
