@@ -5,7 +5,9 @@
 #include "stock/TJShangJiaLeiBieGuanli.h"
 #include "stock/products/TJChanPinXiangXiXinXi.h"
 #include "stock/products/TJChanPinXinXiGuanLi.h"
+#include "stock/stock_in/TJChanPinRuKuGuanLi.h"
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
+#include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
 
 void registerStockWindows() {
   using jx::kit::ClientContext;
@@ -14,4 +16,6 @@ void registerStockWindows() {
   jx::shell::registerWindow(QStringLiteral("产品信息添加"), [](ClientContext& c) { return new TJChanPinXiangXiXinXi(c); });
   jx::shell::registerWindow(QStringLiteral("产品信息管理"), [](ClientContext& c) { return new TJChanPinXinXiGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("公司库存管理"), [](ClientContext& c) { return new TJGongSiKuCunGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("产品入库管理"), [](ClientContext& c) { return new TJChanPinRuKuGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("商家资料管理"), [](ClientContext& c) { return new TJShangJiaZiLiaoGuanLi(c); });
 }

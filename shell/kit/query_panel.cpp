@@ -1,6 +1,8 @@
 // See query_panel.h.
 #include "shell/kit/query_panel.h"
 
+#include <algorithm>
+
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
@@ -155,7 +157,8 @@ bool QueryPanel::exact() const { return RadioButton1 && RadioButton1->isChecked(
 void QueryPanel::RadioButtonClick() {
   ComboBox1->clear();
   for (const TextChoice& c : exact() ? setup_.exact : setup_.fuzzy) ComboBox1->addItem(c.caption);
-  ComboBox1->setCurrentIndex(0);
+  const int last = ComboBox1->count() - 1;
+  ComboBox1->setCurrentIndex(exact() || last < 0 ? 0 : std::min(std::max(setup_.fuzzyDefault, 0), last));
 }
 
 void QueryPanel::submit(const QueryOutcome& q, QWidget* focus) {

@@ -37,6 +37,7 @@ struct QueryPanelSetup {
   int maxRangeDays = 0;             // a longer range is refused ("查询日期最多为N天"); 0: any
   std::vector<TextChoice> fuzzy;    // LIKE '%text%', the text taken literally
   std::vector<TextChoice> exact;    // equal to the text; with items, "精确查询" and "模糊查询"
+  int fuzzyDefault = 0;             // the fuzzy item selected when the fuzzy choices are shown
   QString emptyText = QStringLiteral("请输入查询信息");  // nothing typed
   bool emptyListsAll = false;       // nothing typed is no refusal: the text query lists every row
   QString refusedCharacters;        // typed text holding one is refused ("输入有非法字符")

@@ -60,6 +60,11 @@ LossyRelay::~LossyRelay() {
 }
 
 bool LossyRelay::takeDrop() {
+  if (toDrop_.load() > 0) {
+    int pass = toPass_.load();
+    while (pass > 0 && !toPass_.compare_exchange_weak(pass, pass - 1)) {}
+    if (pass > 0) return false;
+  }
   int n = toDrop_.load();
   while (n > 0 && !toDrop_.compare_exchange_weak(n, n - 1)) {}
   return n > 0;

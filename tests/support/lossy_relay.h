@@ -22,6 +22,8 @@ class LossyRelay {
 
   int port() const { return port_; }
   void dropAnswers(int count) { toDrop_ += count; }
+  // The next `count` answers still arrive before the drops start (a read before a write).
+  void passAnswers(int count) { toPass_ += count; }
   int dropped() const { return dropped_; }
 
  private:
@@ -33,6 +35,7 @@ class LossyRelay {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<int> toDrop_{0};
+  std::atomic<int> toPass_{0};
   std::atomic<int> dropped_{0};
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;

@@ -1,0 +1,278 @@
+// The stock-in window: its controls, the discount pass and the posting with its print; the
+// rules are in stock_in_rules.cpp, the page and grid are the stock documents' shared pieces.
+#include "stock/stock_in/TJChanPinRuKuGuanLi.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "platform/remote/connection.h"
+#include "platform/remote/request_id.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/deferred.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/paged_list.h"
+#include "shell/kit/print_staging.h"
+#include "stock/public/product_page.h"
+#include "stock/public/supplier_chooser.h"
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+const QString kCaption = QStringLiteral("产品入库管理");
+
+QLineEdit* numberBox(const QString& text, QWidget* parent) {
+  auto* box = new QLineEdit(text, parent);
+  // digits and "." only (backspace and editing keys are the box's own)
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), box));
+  return box;
+}
+
+// Two postings are the same document when all but the attempt's time agree.
+bool sameDocument(jx::stock::StockPosting a, const jx::stock::StockPosting& b) {
+  const auto key = [](const jx::stock::StockPosting& p) {
+    const auto& h = p.header;
+    QStringList k{p.company, h.GongSiID, h.DanHao, h.YeWuID, h.CaoZuoYuanID, h.ZhiFuFangShi, h.ZhaiYao, h.YouHuiLu,
+                  h.YouHuiJinE, h.FeiYong, h.ShuiShou, h.HeJiShuLiAng, h.HeJiJinE, h.YouHuiHouJinE, h.ShiShouJinE, h.RiQi};
+    for (const auto& l : p.lines) k << l.code << l.quantity << l.price << l.amount << l.remark;
+    return k;
+  };
+  return key(a) == key(b);
+}
+
+}  // namespace
+
+TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName(QStringLiteral("TJChanPinRuKuGuanLi"));
+  // Data: the product page of the stock-in and the document's grid
+  page = new jx::stock::ProductPage(
+      jx::stock::productPageSetup(jx::stock::ProductPageMember::StockIn, [&ctx] { return ctx.fields().GongSiID; }), ctx, this, this);
+  Grid = new jx::kit::LineGrid(
+      {QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
+                   QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"),
+                   QStringLiteral("类型")}},
+      this);
+
+  // Widgets
+  Label2 = new QLabel(this);
+  CalendarPicker1 = new QDateEdit(this);
+  CalendarPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  CalendarPicker1->setCalendarPopup(true);
+  Edit1 = new QLineEdit(this);
+  Edit1->setReadOnly(true);
+  SpeedButton3 = new QToolButton(this);
+  SpeedButton3->setText(QStringLiteral("…"));
+  Edit2 = numberBox(QStringLiteral("0"), this);
+  Edit3 = numberBox(QStringLiteral("0"), this);
+  Edit4 = numberBox(QStringLiteral("0"), this);
+  Edit5 = numberBox(QStringLiteral("0"), this);
+  Label10 = new QLabel(QStringLiteral("0"), this);
+  Label12 = new QLabel(QStringLiteral("0.00"), this);
+  Label19 = new QLabel(QStringLiteral("0.00"), this);
+  Edit7 = numberBox(QString(), this);
+  auto* payment = new QGroupBox(QStringLiteral("付款方式"), this);
+  RadioButton5 = new QRadioButton(QStringLiteral("现金"), payment);
+  RadioButton4 = new QRadioButton(QStringLiteral("银联"), payment);
+  RadioButton3 = new QRadioButton(QStringLiteral("欠款"), payment);
+  RadioButton5->setChecked(true);
+  auto* summary = new QGroupBox(QStringLiteral("摘要"), this);
+  Memo1 = new QPlainTextEdit(summary);
+  Memo1->setFixedHeight(48);
+  SpeedButton1 = new QToolButton(this);
+  SpeedButton1->setText(QStringLiteral("入库"));
+  SpeedButton2 = new QToolButton(this);
+  SpeedButton2->setText(QStringLiteral("退出"));
+  auto* exitItem = new QAction(QStringLiteral("退出"), Grid);
+  Grid->addAction(exitItem);
+
+  // Connections
+  page->list()->ChuShi()->setAction([this] { startDocument(); });
+  connect(page, &jx::stock::ProductPage::productPicked, this,
+          [this](const jx::kit::GridProduct& p) { Grid->TianJiaChanPin(p); });
+  connect(Grid, &jx::kit::LineGrid::totalsChanged, this, &TJChanPinRuKuGuanLi::totalsChanged);
+  for (QLineEdit* box : {Edit2, Edit3, Edit4, Edit5})
+    connect(box, &QLineEdit::textEdited, this, [this, box] { JiSuanYouHui(box); });
+  connect(SpeedButton1, &QToolButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton2Click);
+  connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton3Click);
+  connect(exitItem, &QAction::triggered, this, &TJChanPinRuKuGuanLi::SpeedButton2Click);
+
+  // Layout
+  auto* pay = new QHBoxLayout(payment);
+  for (auto* r : {RadioButton5, RadioButton4, RadioButton3}) pay->addWidget(r);
+  (new QVBoxLayout(summary))->addWidget(Memo1);
+  auto* head = new QGridLayout;
+  auto add = [&](int r, int c, const QString& label, QWidget* w) {
+    head->addWidget(new QLabel(label, this), r, c);
+    head->addWidget(w, r, c + 1);
+  };
+  add(0, 0, QStringLiteral("单号："), Label2);
+  add(0, 2, QStringLiteral("入库时间"), CalendarPicker1);
+  auto* supplier = new QHBoxLayout;
+  supplier->addWidget(Edit1, 1);
+  supplier->addWidget(SpeedButton3);
+  head->addWidget(new QLabel(QStringLiteral("供应商"), this), 0, 4);
+  head->addLayout(supplier, 0, 5);
+  add(1, 0, QStringLiteral("优惠率"), Edit2);
+  add(1, 2, QStringLiteral("优惠金额"), Edit3);
+  add(1, 4, QStringLiteral("相关费用"), Edit4);
+  add(2, 0, QStringLiteral("税收"), Edit5);
+  add(2, 2, QStringLiteral("实付金额"), Edit7);
+  head->addWidget(payment, 2, 4, 1, 2);
+  auto* totals = new QHBoxLayout;
+  for (auto [label, value] : {std::pair{"合计数量：", Label10}, std::pair{"合计金额：", Label12}, std::pair{"优惠后金额：", Label19}}) {
+    totals->addWidget(new QLabel(QString::fromUtf8(label), this));
+    totals->addWidget(value);
+    totals->addSpacing(16);
+  }
+  totals->addStretch(1);
+  totals->addWidget(SpeedButton1);
+  totals->addWidget(SpeedButton2);
+  auto* document = new QWidget(this);
+  auto* right = new QVBoxLayout(document);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->addLayout(head);
+  right->addWidget(Grid, 1);
+  right->addLayout(totals);
+  right->addWidget(summary);
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(page);
+  split->addWidget(document);
+  split->setStretchFactor(1, 1);
+  (new QVBoxLayout(this))->addWidget(split);
+
+  // Title
+  setWindowTitle(kCaption);
+}
+
+void TJChanPinRuKuGuanLi::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  CalendarPicker1->setDate(ctx_.ui().now().date());
+  page->Edit8->setFocus();
+}
+
+void TJChanPinRuKuGuanLi::startDocument() {
+  Label2->setText(QStringLiteral("RK") + ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss")));
+  page->ChuShiTimer();
+}
+
+void TJChanPinRuKuGuanLi::totalsChanged(const jx::kit::GridTotals& totals) {
+  Label10->setText(totals.quantity);
+  Label12->setText(totals.amount);
+  // The posting's own pass leaves a discount the operator applied to the same total.
+  const bool keep = keepPaid_ && totals.amount == totalAmount_;
+  totalAmount_ = totals.amount;
+  if (keep) return;
+  Edit7->setText(totals.amount);
+  Label19->setText(totals.amount);
+}
+
+void TJChanPinRuKuGuanLi::JiSuanYouHui(QLineEdit* changed) {
+  if (changed->text().isEmpty()) {
+    const QString warning = changed == Edit2   ? QStringLiteral("优惠率不能为空")
+                            : changed == Edit3 ? QStringLiteral("优惠金额不能为空")
+                            : changed == Edit4 ? QStringLiteral("相关费用不能为空")
+                                               : QStringLiteral("税收不能为空");
+    jx::ui::warning(this, kHello, warning);
+    return;
+  }
+  const auto out = jx::stock::computeDiscount({Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(), totalAmount_});
+  if (!out) return;
+  if (out->amount) Edit3->setText(*out->amount);
+  Edit7->setText(out->paid);
+  Label19->setText(out->paid);
+}
+
+void TJChanPinRuKuGuanLi::SpeedButton3Click() {
+  if (!jx::stock::chooseSupplier(ctx_, this)) return;  // "放弃": the earlier supplier stays
+  supplierCode_ = ctx_.fields().ShuJuID;
+  Edit1->setText(ctx_.fields().LinShi);
+}
+
+jx::stock::StockInDocument TJChanPinRuKuGuanLi::document() const {
+  jx::stock::StockInDocument d;
+  d.company = ctx_.fields().GongSiID;
+  d.operatorId = ctx_.fields().CaoZuoYuanID;
+  d.number = Label2->text();
+  d.supplierCode = supplierCode_;
+  d.supplierName = Edit1->text();
+  d.date = CalendarPicker1->date();
+  d.rate = Edit2->text();
+  d.discount = Edit3->text();
+  d.fees = Edit4->text();
+  d.tax = Edit5->text();
+  d.summary = Memo1->toPlainText();
+  d.totalQuantity = Label10->text();
+  d.totalAmount = Label12->text();
+  d.afterDiscount = Label19->text();
+  d.paid = Edit7->text();
+  d.payment = RadioButton4->isChecked()   ? jx::stock::Payment::Card
+              : RadioButton3->isChecked() ? jx::stock::Payment::Debt
+                                          : jx::stock::Payment::Cash;
+  d.grid = &Grid->model();
+  return d;
+}
+
+void TJChanPinRuKuGuanLi::SpeedButton1Click() {
+  keepPaid_ = true;
+  Grid->JiSuanHeJi();
+  keepPaid_ = false;
+  const auto doc = document();
+  if (const QString refusal = jx::stock::stockInRefusal(doc); !refusal.isEmpty()) {
+    if (refusal == QStringLiteral("请输入产品数量或金额")) jx::ui::information(this, kHello, refusal);
+    else jx::ui::error(this, kHello, refusal);
+    return;
+  }
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否入库当前产品"))) return;
+
+  auto posting = jx::stock::stockInPosting(doc, ctx_.ui().now());
+  if (pending_ && sameDocument(*pending_, posting)) {
+    posting.now = pending_->now;
+    posting.header.ShiJian = pending_->header.ShiJian;
+    posting.today = pending_->today;
+    posting.requestId = pending_->requestId;
+  } else {
+    posting.requestId = jx::remote::newRequestId();  // this attempt, kept for a retry
+  }
+  jx::stock::PostingOutcome out;
+  try {
+    ctx_.goData();
+    out = jx::stock::postStock(ctx_.connection(), posting);
+  } catch (const jx::remote::RemoteError& e) {
+    // The answer may have been lost after the server posted: the same document pressed again
+    // goes with the same attempt id and is posted at most once.
+    pending_ = posting;
+    ctx_.dataFailed();
+    jx::ui::error(this, kHello, QString::fromUtf8(e.what()));
+    return;
+  }
+  if (out.kind != jx::stock::PostingOutcome::Kind::Posted && out.kind != jx::stock::PostingOutcome::Kind::AlreadyPosted) {
+    jx::ui::error(this, kHello, out.message);
+    return;
+  }
+  pending_.reset();
+  jx::print::DaYinDanJu(ctx_, jx::stock::stockInPrint(doc), this);
+  // A new document; supplier, date, discount, fees, tax, payment and summary stay.
+  Grid->clearWithoutAsking();
+  Grid->JiSuanHeJi();
+  page->list()->ChuShi()->start();
+}
+
+void TJChanPinRuKuGuanLi::SpeedButton2Click() {
+  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前入库单"))) close();
+}

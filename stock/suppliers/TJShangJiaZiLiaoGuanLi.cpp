@@ -1,0 +1,256 @@
+// The supplier list: its description for the kit's list window and its own actions.
+#include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
+
+#include <QMenu>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "platform/plugin/prompts.h"
+#include "platform/plugin/telephony_channel.h"
+#include "platform/remote/batch.h"
+#include "platform/ui/services.h"
+#include "shell/kit/contact_links.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/list_actions.h"
+#include "shell/kit/paged_list.h"
+#include "shell/kit/tree_view.h"
+#include "stock/public/category_trees.h"
+#include "stock/suppliers/TJShangJiaXiangXiXinXi.h"
+
+namespace {
+
+const QString kWindow = QStringLiteral("商家资料管理");
+const QString kHello = QStringLiteral("您好");
+const QString kHeadCompany = QStringLiteral("GS000001");
+const QString kTable = QStringLiteral("SJZL_ShangJiaJiBenXianXi_SJB");
+const QString kNumber = QStringLiteral("SJ_BianHao");
+
+enum LinkKind { kQQ, kWeb, kMail };
+
+// The pattern search's items in the order shown; the exact search compares all nine columns.
+const std::pair<const char*, const char*> kFuzzy[] = {
+    {"按商家编号查询", "SJ_BianHao"}, {"按商家名称查询", "SJ_MingCheng"}, {"按商家电话查询", "SJ_DianHua"},
+    {"按商家手机查询", "SJ_ShouJi"},  {"按商家QQ查询", "SJ_QQ"},          {"按商家网址查询", "SJ_WangZhi"},
+    {"按法人代表查询", "SJ_FaRen"}};
+const char* const kExact[] = {"SJ_BianHao", "SJ_MingCheng", "SJ_DianHua", "SJ_ShouJi", "SJ_ChuanZhen",
+                              "SJ_QQ",      "SJ_Email",     "SJ_WangZhi", "SJ_FaRen"};
+
+jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
+  using jx::lists::ColumnFormat;
+  return {
+      .windowName = kWindow,
+      .countTable = kTable,
+      .key = QStringLiteral("SJ_ID"),
+      .columns = {{"SJ_ID", QStringLiteral("ID"), 0, ColumnFormat::Text, true},
+                  {kNumber, QStringLiteral("编号"), 78},
+                  {"SJ_MingCheng", QStringLiteral("名称"), 158},
+                  {"SJ_DianHua", QStringLiteral("电话"), 78},
+                  {"SJ_ShouJi", QStringLiteral("手机"), 88},
+                  {"SJ_ChuanZhen", QStringLiteral("传真"), 88},
+                  {"SJ_QQ", QStringLiteral("QQ"), 88},
+                  {"SJ_WangZhi", QStringLiteral("网址"), 128},
+                  {"SJ_Email", QStringLiteral("电子信箱"), 128},
+                  {"SJ_DiZhi", QStringLiteral("商家地址"), 158},
+                  {"SJ_ZuiJinLianXiShiJian", QStringLiteral("最近联系时间"), 118},
+                  {"SJ_ShuoMing", QStringLiteral("说明"), 158, ColumnFormat::Text, false, true},
+                  {"SJ_RiQi", QStringLiteral("创建日期"), 78}},
+      .scope = [&ctx] { return jx::lists::Condition{"SJ_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
+      .startStatus = QStringLiteral("系统提示：共有 {n} 条商家信息，合计：{m} 页，每页{k} 条。 "),
+      .printTitle = QStringLiteral("商家资料详细表"),
+      .printQuestion = QStringLiteral("是否打印当前选择商家信息"),
+      .printTemplate = QStringLiteral("商家资料信息"),
+  };
+}
+
+jx::plugin::Prompts prompts(QWidget* parent) {
+  jx::plugin::Prompts p;
+  p.warning = [parent](const QString& t, const QString& x) { jx::ui::warning(parent, t, x); };
+  p.information = [parent](const QString& t, const QString& x) { jx::ui::information(parent, t, x); };
+  p.question = [parent](const QString& t, const QString& x) { return jx::ui::question(parent, t, x); };
+  return p;
+}
+
+}  // namespace
+
+namespace jx::stock {
+
+jx::kit::QueryPanelSetup supplierQueryPanel() {
+  jx::kit::QueryPanelSetup s{
+      .tabCaption = QStringLiteral("商家查询"),
+      .dateColumn = "SJ_RiQi",
+      .maxRangeDays = 30,
+      .emptyText = QStringLiteral("请输入要查询的信息"),
+      .refusedCharacters = QStringLiteral("=,+-?/"),
+      .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "),
+      .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "),
+      .exactStatus = QStringLiteral("系统提示：系统共查询到 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "),
+      .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "),
+  };
+  for (const auto& [caption, column] : kFuzzy) s.fuzzy.push_back({QString::fromUtf8(caption), {QString::fromLatin1(column)}});
+  s.fuzzyDefault = 3;  // "按商家手机查询"
+  QStringList all;
+  for (const char* column : kExact) all << QString::fromLatin1(column);
+  s.exact = {{QStringLiteral("全精确方式查询"), all}};
+  return s;
+}
+
+jx::lists::ListQuery supplierCategoryQuery(const QString& company, const QString& category) {
+  jx::lists::Condition c{QStringLiteral("SJ_LeiBieID=:c"), {{QStringLiteral("c"), category.trimmed()}}};
+  if (company.trimmed() != kHeadCompany) c.andAlso(QStringLiteral("SJ_GongSiID=:g"), {{QStringLiteral("g"), company.trimmed()}});
+  jx::lists::ListQuery q{c, jx::lists::statusFrom(QStringLiteral("系统提示：当前类别共查询到 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "))};
+  q.keepPage = true;
+  q.scoped = false;
+  return q;
+}
+
+void addSupplierDeleteSteps(jx::remote::TBatch& batch, const QString& number) {
+  jx::remote::TParams p;
+  p.set(QStringLiteral("n"), number.trimmed());
+  // Table and column names are constants; only the number is a value.
+  for (const char* sql : {"Delete from GG_GongGongZiDingXinXi_SJB where ZD_LeiBieID=:n",
+                          "Delete from GG_GongGongTuPian_SJB where TP_LeiBieID=:n",
+                          "Delete from SJZL_ShangJiaXiangGuanlianXiRen_SJB where I_ShangJiaID=:n",
+                          "Delete from SJZL_ShangJiYeWuDuiZhangXiangXi_SJB where DZ_ShangJiaID=:n",
+                          "Delete from SJZL_ShangJiaCaiWuDuiZhangXiangXi_SJB where I_ShangJiaID=:n",
+                          "Delete from SJZL_ShangJiaJiBenXianXi_SJB where SJ_BianHao=:n"})
+    batch.execute(QString::fromUtf8(sql), p);
+}
+
+}  // namespace jx::stock
+
+TJShangJiaZiLiaoGuanLi::TJShangJiaZiLiaoGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, {listSetup(ctx), jx::stock::supplierQueryPanel(), {}, {}}, parent) {
+  setObjectName(QStringLiteral("TJShangJiaZiLiaoGuanLi"));
+  openSupplierDialog = openSupplierDetails;
+  auto& l = *list();
+  // Widgets
+  TreeView1 = new jx::kit::IdTreeView;
+  query()->PageControl1->addTab(TreeView1, QStringLiteral("商家类别"));
+  LianXi = new QMenu(this);
+  auto item = [this](const char* text, void (TJShangJiaZiLiaoGuanLi::*run)()) {
+    connect(LianXi->addAction(QString::fromUtf8(text)), &QAction::triggered, this, run);
+  };
+  item("拨打商家电话", &TJShangJiaZiLiaoGuanLi::N36Click);
+  item("拨打商家传真", &TJShangJiaZiLiaoGuanLi::N18Click);
+  item("拨打商家手机", &TJShangJiaZiLiaoGuanLi::N19Click);
+  item("联系商家QQ", &TJShangJiaZiLiaoGuanLi::N30Click);
+  item("发送电子信箱", &TJShangJiaZiLiaoGuanLi::N37Click);
+  item("访问商家网站", &TJShangJiaZiLiaoGuanLi::N16Click);
+
+  // Commands
+  auto own = [this](const char* text, const char* menu, bool row, void (TJShangJiaZiLiaoGuanLi::*run)(), bool dbl = false) {
+    return jx::kit::ListAction{QString::fromUtf8(text), QString::fromUtf8(menu), QString::fromUtf8(text), row,
+                               [this, run] { (this->*run)(); }, dbl};
+  };
+  setActions({
+      jx::kit::refreshAction(l, QStringLiteral("更新")),
+      own("添加", "商家资料添加", false, &TJShangJiaZiLiaoGuanLi::TianJiaClick),
+      own("修改", "客户资料修改", true, &TJShangJiaZiLiaoGuanLi::XiuGaiClick),
+      own("删除", "客户资料删除", true, &TJShangJiaZiLiaoGuanLi::ShanChuClick),
+      own("详细", "客户资料详细", true, &TJShangJiaZiLiaoGuanLi::XiangXiClick, true),
+      own("联系", "", true, &TJShangJiaZiLiaoGuanLi::N19Click),
+      own("短信", "发送商家短信", true, &TJShangJiaZiLiaoGuanLi::DuanXinClick),
+      jx::kit::exportAction(l, this, QStringLiteral("导出商家信息")),
+      jx::kit::printAction(l, this, QStringLiteral("打印选择信息")),
+      jx::kit::exitAction(this, QStringLiteral("退出")),
+  });
+  // The row menu also carries the contact items, each after the permission (联系).
+  if (QMenu* popup = actions()->popup()) {
+    for (QAction* contact : LianXi->actions()) {
+      QAction* entry = popup->addAction(contact->text());
+      l.addRowAction(entry);
+      connect(entry, &QAction::triggered, this, [this, contact] {
+        if (context().functionGranted(kWindow, QStringLiteral("联系"))) contact->trigger();
+      });
+    }
+  }
+
+  // Connections: the start and "更新" load the tree (every company's categories) before the list.
+  l.ChuShi()->setAction([this] {
+    loadTree();
+    list()->ChuShiTimer();
+  });
+  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TJShangJiaZiLiaoGuanLi::TreeView1Change);
+}
+
+void TJShangJiaZiLiaoGuanLi::loadTree() {
+  const QSignalBlocker quiet(TreeView1);
+  TreeView1->JiaZaiShu(context(), jx::stock::supplierCategoryTree(false));
+}
+
+void TJShangJiaZiLiaoGuanLi::TreeView1Change() {
+  const auto items = TreeView1->selectedItems();
+  if (items.isEmpty()) return;
+  context().goData();
+  if (!list()->run(jx::stock::supplierCategoryQuery(context().fields().GongSiID, items.first()->text(0)))) {
+    jx::ui::warning(this, kHello, QStringLiteral("查询失败"));
+    context().goData();
+  }
+}
+
+void TJShangJiaZiLiaoGuanLi::TianJiaClick() {
+  openSupplierDialog(context(), this, QStringLiteral("1"), QString());
+  list()->GengXin();
+}
+
+void TJShangJiaZiLiaoGuanLi::XiuGaiClick() {
+  openSupplierDialog(context(), this, QStringLiteral("2"), selected(kNumber));
+  list()->GengXin();
+}
+
+void TJShangJiaZiLiaoGuanLi::XiangXiClick() {
+  openSupplierDialog(context(), this, QStringLiteral("0"), selected(kNumber));
+  list()->GengXin();
+}
+
+void TJShangJiaZiLiaoGuanLi::ShanChuClick() {
+  const int row = list()->selectedRow();
+  if (row < 0) return;
+  const QString number = selected(kNumber);
+  if (!jx::ui::question(this, kHello,
+                        QStringLiteral("是否确定删除编号：《") + number + QStringLiteral("》《") + selected("SJ_MingCheng") +
+                            QStringLiteral("》商家信息") + "\r" + QStringLiteral("注意：系统将会自动删除当前商家全部信息")))
+    return;
+  jx::remote::TBatch batch(context().connection(), QStringLiteral("SQL"));
+  jx::stock::addSupplierDeleteSteps(batch, number);
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("删除商家信息"), QStringLiteral("删除成功"), QStringLiteral("删除商家信息")};
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("商家信息删除失败"), false)) {
+    context().goData();
+    return;
+  }
+  delete list()->listView()->takeTopLevelItem(row);  // no reload: the status line stays
+  jx::ui::information(this, kHello, QStringLiteral("商家信息删除成功,"));
+}
+
+void TJShangJiaZiLiaoGuanLi::DuanXinClick() {
+  auto& f = context().fields();
+  f.ShuJuID = selected(QStringLiteral("SJ_ShouJi"));
+  f.LinShi.clear();
+  context().sendSms();
+}
+
+void TJShangJiaZiLiaoGuanLi::dial(int kind) {
+  using jx::plugin::DialTarget;
+  static const std::pair<DialTarget, const char*> kinds[] = {
+      {DialTarget::SupplierPhone, "SJ_DianHua"}, {DialTarget::SupplierFax, "SJ_ChuanZhen"}, {DialTarget::SupplierMobile, "SJ_ShouJi"}};
+  jx::plugin::confirmAndRequestDial(kinds[kind].first, selected(QStringLiteral("SJ_MingCheng")),
+                                    selected(QString::fromLatin1(kinds[kind].second)), prompts(this));
+}
+
+void TJShangJiaZiLiaoGuanLi::N36Click() { dial(0); }
+void TJShangJiaZiLiaoGuanLi::N18Click() { dial(1); }
+void TJShangJiaZiLiaoGuanLi::N19Click() { dial(2); }
+
+void TJShangJiaZiLiaoGuanLi::openLink(const QString& column, const QString& invalidText, int kind) {
+  const QString value = selected(column);
+  const auto url = kind == kQQ ? jx::kit::qqChatUrl(value) : kind == kWeb ? jx::kit::webUrl(value) : jx::kit::mailUrl(value);
+  if (!url) {
+    jx::ui::warning(this, kHello, invalidText);
+    return;
+  }
+  context().ui().openUrl(*url);
+}
+
+void TJShangJiaZiLiaoGuanLi::N30Click() { openLink(QStringLiteral("SJ_QQ"), QStringLiteral("当前商家的QQ号码无效，无法发起聊天"), kQQ); }
+void TJShangJiaZiLiaoGuanLi::N16Click() { openLink(QStringLiteral("SJ_WangZhi"), QStringLiteral("当前商家的网址无效，无法访问"), kWeb); }
+void TJShangJiaZiLiaoGuanLi::N37Click() { openLink(QStringLiteral("SJ_Email"), QStringLiteral("当前商家的电子信箱无效，无法发送邮件"), kMail); }

@@ -1,0 +1,248 @@
+// Stock-in: the discount rule as a table; the window driven as an operator would, posting rows
+// raised and created with the voucher header and lines, its print read back with pdftotext and
+// its QR with zbarimg; a same-second second document; a retry after a lost answer posting once.
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "shell/kit/line_grid.h"
+#include "shell/kit/paged_list.h"
+#include "shell/kit/print_staging.h"
+#include "shell/print/TJXiTongDaYin.h"
+#include "shell/print/printing.h"
+#include "stock/public/product_page.h"
+#include "stock/public/supplier_chooser.h"
+#include "stock/stock_in/TJChanPinRuKuGuanLi.h"
+#include "stock/stock_in/stock_in_rules.h"
+#include "tests/shell/kit/kit_fixture.h"
+#include "tests/support/lossy_relay.h"
+#include "tests/support/when_modal.h"
+
+namespace {
+
+TEST(StockInDiscount, RateAmountFeesAndTax) {
+  struct Case {
+    const char *rate, *amount, *fees, *tax, *total;
+    std::optional<const char*> newAmount;
+    const char* paid;  // "-": nothing recomputed
+  } cases[] = {
+      {"9", "0", "0", "0", "100.00", "10.00", "90.00"},     // 9 tenths: 90 % of the total is paid
+      {"0", "0", "0", "0", "100.00", std::nullopt, "100.00"},
+      {"0", "15.5", "2", "1.25", "100.00", std::nullopt, "87.75"},  // rate 0 keeps the typed amount
+      {"8.5", "0", "3", "0", "99.99", "15.00", "87.99"},   // factor 0.15
+      {"9.95", "0", "0", "0", "100.00", "1.00", "99.00"},  // factor 0.005 rounded to 0.01 before use
+      {"", "0", "0", "0", "100.00", std::nullopt, "-"},     // no rate: nothing
+      {"9", "0", "0", "0", "", std::nullopt, "-"},          // no total computed yet
+      {"9", "0", "1.2.3", "0", "100.00", std::nullopt, "-"},
+  };
+  for (const auto& c : cases) {
+    const auto out = jx::stock::computeDiscount({c.rate, c.amount, c.fees, c.tax, c.total});
+    SCOPED_TRACE(std::string(c.rate) + "/" + c.total);
+    if (QString(c.paid) == "-") {
+      EXPECT_FALSE(out.has_value());
+      continue;
+    }
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->paid, c.paid);
+    EXPECT_EQ(out->amount.has_value(), c.newAmount.has_value());
+    if (c.newAmount && out->amount) EXPECT_EQ(*out->amount, *c.newAmount);
+  }
+}
+
+QString runTool(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class StockInTest : public jx::kit::testing::KitServerTest {
+ protected:
+  void SetUp() override {
+    KitServerTest::SetUp();
+    if (IsSkipped()) return;
+    ctx_.jx.GS_MingCheng = "分店";
+    ctx_.jx.CaoZuoYuanID = "CZ001";
+    for (auto [code, name] : {std::pair{"CP000001", "可乐"}, std::pair{"CP000002", "雪碧"}})
+      exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_JianMa,"
+           "CP_GuiGe,CP_DanWei,CP_XiaoShouJia,CP_JinHuoJia,CP_ShuLiang,CP_RiQi) values ('GS000002',:n,'1','销售产品',:m,'',"
+           "'500ml','瓶','2.50','1.25','0','2026-12-01')",
+           {{"n", code}, {"m", QString::fromUtf8(name)}});
+    exec("insert into XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID,KC_BianHaoID,KC_ShuLiang,KC_ShiJian) "
+         "values ('GS000002','CP000001','3','2026-12-01 10:00:00')");
+    exec("insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_GongSiID,SJ_BianHao,SJ_MingCheng,SJ_DianHua,SJ_ShouJi,SJ_DiZhi) "
+         "values ('GS000002','SJ000001','东方饮料','','','')");
+    QDir dir(root_.path());
+    ASSERT_TRUE(dir.mkpath("Data"));
+    ASSERT_TRUE(dir.mkpath("DaYinMoBan/客户模板库"));
+    for (const QFileInfo& f : QDir(QStringLiteral(JX_TEMPLATES_DIR)).entryInfoList({"*.json"}))
+      QFile::copy(f.filePath(), dir.filePath("DaYinMoBan/客户模板库/" + f.fileName()));
+    staging_.open(dir.filePath("Data/LSsjdb.sqlite"), jx::print::stagingTables());
+    ctx_.folder = root_.path();
+    ctx_.staging = &staging_;
+  }
+  void TearDown() override {
+    jx::print::pdfOutput().clear();
+    KitServerTest::TearDown();
+  }
+  QPointer<TJChanPinRuKuGuanLi> open() {
+    QPointer<TJChanPinRuKuGuanLi> w = new TJChanPinRuKuGuanLi(ctx_);
+    w->show();
+    ctx_.clock.advance(300);
+    return w;
+  }
+  // The operator searches a product (one hit goes into the grid) and types its line.
+  static void line(TJChanPinRuKuGuanLi& w, int line, const QString& code, const QString& qty, const QString& price,
+                   const QString& remark = {}) {
+    w.page->Edit8->setText(code);
+    w.page->SpeedButton13->click();
+    ASSERT_EQ(w.Grid->model().cell(line, jx::kit::kCode), code);
+    w.Grid->item(line - 1, jx::kit::kQuantity)->setText(qty);
+    w.Grid->item(line - 1, jx::kit::kPrice)->setText(price);
+    if (!remark.isEmpty()) w.Grid->item(line - 1, jx::kit::kRemark)->setText(remark);
+  }
+  static void typeInto(QLineEdit* box, const QString& text) {
+    box->setText(text);
+    emit box->textEdited(text);
+  }
+  QStringList stockRows() {
+    return rows("select KC_BianHaoID,KC_ShuLiang,KC_RiQi from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000002' order by KC_BianHaoID");
+  }
+
+  QTemporaryDir root_;
+  jx::localdb::LocalDatabase staging_;
+};
+
+TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
+  auto w = open();
+  EXPECT_EQ(w->Label2->text(), "RK20261213093000");
+  EXPECT_EQ(w->windowTitle(), "产品入库管理");
+  EXPECT_EQ(w->CalendarPicker1->date(), QDate(2026, 12, 13));
+
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "合计数量为0，请输入产品");
+
+  line(*w, 1, "CP000001", "2", "1.25", "整箱'");
+  line(*w, 2, "CP000002", "4", "20");
+  EXPECT_EQ(w->Label10->text(), "6");
+  EXPECT_EQ(w->Label12->text(), "82.50");
+  EXPECT_EQ(w->Edit7->text(), "82.50");
+
+  // A cleared quantity above the last complete line refuses the document.
+  w->Grid->item(0, jx::kit::kQuantity)->setText("");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请输入产品数量或金额");
+  w->Grid->item(0, jx::kit::kQuantity)->setText("2");
+
+  typeInto(w->Edit7, "0");
+  w->SpeedButton1->click();  // the totals pass of the posting leaves the typed amount paid
+  EXPECT_EQ(ui_->lastText(), "实付金额不能为空或0");
+
+  typeInto(w->Edit2, "");
+  EXPECT_EQ(ui_->lastText(), "优惠率不能为空");
+  typeInto(w->Edit2, "9");
+  EXPECT_EQ(w->Edit3->text(), "8.25");
+  EXPECT_EQ(w->Edit7->text(), "74.25");
+  typeInto(w->Edit4, "5");
+  typeInto(w->Edit5, "0.5");
+  EXPECT_EQ(w->Edit7->text(), "79.75");
+  EXPECT_EQ(w->Label19->text(), "79.75");
+
+  jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([this](TJShangJiaZiLiaoXuanZe* c) {
+    ctx_.clock.advance(1);
+    c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
+    c->ListView1DblClick();
+  });
+  w->SpeedButton3->click();
+  EXPECT_EQ(w->Edit1->text(), "东方饮料");
+  EXPECT_EQ(w->supplierCode(), "SJ000001");
+  w->RadioButton4->setChecked(true);
+  w->Memo1->setPlainText(" 年货'备货 ");
+  w->CalendarPicker1->setDate(QDate(2026, 12, 10));
+
+  const QString pdf = QDir(root_.path()).filePath("stock-in.pdf");
+  jx::print::pdfOutput() = pdf;
+  ctx_.onPrint = [this] { jx::print::showPrintDialog(ctx_, nullptr); };
+  jx::test::whenModal<TJXiTongDaYin>([](TJXiTongDaYin* d) { d->DaYin->click(); });
+  w->SpeedButton1->click();
+
+  // A row raised, a row created with the quantity as typed, the header and its lines.
+  EXPECT_EQ(stockRows(), (QStringList{"CP000001|5.00|", "CP000002|4|2026-12-13"}));
+  EXPECT_EQ(scalar("select KC_ShuoMing from XSYW_ChanPinKuCunQingKuang_SJB where KC_BianHaoID='CP000001'"), "整箱'");
+  EXPECT_EQ(rows("select BD_GongSiID,BD_DanHao,BD_YeWuID,BD_CaoZuoYuanID,BD_ZhiFuFangShi,BD_ZhaiYao,BD_YouHuiLu,BD_YouHuiJinE,"
+                 "BD_FeiYong,BD_ShuiShou,BD_HeJiShuLiAng,BD_HeJiJinE,BD_YouHuiHouJinE,BD_ShiShouJinE,BD_LeiXing,BD_ShiJian,BD_RiQi "
+                 "from XSYW_KuCunBianDing_SJB"),
+            QStringList{"GS000002|RK20261213093000|SJ000001|CZ001|银联付款|年货'备货|9|8.25|5|0.5|6|82.50|79.75|79.75|产品入库|"
+                        "2026-12-13 09:30:00|2026-12-10"});
+  EXPECT_EQ(rows("select BD_DanHao,BD_BianHaoID,BD_ShuLiang,BD_DanJia,BD_HeJi,BD_ShuoMing from XSYW_ChanPinKuCunBianDingXiangXi_SJB "
+                 "order by BD_BianHaoID"),
+            (QStringList{"RK20261213093000|CP000001|2|1.25|2.50|整箱'", "RK20261213093000|CP000002|4|20|80.00|"}));
+
+  // The print: its texts read back from the PDF, the QR holding the number.
+  EXPECT_EQ(ctx_.printed, QStringList{"RK20261213093000"});
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  const QString text = runTool("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
+  for (const char* shown : {"产品入库详细表", "RK20261213093000", "8.25元", "79.75元", "82.50元", "银联", "东方饮料", "可乐", "雪碧"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown).normalized(QString::NormalizationForm_KC))) << shown << "\n" << text.toStdString();
+  EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", jx::print::qrImagePath(root_.path())}).trimmed(), "RK20261213093000");
+
+  // A new document in the same window: the grid empty, the header inputs kept.
+  EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "");
+  EXPECT_EQ(w->Label10->text(), "0");
+  EXPECT_EQ(w->Edit1->text(), "东方饮料");
+  EXPECT_EQ(w->Edit2->text(), "9");
+  EXPECT_TRUE(w->RadioButton4->isChecked());
+  delete w.data();
+}
+
+TEST_P(StockInTest, ASecondDocumentInTheSameSecondPostsAndALostAnswerPostsOnce) {
+  jx::test::LossyRelay relay(server_.port());
+  jx::remote::TSQLConnection viaRelay;
+  server_.configure(viaRelay);
+  viaRelay.Port = relay.port();
+  viaRelay.Open();
+  ctx_.setConnection(viaRelay);
+  auto w = open();
+  ctx_.onPrint = nullptr;
+
+  // The stock rows are read; the batch's answer and that of its own resend are lost.
+  line(*w, 1, "CP000001", "2", "1");
+  relay.passAnswers(1);
+  relay.dropAnswers(2);
+  w->SpeedButton1->click();
+  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_EQ(stockRows(), QStringList{"CP000001|5.00|"});  // it did land
+  EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "CP000001");  // the window keeps the document
+
+  w->SpeedButton1->click();  // the operator presses again: posted once
+  EXPECT_EQ(stockRows(), QStringList{"CP000001|5.00|"});
+  EXPECT_EQ(scalar("select count(*) from XSYW_KuCunBianDing_SJB"), "1");
+  EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "");  // taken as posted: a new document
+
+  // The clock has not moved: the next document has the same number and posts all the same.
+  ctx_.clock.advance(300);
+  EXPECT_EQ(w->Label2->text(), "RK20261213093000");
+  line(*w, 1, "CP000001", "1", "1");
+  w->SpeedButton1->click();
+  EXPECT_EQ(stockRows(), QStringList{"CP000001|6.00|"});
+  EXPECT_EQ(rows("select BD_DanHao,BD_HeJiShuLiAng from XSYW_KuCunBianDing_SJB order by BD_ID"),
+            (QStringList{"RK20261213093000|2", "RK20261213093000|1"}));
+  delete w.data();
+  ctx_.setConnection(conn_);
+  viaRelay.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StockInTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The supplier chooser: the company scope in loading and searching, the search over number,
+// name, telephone and mobile run together, and the result slots the callers read.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "shell/kit/paged_list.h"
+#include "stock/public/supplier_chooser.h"
+#include "tests/shell/kit/kit_fixture.h"
+#include "tests/support/when_modal.h"
+
+namespace {
+
+class SupplierChooserTest : public jx::kit::testing::KitServerTest {
+ protected:
+  void SetUp() override {
+    KitServerTest::SetUp();
+    if (IsSkipped()) return;
+    const char* rows[][5] = {{"GS000002", "SJ000001", "东方纸业", "0571-1234", "13900000001"},
+                             {"GS000002", "SJ000002", "西湖茶行", "", "13900000002"},
+                             {"GS000003", "SJ000003", "北方纸业", "010-5678", "13900000003"},
+                             {"GS000002", "SJ000004", "10%_商行", "", ""}};
+    for (auto& r : rows)
+      exec("insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_GongSiID,SJ_BianHao,SJ_MingCheng,SJ_DianHua,SJ_ShouJi,SJ_DiZhi)"
+           " values(:g,:b,:m,:d,:s,'')",
+           {{"g", r[0]}, {"b", r[1]}, {"m", QString::fromUtf8(r[2])}, {"d", r[3]}, {"s", r[4]}});
+    ctx_.jx.ShuJuID = "earlier";
+    ctx_.jx.LinShi = "earlier";
+  }
+  QPointer<TJShangJiaZiLiaoXuanZe> open() {
+    QPointer<TJShangJiaZiLiaoXuanZe> c = new TJShangJiaZiLiaoXuanZe(ctx_);
+    c->setCaption("商家资料选择");
+    c->show();
+    ctx_.clock.advance(1);
+    return c;
+  }
+  static QStringList numbers(TJShangJiaZiLiaoXuanZe& c) {
+    QStringList n;
+    for (int r = 0; r < c.rowCount(); ++r) n << c.value(r, "SJ_BianHao");
+    return n;
+  }
+  static QStringList found(TJShangJiaZiLiaoXuanZe& c, const QString& typed) {
+    c.Edit1->setText(typed);
+    c.SpeedButton1->click();
+    return numbers(c);
+  }
+};
+
+TEST_P(SupplierChooserTest, ABranchSeesAndFindsOnlyItsOwnSuppliers) {
+  auto c = open();
+  EXPECT_EQ(c->windowTitle(), "商家资料选择");
+  EXPECT_EQ(numbers(*c), (QStringList{"SJ000004", "SJ000002", "SJ000001"}));  // newest first
+  EXPECT_EQ(c->Label1->text(), "系统提示：共有 3 条商家信息，合计：1 页，每页 20 条。 ");
+  struct Case {
+    const char* typed;
+    QStringList want;
+  } cases[] = {
+      {"纸业", {"SJ000001"}},            // not the other company's 北方纸业
+      {"北方", {}},
+      {"纸业0571", {"SJ000001"}},        // the name's end and the telephone's start
+      {"13900000002", {"SJ000002"}},     // the mobile
+      {"10%", {"SJ000004"}},             // taken literally
+      {"", {"SJ000004", "SJ000002", "SJ000001"}},  // empty: every own supplier
+  };
+  for (const auto& k : cases) EXPECT_EQ(found(*c, QString::fromUtf8(k.typed)), k.want) << k.typed;
+  found(*c, "纸业");
+  EXPECT_EQ(c->Label1->text(), "系统提示：共查询到 1 条商家信息，合计：1 页，每页 20 条。 ");
+  delete c.data();
+}
+
+TEST_P(SupplierChooserTest, TheHeadCompanySeesEveryCompanysSuppliers) {
+  ctx_.jx.GongSiID = "GS000001";
+  auto c = open();
+  EXPECT_EQ(c->rowCount(), 4);
+  EXPECT_EQ(found(*c, "纸业"), (QStringList{"SJ000003", "SJ000001"}));
+  delete c.data();
+}
+
+TEST_P(SupplierChooserTest, ADoubleClickNeedsARowAndGivingUpEmptiesBothSlots) {
+  auto c = open();
+  c->ListView1->setCurrentItem(nullptr);
+  c->ListView1DblClick();  // nothing selected: stays open, nothing taken
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(c.isNull());
+  EXPECT_EQ(ctx_.jx.ShuJuID, "earlier");
+  c->SpeedButton2Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(c.isNull());
+  EXPECT_EQ(ctx_.jx.ShuJuID, "");
+  EXPECT_EQ(ctx_.jx.LinShi, "");
+}
+
+TEST_P(SupplierChooserTest, TheOpeningFunctionAnswersTheChosenSupplier) {
+  jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([this](TJShangJiaZiLiaoXuanZe* c) {
+    ctx_.clock.advance(1);
+    c->Edit1->setText("西湖");
+    c->SpeedButton1Click();
+    c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
+    c->ListView1DblClick();
+  });
+  EXPECT_TRUE(jx::stock::chooseSupplier(ctx_));
+  EXPECT_EQ(ctx_.jx.ShuJuID, "SJ000002");
+  EXPECT_EQ(ctx_.jx.LinShi, "西湖茶行");
+
+  jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([](TJShangJiaZiLiaoXuanZe* c) { c->SpeedButton2Click(); });
+  EXPECT_FALSE(jx::stock::chooseSupplier(ctx_));
+  EXPECT_EQ(ctx_.jx.ShuJuID, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SupplierChooserTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

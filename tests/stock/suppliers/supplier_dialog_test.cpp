@@ -1,0 +1,128 @@
+// The supplier dialog driven as an operator would: the proposal from the highest identity, the
+// required inputs as typed, a number taken in another company refused, "连续添加", an edit that
+// leaves company, number and date alone, and view mode.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <tuple>
+
+#include "stock/suppliers/TJShangJiaXiangXiXinXi.h"
+#include "tests/shell/kit/kit_fixture.h"
+
+namespace {
+
+class SupplierDialogTest : public jx::kit::testing::KitServerTest {
+ protected:
+  QPointer<TJShangJiaXiangXiXinXi> open(const QString& mode, const QString& number = {}) {
+    QPointer<TJShangJiaXiangXiXinXi> d = new TJShangJiaXiangXiXinXi(ctx_);
+    d->Var_GongNeng = mode;
+    if (mode != "1") d->Edit1->setText(number);
+    d->show();
+    ctx_.clock.advance(300);  // ChuShi
+    return d;
+  }
+  void settle() {
+    ctx_.clock.advance(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void addSupplier(const QString& company, const QString& number, const QString& name) {
+    exec("insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_GongSiID,SJ_BianHao,SJ_MingCheng,SJ_RiQi) values(:g,:b,:m,'2026-01-01')",
+         {{"g", company}, {"b", number}, {"m", name}});
+  }
+  QString supplier(const QString& number, const QString& columns) {
+    return scalar("select " + columns + " from SJZL_ShangJiaJiBenXianXi_SJB where SJ_BianHao=:b", {{"b", number}});
+  }
+  QStringList logRows() {
+    return rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID");
+  }
+};
+
+TEST_P(SupplierDialogTest, AddChecksTheInputsAndTheNumberOverEveryCompany) {
+  auto d = open("1");
+  EXPECT_EQ(d->windowTitle(), "商家信息添加");
+  EXPECT_EQ(d->Edit1->text(), "SJ000001");  // an empty table
+  for (auto [number, name, warning] : {std::tuple{"", "东方纸业", "商家编号不能为空"},
+                                       std::tuple{"SJ000001", "", "商家名称不能为空"}}) {
+    d->Edit1->setText(number);
+    d->ComboBox2->setEditText(QString::fromUtf8(name));
+    d->saveButton->click();
+    EXPECT_EQ(ui_->lastText(), QString::fromUtf8(warning));
+  }
+  EXPECT_EQ(scalar("select count(*) from SJZL_ShangJiaJiBenXianXi_SJB"), "0");
+
+  addSupplier("GS000003", "SJ000009", "别家");
+  d->Edit1->setText("SJ000009");
+  d->ComboBox2->setEditText("东方纸业");
+  d->saveButton->click();
+  settle();
+  EXPECT_EQ(ui_->lastText(), "当前商家编号已存在");
+
+  // Trimmed, no category, the own company and today's date; "连续添加" stays open with the next
+  // proposal, and the number just used is refused.
+  d->LianXuTianJia->setChecked(true);
+  d->Edit1->setText(" SJ000010 ");
+  d->ComboBox2->setEditText(" 东方纸业 ");
+  d->ComboBox4->setEditText("13900000001");
+  d->Memo4->setPlainText("送货上门'");
+  d->saveButton->click();
+  settle();
+  ASSERT_FALSE(d.isNull());
+  EXPECT_EQ(ui_->lastText(), "商家信息添加成功");
+  EXPECT_EQ(supplier("SJ000010", "SJ_GongSiID,SJ_MingCheng,SJ_ShouJi,SJ_LeiBieID,SJ_RiQi,SJ_BeiZhu"),
+            "GS000002|东方纸业|13900000001||2026-12-13|送货上门'");
+  EXPECT_EQ(logRows(), QStringList{"商家资料管理|添加商家信息|添加成功"});
+  EXPECT_EQ(d->ComboBox2->currentText(), "");
+  d->Edit1->setText("SJ000010");
+  d->ComboBox2->setEditText("又一家");
+  d->saveButton->click();
+  settle();
+  EXPECT_EQ(ui_->lastText(), "当前商家编号已存在");
+  delete d.data();
+
+  // The proposal follows the highest identity, whatever was typed by hand.
+  const QString highest = scalar("select max(SJ_ID) from SJZL_ShangJiaJiBenXianXi_SJB");
+  d = open("1");
+  EXPECT_EQ(d->Edit1->text(), QString("SJ%1").arg(highest.toInt() + 1, 6, 10, QChar('0')));
+  delete d.data();
+}
+
+TEST_P(SupplierDialogTest, EditKeepsCompanyNumberAndDateAndViewChangesNothing) {
+  addSupplier("GS000003", "SJ000001", "东方纸业");
+  auto d = open("2", "SJ000001");
+  EXPECT_EQ(d->windowTitle(), "商家信息修改");
+  EXPECT_FALSE(d->Edit1->isEnabled());
+  EXPECT_EQ(d->ComboBox2->currentText(), "东方纸业");
+  d->ComboBox2->setEditText("东方纸业公司");
+  d->Edit2->setText("纸品");
+  d->saveButton->click();
+  settle();
+  EXPECT_TRUE(d.isNull());
+  EXPECT_EQ(ui_->lastText(), "商家信息修改成功");
+  EXPECT_EQ(supplier("SJ000001", "SJ_GongSiID,SJ_MingCheng,SJ_LeiBieID,SJ_RiQi"), "GS000003|东方纸业公司|纸品|2026-01-01");
+  EXPECT_EQ(logRows(), QStringList{"商家资料管理|修改商家信息|修改成功"});
+
+  d = open("0", "SJ000001");
+  EXPECT_EQ(d->windowTitle(), "商家详细信息");
+  EXPECT_FALSE(d->saveButton->isVisible());
+  EXPECT_FALSE(d->inputGroup()->isEnabled());
+  const int boxes = ui_->shown.size();
+  d->exitButton->click();
+  settle();
+  EXPECT_TRUE(d.isNull());
+  EXPECT_EQ(ui_->shown.size(), boxes);  // no question in view mode
+
+  d = open("0", "SJ000404");
+  settle();
+  EXPECT_EQ(ui_->lastText(), "当前信息不存在，系统将会自动关闭当前窗口");
+  EXPECT_TRUE(d.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SupplierDialogTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The supplier list driven as an operator would: the own company on opening and in the text
+// queries, the category query over every company for the head company, the refused characters
+// and the preselected pattern column, the delete with every related row as one batch, and the
+// contact links (a value that is not plausible opens nothing).
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "shell/kit/contact_links.h"
+#include "shell/kit/paged_list.h"
+#include "shell/kit/tree_view.h"
+#include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
+#include "tests/shell/kit/kit_fixture.h"
+
+namespace {
+
+TEST(SupplierLinks, OnlyAPlainWebAddressIsOpened) {
+  struct Case {
+    const char* value;
+    const char* want;
+  } cases[] = {
+      {" www.example.cn ", "http://www.example.cn"},
+      {"https://shop.example.com/a?b=1", "https://shop.example.com/a?b=1"},
+      {"file:///etc/passwd", ""},
+      {"javascript:alert(1)", ""},
+      {"www.example.cn --new-window", ""},
+      {"http://user@evil.example.com", ""},
+      {"http://localhost", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const auto url = jx::kit::webUrl(QString::fromUtf8(c.value));
+    EXPECT_EQ(url ? url->toString() : QString(), QString::fromUtf8(c.want)) << c.value;
+  }
+}
+
+class SupplierListTest : public jx::kit::testing::KitServerTest {
+ protected:
+  void SetUp() override {
+    KitServerTest::SetUp();
+    if (IsSkipped()) return;
+    exec("insert into SJZL_ShangJiaLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng) values ('0','GS000002','纸品')");
+    exec("insert into SJZL_ShangJiaLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng) values ('0','GS000001','纸品')");
+    add("GS000002", "SJ000001", "东方纸业", "纸品", "0571-1234", "13900000001", "12345", "www.east.cn", "a@east.cn");
+    add("GS000002", "SJ000002", "西湖茶行", "", "", "13900000002", "12x", "file:///x", "bad");
+    add("GS000001", "SJ000003", "总店纸业", "纸品", "0571-1234", "13900000003", "", "", "");
+    ctx_.jx.GS_MingCheng = "分店";
+    ctx_.jx.CaoZuoYuan = "张三";
+  }
+  void TearDown() override {
+    delete win_;
+    KitServerTest::TearDown();
+  }
+  void add(const char* company, const char* number, const char* name, const char* category, const char* phone,
+           const char* mobile, const char* qq, const char* web, const char* mail) {
+    exec("insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_GongSiID,SJ_BianHao,SJ_MingCheng,SJ_LeiBieID,SJ_DianHua,SJ_ShouJi,SJ_QQ,"
+         "SJ_WangZhi,SJ_Email,SJ_RiQi) values (:g,:b,:m,:c,:d,:s,:q,:w,:e,'2026-12-01')",
+         {{"g", company}, {"b", number}, {"m", QString::fromUtf8(name)}, {"c", QString::fromUtf8(category)}, {"d", phone},
+          {"s", mobile}, {"q", qq}, {"w", web}, {"e", mail}});
+  }
+  void openAs(const QString& company) {
+    delete win_;
+    ctx_.jx.GongSiID = company;
+    win_ = new TJShangJiaZiLiaoGuanLi(ctx_);
+    win_->show();
+    ctx_.clock.advance(300);
+  }
+  QStringList numbers() {
+    QStringList v;
+    auto& l = *win_->list();
+    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r) v << l.cell(r, "SJ_BianHao");
+    v.sort();
+    return v;
+  }
+  QStringList search(bool exact, const QString& text) {
+    (exact ? win_->query()->RadioButton1 : win_->query()->RadioButton2)->click();
+    if (!exact) win_->query()->ComboBox1->setCurrentText("按商家编号查询");
+    win_->query()->Edit1->setText(text);
+    win_->query()->Button2->click();
+    return numbers();
+  }
+  void select(const QString& number) {
+    auto* v = win_->list()->listView();
+    for (int r = 0; r < v->topLevelItemCount(); ++r)
+      if (win_->list()->cell(r, "SJ_BianHao") == number) v->setCurrentItem(v->topLevelItem(r));
+  }
+  TJShangJiaZiLiaoGuanLi* win_ = nullptr;
+};
+
+TEST_P(SupplierListTest, TheOwnCompanyExceptInTheHeadCompanysCategoryQuery) {
+  openAs("GS000001");
+  EXPECT_EQ(numbers(), QStringList{"SJ000003"});
+  EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：共有 1 条商家信息，合计：1 页，每页20 条。 ");
+  EXPECT_EQ(win_->TreeView1->topLevelItemCount(), 2);  // every company's categories
+  EXPECT_EQ(search(true, "0571-1234"), QStringList{"SJ000003"});  // a hyphen is refused: the list stays
+  EXPECT_EQ(ui_->lastText(), "输入有非法字符");
+  EXPECT_EQ(search(true, "13900000001"), QStringList{});  // another company's, never found
+  EXPECT_EQ(search(true, "13900000003"), QStringList{"SJ000003"});
+  win_->query()->RadioButton2->click();
+  EXPECT_EQ(win_->query()->ComboBox1->currentText(), "按商家手机查询");
+  EXPECT_EQ(search(false, "SJ"), QStringList{"SJ000003"});
+
+  win_->TreeView1->setCurrentItem(win_->TreeView1->topLevelItem(1));  // either node of the name
+  EXPECT_EQ(numbers(), (QStringList{"SJ000001", "SJ000003"}));
+  EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：当前类别共查询到 2 条商家信息，合计：1 页，每页 20 条。 ");
+
+  openAs("GS000002");
+  EXPECT_EQ(numbers(), (QStringList{"SJ000001", "SJ000002"}));
+  win_->TreeView1->setCurrentItem(win_->TreeView1->topLevelItem(0));
+  EXPECT_EQ(numbers(), QStringList{"SJ000001"});
+}
+
+TEST_P(SupplierListTest, DeleteRemovesEverythingOfTheSupplierAsOneBatch) {
+  for (const char* sql : {"insert into GG_GongGongZiDingXinXi_SJB(ZD_LeiBieID) values (:n)",
+                          "insert into GG_GongGongTuPian_SJB(TP_LeiBieID) values (:n)",
+                          "insert into SJZL_ShangJiaXiangGuanlianXiRen_SJB(I_ShangJiaID) values (:n)",
+                          "insert into SJZL_ShangJiYeWuDuiZhangXiangXi_SJB(DZ_ShangJiaID) values (:n)",
+                          "insert into SJZL_ShangJiaCaiWuDuiZhangXiangXi_SJB(I_ShangJiaID) values (:n)"})
+    for (const char* n : {"SJ000001", "SJ000002"}) exec(QString::fromUtf8(sql), {{"n", n}});
+  openAs("GS000002");
+  select("SJ000001");
+  win_->button("删除")->click();
+  EXPECT_EQ(ctx_.checks.back(), "商家资料管理/删除");
+  EXPECT_EQ(ui_->lastText(), "商家信息删除成功,");
+  EXPECT_EQ(numbers(), QStringList{"SJ000002"});
+  EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：共有 2 条商家信息，合计：1 页，每页20 条。 ");  // kept
+  QStringList left;
+  for (const char* table : {"GG_GongGongZiDingXinXi_SJB", "GG_GongGongTuPian_SJB", "SJZL_ShangJiaXiangGuanlianXiRen_SJB",
+                            "SJZL_ShangJiYeWuDuiZhangXiangXi_SJB", "SJZL_ShangJiaCaiWuDuiZhangXiangXi_SJB",
+                            "SJZL_ShangJiaJiBenXianXi_SJB"})
+    left << scalar(QStringLiteral("select count(*) from ") + table);
+  EXPECT_EQ(left, (QStringList{"1", "1", "1", "1", "1", "2"}));  // only SJ000002's rows and SJ000003 remain
+  EXPECT_EQ(rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"),
+            QStringList{"商家资料管理|删除商家信息|删除成功"});
+}
+
+TEST_P(SupplierListTest, ContactLinksOpenOnlyPlausibleValues) {
+  openAs("GS000002");
+  auto run = [this](const char* item) {
+    for (QAction* a : win_->LianXi->actions())
+      if (a->text() == QString::fromUtf8(item)) a->trigger();
+  };
+  select("SJ000001");
+  for (const char* item : {"联系商家QQ", "访问商家网站", "发送电子信箱"}) run(item);
+  ASSERT_EQ(ui_->opened.size(), 3);
+  EXPECT_EQ(ui_->opened[0].toString(), "tencent://message/?uin=12345&Site客服&Menu=yes");
+  EXPECT_EQ(ui_->opened[1].toString(), "http://www.east.cn");
+  EXPECT_EQ(ui_->opened[2].toString(), "mailto:a@east.cn");
+
+  select("SJ000002");
+  run("联系商家QQ");
+  EXPECT_EQ(ui_->lastText(), "当前商家的QQ号码无效，无法发起聊天");
+  run("访问商家网站");
+  EXPECT_EQ(ui_->lastText(), "当前商家的网址无效，无法访问");
+  run("发送电子信箱");
+  EXPECT_EQ(ui_->lastText(), "当前商家的电子信箱无效，无法发送邮件");
+  EXPECT_EQ(ui_->opened.size(), 3);
+
+  win_->button("短信")->click();
+  EXPECT_EQ(ctx_.checks.back(), "商家资料管理/短信");
+  EXPECT_EQ(ctx_.jx.ShuJuID, "13900000002");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SupplierListTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
