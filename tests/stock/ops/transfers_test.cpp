@@ -3,7 +3,11 @@
 // operator would.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -13,7 +17,10 @@
 #include "platform/localdb/local_database.h"
 #include "shell/kit/line_grid.h"
 #include "shell/kit/print_staging.h"
+#include "shell/kit/chooser_dialog.h"
+#include "stock/public/product_page.h"
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
+#include "stock/transfers/TJChanPinDiaoBoGuanL.h"
 #include "stock/transfers/transfer_processing.h"
 #include "tests/shell/kit/kit_fixture.h"
 
@@ -173,6 +180,47 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB2'"), 0);
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB2'"), 0);
   EXPECT_EQ(qty("GS000002", "CP1"), "16.00");
+}
+
+TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
+  exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_JianMa,CP_JinHuoJia) "
+       "values ('GS000002','CP1','1','销售产品','可乐','KL','2.5')");
+  stock("GS000002", "CP1", "20");
+  ui_->clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
+  std::unique_ptr<TJChanPinDiaoBoGuanL> w(new TJChanPinDiaoBoGuanL(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  EXPECT_EQ(w->Label2->text(), "DB20261213093000");
+  auto& page = *w->page->list();
+  ASSERT_EQ(page.listView()->topLevelItemCount(), 1);
+  page.listView()->setCurrentItem(page.listView()->topLevelItem(0));
+  w->page->SpeedButton17->click();
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "CP1");
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kQuantity), "1");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请选择调出库名");
+  w->RadioButton2->setChecked(true);
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请选择调入库名");
+
+  QTimer::singleShot(0, [] {
+    auto* c = qobject_cast<jx::kit::ChooserDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(c, nullptr);
+    for (int r = 0; r < c->listView()->topLevelItemCount(); ++r)
+      if (c->value(r, "GS_GongSiID") == "GS000003") c->listView()->setCurrentItem(c->listView()->topLevelItem(r));
+    emit c->listView()->itemDoubleClicked(c->listView()->currentItem(), 0);
+  });
+  w->SpeedButton3->click();
+  ASSERT_EQ(w->Edit1->text(), gsName3_);
+  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("3");
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton1->click();
+  EXPECT_EQ(rows("select DB_GongSiID,DB_LeiXing,DB_ZhuangTai,DB_DiaoChu,DB_DiaoRu,DB_ShuLiang,DB_JinE from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB20261213093000'"),
+            QStringList{"GS000002|其它店调入|等待审核|GS000003|GS000002|3|7.50"});
+  EXPECT_EQ(rows("select DB_BianHaoID,DB_ShuLiang,DB_DanJia,DB_HeJi from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB20261213093000'"),
+            QStringList{"CP1|3|2.50|7.50"});
+  EXPECT_EQ(qty("GS000002", "CP1"), "20");
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Transfers, ::testing::ValuesIn(jx::test::backendKinds()));
