@@ -2,6 +2,11 @@
 
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
 #include "sales/TJXiaoFeiGuaDanGuanLi.h"
+#include "sales/analysis/TJJinRiCaiWuFenxi.h"
+#include "sales/analysis/TJNianDuCaiWuFenXi.h"
+#include "sales/analysis/TJYueDuCaiWuFenXi.h"
+#include "sales/records/TJGongsiLiuShuiGuanLi.h"
+#include "sales/records/TJXiaoFeiJiLuGuanLi.h"
 #include "shell/kit/window_registry.h"
 
 void registerSalesWindows() {
@@ -9,13 +14,6 @@ void registerSalesWindows() {
                             [](jx::kit::ClientContext& ctx) { return new TJKuaiSuXiaoFeiGuanLi(ctx); });
   jx::shell::registerWindow(QStringLiteral("消费挂单管理"),
                             [](jx::kit::ClientContext& ctx) { return new TJXiaoFeiGuaDanGuanLi(ctx); });
-#include "sales/analysis/TJJinRiCaiWuFenxi.h"
-#include "sales/analysis/TJNianDuCaiWuFenXi.h"
-#include "sales/analysis/TJYueDuCaiWuFenXi.h"
-#include "sales/records/TJGongsiLiuShuiGuanLi.h"
-#include "sales/records/TJXiaoFeiJiLuGuanLi.h"
-
-void registerSalesWindows() {
   jx::shell::registerWindow(QStringLiteral("今日财务分析"), [](jx::kit::ClientContext& c) { return new TJJinRiCaiWuFenxi(c); });
   jx::shell::registerWindow(QStringLiteral("月度财务分析"), [](jx::kit::ClientContext& c) { return new TJYueDuCaiWuFenXi(c); });
   jx::shell::registerWindow(QStringLiteral("年度财务分析"), [](jx::kit::ClientContext& c) { return new TJNianDuCaiWuFenXi(c); });

@@ -8,6 +8,11 @@
 #include "stock/stock_in/TJChanPinRuKuGuanLi.h"
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
 #include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
+#include "stock/movements/TJKuCunBianDongQingKuang.h"
+#include "stock/taking/TJGongSiKuCunPanDian.h"
+#include "stock/transfers/TJChanPinCiaoBoQingDan.h"
+#include "stock/transfers/TJChanPinDiaoBoGuanL.h"
+#include "stock/warnings/TJKuCunChanPinYuJing.h"
 
 void registerStockWindows() {
   using jx::kit::ClientContext;
@@ -15,6 +20,11 @@ void registerStockWindows() {
   jx::shell::registerWindow(QStringLiteral("商家类别管理"), [](ClientContext& c) { return new TJShangJiaLeiBieGuanli(c); });
   jx::shell::registerWindow(QStringLiteral("产品信息添加"), [](ClientContext& c) { return new TJChanPinXiangXiXinXi(c); });
   jx::shell::registerWindow(QStringLiteral("产品信息管理"), [](ClientContext& c) { return new TJChanPinXinXiGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("公司库存盘点"), [](ClientContext& c) { return new TJGongSiKuCunPanDian(c); });
+  jx::shell::registerWindow(QStringLiteral("库存变动情况"), [](ClientContext& c) { return new TJKuCunBianDongQingKuang(c); });
+  jx::shell::registerWindow(QStringLiteral("库存产品预警"), [](ClientContext& c) { return new TJKuCunChanPinYuJing(c); });
+  jx::shell::registerWindow(QStringLiteral("产品调拨管理"), [](ClientContext& c) { return new TJChanPinDiaoBoGuanL(c); });
+  jx::shell::registerWindow(QStringLiteral("产品调拨清单"), [](ClientContext& c) { return new TJChanPinCiaoBoQingDan(c); });
   jx::shell::registerWindow(QStringLiteral("公司库存管理"), [](ClientContext& c) { return new TJGongSiKuCunGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("产品入库管理"), [](ClientContext& c) { return new TJChanPinRuKuGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("商家资料管理"), [](ClientContext& c) { return new TJShangJiaZiLiaoGuanLi(c); });

@@ -42,7 +42,7 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
   right_->setContentsMargins(0, 0, 0, 0);
   right_->setSpacing(0);
   if (related_) {
-    auto* split = new QSplitter(Qt::Vertical, this);
+    auto* split = new QSplitter(setup.relatedBeside ? Qt::Horizontal : Qt::Vertical, this);
     split->addWidget(list_);
     split->addWidget(related_);
     split->setStretchFactor(0, 3);
@@ -74,6 +74,11 @@ void ListWindow::setSidePanel(QWidget* panel, int expandedWidth) {
   panel->setFixedWidth(expandedWidth);
   all_->insertWidget(0, panel);
   all_->insertWidget(1, new jx::lists::CollapseBar(panel, expandedWidth, this));
+}
+
+void ListWindow::setBesidePanel(QWidget* panel, int stretch) {
+  panel->setParent(this);
+  all_->addWidget(panel, stretch);
 }
 
 QToolButton* ListWindow::button(const QString& text) const { return actions_ ? actions_->button(text) : nullptr; }

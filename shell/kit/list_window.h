@@ -30,6 +30,7 @@ struct ListWindowSetup {
   std::optional<QueryPanelSetup> query;
   QString noteColumn;                // a read-only line under the list shows this column of the selected row
   std::vector<RelatedRows> related;  // panes under the list
+  bool relatedBeside = false;        // the panes right of the list instead of under it
 };
 
 class ListWindow : public QWidget {
@@ -56,6 +57,8 @@ class ListWindow : public QWidget {
   // A window's own search panel in place of the query panel: on the left, with the collapse
   // bar that folds it to 1 pixel and opens it to `expandedWidth`.
   void setSidePanel(QWidget* panel, int expandedWidth = 268);
+  // A window's own panel right of the list (the lines of the selected document).
+  void setBesidePanel(QWidget* panel, int stretch = 1);
 
  private:
   ClientContext& ctx_;

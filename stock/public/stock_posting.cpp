@@ -20,6 +20,7 @@ namespace jx::stock {
 namespace {
 
 constexpr int kAttempts = 40;
+const QString kMissingRow = QStringLiteral("\x01missing row");  // addRowSteps: no error text, a refusal
 
 // Tills that lost a race back off at random, longer each time (up to 50 ms), so that many tills
 // on the same products take turns instead of meeting again at once.
@@ -89,6 +90,7 @@ QString addRowSteps(jx::remote::TBatch& batch, StoredRows& rows, const StockPost
   const QString key = pairKey(company, line.code.trimmed());
   const auto found = rows.find(key);
   const std::optional<QString> stored = found == rows.end() ? std::nullopt : std::optional<QString>(found->quantity);
+  if (!stored && p.requireRows) return kMissingRow;
   const RowChange change = stockRowChange(p.effect, plus, stored, line.quantity);
   if (!change.error.isEmpty()) return change.error;
   if (!change.newQuantity) return {};
@@ -189,6 +191,10 @@ PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPost
   PostingOutcome out;
   out.requestId = p.requestId;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (p.precondition && !p.precondition(connection)) {
+      out.kind = PostingOutcome::Kind::Refused;
+      return out;
+    }
     if (p.refuseExistingNumber && headerExists(connection, p.header.DanHao)) {
       out.kind = PostingOutcome::Kind::NumberExists;
       return out;
@@ -200,9 +206,18 @@ PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPost
       batch.execute("update XSYW_KuCunBianDing_SJB set BD_DanHao=BD_DanHao where BD_DanHao=:n",
                     jx::remote::TParams().set("n", p.header.DanHao), 0);
     for (const auto& line : p.lines) {
-      QString error = addRowSteps(batch, rows, p, line, p.company.trimmed(), p.effect != StockEffect::Move);
-      if (error.isEmpty() && p.effect == StockEffect::Move)
-        error = addRowSteps(batch, rows, p, line, p.toCompany.trimmed(), true);
+      QString side = p.company.trimmed();
+      QString error = addRowSteps(batch, rows, p, line, side, p.effect != StockEffect::Move);
+      if (error.isEmpty() && p.effect == StockEffect::Move) {
+        side = p.toCompany.trimmed();
+        error = addRowSteps(batch, rows, p, line, side, true);
+      }
+      if (error == kMissingRow) {
+        out.kind = PostingOutcome::Kind::MissingRow;
+        out.code = line.code.trimmed();
+        out.company = side;
+        return out;
+      }
       if (!error.isEmpty()) {
         out.kind = PostingOutcome::Kind::NotANumber;
         out.message = error;

@@ -55,6 +55,12 @@ struct StockPosting {
   QString today;  // "yyyy-mm-dd": KC_RiQi of a row the stock-in creates
   // The sale posts a number once: a header with this DanHao already written refuses the posting.
   bool refuseExistingNumber = false;
+  // A line whose company has no stock row of the product refuses the posting instead of
+  // leaving that side unchanged (a transfer would otherwise lower one side and lose the goods).
+  bool requireRows = false;
+  // Checked before every attempt; false refuses the posting (a transfer already processed).
+  // The batch must guard it too (extraSteps), since the check and the commit are apart.
+  std::function<bool(jx::remote::TSQLConnection&)> precondition;
   // The caller's own steps (its operation-log row, a deleted request, ...), added on every attempt.
   std::function<void(jx::remote::TBatch&)> extraSteps;
   // A retry of an attempt that failed earlier keeps that attempt's id; empty: a new one.
@@ -68,9 +74,12 @@ struct PostingOutcome {
     NumberExists,    // refuseExistingNumber and the number is taken
     NotANumber,      // a line's or a stored quantity is not a number; `message` names it
     Conflict,        // still racing after several re-reads; nothing written
+    MissingRow,      // requireRows: `company` holds no stock row of `code`
+    Refused,         // the precondition answered false
   };
   Kind kind = Kind::Posted;
   QString message;
+  QString code, company;  // MissingRow: the product and the company without a row
   QString requestId;  // the attempt's id, for a retry the operator starts
 };
 

@@ -1,0 +1,187 @@
+// The stock-taking window: the product page, the grid, and the posting through the stock service.
+#include "stock/taking/TJGongSiKuCunPanDian.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/deferred.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/print_staging.h"
+#include "stock/public/product_page.h"
+#include "stock/public/stock_posting.h"
+
+namespace {
+const QString kWindow = QStringLiteral("公司库存盘点");
+const QString kHello = QStringLiteral("您好");
+}  // namespace
+
+TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setObjectName("TJGongSiKuCunPanDian");
+  setAttribute(Qt::WA_DeleteOnClose);
+
+  // Widgets
+  page = new jx::stock::ProductPage(
+      jx::stock::productPageSetup(jx::stock::ProductPageMember::StockTaking, [&ctx] { return ctx.fields().GongSiID.trimmed(); }),
+      ctx, this, this);
+  jx::kit::LineGridSetup g;
+  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+              QStringLiteral("进价"), QStringLiteral("合计"), QStringLiteral("说明"), QString()};
+  g.editable = {jx::kit::kQuantity};
+  g.digitsOnly = true;
+  g.addedQuantityFromStock = true;
+  StringGrid1 = new jx::kit::LineGrid(g, this);
+  Label2 = new QLabel(this);
+  Label10 = new QLabel(QStringLiteral("0"), this);
+  Label12 = new QLabel(QStringLiteral("0.00"), this);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setMaximumHeight(60);
+  SpeedButton1 = new QToolButton(this);
+  SpeedButton1->setText(QStringLiteral("库存修改"));
+  SpeedButton2 = new QToolButton(this);
+  SpeedButton2->setText(QStringLiteral("退出"));
+
+  // Connections
+  page->list()->ChuShi()->setAction([this] { ChuShiTimer(); });
+  connect(page, &jx::stock::ProductPage::productPicked, this, [this](const jx::kit::GridProduct& p) { StringGrid1->TianJiaChanPin(p); });
+  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, [this](const jx::kit::GridTotals& t) {
+    Label10->setText(t.quantity);
+    Label12->setText(t.amount);
+  });
+  connect(SpeedButton1, &QToolButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton2Click);
+
+  // Layout
+  auto* head = new QHBoxLayout;
+  head->addWidget(new QLabel(QStringLiteral("单号："), this));
+  head->addWidget(Label2);
+  head->addStretch(1);
+  head->addWidget(SpeedButton1);
+  head->addWidget(SpeedButton2);
+  auto* totals = new QHBoxLayout;
+  totals->addWidget(new QLabel(QStringLiteral("摘要"), this));
+  totals->addWidget(Memo1, 1);
+  totals->addWidget(new QLabel(QStringLiteral("合计数量："), this));
+  totals->addWidget(Label10);
+  totals->addWidget(new QLabel(QStringLiteral("合计金额："), this));
+  totals->addWidget(Label12);
+  auto* right = new QVBoxLayout;
+  right->addLayout(head);
+  right->addWidget(StringGrid1, 1);
+  right->addLayout(totals);
+  auto* all = new QHBoxLayout(this);
+  all->addWidget(page, 1);
+  all->addLayout(right, 1);
+
+  // Title
+  setWindowTitle(QStringLiteral("数据正在获取中，请等待。。。。"));
+}
+
+void TJGongSiKuCunPanDian::ChuShiTimer() {
+  page->ChuShiTimer();
+  Label2->setText(QStringLiteral("PD") + ctx_.ui().now().toString("yyyyMMddhhmmss"));
+  setWindowTitle(kWindow);
+}
+
+void TJGongSiKuCunPanDian::SpeedButton2Click() {
+  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前公司库存盘点"))) close();
+}
+
+void TJGongSiKuCunPanDian::SpeedButton1Click() {
+  if (!ctx_.functionGranted(kWindow, QStringLiteral("库存修改"))) return;
+  StringGrid1->JiSuanHeJi();
+  const auto t = StringGrid1->totals();
+  if (t.quantity == QStringLiteral("0")) {
+    jx::ui::warning(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
+    return;
+  }
+  const auto& m = StringGrid1->model();
+  const auto doc = m.document();
+  if (doc.incompleteLine || !t.error.isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入产品数量或金额"));
+    return;
+  }
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定修改当前产品库存"))) return;
+
+  const QString company = ctx_.fields().GongSiID.trimmed();
+  const QDateTime now = ctx_.ui().now();
+  jx::stock::StockPosting p;
+  p.effect = jx::stock::StockEffect::Set;
+  p.company = company;
+  p.now = now.toString("yyyy-MM-dd hh:mm:ss");
+  p.today = now.toString("yyyy-MM-dd");
+  auto& h = p.header;
+  h.GongSiID = company;
+  h.DanHao = Label2->text();
+  h.CaoZuoYuanID = ctx_.fields().CaoZuoYuanID.trimmed();
+  h.ZhaiYao = QStringLiteral("修改库存数量");
+  h.HeJiShuLiAng = t.quantity;
+  h.HeJiJinE = h.ShiShouJinE = t.amount;
+  h.LeiXing = kWindow;
+  h.ShiJian = p.now;
+  h.RiQi = p.today;
+  QStringList codes;
+  for (int line : doc.lines) {
+    p.lines.push_back({m.cell(line, jx::kit::kCode).trimmed(), m.cell(line, jx::kit::kQuantity).trimmed(),
+                       m.cell(line, jx::kit::kPrice).trimmed(), m.cell(line, jx::kit::kAmount).trimmed(),
+                       m.cell(line, jx::kit::kRemark).trimmed()});
+    codes << p.lines.back().code;
+  }
+  p.extraSteps = [this](jx::remote::TBatch& b) {
+    ctx_.addLog(b, {kWindow, QStringLiteral("修改产品库存"), QStringLiteral("修改成功"), QStringLiteral("修改产品库")});
+  };
+  p.requestId = retryId_;
+  QStringList missing;
+  try {
+    // The lines without an own stock row: their voucher lines are written, their stock is not.
+    jx::remote::TClientDataSet ds(ctx_.connection(), "SQL");
+    QStringList names;
+    for (int i = 0; i < codes.size(); ++i) {
+      names << ":c" + QString::number(i);
+      ds.Params.set("c" + QString::number(i), codes[i]);
+    }
+    ds.CommandText = "select KC_BianHaoID from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID in (" + names.join(',') + ")";
+    ds.Params.set("g", company);
+    ds.Open();
+    QSet<QString> held;
+    for (ds.First(); !ds.Eof(); ds.Next()) held.insert(ds.FieldByName("KC_BianHaoID").AsString().trimmed());
+    for (const auto& c : codes)
+      if (!held.contains(c) && !missing.contains(c)) missing << c;
+    const auto out = jx::stock::postStock(ctx_.connection(), p);
+    if (out.kind != jx::stock::PostingOutcome::Kind::Posted && out.kind != jx::stock::PostingOutcome::Kind::AlreadyPosted) {
+      retryId_ = out.requestId;
+      jx::ui::warning(this, kHello, QStringLiteral("库存修改失败"));
+      return;
+    }
+  } catch (const std::exception&) {
+    ctx_.dataFailed();
+    jx::ui::warning(this, kHello, QStringLiteral("库存修改失败"));
+    return;
+  }
+  retryId_.clear();
+  if (!missing.isEmpty())
+    jx::ui::information(this, kHello, QStringLiteral("以下产品没有本店库存记录，库存未修改：") + missing.join(QStringLiteral("、")));
+
+  jx::print::DanJu d;
+  d.BiaoTi = QStringLiteral("库存修改详细");
+  d.BianHao = h.DanHao;
+  d.NeiRong = {{1, t.quantity}, {2, t.amount}, {3, Memo1->toPlainText()}};
+  for (int line : doc.lines) {
+    QStringList cells;
+    for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << m.cell(line, c).trimmed();
+    d.XiangXi.push_back(cells);
+  }
+  d.TiShi = QStringLiteral("入库成功，是否打印当前库存修改信息");
+  d.MoBan = QStringLiteral("库存修改详细");
+  jx::print::DaYinDanJu(ctx_, d, this);
+  page->list()->ChuShi()->start();
+  StringGrid1->clearWithoutAsking();
+  StringGrid1->JiSuanHeJi();
+}

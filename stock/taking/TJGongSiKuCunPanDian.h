@@ -1,0 +1,42 @@
+// "公司库存盘点": the own company's stock rows picked into the line grid, counted quantities
+// typed over the stored ones and posted as one stock-taking (rows set, voucher, log row).
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace jx::kit {
+class ClientContext;
+class LineGrid;
+}  // namespace jx::kit
+namespace jx::stock {
+class ProductPage;
+}
+
+class TJGongSiKuCunPanDian : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `ctx` must outlive the window; the window frees itself when closed.
+  explicit TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  jx::stock::ProductPage* page = nullptr;
+  jx::kit::LineGrid* StringGrid1 = nullptr;
+  QLabel* Label2 = nullptr;   // the document number
+  QLabel* Label10 = nullptr;  // 合计数量
+  QLabel* Label12 = nullptr;  // 合计金额
+  QPlainTextEdit* Memo1 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;  // 库存修改
+  QToolButton* SpeedButton2 = nullptr;  // 退出
+
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+
+ private:
+  void ChuShiTimer();  // the product page, then a new number
+  jx::kit::ClientContext& ctx_;
+  QString retryId_;  // the request id of a posting that failed, reused when retried
+};

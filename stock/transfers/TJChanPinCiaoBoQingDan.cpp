@@ -1,0 +1,287 @@
+// The transfer list's description and its actions; the posting itself is processTransfer.
+#include "stock/transfers/TJChanPinCiaoBoQingDan.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/deferred.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/print_staging.h"
+#include "stock/transfers/transfer_processing.h"
+
+namespace {
+
+const QString kWindow = QStringLiteral("产品调拨清单");
+const QString kHello = QStringLiteral("您好");
+using Names = QHash<QString, QString>;
+
+// Company names for the two company columns, read once per load: there are few companies and
+// a join of the company table twice would need aliases the page composer does not take.
+void loadNames(jx::kit::ClientContext& ctx, Names& names) {
+  names.clear();
+  jx::remote::TClientDataSet ds(ctx.connection(), "GOSQL");
+  ds.CommandText = "select GS_GongSiID,GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB";
+  ds.Open();
+  for (ds.First(); !ds.Eof(); ds.Next())
+    names.insert(ds.FieldByName("GS_GongSiID").AsString().trimmed(), ds.FieldByName("GS_MingCheng").AsString().trimmed());
+}
+
+jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, std::shared_ptr<Names> names) {
+  jx::kit::ListWindowSetup s;
+  auto& l = s.list;
+  l.windowName = kWindow;
+  l.countTable = QStringLiteral("XSYW_ChanPinDiaoBo_SJB");
+  l.key = QStringLiteral("DB_ID");
+  l.selectStr = QStringLiteral(
+      "DB_ID,DB_DanHao,DB_LeiXing,DB_DiaoChu,DB_DiaoRu,DB_CaoZuoYuanID,DB_ShuLiang,DB_JinE,DB_ZhuangTai,DB_ShuoMing,DB_ShiJian");
+  jx::lists::ListColumn from{"ChuMing", QStringLiteral("调出店铺"), 100};
+  from.derive = [names](const auto& field) { return names->value(field("DB_DiaoChu").trimmed()); };
+  jx::lists::ListColumn to{"RuMing", QStringLiteral("调入店铺"), 100};
+  to.derive = [names](const auto& field) { return names->value(field("DB_DiaoRu").trimmed()); };
+  l.columns = {{"DB_DanHao", QStringLiteral("单号"), 118},
+               {"DB_LeiXing", QStringLiteral("类型"), 78},
+               from,
+               to,
+               {"DB_ShuLiang", QStringLiteral("调拨总数"), 68},
+               {"DB_JinE", QStringLiteral("合计金额"), 78, jx::lists::ColumnFormat::Money},
+               {"DB_ZhuangTai", QStringLiteral("调拨状态"), 68},
+               {"DB_CaoZuoYuanID", QStringLiteral("操作人员"), 68},
+               {"DB_ShuoMing", QStringLiteral("说明"), 120, jx::lists::ColumnFormat::Text, false, true},
+               {"DB_ShiJian", QStringLiteral("发生时间"), 118}};
+  l.scope = [&ctx] { return jx::lists::Condition{QStringLiteral("DB_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}}; };
+  l.startStatus = QStringLiteral("系统提示：共有 {n} 产品调拨信息，合计：{m} 页，每页{k} 条。 ");
+  l.startQuery = [&ctx, names, status = l.startStatus] {
+    loadNames(ctx, *names);
+    return jx::lists::ListQuery{{}, jx::lists::statusFrom(status)};
+  };
+  l.printTitle = QStringLiteral("调拨清单详细");
+  jx::kit::QueryPanelSetup q;
+  q.tabCaption = QStringLiteral("调拨查询");
+  q.dateColumn = QStringLiteral("DB_RiQi");
+  q.maxRangeDays = 30;
+  q.fuzzy = {{QStringLiteral("按调拨单号查询"), {QStringLiteral("DB_DanHao")}}, {QStringLiteral("按调拨类型查询"), {QStringLiteral("DB_LeiXing")}}};
+  q.emptyText = QStringLiteral("请输入调拨单号");
+  q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
+  q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
+  q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
+  s.query = q;
+  return s;
+}
+
+}  // namespace
+
+TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, description(ctx, std::make_shared<Names>()), parent) {
+  setObjectName("TJChanPinCiaoBoQingDan");
+  auto& l = *list();
+
+  // Data
+  tongJi_ = std::make_unique<jx::kit::Deferred>(ctx, this, 500, [this] { TongJiTimer(); });
+
+  // Widgets
+  auto* side = new QWidget;
+  jx::kit::LineGridSetup g;
+  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+              QStringLiteral("价格"), QStringLiteral("合计"), QStringLiteral("说明"), QString()};
+  g.editable = {jx::kit::kQuantity, jx::kit::kRemark};
+  g.addedQuantityFromStock = true;  // a loaded line keeps the requested quantity
+  StringGrid1 = new jx::kit::LineGrid(g, side);
+  Memo1 = new QPlainTextEdit(side);
+  Memo1->setMaximumHeight(60);
+  Label10 = new QLabel(QStringLiteral("0"), side);
+  Label12 = new QLabel(QStringLiteral("0.00"), side);
+  SpeedButton1 = new QToolButton(side);
+  SpeedButton1->setText(QStringLiteral("调拨处理"));
+  SpeedButton1->setEnabled(false);
+
+  // Commands
+  setActions({jx::kit::refreshAction(l, QStringLiteral("更新")),
+              {QStringLiteral("调拨作废"), QStringLiteral("调拨作废"), {}, true, [this] { N3Click(); }},
+              jx::kit::exportAction(l, this, QStringLiteral("调拨导出")),
+              {QStringLiteral("调拨打印"), QStringLiteral("调拨打印"), {}, true, [this] { N4Click(); }},
+              jx::kit::exitAction(this, QStringLiteral("退出"))});
+
+  // Connections
+  connect(&l, &jx::lists::PagedList::rowSelected, this, &TJChanPinCiaoBoQingDan::rowSelected);
+  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, [this](const jx::kit::GridTotals& t) {
+    Label10->setText(t.quantity);
+    Label12->setText(t.amount);
+  });
+  connect(SpeedButton1, &QToolButton::clicked, this, &TJChanPinCiaoBoQingDan::SpeedButton1Click);
+
+  // Layout
+  auto* totals = new QHBoxLayout;
+  totals->addWidget(new QLabel(QStringLiteral("合计数量："), side));
+  totals->addWidget(Label10);
+  totals->addWidget(new QLabel(QStringLiteral("合计金额："), side));
+  totals->addWidget(Label12);
+  totals->addStretch(1);
+  totals->addWidget(SpeedButton1);
+  auto* column = new QVBoxLayout(side);
+  column->setContentsMargins(2, 2, 2, 2);
+  column->addWidget(StringGrid1, 1);
+  column->addWidget(Memo1);
+  column->addLayout(totals);
+  setBesidePanel(side, 1);
+}
+
+TJChanPinCiaoBoQingDan::~TJChanPinCiaoBoQingDan() = default;
+
+void TJChanPinCiaoBoQingDan::rowSelected(int row) {
+  SpeedButton1->setEnabled(row >= 0);
+  if (row < 0) {
+    number_.clear();
+    Memo1->clear();
+    return;
+  }
+  number_ = selected("DB_DanHao");
+  Memo1->setPlainText(selected("DB_ShuoMing"));
+  retryId_.clear();
+  tongJi_->start();
+}
+
+void TJChanPinCiaoBoQingDan::TongJiTimer() {
+  StringGrid1->clearWithoutAsking();
+  if (number_.isEmpty()) return;
+  jx::remote::TClientDataSet ds(context().connection(), "SQL");
+  ds.CommandText = "select DB_BianHaoID,DB_ShuLiang,DB_DanJia,DB_HeJi,DB_ShuoMing from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n";
+  ds.Params.set("n", number_);
+  if (!jx::kit::openOrReport(context(), ds, this, QStringLiteral("查询失败，请确定数据连接或与管理员联系"))) return;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    jx::kit::GridProduct p;
+    p.code = ds.FieldByName("DB_BianHaoID").AsString().trimmed();
+    p.quantity = ds.FieldByName("DB_ShuLiang").AsString().trimmed();
+    p.price = ds.FieldByName("DB_DanJia").AsString().trimmed();
+    p.remark = ds.FieldByName("DB_ShuoMing").AsString().trimmed();
+    StringGrid1->TianJiaChanPin(p);
+  }
+  StringGrid1->JiSuanHeJi();
+}
+
+void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
+  if (!context().functionGranted(kWindow, QStringLiteral("调拨处理"))) return;
+  StringGrid1->JiSuanHeJi();
+  const auto& t = StringGrid1->totals();
+  if (t.quantity == QStringLiteral("0")) {
+    jx::ui::warning(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
+    return;
+  }
+  const auto doc = StringGrid1->model().document();
+  if (doc.incompleteLine || !t.error.isEmpty()) {
+    jx::ui::information(this, kHello, QStringLiteral("请输入产品数量或金额"));
+    return;
+  }
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定调拨当前产品"))) return;
+
+  const auto& m = StringGrid1->model();
+  jx::stock::TransferJob job;
+  job.number = number_;
+  job.company = context().fields().GongSiID.trimmed();
+  job.operatorId = context().fields().CaoZuoYuanID.trimmed();
+  for (int line : doc.lines)
+    job.lines.push_back({m.cell(line, jx::kit::kCode).trimmed(), m.cell(line, jx::kit::kQuantity).trimmed(),
+                         m.cell(line, jx::kit::kPrice).trimmed(), m.cell(line, jx::kit::kAmount).trimmed(),
+                         m.cell(line, jx::kit::kRemark).trimmed()});
+  job.totalQuantity = t.quantity;
+  job.totalAmount = t.amount;
+  const QDateTime now = context().ui().now();
+  job.now = now.toString("yyyy-MM-dd hh:mm:ss");
+  job.today = now.toString("yyyy-MM-dd");
+  job.requestId = retryId_;
+  job.logStep = [this](jx::remote::TBatch& b) {
+    context().addLog(b, {kWindow, QStringLiteral("调拨处理") + number_, QStringLiteral("处理成功"), QStringLiteral("调拨处理")});
+  };
+  jx::stock::TransferOutcome out;
+  try {
+    out = jx::stock::processTransfer(context().connection(), job);
+  } catch (const std::exception&) {
+    jx::ui::warning(this, kHello, QStringLiteral("调拨处理失败"));
+    return;
+  }
+  using K = jx::stock::TransferOutcome::Kind;
+  if (out.kind == K::Gone) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前单号不存在或已处理"));
+    return;
+  }
+  if (out.kind == K::MissingRow) {
+    // Moving onto a missing row would lower one side and lose the goods: refuse instead.
+    const QString company = out.company == out.fromId ? out.fromName : out.toName;
+    jx::ui::warning(this, kHello, QStringLiteral("产品《") + out.code + QStringLiteral("》在《") + company +
+                                      QStringLiteral("》没有库存记录，不能调拨"));
+    return;
+  }
+  if (out.kind != K::Processed) {
+    retryId_ = out.requestId;
+    jx::ui::warning(this, kHello, QStringLiteral("调拨处理失败"));
+    return;
+  }
+  retryId_.clear();
+
+  jx::print::DanJu d;
+  d.BiaoTi = QStringLiteral("调拨清单详细");
+  d.BianHao = number_;
+  d.NeiRong = {{1, selected("DB_LeiXing")}, {2, out.fromName}, {3, out.toName}, {4, t.quantity}, {5, t.amount},
+               {6, job.operatorId}, {7, Memo1->toPlainText()}, {8, job.now}};
+  for (int line : doc.lines) {
+    QStringList cells;
+    for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << m.cell(line, c).trimmed();
+    d.XiangXi.push_back(cells);
+  }
+  d.TiShi = QStringLiteral("入库成功，是否打印当前产品调拨信息");
+  d.MoBan = QStringLiteral("调拨清单详细");
+  const int row = list()->selectedRow();
+  if (row >= 0) delete list()->listView()->takeTopLevelItem(row);
+  jx::print::DaYinDanJu(context(), d, this);
+  StringGrid1->clearWithoutAsking();
+  StringGrid1->JiSuanHeJi();
+}
+
+void TJChanPinCiaoBoQingDan::N3Click() {
+  if (!context().functionGranted(kWindow, QStringLiteral("调拨作废"))) return;
+  const int row = list()->selectedRow();
+  if (row < 0) return;
+  const QString number = selected("DB_DanHao");
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定作废单号：《") + number + QStringLiteral("》产品调拨信息\n注意：系统将会自动删除当前全部信息")))
+    return;
+  jx::remote::TBatch batch(context().connection(), "GOSQL");
+  const auto params = jx::remote::TParams().set("n", number).set("g", context().fields().GongSiID.trimmed());
+  batch.execute("delete from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n", jx::remote::TParams().set("n", number));
+  batch.execute("delete from XSYW_ChanPinDiaoBo_SJB where DB_DanHao=:n and DB_GongSiID=:g", params);
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("作废调拨信息") + number, QStringLiteral("作废成功"), QStringLiteral("作废调拨信息")};
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("产品调拨作废失败"), false)) {
+    context().goData();
+    return;
+  }
+  delete list()->listView()->takeTopLevelItem(row);
+  jx::ui::information(this, kHello, QStringLiteral("产品调拨作废成功,"));
+}
+
+void TJChanPinCiaoBoQingDan::N4Click() {
+  if (!context().functionGranted(kWindow, QStringLiteral("调拨打印"))) return;
+  if (list()->selectedRow() < 0) return;
+  jx::print::DanJu d;
+  d.BiaoTi = QStringLiteral("调拨清单详细");
+  d.BianHao = selected("DB_DanHao");
+  d.NeiRong = {{1, selected("DB_LeiXing")}, {2, selected("ChuMing")}, {3, selected("RuMing")}, {4, selected("DB_ShuLiang")},
+               {5, selected("DB_JinE")}, {6, selected("DB_CaoZuoYuanID")}, {7, selected("DB_ShuoMing")}, {8, selected("DB_ShiJian")}};
+  const auto& m = StringGrid1->model();
+  for (int line : m.document().lines) {
+    QStringList cells;
+    for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << m.cell(line, c).trimmed();
+    d.XiangXi.push_back(cells);
+  }
+  d.TiShi = QStringLiteral("入库成功，是否打印当前产品调息信息");
+  d.MoBan = QStringLiteral("调拨清单详细");
+  jx::print::DaYinDanJu(context(), d, this);
+}

@@ -1,0 +1,184 @@
+// The warning list's description, its filters, the analysis call and the delete.
+#include "stock/warnings/TJKuCunChanPinYuJing.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/server_methods.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/tree_view.h"
+#include "stock/public/category_trees.h"
+#include "stock/public/product_search.h"
+
+namespace {
+
+const QString kWindow = QStringLiteral("库存产品预警");
+const QString kHello = QStringLiteral("您好");
+const QString kQueryFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+// Every warning has its product (the analysis writes rows for existing products only), so the
+// page and the counts share one join.
+const QString kJoin = QStringLiteral(
+    "XSYW_KuCunChanPinYuJing_SJB left join XSYW_ChanPinjiBenZiLiaoXiangXi_SJB on "
+    "XSYW_KuCunChanPinYuJing_SJB.YJ_BianHaoID=XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao");
+
+jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
+  jx::kit::ListWindowSetup s;
+  auto& l = s.list;
+  l.windowName = kWindow;
+  l.countTable = l.fromStr = kJoin;
+  l.key = QStringLiteral("YJ_ID");
+  l.selectStr = QStringLiteral(
+      "YJ_ID,CP_LeiBieID,CP_LeiXing,YJ_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_JinHuoJia,YJ_ShuLiang,CP_XiaXian,YJ_ShuoMing,YJ_ShiJian");
+  l.columns = {{"CP_LeiBieID", QStringLiteral("类别"), 88},   {"CP_LeiXing", QStringLiteral("类型"), 68},
+               {"YJ_BianHaoID", QStringLiteral("编号"), 98},  {"CP_MingCheng", QStringLiteral("名称"), 128},
+               {"CP_GuiGe", QStringLiteral("规格"), 68},      {"CP_DanWei", QStringLiteral("单位"), 58},
+               {"CP_JinHuoJia", QStringLiteral("单价"), 68},  {"YJ_ShuLiang", QStringLiteral("库存数量"), 68},
+               {"CP_XiaXian", QStringLiteral("预警数量"), 88}, {"YJ_ShuoMing", QStringLiteral("说明"), 158, jx::lists::ColumnFormat::Text, false, true},
+               {"YJ_ShiJian", QStringLiteral("预警时间"), 118}};
+  l.scope = [&ctx] { return jx::lists::Condition{QStringLiteral("YJ_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}}; };
+  l.startStatus = QStringLiteral("系统提示：当前共有 {n} 库存产品预警信息，合计：{m} 页，每页{k} 条。 ");
+  l.startQuery = [status = l.startStatus] {
+    jx::lists::ListQuery q{{}, jx::lists::statusFrom(status)};
+    q.countTable = QStringLiteral("XSYW_KuCunChanPinYuJing_SJB");
+    return q;
+  };
+  l.printTitle = QStringLiteral("产品预警详细表");
+  l.printQuestion = QStringLiteral("是否打印当前选择产品预警信息");
+  l.printTemplate = QStringLiteral("产品预警详细");
+  return s;
+}
+
+}  // namespace
+
+TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget* parent) : ListWindow(ctx, description(ctx), parent) {
+  setObjectName("TJKuCunChanPinYuJing");
+  auto& l = *list();
+
+  // Widgets
+  auto* panel = new QWidget;
+  TreeView1 = new jx::kit::IdTreeView(panel);
+  auto* quick = new QGroupBox(QStringLiteral("快速查询"), panel);
+  Edit1 = new QLineEdit(quick);
+  Edit1->setPlaceholderText(QStringLiteral("请输入编号、名称、简码"));
+  SpeedButton1 = new QToolButton(quick);
+  SpeedButton1->setText(QStringLiteral("查询"));
+  ComboBox1 = new QComboBox(panel);
+  ComboBox1->addItem(QStringLiteral("全部"));
+  ComboBox1->addItems(jx::stock::productTypes());
+
+  // Connections
+  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TJKuCunChanPinYuJing::TreeView1Change);
+  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TJKuCunChanPinYuJing::ComboBox1Change);
+  connect(SpeedButton1, &QToolButton::clicked, this, &TJKuCunChanPinYuJing::SpeedButton1Click);
+  connect(Edit1, &QLineEdit::returnPressed, this, &TJKuCunChanPinYuJing::SpeedButton1Click);
+  l.ChuShi()->setAction([this] { ChuShiTimer(); });
+
+  // Layout
+  auto* quickRow = new QHBoxLayout(quick);
+  quickRow->addWidget(Edit1, 1);
+  quickRow->addWidget(SpeedButton1);
+  auto* typeRow = new QHBoxLayout;
+  typeRow->addWidget(new QLabel(QStringLiteral("类型"), panel));
+  typeRow->addWidget(ComboBox1, 1);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(2, 2, 2, 2);
+  column->addWidget(quick);
+  column->addLayout(typeRow);
+  column->addWidget(TreeView1, 1);
+  setSidePanel(panel, 178);
+
+  // Commands
+  auto exportRows = jx::kit::exportAction(l, this, QStringLiteral("导出产品预警"));
+  auto printRows = jx::kit::printAction(l, this, QStringLiteral("打印产品预警"));
+  setActions({jx::kit::refreshAction(l, QStringLiteral("更新")),
+              {QStringLiteral("产品预警分析"), {}, {}, false, [this] { SpeedButton2Click(); }},
+              {QStringLiteral("删除"), QStringLiteral("删除产品预警"), QStringLiteral("删除"), true, [this] { deleteWarning(); }},
+              exportRows, printRows, jx::kit::exitAction(this, QStringLiteral("退出"))});
+}
+
+void TJKuCunChanPinYuJing::ChuShiTimer() {
+  if (!TreeView1->JiaZaiShu(context(), jx::stock::productCategoryTree(false))) {
+    jx::ui::warning(this, kHello, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接"));
+    context().dataFailed();
+    setWindowTitle(kWindow);
+    return;
+  }
+  list()->ChuShiTimer();
+}
+
+void TJKuCunChanPinYuJing::TreeView1Change() {
+  const auto items = TreeView1->selectedItems();
+  if (items.isEmpty()) return;
+  context().goData();
+  if (!list()->run({jx::stock::productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
+                    jx::lists::statusFrom(QStringLiteral("系统提示：当前类别共查询到 {n} 条产品预警信息，合计：{m} 页，每页 {k} 条。 ")), true})) {
+    jx::ui::warning(this, kHello, kQueryFailed);
+    context().dataFailed();
+  }
+}
+
+void TJKuCunChanPinYuJing::ComboBox1Change() {
+  context().goData();
+  const bool all = ComboBox1->currentIndex() == 0;
+  const jx::lists::ListQuery q = all ? list()->setup().startQuery()
+                                     : jx::lists::ListQuery{jx::stock::productTypeCondition(ComboBox1->currentText()),
+                                                            jx::lists::statusFrom(QStringLiteral("系统提示：当前共有 {n} 条产品预警信息，合计：{m} 页，每页{k} 条。 ")),
+                                                            true};
+  if (!list()->run(q)) jx::ui::warning(this, kHello, kQueryFailed);
+}
+
+void TJKuCunChanPinYuJing::SpeedButton1Click() {
+  if (Edit1->text().trimmed().isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请输入产品信息"));
+    Edit1->setFocus();  // and the empty text then finds every warning
+  }
+  context().goData();
+  if (!list()->run({jx::stock::productTextCondition(Edit1->text()),
+                    jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条产品预警信息息，合计：{m} 页，每页 {k} 条。 ")), true})) {
+    jx::ui::warning(this, kHello, kQueryFailed);
+    context().dataFailed();
+  }
+}
+
+void TJKuCunChanPinYuJing::SpeedButton2Click() {
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定产品预警分析\n注意：分析时自动清空原预警产品"))) return;
+  const auto& f = context().fields();
+  bool ok = false;
+  setEnabled(false);
+  try {
+    jx::remote::TServerMethods1Client methods(context().connection());
+    ok = methods.SW_YuJingFenXi(f.YingPan, f.GongSiID.trimmed(), f.CaoZuoYuanID.trimmed(), f.CaoZuoYuan.trimmed(), QString());
+  } catch (const std::exception&) {
+    ok = false;  // the busy state must end whatever the call did
+  }
+  setEnabled(true);
+  if (!ok) {
+    jx::ui::warning(this, kHello, QStringLiteral("产品预警分析失败"));
+    return;
+  }
+  list()->GengXin();
+  jx::ui::information(this, kHello, QStringLiteral("产品预警分析成功"));
+}
+
+void TJKuCunChanPinYuJing::deleteWarning() {
+  const int row = list()->selectedRow();
+  if (row < 0) return;
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定产品《") + selected("CP_MingCheng") + QStringLiteral("》预警信息"))) return;
+  // The own company's warning only: another company's warnings are not this list's to delete.
+  jx::remote::TBatch batch(context().connection(), "GOSQL");
+  batch.execute("Delete from XSYW_KuCunChanPinYuJing_SJB where YJ_BianHaoID=:b and YJ_GongSiID=:g",
+                jx::remote::TParams().set("b", selected("YJ_BianHaoID")).set("g", context().fields().GongSiID.trimmed()));
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("删除产品预警"), QStringLiteral("删除成功"), QStringLiteral("删除产品预警")};
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("产品预警删除失败"), false)) return;
+  delete list()->listView()->takeTopLevelItem(row);
+  jx::ui::information(this, kHello, QStringLiteral("产品预警删除成功,"));
+}

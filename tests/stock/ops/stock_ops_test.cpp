@@ -1,0 +1,196 @@
+// Stock-taking, the movement list and the warning list driven as an operator would against
+// jx-server in-process (SQLite; PostgreSQL when JX_TEST_PG is set).
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "platform/localdb/local_database.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/print_staging.h"
+#include "shell/kit/related_rows.h"
+#include "stock/movements/TJKuCunBianDongQingKuang.h"
+#include "stock/public/product_page.h"
+#include "stock/taking/TJGongSiKuCunPanDian.h"
+#include "stock/warnings/TJKuCunChanPinYuJing.h"
+#include "tests/shell/kit/kit_fixture.h"
+
+namespace {
+
+class StockOps : public jx::kit::testing::KitServerTest {
+ protected:
+  void SetUp() override {
+    KitServerTest::SetUp();
+    if (IsSkipped()) return;
+    ctx_.jx.GS_MingCheng = "分店";
+    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    ctx_.staging = &staging_;
+    ctx_.jx.CaoZuoYuan = "王五";
+    ctx_.jx.CaoZuoYuanID = "CZ201";
+    ctx_.jx.YingPan = "0000ABCD";
+    for (const char* id : {"GS000002", "GS000003"})
+      if (scalar("select count(*) from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:g", {{"g", id}}) == "0")
+        exec("insert into XTWH_GongSiJiBenXinXi_SJB (GS_GongSiID,GS_MingCheng) values (:g,'店')", {{"g", id}});
+    exec("insert into CZY_CaoZuoYuanGong_SJB (CZY_CaoZuoYuanID,CZY_GongSiID,CZY_XingMing) values ('CZ201','GS000002','王五')");
+  }
+  void product(const QString& code, const QString& name, const QString& lower = "") {
+    exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_JianMa,CP_JinHuoJia,CP_XiaXian) "
+         "values ('GS000002',:b,'1','销售产品',:m,'',:p,:x)",
+         {{"b", code}, {"m", name}, {"p", "1.50"}, {"x", lower}});
+  }
+  void stock(const QString& company, const QString& code, const QString& qty) {
+    exec("insert into XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID,KC_BianHaoID,KC_ShuLiang,KC_ShiJian) values (:g,:b,:q,'2026-12-01 10:00:00')",
+         {{"g", company}, {"b", code}, {"q", qty}});
+  }
+  QString qty(const QString& company, const QString& code) {
+    return scalar("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID=:b",
+                  {{"g", company}, {"b", code}});
+  }
+  void voucher(const QString& company, const QString& number, const QString& kind, const QString& day) {
+    exec("insert into XSYW_KuCunBianDing_SJB (BD_GongSiID,BD_DanHao,BD_CaoZuoYuanID,BD_LeiXing,BD_HeJiShuLiAng,BD_HeJiJinE,BD_RiQi) "
+         "values (:g,:n,'CZ201',:k,'2','3.00',:d)",
+         {{"g", company}, {"n", number}, {"k", kind}, {"d", day}});
+    exec("insert into XSYW_ChanPinKuCunBianDingXiangXi_SJB (BD_DanHao,BD_BianHaoID,BD_ShuLiang,BD_DanJia,BD_HeJi,BD_ShuoMing) "
+         "values (:n,'CP1','2','1.5','3','')",
+         {{"n", number}});
+  }
+  int count(const QString& sql, const QVariantMap& p = {}) { return scalar(sql, p).toInt(); }
+  QTemporaryDir dir_;
+  jx::localdb::LocalDatabase staging_;
+};
+
+TEST_P(StockOps, StockTakingSetsCountedQuantitiesAndTellsOfLinesWithoutARow) {
+  product("CP1", "可乐");
+  product("CP2", "雪碧");
+  stock("GS000002", "CP1", "9");
+  stock("GS000002", "CP2", "4");
+  stock("GS000003", "CP1", "7");
+  ui_->clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
+  std::unique_ptr<TJGongSiKuCunPanDian> w(new TJGongSiKuCunPanDian(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  EXPECT_EQ(w->Label2->text(), "PD20261213093000");
+  auto& l = *w->page->list();
+  ASSERT_EQ(l.listView()->topLevelItemCount(), 2);  // own rows only
+  for (int r = 0; r < 2; ++r) {
+    l.listView()->setCurrentItem(l.listView()->topLevelItem(r));
+    w->page->SpeedButton17->click();
+  }
+  auto* grid = w->StringGrid1;
+  ASSERT_EQ(grid->model().cell(1, jx::kit::kCode), "CP2");
+  EXPECT_EQ(grid->model().cell(1, jx::kit::kQuantity), "4");  // the stored quantity to start from
+  grid->item(0, jx::kit::kQuantity)->setText("0");  // table rows are lines - 1
+  grid->item(1, jx::kit::kQuantity)->setText("6");
+  exec("delete from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000002' and KC_BianHaoID='CP2'");  // gone meanwhile
+
+  ctx_.grant = false;
+  w->SpeedButton1->click();  // no permission: nothing asked, nothing written
+  EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB"), 0);
+  ctx_.grant = true;
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton1->click();
+  EXPECT_EQ(qty("GS000002", "CP1"), "6");
+  EXPECT_EQ(qty("GS000003", "CP1"), "7");
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinKuCunQingKuang_SJB where KC_BianHaoID='CP2'"), 0);  // none created
+  EXPECT_EQ(rows("select BD_LeiXing,BD_ZhaiYao,BD_HeJiShuLiAng,BD_HeJiJinE,BD_ShiShouJinE from XSYW_KuCunBianDing_SJB where BD_DanHao='PD20261213093000'"),
+            QStringList{"公司库存盘点|修改库存数量|6|9.00|9.00"});
+  EXPECT_EQ(rows("select BD_BianHaoID,BD_ShuLiang,BD_DanJia,BD_HeJi from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_DanHao='PD20261213093000' order by BD_BianHaoID"),
+            (QStringList{"CP1|6|1.50|9.00", "CP2|0|1.50|0.00"}));  // counted quantities, not differences
+  bool told = false;
+  for (const auto& m : ui_->shown) told = told || m.text.contains("CP2");
+  EXPECT_TRUE(told);
+  EXPECT_EQ(ctx_.printed.value(0), "PD20261213093000");
+  EXPECT_TRUE(ctx_.checks.contains("公司库存盘点/库存修改"));
+  EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), "");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "合计数量为0，请输入产品");
+}
+
+TEST_P(StockOps, MovementsListOwnVouchersWithLinesAndDeleteLeavesStock) {
+  stock("GS000002", "CP1", "5");
+  voucher("GS000002", "RK1", "产品入库", "2026-12-10");
+  voucher("GS000003", "RK2", "产品入库", "2026-12-11");
+  voucher("GS000002", "DB3", "产品调拨", "2026-12-12");
+  ui_->clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
+  std::unique_ptr<TJKuCunBianDongQingKuang> w(new TJKuCunBianDongQingKuang(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto& l = *w->list();
+  ASSERT_EQ(l.listView()->topLevelItemCount(), 2);
+  EXPECT_EQ(l.cell(0, "BD_DanHao"), "DB3");
+  EXPECT_EQ(l.cell(0, "CZY_XingMing"), "王五");
+  EXPECT_EQ(l.statusLine()->text(), "系统提示：共有 2 条库存变动信息，合计：1 页，每页20 条。 ");
+
+  w->ComboBox1->setCurrentText("产品入库");
+  w->CalendarPicker1->setDate(QDate(2026, 12, 1));
+  w->SpeedButton2->click();
+  ASSERT_EQ(l.listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(l.cell(0, "BD_DanHao"), "RK1");
+  w->Edit1->setText("RK2");  // another company's number: not found
+  w->SpeedButton13->click();
+  EXPECT_EQ(l.state().rowCount, 0);
+  w->Edit1->setText("RK");
+  w->SpeedButton13->click();
+  ASSERT_EQ(l.state().rowCount, 1);
+
+  l.listView()->setCurrentItem(l.listView()->topLevelItem(0));
+  ctx_.clock.advance(500);
+  EXPECT_EQ(w->related()->pane(0)->topLevelItemCount(), 1);
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "库存变动信息删除成功,");
+  EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB where BD_DanHao='RK1'"), 0);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_DanHao='RK1'"), 0);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 2);
+  EXPECT_EQ(qty("GS000002", "CP1"), "5");
+  EXPECT_TRUE(ctx_.checks.contains("库存变动情况/删除"));
+
+  ctx_.jx.GongSiID = "GS000001";  // the head company sees every company's vouchers
+  l.GengXin();
+  ctx_.clock.advance(300);
+  EXPECT_EQ(l.state().rowCount, 2);
+}
+
+TEST_P(StockOps, WarningAnalysisRebuildsTheOwnListAndDeleteKeepsOtherCompanies) {
+  product("CP1", "可乐", "10");
+  product("CP2", "雪碧", "2");
+  product("CP3", "茶", "");
+  stock("GS000002", "CP1", "3");   // below its limit
+  stock("GS000002", "CP2", "5");   // above
+  stock("GS000002", "CP3", "0");   // no limit: never warns
+  stock("GS000003", "CP1", "1");
+  exec("insert into XSYW_KuCunChanPinYuJing_SJB (YJ_GongSiID,YJ_BianHaoID,YJ_ShuLiang) values ('GS000002','CP2','old')");
+  exec("insert into XSYW_KuCunChanPinYuJing_SJB (YJ_GongSiID,YJ_BianHaoID,YJ_ShuLiang) values ('GS000003','CP1','1')");
+  std::unique_ptr<TJKuCunChanPinYuJing> w(new TJKuCunChanPinYuJing(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto& l = *w->list();
+  ASSERT_EQ(l.listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(l.cell(0, "YJ_BianHaoID"), "CP2");
+
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton2Click();
+  ctx_.clock.advance(300);
+  EXPECT_EQ(ui_->lastText(), "产品预警分析成功");
+  ASSERT_EQ(l.listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(l.cell(0, "YJ_BianHaoID"), "CP1");
+  EXPECT_EQ(l.cell(0, "YJ_ShuLiang"), "3");
+  EXPECT_EQ(l.cell(0, "CP_XiaXian"), "10");
+
+  l.listView()->setCurrentItem(l.listView()->topLevelItem(0));
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "产品预警删除成功,");
+  EXPECT_EQ(rows("select YJ_GongSiID from XSYW_KuCunChanPinYuJing_SJB where YJ_BianHaoID='CP1'"), QStringList{"GS000003"});
+  EXPECT_TRUE(ctx_.checks.contains("库存产品预警/删除"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StockOps, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Transfer processing against jx-server in-process (SQLite; PostgreSQL when JX_TEST_PG is set):
+// both rows present, a side without a row, two tills at once; the transfer list driven as an
+// operator would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <thread>
+
+#include "platform/localdb/local_database.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/print_staging.h"
+#include "shell/kit/chooser_dialog.h"
+#include "stock/public/product_page.h"
+#include "stock/transfers/TJChanPinCiaoBoQingDan.h"
+#include "stock/transfers/TJChanPinDiaoBoGuanL.h"
+#include "stock/transfers/transfer_processing.h"
+#include "tests/shell/kit/kit_fixture.h"
+
+namespace {
+
+using jx::stock::TransferOutcome;
+
+class Transfers : public jx::kit::testing::KitServerTest {
+ protected:
+  void SetUp() override {
+    KitServerTest::SetUp();
+    if (IsSkipped()) return;
+    ctx_.jx.GS_MingCheng = "分店";
+    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    ctx_.staging = &staging_;
+    ctx_.jx.CaoZuoYuanID = "CZ001";
+    for (const auto& [id, name] : {std::pair{"GS000002", "分店"}, std::pair{"GS000003", "三店"}})
+      if (scalar("select count(*) from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:g", {{"g", id}}) == "0")
+        exec("insert into XTWH_GongSiJiBenXinXi_SJB (GS_GongSiID,GS_MingCheng) values (:g,:m)", {{"g", id}, {"m", name}});
+    gsName2_ = scalar("select GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000002'");
+    gsName3_ = scalar("select GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000003'");
+  }
+  void stock(const QString& company, const QString& code, const QString& qty) {
+    exec("insert into XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values (:g,:b,:q)",
+         {{"g", company}, {"b", code}, {"q", qty}});
+  }
+  QString qty(const QString& company, const QString& code) {
+    return scalar("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID=:b",
+                  {{"g", company}, {"b", code}});
+  }
+  // A request of GS000002 giving `lines` (code, quantity) to GS000003.
+  void request(const QString& number, const std::vector<std::pair<QString, QString>>& lines) {
+    exec("insert into XSYW_ChanPinDiaoBo_SJB (DB_GongSiID,DB_DanHao,DB_LeiXing,DB_ZhuangTai,DB_DiaoChu,DB_DiaoRu,DB_ShuLiang,DB_JinE,"
+         "DB_ShuoMing,DB_ShiJian,DB_RiQi) values ('GS000002',:n,'本店调出','等待审核','GS000002','GS000003','5','10.00','急','2026-12-13 09:00:00','2026-12-13')",
+         {{"n", number}});
+    for (const auto& [code, q] : lines)
+      exec("insert into XSYW_ChanPinDiaoBoXiangXi_SJB (DB_DanHao,DB_BianHaoID,DB_ShuLiang,DB_DanJia,DB_HeJi,DB_ShuoMing) "
+           "values (:n,:b,:q,'2.00','0','')",
+           {{"n", number}, {"b", code}, {"q", q}});
+  }
+  jx::stock::TransferJob job(const QString& number, std::vector<jx::stock::VoucherLine> lines) {
+    jx::stock::TransferJob j;
+    j.number = number;
+    j.company = "GS000002";
+    j.operatorId = "CZ001";
+    j.lines = std::move(lines);
+    j.totalQuantity = "5";
+    j.totalAmount = "10.00";
+    j.now = "2026-12-13 10:00:00";
+    j.today = "2026-12-13";
+    return j;
+  }
+  int count(const QString& sql, const QVariantMap& p = {}) { return scalar(sql, p).toInt(); }
+  QTemporaryDir dir_;
+  jx::localdb::LocalDatabase staging_;
+  QString gsName2_, gsName3_;
+};
+
+TEST_P(Transfers, ProcessingMovesBetweenExistingRowsOrRefusesWhole) {
+  stock("GS000002", "CP1", "20");
+  stock("GS000003", "CP1", "3");
+  stock("GS000002", "CP2", "1");  // GS000003 holds no CP2 row
+  request("DB1", {{"CP1", "5"}});
+  request("DB2", {{"CP1", "1"}, {"CP2", "1"}});
+
+  auto out = jx::stock::processTransfer(conn_, job("DB1", {{"CP1", "5", "2.00", "10.00", ""}}));
+  ASSERT_EQ(out.kind, TransferOutcome::Kind::Processed);
+  EXPECT_EQ(qty("GS000002", "CP1"), "15.00");
+  EXPECT_EQ(qty("GS000003", "CP1"), "8.00");
+  EXPECT_EQ(rows("select BD_LeiXing,BD_ZhaiYao,BD_HeJiShuLiAng,BD_ShiShouJinE from XSYW_KuCunBianDing_SJB where BD_DanHao='DB1'"),
+            QStringList{"产品调拨|系统从" + gsName2_ + "调入到" + gsName3_ + "|5|10.00"});
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_DanHao='DB1'"), 1);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB1'"), 0);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB1'"), 0);
+  EXPECT_EQ(jx::stock::processTransfer(conn_, job("DB1", {{"CP1", "5", "2.00", "10.00", ""}})).kind, TransferOutcome::Kind::Gone);
+
+  // A side without a row: nothing moves, not even the line that could.
+  out = jx::stock::processTransfer(conn_, job("DB2", {{"CP1", "1", "2.00", "2.00", ""}, {"CP2", "1", "2.00", "2.00", ""}}));
+  ASSERT_EQ(out.kind, TransferOutcome::Kind::MissingRow);
+  EXPECT_EQ(out.code, "CP2");
+  EXPECT_EQ(out.company, "GS000003");
+  EXPECT_EQ(qty("GS000002", "CP1"), "15.00");
+  EXPECT_EQ(qty("GS000002", "CP2"), "1");
+  EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB where BD_DanHao='DB2'"), 0);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB2'"), 1);
+  // Another company's request is not this company's to process.
+  auto other = job("DB2", {{"CP1", "1", "2.00", "2.00", ""}});
+  other.company = "GS000003";
+  EXPECT_EQ(jx::stock::processTransfer(conn_, other).kind, TransferOutcome::Kind::Gone);
+}
+
+TEST_P(Transfers, TwoTillsProcessingOneRequestMoveTheGoodsOnce) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    exec("delete from XSYW_ChanPinKuCunQingKuang_SJB");
+    stock("GS000002", "CP1", "20");
+    stock("GS000003", "CP1", "0");
+    const QString number = "DBR" + QString::number(round);
+    request(number, {{"CP1", "5"}});
+    std::atomic<int> processed{0}, gone{0};
+    std::vector<std::thread> tills;
+    for (int t = 0; t < 2; ++t)
+      tills.emplace_back([&] {
+        jx::remote::TSQLConnection c;
+        server_.connect(c);
+        const auto out = jx::stock::processTransfer(c, job(number, {{"CP1", "5", "2.00", "10.00", ""}}));
+        (out.kind == TransferOutcome::Kind::Processed ? processed : gone)++;
+        EXPECT_TRUE(out.kind == TransferOutcome::Kind::Processed || out.kind == TransferOutcome::Kind::Gone);
+      });
+    for (auto& t : tills) t.join();
+    EXPECT_EQ(processed, 1);
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(qty("GS000002", "CP1"), "15.00");
+    EXPECT_EQ(qty("GS000003", "CP1"), "5.00");
+    EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB where BD_DanHao=:n", {{"n", number}}), 1);
+  }
+}
+
+TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
+  stock("GS000002", "CP1", "20");
+  stock("GS000003", "CP1", "3");
+  request("DB1", {{"CP1", "5"}});
+  request("DB2", {{"CP1", "2"}});
+  exec("insert into XSYW_ChanPinDiaoBo_SJB (DB_GongSiID,DB_DanHao,DB_DiaoChu,DB_DiaoRu) values ('GS000003','DB9','GS000003','GS000002')");
+  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto& l = *w->list();
+  ASSERT_EQ(l.listView()->topLevelItemCount(), 2);  // the other company's request is not listed
+  EXPECT_EQ(l.cell(1, "DB_DanHao"), "DB1");
+  EXPECT_EQ(l.cell(1, "ChuMing"), gsName2_);
+  EXPECT_EQ(l.cell(1, "RuMing"), gsName3_);
+
+  l.listView()->setCurrentItem(l.listView()->topLevelItem(1));
+  ctx_.clock.advance(500);
+  auto* grid = w->StringGrid1;
+  EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), "CP1");
+  EXPECT_EQ(w->Label10->text(), "5");
+  grid->item(0, jx::kit::kQuantity)->setText("4");  // the operator moves less than asked
+  EXPECT_EQ(w->Label10->text(), "4");
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton1->click();
+  EXPECT_EQ(qty("GS000002", "CP1"), "16.00");
+  EXPECT_EQ(qty("GS000003", "CP1"), "7.00");
+  EXPECT_EQ(rows("select BD_ShuLiang from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_DanHao='DB1'"), QStringList{"4"});
+  EXPECT_EQ(ctx_.printed.value(0), "DB1");
+  EXPECT_EQ(l.listView()->topLevelItemCount(), 1);
+  EXPECT_TRUE(ctx_.checks.contains("产品调拨清单/调拨处理"));
+  w->SpeedButton1->setEnabled(true);
+  w->SpeedButton1->click();  // the grid was emptied
+  EXPECT_EQ(ui_->lastText(), "合计数量为0，请输入产品");
+
+  l.listView()->setCurrentItem(l.listView()->topLevelItem(0));  // DB2
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->N3Click();
+  EXPECT_EQ(ui_->lastText(), "产品调拨作废成功,");
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB2'"), 0);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB2'"), 0);
+  EXPECT_EQ(qty("GS000002", "CP1"), "16.00");
+}
+
+TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
+  exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_JianMa,CP_JinHuoJia) "
+       "values ('GS000002','CP1','1','销售产品','可乐','KL','2.5')");
+  stock("GS000002", "CP1", "20");
+  ui_->clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
+  std::unique_ptr<TJChanPinDiaoBoGuanL> w(new TJChanPinDiaoBoGuanL(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  EXPECT_EQ(w->Label2->text(), "DB20261213093000");
+  auto& page = *w->page->list();
+  ASSERT_EQ(page.listView()->topLevelItemCount(), 1);
+  page.listView()->setCurrentItem(page.listView()->topLevelItem(0));
+  w->page->SpeedButton17->click();
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "CP1");
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kQuantity), "1");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请选择调出库名");
+  w->RadioButton2->setChecked(true);
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请选择调入库名");
+
+  QTimer::singleShot(0, [] {
+    auto* c = qobject_cast<jx::kit::ChooserDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(c, nullptr);
+    for (int r = 0; r < c->listView()->topLevelItemCount(); ++r)
+      if (c->value(r, "GS_GongSiID") == "GS000003") c->listView()->setCurrentItem(c->listView()->topLevelItem(r));
+    emit c->listView()->itemDoubleClicked(c->listView()->currentItem(), 0);
+  });
+  w->SpeedButton3->click();
+  ASSERT_EQ(w->Edit1->text(), gsName3_);
+  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("3");
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton1->click();
+  EXPECT_EQ(rows("select DB_GongSiID,DB_LeiXing,DB_ZhuangTai,DB_DiaoChu,DB_DiaoRu,DB_ShuLiang,DB_JinE from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB20261213093000'"),
+            QStringList{"GS000002|其它店调入|等待审核|GS000003|GS000002|3|7.50"});
+  EXPECT_EQ(rows("select DB_BianHaoID,DB_ShuLiang,DB_DanJia,DB_HeJi from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB20261213093000'"),
+            QStringList{"CP1|3|2.50|7.50"});
+  EXPECT_EQ(qty("GS000002", "CP1"), "20");
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Transfers, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
