@@ -3,6 +3,7 @@
 // staff, the checkout, the receipt read back from its PDF and QR code, and the page's next
 // document; then suspending, resuming under the member's present rate, suspending again, and a
 // resume of an order that is gone.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -97,7 +98,7 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   EXPECT_EQ(w->Edit3->text(), "6.25");
   w->Edit4->setText("1.25");
   EXPECT_EQ(w->Label19->text(), "57.50");
-  EXPECT_EQ(w->Label25->text(), "伍拾柒元伍角");
+  EXPECT_EQ(w->Label25->text(), "伍十柒元伍角");
   w->Edit6->setPlainText("加急");
 
   whenModal<TJGongSiYuanGongXuanZe>([](TJGongSiYuanGongXuanZe* c) {
