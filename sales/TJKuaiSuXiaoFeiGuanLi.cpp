@@ -13,11 +13,10 @@
 
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
-#include "sales/member_lookup.h"
+#include "members/public/ChaXunHuiYuan.h"
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
 #include "sales/sale_posting.h"
-#include "shell/kit/chooser_dialog.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/print_staging.h"
 
@@ -35,76 +34,55 @@ QuickAmounts quickAmounts(const QString& amount, const QString& rate, const QStr
 
 }  // namespace jx::sales
 
-namespace {
-
-// The member chooser of "高级查询", until the members folder's own chooser is on main.
-jx::kit::ChooserSetup memberChooser() {
-  jx::kit::ChooserSetup s;
-  s.title = QStringLiteral("选择会员");
-  s.table = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
-  s.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("编号"), 98},
-               {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 98},
-               {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 118}};
-  s.idSource = QStringLiteral("KH_BianHao");
-  s.nameSource = QStringLiteral("KH_MingCheng");
-  s.searchSources = {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")};
-  s.closeBox = true;
-  return s;
-}
-
-}  // namespace
-
 TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   auto line = [this](bool enabled, const QString& text = {}) {
     auto* e = new QLineEdit(text, this);
     e->setEnabled(enabled);
     return e;
   };
-  Edit11 = line(true);
-  Edit11->setPlaceholderText(QStringLiteral("请输入编号或手机号"));
-  Edit1 = line(false); Edit9 = line(false); Edit10 = line(false); Edit12 = line(false); Edit13 = line(false);
-  CalendarPicker1 = new QDateEdit(this);
-  CalendarPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  CalendarPicker1->setEnabled(false);
+  Memo1 = new QPlainTextEdit(this);
+  jx::members::ChaXunHuiYuanSetup box;
+  box.found = [this](const jx::members::MemberRow& row) {
+    const QString rate = row.value(QStringLiteral("LB_SheKou")).trimmed();
+    Label13->setText(rate.isEmpty() ? QStringLiteral("0") : rate);
+    JiSuanYouHui();
+  };
+  box.reset = [this] {
+    Label13->setText(QStringLiteral("0"));
+    JiSuanYouHui();  // the amounts follow the reset rate at once
+  };
+  member = new jx::members::ChaXunHuiYuan(box, ctx_, this);
+  member->setMemo(Memo1);
+  Edit11 = member->Edit11;
+  Edit1 = member->Edit1;
+  Edit9 = member->Edit9;
+  Edit10 = member->Edit10;
+  Edit12 = member->Edit12;
+  Edit13 = member->Edit13;
+  CalendarPicker1 = member->CalendarPicker1;
+  SpeedButton14 = member->SpeedButton14;
+  SpeedButton7 = member->SpeedButton7;
+  SpeedButton10 = member->SpeedButton10;
+  SpeedButton4 = member->resetButton;
   Label2 = new QLabel(this);
   Label6 = new QLabel(this);
   Label13 = new QLabel(QStringLiteral("0"), this);
   Edit3 = line(false, QStringLiteral("0.00"));
   Edit4 = line(false, QStringLiteral("0.00"));
-  Memo1 = new QPlainTextEdit(this);
   Edit2 = line(true, QStringLiteral("0"));
   Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit2));
   CheckBox1 = new QCheckBox(QStringLiteral("打印小票"), this);
   CheckBox1->setChecked(true);
-  SpeedButton14 = new QPushButton(QStringLiteral("查找"), this);
-  SpeedButton7 = new QPushButton(QStringLiteral("高级查询"), this);
-  SpeedButton4 = new QPushButton(QStringLiteral("重置"), this);
   SpeedButton1 = new QPushButton(QStringLiteral("确定结算"), this);
   SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
-  for (QPushButton* b : {SpeedButton14, SpeedButton7, SpeedButton4, SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
+  for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
 
-  connect(Edit11, &QLineEdit::returnPressed, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton14Click);
-  connect(SpeedButton14, &QPushButton::clicked, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton14Click);
-  connect(SpeedButton7, &QPushButton::clicked, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton7Click);
-  connect(SpeedButton4, &QPushButton::clicked, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton4Click);
   connect(SpeedButton1, &QPushButton::clicked, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click);
   connect(SpeedButton2, &QPushButton::clicked, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton2Click);
   connect(Edit2, &QLineEdit::textChanged, this, &TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui);
   connect(Edit2, &QLineEdit::returnPressed, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click);
 
-  auto* find = new QHBoxLayout;
-  find->addWidget(Edit11);
-  find->addWidget(SpeedButton14);
-  find->addWidget(SpeedButton7);
-  find->addWidget(SpeedButton4);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("会员查找"), find);
-  form->addRow(QStringLiteral("编号"), Edit1);
-  form->addRow(QStringLiteral("姓名"), Edit9);
-  form->addRow(QStringLiteral("等级"), Edit10);
-  form->addRow(QStringLiteral("余额"), Edit12);
-  form->addRow(QStringLiteral("积分"), Edit13);
-  form->addRow(QStringLiteral("到期"), CalendarPicker1);
   form->addRow(QStringLiteral("消费单号："), Label2);
   form->addRow(QStringLiteral("消费时间："), Label6);
   auto* rate = new QHBoxLayout;
@@ -122,6 +100,7 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
   buttons->addWidget(SpeedButton1);
   buttons->addWidget(SpeedButton2);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(member);
   layout->addLayout(form);
   layout->addLayout(buttons);
   setWindowTitle(QStringLiteral("快速消费管理"));
@@ -132,59 +111,8 @@ void TJKuaiSuXiaoFeiGuanLi::showEvent(QShowEvent* e) {
   const QDateTime now = ctx_.ui().now();
   Label2->setText(QStringLiteral("XF") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
   Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-  if (expiry_.isEmpty()) CalendarPicker1->setDate(now.date());
   Edit11->setFocus();
   QDialog::showEvent(e);
-}
-
-TJKuaiSuXiaoFeiGuanLi::Found TJKuaiSuXiaoFeiGuanLi::showMember(const QString& text, bool byNumber) {
-  std::optional<jx::sales::Row> m;
-  try {
-    ctx_.goData();
-    m = jx::sales::lookUpMember(ctx_.connection(), text, byNumber);
-  } catch (const jx::remote::RemoteError&) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
-    return Found::Failed;
-  }
-  if (!m) return Found::None;
-  Edit1->setText(m->value("KH_BianHao"));
-  Edit9->setText(m->value("KH_MingCheng"));
-  const auto balance = jx::sales::amountOf(m->value("KH_DangQianYuCun"));
-  Edit12->setText(balance ? jx::sales::text2(*balance) : m->value("KH_DangQianYuCun"));
-  Edit13->setText(m->value("KH_DangQianJiFen"));
-  Memo1->setPlainText(m->value("KH_ShuoMing"));
-  expiry_ = m->value("KH_YouXiaoQiXian");
-  const QDate until = QDate::fromString(expiry_.trimmed(), QStringLiteral("yyyy-MM-dd"));
-  CalendarPicker1->setDate(until.isValid() ? until : ctx_.ui().now().date());  // no readable expiry: today
-  Edit10->setText(m->value("LB_MingCheng"));
-  Label13->setText(m->value("LB_SheKou").trimmed().isEmpty() ? QStringLiteral("0") : m->value("LB_SheKou").trimmed());
-  JiSuanYouHui();
-  return Found::Member;
-}
-
-void TJKuaiSuXiaoFeiGuanLi::SpeedButton14Click() {
-  if (Edit11->text().trimmed().isEmpty()) return;
-  if (showMember(Edit11->text(), false) == Found::None) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("没有查询到当前信息"));
-    Edit11->setFocus();
-  }
-}
-
-void TJKuaiSuXiaoFeiGuanLi::SpeedButton7Click() {
-  ctx_.fields().ShuJuID.clear();
-  ctx_.fields().LinShi.clear();
-  auto* chooser = new jx::kit::ChooserDialog(memberChooser(), ctx_, this);
-  chooser->exec();
-  const QString chosen = ctx_.fields().ShuJuID.trimmed();
-  if (!chosen.isEmpty()) showMember(chosen, true);
-}
-
-void TJKuaiSuXiaoFeiGuanLi::SpeedButton4Click() {
-  for (QLineEdit* e : {Edit1, Edit9, Edit12, Edit13, Edit10}) e->clear();
-  Memo1->clear();
-  expiry_.clear();
-  Label13->setText(QStringLiteral("0"));
-  JiSuanYouHui();  // the amounts follow the reset rate at once
 }
 
 void TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui() {
@@ -201,8 +129,7 @@ void TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click() {
     Edit2->setFocus();
     return;
   }
-  const QDate until = QDate::fromString(expiry_.trimmed(), QStringLiteral("yyyy-MM-dd"));
-  if (!Edit1->text().trimmed().isEmpty() && until.isValid() && ctx_.ui().now().date() > until)
+  if (member->expired(ctx_.ui().now().date()))
     jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
 
   jx::sales::CheckoutRequest r;

@@ -16,6 +16,9 @@ class QPushButton;
 namespace jx::kit {
 class ClientContext;
 }
+namespace jx::members {
+class ChaXunHuiYuan;
+}
 
 namespace jx::sales {
 // `JiSuanYouHui` of the quick sale: the amount due and the discount for a typed amount and the
@@ -30,16 +33,17 @@ class TJKuaiSuXiaoFeiGuanLi : public QDialog {
  public:
   explicit TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  QLineEdit *Edit11, *Edit1, *Edit9, *Edit10, *Edit12, *Edit13, *Edit3, *Edit4, *Edit2;
+  jx::members::ChaXunHuiYuan* member;
+  // The look-up box's controls under the window's names.
+  QLineEdit *Edit11, *Edit1, *Edit9, *Edit10, *Edit12, *Edit13;
   QDateEdit* CalendarPicker1;
+  QLineEdit *Edit3, *Edit4, *Edit2;
   QLabel *Label2, *Label6, *Label13;
   QPlainTextEdit* Memo1;
   QCheckBox* CheckBox1;
-  QPushButton *SpeedButton14, *SpeedButton7, *SpeedButton4, *SpeedButton1, *SpeedButton2;
+  QPushButton *SpeedButton14, *SpeedButton7, *SpeedButton10, *SpeedButton4;  // look-up, 高级查询, 会员详细, 重置
+  QPushButton *SpeedButton1, *SpeedButton2;
 
-  void SpeedButton14Click();  // look-up
-  void SpeedButton7Click();   // 高级查询
-  void SpeedButton4Click();   // 重置
   void SpeedButton1Click();   // 确定结算
   void SpeedButton2Click();   // 关闭
   void JiSuanYouHui();
@@ -48,9 +52,5 @@ class TJKuaiSuXiaoFeiGuanLi : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
-  enum class Found { Member, None, Failed };  // Failed: the message is shown already
-  Found showMember(const QString& text, bool byNumber);
-
   jx::kit::ClientContext& ctx_;
-  QString expiry_;  // the member's KH_YouXiaoQiXian as stored
 };

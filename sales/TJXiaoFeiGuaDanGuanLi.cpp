@@ -2,11 +2,11 @@
 
 #include <QTreeWidget>
 
+#include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "sales/posting_rows.h"
 #include "sales/sale_posting.h"
-#include "shell/kit/chooser_dialog.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/list_actions.h"
 #include "shell/kit/paged_list.h"
@@ -103,19 +103,8 @@ void TJXiaoFeiGuaDanGuanLi::showWalkIns() {
 }
 
 void TJXiaoFeiGuaDanGuanLi::SpeedButton7Click() {
-  auto& jx = context().fields();
-  jx.ShuJuID.clear();
-  jx.LinShi.clear();
-  jx::kit::ChooserSetup members;  // the members folder's chooser replaces this once on main
-  members.title = QStringLiteral("选择会员");
-  members.table = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
-  members.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("编号"), 98}, {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 98}};
-  members.idSource = QStringLiteral("KH_BianHao");
-  members.nameSource = QStringLiteral("KH_MingCheng");
-  members.searchSources = {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")};
-  members.closeBox = true;
-  (new jx::kit::ChooserDialog(members, context(), this))->exec();
-  const QString chosen = jx.ShuJuID.trimmed();
+  if (!jx::members::chooseMember(context(), this, QStringLiteral("选择会员"))) return;
+  const QString chosen = context().fields().ShuJuID.trimmed();
   if (chosen.isEmpty()) return;
   context().goData();
   list()->run({jx::lists::Condition{QStringLiteral("GD_KeHuID=:b"), {{QStringLiteral("b"), chosen}}},

@@ -1,6 +1,7 @@
 #include "sales/register_windows.h"
 
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
+#include "sales/TJShangPinXiaoFeiGuanLi.h"
 #include "sales/TJXiaoFeiGuaDanGuanLi.h"
 #include "sales/analysis/TJJinRiCaiWuFenxi.h"
 #include "sales/analysis/TJNianDuCaiWuFenXi.h"
@@ -12,6 +13,8 @@
 void registerSalesWindows() {
   jx::shell::registerWindow(QStringLiteral("快速消费管理"),
                             [](jx::kit::ClientContext& ctx) { return new TJKuaiSuXiaoFeiGuanLi(ctx); });
+  jx::shell::registerWindow(QStringLiteral("商品消费管理"),
+                            [](jx::kit::ClientContext& ctx) { return new TJShangPinXiaoFeiGuanLi(ctx); });
   jx::shell::registerWindow(QStringLiteral("消费挂单管理"),
                             [](jx::kit::ClientContext& ctx) { return new TJXiaoFeiGuaDanGuanLi(ctx); });
   jx::shell::registerWindow(QStringLiteral("今日财务分析"), [](jx::kit::ClientContext& c) { return new TJJinRiCaiWuFenxi(c); });

@@ -236,6 +236,18 @@ bool LineGrid::TianJiaChanPin(GridProduct p) {
   return true;
 }
 
+bool LineGrid::putLine(const GridProduct& p) {
+  if (model_.add(p).line == 0) return false;
+  JiSuanHeJi();
+  return true;
+}
+
+void LineGrid::setCellText(int line, int column, const QString& text) {
+  model_.setCell(line, column, text);
+  JiSuanHeJi();
+  emit cellTyped(line, column);
+}
+
 void LineGrid::JiSuanHeJi() {
   model_.recomputeAmounts();
   totals_ = model_.totals();
@@ -257,6 +269,7 @@ void LineGrid::cellEdited(QTableWidgetItem* item) {
   }
   model_.setCell(line, column, text);
   JiSuanHeJi();
+  emit cellTyped(line, column);
 }
 
 void LineGrid::deleteCurrentLine() {

@@ -112,12 +112,19 @@ class LineGrid : public QTableWidget {
   void deleteCurrentLine();     // "删除产品" with its question
   void clearLines();            // "清空产品" with its question
   void clearWithoutAsking();    // after a posting
+  // A line as a stored document holds it (a resumed order): added as TianJiaChanPin adds, but
+  // with its own quantity and without moving the focus. False when the grid is full.
+  bool putLine(const GridProduct& p);
+  // One cell set as if typed: the window's own correction (a quantity capped at the stock).
+  void setCellText(int line, int column, const QString& text);
 
   QAction* N1 = nullptr;  // 删除产品
   QAction* N2 = nullptr;  // 清空产品
 
  signals:
   void totalsChanged(const jx::kit::GridTotals& totals);
+  // A cell the operator typed was taken (after the amounts and totals were recomputed).
+  void cellTyped(int line, int column);
 
  private:
   void showModel();

@@ -36,12 +36,15 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   // The count runs over the same join as the page, so every listed row is reachable.
   l.countTable = l.fromStr = kProducts + (stockIn ? QStringLiteral(" left join") : QStringLiteral(" right join")) + kOn;
   l.key = stockIn ? QStringLiteral("CP_ID") : QStringLiteral("KC_ID");
-  l.selectStr = l.key + "," + code + ",CP_MingCheng,CP_GuiGe,CP_DanWei,CP_JinHuoJia,KC_ShuLiang," + remark;
+  // The sale lists and takes the sale price; the stock documents the purchase price.
+  const bool sale = member == ProductPageMember::Sale;
+  const QString price = sale ? QStringLiteral("CP_XiaoShouJia") : QStringLiteral("CP_JinHuoJia");
+  l.selectStr = l.key + "," + code + ",CP_MingCheng,CP_GuiGe,CP_DanWei," + price + ",KC_ShuLiang," + remark;
   l.columns = {{code, QStringLiteral("编号"), 98},
                {"CP_MingCheng", QStringLiteral("名称"), 128},
                {"CP_GuiGe", QStringLiteral("规格"), 58},
                {"CP_DanWei", QStringLiteral("单位"), 58},
-               {"CP_JinHuoJia", QStringLiteral("进价"), 68, ColumnFormat::Money},
+               {price, sale ? QStringLiteral("单价") : QStringLiteral("进价"), 68, ColumnFormat::Money},
                {"KC_ShuLiang", QStringLiteral("库存"), 58},
                {remark, QStringLiteral("说明"), 100, ColumnFormat::Text, true}};
   if (!stockIn)
@@ -50,6 +53,7 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
     };
   l.windowName = member == ProductPageMember::StockIn       ? QStringLiteral("产品入库管理")
                  : member == ProductPageMember::Transfer    ? QStringLiteral("产品调拨管理")
+                 : sale                                     ? QStringLiteral("商品消费管理")
                                                             : QStringLiteral("公司库存盘点");
   l.startStatus = QStringLiteral("系统提示：共有 {n} 产品信息，合计：{m} 页，每页 {k} 条。 ");
   // The unfiltered load of own stock rows counts the stock table alone: the same rows, since
@@ -61,7 +65,7 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   };
   s.addSingleHit = member != ProductPageMember::StockTaking;
   s.loadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
-  if (member == ProductPageMember::StockTaking) {
+  if (member == ProductPageMember::StockTaking || sale) {
     s.searchFailed = s.categoryFailed = s.loadFailed;
     s.typeFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
     s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条商品信息，合计：{m} 页，每页 {k} 条。 ");
@@ -93,7 +97,9 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   SpeedButton17->setText(QStringLiteral("›"));
   SpeedButton17->setToolTip(QStringLiteral("产品选择"));
   list_ = new jx::lists::PagedList(setup_.list, ctx_.connection(), window, ctx_, this);
-  list_->listView()->setToolTip(setup_.member == ProductPageMember::StockTaking ? QString() : QStringLiteral("双击产品选择"));
+  list_->listView()->setToolTip(setup_.member == ProductPageMember::StockTaking ? QString()
+                                : setup_.member == ProductPageMember::Sale      ? QStringLiteral("双击商品选择")
+                                                                                : QStringLiteral("双击产品选择"));
   list_->ChuShi()->setAction([this] { ChuShiTimer(); });
 
   // Connections
@@ -127,7 +133,7 @@ jx::kit::GridProduct ProductPage::productAt(int row) const {
   p.name = list_->cell(row, "CP_MingCheng").trimmed();
   p.spec = list_->cell(row, "CP_GuiGe").trimmed();
   p.unit = list_->cell(row, "CP_DanWei").trimmed();
-  p.price = list_->cell(row, "CP_JinHuoJia").trimmed();
+  p.price = list_->cell(row, c[4].source).trimmed();
   p.quantity = list_->cell(row, "KC_ShuLiang").trimmed();
   p.remark = list_->cell(row, c[6].source).trimmed();
   return p;

@@ -20,7 +20,7 @@ class IdTreeView;
 
 namespace jx::stock {
 
-enum class ProductPageMember { StockIn, Transfer, StockTaking };
+enum class ProductPageMember { StockIn, Transfer, StockTaking, Sale };
 
 struct ProductPageSetup {
   ProductPageMember member = ProductPageMember::StockIn;

@@ -15,46 +15,16 @@
 
 #include "sales/TJFuFeiZhaoLing.h"
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
-#include "sales_fixture.h"
+#include "printing_fixture.h"
 #include "shell/kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
 
 namespace {
 
-QString runTool(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return {};
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
+using jx::sales::testing::runTool;
 
-class QuickSaleTest : public jx::sales::testing::SalesServerTest {
- protected:
-  void SetUp() override {
-    SalesServerTest::SetUp();
-    if (IsSkipped()) return;
-    QDir dir(root_.path());
-    ASSERT_TRUE(dir.mkpath("Data"));
-    ASSERT_TRUE(dir.mkpath("DaYinMoBan/客户模板库"));
-    for (const QFileInfo& f : QDir(QStringLiteral(JX_TEMPLATES_DIR)).entryInfoList({"*.json"}))
-      QFile::copy(f.filePath(), dir.filePath("DaYinMoBan/客户模板库/" + f.fileName()));
-    staging_.open(dir.filePath("Data/LSsjdb.sqlite"), jx::print::stagingTables());
-    ctx_.folder = root_.path();
-    ctx_.staging = &staging_;
-    ctx_.onPrint = [this] { jx::print::showPrintDialog(ctx_, nullptr); };
-  }
-  void TearDown() override {
-    jx::print::pdfOutput().clear();
-    SalesServerTest::TearDown();
-  }
-  void payInCash() {
-    jx::sales::testing::whenModal<TJFuFeiZhaoLing>([](TJFuFeiZhaoLing* d) { d->SpeedButton1->click(); });
-  }
-
-  QTemporaryDir root_;
-  jx::localdb::LocalDatabase staging_;
-};
+class QuickSaleTest : public jx::sales::testing::PrintingSalesTest {};
 
 TEST_P(QuickSaleTest, AMemberPaysTheDiscountedAmountAndGetsAReceipt) {
   QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
@@ -77,6 +47,16 @@ TEST_P(QuickSaleTest, AMemberPaysTheDiscountedAmountAndGetsAReceipt) {
   EXPECT_EQ(w->Memo1->toPlainText(), "老顾客");
   EXPECT_EQ(w->Edit4->text(), "90.00");  // the member's rate applies at once
   EXPECT_EQ(w->Edit3->text(), "10.00");
+
+  // "会员详细": the member's dialog in view mode, after the function permission.
+  QString shown;
+  jx::sales::testing::whenModal<QDialog>([&shown](QDialog* d) {
+    shown = d->objectName();
+    d->reject();
+  });
+  w->SpeedButton10->click();
+  EXPECT_TRUE(ctx_.checks.contains("客户会员管理/详细"));
+  EXPECT_EQ(shown, "TJKeHuHuiYuanXiangXi");
 
   const QString pdf = QDir(root_.path()).filePath("quick.pdf");
   jx::print::pdfOutput() = pdf;

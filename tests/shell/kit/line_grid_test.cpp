@@ -116,6 +116,25 @@ TEST_F(LineGridWidget, TypedQuantitiesRecomputeAndNonNumbersAreRefusedAtTheCell)
   EXPECT_FALSE(g.item(0, jx::kit::kName)->flags() & Qt::ItemIsEditable);
 }
 
+// A stored line keeps its quantity; a typed cell is reported, and the window's own correction
+// through setCellText is kept and recomputed.
+TEST_F(LineGridWidget, StoredLinesKeepTheirQuantityAndOnlyTypedCellsAreReported) {
+  jx::kit::LineGrid g({QStringList{"编号", "名称", "规格", "单位", "数量", "销售单价", "单项合计", "说明", "类型"}});
+  g.show();
+  QStringList typed;
+  QObject::connect(&g, &jx::kit::LineGrid::cellTyped, [&](int line, int column) { typed << QString("%1/%2").arg(line).arg(column); });
+  jx::kit::GridProduct stored = product("CP000001", "2");
+  stored.quantity = "4";
+  ASSERT_TRUE(g.putLine(stored));
+  EXPECT_EQ(g.model().cell(1, jx::kit::kQuantity), "4");
+  EXPECT_EQ(g.totals().amount, "8.00");
+  type(g, 1, jx::kit::kQuantity, "9");
+  EXPECT_EQ(typed, QStringList{"1/5"});
+  g.setCellText(1, jx::kit::kQuantity, "6");
+  EXPECT_EQ(g.model().cell(1, jx::kit::kQuantity), "6");
+  EXPECT_EQ(g.totals().amount, "12.00");
+}
+
 TEST_F(LineGridWidget, DigitsOnlyCellsDropLettersAndThePopupAsksBeforeDeletingOrClearing) {
   jx::kit::LineGridSetup s{QStringList{"编号", "名称", "规格", "单位", "数量", "进价", "合计", "说明", "类型"}, {jx::kit::kQuantity}, true, true};
   jx::kit::LineGrid g(s);

@@ -1,0 +1,355 @@
+#include "sales/TJShangPinXiaoFeiGuanLi.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "members/public/ChaXunHuiYuan.h"
+#include "platform/remote/connection.h"
+#include "platform/ui/services.h"
+#include "sales/posting_rows.h"
+#include "sales/public/amounts.h"
+#include "sales/sale_posting.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/print_staging.h"
+#include "staff/public/staff_chooser.h"
+#include "stock/public/product_page.h"
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+const QString kReadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+
+QString caption(const QString& number) { return QStringLiteral("商品消费管理--") + number; }
+
+}  // namespace
+
+TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  // The page acts on the request it was opened with; a later print request changes GongNeng.
+  mode_ = ctx_.fields().GongNeng;
+  resumeNumber_ = ctx_.fields().ShuJu1;
+  resumeCaption_ = ctx_.fields().ShuJu2;
+
+  // Widgets
+  page = new jx::stock::ProductPage(
+      jx::stock::productPageSetup(jx::stock::ProductPageMember::Sale, [&ctx] { return ctx.fields().GongSiID; }), ctx_, this, this);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setEnabled(false);
+  Memo1->setMaximumHeight(48);
+  jx::members::ChaXunHuiYuanSetup box;
+  box.found = [this](const jx::members::MemberRow& row) {
+    const QString rate = row.value(QStringLiteral("LB_SheKou")).trimmed();
+    Edit2->setText(rate.isEmpty() ? QStringLiteral("0") : rate);
+    page->Edit8->setFocus();
+  };
+  box.reset = [this] {
+    Edit2->setText(QStringLiteral("0"));
+    Edit3->setText(QStringLiteral("0"));
+  };
+  member = new jx::members::ChaXunHuiYuan(box, ctx_, this);
+  member->setTitle(QStringLiteral("客户会员信息"));
+  member->setMemo(Memo1);
+  StringGrid1 = new jx::kit::LineGrid(
+      {{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+        QStringLiteral("销售单价"), QStringLiteral("单项合计"), QStringLiteral("说明"), QStringLiteral("类型")}},
+      this);
+  auto amount = [this] {
+    auto* e = new QLineEdit(QStringLiteral("0"), this);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+    return e;
+  };
+  Edit2 = amount();
+  Edit3 = amount();
+  Edit4 = amount();
+  Edit5 = amount();
+  Edit6 = new QPlainTextEdit(this);
+  Edit6->setMaximumHeight(48);
+  Edit7 = new QLineEdit(this);
+  Edit7->setEnabled(false);
+  Edit7->setPlaceholderText(QStringLiteral("请选择提成员工"));
+  Label2 = new QLabel(QStringLiteral("0000000000"), this);
+  Label10 = new QLabel(QStringLiteral("0"), this);
+  Label12 = new QLabel(QStringLiteral("0.00"), this);
+  Label19 = new QLabel(QStringLiteral("0.00"), this);
+  Label25 = new QLabel(QStringLiteral("零元整"), this);
+  SpeedButton8 = new QPushButton(QStringLiteral("选择"), this);
+  SpeedButton1 = new QPushButton(QStringLiteral("结算"), this);
+  SpeedButton5 = new QPushButton(QStringLiteral("挂单"), this);
+  SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
+
+  // Connections
+  page->list()->ChuShi()->setAction([this] { ChuShiTimer(); });
+  connect(page, &jx::stock::ProductPage::productPicked, this, &TJShangPinXiaoFeiGuanLi::pick);
+  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, [this] { JiSuanYouHui(); });
+  connect(StringGrid1, &jx::kit::LineGrid::cellTyped, this, [this](int line, int column) {
+    if (column == jx::kit::kQuantity) checkQuantity(line);
+  });
+  const struct {
+    QLineEdit* edit;
+    const char* empty;
+  } inputs[] = {{Edit2, "优惠率不能为空"}, {Edit3, "优惠金额不能为空"}, {Edit4, "相关费用不能为空"}, {Edit5, "税收不能为空"}};
+  for (const auto& in : inputs) {
+    connect(in.edit, &QLineEdit::textChanged, this, [this] { JiSuanYouHui(); });
+    connect(in.edit, &QLineEdit::textEdited, this, [this, empty = QString::fromUtf8(in.empty)](const QString& text) {
+      if (text.trimmed().isEmpty()) jx::ui::warning(this, kHello, empty);
+    });
+  }
+  connect(SpeedButton8, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton8Click);
+  connect(SpeedButton1, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton1Click);
+  connect(SpeedButton5, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton5Click);
+  connect(SpeedButton2, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton2Click);
+
+  // Layout
+  auto* amounts = new QGridLayout;
+  amounts->addWidget(new QLabel(QStringLiteral("优惠率"), this), 0, 0);
+  amounts->addWidget(Edit2, 0, 1);
+  amounts->addWidget(new QLabel(QStringLiteral("折"), this), 0, 2);
+  amounts->addWidget(new QLabel(QStringLiteral("优惠金额"), this), 0, 3);
+  amounts->addWidget(Edit3, 0, 4);
+  amounts->addWidget(new QLabel(QStringLiteral("相关费用"), this), 1, 0);
+  amounts->addWidget(Edit4, 1, 1);
+  amounts->addWidget(new QLabel(QStringLiteral("税收"), this), 1, 3);
+  amounts->addWidget(Edit5, 1, 4);
+  amounts->addWidget(new QLabel(QStringLiteral("摘要"), this), 2, 0);
+  amounts->addWidget(Edit6, 2, 1, 1, 4);
+  auto* staff = new QHBoxLayout;
+  staff->addWidget(new QLabel(QStringLiteral("提成员工"), this));
+  staff->addWidget(Edit7, 1);
+  staff->addWidget(SpeedButton8);
+  auto* totalsRow = new QHBoxLayout;
+  totalsRow->addWidget(new QLabel(QStringLiteral("单号："), this));
+  totalsRow->addWidget(Label2);
+  totalsRow->addStretch();
+  totalsRow->addWidget(new QLabel(QStringLiteral("合计数量："), this));
+  totalsRow->addWidget(Label10);
+  totalsRow->addWidget(new QLabel(QStringLiteral("合计金额："), this));
+  totalsRow->addWidget(Label12);
+  totalsRow->addWidget(new QLabel(QStringLiteral("优惠后金额："), this));
+  totalsRow->addWidget(Label19);
+  auto* capitals = new QHBoxLayout;
+  capitals->addWidget(new QLabel(QStringLiteral("大写："), this));
+  capitals->addWidget(Label25, 1);
+  capitals->addWidget(SpeedButton1);
+  capitals->addWidget(SpeedButton5);
+  capitals->addWidget(SpeedButton2);
+  auto* right = new QWidget(this);
+  auto* r = new QVBoxLayout(right);
+  r->addWidget(member);
+  r->addWidget(Memo1);
+  r->addLayout(totalsRow);
+  r->addWidget(StringGrid1, 1);
+  r->addLayout(amounts);
+  r->addLayout(staff);
+  r->addLayout(capitals);
+  auto* split = new QSplitter(this);
+  split->addWidget(page);
+  split->addWidget(right);
+  split->setStretchFactor(1, 1);
+  auto* all = new QVBoxLayout(this);
+  all->setContentsMargins(0, 0, 0, 0);
+  all->addWidget(split);
+  setWindowTitle(QStringLiteral("商品消费管理"));
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TJShangPinXiaoFeiGuanLi::ChuShiTimer() {
+  page->ChuShiTimer();
+  const QString mode = mode_;
+  mode_.clear();  // a re-armed start (a new page size) reloads the list, not the document
+  if (mode == QStringLiteral("1")) {
+    Label2->setText(QStringLiteral("XF") + ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss")));
+    setWindowTitle(caption(Label2->text()));
+  } else if (mode == QStringLiteral("2")) {
+    resume();
+  }
+}
+
+jx::sales::SaleDocument TJShangPinXiaoFeiGuanLi::document() const {
+  jx::sales::SaleDocument d;
+  d.DanHao = Label2->text().trimmed();
+  d.memberId = member->memberNumber();
+  d.memberName = member->Edit9->text().trimmed();
+  d.balance = member->Edit12->text().trimmed();
+  d.expiry = member->memberNumber().isEmpty() ? QString() : member->member().value(QStringLiteral("KH_YouXiaoQiXian"));
+  d.rate = Edit2->text();
+  d.discount = Edit3->text();
+  d.fees = Edit4->text();
+  d.tax = Edit5->text();
+  d.remark = Edit6->toPlainText().trimmed();
+  d.staffId = staffId_;
+  const auto& m = StringGrid1->model();
+  for (int line = 1; line <= m.lines(); ++line)
+    d.lines.push_back({m.cell(line, jx::kit::kCode), m.cell(line, jx::kit::kName), m.cell(line, jx::kit::kSpec),
+                       m.cell(line, jx::kit::kUnit), m.cell(line, jx::kit::kQuantity), m.cell(line, jx::kit::kPrice),
+                       m.cell(line, jx::kit::kAmount), m.cell(line, jx::kit::kRemark)});
+  jx::sales::totals(d);
+  jx::sales::discounted(d);
+  return d;
+}
+
+void TJShangPinXiaoFeiGuanLi::JiSuanYouHui() {
+  jx::sales::SaleDocument d = document();
+  Label10->setText(d.totalQuantity);
+  Label12->setText(d.totalAmount);
+  // An emptied or unreadable amount leaves the payable as it was (the operator was told).
+  if (!jx::sales::discounted(d).isEmpty()) return;
+  if (jx::sales::amountOf(Edit2->text()).value_or(jx::Money()) != jx::Money()) Edit3->setText(d.discount);
+  Label19->setText(d.payable);
+  Label25->setText(jx::sales::DaXieJinE(*jx::sales::amountOf(d.payable)));
+}
+
+void TJShangPinXiaoFeiGuanLi::XinJianDanJu() {
+  StringGrid1->clearWithoutAsking();
+  Label2->setText(QStringLiteral("XF") + ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss")));
+  setWindowTitle(caption(Label2->text()));
+  page->list()->FenYeChaXun();  // the stock shown after the sale
+}
+
+void TJShangPinXiaoFeiGuanLi::pick(const jx::kit::GridProduct& p, bool fromList) {
+  // A product picked from the list must be in stock; the single hit of a search goes in as it is.
+  if (fromList && jx::sales::amountOf(p.quantity).value_or(jx::Money()) <= jx::Money()) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前产品库存不足"));
+    return;
+  }
+  if (StringGrid1->TianJiaChanPin(p)) page->Edit8->setFocus();
+}
+
+void TJShangPinXiaoFeiGuanLi::checkQuantity(int line) {
+  const QString code = StringGrid1->model().cell(line, jx::kit::kCode).trimmed();
+  if (code.isEmpty()) return;
+  std::optional<jx::sales::Row> stock;
+  try {
+    ctx_.goData();
+    stock = jx::sales::readRow(ctx_.connection(),
+                               QStringLiteral("select top 1 KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID=:c"),
+                               {{QStringLiteral("g"), ctx_.fields().GongSiID.trimmed()}, {QStringLiteral("c"), code}});
+  } catch (const jx::remote::RemoteError&) {
+    return;  // checked again at settle
+  }
+  if (!stock) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前商品库存不存在或已删除"));
+    return;
+  }
+  const QString have = stock->value(QStringLiteral("KC_ShuLiang"));
+  const auto q = jx::sales::amountOf(StringGrid1->model().cell(line, jx::kit::kQuantity));
+  const auto s = jx::sales::amountOf(have);
+  if (q && s && *q > *s) {
+    StringGrid1->setCellText(line, jx::kit::kQuantity, have.trimmed());
+    jx::ui::warning(this, kHello, QStringLiteral("当前最大库存数量是《") + have + QStringLiteral("》，系统已为您输入最大库存数量"));
+  }
+}
+
+void TJShangPinXiaoFeiGuanLi::selectLine(int index) {
+  StringGrid1->setCurrentCell(index, jx::kit::kQuantity);
+  StringGrid1->setFocus();
+}
+
+void TJShangPinXiaoFeiGuanLi::SpeedButton8Click() {
+  const QString chosen = jx::staff::chooseStaff(ctx_, this, QStringLiteral("提成员工选择"));
+  if (chosen.trimmed().isEmpty()) return;  // nothing chosen keeps the previous staff member
+  staffId_ = chosen.trimmed();
+  Edit7->setText(ctx_.fields().LinShi);
+}
+
+void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
+  jx::sales::SaleDocument d = document();
+  if (!d.memberId.isEmpty() && member->expired(ctx_.ui().now().date()))
+    jx::ui::warning(this, kHello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
+  const int blocking = jx::sales::totals(d);
+  if (d.totalQuantity == QStringLiteral("0")) {
+    jx::ui::warning(this, kHello, QStringLiteral("消费数量为空，请添加消费商品"));
+    return;
+  }
+  // A line with gaps above the last complete one would be posted half; it is refused.
+  if (blocking >= 0) {
+    selectLine(blocking);
+    jx::ui::warning(this, kHello, QStringLiteral("请输入产品数量或金额"));
+    return;
+  }
+  if (const QString refusal = jx::sales::discounted(d); !refusal.isEmpty()) {
+    jx::ui::warning(this, kHello, refusal);
+    return;
+  }
+  try {
+    ctx_.goData();
+    if (const auto r = jx::sales::checkStock(ctx_.connection(), ctx_.fields().GongSiID.trimmed(), d)) {
+      selectLine(r->line);
+      jx::ui::warning(this, kHello, r->message);
+      return;
+    }
+  } catch (const jx::remote::RemoteError&) {
+    jx::ui::warning(this, kHello, kReadFailed);
+    ctx_.dataFailed();
+    return;
+  }
+  if (!jx::sales::settleThroughCheckout(ctx_, d, this)) return;
+  const auto& jx = ctx_.fields();
+  jx::print::DaYinDanJu(ctx_, jx::sales::saleReceipt(d, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), this);
+  XinJianDanJu();
+}
+
+void TJShangPinXiaoFeiGuanLi::SpeedButton5Click() {
+  jx::sales::SaleDocument d = document();
+  const int blocking = jx::sales::totals(d);
+  if (d.totalQuantity == QStringLiteral("0")) {
+    jx::ui::warning(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
+    return;
+  }
+  if (blocking >= 0) {
+    jx::ui::information(this, kHello, QStringLiteral("请输入产品数量或金额"));
+    return;
+  }
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定消费挂单"))) return;
+  bool existed = false;
+  try {
+    ctx_.goData();
+    existed = jx::sales::suspendOrder(ctx_, d);
+  } catch (const jx::remote::RemoteError& e) {
+    // A conflict: the order was settled or voided (or suspended by another page) meanwhile.
+    jx::ui::warning(this, kHello, e.kind() == QStringLiteral("Conflict") ? QStringLiteral("消费挂单失败") : kReadFailed);
+    return;
+  }
+  jx::ui::information(this, kHello, QStringLiteral("消费挂单成功"));
+  if (!existed) XinJianDanJu();
+}
+
+void TJShangPinXiaoFeiGuanLi::resume() {
+  std::optional<jx::sales::SaleDocument> d;
+  try {
+    ctx_.goData();
+    d = jx::sales::loadSuspended(ctx_.connection(), resumeNumber_);
+  } catch (const jx::remote::RemoteError&) {
+    return;  // the window keeps what was loaded
+  }
+  if (!d) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前挂单信息已不存在或已处理,"));
+    close();
+    return;
+  }
+  Label2->setText(resumeNumber_);
+  setWindowTitle(resumeCaption_ + QStringLiteral("挂单结算"));
+  Edit2->setText(d->rate.trimmed());
+  Edit3->setText(d->discount.trimmed());
+  Edit4->setText(d->fees.trimmed());
+  Edit5->setText(d->tax.trimmed());
+  Edit6->setPlainText(d->remark.trimmed());
+  // The member's present level rate replaces the stored one.
+  member->Edit11->setText(d->memberId.trimmed());
+  if (!d->memberId.trimmed().isEmpty()) member->ChaXun();
+  StringGrid1->clearWithoutAsking();
+  for (const auto& l : d->lines) StringGrid1->putLine({l.code, l.name, l.spec, l.unit, l.quantity, l.price, l.note});
+  JiSuanYouHui();
+  selectLine(0);
+}
+
+void TJShangPinXiaoFeiGuanLi::SpeedButton2Click() {
+  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前商品消费"))) close();
+}

@@ -1,0 +1,67 @@
+// "商品消费管理": one sale document per docked page. The own company's stock on the product page,
+// the member look-up box, the line grid, rate, discount, fees and tax, the commission staff;
+// "结算" checks the stock and posts payment and settle as one posting through the checkout, then
+// prints the receipt and starts a new document; "挂单" parks the document. Opened with
+// GongNeng "2" it resumes the suspended order ShuJu1 under the caption ShuJu2 + "挂单结算".
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "sales/sale_document.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace jx::kit {
+class ClientContext;
+class LineGrid;
+struct GridProduct;
+}  // namespace jx::kit
+namespace jx::members {
+class ChaXunHuiYuan;
+}
+namespace jx::stock {
+class ProductPage;
+}
+
+class TJShangPinXiaoFeiGuanLi : public QWidget {
+ public:
+  explicit TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  jx::stock::ProductPage* page = nullptr;
+  jx::members::ChaXunHuiYuan* member = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;  // the member's description
+  jx::kit::LineGrid* StringGrid1 = nullptr;
+  QLineEdit *Edit2, *Edit3, *Edit4, *Edit5, *Edit7;  // rate, discount, fees, tax, commission staff
+  QPlainTextEdit* Edit6;                             // remark
+  QLabel *Label2, *Label10, *Label12, *Label19, *Label25;  // number, quantity, total, payable, capitals
+  QPushButton *SpeedButton8;   // 提成员工
+  QPushButton *SpeedButton1;   // 结算
+  QPushButton *SpeedButton5;   // 挂单
+  QPushButton *SpeedButton2;   // 关闭
+
+  void ChuShiTimer();   // the product page's start, then new document or resume
+  void XinJianDanJu();
+  void JiSuanYouHui();
+  void SpeedButton8Click();
+  void SpeedButton1Click();
+  void SpeedButton5Click();
+  void SpeedButton2Click();
+
+  QString staffId() const { return staffId_; }
+  // The document as the controls hold it, totals and payable computed.
+  jx::sales::SaleDocument document() const;
+
+ private:
+  void pick(const jx::kit::GridProduct& p, bool fromList);
+  void checkQuantity(int line);
+  void resume();
+  void selectLine(int index);
+
+  jx::kit::ClientContext& ctx_;
+  QString staffId_;
+  QString mode_, resumeNumber_, resumeCaption_;  // GongNeng, ShuJu1, ShuJu2 as opened
+};

@@ -1,0 +1,203 @@
+// The product sale page driven as the operator drives it: products picked from the stock list
+// and by search, a quantity capped at the stock, the member's level rate, fees, the commission
+// staff, the checkout, the receipt read back from its PDF and QR code, and the page's next
+// document; then suspending, resuming under the member's present rate, suspending again, and a
+// resume of an order that is gone.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "members/public/ChaXunHuiYuan.h"
+#include "printing_fixture.h"
+#include "sales/TJShangPinXiaoFeiGuanLi.h"
+#include "shell/kit/line_grid.h"
+#include "staff/public/staff_chooser.h"
+#include "stock/public/product_page.h"
+
+namespace {
+
+using jx::kit::kCode;
+using jx::kit::kQuantity;
+using jx::sales::testing::whenModal;
+
+class SaleWindowTest : public jx::sales::testing::PrintingSalesTest {
+ protected:
+  void SetUp() override {
+    PrintingSalesTest::SetUp();
+    if (IsSkipped()) return;
+    for (auto [code, name, price, stock] : {std::tuple{"CP0001", "洗发水", "25.00", "10"}, std::tuple{"CP0002", "毛巾", "12.50", "3"},
+                                            std::tuple{"CP0003", "香皂", "5.00", "0"}}) {
+      exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_JinHuoJia,"
+           "CP_XiaoShouJia,CP_LeiXing) values('GS000001',:c,:n,'500ml','瓶','1.00',:p,'销售产品')",
+           {{"c", code}, {"n", QString::fromUtf8(name)}, {"p", price}});
+      exec("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001',:c,:s)",
+           {{"c", code}, {"s", stock}});
+    }
+    exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_GongSiID,YG_YuanGongID,YG_XingMing) values('GS000001','YG0001','赵六')");
+  }
+
+  // A new page as the menu opens it, past its start.
+  TJShangPinXiaoFeiGuanLi* open(const QString& mode, const QString& number = {}, const QString& shown = {}) {
+    ctx_.jx.GongNeng = mode;
+    ctx_.jx.ShuJu1 = number;
+    ctx_.jx.ShuJu2 = shown;
+    auto* w = new TJShangPinXiaoFeiGuanLi(ctx_);
+    w->resize(1200, 700);
+    w->show();
+    ctx_.clock.advance(300);
+    return w;
+  }
+  static void pickRow(TJShangPinXiaoFeiGuanLi* w, const QString& code) {
+    QTreeWidget* list = w->page->list()->listView();
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+      if (w->page->productAt(r).code == code) list->setCurrentItem(list->topLevelItem(r));
+    w->page->SpeedButton17->click();
+  }
+  static void type(TJShangPinXiaoFeiGuanLi* w, int line, int column, const QString& text) {
+    w->StringGrid1->item(line - 1, column)->setText(text);
+  }
+  static QString cell(TJShangPinXiaoFeiGuanLi* w, int line, int column) { return w->StringGrid1->model().cell(line, column); }
+};
+
+TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
+  QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");
+  EXPECT_EQ(w->Label2->text(), "XF20261213093000");
+  EXPECT_EQ(w->windowTitle(), "商品消费管理--XF20261213093000");
+  EXPECT_EQ(w->page->list()->state().rowCount, 3);
+
+  // A search with one hit puts the product on the grid by itself.
+  w->page->Edit8->setText("洗发水");
+  w->page->SpeedButton13->click();
+  EXPECT_EQ(cell(w, 1, kCode), "CP0001");
+  EXPECT_EQ(cell(w, 1, kQuantity), "1");
+  w->page->Edit8->clear();
+  w->page->ComboBox1->setCurrentIndex(1);  // 销售产品: all three again
+  ASSERT_EQ(w->page->list()->listView()->topLevelItemCount(), 3);
+  pickRow(w, "CP0003");
+  EXPECT_EQ(ui_->lastText(), "当前产品库存不足");
+  pickRow(w, "CP0002");
+  pickRow(w, "CP0002");  // already on the grid: its line is selected, nothing added
+  EXPECT_EQ(cell(w, 2, kCode), "CP0002");
+  EXPECT_EQ(cell(w, 3, kCode), "");
+
+  type(w, 1, kQuantity, "20");  // above the stock of 10
+  EXPECT_EQ(ui_->lastText(), "当前最大库存数量是《10》，系统已为您输入最大库存数量");
+  EXPECT_EQ(cell(w, 1, kQuantity), "10");
+  type(w, 1, kQuantity, "2");
+  EXPECT_EQ(w->Label10->text(), "3");
+  EXPECT_EQ(w->Label12->text(), "62.50");
+
+  w->member->Edit11->setText("13800000000");
+  w->member->SpeedButton14->click();
+  EXPECT_EQ(w->Edit2->text(), "9");  // the level rate
+  EXPECT_EQ(w->Edit3->text(), "6.25");
+  w->Edit4->setText("1.25");
+  EXPECT_EQ(w->Label19->text(), "57.50");
+  EXPECT_EQ(w->Label25->text(), "伍十柒元伍角");
+  w->Edit6->setPlainText("加急");
+
+  whenModal<TJGongSiYuanGongXuanZe>([](TJGongSiYuanGongXuanZe* c) {
+    c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
+    c->ListView1DblClick();
+  });
+  w->SpeedButton8->click();
+  EXPECT_EQ(w->Edit7->text(), "赵六");
+
+  const QString pdf = QDir(root_.path()).filePath("sale.pdf");
+  jx::print::pdfOutput() = pdf;
+  payInCash();
+  printOnce();
+  ui_->clock = ui_->clock.addSecs(7);
+  w->SpeedButton1->click();
+
+  // One posting: payment, stock, voucher with its lines, commission.
+  EXPECT_EQ(rows("select KC_BianHaoID,KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB order by KC_BianHaoID"),
+            (QStringList{"CP0001|8.00", "CP0002|2.00", "CP0003|0"}));
+  EXPECT_EQ(rows("select BD_DanHao,BD_YeWuID,BD_HeJiJinE,BD_YouHuiHouJinE,BD_LeiXing from XSYW_KuCunBianDing_SJB"),
+            QStringList{"XF20261213093000|KH000001|62.50|57.50|商品消费"});
+  EXPECT_EQ(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 2);
+  EXPECT_EQ(rows("select DZ_YuanGongID,DZ_MingCheng,DZ_ZongE,DZ_ShuLiang from YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB"),
+            QStringList{"YG0001|李四|57.50|3"});
+  EXPECT_EQ(rows("select XF_LeiXing,XF_ShiFuJinE from KHZL_KeHuXiaoFeiJiLu_SJB"), QStringList{"商品消费|57.50"});
+
+  EXPECT_EQ(ctx_.printed, QStringList{"XF20261213093000"});
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  const QString text = pdfText(pdf);
+  for (const char* shown : {"商品消费单", "XF20261213093000", "洗发水", "毛巾", "62.50元", "57.50元", "9.00折", "现金支付"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown).normalized(QString::NormalizationForm_KC))) << shown << "\n" << text.toStdString();
+  EXPECT_EQ(qrText(), "XF20261213093000");
+
+  // The next document: empty lines and a new number; member, amounts and staff stay.
+  EXPECT_EQ(w->Label2->text(), "XF20261213093007");
+  EXPECT_EQ(cell(w, 1, kCode), "");
+  EXPECT_EQ(w->Label12->text(), "0.00");
+  EXPECT_EQ(w->member->memberNumber(), "KH000001");
+  EXPECT_EQ(w->Edit4->text(), "1.25");
+  EXPECT_EQ(w->staffId(), "YG0001");
+  // The stock list shows what is left.
+  pickRow(w, "CP0002");
+  EXPECT_EQ(w->page->productAt(w->page->list()->selectedRow()).quantity, "2.00");
+  w->close();
+}
+
+TEST_P(SaleWindowTest, SuspendResumeAndSuspendAgain) {
+  QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");
+  w->SpeedButton5->click();
+  EXPECT_EQ(ui_->lastText(), "合计数量为0，请输入产品");
+  w->member->Edit11->setText("KH000001");
+  w->member->SpeedButton14->click();
+  pickRow(w, "CP0001");
+  pickRow(w, "CP0002");
+  type(w, 2, kQuantity, "3");
+  w->SpeedButton5->click();
+  EXPECT_EQ(ui_->lastText(), "消费挂单成功");
+  EXPECT_EQ(cell(w, 1, kCode), "");  // a first suspension starts a new document
+  EXPECT_EQ(rows("select GD_DanHao,GD_KeHuID,GD_YouHuiLu,GD_JinE from XSYW_XiaoFeiGuaDan_SJB"),
+            QStringList{"XF20261213093000|KH000001|9|62.50"});
+  w->close();
+
+  // The level's rate changed meanwhile: the resumed order is priced with the present rate.
+  exec("update KHZL_KeHuLeiBieXiangXi_SJB set LB_SheKou='8'");
+  QPointer<TJShangPinXiaoFeiGuanLi> r = open("2", "XF20261213093000", "李四");
+  EXPECT_EQ(r->windowTitle(), "李四挂单结算");
+  EXPECT_EQ(r->Label2->text(), "XF20261213093000");
+  EXPECT_EQ(r->member->memberNumber(), "KH000001");
+  EXPECT_EQ(r->Edit2->text(), "8");
+  EXPECT_EQ(cell(r, 1, kCode), "CP0001");
+  EXPECT_EQ(cell(r, 2, jx::kit::kName), "毛巾");
+  EXPECT_EQ(cell(r, 2, kQuantity), "3");
+  EXPECT_EQ(r->Label12->text(), "62.50");
+  EXPECT_EQ(r->Edit3->text(), "12.50");
+  EXPECT_TRUE(r->staffId().isEmpty());
+
+  // A line removed, suspended again: the same order keeps exactly the remaining line.
+  r->StringGrid1->setCurrentCell(0, kQuantity);
+  r->StringGrid1->deleteCurrentLine();
+  r->SpeedButton5->click();
+  EXPECT_EQ(ui_->lastText(), "消费挂单成功");
+  EXPECT_EQ(r->Label2->text(), "XF20261213093000");  // stays on screen
+  EXPECT_EQ(rows("select GD_BianHaoID,GD_ShuLiang from XSYW_XiaoFeiGuaDanXiangXi_SJB"), QStringList{"CP0002|3"});
+  EXPECT_EQ(rows("select GD_YouHuiLu,GD_JinE from XSYW_XiaoFeiGuaDan_SJB"), QStringList{"8|37.50"});
+
+  // Settled from this page: the order is gone, and a page resuming it is told so and closes.
+  payInCash();
+  printOnce();
+  jx::print::pdfOutput() = QDir(root_.path()).filePath("resumed.pdf");
+  r->SpeedButton1->click();
+  EXPECT_EQ(count("XSYW_XiaoFeiGuaDan_SJB"), 0);
+  EXPECT_EQ(count("XSYW_XiaoFeiGuaDanXiangXi_SJB"), 0);
+  QPointer<TJShangPinXiaoFeiGuanLi> gone = open("2", "XF20261213093000", "李四");
+  EXPECT_EQ(ui_->lastText(), "当前挂单信息已不存在或已处理,");
+  QTest::qWait(1);
+  EXPECT_TRUE(gone.isNull() || !gone->isVisible());
+  r->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SaleWindowTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
