@@ -1,6 +1,8 @@
 #include "members/register_windows.h"
 
 #include "members/TJDuanXinYuSheGuanLi.h"
+#include "members/TJJiFenXianJinDuiHuan.h"
+#include "members/TJKeHuJiFenBianDong.h"
 #include "members/TJKeHuHuiYuanGuanLi.h"
 #include "members/TJKeHuHuiYuanXiangXi.h"
 #include "members/TJKeHuLeiBieGuanLi.h"
@@ -18,5 +20,7 @@ void registerMembersWindows() {
   jx::shell::registerWindow(QStringLiteral("会员登记管理"), [](ClientContext& c) { return new TJKeHuHuiYuanXiangXi(c); });
   jx::shell::registerWindow(QStringLiteral("客户会员管理"), [](ClientContext& c) { return new TJKeHuHuiYuanGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("会员密码管理"), [](ClientContext& c) { return new TJKeHuMiMaGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("会员积分变动"), [](ClientContext& c) { return new TJKeHuJiFenBianDong(c); });
+  jx::shell::registerWindow(QStringLiteral("积分现金兑换"), [](ClientContext& c) { return new TJJiFenXianJinDuiHuan(c); });
   jx::shell::registerDetailsOpener(QStringLiteral("客户会员详细"), &jx::members::openMemberDetails);
 }
