@@ -8,6 +8,9 @@
 #include "sales/analysis/TJYueDuCaiWuFenXi.h"
 #include "sales/records/TJGongsiLiuShuiGuanLi.h"
 #include "sales/records/TJXiaoFeiJiLuGuanLi.h"
+#include "sales/TJXianjinShouZhiGuanLi.h"
+#include "sales/TJYeWuZhuanZhangGuanLi.h"
+#include "sales/TJYuanGongJiaoBanGuinLi.h"
 #include "shell/kit/window_registry.h"
 
 void registerSalesWindows() {
@@ -22,4 +25,9 @@ void registerSalesWindows() {
   jx::shell::registerWindow(QStringLiteral("年度财务分析"), [](jx::kit::ClientContext& c) { return new TJNianDuCaiWuFenXi(c); });
   jx::shell::registerWindow(QStringLiteral("公司流水管理"), [](jx::kit::ClientContext& c) { return new TJGongsiLiuShuiGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("消费记录管理"), [](jx::kit::ClientContext& c) { return new TJXiaoFeiJiLuGuanLi(c); });
+  jx::shell::registerWindow(QStringLiteral("现金收支管理"),
+                            [](jx::kit::ClientContext& ctx) { return new TJXianjinShouZhiGuanLi(ctx); });
+  jx::shell::registerWindow(QStringLiteral("业务转账管理"),
+                            [](jx::kit::ClientContext& ctx) { return new TJYeWuZhuanZhangGuanLi(ctx); });
+  jx::sales::registerHandover();
 }

@@ -22,6 +22,11 @@ QHash<QString, DetailsOpener>& openers() {
   return o;
 }
 
+QHash<QString, ChooserOpener>& choosers() {
+  static QHash<QString, ChooserOpener> c;
+  return c;
+}
+
 }  // namespace
 
 void registerWindow(const QString& permissionName, WindowFactory make) {
@@ -41,5 +46,9 @@ const HandoverFactory& handoverWindow() { return handoverFactory(); }
 void registerDetailsOpener(const QString& caption, DetailsOpener open) { openers().insert(caption, std::move(open)); }
 
 DetailsOpener detailsOpener(const QString& caption) { return openers().value(caption); }
+
+void registerChooser(const QString& caption, ChooserOpener open) { choosers().insert(caption, std::move(open)); }
+
+ChooserOpener registeredChooser(const QString& caption) { return choosers().value(caption); }
 
 }  // namespace jx::shell

@@ -29,11 +29,20 @@ void unregisterWindow(const QString& permissionName);  // tests
 // The factory registered for `permissionName`; empty when none.
 WindowFactory registeredWindow(const QString& permissionName);
 
-// The handover window takes the giver's id, name and cash (its Edit1, Edit2, Edit3).
+// The handover window takes the giver's id, name and cash (its Edit1, Edit2, Edit3). A QDialog
+// that ends accepted after a handover was posted; the command then signs the giver out.
 using HandoverFactory = std::function<QWidget*(jx::kit::ClientContext& ctx, const QString& id,
                                                const QString& name, const QString& cash)>;
 void registerHandoverWindow(HandoverFactory make);
 const HandoverFactory& handoverWindow();
+
+// A chooser that lives above the kit (the operator chooser "操作员工选择" in the shell), opened
+// by its caption from any folder. It answers true with the choice in `ShuJuID`/`LinShi`, false
+// (both empty) when the operator gave up.
+using ChooserOpener = std::function<bool(jx::kit::ClientContext& ctx, QWidget* parent)>;
+void registerChooser(const QString& caption, ChooserOpener open);
+// The opener registered for `caption`; empty when none.
+ChooserOpener registeredChooser(const QString& caption);
 
 // A record's details dialog opened from outside its folder (the main window's quick member
 // search opens "客户会员详细"): `mode` "0" view, "1" add, "2" edit, `key` the record's number.

@@ -191,7 +191,11 @@ void handover(TJX& jx) {
     jx::ui::information(&jx, QStringLiteral("您好"), kWindowMissingText);
     return;
   }
+  bool handedOver = false;
+  if (auto* d = qobject_cast<QDialog*>(w)) QObject::connect(d, &QDialog::accepted, &jx, [&handedOver] { handedOver = true; });
   showModal(jx, w);
+  // The giver's shift ended: he is signed out (ZhuXiao) once the window and its print are closed.
+  if (handedOver) jx.ZhuXiao();
 }
 
 // Pictures of the left toolbar and the top links: a tile with the command's first character,

@@ -9,6 +9,7 @@
 #include "shell/kit/data_call.h"
 #include "shell/kit/window_registry.h"
 #include "shell/main/dial_request.h"
+#include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
 #include "shell/rights/TJCaoZuoQuanXianGuanLi.h"
 
@@ -183,4 +184,12 @@ void TJXCaoZuoYuanGongGuanLi::LianXiClick() {
 
 void registerOperatorWindows() {
   jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJXCaoZuoYuanGongGuanLi(ctx); });
+  // The business folders' windows (handover, transfers) pick operators through the kit.
+  jx::shell::registerChooser(QStringLiteral("操作员工选择"), [](jx::kit::ClientContext& ctx, QWidget* parent) {
+    ctx.fields().ShuJuID.clear();
+    ctx.fields().LinShi.clear();
+    auto* chooser = new TJCaoZuoYuanGongXuanZe(ctx, parent);
+    chooser->exec();
+    return !ctx.fields().ShuJuID.trimmed().isEmpty();
+  });
 }

@@ -1,0 +1,142 @@
+// The points-change window: member, points, direction and reason, the checks, the posting and
+// the receipt.
+#include "members/TJKeHuJiFenBianDong.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "common/money.h"
+#include "members/public/ChaXunHuiYuan.h"
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/print_staging.h"
+
+TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), posting_(ctx) {
+  Memo1 = new QPlainTextEdit(this);
+  jx::members::ChaXunHuiYuanSetup s;
+  s.found = [this](const jx::members::MemberRow&) { Memo1->setFocus(); };
+  HuiYuan = new jx::members::ChaXunHuiYuan(std::move(s), ctx_, this);
+  HuiYuan->setMemo(Memo1);
+  Label2 = new QLabel(QStringLiteral("0000000000"), this);
+  Label2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  Label6 = new QLabel(this);
+  Edit2 = new QLineEdit(QStringLiteral("0"), this);
+  Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Edit2));
+  RadioButton1 = new QRadioButton(QStringLiteral("增加积分"), this);
+  RadioButton2 = new QRadioButton(QStringLiteral("减小积分"), this);
+  RadioButton1->setChecked(true);
+  CheckBox1 = new QCheckBox(QStringLiteral("打印小票"), this);
+  CheckBox1->setChecked(true);
+  SpeedButton1 = new QPushButton(QStringLiteral("确定变动"), this);
+  SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
+  for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
+
+  connect(SpeedButton1, &QPushButton::clicked, this, &TJKeHuJiFenBianDong::SpeedButton1Click);
+  connect(SpeedButton2, &QPushButton::clicked, this, &TJKeHuJiFenBianDong::SpeedButton2Click);
+  connect(Edit2, &QLineEdit::returnPressed, this, &TJKeHuJiFenBianDong::SpeedButton1Click);
+
+  auto* change = new QGroupBox(QStringLiteral("变动信息"), this);
+  auto* f = new QFormLayout(change);
+  f->addRow(QStringLiteral("变动单号"), Label2);
+  f->addRow(QStringLiteral("变动时间"), Label6);
+  auto* kind = new QHBoxLayout;
+  kind->addWidget(RadioButton1);
+  kind->addWidget(RadioButton2);
+  f->addRow(QStringLiteral("变动积分"), Edit2);
+  f->addRow(QStringLiteral("变动类别"), kind);
+  f->addRow(QStringLiteral("原因"), Memo1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(CheckBox1);
+  buttons->addStretch();
+  buttons->addWidget(SpeedButton1);
+  buttons->addWidget(SpeedButton2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(HuiYuan);
+  layout->addWidget(change);
+  layout->addLayout(buttons);
+  setWindowTitle(QStringLiteral("会员积分变动"));
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TJKeHuJiFenBianDong::showEvent(QShowEvent* e) {
+  if (Label6->text().isEmpty()) {
+    const QDateTime now = ctx_.ui().now();
+    Label2->setText(QStringLiteral("JF") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
+    Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  }
+  HuiYuan->Edit11->setFocus();
+  QDialog::showEvent(e);
+}
+
+void TJKeHuJiFenBianDong::SpeedButton1Click() {
+  const QString hello = QStringLiteral("您好");
+  const QString member = HuiYuan->memberNumber();
+  if (member.isEmpty()) return jx::ui::warning(this, hello, QStringLiteral("请选择会员"));
+  if (Edit2->text().isEmpty()) {
+    jx::ui::warning(this, hello, QStringLiteral("请输入变动积分"));
+    Edit2->setFocus();
+    return;
+  }
+  if (Memo1->toPlainText().isEmpty()) {
+    jx::ui::warning(this, hello, QStringLiteral("请输入变动原因"));
+    Memo1->setFocus();
+    return;
+  }
+  if (HuiYuan->expired(ctx_.ui().now().date()))
+    return jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，不能进行积分变动处理"));
+  const bool add = RadioButton1->isChecked();
+  if (!jx::ui::question(this, hello, add ? QStringLiteral("是否确定为当前客户增加积分") : QStringLiteral("是否确定为当前客户减小积分")))
+    return;
+  const QString caption = add ? QStringLiteral("增加积分") : QStringLiteral("减小积分");
+  const QString failed = add ? QStringLiteral("会员积分增加失败") : QStringLiteral("会员积分减小失败");
+  try {
+    jx::remote::TClientDataSet KHZL001(ctx_.connection(), QStringLiteral("SQL"));
+    KHZL001.CommandText = QStringLiteral("select top 1 KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b");
+    KHZL001.Params.set(QStringLiteral("b"), member);
+    KHZL001.Open();
+    if (KHZL001.IsEmpty()) return jx::ui::warning(this, hello, QStringLiteral("当前会员不存在或已删除"));
+  } catch (const std::exception& e) {
+    jx::ui::error(this, QStringLiteral("错误"), QString::fromStdString(e.what()));
+    return;
+  }
+  try {
+    const QString points = Edit2->text().trimmed();
+    if (!posting_.post(QStringLiteral("SW_JiFenBianDong"), {Label2->text().trimmed(), add ? QStringLiteral("增加") : QStringLiteral("减小"),
+                                                            member, points, Memo1->toPlainText().trimmed()}))
+      return jx::ui::warning(this, hello, failed);
+    if (CheckBox1->isChecked()) {
+      jx::print::DanJu d;
+      d.BiaoTi = QStringLiteral("积分变动单");
+      d.BianHao = Label2->text().trimmed();
+      d.ShuoMing = Memo1->toPlainText().trimmed();
+      const auto p = jx::Money::parse(points.toStdString());
+      d.NeiRong = {{1, p ? QString::fromStdString(p->format0()) : points}, {2, member},
+                   {3, HuiYuan->Edit9->text().trimmed()}, {4, caption}};
+      d.TiShi = QStringLiteral("是否打印当前积分变动单");
+      d.MoBan = QStringLiteral("会员积分变动");
+      jx::print::DaYinDanJu(ctx_, d, this);
+    } else {
+      jx::ui::information(this, hello, add ? QStringLiteral("会员积分增加成功") : QStringLiteral("会员积分减小成功"));
+    }
+  } catch (const std::exception&) {
+    jx::ui::warning(this, hello, failed);
+    return;
+  }
+  done(QDialog::Accepted);
+}
+
+void TJKeHuJiFenBianDong::SpeedButton2Click() {
+  if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
+}

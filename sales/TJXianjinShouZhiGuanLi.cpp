@@ -1,0 +1,121 @@
+// The cash window: its controls, the checks before the posting and the receipt.
+#include "sales/TJXianjinShouZhiGuanLi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/services.h"
+#include "sales/counter_forms.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/print_staging.h"
+
+TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), posting_(ctx) {
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->setEditable(true);
+  Memo1 = new QPlainTextEdit(this);
+  RadioButton1 = new QRadioButton(QStringLiteral("收入"), this);
+  RadioButton2 = new QRadioButton(QStringLiteral("支出"), this);
+  RadioButton1->setChecked(true);
+  Edit2 = jx::sales::amountBox(this);
+  CheckBox1 = new QCheckBox(QStringLiteral("打印小票"), this);
+  CheckBox1->setChecked(true);
+  Label2 = jx::sales::numberLabel(this);
+  Label6 = new QLabel(this);
+  SpeedButton1 = new QPushButton(QStringLiteral("现金结算"), this);
+  SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
+  for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
+
+  connect(SpeedButton1, &QPushButton::clicked, this, &TJXianjinShouZhiGuanLi::SpeedButton1Click);
+  connect(SpeedButton2, &QPushButton::clicked, this, &TJXianjinShouZhiGuanLi::SpeedButton2Click);
+
+  auto* kind = new QHBoxLayout;
+  kind->addWidget(RadioButton1);
+  kind->addWidget(RadioButton2);
+  kind->addStretch();
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("单号："), Label2);
+  form->addRow(QStringLiteral("时间："), Label6);
+  form->addRow(QStringLiteral("名称"), ComboBox1);
+  form->addRow(QStringLiteral("类别"), kind);
+  form->addRow(QStringLiteral("金额"), Edit2);
+  form->addRow(QStringLiteral("说明"), Memo1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(CheckBox1);
+  buttons->addStretch();
+  buttons->addWidget(SpeedButton1);
+  buttons->addWidget(SpeedButton2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+  jx::sales::enterMovesFocus(this, {{Edit2, [this] { SpeedButton1Click(); }}});
+  setWindowTitle(QStringLiteral("现金收支管理"));
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TJXianjinShouZhiGuanLi::showEvent(QShowEvent* e) {
+  if (Label2->text() == jx::sales::kNoNumber) {
+    const QDateTime now = ctx_.ui().now();
+    Label2->setText(jx::sales::documentNumber(QStringLiteral("XJ"), now));
+    Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  }
+  ComboBox1->setFocus();
+  QDialog::showEvent(e);
+}
+
+void TJXianjinShouZhiGuanLi::SpeedButton1Click() {
+  const QString hello = QStringLiteral("您好");
+  const QString name = ComboBox1->currentText().trimmed();
+  if (name.isEmpty()) {
+    jx::ui::warning(this, hello, QStringLiteral("请输入收支名称"));
+    ComboBox1->setFocus();
+    return;
+  }
+  const QString amount = Edit2->text().trimmed();
+  if (amount.isEmpty() || amount == QStringLiteral("0")) {
+    jx::ui::warning(this, hello, QStringLiteral("请输入收支金额"));
+    Edit2->setFocus();
+    return;
+  }
+  const bool income = RadioButton1->isChecked();
+  if (!jx::ui::question(this, hello, income ? QStringLiteral("是否确定收入当前现金") : QStringLiteral("是否确定支出当前现金")))
+    return;
+  const QString kind = income ? QStringLiteral("现金收入") : QStringLiteral("现金支出");
+  try {
+    const bool posted = posting_.post(QStringLiteral("SW_XianJinShouZhi"),
+                                      {Label2->text().trimmed(), income ? QStringLiteral("收入") : QStringLiteral("支出"), name,
+                                       Memo1->toPlainText().trimmed(), amount});
+    if (!posted) {
+      jx::ui::warning(this, hello, kind + QStringLiteral("失败"));
+      return;
+    }
+    if (CheckBox1->isChecked()) {
+      jx::print::DanJu d;
+      d.BiaoTi = QStringLiteral("现金收支单");
+      d.BianHao = Label2->text().trimmed();
+      d.ShuoMing = Memo1->toPlainText().trimmed();
+      d.NeiRong = {{1, ComboBox1->currentText()}, {2, Memo1->toPlainText()}, {3, jx::sales::receiptAmount(amount)}, {4, kind}};
+      d.TiShi = QStringLiteral("是否打印当前现金收支单");
+      d.MoBan = QStringLiteral("现金收支单");
+      jx::print::DaYinDanJu(ctx_, d, this);
+    } else {
+      jx::ui::warning(this, hello, kind + QStringLiteral("成功"));
+    }
+  } catch (const std::exception&) {
+    jx::ui::warning(this, hello, QStringLiteral("结算失败，请确定数据连接或更新数据连接"));
+    return;
+  }
+  done(QDialog::Accepted);
+}
+
+void TJXianjinShouZhiGuanLi::SpeedButton2Click() {
+  if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
+}

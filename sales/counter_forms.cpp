@@ -1,0 +1,113 @@
+// See counter_forms.h.
+#include "sales/counter_forms.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "platform/ui/services.h"
+#include "sales/public/amounts.h"
+#include "shell/kit/chooser_dialog.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/window_registry.h"
+#include "staff/public/company_chooser.h"
+
+namespace jx::sales {
+
+QString documentNumber(const QString& prefix, const QDateTime& now) {
+  return prefix + now.toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+QLabel* numberLabel(QWidget* parent) {
+  auto* l = new QLabel(kNoNumber, parent);
+  l->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  return l;
+}
+
+QLineEdit* amountBox(QWidget* parent) {
+  auto* e = new QLineEdit(QStringLiteral("0"), parent);
+  e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+  return e;
+}
+
+QString receiptAmount(const QString& typed) {
+  const auto m = amountOf(typed);
+  return (m ? text2(*m) : typed.trimmed()) + QStringLiteral("元");
+}
+
+namespace {
+
+class EnterFilter : public QObject {
+ public:
+  EnterFilter(QWidget* window, std::map<QWidget*, std::function<void()>> own)
+      : QObject(window), window_(window), own_(std::move(own)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != window_) return false;
+    if (auto it = own_.find(w); it != own_.end()) {
+      it->second();
+      return true;
+    }
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
+      if (next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus)) {
+        next->setFocus(Qt::TabFocusReason);
+        break;
+      }
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  std::map<QWidget*, std::function<void()>> own_;
+};
+
+// The supplier chooser until the stock folder's own one is on main: the same list and result
+// slots ("商家资料选择", ShuJuID = SJ_BianHao, LinShi = SJ_MingCheng).
+jx::kit::ChooserSetup supplierChooser() {
+  jx::kit::ChooserSetup s;
+  s.title = QStringLiteral("商家资料选择");
+  s.table = QStringLiteral("SJZL_ShangJiaJiBenXianXi_SJB");
+  s.columns = {{QStringLiteral("SJ_BianHao"), QStringLiteral("编号"), 98},
+               {QStringLiteral("SJ_MingCheng"), QStringLiteral("名称"), 160}};
+  s.idSource = QStringLiteral("SJ_BianHao");
+  s.nameSource = QStringLiteral("SJ_MingCheng");
+  s.searchSources = {QStringLiteral("SJ_BianHao"), QStringLiteral("SJ_MingCheng")};
+  return s;
+}
+
+}  // namespace
+
+void generalError(QWidget* parent, const std::exception& e) {
+  jx::ui::error(parent, QStringLiteral("错误"), QString::fromStdString(e.what()));
+}
+
+void enterMovesFocus(QWidget* window, std::map<QWidget*, std::function<void()>> own) {
+  auto* filter = new EnterFilter(window, std::move(own));
+  for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(filter);
+}
+
+bool chooseAccount(jx::kit::ClientContext& ctx, QWidget* parent, Account kind) {
+  ctx.fields().ShuJuID.clear();
+  ctx.fields().LinShi.clear();
+  switch (kind) {
+    case Account::Company:
+      return jx::staff::openCompanyChooser(ctx, parent);
+    case Account::Operator:
+      if (const auto open = jx::shell::registeredChooser(QStringLiteral("操作员工选择"))) return open(ctx, parent);
+      return false;
+    case Account::Supplier: {
+      auto* chooser = new jx::kit::ChooserDialog(supplierChooser(), ctx, parent);
+      chooser->exec();
+      return !ctx.fields().ShuJuID.trimmed().isEmpty();
+    }
+  }
+  return false;
+}
+
+}  // namespace jx::sales

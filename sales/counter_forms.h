@@ -1,0 +1,44 @@
+// Small pieces the counter's money windows share (cash, handover, transfers): the red
+// document-number label, the amount box, the receipt's amount text, Enter moving the focus,
+// and the account choosers of the transfer and handover windows.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <map>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace jx::kit {
+class ClientContext;
+}
+
+namespace jx::sales {
+
+inline const QString kNoNumber = QStringLiteral("0000000000");  // the label until the window is shown
+
+// A document number: the prefix and the time "yyyymmddhhnnss".
+QString documentNumber(const QString& prefix, const QDateTime& now);
+QLabel* numberLabel(QWidget* parent);    // red, bold, kNoNumber
+QLineEdit* amountBox(QWidget* parent);   // starts "0", takes digits and "." only
+// The receipt's amount: the typed amount to two decimals with "元" ("12.5" → "12.50元"); a text
+// that is no number is shown as typed.
+QString receiptAmount(const QString& typed);
+
+// Enter in any control of `window` moves the focus to the next one, except in the controls of
+// `own`, where it runs their action (e.g. presses the window's posting button).
+void enterMovesFocus(QWidget* window, std::map<QWidget*, std::function<void()>> own);
+
+// The application's general error report for a handler without a guard of its own.
+void generalError(QWidget* parent, const std::exception& e);
+
+enum class Account { Company, Operator, Supplier };
+// Opens the account's chooser; true with the choice in `ShuJuID`/`LinShi`, false when given up.
+bool chooseAccount(jx::kit::ClientContext& ctx, QWidget* parent, Account kind);
+
+}  // namespace jx::sales

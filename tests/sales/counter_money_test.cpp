@@ -1,0 +1,246 @@
+// Cash income and expense, the shift handover and the transfers, driven as the operator drives
+// them: refusals that leave everything as it was, the receiver's password, the accounts the
+// server moves, and the receipts' values.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "sales/TJXianjinShouZhiGuanLi.h"
+#include "sales/TJYeWuZhuanZhangGuanLi.h"
+#include "sales/TJYuanGongJiaoBanGuinLi.h"
+#include "sales/public/TJMiMaYanZheng.h"
+#include "sales_fixture.h"
+#include "shell/kit/chooser_dialog.h"
+#include "shell/kit/print_staging.h"
+#include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
+
+namespace {
+
+using jx::sales::testing::whenModal;
+
+class CounterMoneyTest : public jx::sales::testing::SalesServerTest {
+ protected:
+  void SetUp() override {
+    SalesServerTest::SetUp();
+    if (IsSkipped()) return;
+    registerOperatorWindows();  // the operator chooser reaches the sales folder through the kit
+    exec("update XTWH_GongSiJiBenXinXi_SJB set GS_XianJin='500.00' where GS_GongSiID='GS000001'");
+    exec("insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng,GS_XianJin) values('GS000002','东门店','')");
+    exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE,CZY_MiMa) "
+         "values('GS000001','CZ002','李接班','5.00',:pw)",
+         {{"pw", QString::fromStdString(jx::hashPassword("888"))}});
+    exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE,CZY_MiMa) "
+         "values('GS000002','CZ003','外店员','0',:pw)",
+         {{"pw", QString::fromStdString(jx::hashPassword("888"))}});
+    exec("insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_GongSiID,SJ_BianHao,SJ_MingCheng) values('GS000001','SJ000001','供货商甲')");
+    ASSERT_TRUE(dir_.isValid());
+    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    ctx_.staging = &staging_;
+  }
+
+  QString cash(const QString& id) {
+    return scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:c", {{"c", id}});
+  }
+  QString companyCash(const QString& id) {
+    return scalar("select GS_XianJin from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:g", {{"g", id}});
+  }
+  // The staged receipt's header value (内容n, 编号 …).
+  QString staged(const QString& column) { return jx::print::readStaging(staging_).NeiRong[column]; }
+
+  // Answers the next chooser with the row found by `text`.
+  static void pickIn(const QString& text) {
+    whenModal<jx::kit::ChooserDialog>([text](jx::kit::ChooserDialog* c) {
+      c->searchBox()->setText(text);
+      c->search();
+      c->listView()->setCurrentItem(c->listView()->topLevelItem(0));
+      c->choose();
+    });
+  }
+  static void giveUpChooser() {
+    whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUp(); });
+  }
+  static void typePassword(const QString& password) {
+    whenModal<TJMiMaYanZheng>([password](TJMiMaYanZheng* d) {
+      if (password.isEmpty()) return d->SpeedButton2->click();
+      d->Edit1->setText(password);
+      d->SpeedButton1->click();
+    });
+  }
+
+  QTemporaryDir dir_;
+  jx::localdb::LocalDatabase staging_;
+};
+
+TEST_P(CounterMoneyTest, CashIncomeAndExpenseMoveTheOperatorsTill) {
+  QPointer<TJXianjinShouZhiGuanLi> w = new TJXianjinShouZhiGuanLi(ctx_);
+  w->show();
+  EXPECT_EQ(w->Label2->text(), "XJ20261213093000");
+  const QStringList before = everything();
+
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请输入收支名称");
+  w->ComboBox1->setCurrentText("房租");
+  w->Edit2->setText("0");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请输入收支金额");
+
+  // An expense above the till: the server refuses, the window stays open with its number.
+  w->RadioButton2->setChecked(true);
+  w->Edit2->setText("100.01");
+  w->CheckBox1->setChecked(false);
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->shown.at(ui_->shown.size() - 2).text, "是否确定支出当前现金");
+  EXPECT_EQ(ui_->lastText(), "现金支出失败");
+  EXPECT_EQ(everything(), before);
+  ASSERT_TRUE(w);
+
+  // "No" to the question posts nothing.
+  w->RadioButton1->setChecked(true);
+  w->Edit2->setText("12.5");
+  ui_->answers.push_back(jx::ui::Answer::No);
+  w->SpeedButton1->click();
+  EXPECT_EQ(everything(), before);
+
+  w->Memo1->setPlainText(" 三月 ");
+  w->CheckBox1->setChecked(true);
+  w->SpeedButton1->click();
+  EXPECT_FALSE(w && w->isVisible());  // closed
+  EXPECT_EQ(cash("CZ001"), "112.50");
+  EXPECT_EQ(rows("select SH_MingCheng from CZY_CaoZuoYuanGongShouZhi_SJB"), QStringList{"房租"});
+  EXPECT_EQ(ctx_.jx.MoBan, "现金收支单");
+  EXPECT_EQ(ctx_.jx.ShuJu1, "XJ20261213093000");
+  EXPECT_EQ(staged("编号"), "XJ20261213093000");
+  EXPECT_EQ(staged("内容3"), "12.50元");
+  EXPECT_EQ(staged("内容4"), "现金收入");
+  EXPECT_EQ(staged("说明"), "三月");
+}
+
+TEST_P(CounterMoneyTest, HandoverNeedsTheReceiversPasswordAndAnOperatorOfTheCompany) {
+  exec("update CZY_CaoZuoYuanGong_SJB set CZY_JinE='40.00' where CZY_CaoZuoYuanID='CZ001'");
+  bool accepted = false;
+  QPointer<TJYuanGongJiaoBanGuinLi> w = new TJYuanGongJiaoBanGuinLi(ctx_, "CZ001", "张三", "100.00");
+  QObject::connect(w, &QDialog::accepted, [&accepted] { accepted = true; });
+  w->show();
+  EXPECT_EQ(w->Label8->text(), "JB20261213093000");
+  const QStringList before = everything();
+
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请选择接班员工");
+
+  // The chooser given up keeps the (empty) receiver.
+  giveUpChooser();
+  w->SpeedButton11->click();
+  EXPECT_EQ(w->Edit4->text(), "");
+
+  // An operator of another company can be chosen and knows his password, but is refused.
+  pickIn("CZ003");
+  w->SpeedButton11->click();
+  EXPECT_EQ(w->Edit5->text(), "外店员");
+  typePassword("888");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "当前接班员工不存在或已锁定。");
+
+  pickIn("CZ002");
+  w->SpeedButton11->click();
+  // The password dialog given up: nothing happens, no message.
+  const auto shown = ui_->shown.size();
+  typePassword("");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->shown.size(), shown);
+
+  // The balance tested is the one read now (40.00), not the one shown (100.00).
+  w->Edit6->setText("40.01");
+  typePassword("888");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "交班账户金额不足");
+  EXPECT_EQ(everything(), before);
+
+  w->Edit6->setText("40");
+  w->Memo1->setPlainText("晚班");
+  w->CheckBox1->setChecked(false);
+  typePassword("888");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "交班成功");
+  EXPECT_TRUE(accepted);
+  EXPECT_FALSE(w && w->isVisible());  // closed
+  EXPECT_EQ(cash("CZ001"), "0.00");
+  EXPECT_EQ(cash("CZ002"), "45.00");
+}
+
+TEST_P(CounterMoneyTest, HandoverToHimselfIsRefusedBeforeThePassword) {
+  QPointer<TJYuanGongJiaoBanGuinLi> w = new TJYuanGongJiaoBanGuinLi(ctx_, "CZ001", "张三", "100.00");
+  w->show();
+  pickIn("CZ001");
+  w->SpeedButton11->click();
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "同一操作员不能进行交班");
+  delete w;
+}
+
+TEST_P(CounterMoneyTest, TransfersCheckTheirAccountsAndMoveTheBalances) {
+  QPointer<TJYeWuZhuanZhangGuanLi> w = new TJYeWuZhuanZhangGuanLi(ctx_);
+  w->show();
+  EXPECT_EQ(w->Label2->text(), "ZZ20261213093000");
+  w->CheckBox1->setChecked(false);
+
+  // Kind 3 from an operator to himself.
+  w->RadioButton[2]->click();
+  pickIn("CZ001");
+  w->SpeedButton1->click();
+  pickIn("CZ001");
+  w->SpeedButton2->click();
+  w->Edit5->setText("10");
+  w->SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "同一账户不能进行业务转账");
+
+  // Switching the kind empties both accounts.
+  w->RadioButton[1]->click();
+  for (QLineEdit* e : {w->Edit1, w->Edit2, w->Edit3, w->Edit4}) EXPECT_EQ(e->text(), "");
+  w->SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "调出账户不能为空");
+
+  // Kind 2, company to operator: more than the company's cash, then all of it.
+  pickIn("GS000001");
+  w->SpeedButton1->click();
+  pickIn("CZ003");
+  w->SpeedButton2->click();
+  EXPECT_EQ(w->Edit4->text(), "外店员");
+  w->Edit5->setText("500.01");
+  w->SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "当前账户金额不足，系统不能进行业务转账管理。");
+  w->Edit5->setText("500");
+  w->SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "业务转帐成功");
+  EXPECT_EQ(companyCash("GS000001"), "0.00");
+  EXPECT_EQ(cash("CZ003"), "500.00");
+  ASSERT_TRUE(w);  // stays open for a further transfer, under a new number
+
+  // Kind 6, supplier to company: no balance is checked, the company gains.
+  w->RadioButton[5]->click();
+  pickIn("SJ000001");
+  w->SpeedButton1->click();
+  EXPECT_EQ(w->Edit2->text(), "供货商甲");
+  pickIn("GS000002");
+  w->SpeedButton2->click();
+  w->Edit5->setText("80");
+  w->Memo1->setPlainText("退款");
+  w->CheckBox1->setChecked(true);
+  w->SpeedButton3->click();
+  EXPECT_FALSE(w && w->isVisible());  // closed
+  EXPECT_EQ(companyCash("GS000002"), "80.00");
+  EXPECT_EQ(staged("内容1"), "SJ000001");
+  EXPECT_EQ(staged("内容4"), "东门店");
+  EXPECT_EQ(staged("内容5"), "80.00元");
+  EXPECT_EQ(ctx_.jx.MoBan, "业务转账单");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CounterMoneyTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
