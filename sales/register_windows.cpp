@@ -1,7 +1,11 @@
 #include "sales/register_windows.h"
 
+#include "sales/TJHuiYuanChongZhiGuanLi.h"
+#include "sales/TJHuiYuanQianKuanJieSuan.h"
+#include "sales/TJHuiYuanTiXianGuanLi.h"
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
 #include "sales/TJShangPinXiaoFeiGuanLi.h"
+#include "sales/TJShangPinTuiHuoGuanLi.h"
 #include "sales/TJXiaoFeiGuaDanGuanLi.h"
 #include "sales/analysis/TJJinRiCaiWuFenxi.h"
 #include "sales/analysis/TJNianDuCaiWuFenXi.h"
@@ -30,4 +34,12 @@ void registerSalesWindows() {
   jx::shell::registerWindow(QStringLiteral("业务转账管理"),
                             [](jx::kit::ClientContext& ctx) { return new TJYeWuZhuanZhangGuanLi(ctx); });
   jx::sales::registerHandover();
+  jx::shell::registerWindow(QStringLiteral("会员充值管理"),
+                            [](jx::kit::ClientContext& ctx) { return new TJHuiYuanChongZhiGuanLi(ctx); });
+  jx::shell::registerWindow(QStringLiteral("会员提现管理"),
+                            [](jx::kit::ClientContext& ctx) { return new TJHuiYuanTiXianGuanLi(ctx); });
+  jx::shell::registerWindow(QStringLiteral("会员欠款结算"),
+                            [](jx::kit::ClientContext& ctx) { return new TJHuiYuanQianKuanJieSuan(ctx); });
+  jx::shell::registerWindow(QStringLiteral("商品退货管理"),
+                            [](jx::kit::ClientContext& ctx) { return new TJShangPinTuiHuoGuanLi(ctx); });
 }

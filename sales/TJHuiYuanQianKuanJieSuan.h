@@ -1,0 +1,43 @@
+// "会员欠款结算": the members that owe money with their total debt, the selected member's
+// debts, and settling one debt or the ticked debts through the checkout ("欠款结算"). The
+// settled debts are deleted, or reduced by a part payment, inside the checkout's own posting.
+#pragma once
+
+#include <QString>
+
+#include "shell/kit/list_window.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace jx::kit {
+class ActionBar;
+}
+
+class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
+ public:
+  explicit TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+
+  QLineEdit* Edit8 = nullptr;                  // 快速查询
+  jx::lists::PagedList* debts = nullptr;       // ListView2
+  jx::kit::ActionBar* debtActions = nullptr;   // 单项结算, 批量结算, 打印, 导出欠款详细, 更新
+  QLabel *Label12, *Label10;                   // 合计金额, 欠款金额
+  QLineEdit *Edit5, *Edit1, *Edit2, *Edit3, *Edit4, *Edit6;
+  QPlainTextEdit *Memo1, *Memo2;
+
+  void SpeedButton13Click();  // 查询
+  void SpeedButton7Click();   // 高级查询
+  void XianShiTimer();        // the listed debtor's debts
+  void ListView2Change();
+  void SpeedButton3Click();   // 单项结算
+  void SpeedButton4Click();   // 批量结算
+  void SpeedButton12Click();  // 打印 the debts
+
+ private:
+  bool showDebtors(const jx::lists::Condition& c);
+  void settled();
+
+  QString debtor_, debtorName_;  // whose debts are listed: the one a settlement charges
+};

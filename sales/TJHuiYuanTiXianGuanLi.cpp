@@ -1,0 +1,88 @@
+#include "sales/TJHuiYuanTiXianGuanLi.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "members/public/ChaXunHuiYuan.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/server_methods.h"
+#include "platform/ui/services.h"
+#include "sales/public/TJMiMaYanZheng.h"
+#include "sales/public/amounts.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/print_staging.h"
+
+TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : MemberAccountDialog(ctx, QStringLiteral("会员提现管理"), QStringLiteral("确定提现"), parent) {
+  Edit2 = new QLineEdit(QStringLiteral("0"), this);
+  Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit2));
+
+  connect(SpeedButton1, &QPushButton::clicked, this, &TJHuiYuanTiXianGuanLi::SpeedButton1Click);
+  connect(Edit2, &QLineEdit::returnPressed, this, &TJHuiYuanTiXianGuanLi::SpeedButton1Click);
+
+  auto* group = new QGroupBox(QStringLiteral("提现信息"), this);
+  auto* form = new QFormLayout(group);
+  form->addRow(QStringLiteral("提现金额"), Edit2);
+  body()->addWidget(group);
+}
+
+void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
+  const QString hello = QStringLiteral("您好");
+  auto& ctx = context();
+  if (member->Edit1->text().isEmpty()) {
+    jx::ui::warning(this, hello, QStringLiteral("请选择会员"));
+    member->GaoJiChaXun();
+    return;
+  }
+  if (Edit2->text().isEmpty() || Edit2->text() == QStringLiteral("0")) {
+    jx::ui::warning(this, hello, QStringLiteral("金额不能为0或空"));
+    Edit2->setFocus();
+    return;
+  }
+  if (member->expired(ctx.ui().now().date())) {
+    jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，不能进行提现处理"));
+    return;
+  }
+  const QString failed = QStringLiteral("提现失败，请确定数据连接或与管理员联系");
+  try {
+    if (!jx::sales::verifyPasswordDialog(ctx, QStringLiteral("客户"), QStringLiteral("请输入会员密码"),
+                                         member->Edit1->text().trimmed(), this))
+      return;
+    const QStringList args = caller() + QStringList{Label2->text(), member->Edit1->text(), Edit2->text(), Memo1->toPlainText()};
+    const bool ok = post(args, [&args](jx::remote::TServerMethods1Client& m) {
+      return m.SW_HuiYuanTiXian(args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]);
+    });
+    if (!ok) {
+      jx::ui::warning(this, hello, QStringLiteral("提现失败"));
+      return;
+    }
+  } catch (const jx::remote::RemoteError&) {
+    jx::ui::warning(this, hello, failed);
+    return;
+  }
+  if (CheckBox1->isChecked()) {
+    // Ten wide, right-aligned before "元", as the slip has always shown it.
+    auto money = [](const QString& t) {
+      const auto m = jx::sales::amountOf(t);
+      return (m ? QStringLiteral("%1").arg(jx::sales::text2(*m), 10) : t) + QStringLiteral("元");
+    };
+    jx::print::DanJu d;
+    d.BiaoTi = QStringLiteral("会员提现单");
+    d.BianHao = Label2->text();
+    d.ShuoMing = Memo1->toPlainText().trimmed();
+    d.NeiRong = {{1, member->Edit1->text().trimmed()}, {2, QStringLiteral("现金结算")}, {3, money(member->Edit12->text())},
+                 {4, money(Edit2->text())}};
+    d.TiShi = QStringLiteral("会员提现成功，是否打印当前提现单");
+    d.MoBan = QStringLiteral("会员提现单");
+    jx::print::DaYinDanJu(ctx, d, this);
+  } else {
+    jx::ui::information(this, hello, QStringLiteral("提现成功"));
+  }
+  done(QDialog::Accepted);
+}

@@ -1,0 +1,277 @@
+#include "sales/TJShangPinTuiHuoGuanLi.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "members/public/ChaXunHuiYuan.h"
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "platform/ui/services.h"
+#include "sales/account_postings.h"
+#include "sales/public/amounts.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/deferred.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/paged_list.h"
+#include "shell/kit/print_staging.h"
+#include "stock/public/product_page.h"
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+const QString kCaption = QStringLiteral("商品退货管理");
+
+// The product page as the return lists it: every product with its sale price, once per stock
+// row of any company (a product without one once, stock empty).
+jx::stock::ProductPageSetup returnProducts(jx::kit::ClientContext& ctx) {
+  auto s = jx::stock::productPageSetup(jx::stock::ProductPageMember::StockIn, [&ctx] { return ctx.fields().GongSiID; });
+  auto& l = s.list;
+  l.windowName = kCaption;
+  l.selectStr.replace(QStringLiteral("CP_JinHuoJia"), QStringLiteral("CP_XiaoShouJia"));
+  l.columns[4] = {QStringLiteral("CP_XiaoShouJia"), QStringLiteral("单价"), 68, jx::lists::ColumnFormat::Money};
+  l.startStatus = QStringLiteral("系统提示：共有 {n} 商品信息，合计：{m} 页，每页 {k} 条。 ");
+  s.addSingleHit = false;
+  s.searchFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+  s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条商品信息，合计：{m} 页，每页 {k} 条。 ");
+  s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条商品信息，合计：{m} 页，每页 {k} 条。 ");
+  return s;
+}
+
+QLineEdit* amountBox(const QString& text, QWidget* parent) {
+  auto* e = new QLineEdit(text, parent);
+  e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+  return e;
+}
+
+}  // namespace
+
+TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  // Widgets
+  products = new jx::stock::ProductPage(returnProducts(ctx_), ctx_, this, this);
+  products->ComboBox1->hide();  // the return has no product-type box
+  jx::members::ChaXunHuiYuanSetup ms;
+  ms.found = [this](const jx::members::MemberRow& row) {
+    const QString rate = row.value(QStringLiteral("LB_SheKou")).trimmed();
+    Edit2->setText(rate.isEmpty() ? QStringLiteral("0") : rate);
+    StringGrid1->JiSuanHeJi();
+    refundChanged();  // the points follow the member at once
+    products->Edit8->setFocus();
+  };
+  ms.reset = [this] {
+    Edit2->setText(QStringLiteral("0"));
+    Edit3->setText(QStringLiteral("0"));
+    Label25->setText(QStringLiteral("0"));
+  };
+  member = new jx::members::ChaXunHuiYuan(ms, ctx_, this);
+  member->setTitle(QStringLiteral("客户会员信息"));
+  auto* memo = new QPlainTextEdit(this);
+  memo->setEnabled(false);
+  member->setMemo(memo);
+  jx::kit::LineGridSetup gs;
+  gs.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
+               QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"),
+               QStringLiteral("类型")};
+  StringGrid1 = new jx::kit::LineGrid(gs, this);
+  Label2 = new QLabel(this);
+  Label2->setStyleSheet(QStringLiteral("color:red;font-weight:bold"));
+  Edit2 = amountBox(QStringLiteral("0"), this);
+  Edit3 = amountBox(QStringLiteral("0"), this);
+  Edit4 = new QLineEdit(QStringLiteral("0"), this);
+  Edit6 = new QLineEdit(this);
+  Label10 = new QLabel(QStringLiteral("0"), this);
+  Label12 = new QLabel(QStringLiteral("0.00"), this);
+  Label19 = new QLabel(QStringLiteral("0.00"), this);
+  Label25 = new QLabel(QStringLiteral("0"), this);
+  Label15 = new QLabel(QStringLiteral("零元整"), this);
+  SpeedButton1 = new QPushButton(QStringLiteral("退货"), this);
+  SpeedButton12 = new QPushButton(QStringLiteral("关闭"), this);
+
+  // Connections
+  connect(products, &jx::stock::ProductPage::productPicked, this, [this](const jx::kit::GridProduct& p) {
+    StringGrid1->TianJiaChanPin(p);
+    products->Edit8->setFocus();
+  });
+  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, [this](const jx::kit::GridTotals& t) {
+    Label10->setText(t.quantity);
+    Label12->setText(t.amount);
+    JiSuanZheJiu();
+  });
+  connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (t.isEmpty()) jx::ui::warning(this, kHello, QStringLiteral("折旧率不能为空"));
+    else JiSuanZheJiu();
+  });
+  connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!t.isEmpty()) JiSuanZheJiu();
+  });
+  connect(Edit3, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (t.isEmpty()) jx::ui::warning(this, kHello, QStringLiteral("折旧金额不能为空"));
+    else JiSuanZheJiu();
+  });
+  connect(Edit4, &QLineEdit::textChanged, this, &TJShangPinTuiHuoGuanLi::refundChanged);
+  connect(SpeedButton1, &QPushButton::clicked, this, &TJShangPinTuiHuoGuanLi::SpeedButton1Click);
+  connect(SpeedButton12, &QPushButton::clicked, this, &TJShangPinTuiHuoGuanLi::SpeedButton12Click);
+  products->list()->ChuShi()->setAction([this] {
+    products->ChuShiTimer();
+    newNumber();
+  });
+
+  // Layout
+  auto* number = new QHBoxLayout;
+  number->addWidget(new QLabel(QStringLiteral("单号："), this));
+  number->addWidget(Label2);
+  number->addStretch();
+  auto* panel = new QGridLayout;
+  int r = 0;
+  auto row = [&](const QString& a, QWidget* wa, const QString& b, QWidget* wb) {
+    panel->addWidget(new QLabel(a, this), r, 0);
+    panel->addWidget(wa, r, 1);
+    panel->addWidget(new QLabel(b, this), r, 2);
+    panel->addWidget(wb, r, 3);
+    ++r;
+  };
+  row(QStringLiteral("折旧率"), Edit2, QStringLiteral("合计数量："), Label10);
+  row(QStringLiteral("折旧金额"), Edit3, QStringLiteral("合计金额："), Label12);
+  row(QStringLiteral("实退金额"), Edit4, QStringLiteral("折旧后金额："), Label19);
+  row(QStringLiteral("摘要"), Edit6, QStringLiteral("清除积分："), Label25);
+  panel->addWidget(new QLabel(QStringLiteral("大写："), this), r, 0);
+  panel->addWidget(Label15, r, 1, 1, 3);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(SpeedButton1);
+  buttons->addWidget(SpeedButton12);
+  auto* memberRow = new QHBoxLayout;
+  memberRow->addWidget(member, 1);
+  memberRow->addWidget(memo);
+  auto* right = new QVBoxLayout;
+  right->addLayout(number);
+  right->addLayout(memberRow);
+  right->addWidget(StringGrid1, 1);
+  right->addLayout(panel);
+  right->addLayout(buttons);
+  auto* rightBox = new QWidget(this);
+  rightBox->setLayout(right);
+  auto* split = new QSplitter(this);
+  split->addWidget(products);
+  split->addWidget(rightBox);
+  split->setStretchFactor(1, 1);
+  auto* all = new QVBoxLayout(this);
+  all->addWidget(split);
+
+  // Title
+  setWindowTitle(kCaption);
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+QString TJShangPinTuiHuoGuanLi::DanHao() const { return Label2->text().trimmed(); }
+
+void TJShangPinTuiHuoGuanLi::newNumber() {
+  Label2->setText(QStringLiteral("TH") + ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss")));
+  setWindowTitle(kCaption + QStringLiteral("--") + Label2->text());
+}
+
+void TJShangPinTuiHuoGuanLi::JiSuanZheJiu() {
+  const auto d = jx::sales::returnDepreciation(Label12->text(), Edit2->text(), Edit3->text());
+  if (!d) return;
+  if (Edit3->text() != d->amount) Edit3->setText(d->amount);
+  Edit4->setText(d->refund);
+  Label19->setText(d->refund);
+}
+
+void TJShangPinTuiHuoGuanLi::refundChanged() {
+  const QString refund = Edit4->text();
+  if (refund.isEmpty()) return;
+  if (const auto m = jx::sales::amountOf(refund)) Label15->setText(jx::sales::DaXieJinE(*m));
+  Label25->setText(jx::sales::returnPoints(refund, !member->Edit1->text().isEmpty()));
+}
+
+void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
+  StringGrid1->JiSuanHeJi();
+  if (Label10->text() == QStringLiteral("0")) {
+    jx::ui::error(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
+    return;
+  }
+  if (Edit4->text().isEmpty() || Edit4->text() == QStringLiteral("0")) {
+    jx::ui::error(this, kHello, QStringLiteral("实退金额不能为空或0"));
+    return;
+  }
+  const auto& model = StringGrid1->model();
+  const auto lines = model.document();
+  if (lines.incompleteLine) {
+    jx::ui::information(this, kHello, QStringLiteral("请输入商品数量或金额"));
+    return;
+  }
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定当前商品退货"))) return;
+
+  using jx::kit::LineColumn;
+  jx::sales::ReturnDocument doc{DanHao(), member->memberNumber(), Label25->text(), Label10->text(), Label12->text(),
+                                Edit4->text(), Edit6->text(), {}};
+  std::vector<QStringList> printed;
+  for (int line : lines.lines) {
+    auto c = [&](int col) { return model.cell(line, col).trimmed(); };
+    doc.lines.push_back({c(jx::kit::kCode), c(jx::kit::kQuantity), c(jx::kit::kPrice), c(jx::kit::kAmount), c(jx::kit::kRemark)});
+    printed.push_back({c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8)});
+  }
+  // The refund and every line in one posting; a lost answer retried under the same id.
+  QStringList content{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.HeJiJinE, doc.ZhiFuJinE, doc.ShuoMing};
+  for (const auto& l : printed) content << l;
+  jx::remote::TBatch batch(ctx_.connection());
+  if (!requestId_.isEmpty() && content == requestDoc_) batch.setRequestId(requestId_);
+  jx::sales::addReturnSteps(batch, ctx_.fields(), doc);
+  try {
+    ctx_.goData();
+    batch.run();
+    requestId_.clear();
+  } catch (const jx::remote::RemoteError& e) {
+    // A refusal posted nothing; a lost answer keeps its id so that pressing again retries it.
+    if (e.kind() == QStringLiteral("Conflict")) requestId_.clear();
+    else {
+      requestId_ = batch.requestId();
+      requestDoc_ = content;
+    }
+    jx::ui::warning(this, kHello, QStringLiteral("商品退货失败"));
+    return;
+  }
+
+  auto money = [](const QString& t) {
+    const auto m = jx::sales::amountOf(t);
+    return (m ? jx::sales::text2(*m) : t.trimmed()) + QStringLiteral("元");
+  };
+  const auto points = jx::sales::amountOf(Label25->text());
+  jx::print::DanJu d;
+  d.BiaoTi = QStringLiteral("商品退货详细单");
+  d.BianHao = DanHao();
+  d.NeiRong = {{1, Edit2->text().trimmed()},
+               {2, money(Edit3->text())},
+               {5, Edit6->text().trimmed()},
+               {6, Label10->text()},
+               {7, money(Label12->text())},
+               {8, money(Label19->text())},
+               {9, money(Edit4->text())},
+               {10, points ? jx::sales::text0(*points) : Label25->text().trimmed()},
+               {11, member->Edit9->text().trimmed()}};
+  d.XiangXi = printed;
+  d.TiShi = QStringLiteral("退货成功，是否打印当前退货信息");
+  d.MoBan = QStringLiteral("商品退货单");
+  jx::print::DaYinDanJu(ctx_, d, this);
+
+  // The next document: the member, rate, typed depreciation, remark and points stay.
+  StringGrid1->clearWithoutAsking();
+  StringGrid1->JiSuanHeJi();
+  newNumber();
+  products->list()->FenYeChaXun();
+}
+
+void TJShangPinTuiHuoGuanLi::SpeedButton12Click() {
+  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前商品退货管理"))) close();
+}

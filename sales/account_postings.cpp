@@ -1,0 +1,98 @@
+#include "sales/account_postings.h"
+
+#include <algorithm>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "sales/posting_rows.h"
+#include "sales/public/amounts.h"
+#include "shell/kit/client_context.h"
+
+namespace jx::sales {
+
+using jx::Money;
+
+std::optional<RechargeSums> rechargeSums(const QString& paid, const QString& bonus) {
+  if (paid.trimmed().isEmpty() || bonus.trimmed().isEmpty()) return std::nullopt;
+  const auto p = amountOf(paid), b = amountOf(bonus);
+  if (!p || !b) return std::nullopt;
+  const Money total = *amountOf(text2(*p + *b));  // the total as shown is what earns points
+  return RechargeSums{text2(total), text0(pointsFor(total))};
+}
+
+QString rechargeFangShi(const QString& caption) {
+  if (caption == QStringLiteral("微信支付")) return QStringLiteral("微信结算");
+  if (caption == QStringLiteral("支付宝付")) return QStringLiteral("支付宝结算");
+  if (caption == QStringLiteral("银联支付")) return QStringLiteral("银联结算");
+  return QStringLiteral("现金结算");
+}
+
+std::optional<Depreciation> returnDepreciation(const QString& total, const QString& rate, const QString& typedAmount) {
+  const auto t = amountOf(total), r = amountOf(rate);
+  if (rate.trimmed().isEmpty() || total.trimmed().isEmpty() || !t || !r) return std::nullopt;
+  Money amount;
+  QString amountText;
+  if (*r == Money()) {
+    const auto typed = amountOf(typedAmount);
+    if (!typed) return std::nullopt;
+    amount = *typed;
+    amountText = typedAmount;  // the operator's own text stays as typed
+  } else {
+    const Money factor = *amountOf(text2(Money::fromUnits(10000) - timesToCent(*r, *amountOf(QStringLiteral("0.1")))));
+    amount = timesToCent(*t, factor);
+    amountText = text2(amount);
+  }
+  return Depreciation{amountText, text2(*t - amount)};
+}
+
+QString returnPoints(const QString& refund, bool memberLoaded) {
+  const auto r = amountOf(refund);
+  if (!memberLoaded || !r) return QStringLiteral("0");
+  return text0(pointsFor(*r));
+}
+
+void addReturnSteps(jx::remote::TBatch& batch, const jx::kit::JXFields& jx, const ReturnDocument& doc) {
+  const QStringList caller{jx.YingPan, jx.GongSiID, jx.CaoZuoYuanID, jx.CaoZuoYuan};
+  batch.method(QStringLiteral("SW_ShangPinTuiHuoJinE"),
+               caller + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.HeJiJinE, doc.ZhiFuJinE,
+                                    doc.ShuoMing});
+  for (const ReturnLine& l : doc.lines)
+    batch.method(QStringLiteral("SW_KuCunXiuGai"), caller + QStringList{QStringLiteral("1"), QString(), doc.DanHao, l.code,
+                                                                         l.quantity, l.price, l.amount, l.remark});
+}
+
+ExtraSteps settleDebtSteps(jx::remote::TSQLConnection& conn, std::vector<Debt> debts) {
+  // Oldest first: the payment clears the debts in the order they arose.
+  std::sort(debts.begin(), debts.end(), [](const Debt& a, const Debt& b) { return a.id.toLongLong() < b.id.toLongLong(); });
+  return [&conn, debts](jx::remote::TBatch& batch, const CheckoutFacts& facts) -> QString {
+    const QString changed = QStringLiteral("欠款信息已变更，请更新后重新结算");
+    const auto paid = amountOf(facts.ShiFu);
+    if (!paid) return changed;
+    Money left = *paid;
+    for (const Debt& d : debts) {
+      const auto row = readRow(conn, QStringLiteral("select QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB where QK_ID=:id"),
+                               {{QStringLiteral("id"), d.id}});
+      if (!row) return changed;
+      const QString stored = row->value(QStringLiteral("QK_QianKuanJinE"));
+      const auto owed = storedAmount(stored);
+      const auto listed = amountOf(d.amount);
+      if (!owed || !listed || *owed != *listed) return changed;
+      if (left <= Money()) break;
+      jx::remote::TParams p;
+      p.set(QStringLiteral("id"), d.id);
+      p.set(QStringLiteral("old"), stored);
+      if (left >= *owed) {
+        batch.execute(QStringLiteral("delete from GSCW_GongSiQianKuan_SJB where QK_ID=:id and QK_QianKuanJinE=:old"), p, 1);
+        left = left - *owed;
+      } else {
+        p.set(QStringLiteral("rest"), text2(*owed - left));
+        batch.execute(QStringLiteral("update GSCW_GongSiQianKuan_SJB set QK_QianKuanJinE=:rest where QK_ID=:id and QK_QianKuanJinE=:old"),
+                      p, 1);
+        left = Money();
+      }
+    }
+    return {};
+  };
+}
+
+}  // namespace jx::sales

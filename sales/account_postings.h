@@ -1,0 +1,75 @@
+// The member-account postings of the counter without their windows: the recharge's sums, the
+// return's depreciation and its one-batch posting (money side and every stock line together),
+// and the debt settlement's steps that go into the checkout's batch. Windows show and ask;
+// these compute and build, so tests call them directly.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include "sales/public/checkout_posting.h"
+
+namespace jx::kit {
+struct JXFields;
+}
+namespace jx::remote {
+class TBatch;
+class TSQLConnection;
+}  // namespace jx::remote
+
+namespace jx::sales {
+
+// ---- Recharge
+
+// Total ("%10.2f" trimmed) and points ("%10.0f" of the total) of money paid plus bonus;
+// nothing while either box is empty or not a number (the window keeps what it shows).
+struct RechargeSums {
+  QString total, points;
+};
+std::optional<RechargeSums> rechargeSums(const QString& paid, const QString& bonus);
+
+// The payment word sent as FangShi for a radio caption ("现金支付" → "现金结算").
+QString rechargeFangShi(const QString& caption);
+
+// ---- Product return
+
+// JiSuanZheJiu: rate in tenths ("9" refunds 90 %); rate "0" keeps the typed depreciation.
+// The factor 1 − rate × 0.1 is taken to two decimals first, as the document shows it.
+// Nothing when the rate or the total is empty or not a number.
+struct Depreciation {
+  QString amount;  // 折旧金额
+  QString refund;  // 实退金额 and 折旧后金额
+};
+std::optional<Depreciation> returnDepreciation(const QString& total, const QString& rate, const QString& typedAmount);
+
+// Points cleared by a refund: the refund rounded to whole points with a member, else "0".
+QString returnPoints(const QString& refund, bool memberLoaded);
+
+struct ReturnLine {
+  QString code, quantity, price, amount, remark;  // columns 1, 5, 6, 7, 8, trimmed
+};
+struct ReturnDocument {
+  QString DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE, ZhiFuJinE, ShuoMing;
+  std::vector<ReturnLine> lines;
+};
+// SW_ShangPinTuiHuoJinE and one SW_KuCunXiuGai "1" per line as steps of one batch: the refund,
+// the points and every line's stock stand or fall together.
+void addReturnSteps(jx::remote::TBatch& batch, const jx::kit::JXFields& jx, const ReturnDocument& doc);
+
+// ---- Debt settlement
+
+struct Debt {
+  QString id;      // QK_ID
+  QString number;  // QK_BianHao
+  QString amount;  // QK_QianKuanJinE as listed
+};
+// Steps for the checkout's batch: the debts, oldest first, are paid from the payment; a debt
+// the payment covers is deleted, one it covers in part keeps the rest, one it does not reach
+// stays. Each debt is read again and guarded by its amount, so a debt settled or changed by
+// another till meanwhile refuses the settlement ("欠款信息已变更，请更新后重新结算").
+ExtraSteps settleDebtSteps(jx::remote::TSQLConnection& conn, std::vector<Debt> debts);
+
+}  // namespace jx::sales

@@ -1,0 +1,100 @@
+#include "sales/member_account_dialog.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "members/public/ChaXunHuiYuan.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/server_methods.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+
+namespace jx::sales {
+
+MemberAccountDialog::MemberAccountDialog(jx::kit::ClientContext& ctx, const QString& caption, const QString& postCaption,
+                                         QWidget* parent)
+    : QDialog(parent), ctx_(ctx) {
+  // Data
+  methods_ = new jx::remote::TServerMethods1Client(ctx_.connection(), false);
+
+  // Widgets
+  jx::members::ChaXunHuiYuanSetup setup;
+  member = new jx::members::ChaXunHuiYuan(setup, ctx_, this);
+  member->setTitle(QStringLiteral("会员信息"));
+  Label2 = new QLabel(QStringLiteral("0000000000"), this);
+  Label2->setStyleSheet(QStringLiteral("color:red;font-weight:bold"));
+  Label6 = new QLabel(this);
+  Memo1 = new QPlainTextEdit(this);
+  member->setMemo(Memo1);
+  CheckBox1 = new QCheckBox(QStringLiteral("打印小票"), this);
+  CheckBox1->setChecked(true);
+  SpeedButton1 = new QPushButton(postCaption, this);
+  SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
+  for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
+
+  // Connections
+  connect(SpeedButton2, &QPushButton::clicked, this, &MemberAccountDialog::SpeedButton2Click);
+
+  // Layout
+  auto* number = new QHBoxLayout;
+  number->addWidget(new QLabel(QStringLiteral("单号："), this));
+  number->addWidget(Label2);
+  number->addStretch();
+  number->addWidget(Label6);
+  body_ = new QVBoxLayout;
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(CheckBox1);
+  buttons->addStretch();
+  buttons->addWidget(SpeedButton1);
+  buttons->addWidget(SpeedButton2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(member);
+  layout->addLayout(number);
+  layout->addLayout(body_);
+  layout->addWidget(new QLabel(QStringLiteral("说明"), this));
+  layout->addWidget(Memo1);
+  layout->addLayout(buttons);
+
+  // Title
+  setWindowTitle(caption);
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+MemberAccountDialog::~MemberAccountDialog() { delete methods_; }
+
+void MemberAccountDialog::showEvent(QShowEvent* e) {
+  const QDateTime now = ctx_.ui().now();
+  Label2->setText(QStringLiteral("CZ") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
+  Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  member->Edit11->setFocus();
+  QDialog::showEvent(e);
+}
+
+QStringList MemberAccountDialog::caller() const {
+  const auto& jx = ctx_.fields();
+  return {jx.YingPan, jx.GongSiID, jx.CaoZuoYuanID, jx.CaoZuoYuan};
+}
+
+bool MemberAccountDialog::post(const QStringList& args, const std::function<bool(jx::remote::TServerMethods1Client&)>& call) {
+  if (!lostAttempt_.isEmpty() && args == lostArgs_) methods_->retryAttempt(lostAttempt_);
+  lostAttempt_.clear();
+  try {
+    return call(*methods_);
+  } catch (...) {
+    lostAttempt_ = methods_->lastRequestId();
+    lostArgs_ = args;
+    throw;
+  }
+}
+
+void MemberAccountDialog::SpeedButton2Click() {
+  if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
+}
+
+}  // namespace jx::sales

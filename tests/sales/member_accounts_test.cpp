@@ -1,0 +1,156 @@
+// Recharge and withdrawal driven as the operator drives them, against jx-server in-process:
+// the sums, the payment word, the expired member (warned on recharge, refused on withdrawal),
+// the member's password, and a withdrawal above the balance refused with nothing written.
+// The return's depreciation rules are checked without widgets.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "members/public/ChaXunHuiYuan.h"
+#include "sales/TJHuiYuanChongZhiGuanLi.h"
+#include "sales/TJHuiYuanTiXianGuanLi.h"
+#include "sales/account_postings.h"
+#include "sales/public/TJMiMaYanZheng.h"
+#include "sales_fixture.h"
+
+namespace {
+
+using jx::sales::testing::SalesServerTest;
+using jx::sales::testing::whenModal;
+
+TEST(RechargeSums, TotalAndPointsFollowPaidAndBonus) {
+  struct Case {
+    const char *paid, *bonus, *total, *points;
+  } cases[] = {{"100", "0", "100.00", "100"}, {"100.5", "0", "100.50", "101"}, {"100.49", "0", "100.49", "100"},
+               {"0", "20", "20.00", "20"},    {"0", "0", "0.00", "0"},         {"0.005", "0", "0.01", "0"}};
+  for (const Case& c : cases) {
+    const auto s = jx::sales::rechargeSums(c.paid, c.bonus);
+    ASSERT_TRUE(s) << c.paid;
+    EXPECT_EQ(s->total, c.total) << c.paid;
+    EXPECT_EQ(s->points, c.points) << c.paid;
+  }
+  EXPECT_FALSE(jx::sales::rechargeSums("", "5"));   // an empty box keeps the last sums
+  EXPECT_FALSE(jx::sales::rechargeSums("1..2", "0"));
+}
+
+TEST(ReturnDepreciation, RateInTenthsOrTypedAmount) {
+  struct Case {
+    const char *total, *rate, *typed, *amount, *refund;
+  } cases[] = {{"200.00", "9", "0", "20.00", "180.00"},
+               {"200.00", "10", "0", "0.00", "200.00"},
+               {"100.00", "9", "0", "10.00", "90.00"},
+               {"100.00", "0", "15", "15", "85.00"},      // rate 0: the typed amount counts
+               {"99.99", "8.5", "0", "15.00", "84.99"}};  // factor 0.15 as shown, then the cent
+  for (const Case& c : cases) {
+    const auto d = jx::sales::returnDepreciation(c.total, c.rate, c.typed);
+    ASSERT_TRUE(d) << c.total << " " << c.rate;
+    EXPECT_EQ(d->amount, c.amount) << c.rate;
+    EXPECT_EQ(d->refund, c.refund) << c.rate;
+  }
+  EXPECT_FALSE(jx::sales::returnDepreciation("100.00", "", "0"));
+  EXPECT_EQ(jx::sales::returnPoints("90.00", true), "90");
+  EXPECT_EQ(jx::sales::returnPoints("90.50", true), "91");
+  EXPECT_EQ(jx::sales::returnPoints("90.00", false), "0");
+}
+
+class MemberAccountsTest : public SalesServerTest {};
+
+TEST_P(MemberAccountsTest, RechargeByWeChatCreditsTotalAndPoints) {
+  QPointer<TJHuiYuanChongZhiGuanLi> w = new TJHuiYuanChongZhiGuanLi(ctx_);
+  w->show();
+  EXPECT_EQ(w->Label2->text(), "CZ20261213093000");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "充值金额为 0");
+  w->Edit3->setText("100.5");
+  w->Edit4->setText("20");
+  EXPECT_EQ(w->Edit5->text(), "120.50");
+  EXPECT_EQ(w->Edit6->text(), "121");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "请选择充值客户");
+
+  w->member->Edit11->setText("13800000000");
+  w->member->SpeedButton14->click();
+  ASSERT_EQ(w->member->Edit1->text(), "KH000001");
+  EXPECT_EQ(w->Memo1->toPlainText(), "老顾客");
+  w->RadioButton3->setChecked(true);
+  w->CheckBox1->setChecked(false);
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "充值成功");
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
+
+  EXPECT_EQ(member("KH_DangQianYuCun"), "320.50");
+  EXPECT_EQ(member("KH_DangQianJiFen"), "131");
+  EXPECT_EQ(rows("select XF_LeiXing,XF_FangShi,XF_JiFen from KHZL_KeHuXiaoFeiJiLu_SJB"),
+            QStringList{"会员充值|微信结算|121"});
+  EXPECT_EQ(scalar("select GS_WeiXin from XTWH_GongSiJiBenXinXi_SJB"), "110.50");
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "100.00");  // not cash: the till stays
+}
+
+TEST_P(MemberAccountsTest, RechargeOfAnExpiredMemberIsWarnedAboutAndGoesOn) {
+  QPointer<TJHuiYuanChongZhiGuanLi> w = new TJHuiYuanChongZhiGuanLi(ctx_);
+  w->show();
+  w->member->Edit11->setText("KH000002");  // expired 2026-01-01
+  w->member->SpeedButton14->click();
+  w->Edit3->setText("10");
+  w->CheckBox1->setChecked(false);
+  w->SpeedButton1->click();
+  QStringList texts;
+  for (const auto& m : ui_->shown) texts << m.text;
+  EXPECT_EQ(texts, (QStringList{"当前会员已过期，请注意对当前会员续期", "是否确定为当前客户充值", "充值成功"}));
+  EXPECT_EQ(member("KH_DangQianYuCun", "KH000002"), "10.00");
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "110.00");  // cash into the till
+}
+
+TEST_P(MemberAccountsTest, WithdrawalNeedsThePasswordAndNeverOverdraws) {
+  QPointer<TJHuiYuanTiXianGuanLi> w = new TJHuiYuanTiXianGuanLi(ctx_);
+  w->show();
+  w->CheckBox1->setChecked(false);
+  w->member->Edit11->setText("KH000002");
+  w->member->SpeedButton14->click();
+  w->Edit2->setText("5");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "当前会员已过期，不能进行提现处理");
+
+  w->member->Edit11->setText("KH000001");
+  w->member->SpeedButton14->click();
+  w->Edit2->setText("0");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "金额不能为0或空");
+
+  // Above the balance of 200.00: the server refuses, nothing is written.
+  const QStringList before = everything();
+  w->Edit2->setText("200.01");
+  whenModal<TJMiMaYanZheng>([](TJMiMaYanZheng* d) {
+    d->Edit1->setText("123456");
+    d->SpeedButton1->click();
+  });
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "提现失败");
+  EXPECT_EQ(everything(), before);
+
+  // A wrong password ends without a message and without a posting.
+  const int shown = ui_->shown.size();
+  w->Edit2->setText("50");
+  whenModal<TJMiMaYanZheng>([](TJMiMaYanZheng* d) { d->SpeedButton2->click(); });
+  w->SpeedButton1->click();
+  EXPECT_EQ(everything(), before);
+  EXPECT_EQ(ui_->shown.size(), shown);
+
+  whenModal<TJMiMaYanZheng>([](TJMiMaYanZheng* d) {
+    d->Edit1->setText("123456");
+    d->SpeedButton1->click();
+  });
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "提现成功");
+  EXPECT_EQ(member("KH_DangQianYuCun"), "150.00");
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "50.00");
+  EXPECT_EQ(rows("select XF_LeiXing,XF_ShiFuJinE from KHZL_KeHuXiaoFeiJiLu_SJB"), QStringList{"会员提现|50.00"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MemberAccountsTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
