@@ -9,10 +9,10 @@
 
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
-#include "shell/kit/chooser_dialog.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/window_registry.h"
 #include "staff/public/company_chooser.h"
+#include "stock/public/supplier_chooser.h"
 
 namespace jx::sales {
 
@@ -67,20 +67,6 @@ class EnterFilter : public QObject {
   std::map<QWidget*, std::function<void()>> own_;
 };
 
-// The supplier chooser until the stock folder's own one is on main: the same list and result
-// slots ("商家资料选择", ShuJuID = SJ_BianHao, LinShi = SJ_MingCheng).
-jx::kit::ChooserSetup supplierChooser() {
-  jx::kit::ChooserSetup s;
-  s.title = QStringLiteral("商家资料选择");
-  s.table = QStringLiteral("SJZL_ShangJiaJiBenXianXi_SJB");
-  s.columns = {{QStringLiteral("SJ_BianHao"), QStringLiteral("编号"), 98},
-               {QStringLiteral("SJ_MingCheng"), QStringLiteral("名称"), 160}};
-  s.idSource = QStringLiteral("SJ_BianHao");
-  s.nameSource = QStringLiteral("SJ_MingCheng");
-  s.searchSources = {QStringLiteral("SJ_BianHao"), QStringLiteral("SJ_MingCheng")};
-  return s;
-}
-
 }  // namespace
 
 void generalError(QWidget* parent, const std::exception& e) {
@@ -101,11 +87,8 @@ bool chooseAccount(jx::kit::ClientContext& ctx, QWidget* parent, Account kind) {
     case Account::Operator:
       if (const auto open = jx::shell::registeredChooser(QStringLiteral("操作员工选择"))) return open(ctx, parent);
       return false;
-    case Account::Supplier: {
-      auto* chooser = new jx::kit::ChooserDialog(supplierChooser(), ctx, parent);
-      chooser->exec();
-      return !ctx.fields().ShuJuID.trimmed().isEmpty();
-    }
+    case Account::Supplier:
+      return jx::stock::chooseSupplier(ctx, parent);
   }
   return false;
 }
