@@ -47,11 +47,11 @@ struct ListColumn {
   bool hidden = false;
   bool stretch = false;  // takes the width the others leave, never less than `width`
   bool exported = true;  // a value of every exported and printed line
+  // The cell's text from the stored value, in place of `format` (e.g. a tick for a state).
+  std::function<QString(const QString& value)> shown;
   // A cell computed from the row's fields (read by source, untrimmed) instead of read from
   // `source`, e.g. a subtotal of two columns.
   std::function<QString(const std::function<QString(const QString&)>& field)> derive = nullptr;
-  // The cell's text from the stored value, in place of `format` (e.g. a tick for a state).
-  std::function<QString(const QString& value)> shown;
 };
 
 // A query of the window: its condition (count and page use the same one) and its status line
