@@ -6,6 +6,7 @@
 #include "members/TJKeHuLeiBieGuanLi.h"
 #include "members/TJKeHuMiMaGuanLi.h"
 #include "members/TJKeHuQuYuGuanLi.h"
+#include "members/public/ChaXunHuiYuan.h"
 #include "members/public/member_details.h"
 #include "shell/kit/window_registry.h"
 
@@ -19,4 +20,5 @@ void registerMembersWindows() {
   jx::shell::registerWindow(QStringLiteral("客户会员管理"), [](ClientContext& c) { return new TJKeHuHuiYuanGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("会员密码管理"), [](ClientContext& c) { return new TJKeHuMiMaGuanLi(c); });
   jx::shell::registerDetailsOpener(QStringLiteral("客户会员详细"), &jx::members::openMemberDetails);
+  jx::shell::registerRecordFinder(QStringLiteral("客户会员"), &jx::members::findMember);
 }

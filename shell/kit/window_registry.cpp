@@ -22,6 +22,11 @@ QHash<QString, DetailsOpener>& openers() {
   return o;
 }
 
+QHash<QString, RecordFinder>& finders() {
+  static QHash<QString, RecordFinder> f;
+  return f;
+}
+
 }  // namespace
 
 void registerWindow(const QString& permissionName, WindowFactory make) {
@@ -41,5 +46,9 @@ const HandoverFactory& handoverWindow() { return handoverFactory(); }
 void registerDetailsOpener(const QString& caption, DetailsOpener open) { openers().insert(caption, std::move(open)); }
 
 DetailsOpener detailsOpener(const QString& caption) { return openers().value(caption); }
+
+void registerRecordFinder(const QString& caption, RecordFinder find) { finders().insert(caption, std::move(find)); }
+
+RecordFinder recordFinder(const QString& caption) { return finders().value(caption); }
 
 }  // namespace jx::shell
