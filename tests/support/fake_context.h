@@ -82,8 +82,6 @@ class FakeContext : public jx::kit::ClientContext {
   }
   QStringList smsTo;  // ShuJuID of every SMS request
   void sendSms() override { smsTo << jx.ShuJuID; }
-  jx::EncKey key = jx::defaultEncKey();  // what the settings would give
-  jx::EncKey encKey() override { return key; }
 
  private:
   struct Pending {

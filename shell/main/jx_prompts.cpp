@@ -1,13 +1,13 @@
-#include "shell/kit/ui_prompts.h"
+#include "shell/main/jx_prompts.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/ui/services.h"
 
-namespace jx::kit {
+namespace jx::shell {
 
-jx::plugin::Prompts uiPrompts(QWidget* parent) {
+jx::plugin::Prompts jxPrompts(QWidget* parent) {
   // The prompts may be kept beyond the window that made them; a gone parent means no owner.
   QPointer<QWidget> owner(parent);
   jx::plugin::Prompts p;
@@ -23,4 +23,4 @@ jx::plugin::Prompts uiPrompts(QWidget* parent) {
   return p;
 }
 
-}  // namespace jx::kit
+}  // namespace jx::shell
