@@ -338,6 +338,8 @@ void PagedList::TianChongLieBiao() {
     items << item;
   }
   list_->addTopLevelItems(items);
+  // A row's own colour reads its cells through the list, so it is painted once the rows are in.
+  if (setup_.rowColour) recolour();
   fitColumns();
   list_->setUpdatesEnabled(true);
   emit pageLoaded();
