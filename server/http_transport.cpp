@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -41,7 +40,6 @@ struct HttpTransport::Impl {
   int total = 0;
   std::atomic<int> refusing{0};  // over-cap connections being answered 503
   std::atomic<bool> stopping{false};
-  std::atomic<bool> spinning{false};  // an I/O thread is polling instead of sleeping
   std::optional<ssl::context> tls;
   std::unique_ptr<net::io_context> ioc = std::make_unique<net::io_context>();
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work{ioc->get_executor()};
@@ -377,35 +375,11 @@ void HttpTransport::bind(const std::string& address, int port) {
 
 int HttpTransport::port() const { return impl_->boundPort; }
 
-namespace {
-
-// Like io_context::run(), except that after handling something one thread at a time polls for
-// a moment before it sleeps: a look-up's answer comes back from its worker in less time than
-// waking a sleeping thread takes.
-void serve(net::io_context& ioc, std::atomic<bool>& spinning, std::chrono::microseconds spin) {
-  using Clock = std::chrono::steady_clock;
-  for (;;) {
-    if (ioc.run_one() == 0) return;  // stopped
-    if (spin.count() <= 0) continue;
-    bool none = false;
-    if (!spinning.compare_exchange_strong(none, true)) continue;
-    auto until = Clock::now() + spin;
-    while (!ioc.stopped()) {
-      if (ioc.poll() > 0) until = Clock::now() + spin;
-      else if (Clock::now() >= until) break;
-    }
-    spinning = false;
-  }
-}
-
-}  // namespace
-
 void HttpTransport::run() {
   auto& m = *impl_;
   std::vector<std::thread> others;
-  for (int i = 1; i < m.limits.ioThreads; ++i)
-    others.emplace_back([&m] { serve(*m.ioc, m.spinning, m.limits.spin); });
-  serve(*m.ioc, m.spinning, m.limits.spin);
+  for (int i = 1; i < m.limits.ioThreads; ++i) others.emplace_back([&m] { m.ioc->run(); });
+  m.ioc->run();
   for (auto& t : others) t.join();
 }
 

@@ -42,9 +42,6 @@ class Exchange {
 
 struct TransportLimits {
   int ioThreads = 2;
-  // How long an I/O thread that just handled something keeps polling before it sleeps (one
-  // thread at a time): the answer to a request handed to a worker is usually back sooner.
-  std::chrono::microseconds spin{300};
   std::chrono::milliseconds headerTimeout{10'000};  // from the first byte to the end of the header
   std::chrono::milliseconds bodyTimeout{60'000};    // from the header to the end of the body
   std::chrono::milliseconds idleTimeout{60'000};    // a keep-alive connection waiting for its next request
