@@ -345,7 +345,7 @@ void TJShangPinXiaoFeiGuanLi::resume() {
   member->Edit11->setText(d->memberId.trimmed());
   if (!d->memberId.trimmed().isEmpty()) member->ChaXun();
   StringGrid1->clearWithoutAsking();
-  for (const auto& l : d->lines) StringGrid1->putLine({l.code, l.name, l.spec, l.unit, l.quantity, l.price, l.note});
+  for (const auto& l : d->lines) StringGrid1->putLine({l.code, l.name, l.guiGe, l.unit, l.quantity, l.price, l.note});
   JiSuanYouHui();
   selectLine(0);
 }

@@ -15,7 +15,7 @@
 namespace jx::sales {
 
 struct SaleLine {
-  QString code, name, spec, unit, quantity, price, amount, note;  // grid columns 1 to 8
+  QString code, name, guiGe, unit, quantity, price, amount, note;  // grid columns 1 to 8
   // Complete: code, quantity and price filled (after trimming).
   bool complete() const;
 };

@@ -275,7 +275,7 @@ jx::print::DanJu saleReceipt(const SaleDocument& doc, const CheckoutFacts& paid)
                {11, yuan(doc.tax)},
                {12, yuan(paid.ShiFu)}};
   for (const SaleLine* l : completeLines(doc))
-    d.XiangXi.push_back({l->code.trimmed(), l->name.trimmed(), l->spec.trimmed(), l->unit.trimmed(), l->quantity.trimmed(),
+    d.XiangXi.push_back({l->code.trimmed(), l->name.trimmed(), l->guiGe.trimmed(), l->unit.trimmed(), l->quantity.trimmed(),
                          l->price.trimmed(), l->amount.trimmed()});
   d.TiShi = QStringLiteral("消费成功，是否打印当前商品消费单");
   d.MoBan = QStringLiteral("商品消费单");

@@ -89,7 +89,7 @@ LineGridModel::Added LineGridModel::add(const GridProduct& p) {
   if (free == 0) return {0, false};
   setCell(free, kCode, code);
   setCell(free, kName, p.name.trimmed());
-  setCell(free, kSpec, p.spec.trimmed());
+  setCell(free, kSpec, p.guiGe.trimmed());
   setCell(free, kUnit, p.unit.trimmed());
   setCell(free, kQuantity, p.quantity.trimmed());
   setCell(free, kPrice, format2(p.price).value_or(p.price.trimmed()));

@@ -1,5 +1,5 @@
 // The line grid of every document that lists products with a quantity and a price (stock-in,
-// stock-taking, transfers, the sale and its return): 50 lines of code, name, specification,
+// stock-taking, transfers, the sale and its return): 50 lines of code, name, 规格 (size),
 // unit, quantity, price, line amount and remark, adding a product or selecting its line, line
 // amounts, totals, deleting and clearing lines. LineGridModel holds the rules without widgets;
 // LineGrid is the table the operator edits, configured per document by a LineGridSetup.
@@ -24,7 +24,7 @@ inline constexpr int kLineColumns = 10;
 
 // A product as the product page hands it to the grid.
 struct GridProduct {
-  QString code, name, spec, unit, quantity, price, remark;
+  QString code, name, guiGe, unit, quantity, price, remark;
 };
 
 // "%10.2f" of quantity × price, exact decimal, halves away from zero, not trimmed (ten wide,

@@ -131,7 +131,7 @@ jx::kit::GridProduct ProductPage::productAt(int row) const {
   jx::kit::GridProduct p;
   p.code = list_->cell(row, c[0].source).trimmed();
   p.name = list_->cell(row, "CP_MingCheng").trimmed();
-  p.spec = list_->cell(row, "CP_GuiGe").trimmed();
+  p.guiGe = list_->cell(row, "CP_GuiGe").trimmed();
   p.unit = list_->cell(row, "CP_DanWei").trimmed();
   p.price = list_->cell(row, c[4].source).trimmed();  // the price column a member lists
   p.quantity = list_->cell(row, "KC_ShuLiang").trimmed();

@@ -201,7 +201,7 @@ TEST_P(SaleTest, SuspendResumeAndVoid) {
   EXPECT_EQ(resumed->rate, "9");
   ASSERT_EQ(resumed->lines.size(), 2u);
   EXPECT_EQ(resumed->lines[0].name, "洗发水");
-  EXPECT_EQ(resumed->lines[0].spec, "500ml");
+  EXPECT_EQ(resumed->lines[0].guiGe, "500ml");
   EXPECT_EQ(resumed->lines[1].price, "12.50");
   resumed->lines.erase(resumed->lines.begin());
   jx::sales::totals(*resumed);
