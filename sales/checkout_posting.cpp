@@ -264,9 +264,10 @@ CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps&
     } catch (const jx::remote::RemoteError& e) {
       if (e.kind() == QStringLiteral("Conflict")) {
         ++conflicts_;
-        // Another till changed a value read: wait a little (longer each time, spread so the
-        // tills do not meet again) and read again.
-        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 2000) * (attempt + 1)));
+        // Another till changed a value read: wait a little, doubling each time and spread at
+        // random so the tills do not meet again, then read again. A till slowed by a busy
+        // machine must still get its turn: linear waits let the faster till win every round.
+        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 2000) << attempt));
         continue;
       }
       // Not reached, or the answer was lost: the attempt may have landed, so it is kept.

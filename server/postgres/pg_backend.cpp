@@ -139,6 +139,9 @@ class PgBackend final : public Backend {
     begin();
     try {
       // Several servers may start against one database at once; serialise the DDL.
+      // Start-up, not a request: another server creating the schema is waited for however
+      // long it takes, whatever the requests' time limits.
+      exec("SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = 0");
       exec("SELECT pg_advisory_xact_lock(19801)");
       for (const auto& statement : schemaStatements(catalog, sql::Dialect::Postgres)) exec(statement);
       commit();
