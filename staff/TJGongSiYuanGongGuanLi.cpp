@@ -6,11 +6,11 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "platform/plugin/prompts.h"
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "shell/kit/data_call.h"
+#include "shell/kit/dial_request.h"
 #include "shell/kit/tree_view.h"
 #include "shell/kit/window_registry.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
@@ -49,14 +49,6 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
       .printQuestion = QStringLiteral("是否打印当前选择公司员工信息"),
       .printTemplate = QStringLiteral("公司员工详细"),
   };
-}
-
-jx::plugin::Prompts prompts(QWidget* parent) {
-  jx::plugin::Prompts p;
-  p.warning = [parent](const QString& t, const QString& x) { jx::ui::warning(parent, t, x); };
-  p.information = [parent](const QString& t, const QString& x) { jx::ui::information(parent, t, x); };
-  p.question = [parent](const QString& t, const QString& x) { return jx::ui::question(parent, t, x); };
-  return p;
 }
 
 }  // namespace
@@ -230,8 +222,8 @@ void TJGongSiYuanGongGuanLi::DuanXinClick() {
 void TJGongSiYuanGongGuanLi::dial(bool mobile) {
   const QString name = selected(QStringLiteral("YG_XingMing"));
   const QString number = selected(mobile ? QStringLiteral("YG_ShouJi") : QStringLiteral("YG_DianHua"));
-  jx::plugin::confirmAndRequestDial(mobile ? jx::plugin::DialTarget::StaffMobile : jx::plugin::DialTarget::StaffPhone,
-                                    name, number, prompts(this));
+  jx::kit::dialRequest(this, mobile ? jx::plugin::DialTarget::StaffMobile : jx::plugin::DialTarget::StaffPhone, name,
+                       number);
 }
 
 void TJGongSiYuanGongGuanLi::MenuItem1Click() { dial(false); }
