@@ -371,10 +371,7 @@ void TJKeHuHuiYuanGuanLi::dialMember(bool mobile) {
 }
 
 void TJKeHuHuiYuanGuanLi::DuanXinClick() {
-  auto& f = context().fields();
-  f.ShuJuID = selected(QStringLiteral("KH_ShouJi"));
-  f.LinShi.clear();
-  context().sendSms();
+  context().smsTo(selected(QStringLiteral("KH_ShouJi")));
 }
 
 void TJKeHuHuiYuanGuanLi::contactDialMenu() {
@@ -399,10 +396,7 @@ void TJKeHuHuiYuanGuanLi::dialContact(bool mobile) {
 
 void TJKeHuHuiYuanGuanLi::contactSms() {
   if (selectedContact(QStringLiteral("LXR_ID")).isEmpty() || !contactGranted(QStringLiteral("短信"))) return;
-  auto& f = context().fields();
-  f.ShuJuID = selectedContact(QStringLiteral("LXR_ShouJi"));
-  f.LinShi.clear();
-  context().sendSms();
+  context().smsTo(selectedContact(QStringLiteral("LXR_ShouJi")));
 }
 
 void TJKeHuHuiYuanGuanLi::contactAdd() {

@@ -14,7 +14,7 @@
 #include "shell/kit/tree_view.h"
 #include "shell/kit/window_registry.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
-#include "staff/staff_contact.h"
+#include "shell/kit/contact_links.h"
 
 namespace {
 
@@ -125,15 +125,8 @@ TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWid
     auto* refresh = new QAction(QStringLiteral("更新"), popup);  // always enabled; no row: nothing
     popup->insertAction(popup->actions().value(0), refresh);
     connect(refresh, &QAction::triggered, this, &TJGongSiYuanGongGuanLi::GengXinRow);
-    popup->addSeparator();
-    for (QAction* contact : LianXi->actions()) {
-      QAction* item = popup->addAction(contact->text());
-      l.addRowAction(item);
-      connect(item, &QAction::triggered, this, [this, contact] {
-        if (context().functionGranted(kWindow, QStringLiteral("联系"))) contact->trigger();
-      });
-    }
   }
+  addToRowMenu(LianXi, QStringLiteral("联系"));
 
   // Connections
   connect(&l, &jx::lists::PagedList::rowSelected, this, [this](int row) {
@@ -213,10 +206,7 @@ void TJGongSiYuanGongGuanLi::LianXiClick() {
 }
 
 void TJGongSiYuanGongGuanLi::DuanXinClick() {
-  auto& f = context().fields();
-  f.ShuJuID = selected(QStringLiteral("YG_ShouJi"));
-  f.LinShi.clear();
-  context().sendSms();
+  context().smsTo(selected(QStringLiteral("YG_ShouJi")));
 }
 
 void TJGongSiYuanGongGuanLi::dial(bool mobile) {
@@ -230,21 +220,11 @@ void TJGongSiYuanGongGuanLi::MenuItem1Click() { dial(false); }
 void TJGongSiYuanGongGuanLi::MenuItem2Click() { dial(true); }
 
 void TJGongSiYuanGongGuanLi::N24Click() {
-  const auto url = jx::staff::qqChatUrl(selected(QStringLiteral("YG_QQ")));
-  if (!url) {
-    jx::ui::warning(this, kHello, QStringLiteral("当前员工的QQ号码无效，无法发起聊天"));
-    return;
-  }
-  context().ui().openUrl(*url);
+  openLink(jx::kit::qqChatUrl(selected(QStringLiteral("YG_QQ"))), QStringLiteral("当前员工的QQ号码无效，无法发起聊天"));
 }
 
 void TJGongSiYuanGongGuanLi::N21Click() {
-  const auto url = jx::staff::mailUrl(selected(QStringLiteral("YG_Email")));
-  if (!url) {
-    jx::ui::warning(this, kHello, QStringLiteral("当前员工的电子信箱无效，无法发送邮件"));
-    return;
-  }
-  context().ui().openUrl(*url);
+  openLink(jx::kit::mailUrl(selected(QStringLiteral("YG_Email"))), QStringLiteral("当前员工的电子信箱无效，无法发送邮件"));
 }
 
 void registerStaffListWindow() {
