@@ -140,14 +140,15 @@ void BM_MovementsEngineAlone(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(d.server.databasePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   const char* sql[] = {
-      "select count(BD_ID) from XSYW_KuCunBianDing_SJB where BD_GongSiID='GS000002'",
+      "select count(*) from XSYW_KuCunBianDing_SJB where BD_GongSiID='GS000002'",
       "select BD_ID,BD_DanHao,BD_LeiXing,BD_HeJiShuLiAng,BD_HeJiJinE,BD_ZhaiYao,CZY_XingMing,BD_ShiJian from XSYW_KuCunBianDing_SJB "
       "left join CZY_CaoZuoYuanGong_SJB on BD_CaoZuoYuanID=CZY_CaoZuoYuanID where BD_GongSiID='GS000002' order by BD_ID desc limit 20",
       "select BD_ID,BD_DanHao,BD_LeiXing,BD_HeJiShuLiAng,BD_HeJiJinE,BD_ZhaiYao,CZY_XingMing,BD_ShiJian from XSYW_KuCunBianDing_SJB "
       "left join CZY_CaoZuoYuanGong_SJB on BD_CaoZuoYuanID=CZY_CaoZuoYuanID where BD_GongSiID='GS000002' order by BD_ID asc limit 20",
       "select BD_DanHao,CP_MingCheng,CP_GuiGe,CP_DanWei,BD_ShuLiang,BD_DanJia,BD_HeJi,BD_ShuoMing from "
       "XSYW_ChanPinKuCunBianDingXiangXi_SJB left join XSYW_ChanPinjiBenZiLiaoXiangXi_SJB on BD_BianHaoID=CP_BianHao "
-      "where BD_DanHao='RK20260000200001'"};
+      "where BD_DanHao='RK20260000200001'",
+      "select count(*) from XSYW_KuCunBianDing_SJB"};
   const int which = static_cast<int>(state.range(0));
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, sql[which], -1, &st, nullptr);
@@ -158,8 +159,9 @@ void BM_MovementsEngineAlone(benchmark::State& state) {
   sqlite3_finalize(st);
   sqlite3_close(db);
 }
-// 0 count, 1 first page, 2 last page (the engine reads it backwards), 3 one voucher's lines.
-BENCHMARK(BM_MovementsEngineAlone)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// 0 a branch's count, 1 first page, 2 last page (the engine reads it backwards), 3 one voucher's
+// lines, 4 the head company's count (every voucher).
+BENCHMARK(BM_MovementsEngineAlone)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -71,8 +71,10 @@ TEST(Statements, CountAndPageShareTheCondition) {
   Condition c{"JL_GongSiID=:g", {{"g", "GS000001"}}};
   c.andAlso("JL_RiQi=:d", {{"d", "2019-01-01"}});
   EXPECT_EQ(countSql("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "JL_ID", c),
-            "select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_GongSiID=:g and JL_RiQi=:d");
-  EXPECT_EQ(countSql("T", "K", Condition{}), "select count(K) from T");
+            "select count(*) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_GongSiID=:g and JL_RiQi=:d");
+  EXPECT_EQ(countSql("T", "K", Condition{}), "select count(*) from T");
+  // Over a join the key is counted: the rows a join adds without it are not the list's.
+  EXPECT_EQ(countSql("A left join B on A.x=B.x", "K", Condition{}), "select count(K) from A left join B on A.x=B.x");
   const QVariantMap p = pageShowOneParams(20, 2, "JL_ID", "JL_ID,JL_BeiZhu", "T", c, "");
   EXPECT_EQ(p.value("@WhereStr").toString(), c.where);
   EXPECT_EQ(p.value("@OrderByStr").toString(), "JL_ID desc");
