@@ -87,6 +87,9 @@ ChaXunHuiYuan::ChaXunHuiYuan(ChaXunHuiYuanSetup setup, jx::kit::ClientContext& c
   auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   auto* search = new QHBoxLayout;
   search->addWidget(label("会员查找"));
+  // Wide enough for a card number or mobile: in a narrow document panel the buttons keep their
+  // size and the box would otherwise shrink to nothing.
+  Edit11->setMinimumWidth(Edit11->fontMetrics().horizontalAdvance(QStringLiteral("请输入编号或手机号")) + 16);
   search->addWidget(Edit11, 1);
   search->addWidget(SpeedButton14);
   search->addWidget(SpeedButton3);

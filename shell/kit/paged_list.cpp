@@ -110,6 +110,8 @@ void PagedList::buildWidgets() {
   tickAll_->setGeometry(3, 2, 16, 16);
 
   status_ = new QLabel(this);
+  // The status may be cut rather than widen the page: a document page shares the screen.
+  status_->setMinimumWidth(60);
   first_ = new QPushButton(QStringLiteral("首页"), this);
   previous_ = new QPushButton(QStringLiteral("上一页"), this);
   next_ = new QPushButton(QStringLiteral("下一页"), this);
@@ -219,7 +221,10 @@ int PagedList::selectedRow() const {
   return items.isEmpty() ? -1 : list_->indexOfTopLevelItem(items.first());
 }
 
-void PagedList::setStatus(const QString& text) { status_->setText(text); }
+void PagedList::setStatus(const QString& text) {
+  status_->setText(text);
+  status_->setToolTip(text);  // the whole text where a narrow page cuts it
+}
 
 Condition PagedList::scoped(const Condition& c) const {
   if (!setup_.scope) return c;

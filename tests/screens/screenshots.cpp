@@ -25,6 +25,8 @@
 #include "shell/main/menu_commands.h"
 #include "shell/main/shell_windows.h"
 #include "sales/register_windows.h"
+#include "staff/register_windows.h"
+#include "stock/register_windows.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
 
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
   registerShellWindows();
   registerMembersWindows();
   registerSalesWindows();
+  registerStockWindows();
+  registerStaffWindows();
   auto jx = std::make_unique<TJX>();
   auto data = std::make_unique<TTData>(folder.path());
   server.connect(data->SQLConnection1);
@@ -150,8 +154,12 @@ int main(int argc, char** argv) {
       const bool docked = c.kind == jx::shell::CommandKind::ActivateOrDock || c.kind == jx::shell::CommandKind::NewPage;
       const bool navigation = QString::fromUtf8(c.item) == QStringLiteral("DaoHang");
       if (docked && (navigation || jx::shell::windowRegistered(permission))) {
+        jx->resize(size);  // a wider page before must not widen this one's picture
         jx::shell::runCommand(*jx, c);
         settle(900);  // the lists' start-up timers and their first page
+        if (jx->width() > size.width() || jx->height() > size.height())
+          std::printf("jx_screenshots: %s needs %dx%d at %dx%d\n", qPrintable(fileName(c, &size)), jx->width(),
+                      jx->height(), size.width(), size.height());
         jx->grab().save(out.filePath(fileName(c, &size)));
         jx->closePage(jx->PageControl1->currentIndex());
       } else if (!modalsDone && c.kind == jx::shell::CommandKind::Modal && jx::shell::windowRegistered(permission)) {
