@@ -89,6 +89,9 @@ struct LineGridSetup {
   std::set<int> editable = {kQuantity, kPrice, kRemark};
   bool digitsOnly = false;          // cells take digits and "." only (the stock-taking)
   bool addedQuantityFromStock = false;  // a new line takes the product's quantity instead of "1"
+  bool wholeQuantities = false;     // the quantity cell takes digits only (gifts are counted)
+  bool priceAsGiven = false;        // a new line keeps the product's price text (points a piece)
+  QString item = QStringLiteral("产品");  // what a line is: "删除产品", "是否清空当前产品"
   int lines = 50;
 };
 
@@ -118,7 +121,7 @@ class LineGrid : public QTableWidget {
   // One cell set as if typed: the window's own correction (a quantity capped at the stock).
   void setCellText(int line, int column, const QString& text);
 
-  QAction* N1 = nullptr;  // 删除产品
+  QAction* N1 = nullptr;  // 删除产品 ("删除" + the setup's item)
   QAction* N2 = nullptr;  // 清空产品
 
  signals:
