@@ -2,6 +2,7 @@
 // the one-batch posting and the receipt.
 #include "members/TJJiFenLiPinDuiHuan.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +14,8 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include "common/money.h"
 #include "members/points_forms.h"
@@ -115,6 +118,17 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   connect(ListView1->listView(), &QTreeWidget::itemClicked, this, [this] {
     if (HuiYuan->memberNumber().isEmpty()) HuiYuan->GaoJiChaXun();
   });
+  // The list's popup: 更新, 添加, 退出.
+  auto* view = ListView1->listView();
+  view->setContextMenuPolicy(Qt::ActionsContextMenu);
+  for (auto [text, run] : std::initializer_list<std::pair<QString, std::function<void()>>>{
+           {QStringLiteral("更新"), [this] { ListView1->GengXin(); }},
+           {QStringLiteral("添加"), [this] { SpeedButton16Click(); }},
+           {QStringLiteral("退出"), [this] { SpeedButton2Click(); }}}) {
+    auto* item = new QAction(text, view);
+    connect(item, &QAction::triggered, this, run);
+    view->addAction(item);
+  }
   connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, &TJJiFenLiPinDuiHuan::JiSuanHeJi);
   connect(SpeedButton1, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton1Click);
   connect(SpeedButton2, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton2Click);
