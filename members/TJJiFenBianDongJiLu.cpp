@@ -110,7 +110,7 @@ TJJiFenBianDongJiLu::TJJiFenBianDongJiLu(jx::kit::ClientContext& ctx, QWidget* p
   sideLayout->addWidget(quick);
   sideLayout->addWidget(dates);
   sideLayout->addStretch();
-  setSidePanel(side, 268);
+  setSidePanel(side, 400);  // wide enough for the member box's buttons and both dates
 }
 
 void TJJiFenBianDongJiLu::SpeedButton2Click() {

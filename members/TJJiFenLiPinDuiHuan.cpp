@@ -73,8 +73,11 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   SpeedButton12 = new QPushButton(QStringLiteral("更新"), this);
   SpeedButton16 = new QPushButton(QStringLiteral("›"), this);
   SpeedButton16->setToolTip(QStringLiteral("礼品选择"));
+  SpeedButton16->setFixedWidth(24);
+  SpeedButton16->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   ListView1 = new jx::lists::PagedList(giftList(ctx_), ctx_.connection(), this, ctx_, this);
   Memo1 = new QPlainTextEdit(this);
+  Memo1->setMaximumHeight(60);
   Label13 = new QLabel(QStringLiteral("0"), this);
   Label6 = new QLabel(QStringLiteral("0"), this);
   Label15 = new QLabel(QStringLiteral("0.00"), this);
@@ -138,11 +141,14 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   search->addWidget(Edit8, 1);
   search->addWidget(SpeedButton13);
   search->addWidget(SpeedButton12);
+  auto* listColumn = new QVBoxLayout;
+  listColumn->addLayout(search);
+  listColumn->addWidget(ListView1, 1);
   auto* left = new QWidget(this);
-  auto* leftLayout = new QVBoxLayout(left);
+  auto* leftLayout = new QHBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
-  leftLayout->addLayout(search);
-  leftLayout->addWidget(ListView1, 1);
+  leftLayout->addLayout(listColumn, 1);
+  leftLayout->addWidget(SpeedButton16);
   auto* number = new QHBoxLayout;
   number->addWidget(new QLabel(QStringLiteral("单号："), this));
   number->addWidget(Label2);
@@ -179,13 +185,14 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   rightLayout->addLayout(buttons);
   auto* split = new QSplitter(this);
   split->addWidget(left);
-  split->addWidget(SpeedButton16);
   split->addWidget(right);
-  split->setStretchFactor(2, 1);
+  split->setStretchFactor(1, 1);
+  split->setSizes({540, 740});
   auto* all = new QVBoxLayout(this);
   all->addWidget(split);
 
   // Title
+  resize(1280, 720);
   setWindowTitle(kCaption);
   setAttribute(Qt::WA_DeleteOnClose);
 }
