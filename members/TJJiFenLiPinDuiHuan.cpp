@@ -259,6 +259,24 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
     return jx::ui::warning(this, kHello, QStringLiteral("当前会员已过期，不能进行兑换处理"));
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定为当前客户积分兑换"))) return;
 
+  // Lines with an emptied quantity are left out, as they are out of the totals.
+  const auto& model = StringGrid1->model();
+  jx::members::GiftExchange doc{Label2->text().trimmed(), member, Edit2->text().trimmed(), Label6->text(),
+                                Memo1->toPlainText().trimmed(), {}};
+  std::vector<QStringList> printed;
+  for (int line = 1; line <= model.lines(); ++line) {
+    if (!model.complete(line)) continue;
+    auto c = [&](int col) { return model.cell(line, col).trimmed(); };
+    doc.lines.push_back({c(jx::kit::kCode), c(jx::kit::kQuantity), c(jx::kit::kPrice), c(jx::kit::kAmount), c(jx::kit::kRemark)});
+    printed.push_back({c(jx::kit::kCode), c(jx::kit::kName), c(jx::kit::kUnit), c(jx::kit::kQuantity), c(jx::kit::kPrice),
+                       c(jx::kit::kAmount), c(jx::kit::kRemark)});
+  }
+  QStringList content{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.ShuoMing};
+  for (const auto& l : printed) content << l;
+  // The same exchange again after its answer was lost: it may have taken the points already,
+  // so only the server, which answers the first result, can tell.
+  const bool retry = !requestId_.isEmpty() && content == requestDoc_;
+
   // The member's points now, in the own company only: a member of another company is refused.
   QString held;
   try {
@@ -278,24 +296,10 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
   // Points held that are no number (or empty) count as none.
   const auto need = jx::Money::parse(Edit2->text().trimmed().toStdString());
   const auto have = jx::Money::parse(held.trimmed().toStdString());
-  if (!need || !have || *need > *have) return jx::ui::warning(this, kHello, QStringLiteral("当前账户积分不足"));
+  if (!retry && (!need || !have || *need > *have)) return jx::ui::warning(this, kHello, QStringLiteral("当前账户积分不足"));
 
-  // Lines with an emptied quantity are left out, as they are out of the totals.
-  const auto& model = StringGrid1->model();
-  jx::members::GiftExchange doc{Label2->text().trimmed(), member, Edit2->text().trimmed(), Label6->text(),
-                                Memo1->toPlainText().trimmed(), {}};
-  std::vector<QStringList> printed;
-  for (int line = 1; line <= model.lines(); ++line) {
-    if (!model.complete(line)) continue;
-    auto c = [&](int col) { return model.cell(line, col).trimmed(); };
-    doc.lines.push_back({c(jx::kit::kCode), c(jx::kit::kQuantity), c(jx::kit::kPrice), c(jx::kit::kAmount), c(jx::kit::kRemark)});
-    printed.push_back({c(jx::kit::kCode), c(jx::kit::kName), c(jx::kit::kUnit), c(jx::kit::kQuantity), c(jx::kit::kPrice),
-                       c(jx::kit::kAmount), c(jx::kit::kRemark)});
-  }
-  QStringList content{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.ShuoMing};
-  for (const auto& l : printed) content << l;
   jx::remote::TBatch batch(ctx_.connection());
-  if (!requestId_.isEmpty() && content == requestDoc_) batch.setRequestId(requestId_);
+  if (retry) batch.setRequestId(requestId_);
   jx::members::addGiftSteps(batch, ctx_.fields(), doc);
   try {
     batch.run();

@@ -26,6 +26,7 @@
 #include "shell/kit/paged_list.h"
 #include "shell/kit/print_staging.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/lossy_relay.h"
 
 namespace {
 
@@ -61,6 +62,19 @@ class PointsTest : public jx::sales::testing::SalesServerTest {
       d->Edit1->setText(password);
       d->SpeedButton1->click();
     });
+  }
+  // Two gifts of the own company (towels 200 points, 5 in stock; one cup 100 points), a sale
+  // product, and cups in another company's stock.
+  void addGifts() {
+    for (auto [code, name, type, points] : {std::tuple{"CP0001", "毛巾", "公司礼品", "200"}, {"CP0002", "水杯", "公司礼品", "100"},
+                                            {"CP0003", "香皂", "销售产品", "50"}})
+      exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_MingCheng,CP_JianMa,CP_DanWei,CP_LeiXing,CP_JiFen) "
+           "values('GS000001',:c,:n,'',:u,:t,:p)",
+           {{"c", code}, {"n", QString::fromUtf8(name)}, {"u", "个"}, {"t", QString::fromUtf8(type)}, {"p", points}});
+    for (auto [company, code, quantity] : {std::tuple{"GS000001", "CP0001", "5"}, {"GS000001", "CP0002", "1"},
+                                           {"GS000001", "CP0003", "9"}, {"GS000002", "CP0002", "7"}})
+      exec("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang,KC_ShuoMing) values(:g,:c,:q,'礼品')",
+           {{"g", company}, {"c", code}, {"q", quantity}});
   }
   QString staged(const QString& column) { return jx::print::readStaging(staging_).NeiRong[column]; }
 
@@ -144,15 +158,7 @@ TEST_P(PointsTest, PointsForCashNeedTheMembersPasswordAndPayOutOfTheTill) {
 }
 
 TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
-  for (auto [code, name, type, points] : {std::tuple{"CP0001", "毛巾", "公司礼品", "200"}, {"CP0002", "水杯", "公司礼品", "100"},
-                                          {"CP0003", "香皂", "销售产品", "50"}})
-    exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_MingCheng,CP_JianMa,CP_DanWei,CP_LeiXing,CP_JiFen) "
-         "values('GS000001',:c,:n,'',:u,:t,:p)",
-         {{"c", code}, {"n", QString::fromUtf8(name)}, {"u", "个"}, {"t", QString::fromUtf8(type)}, {"p", points}});
-  for (auto [company, code, quantity] : {std::tuple{"GS000001", "CP0001", "5"}, {"GS000001", "CP0002", "1"},
-                                         {"GS000001", "CP0003", "9"}, {"GS000002", "CP0002", "7"}})
-    exec("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang,KC_ShuoMing) values(:g,:c,:q,'礼品')",
-         {{"g", company}, {"c", code}, {"q", quantity}});
+  addGifts();
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='449' where KH_BianHao='KH000001'");
 
   QPointer<TJJiFenLiPinDuiHuan> w = new TJJiFenLiPinDuiHuan(ctx_);
@@ -213,6 +219,45 @@ TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
   ASSERT_EQ(receipt.XiangXi.size(), 2u);
   EXPECT_EQ(receipt.XiangXi[1].at("内容1"), "CP0002");
   EXPECT_EQ(receipt.XiangXi[1].at("内容6"), "100.00");
+}
+
+TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain) {
+  addGifts();
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='180' where KH_BianHao='KH000001'");
+  jx::test::LossyRelay relay(server_.port());
+  jx::remote::TSQLConnection viaRelay;
+  server_.configure(viaRelay);
+  viaRelay.Port = relay.port();
+  viaRelay.Open();
+  ctx_.setConnection(viaRelay);
+
+  QPointer<TJJiFenLiPinDuiHuan> w = new TJJiFenLiPinDuiHuan(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  w->CheckBox1->setChecked(false);
+  w->HuiYuan->Edit11->setText("KH000001");
+  w->HuiYuan->SpeedButton14->click();
+  w->ListView1->listView()->setCurrentItem(w->ListView1->listView()->topLevelItem(1));  // the towels, listed second
+  w->SpeedButton16->click();
+  ASSERT_EQ(w->Edit2->text(), "180");  // every point the member holds
+
+  // The points read arrives; the exchange's answer and its own resend are lost, though it landed.
+  relay.passAnswers(1);
+  relay.dropAnswers(2);
+  w->SpeedButton1->click();
+  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_TRUE(w && w->isVisible());
+  EXPECT_EQ(member("KH_DangQianJiFen"), "0");
+
+  // Confirmed again: not refused for the points it already took, and taken once.
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "礼品兑换成功");
+  EXPECT_FALSE(w && w->isVisible());
+  EXPECT_EQ(member("KH_DangQianJiFen"), "0");
+  EXPECT_EQ(scalar("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000001' and KC_BianHaoID='CP0001'"),
+            "4.00");
+  EXPECT_EQ(count("KHZL_KeHuJiFenJiLu_SJB"), 1);
+  viaRelay.Close();
 }
 
 TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
