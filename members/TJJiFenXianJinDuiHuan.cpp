@@ -29,10 +29,8 @@ TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidge
   s.found = [this](const jx::members::MemberRow& row) {
     Label11->setText(row.value(QStringLiteral("KH_DangQianJiFen")));
     Label12->setText(jx::members::pointsCash(row.value(QStringLiteral("KH_DangQianJiFen"))));
-    Memo1->setFocus();
   };
-  HuiYuan = new jx::members::ChaXunHuiYuan(std::move(s), ctx_, this);
-  HuiYuan->setMemo(Memo1);
+  HuiYuan = jx::members::pointsMemberBox(ctx_, this, Memo1, std::move(s));
   Label2 = new QLabel(QStringLiteral("0000000000"), this);
   Label2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   Label6 = new QLabel(this);
@@ -75,11 +73,7 @@ TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidge
 }
 
 void TJJiFenXianJinDuiHuan::showEvent(QShowEvent* e) {
-  if (Label6->text().isEmpty()) {
-    const QDateTime now = ctx_.ui().now();
-    Label2->setText(QStringLiteral("JF") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
-    Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-  }
+  jx::members::stampDocument(Label2, Label6, QStringLiteral("JF"), ctx_.ui().now());
   HuiYuan->Edit11->setFocus();
   QDialog::showEvent(e);
 }
@@ -119,6 +113,4 @@ void TJJiFenXianJinDuiHuan::SpeedButton1Click() {
   done(QDialog::Accepted);
 }
 
-void TJJiFenXianJinDuiHuan::SpeedButton2Click() {
-  if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
-}
+void TJJiFenXianJinDuiHuan::SpeedButton2Click() { jx::members::askExit(this); }

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "common/money.h"
+#include "members/points_forms.h"
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
@@ -25,10 +26,7 @@
 TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
   Memo1 = new QPlainTextEdit(this);
-  jx::members::ChaXunHuiYuanSetup s;
-  s.found = [this](const jx::members::MemberRow&) { Memo1->setFocus(); };
-  HuiYuan = new jx::members::ChaXunHuiYuan(std::move(s), ctx_, this);
-  HuiYuan->setMemo(Memo1);
+  HuiYuan = jx::members::pointsMemberBox(ctx_, this, Memo1);
   Label2 = new QLabel(QStringLiteral("0000000000"), this);
   Label2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   Label6 = new QLabel(this);
@@ -71,11 +69,7 @@ TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* p
 }
 
 void TJKeHuJiFenBianDong::showEvent(QShowEvent* e) {
-  if (Label6->text().isEmpty()) {
-    const QDateTime now = ctx_.ui().now();
-    Label2->setText(QStringLiteral("JF") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
-    Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-  }
+  jx::members::stampDocument(Label2, Label6, QStringLiteral("JF"), ctx_.ui().now());
   HuiYuan->Edit11->setFocus();
   QDialog::showEvent(e);
 }
@@ -137,6 +131,4 @@ void TJKeHuJiFenBianDong::SpeedButton1Click() {
   done(QDialog::Accepted);
 }
 
-void TJKeHuJiFenBianDong::SpeedButton2Click() {
-  if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
-}
+void TJKeHuJiFenBianDong::SpeedButton2Click() { jx::members::askExit(this); }

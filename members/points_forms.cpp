@@ -1,11 +1,33 @@
 // See points_forms.h.
 #include "members/points_forms.h"
 
+#include <QDateTime>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 
+#include <memory>
+
 #include "common/money.h"
+#include "platform/remote/batch.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
 
 namespace jx::members {
+
+namespace {
+
+// A number as typed or stored; empty is no number here.
+std::optional<jx::Money> number(const QString& text) {
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  const auto m = jx::Money::parse(text.trimmed().toStdString());
+  if (!m) return std::nullopt;
+  return *m;
+}
+
+}  // namespace
 
 QString pointsCash(const QString& points) {
   const QString p = points.trimmed();
@@ -15,6 +37,49 @@ QString pointsCash(const QString& points) {
   const int64_t units = p.toLongLong() * 10;
   const int64_t cents = (units + 50) / 100;
   return QString::fromStdString(jx::Money::fromUnits(cents * 100).format2());
+}
+
+std::optional<QString> giftPointsDue(const QString& totalPoints, const QString& rate) {
+  const auto total = number(totalPoints), r = number(rate);
+  if (!total || !r) return std::nullopt;
+  // total × rate / 10 in ten-thousandths (what lies below is cut, which cannot move a half),
+  // then "%10.0f": halves away from zero.
+  const __int128 units = static_cast<__int128>(total->units()) * r->units() / 100000;
+  return QString::fromStdString(jx::Money::fromUnits(static_cast<int64_t>(units)).format0());
+}
+
+void addGiftSteps(jx::remote::TBatch& batch, const jx::kit::JXFields& jx, const GiftExchange& doc) {
+  const QStringList caller{jx.YingPan, jx.GongSiID, jx.CaoZuoYuanID, jx.CaoZuoYuan};
+  batch.method(QStringLiteral("SW_JiFenDuiHuan"),
+               caller + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.ShuoMing});
+  for (const GiftLine& l : doc.lines)
+    batch.method(QStringLiteral("SW_KuCunXiuGai"), caller + QStringList{QStringLiteral("0"), QString(), doc.DanHao, l.code,
+                                                                         l.quantity, l.points, l.total, l.remark});
+}
+
+ChaXunHuiYuan* pointsMemberBox(jx::kit::ClientContext& ctx, QWidget* parent, QPlainTextEdit* memo, ChaXunHuiYuanSetup setup,
+                               bool focusLookUp) {
+  auto box = std::make_shared<ChaXunHuiYuan*>(nullptr);  // the box, once it exists
+  setup.found = [own = std::move(setup.found), memo, box, focusLookUp](const MemberRow& row) {
+    if (own) own(row);
+    if (focusLookUp) (*box)->Edit11->setFocus();
+    else memo->setFocus();
+  };
+  *box = new ChaXunHuiYuan(std::move(setup), ctx, parent);
+  (*box)->setMemo(memo);
+  return *box;
+}
+
+void stampDocument(QLabel* number, QLabel* time, const QString& prefix, const QDateTime& now) {
+  if (number->property("stamped").toBool()) return;
+  number->setProperty("stamped", true);
+  number->setText(prefix + now.toString(QStringLiteral("yyyyMMddhhmmss")));
+  if (time) time->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+void askExit(QDialog* window) {
+  if (jx::ui::question(window, QStringLiteral("您好"), QStringLiteral("是否确定退出") + window->windowTitle()))
+    window->done(QDialog::Rejected);
 }
 
 }  // namespace jx::members

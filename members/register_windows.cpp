@@ -1,6 +1,8 @@
 #include "members/register_windows.h"
 
 #include "members/TJDuanXinYuSheGuanLi.h"
+#include "members/TJJiFenBianDongJiLu.h"
+#include "members/TJJiFenLiPinDuiHuan.h"
 #include "members/TJJiFenXianJinDuiHuan.h"
 #include "members/TJKeHuJiFenBianDong.h"
 #include "members/TJKeHuHuiYuanGuanLi.h"
@@ -28,6 +30,8 @@ void registerMembersWindows() {
   jx::shell::registerWindow(QStringLiteral("会员密码管理"), [](ClientContext& c) { return new TJKeHuMiMaGuanLi(c); });
   jx::shell::registerWindow(QStringLiteral("会员积分变动"), [](ClientContext& c) { return new TJKeHuJiFenBianDong(c); });
   jx::shell::registerWindow(QStringLiteral("积分现金兑换"), [](ClientContext& c) { return new TJJiFenXianJinDuiHuan(c); });
+  jx::shell::registerWindow(QStringLiteral("积分礼品兑换"), [](ClientContext& c) { return new TJJiFenLiPinDuiHuan(c); });
+  jx::shell::registerWindow(QStringLiteral("积分变动记录"), [](ClientContext& c) { return new TJJiFenBianDongJiLu(c); });
   jx::shell::registerDetailsOpener(QStringLiteral("客户会员详细"), &jx::members::openMemberDetails);
   jx::shell::registerWindow(QStringLiteral("会员区域分布"), [](ClientContext& c) { return new TJKeHuQuYuFenBu(c); });
   jx::shell::registerWindow(QStringLiteral("会员等级分布"), [](ClientContext& c) { return new TJHuiYuanDengJiFenBu(c); });

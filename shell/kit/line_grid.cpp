@@ -157,16 +157,24 @@ LineGridModel::Document LineGridModel::document() const {
 
 namespace {
 
-// Cell editors: the stock-taking's cells take digits and "." only.
+// Cell editors: the stock-taking's cells take digits and "." only; counted quantities digits.
 class DigitsDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  DigitsDelegate(bool everyCell, bool wholeQuantities, QObject* parent)
+      : QStyledItemDelegate(parent), everyCell_(everyCell), wholeQuantities_(wholeQuantities) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(w))
+    auto* line = qobject_cast<QLineEdit*>(w);
+    if (!line) return w;
+    if (wholeQuantities_ && index.column() == kQuantity)
+      line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+    else if (everyCell_)
       line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), line));
     return w;
   }
+
+ private:
+  bool everyCell_, wholeQuantities_;
 };
 
 }  // namespace
@@ -189,9 +197,10 @@ LineGrid::LineGrid(LineGridSetup setup, QWidget* parent)
   verticalHeader()->setDefaultSectionSize(24);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-  if (setup_.digitsOnly) setItemDelegate(new DigitsDelegate(this));
-  N1 = new QAction(QStringLiteral("删除产品"), this);
-  N2 = new QAction(QStringLiteral("清空产品"), this);
+  if (setup_.digitsOnly || setup_.wholeQuantities)
+    setItemDelegate(new DigitsDelegate(setup_.digitsOnly, setup_.wholeQuantities, this));
+  N1 = new QAction(QStringLiteral("删除") + setup_.item, this);
+  N2 = new QAction(QStringLiteral("清空") + setup_.item, this);
   addAction(N1);
   addAction(N2);
   setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -231,6 +240,7 @@ bool LineGrid::TianJiaChanPin(GridProduct p) {
     jx::ui::warning(this, kHello, QStringLiteral("单据最多只能添加%1个产品").arg(model_.lines()));
     return false;
   }
+  if (added.added && setup_.priceAsGiven) model_.setCell(added.line, kPrice, p.price.trimmed());
   JiSuanHeJi();
   setCurrentCell(added.line - 1, kQuantity);
   setFocus();
@@ -283,13 +293,13 @@ void LineGrid::cellEdited(QTableWidgetItem* item) {
 void LineGrid::deleteCurrentLine() {
   const int row = currentRow();
   if (row < 0) return;
-  if (!jx::ui::question(this, kHello, QStringLiteral("是否删除当前产品"))) return;
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否删除当前") + setup_.item)) return;
   model_.removeLine(row + 1);
   JiSuanHeJi();
 }
 
 void LineGrid::clearLines() {
-  if (!jx::ui::question(this, kHello, QStringLiteral("是否清空当前产品"))) return;
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否清空当前") + setup_.item)) return;
   clearWithoutAsking();
 }
 

@@ -91,6 +91,9 @@ struct LineGridSetup {
   std::set<int> editable = {kQuantity, kPrice, kRemark};
   bool digitsOnly = false;          // cells take digits and "." only (the stock-taking)
   bool addedQuantityFromStock = false;  // a new line takes the product's quantity instead of "1"
+  bool wholeQuantities = false;     // the quantity cell takes digits only (gifts are counted)
+  bool priceAsGiven = false;        // a new line keeps the product's price text (points a piece)
+  QString item = QStringLiteral("产品");  // what a line is: "删除产品", "是否清空当前产品"
   int lines = 50;
 };
 
@@ -122,7 +125,7 @@ class LineGrid : public QTableWidget {
   // The document's 合计数量 and 合计金额 labels, kept showing the totals.
   void showTotalsIn(QLabel* quantity, QLabel* amount);
 
-  QAction* N1 = nullptr;  // 删除产品
+  QAction* N1 = nullptr;  // 删除产品 ("删除" + the setup's item)
   QAction* N2 = nullptr;  // 清空产品
 
  signals:

@@ -1,7 +1,12 @@
-// Points change and points for cash, driven as the operator drives them: the member found by
-// mobile with his remark as the reason, the checks before the posting, the member's password,
-// and what the server moved; the cash of a number of points.
+// The points windows driven as the operator drives them: points change and points for cash (the
+// member found by mobile with his remark as the reason, the checks before the posting, the
+// member's password, what the server moved), the gift exchange (points and stock as one
+// posting) and the points records (searches, and the delete with its log row as one batch);
+// the cash of a number of points and the points a gift exchange costs.
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,13 +15,18 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include "members/TJJiFenBianDongJiLu.h"
+#include "members/TJJiFenLiPinDuiHuan.h"
 #include "members/TJJiFenXianJinDuiHuan.h"
 #include "members/TJKeHuJiFenBianDong.h"
 #include "members/points_forms.h"
 #include "members/public/ChaXunHuiYuan.h"
 #include "sales/public/TJMiMaYanZheng.h"
+#include "shell/kit/line_grid.h"
+#include "shell/kit/paged_list.h"
 #include "shell/kit/print_staging.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/lossy_relay.h"
 
 namespace {
 
@@ -27,6 +37,14 @@ TEST(PointsCash, IsATenthOfACentAPointRoundedToTheCent) {
       {"5000", "5.00"}, {"1234", "1.23"}, {"1235", "1.24"}, {"5", "0.01"}, {"4", "0.00"}, {"0", "0.00"},
       {"", ""},         {"1.5", ""},      {"-5", ""},       {"abc", ""}};
   for (auto [points, cash] : cases) EXPECT_EQ(jx::members::pointsCash(points), cash) << points;
+}
+
+TEST(GiftPointsDue, AreTheTotalLessTheLevelDiscountInWholePoints) {
+  const std::tuple<const char*, const char*, std::optional<QString>> cases[] = {
+      {"600", "9", "540"}, {"105", "9", "95"},  // 94.5 rounds up
+      {"600", "10", "600"}, {"600", "8.5", "510"}, {"600", "0", "0"}, {"101", "0.5", "5"},  // 5.05
+      {"600", "", std::nullopt}, {"abc", "9", std::nullopt}, {"600", "九", std::nullopt}};
+  for (auto [total, rate, due] : cases) EXPECT_EQ(jx::members::giftPointsDue(total, rate), due) << total << " at " << rate;
 }
 
 class PointsTest : public jx::sales::testing::SalesServerTest {
@@ -44,6 +62,19 @@ class PointsTest : public jx::sales::testing::SalesServerTest {
       d->Edit1->setText(password);
       d->SpeedButton1->click();
     });
+  }
+  // Two gifts of the own company (towels 200 points, 5 in stock; one cup 100 points), a sale
+  // product, and cups in another company's stock.
+  void addGifts() {
+    for (auto [code, name, type, points] : {std::tuple{"CP0001", "毛巾", "公司礼品", "200"}, {"CP0002", "水杯", "公司礼品", "100"},
+                                            {"CP0003", "香皂", "销售产品", "50"}})
+      exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_MingCheng,CP_JianMa,CP_DanWei,CP_LeiXing,CP_JiFen) "
+           "values('GS000001',:c,:n,'',:u,:t,:p)",
+           {{"c", code}, {"n", QString::fromUtf8(name)}, {"u", "个"}, {"t", QString::fromUtf8(type)}, {"p", points}});
+    for (auto [company, code, quantity] : {std::tuple{"GS000001", "CP0001", "5"}, {"GS000001", "CP0002", "1"},
+                                           {"GS000001", "CP0003", "9"}, {"GS000002", "CP0002", "7"}})
+      exec("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang,KC_ShuoMing) values(:g,:c,:q,'礼品')",
+           {{"g", company}, {"c", code}, {"q", quantity}});
   }
   QString staged(const QString& column) { return jx::print::readStaging(staging_).NeiRong[column]; }
 
@@ -124,6 +155,170 @@ TEST_P(PointsTest, PointsForCashNeedTheMembersPasswordAndPayOutOfTheTill) {
   EXPECT_EQ(ctx_.jx.MoBan, "积分现金兑换");
   EXPECT_EQ(staged("内容3"), "5000");
   EXPECT_EQ(staged("内容4"), "5.00元");
+}
+
+TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
+  addGifts();
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='449' where KH_BianHao='KH000001'");
+
+  QPointer<TJJiFenLiPinDuiHuan> w = new TJJiFenLiPinDuiHuan(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  EXPECT_EQ(w->Label2->text(), "DH20261213093000");
+  auto* gifts = w->ListView1->listView();
+  ASSERT_EQ(gifts->topLevelItemCount(), 2);  // the own company's gifts only
+  auto pick = [&](const QString& code) {
+    for (int i = 0; i < gifts->topLevelItemCount(); ++i)
+      if (w->ListView1->cell(i, "KC_BianHaoID").trimmed() == code) gifts->setCurrentItem(gifts->topLevelItem(i));
+    w->SpeedButton16->click();
+  };
+  w->Edit8->setText("a-b");
+  w->SpeedButton13->click();
+  EXPECT_EQ(ui_->lastText(), "输入有非法字符");
+
+  w->HuiYuan->Edit11->setText("KH000001");  // level rate 9
+  w->HuiYuan->SpeedButton14->click();
+  EXPECT_EQ(w->Label13->text(), "9");
+  pick("CP0001");
+  pick("CP0002");
+  pick("CP0001");  // its line is only selected again
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kPrice), "200");  // points a piece as stored
+  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("2");  // table row 0 is line 1
+  w->StringGrid1->item(1, jx::kit::kQuantity)->setText("2");
+  EXPECT_EQ(w->Label6->text(), "4");
+  EXPECT_EQ(w->Label15->text(), "600");
+  EXPECT_EQ(w->Edit2->text(), "540");
+
+  // Points short, then a gift short in stock: nothing at all is posted.
+  const QStringList before = everything();
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "当前账户积分不足");
+  EXPECT_EQ(everything(), before);
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='540' where KH_BianHao='KH000001'");
+  const QStringList enoughPoints = everything();
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "礼品兑换失败");
+  EXPECT_EQ(everything(), enoughPoints);
+
+  // One cup only: the due points are the member's points exactly, and that is enough.
+  w->StringGrid1->item(1, jx::kit::kQuantity)->setText("1");
+  EXPECT_EQ(w->Edit2->text(), "450");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='450' where KH_BianHao='KH000001'");
+  w->Memo1->setPlainText("周年礼");
+  w->SpeedButton1->click();
+  EXPECT_FALSE(w && w->isVisible());  // closed
+  EXPECT_EQ(member("KH_DangQianJiFen"), "0");
+  EXPECT_EQ(rows("select KC_BianHaoID,KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000001' order by KC_BianHaoID"),
+            (QStringList{"CP0001|3.00", "CP0002|0.00", "CP0003|9"}));
+  EXPECT_EQ(rows("select JF_DanHao,JF_LeiXing,JF_JiFen from KHZL_KeHuJiFenJiLu_SJB"), QStringList{"DH20261213093000|积分礼品兑换|450"});
+  EXPECT_EQ(rows("select BD_BianHaoID,BD_ShuLiang from XSYW_ChanPinKuCunBianDingXiangXi_SJB order by BD_BianHaoID"),
+            (QStringList{"CP0001|2", "CP0002|1"}));
+  EXPECT_EQ(ctx_.printed, QStringList{"DH20261213093000"});
+  const auto receipt = jx::print::readStaging(staging_);
+  EXPECT_EQ(receipt.NeiRong.at("内容6"), "450");
+  ASSERT_EQ(receipt.XiangXi.size(), 2u);
+  EXPECT_EQ(receipt.XiangXi[1].at("内容1"), "CP0002");
+  EXPECT_EQ(receipt.XiangXi[1].at("内容6"), "100.00");
+}
+
+TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain) {
+  addGifts();
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='180' where KH_BianHao='KH000001'");
+  jx::test::LossyRelay relay(server_.port());
+  jx::remote::TSQLConnection viaRelay;
+  server_.configure(viaRelay);
+  viaRelay.Port = relay.port();
+  viaRelay.Open();
+  ctx_.setConnection(viaRelay);
+
+  QPointer<TJJiFenLiPinDuiHuan> w = new TJJiFenLiPinDuiHuan(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  w->CheckBox1->setChecked(false);
+  w->HuiYuan->Edit11->setText("KH000001");
+  w->HuiYuan->SpeedButton14->click();
+  w->ListView1->listView()->setCurrentItem(w->ListView1->listView()->topLevelItem(1));  // the towels, listed second
+  w->SpeedButton16->click();
+  ASSERT_EQ(w->Edit2->text(), "180");  // every point the member holds
+
+  // The points read arrives; the exchange's answer and its own resend are lost, though it landed.
+  relay.passAnswers(1);
+  relay.dropAnswers(2);
+  w->SpeedButton1->click();
+  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_TRUE(w && w->isVisible());
+  EXPECT_EQ(member("KH_DangQianJiFen"), "0");
+
+  // Confirmed again: not refused for the points it already took, and taken once.
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "礼品兑换成功");
+  EXPECT_FALSE(w && w->isVisible());
+  EXPECT_EQ(member("KH_DangQianJiFen"), "0");
+  EXPECT_EQ(scalar("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000001' and KC_BianHaoID='CP0001'"),
+            "4.00");
+  EXPECT_EQ(count("KHZL_KeHuJiFenJiLu_SJB"), 1);
+  viaRelay.Close();
+}
+
+TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
+  for (auto [member, number, kind, day] : {std::tuple{"KH000001", "JF001", "积分变动", "2026-12-01"},
+                                           {"KH000002", "DH002", "积分礼品兑换", "2026-12-10"},
+                                           {"KH000009", "XF003", "商品消费", "2026-11-01"}})
+    exec("insert into KHZL_KeHuJiFenJiLu_SJB(JF_KeHuID,JF_DanHao,JF_LeiXing,JF_LeiBie,JF_JiFen,JF_ShuoMing,JF_ShiJian,JF_RiQi) "
+         "values(:m,:d,:t,'收入积分','20','',:s,:r)",
+         {{"m", member}, {"d", number}, {"t", QString::fromUtf8(kind)}, {"s", QString(day) + " 10:00:00"}, {"r", day}});
+  QPointer<TJJiFenBianDongJiLu> w = new TJJiFenBianDongJiLu(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  auto* view = w->list()->listView();
+  auto numbers = [&] {
+    QStringList n;
+    for (int i = 0; i < view->topLevelItemCount(); ++i) n << w->list()->cell(i, "JF_DanHao").trimmed();
+    return n;
+  };
+  EXPECT_EQ(numbers(), (QStringList{"XF003", "DH002", "JF001"}));  // every company's members, newest first
+
+  w->Edit2->setText("DH");
+  w->SpeedButton2->click();
+  EXPECT_EQ(numbers(), QStringList{"DH002"});
+
+  // The date range: at most 30 days, both ends inclusive, the start not after the end.
+  const std::tuple<QDate, QDate, QString, QStringList> ranges[] = {
+      {QDate(2026, 11, 1), QDate(2026, 12, 2), "查询日期最多为30天", {"DH002"}},
+      {QDate(2026, 12, 2), QDate(2026, 12, 1), "您输入的开始日期大于结束日期", {"DH002"}},
+      {QDate(2026, 11, 1), QDate(2026, 12, 1), "", {"XF003", "JF001"}}};
+  for (const auto& [from, to, refusal, shown] : ranges) {
+    const auto messages = ui_->shown.size();
+    w->CalendarPicker2->setDate(from);
+    w->CalendarPicker3->setDate(to);
+    w->SpeedButton15->click();
+    EXPECT_EQ(ui_->shown.size() > messages ? ui_->lastText() : QString(), refusal) << from.toString().toStdString();
+    EXPECT_EQ(numbers(), shown) << from.toString().toStdString();
+  }
+
+  w->HuiYuan->Edit11->setText("13800000000");
+  w->HuiYuan->SpeedButton14->click();
+  EXPECT_EQ(numbers(), QStringList{"JF001"});
+  EXPECT_TRUE(w->list()->statusLine()->text().contains("《李四》"));
+
+  // Deleting the ticked rows: a failing log row keeps every record; then both go together.
+  w->button("更新")->click();
+  ctx_.clock.advance(300);
+  view->setCurrentItem(view->topLevelItem(0));
+  w->list()->setTicked(0, true);
+  w->list()->setTicked(2, true);
+  failOn("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "积分变动记录删除失败");
+  EXPECT_EQ(count("KHZL_KeHuJiFenJiLu_SJB"), 3);
+  healAll("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "积分变动记录删除完成");
+  EXPECT_EQ(rows("select JF_DanHao from KHZL_KeHuJiFenJiLu_SJB"), QStringList{"DH002"});
+  EXPECT_EQ(numbers(), QStringList{"DH002"});
+  EXPECT_EQ(rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"),
+            QStringList{"积分变动记录|批量删除积分变动记录"});
+  EXPECT_TRUE(ctx_.checks.contains("积分变动记录/删除"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PointsTest, ::testing::ValuesIn(jx::test::backendKinds()));

@@ -61,8 +61,13 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
       if (w->debts->cell(i, "QK_BianHao").trimmed() == number) return i;
     return -1;
   }
+  // Pays in cash. A refused payment leaves the checkout open over its message, as it does for
+  // the operator, who then gives up.
   void payInCash() {
-    whenModal<TJFuFeiZhaoLing>([](TJFuFeiZhaoLing* d) { d->SpeedButton1->click(); });
+    whenModal<TJFuFeiZhaoLing>([](TJFuFeiZhaoLing* d) {
+      d->SpeedButton1->click();
+      if (d->isVisible()) d->SpeedButton2->click();
+    });
   }
 
   QTemporaryDir root_;
@@ -125,8 +130,7 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   EXPECT_EQ(w->Edit2->text(), "9");
 }
 
-// Hangs in the checkout dialog under the test driver (not yet diagnosed): disabled until mended.
-TEST_P(ReturnsDebtsTest, DISABLED_ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
+TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   addDebt("XS001", "100");
   addDebt("XS002", "50.5");
   addDebt("XS003", "20");
@@ -166,7 +170,9 @@ TEST_P(ReturnsDebtsTest, DISABLED_ABatchSettlementDeletesOnlyTheDebtsThePaymentC
   const QStringList before = everything();
   payInCash();
   w->debtActions->button("单项结算")->click();
+  EXPECT_EQ(ui_->lastText(), "欠款信息已变更，请更新后重新结算");
   EXPECT_EQ(everything(), before);
+  EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});  // no slip for the refused settlement
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnsDebtsTest, ::testing::ValuesIn(jx::test::backendKinds()));

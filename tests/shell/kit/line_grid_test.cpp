@@ -162,4 +162,25 @@ TEST_F(LineGridWidget, DigitsOnlyCellsDropLettersAndThePopupAsksBeforeDeletingOr
   EXPECT_EQ(g.totals().lastComplete, 0);
 }
 
+// The gift exchange's grid: counted quantities, the points a piece as stored, lines called gifts.
+TEST_F(LineGridWidget, CountedLinesTakeDigitsOnlyKeepTheirPriceAndAreNamedByTheirItem) {
+  jx::kit::LineGridSetup s{QStringList{"编号", "名称", "规格", "单位", "数量", "积分", "合计", "说明"}, {jx::kit::kQuantity}};
+  s.wholeQuantities = true;
+  s.priceAsGiven = true;
+  s.item = "礼品";
+  jx::kit::LineGrid g(s);
+  g.show();
+  g.TianJiaChanPin(product("A", "200"));
+  EXPECT_EQ(g.model().cell(1, jx::kit::kPrice), "200");
+  type(g, 1, jx::kit::kQuantity, "1.5");
+  EXPECT_EQ(g.model().cell(1, jx::kit::kQuantity), "15");
+  EXPECT_EQ(g.totals().amount, "3000.00");
+  EXPECT_EQ(g.N1->text(), "删除礼品");
+  g.setCurrentCell(0, jx::kit::kQuantity);
+  g.N1->trigger();
+  EXPECT_EQ(ui->shown.back().text, "是否删除当前礼品");
+  g.N2->trigger();
+  EXPECT_EQ(ui->shown.back().text, "是否清空当前礼品");
+}
+
 }  // namespace

@@ -1,0 +1,164 @@
+// The points records list: its description, its search panel and its delete.
+#include "members/TJJiFenBianDongJiLu.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "members/public/ChaXunHuiYuan.h"
+#include "platform/remote/batch.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/data_call.h"
+#include "shell/kit/lookup_text.h"
+#include "shell/kit/query_panel.h"
+
+namespace {
+
+const QString kWindow = QStringLiteral("积分变动记录");
+const QString kHello = QStringLiteral("您好");
+const QString kQueryFailed = QStringLiteral("查询失败，请确定数据连接或更新数据连接");
+
+jx::kit::ListWindowSetup description() {
+  jx::kit::ListWindowSetup s;
+  auto& l = s.list;
+  l.windowName = kWindow;
+  l.countTable = QStringLiteral("KHZL_KeHuJiFenJiLu_SJB");
+  l.key = QStringLiteral("JF_ID");
+  l.columns = {{QStringLiteral("JF_DanHao"), QStringLiteral("编号"), 128},
+               {QStringLiteral("JF_LeiXing"), QStringLiteral("类型"), 88},
+               {QStringLiteral("JF_KeHuID"), QStringLiteral("会员卡号"), 98},
+               {QStringLiteral("JF_LeiBie"), QStringLiteral("类别"), 78},
+               {QStringLiteral("JF_JiFen"), QStringLiteral("积分"), 68},
+               {QStringLiteral("JF_ShuoMing"), QStringLiteral("说明"), 158, jx::lists::ColumnFormat::Text, false, true},
+               {QStringLiteral("JF_ShiJian"), QStringLiteral("发生时间"), 128}};
+  // The history of every company: the records carry no company of their own.
+  l.startQuery = [] {
+    return jx::lists::ListQuery{{}, jx::lists::statusFrom(QStringLiteral("系统提示：共有 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "))};
+  };
+  l.printTitle = QStringLiteral("积分记录详细表");
+  l.printQuestion = QStringLiteral("是否打印当前选择积分变动记录");
+  l.printTemplate = QStringLiteral("积分变动记录");
+  return s;
+}
+
+// The search by date's rules: at most 30 days, the start not after the end.
+jx::kit::QueryPanelSetup dateRule() {
+  jx::kit::QueryPanelSetup s;
+  s.dateColumn = QStringLiteral("JF_RiQi");
+  s.maxRangeDays = 30;
+  s.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 会员积分信息，合计：{m} 页，每页 {k} 条。 ");
+  return s;
+}
+
+}  // namespace
+
+TJJiFenBianDongJiLu::TJJiFenBianDongJiLu(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, description(), parent) {
+  auto& l = *list();
+
+  // Widgets
+  jx::members::ChaXunHuiYuanSetup ms;
+  ms.columns = jx::members::ChaXunHuiYuanSetup::Columns::B;
+  ms.balanceAsStored = true;
+  ms.notFoundText = QStringLiteral("没有查询到当前会员信息");
+  ms.lookupFailure = ms.chooserFailure = kQueryFailed;
+  ms.found = [this](const jx::members::MemberRow&) { FenYeTongJi_HuiYuan(); };
+  HuiYuan = new jx::members::ChaXunHuiYuan(std::move(ms), ctx, this);
+  HuiYuan->setTitle(QStringLiteral("客户查询"));
+  Edit2 = new QLineEdit(this);
+  Edit2->setPlaceholderText(QStringLiteral("请输入编号或类型查询"));
+  SpeedButton2 = new QPushButton(QStringLiteral("查询"), this);
+  const QDate today = ctx.ui().now().date();
+  CalendarPicker2 = new QDateEdit(today, this);
+  CalendarPicker3 = new QDateEdit(today, this);
+  for (QDateEdit* d : {CalendarPicker2, CalendarPicker3}) {
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+  }
+  SpeedButton15 = new QPushButton(QStringLiteral("查询"), this);
+  setActions({jx::kit::refreshAction(l, QStringLiteral("更新")),
+              {QStringLiteral("删除"), QStringLiteral("删除记录"), QStringLiteral("删除"), true, [this] { ToolButton3Click(); }},
+              jx::kit::exportAction(l, this, QStringLiteral("导出记录")),
+              jx::kit::printAction(l, this, QStringLiteral("打印记录")),
+              jx::kit::exitAction(this, QStringLiteral("退出"))});
+
+  // Connections
+  connect(SpeedButton2, &QPushButton::clicked, this, &TJJiFenBianDongJiLu::SpeedButton2Click);
+  connect(Edit2, &QLineEdit::returnPressed, this, &TJJiFenBianDongJiLu::SpeedButton2Click);
+  connect(SpeedButton15, &QPushButton::clicked, this, &TJJiFenBianDongJiLu::SpeedButton15Click);
+
+  // Layout
+  auto* quick = new QGroupBox(QStringLiteral("快速查询 "), this);
+  auto* q = new QHBoxLayout(quick);
+  q->addWidget(Edit2, 1);
+  q->addWidget(SpeedButton2);
+  auto* dates = new QGroupBox(QStringLiteral("日期查询"), this);
+  auto* d = new QHBoxLayout(dates);
+  d->addWidget(CalendarPicker2);
+  d->addWidget(new QLabel(QStringLiteral("至"), this));
+  d->addWidget(CalendarPicker3);
+  d->addWidget(SpeedButton15);
+  auto* side = new QWidget(this);
+  auto* sideLayout = new QVBoxLayout(side);
+  sideLayout->addWidget(HuiYuan);
+  sideLayout->addWidget(quick);
+  sideLayout->addWidget(dates);
+  sideLayout->addStretch();
+  setSidePanel(side, 400);  // wide enough for the member box's buttons and both dates
+}
+
+void TJJiFenBianDongJiLu::SpeedButton2Click() {
+  context().goData();
+  // An empty text is no refusal: it finds every record.
+  jx::lists::ListQuery q{
+      jx::kit::containsText({QStringLiteral("JF_DanHao"), QStringLiteral("JF_LeiXing"), QStringLiteral("JF_KeHuID")}, Edit2->text()),
+      jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "))};
+  q.keepPage = true;
+  if (!list()->run(q)) jx::ui::warning(this, kHello, kQueryFailed);
+}
+
+void TJJiFenBianDongJiLu::SpeedButton15Click() {
+  context().goData();
+  list()->JinYongAnNiu();
+  const auto q = jx::kit::rangeQuery(dateRule(), CalendarPicker2->date(), CalendarPicker3->date());
+  if (q.refused()) {
+    jx::ui::warning(this, q.errorTitle, q.error);
+    CalendarPicker2->setFocus();
+    return;
+  }
+  if (!list()->run(q.query)) jx::ui::warning(this, kHello, kQueryFailed);
+}
+
+void TJJiFenBianDongJiLu::FenYeTongJi_HuiYuan() {
+  context().goData();
+  jx::lists::ListQuery q{{QStringLiteral("JF_KeHuID=:m"), {{QStringLiteral("m"), HuiYuan->memberNumber()}}},
+                         jx::lists::statusFrom(QStringLiteral("系统提示：当前会员《{name}》共查询到 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "),
+                                               {{QStringLiteral("name"), HuiYuan->Edit9->text().trimmed()}})};
+  q.keepPage = true;
+  if (!list()->run(q)) jx::ui::warning(this, kHello, kQueryFailed);
+}
+
+void TJJiFenBianDongJiLu::ToolButton3Click() {
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否删除当前选择的积分记录"))) return;
+  QTreeWidget* view = list()->listView();
+  jx::remote::TBatch batch(context().connection(), list()->setup().provider);
+  std::vector<QTreeWidgetItem*> gone;
+  for (int i = view->topLevelItemCount() - 1; i >= 0; --i) {
+    if (!list()->ticked(i)) continue;
+    jx::remote::TParams p;
+    p.set(QStringLiteral("id"), list()->cell(i, QStringLiteral("JF_ID")).trimmed());
+    batch.execute(QStringLiteral("Delete from KHZL_KeHuJiFenJiLu_SJB where JF_ID=:id"), p);
+    gone.push_back(view->topLevelItem(i));
+  }
+  const jx::kit::LogEntry log{kWindow, QStringLiteral("批量删除积分变动记录"), QStringLiteral("删除成功"),
+                              QStringLiteral("批量删除积分变动记录")};
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("积分变动记录删除失败"), false)) return;
+  for (QTreeWidgetItem* item : gone) delete item;
+  jx::ui::information(this, kHello, QStringLiteral("积分变动记录删除完成"));
+}
