@@ -110,6 +110,8 @@ TEST_P(CheckoutTest, StoredValueIsNeverOverdrawn) {
   out = posting.post(payment(PayKind::Account, "KH000001", "200.00"));
   ASSERT_EQ(out.status, Status::Posted);
   EXPECT_EQ(member("KH_DangQianYuCun"), "0.00");
+  EXPECT_EQ(out.facts.balance, "0.00");  // as the server wrote it
+  EXPECT_EQ(out.facts.points, "210");
 }
 
 TEST_P(CheckoutTest, RefusedPayablesWriteNothing) {
@@ -207,6 +209,7 @@ TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
 
   out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"));
   EXPECT_EQ(out.status, Status::Posted);
+  EXPECT_EQ(out.facts.points, "98");  // the first answer's new points, replayed
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "187.60");
   EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
   EXPECT_EQ(count("KHZL_KeHuXiaoFeiJiLu_SJB"), 1);
