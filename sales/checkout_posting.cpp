@@ -252,6 +252,8 @@ CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps&
         return {S::Refused, QStringLiteral("当前账户金额不足"), {}};
       if (e.kind() == QStringLiteral("Conflict") && step >= 0 && step == steps.account)
         return {S::Refused, steps.accountMissing, {}};  // the account's row is gone
+      if (e.kind() == QStringLiteral("Constraint") && step >= 0 && (step == steps.account || step == steps.member))
+        return {S::Refused, kFailed, {}};  // a balance that is no number is never overwritten
       // A row of the caller's steps changed, went or fell short (the stock of a sale): read
       // again, and the caller's steps refuse with their own message where they must. Wait a
       // little first, doubling each time and spread at random so the tills do not meet again.

@@ -107,6 +107,14 @@ TEST_P(CheckoutTest, StoredValueIsNeverOverdrawn) {
   EXPECT_EQ(out.message, "当前账户为空，请选择结算会员");
   EXPECT_EQ(everything(), before);
 
+  // A stored balance that is no number is refused, never overwritten.
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianYuCun='五十' where KH_BianHao='KH000002'");
+  const QStringList garbled = everything();
+  out = posting.post(payment(PayKind::Account, "KH000002", "10.00"));
+  EXPECT_EQ(out.status, Status::Refused);
+  EXPECT_EQ(out.message, "结算失败");
+  EXPECT_EQ(everything(), garbled);
+
   out = posting.post(payment(PayKind::Account, "KH000001", "200.00"));
   ASSERT_EQ(out.status, Status::Posted);
   EXPECT_EQ(member("KH_DangQianYuCun"), "0.00");
