@@ -53,8 +53,9 @@ struct CheckoutInput {
 struct CheckoutFacts {
   QString XiaoFei, ShiFu, FangShi;
   QString JiFen;  // points really credited: "0" for a walk-in customer and on credit
-  // The member's stored value and current points as the posting left them (the server's
-  // answer, so a concurrent till's change is included); empty without a member's counters.
+  // As the posting left them (the server's answer, so a concurrent till's change is
+  // included): the member's current points, and his stored value where the payment took from
+  // it; empty where the posting did not move them (a walk-in customer, credit, cash).
   QString balance, points;
 };
 
