@@ -61,12 +61,15 @@ const PayKindText& payKindText(PayKind kind) { return kKinds[static_cast<int>(ki
 struct CheckoutPosting::Pending {
   std::unique_ptr<TBatch> batch;
   CheckoutFacts facts;
+  OwnSteps steps;
+  void takeAdjusted();
 };
 
 CheckoutPosting::CheckoutPosting(jx::kit::ClientContext& ctx) : ctx_(ctx) {}
 CheckoutPosting::~CheckoutPosting() = default;
 
-QString CheckoutPosting::build(const CheckoutInput& in, const ExtraSteps& extra, TBatch& batch, CheckoutFacts& facts) {
+QString CheckoutPosting::build(const CheckoutInput& in, const ExtraSteps& extra, TBatch& batch, CheckoutFacts& facts,
+                               OwnSteps& steps) {
   auto& conn = ctx_.connection();
   auto& jx = ctx_.fields();
   const PayKindText& kind = payKindText(in.kind);
@@ -83,42 +86,24 @@ QString CheckoutPosting::build(const CheckoutInput& in, const ExtraSteps& extra,
   facts.FangShi = kind.fangShi;
   facts.JiFen = QStringLiteral("0");
 
-  auto money = [](const QString& stored) {
-    auto m = storedAmount(stored);
-    if (!m) throw Refusal{kFailed};  // a balance that is no number is never overwritten
-    return *m;
-  };
-
-  // The member's counters, read with the values the guarded update compares.
+  // The member's row, read for its existence only: the server moves the counters themselves.
   std::optional<Row> kh;
   if (!member.isEmpty())
-    kh = readRow(conn,
-                 QStringLiteral("select top 1 KH_ID,KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE "
-                                "from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b"),
+    kh = readRow(conn, QStringLiteral("select top 1 KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b"),
                  {{QStringLiteral("b"), member}});
 
   auto memberUpdate = [&](bool account) {
-    const Row& r = *kh;
-    TParams p = params({{"cj", text0(money(r["KH_DangQianJiFen"]) + points)},
-                        {"zj", text0(money(r["KH_ZongJiFen"]) + points)},
-                        {"xf", text2(money(r["KH_XiaoFeiZongE"]) + payable)},
-                        {"yw", in.LeiXing}, {"rq", t.today}, {"sj", t.now},
-                        {"ocj", r["KH_DangQianJiFen"]}, {"ozj", r["KH_ZongJiFen"]}, {"oxf", r["KH_XiaoFeiZongE"]}});
-    p.set(QStringLiteral("k"), r["KH_ID"].toLongLong());
-    QString balance, guard;
-    if (account) {
-      const Money left = money(r["KH_DangQianYuCun"]) - payable;
-      if (left < Money()) throw Refusal{QStringLiteral("当前账户金额不足")};
-      p.set(QStringLiteral("yc"), text2(left));
-      p.set(QStringLiteral("oyc"), r["KH_DangQianYuCun"]);
-      balance = QStringLiteral(",KH_DangQianYuCun=:yc");
-      guard = QStringLiteral(" and coalesce(KH_DangQianYuCun,'')=:oyc");
-    }
-    batch.execute(QStringLiteral("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen=:cj,KH_ZongJiFen=:zj") + balance +
-                      QStringLiteral(",KH_XiaoFeiZongE=:xf,KH_ZuiJinYeWu=:yw,KH_ZuiJinLianXiRiQi=:rq,"
-                                     "KH_ZuiJinLianXiShiJian=:sj where KH_ID=:k and coalesce(KH_DangQianJiFen,'')=:ocj "
-                                     "and coalesce(KH_ZongJiFen,'')=:ozj and coalesce(KH_XiaoFeiZongE,'')=:oxf") + guard,
-                  p, 1);
+    std::vector<TBatch::Move> moves{{QStringLiteral("KH_DangQianJiFen"), pointsText, {}, true},
+                                    {QStringLiteral("KH_ZongJiFen"), pointsText, {}, true},
+                                    {QStringLiteral("KH_XiaoFeiZongE"), text2(payable)}};
+    // Stored value never goes below zero: the server refuses the batch (Shortfall) instead.
+    if (account) moves.push_back({QStringLiteral("KH_DangQianYuCun"), text2(-payable), QStringLiteral("0")});
+    TParams key;
+    key.set(QStringLiteral("KH_ID"), (*kh)["KH_ID"]);
+    steps.member = batch.adjust(QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB"), key, moves,
+                                params({{"KH_ZuiJinYeWu", in.LeiXing}, {"KH_ZuiJinLianXiRiQi", t.today},
+                                        {"KH_ZuiJinLianXiShiJian", t.now}}));
+    if (account) steps.overdraft = steps.member;
     facts.JiFen = pointsText;
   };
 
@@ -161,33 +146,22 @@ QString CheckoutPosting::build(const CheckoutInput& in, const ExtraSteps& extra,
   };
 
   switch (in.kind) {
-    case PayKind::Cash: {
-      auto czy = readRow(conn, QStringLiteral("select top 1 CZY_ID,CZY_JinE from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:o"),
-                         {{QStringLiteral("o"), op}});
-      if (!czy) throw Refusal{QStringLiteral("您的账户不存在或已锁定，系统不能进行结算管理")};
-      TParams p = params({{"v", text2(money((*czy)["CZY_JinE"]) + payable)}, {"old", (*czy)["CZY_JinE"]}});
-      p.set(QStringLiteral("k"), (*czy)["CZY_ID"].toLongLong());
-      batch.execute(QStringLiteral("update CZY_CaoZuoYuanGong_SJB set CZY_JinE=:v where CZY_ID=:k and coalesce(CZY_JinE,'')=:old"), p, 1);
+    case PayKind::Cash:
+      steps.account = batch.adjust(QStringLiteral("CZY_CaoZuoYuanGong_SJB"), params({{"CZY_CaoZuoYuanID", op}}),
+                                   {{QStringLiteral("CZY_JinE"), text2(payable)}});
+      steps.accountMissing = QStringLiteral("您的账户不存在或已锁定，系统不能进行结算管理");
       break;
-    }
     case PayKind::Account:
       if (member.isEmpty()) throw Refusal{QStringLiteral("当前账户为空，请选择结算会员")};
       if (!kh) throw Refusal{QString()};  // as the Part: a missing member stops without a message
       break;
     case PayKind::WeChat:
     case PayKind::Alipay:
-    case PayKind::UnionPay: {
-      const QString col = channelColumn(in.kind);
-      auto gs = readRow(conn, QStringLiteral("select top 1 GS_ID,") + col + QStringLiteral(" from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:g"),
-                        {{QStringLiteral("g"), company}});
-      if (!gs) throw Refusal{QStringLiteral("当前公司账户不存在或已锁定，系统不能进行结算管理")};
-      TParams p = params({{"v", text2(money((*gs)[col]) + payable)}, {"old", (*gs)[col]}});
-      p.set(QStringLiteral("k"), (*gs)["GS_ID"].toLongLong());
-      batch.execute(QStringLiteral("update XTWH_GongSiJiBenXinXi_SJB set ") + col + QStringLiteral("=:v where GS_ID=:k and coalesce(") + col +
-                        QStringLiteral(",'')=:old"),
-                    p, 1);
+    case PayKind::UnionPay:
+      steps.account = batch.adjust(QStringLiteral("XTWH_GongSiJiBenXinXi_SJB"), params({{"GS_GongSiID", company}}),
+                                   {{channelColumn(in.kind), text2(payable)}});
+      steps.accountMissing = QStringLiteral("当前公司账户不存在或已锁定，系统不能进行结算管理");
       break;
-    }
     case PayKind::Credit: {
       if (member.isEmpty()) throw Refusal{QStringLiteral("非会员账户不能进行欠款挂单")};
       if (!kh) throw Refusal{QStringLiteral("当前会员不存在或已删除")};
@@ -224,12 +198,20 @@ QString CheckoutPosting::build(const CheckoutInput& in, const ExtraSteps& extra,
   return {};
 }
 
+// The member's counters as the server wrote them (the receipt shows these, not a stale read).
+void CheckoutPosting::Pending::takeAdjusted() {
+  if (steps.member < 0) return;
+  facts.balance = batch->adjusted(steps.member, QStringLiteral("KH_DangQianYuCun"));
+  facts.points = batch->adjusted(steps.member, QStringLiteral("KH_DangQianJiFen"));
+}
+
 CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps& extra) {
   using S = CheckoutOutcome::Status;
   // An attempt whose answer was lost goes first, unchanged: the server posts it at most once.
   if (pending_) {
     try {
       pending_->batch->run();
+      pending_->takeAdjusted();
       CheckoutOutcome done{S::Posted, {}, pending_->facts};
       pending_.reset();
       return done;
@@ -247,10 +229,12 @@ CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps&
   if (!payable || *payable <= jx::Money()) return {S::Refused, kNoPayable, {}};
 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    auto batch = std::make_unique<TBatch>(ctx_.connection());
-    CheckoutFacts facts;
+    auto attemptNow = std::make_unique<Pending>();
+    attemptNow->batch = std::make_unique<TBatch>(ctx_.connection());
+    TBatch& batch = *attemptNow->batch;
+    OwnSteps& steps = attemptNow->steps;
     try {
-      const QString refused = build(in, extra, *batch, facts);
+      const QString refused = build(in, extra, batch, attemptNow->facts, steps);
       if (!refused.isEmpty()) return {S::Refused, refused, {}};
     } catch (const Refusal& r) {
       return {S::Refused, r.text, {}};
@@ -259,19 +243,27 @@ CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps&
       return {S::Failed, kFailed, {}};
     }
     try {
-      batch->run();
-      return {S::Posted, {}, facts};
+      batch.run();
+      attemptNow->takeAdjusted();
+      return {S::Posted, {}, attemptNow->facts};
     } catch (const jx::remote::RemoteError& e) {
-      if (e.kind() == QStringLiteral("Conflict")) {
+      const int step = e.step();
+      if (e.kind() == QStringLiteral("Shortfall") && step >= 0 && step == steps.overdraft)
+        return {S::Refused, QStringLiteral("当前账户金额不足"), {}};
+      if (e.kind() == QStringLiteral("Conflict") && step >= 0 && step == steps.account)
+        return {S::Refused, steps.accountMissing, {}};  // the account's row is gone
+      if (e.kind() == QStringLiteral("Constraint") && step >= 0 && (step == steps.account || step == steps.member))
+        return {S::Refused, kFailed, {}};  // a balance that is no number is never overwritten
+      // A row of the caller's steps changed, went or fell short (the stock of a sale): read
+      // again, and the caller's steps refuse with their own message where they must. Wait a
+      // little first, doubling each time and spread at random so the tills do not meet again.
+      if (e.kind() == QStringLiteral("Conflict") || e.kind() == QStringLiteral("Shortfall")) {
         ++conflicts_;
-        // Another till changed a value read: wait a little, doubling each time and spread at
-        // random so the tills do not meet again, then read again. A till slowed by a busy
-        // machine must still get its turn: linear waits let the faster till win every round.
         std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 2000) << attempt));
         continue;
       }
       // Not reached, or the answer was lost: the attempt may have landed, so it is kept.
-      if (e.status() == 0) pending_ = std::make_unique<Pending>(Pending{std::move(batch), facts});
+      if (e.status() == 0) pending_ = std::move(attemptNow);
       ctx_.dataFailed();
       return {S::Failed, kFailed, {}};
     }

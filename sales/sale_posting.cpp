@@ -106,16 +106,18 @@ ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
     const QString company = jx.GongSiID.trimmed();
     const PostingTime t(ctx.ui().now());
 
-    // Stock first: a shortfall refuses the posting before anything is added.
+    // Stock first: a shortfall refuses the posting before anything is added. The server
+    // lowers each row itself and refuses below zero, so a till selling the same product
+    // meanwhile costs no retry unless the stock really runs out (then this read reports it).
     const auto demand = demandByProduct(doc);
     const auto rows = stockRows(conn, company, demand);
     for (const auto& [code, d] : demand) {
       const auto stock = rowOf(rows, code);
       if (auto refusal = shortfall(d, stock)) return refusal->message;
-      const QString old = stock->value(QStringLiteral("KC_ShuLiang"));
-      TParams p = params({{"v", text2(*storedAmount(old) - d.quantity)}, {"old", old}});
-      p.set(QStringLiteral("k"), stock->value(QStringLiteral("KC_ID")).toLongLong());
-      batch.execute(QStringLiteral("update XSYW_ChanPinKuCunQingKuang_SJB set KC_ShuLiang=:v where KC_ID=:k and coalesce(KC_ShuLiang,'')=:old"), p, 1);
+      TParams key;
+      key.set(QStringLiteral("KC_ID"), stock->value(QStringLiteral("KC_ID")));
+      batch.adjust(QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB"), key,
+                   {{QStringLiteral("KC_ShuLiang"), text2(-d.quantity), QStringLiteral("0")}});
     }
 
     batch.execute(QStringLiteral("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao,BD_YeWuID,BD_CaoZuoYuanID,BD_ZhiFuFangShi,"

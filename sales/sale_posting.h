@@ -1,5 +1,5 @@
 // The postings of a product sale besides the payment: the settle's rows (movement voucher and
-// its lines, guarded stock decrease, commission row, removal of the suspended order), which
+// its lines, stock decrease, commission row, removal of the suspended order), which
 // the checkout posts together with the payment as one batch; suspending an order and voiding
 // one, each one batch with its log row; reading a suspended order back; and the two receipts.
 #pragma once
@@ -31,8 +31,9 @@ struct StockRefusal {
 // company's stock row. Throws RemoteError.
 std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc);
 
-// The settle's own rows, posted with the payment. Stock is read afresh on every attempt and
-// lowered with the value read in the condition; a shortfall refuses the whole posting.
+// The settle's own rows, posted with the payment. Stock is read afresh on every attempt (a
+// shortfall refuses with its message) and lowered by the server, which refuses the whole
+// posting if a row would go below zero meanwhile (the next attempt then reports it).
 ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc);
 
 // Opens the checkout for the document ("商品消费") with settleSteps; answers whether it posted.

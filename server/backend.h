@@ -19,8 +19,9 @@ namespace jx::server {
 // Errors are values with named kinds; the HTTP layer maps each kind to a status.
 class DbError : public std::runtime_error {
  public:
-  // Timeout: the statement ran past its time limit; Cancelled: cancel() stopped it.
-  enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError, Timeout, Cancelled };
+  // Timeout: the statement ran past its time limit; Cancelled: cancel() stopped it;
+  // Shortfall: an adjust step would take a value below its floor (an overdraft, a stock short).
+  enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError, Timeout, Cancelled, Shortfall };
   // `unsent`: the statement never reached the engine (its connection was found lost first),
   // so the request may run again on another connection without applying anything twice.
   DbError(Kind kind, const std::string& message, bool unsent = false)
@@ -31,6 +32,17 @@ class DbError : public std::runtime_error {
  private:
   Kind kind_;
   bool unsent_;
+};
+
+// The failure of one step of a batch: its index travels in the error body ("step"), so the
+// client can tell which of the steps it built refused.
+class BatchStepError : public DbError {
+ public:
+  BatchStepError(Kind kind, size_t step, const std::string& message) : DbError(kind, message), step_(step) {}
+  size_t step() const { return step_; }
+
+ private:
+  size_t step_;
 };
 
 struct ResultSet {

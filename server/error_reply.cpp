@@ -9,7 +9,8 @@ int httpStatusOf(DbError::Kind k) {
     case DbError::Kind::InvalidArgument: return 400;
     case DbError::Kind::NotFound: return 404;
     case DbError::Kind::Conflict:
-    case DbError::Kind::Constraint: return 409;
+    case DbError::Kind::Constraint:
+    case DbError::Kind::Shortfall: return 409;
     case DbError::Kind::Busy:
     case DbError::Kind::Timeout:
     case DbError::Kind::Cancelled: return 503;
@@ -28,6 +29,7 @@ const char* kindName(DbError::Kind k) {
     case DbError::Kind::Timeout: return "Timeout";
     case DbError::Kind::Cancelled: return "Cancelled";
     case DbError::Kind::IOError: return "IOError";
+    case DbError::Kind::Shortfall: return "Shortfall";
   }
   return "IOError";
 }
@@ -42,6 +44,10 @@ ErrorReply replyForCurrentException() {
   } catch (const sql::SqlError& e) {
     ErrorReply r = errorReply(400, "InvalidArgument", e.what());
     r.body["position"] = e.position();
+    return r;
+  } catch (const BatchStepError& e) {
+    ErrorReply r = errorReply(httpStatusOf(e.kind()), kindName(e.kind()), e.what());
+    r.body["step"] = e.step();
     return r;
   } catch (const DbError& e) {
     return errorReply(httpStatusOf(e.kind()), kindName(e.kind()), e.what());

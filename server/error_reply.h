@@ -12,7 +12,7 @@ namespace jx::server {
 
 struct ErrorReply {
   int status;
-  nlohmann::json body;  // {"error": message, "kind": kind[, "position": n]}
+  nlohmann::json body;  // {"error": message, "kind": kind[, "position": n][, "step": n]}
   std::string message() const { return body.value("error", std::string()); }
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "server/adjust_step.h"
 #include "server/methods.h"
 #include "server/paging.h"
 #include "server/posting.h"
@@ -353,7 +354,7 @@ json Provider::methodStep(const json& step, size_t index) {
     result = false;
   }
   if (result == json(false))
-    throw DbError(DbError::Kind::Conflict,
+    throw BatchStepError(DbError::Kind::Conflict, index,
                   "batch step " + std::to_string(index) + ": " + name + " refused; nothing of the batch was written");
   writes_.push_back(WriteNote{});  // which rows a method wrote is not known here: any table
   return result;
@@ -364,7 +365,19 @@ json Provider::batch(const json& request) {
   if (steps == request.end() || !steps->is_array()) invalid("batch: \"steps\" must be an array");
   std::string requestId = requestIdOf(request);
   std::string digest = requestId.empty() ? std::string() : requestDigest(json{{"op", "batch"}, {"steps", *steps}}.dump());
+  // Adjust steps are checked before anything runs, and their rows locked in one order first.
+  std::vector<std::optional<AdjustStep>> adjusts(steps->size());
+  std::vector<const AdjustStep*> toLock;
+  for (size_t i = 0; i < steps->size(); ++i) {
+    const json& step = (*steps)[i];
+    if (!step.is_object()) invalid("batch: step " + std::to_string(i) + " is not an object");
+    if (requireString(step, "op") == "adjust") {
+      adjusts[i] = parseAdjustStep(step, catalog_, i);
+      toLock.push_back(&*adjusts[i]);
+    }
+  }
   auto run = [&] {
+    lockAdjustRows(db_, toLock);
     json results = json::array();
     size_t index = 0;
     for (const auto& step : *steps) {
@@ -374,16 +387,28 @@ json Provider::batch(const json& request) {
         int64_t n = 0;
         result = execute(step, &n);
         if (auto e = step.find("expect"); e != step.end() && !e->is_null() && e->get<int64_t>() != n)
-          throw DbError(DbError::Kind::Conflict, "batch step " + std::to_string(index) + ": affected " +
-                                                     std::to_string(n) + " rows, expected " +
-                                                     std::to_string(e->get<int64_t>()));
+          throw BatchStepError(DbError::Kind::Conflict, index,
+                               "batch step " + std::to_string(index) + ": affected " + std::to_string(n) +
+                                   " rows, expected " + std::to_string(e->get<int64_t>()));
       } else if (op == "apply") {
         result = applyInTransaction(step);
         if (result["errors"].get<int>() != 0)
-          throw DbError(DbError::Kind::Conflict,
-                        "batch step " + std::to_string(index) + ": the edited row was changed or removed");
+          throw BatchStepError(DbError::Kind::Conflict, index,
+                               "batch step " + std::to_string(index) + ": the edited row was changed or removed");
       } else if (op == "method") {
         result = methodStep(step, index);
+      } else if (op == "adjust") {
+        const AdjustStep& a = *adjusts[index];
+        WriteNote note;
+        note.kind = WriteNote::Kind::Update;
+        note.table = lowerName(a.table->name);
+        for (const auto& m : a.moves) note.columns.push_back(lowerName(m.column->name));
+        for (const auto& [col, v] : a.sets) note.columns.push_back(lowerName(col->name));
+        std::string key;
+        result = runAdjustStep(db_, a, index, &key);
+        note.keysKnown = true;
+        note.keys.push_back(key);
+        writes_.push_back(std::move(note));
       } else {
         invalid("batch: step " + std::to_string(index) + " has unknown op \"" + op + "\"");
       }

@@ -29,7 +29,25 @@ class TBatch {
   // document's money or points side and its stock lines then stand or fall together. A method
   // that answers false fails the batch (RemoteError kind "Conflict").
   TBatch& method(const QString& name, const QStringList& args);
+
+  // A stored number moved relative to itself by the server, inside the batch's transaction:
+  // no read beforehand and no guard that a concurrent till can fail (docs/protocol.md,
+  // "adjust"). `key`: the row's column values (the first row by identity); `set`: columns
+  // written as given along with it. A fall below a move's floor refuses the whole batch
+  // (RemoteError kind "Shortfall", step() this step); a missing row fails it as a conflict.
+  // Answers the step's index, for adjusted() after run().
+  struct Move {
+    QString column;
+    QString by;     // signed decimal text
+    QString floor;  // empty: none
+    bool whole = false;  // points: written "%10.0f" trimmed (otherwise "%10.2f")
+  };
+  int adjust(const QString& table, const TParams& key, const std::vector<Move>& moves, const TParams& set = {});
+  // After a successful run(): the new text of `column` that the adjust step `step` wrote.
+  QString adjusted(int step, const QString& column) const;
+
   bool isEmpty() const { return steps_.empty(); }
+  int size() const { return static_cast<int>(steps_.size()); }
 
   // Runs every step in one transaction. Throws RemoteError (kind "Conflict" when a row count
   // or an edited row did not match) and then nothing of the batch is written.
@@ -51,6 +69,7 @@ class TBatch {
   nlohmann::json steps_ = nlohmann::json::array();
   std::vector<std::pair<size_t, TClientDataSet*>> datasets_;  // step index → dataset to mark applied
   QString requestId_;                                         // this posting attempt
+  nlohmann::json results_;                                    // the last successful run's step results
 };
 
 }  // namespace jx::remote

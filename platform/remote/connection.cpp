@@ -72,7 +72,9 @@ nlohmann::json TSQLConnection::send(const std::string& path, const nlohmann::jso
       message = QString::fromStdString(reply["error"].get<std::string>());
     if (reply.is_object() && reply.contains("kind") && reply["kind"].is_string())
       kind = QString::fromStdString(reply["kind"].get<std::string>());
-    throw RemoteError(res->status, kind, QStringLiteral("%1 %2: %3").arg(QString::fromStdString(path), kind, message));
+    int step = -1;
+    if (reply.is_object() && reply.contains("step") && reply["step"].is_number_unsigned()) step = reply["step"].get<int>();
+    throw RemoteError(res->status, kind, QStringLiteral("%1 %2: %3").arg(QString::fromStdString(path), kind, message), step);
   }
   if (reply.is_discarded()) throw RemoteError(res->status, "Protocol", "jx-server answered something other than JSON");
   return reply;

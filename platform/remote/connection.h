@@ -19,14 +19,16 @@ namespace jx::remote {
 // A transport or server failure; the message is meant for the administrator.
 class RemoteError : public std::runtime_error {
  public:
-  RemoteError(int status, QString kind, const QString& message)
-      : std::runtime_error(message.toStdString()), status_(status), kind_(std::move(kind)) {}
+  RemoteError(int status, QString kind, const QString& message, int step = -1)
+      : std::runtime_error(message.toStdString()), status_(status), kind_(std::move(kind)), step_(step) {}
   int status() const { return status_; }     // HTTP status; 0 when the server was not reached
-  const QString& kind() const { return kind_; }  // "Unauthorized", "InvalidArgument", "Conflict", ...
+  const QString& kind() const { return kind_; }  // "Unauthorized", "InvalidArgument", "Conflict", "Shortfall", ...
+  int step() const { return step_; }  // the batch step that failed (TBatch order); -1 when not a step
 
  private:
   int status_;
   QString kind_;
+  int step_;
 };
 
 class TSQLConnection {

@@ -1,9 +1,11 @@
 // The checkout's posting without its dialog: the payment kinds, and one posting per payment
 // that credits or debits the account the kind names, updates the member's counters and writes
-// the consumption, points, journal, cash-book or debt row and the log row as one batch. Every
-// balance the client read and writes back is guarded by the value read; a conflict re-reads
-// and recomputes (a few times, then a message). An attempt whose answer was lost is kept and
-// sent again, with its request id, before anything new: it posts at most once.
+// the consumption, points, journal, cash-book or debt row and the log row as one batch. The
+// balances, points and counters are moved by the server inside the batch (adjust steps), so
+// tills paying at once never fail each other's posting; stored value is refused below zero
+// there. A conflict of the caller's own steps re-reads and rebuilds (a few times, then a
+// message). An attempt whose answer was lost is kept and sent again, with its request id,
+// before anything new: it posts at most once.
 #pragma once
 
 #include <QString>
@@ -51,11 +53,16 @@ struct CheckoutInput {
 struct CheckoutFacts {
   QString XiaoFei, ShiFu, FangShi;
   QString JiFen;  // points really credited: "0" for a walk-in customer and on credit
+  // As the posting left them (the server's answer, so a concurrent till's change is
+  // included): the member's current points, and his stored value where the payment took from
+  // it; empty where the posting did not move them (a walk-in customer, credit, cash).
+  QString balance, points;
 };
 
 // Steps a caller posts together with the payment (the settle of a sale). Called on every
-// attempt after the accounts were read, so it reads its own guarded values afresh. Answers a
-// refusal shown to the operator (nothing is posted), or empty to go on. May throw RemoteError.
+// attempt, so it reads its own values afresh. Answers a refusal shown to the operator (nothing
+// is posted), or empty to go on. A conflict or shortfall of one of its steps makes the next
+// attempt call it again, where it refuses with its own message. May throw RemoteError.
 using ExtraSteps = std::function<QString(jx::remote::TBatch& batch, const CheckoutFacts& facts)>;
 
 struct CheckoutOutcome {
@@ -81,7 +88,14 @@ class CheckoutPosting {
 
  private:
   struct Pending;
-  QString build(const CheckoutInput& in, const ExtraSteps& extra, jx::remote::TBatch& batch, CheckoutFacts& facts);
+  struct OwnSteps {        // indexes of the posting's own adjust steps in its batch (-1: none)
+    int member = -1;       // the member's counters
+    int overdraft = -1;    // the step whose shortfall is an overdrawn stored value
+    int account = -1;      // the operator's till or the company's channel account
+    QString accountMissing;  // the message when that account's row is gone
+  };
+  QString build(const CheckoutInput& in, const ExtraSteps& extra, jx::remote::TBatch& batch, CheckoutFacts& facts,
+                OwnSteps& steps);
 
   jx::kit::ClientContext& ctx_;
   std::unique_ptr<Pending> pending_;  // an attempt sent whose answer never came

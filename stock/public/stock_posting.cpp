@@ -1,5 +1,6 @@
-// Reads the rows a document touches, computes their new quantities with exact decimals and
-// writes rows, header and lines as one guarded batch; a lost race re-reads and tries again.
+// Reads the rows a document touches (which exist, which hold numbers), and writes rows, header
+// and lines as one batch: quantities moved by the server, counted ones guarded by the value
+// read; a lost race re-reads and tries again.
 #include "stock/public/stock_posting.h"
 
 #include <QHash>
@@ -110,25 +111,26 @@ QString addRowSteps(jx::remote::TBatch& batch, StoredRows& rows, const StockPost
     rows.insert(key, {QString(), *change.newQuantity});
     return {};
   }
-  QString set = "KC_ShuLiang=:q";
-  jx::remote::TParams params;
-  params.set("q", *change.newQuantity).set("old", found->quantity);
-  if (p.effect == StockEffect::Add) {
-    set += ",KC_ShuoMing=:r,KC_ShiJian=:t";
-    params.set("r", line.remark).set("t", p.now);
-  } else if (p.effect == StockEffect::Set) {
-    set += ",KC_ShiJian=:t";
-    params.set("t", p.now);
-  }
-  QString where;
-  if (found->id.isEmpty()) {
-    where = "KC_GongSiID=:g and KC_BianHaoID=:b";
-    params.set("g", company).set("b", line.code.trimmed());
+  if (p.effect == StockEffect::Set) {
+    // A counted quantity replaces what was read: guarded by that value, a concurrent change
+    // fails the batch and the count is applied again to what is there then.
+    QString where = found->id.isEmpty() ? "KC_GongSiID=:g and KC_BianHaoID=:b" : "KC_ID=:id";
+    jx::remote::TParams params;
+    params.set("q", *change.newQuantity).set("old", found->quantity).set("t", p.now);
+    if (found->id.isEmpty()) params.set("g", company).set("b", line.code.trimmed());
+    else params.set("id", found->id);
+    batch.execute("update XSYW_ChanPinKuCunQingKuang_SJB set KC_ShuLiang=:q,KC_ShiJian=:t where " + where + " and KC_ShuLiang=:old",
+                  params, 1);
   } else {
-    where = "KC_ID=:id";
-    params.set("id", found->id);
+    // Moved relative to itself by the server: tills posting on one row never fail each other.
+    const bool adds = p.effect == StockEffect::Add || (p.effect == StockEffect::Move && plus);
+    const jx::Money q = *number(line.quantity);
+    jx::remote::TParams rowKey, set;
+    if (found->id.isEmpty()) rowKey.set("KC_GongSiID", company).set("KC_BianHaoID", line.code.trimmed());  // made by this batch
+    else rowKey.set("KC_ID", found->id);
+    if (p.effect == StockEffect::Add) set.set("KC_ShuoMing", line.remark).set("KC_ShiJian", p.now);
+    batch.adjust("XSYW_ChanPinKuCunQingKuang_SJB", rowKey, {{"KC_ShuLiang", text(adds ? q : -q)}}, set);
   }
-  batch.execute("update XSYW_ChanPinKuCunQingKuang_SJB set " + set + " where " + where + " and KC_ShuLiang=:old", params, 1);
   found->quantity = *change.newQuantity;
   return {};
 }

@@ -3,10 +3,12 @@
 // transfer processing and the sale's settle post through it; returns and gift exchanges change
 // stock on the server (SW_KuCunXiuGai) instead.
 //
-// Every stock row the posting changes is read first and updated only while it still holds the
-// value read (the update names it), so two tills posting on one row give old + a + b: a till
-// that lost the race re-reads and recomputes. The batch is one posting attempt with one request
-// id, so a lost answer never posts twice.
+// Every stock row the posting changes is read first (whether it exists, whether it holds a
+// number). A quantity added or taken is moved by the server inside the batch (an adjust step),
+// so two tills posting on one row give old + a + b without failing each other; a counted
+// quantity (stock-taking) is written only while the row still holds the value read, and a till
+// that lost that race re-reads and recomputes. The batch is one posting attempt with one
+// request id, so a lost answer never posts twice.
 #pragma once
 
 #include <QString>

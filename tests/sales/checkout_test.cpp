@@ -107,9 +107,19 @@ TEST_P(CheckoutTest, StoredValueIsNeverOverdrawn) {
   EXPECT_EQ(out.message, "当前账户为空，请选择结算会员");
   EXPECT_EQ(everything(), before);
 
+  // A stored balance that is no number is refused, never overwritten.
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianYuCun='五十' where KH_BianHao='KH000002'");
+  const QStringList garbled = everything();
+  out = posting.post(payment(PayKind::Account, "KH000002", "10.00"));
+  EXPECT_EQ(out.status, Status::Refused);
+  EXPECT_EQ(out.message, "结算失败");
+  EXPECT_EQ(everything(), garbled);
+
   out = posting.post(payment(PayKind::Account, "KH000001", "200.00"));
   ASSERT_EQ(out.status, Status::Posted);
   EXPECT_EQ(member("KH_DangQianYuCun"), "0.00");
+  EXPECT_EQ(out.facts.balance, "0.00");  // as the server wrote it
+  EXPECT_EQ(out.facts.points, "210");
 }
 
 TEST_P(CheckoutTest, RefusedPayablesWriteNothing) {
@@ -207,6 +217,7 @@ TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
 
   out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"));
   EXPECT_EQ(out.status, Status::Posted);
+  EXPECT_EQ(out.facts.points, "98");  // the first answer's new points, replayed
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "187.60");
   EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
   EXPECT_EQ(count("KHZL_KeHuXiaoFeiJiLu_SJB"), 1);

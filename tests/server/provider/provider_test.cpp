@@ -2,6 +2,7 @@
 // the first-run method, each on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -162,6 +163,127 @@ TEST_P(ProviderTest, BatchIsAllOrNothing) {
   json bad = {steps[0], {{"op", "execute"}, {"sql", "update NoSuchTable set a=1"}}};
   EXPECT_ANY_THROW(provider().handle({{"op", "batch"}, {"steps", bad}}));
   EXPECT_EQ(open("select count(ID) from CZY_CaoZuoYuanGongQuanXian_SJB")["rows"][0][0], "1");
+}
+
+json adjustStep(const std::string& table, json key, json moves, json set = nullptr) {
+  json step{{"op", "adjust"}, {"table", table}, {"key", std::move(key)}, {"adjust", std::move(moves)}};
+  if (!set.is_null()) step["set"] = std::move(set);
+  return step;
+}
+
+TEST_P(ProviderTest, AdjustMovesStoredNumbersOnTheServerAndAnswersWhatItWrote) {
+  exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_DangQianYuCun,KH_DangQianJiFen,KH_XiaoFeiZongE) "
+       "values('KH1','10.10','7','')");
+  exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_DangQianYuCun) values('KH1','99')");  // not the first row
+  json r = provider().handle(
+      {{"op", "batch"},
+       {"steps",
+        {adjustStep("KHZL_KeHuZiLiaoXiangXi_SJB", {{"KH_BianHao", "KH1"}},
+                    {{{"column", "KH_DangQianYuCun"}, {"by", "-10.1"}, {"floor", "0"}},   // down to the floor exactly
+                     {{"column", "KH_DangQianJiFen"}, {"by", "2.5"}, {"format", "whole"}},  // halves away from zero
+                     {{"column", "KH_XiaoFeiZongE"}, {"by", "0.1"}}},                      // empty counts as 0
+                    {{"KH_ZuiJinYeWu", "商品消费"}})}}});
+  EXPECT_EQ(r["results"][0]["values"],
+            json({{"KH_DangQianYuCun", "0.00"}, {"KH_DangQianJiFen", "10"}, {"KH_XiaoFeiZongE", "0.10"}}));
+  EXPECT_EQ(open("select KH_DangQianYuCun,KH_DangQianJiFen,KH_XiaoFeiZongE,KH_ZuiJinYeWu from KHZL_KeHuZiLiaoXiangXi_SJB "
+                 "order by KH_ID")["rows"],
+            json({{"0.00", "10", "0.10", "商品消费"}, {"99", "", "", ""}}));
+
+  // A rise is never refused, even from below the floor; a key of two columns names one row.
+  exec("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS1','CP1','-3')");
+  r = provider().handle({{"op", "batch"},
+                         {"steps", {adjustStep("XSYW_ChanPinKuCunQingKuang_SJB", {{"KC_GongSiID", "GS1"}, {"KC_BianHaoID", "CP1"}},
+                                               {{{"column", "KC_ShuLiang"}, {"by", "1"}, {"floor", "0"}}})}}});
+  EXPECT_EQ(r["results"][0]["values"]["KC_ShuLiang"], "-2.00");
+}
+
+TEST_P(ProviderTest, AdjustRefusesTheWholeBatchNamingTheStepAndKind) {
+  exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_CaoZuoYuanID,CZY_JinE) values('CZ1','5.00')");
+  exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_CaoZuoYuanID,CZY_JinE) values('CZ2','五元')");
+  const json logRow = {{"op", "execute"}, {"sql", "insert into CZY_CaoZuoYuanGongQuanXian_SJB(QX_CaoZuoYuanID) values('CZ1')"}};
+  auto till = [](const char* op, const char* by, json extra = json::object()) {
+    json move = {{"column", "CZY_JinE"}, {"by", by}, {"floor", "0"}};
+    move.update(extra);
+    return adjustStep("CZY_CaoZuoYuanGong_SJB", {{"CZY_CaoZuoYuanID", op}}, {move});
+  };
+  const struct {
+    const char* what;
+    json step;
+    DbError::Kind kind;
+  } cases[] = {
+      {"overdraft", till("CZ1", "-5.01"), DbError::Kind::Shortfall},
+      {"stored text no number", till("CZ2", "1"), DbError::Kind::Constraint},
+      {"no such row", till("CZ9", "1"), DbError::Kind::Conflict},
+      {"by not a number", till("CZ1", "1e3"), DbError::Kind::InvalidArgument},
+      {"by empty", till("CZ1", " "), DbError::Kind::InvalidArgument},
+      {"unknown format", till("CZ1", "1", {{"format", "%.3f"}}), DbError::Kind::InvalidArgument},
+      {"unknown table", adjustStep("NoSuchTable", {{"a", "1"}}, {{{"column", "b"}, {"by", "1"}}}), DbError::Kind::InvalidArgument},
+      {"the server's own table", adjustStep("JX_RequestLog", {{"RQ_Key", "1"}}, {{{"column", "RQ_Result"}, {"by", "1"}}}),
+       DbError::Kind::InvalidArgument},
+      {"SQL as a column", adjustStep("CZY_CaoZuoYuanGong_SJB", {{"CZY_CaoZuoYuanID", "CZ1"}},
+                                     {{{"column", "CZY_JinE=0,CZY_XingMing"}, {"by", "1"}}}),
+       DbError::Kind::InvalidArgument},
+      {"SQL as a key column", adjustStep("CZY_CaoZuoYuanGong_SJB", {{"1=1 or CZY_CaoZuoYuanID", "CZ1"}},
+                                         {{{"column", "CZY_JinE"}, {"by", "1"}}}),
+       DbError::Kind::InvalidArgument},
+      {"identity moved", adjustStep("CZY_CaoZuoYuanGong_SJB", {{"CZY_CaoZuoYuanID", "CZ1"}}, {{{"column", "CZY_ID"}, {"by", "1"}}}),
+       DbError::Kind::InvalidArgument},
+      {"identity key not a number", adjustStep("CZY_CaoZuoYuanGong_SJB", {{"CZY_ID", "1 or 1=1"}}, {{{"column", "CZY_JinE"}, {"by", "1"}}}),
+       DbError::Kind::InvalidArgument},
+      {"moved and set", adjustStep("CZY_CaoZuoYuanGong_SJB", {{"CZY_CaoZuoYuanID", "CZ1"}}, {{{"column", "CZY_JinE"}, {"by", "1"}}},
+                                   {{"CZY_JinE", "0"}}),
+       DbError::Kind::InvalidArgument},
+      {"no key", adjustStep("CZY_CaoZuoYuanGong_SJB", json::object(), {{{"column", "CZY_JinE"}, {"by", "1"}}}),
+       DbError::Kind::InvalidArgument},
+  };
+  const json before = open("select CZY_CaoZuoYuanID,CZY_JinE from CZY_CaoZuoYuanGong_SJB order by CZY_ID")["rows"];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      provider().handle({{"op", "batch"}, {"steps", {logRow, c.step}}});
+      ADD_FAILURE() << "not refused";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << e.what();
+      if (auto* step = dynamic_cast<const jx::server::BatchStepError*>(&e)) EXPECT_EQ(step->step(), 1u);
+      else EXPECT_EQ(e.kind(), DbError::Kind::InvalidArgument);  // refused before anything ran
+    }
+    EXPECT_EQ(open("select CZY_CaoZuoYuanID,CZY_JinE from CZY_CaoZuoYuanGong_SJB order by CZY_ID")["rows"], before);
+    EXPECT_EQ(open("select count(ID) from CZY_CaoZuoYuanGongQuanXian_SJB")["rows"][0][0], "0");
+  }
+}
+
+// Tills moving the same rows, named in opposite orders: every move lands, none waits on another
+// in a circle (PostgreSQL locks the rows in one order), none is refused as a conflict.
+TEST_P(ProviderTest, ConcurrentAdjustsAllLandWithoutConflicts) {
+  exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_CaoZuoYuanID,CZY_JinE) values('CZ1','0')");
+  exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_DangQianYuCun) values('KH1','1000')");
+  constexpr int kTills = 4, kEach = 40;
+  std::atomic<int> busy{0};
+  auto till = [&](int t) {
+    auto conn = db_->connect();
+    Provider p(*conn, jx::schema::Catalog::instance());
+    json steps = {adjustStep("CZY_CaoZuoYuanGong_SJB", {{"CZY_CaoZuoYuanID", "CZ1"}}, {{{"column", "CZY_JinE"}, {"by", "0.01"}}}),
+                  adjustStep("KHZL_KeHuZiLiaoXiangXi_SJB", {{"KH_BianHao", "KH1"}},
+                             {{{"column", "KH_DangQianYuCun"}, {"by", "-0.01"}, {"floor", "0"}}})};
+    if (t % 2) std::swap(steps[0], steps[1]);
+    for (int i = 0; i < kEach; ++i) {
+      for (;;) {
+        try {
+          p.handle({{"op", "batch"}, {"steps", steps}});
+          break;
+        } catch (const DbError& e) {
+          if (e.kind() != DbError::Kind::Busy) throw;  // SQLite's write lock waited out: try again
+          ++busy;
+        }
+      }
+    }
+  };
+  std::vector<std::thread> tills;
+  for (int t = 0; t < kTills; ++t) tills.emplace_back(till, t);
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(open("select CZY_JinE from CZY_CaoZuoYuanGong_SJB")["rows"][0][0], "1.60");
+  EXPECT_EQ(open("select KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB")["rows"][0][0], "998.40");
+  if (GetParam() != "sqlite") EXPECT_EQ(busy.load(), 0);  // a deadlock would surface as Busy
 }
 
 TEST_P(ProviderTest, PageShowOneAnswersOnePageOfTheFilteredOrderedRows) {
