@@ -59,8 +59,9 @@ bool isDigitOrBackspace(const QString& keyText, int key) {
   return keyText.size() == 1 && keyText[0] >= QLatin1Char('0') && keyText[0] <= QLatin1Char('9');
 }
 
-QString countSql(const QString& table, const QString& key, const Condition& c) {
-  QString sql = QStringLiteral("select count(%1) from %2").arg(key, table);
+QString countSql(const QString& table, const QString& key, const Condition& c, const QString& expression) {
+  QString sql = expression.isEmpty() ? QStringLiteral("select count(%1) from %2").arg(key, table)
+                                     : QStringLiteral("select %1 from %2").arg(expression, table);
   if (!c.where.trimmed().isEmpty()) sql += QStringLiteral(" where ") + c.where;
   return sql;
 }
