@@ -36,6 +36,12 @@ class ListItem : public QTreeWidgetItem {
  public:
   ListItem(QStringList texts, const PagedListSetup& setup) : texts_(std::move(texts)), setup_(setup) {}
 
+  // The text of `column` without a QVariant round trip (column widths read every cell).
+  const QString& textAt(int column) const {
+    static const QString none;
+    return column >= 0 && column < texts_.size() ? texts_[column] : none;
+  }
+
   // Rows sort by the text of the clicked column, ascending, as the list compares texts.
   bool operator<(const QTreeWidgetItem& other) const override {
     const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
@@ -619,21 +625,24 @@ void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
   // would cost several times the fill, so a text's width is the sum of its characters' advances,
   // cached: never less than the shaped width, so nothing is cut.
   constexpr int kShapedRows = 500;
-  QHash<QChar, int> advance;
+  std::vector<int> advance(0x10000, -1);  // by UTF-16 unit; -1 until measured
   auto summed = [&](const QString& text) {
     int w = 0;
     for (QChar ch : text) {
-      auto it = advance.constFind(ch);
-      if (it == advance.constEnd()) it = advance.insert(ch, fm.horizontalAdvance(ch));
-      w += *it;
+      int& a = advance[ch.unicode()];
+      if (a < 0) a = fm.horizontalAdvance(ch);
+      w += a;
     }
     return w;
   };
+  std::vector<int> shown;
+  for (int c = 1; c < view->columnCount(); ++c)
+    if (!view->isColumnHidden(c)) shown.push_back(c);
   for (int r = 0; r < view->topLevelItemCount(); ++r) {
     const QTreeWidgetItem* item = view->topLevelItem(r);
-    for (int c = 1; c < view->columnCount(); ++c) {
-      if (view->isColumnHidden(c)) continue;
-      const QString text = item->text(c);
+    const auto* listItem = dynamic_cast<const ListItem*>(item);
+    for (int c : shown) {
+      const QString text = listItem ? listItem->textAt(c) : item->text(c);
       widest[c] = std::max(widest[c], r < kShapedRows ? fm.horizontalAdvance(text) : summed(text));
     }
   }
