@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "server/journal_totals.h"
 #include "server/schema.h"
 
 namespace jx::server {
@@ -38,8 +39,14 @@ std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::D
       out.push_back(std::string(ix.unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " IF NOT EXISTS " + name + " ON " + t.name + " (" + cols + ")");
     }
   }
-  out.push_back("INSERT INTO JX_SchemaVersion (SV_Version) SELECT '" + std::to_string(schema::kSchemaVersion) +
+  // Upgrades read the version before it is raised.
+  for (auto& s : journalTotalsBuild(dialect)) out.push_back(std::move(s));
+  const std::string version = std::to_string(schema::kSchemaVersion);
+  out.push_back("INSERT INTO JX_SchemaVersion (SV_Version) SELECT '" + version +
                 "' WHERE NOT EXISTS (SELECT 1 FROM JX_SchemaVersion)");
+  out.push_back("UPDATE JX_SchemaVersion SET SV_Version = '" + version + "' WHERE CAST(SV_Version AS INTEGER) < " +
+                version);
+  for (auto& s : journalTotalsTriggers(dialect)) out.push_back(std::move(s));
   return out;
 }
 

@@ -46,6 +46,17 @@ struct DialectRules {
   // concurrent posting waits and then reads the committed value (PostgreSQL " FOR UPDATE");
   // empty where the write transaction already shuts out every other writer (SQLite).
   const char* lockRowsForWrite;
+  // The journal's day totals (server/journal_totals.h), kept by triggers on both databases.
+  // Functions the triggers call (jx_amount, jx_bad_amount, jx_amount_add), created with the
+  // schema; nullptr where the backend registers them on every connection (SQLite).
+  const char* amountFunctions;
+  // An AFTER ... FOR EACH ROW trigger, replaced if it exists: %1 its name, %2 the event
+  // ("INSERT", "DELETE", "UPDATE OF a, b"), %3 the table, %4 the body (statements reading NEW
+  // and OLD, each ending in ';').
+  const char* rowTrigger;
+  // Shuts out the writers of table %1 until commit while a set-up step builds from it;
+  // nullptr where the write transaction already does (SQLite).
+  const char* lockTableForSetUp;
 };
 
 const DialectRules& sqliteRules();    // sqlite/sqlite_dialect.cpp

@@ -80,6 +80,6 @@ class Catalog {
 std::vector<Table> serverTables();
 
 // Version of the list; stored in the database so later versions can migrate.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;  // 2: the journal's day totals
 
 }  // namespace jx::schema

@@ -278,6 +278,15 @@ std::vector<Table> serverTables() {
   // ---- Our own: postings carried out, by the client's request id (server/request_log.h).
   // In the database, not in a server's memory, so any server behind the same database
   // recognises a retry.
+  // ---- Our own: the journal's sums per company, day, kind and settlement method, kept by
+  // triggers in the transaction of every journal write (server/journal_totals.h), so the
+  // finance analyses add a few thousand totals instead of a year's journal rows.
+  t.push_back(table("JX_JournalDayTotals",
+      {"LS_ID", "LS_GongSiID", "LS_RiQi", "LS_NianFen", "LS_YueDu", "LS_LRiQi", "LS_LeiBie",
+       "LS_JSFangShi", "LS_ShouRuJinE", "LS_ZhiChuJine", "LS_ChengBenJinE", "LS_RowCount",
+       "LS_BadAmounts"},
+      {unique(ix({"LS_GongSiID", "LS_RiQi", "LS_NianFen", "LS_YueDu", "LS_LRiQi", "LS_LeiBie",
+                  "LS_JSFangShi"}))}));
   t.push_back(table("JX_RequestLog", {"RQ_ID", "RQ_Key", "RQ_Digest", "RQ_Result", "RQ_ShiJian"},
                     {unique(ix({"RQ_Key"})), ix({"RQ_ShiJian"})}));
 

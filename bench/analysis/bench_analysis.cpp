@@ -12,6 +12,7 @@
 
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
+#include "server/sqlite/functions.h"
 #include "sales/analysis/finance_figures.h"
 #include "shell/kit/paged_list_core.h"
 #include "tests/support/in_process_server.h"
@@ -28,6 +29,7 @@ struct Journal {
     server.start();
     server.connect(conn);
     sqlite3_open(server.databasePath().c_str(), &db);
+    jx::sqlite::registerFunctions(db);  // the journal's triggers call them
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
@@ -108,6 +110,24 @@ void BM_YearFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_YearFigures)->Unit(benchmark::kMillisecond);
 
+// Before the day totals: the yearly statement over the journal's rows, through jx-server.
+void BM_YearFromJournalRows(benchmark::State& state) {
+  auto& j = journal();
+  for (auto _ : state) {
+    jx::remote::TClientDataSet ds(j.conn, "SQL");
+    ds.CommandText = QStringLiteral(
+        "select LS_YueDu,LS_LeiBie,LS_JSFangShi,SUM(LS_ShouRuJinE) AS LS_ShouRuJinE,SUM(LS_ZhiChuJine) AS "
+        "LS_ZhiChuJine,SUM(LS_ChengBenJinE) AS LS_ChengBenJinE from XTWH_GongSiLiuShuiXiangXi_SJB where "
+        "LS_GongSiID=:g and LS_RiQi>=:d1 and LS_RiQi<=:d2 and LS_NianFen=2024 group by LS_YueDu,LS_LeiBie,LS_JSFangShi");
+    ds.Params.set("g", "GS000001");
+    ds.Params.set("d1", "2024-01-01");
+    ds.Params.set("d2", "2024-12-31");
+    ds.Open();
+    benchmark::DoNotOptimize(ds.RecordCount());
+  }
+}
+BENCHMARK(BM_YearFromJournalRows)->Unit(benchmark::kMillisecond);
+
 // The engine alone: the statements the server runs, with SQLite's own (float) SUM.
 void engine(benchmark::State& state, const char* sql) {
   auto& j = journal();
@@ -124,6 +144,19 @@ void engine(benchmark::State& state, const char* sql) {
 #define JX_GROUPED(by, where)                                                                                  \
   "select " by ",LS_LeiBie,LS_JSFangShi,SUM(LS_ShouRuJinE),SUM(LS_ZhiChuJine),SUM(LS_ChengBenJinE) from "       \
   "XTWH_GongSiLiuShuiXiangXi_SJB where LS_GongSiID='GS000001' and " where " group by " by ",LS_LeiBie,LS_JSFangShi"
+#define JX_TOTALS(by, where)                                                                                   \
+  "select " by ",LS_LeiBie,LS_JSFangShi,SUM(LS_ShouRuJinE),SUM(LS_ZhiChuJine),SUM(LS_ChengBenJinE),"             \
+  "SUM(LS_BadAmounts) from JX_JournalDayTotals where LS_GongSiID='GS000001' and " where " group by " by            \
+  ",LS_LeiBie,LS_JSFangShi"
+void BM_EngineMonthTotals(benchmark::State& s) {
+  engine(s, JX_TOTALS("LS_LRiQi", "LS_RiQi>='2024-02-01' and LS_RiQi<='2024-02-29' and CAST(LS_NianFen AS INTEGER)=2024 "
+                                  "and CAST(LS_YueDu AS INTEGER)=2"));
+}
+void BM_EngineYearTotals(benchmark::State& s) {
+  engine(s, JX_TOTALS("LS_YueDu", "LS_RiQi>='2024-01-01' and LS_RiQi<='2024-12-31' and CAST(LS_NianFen AS INTEGER)=2024"));
+}
+BENCHMARK(BM_EngineMonthTotals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineYearTotals)->Unit(benchmark::kMillisecond);
 void BM_EngineDay(benchmark::State& s) { engine(s, JX_GROUPED("LS_RiQi", "LS_RiQi='2024-06-14'")); }
 void BM_EngineMonth(benchmark::State& s) {
   engine(s, JX_GROUPED("LS_LRiQi", "LS_RiQi>='2024-02-01' and LS_RiQi<='2024-02-29' and CAST(LS_NianFen AS INTEGER)=2024 "
@@ -149,6 +182,20 @@ void BM_JournalCount(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JournalCount)->Unit(benchmark::kMillisecond);
+
+// The journal window's open counts the company's rows from the day totals instead.
+void BM_JournalCountFromTotals(benchmark::State& state) {
+  auto& j = journal();
+  const jx::lists::Condition c{"LS_GongSiID=:g", {{"g", "GS000001"}}};
+  for (auto _ : state) {
+    jx::remote::TClientDataSet ds(j.conn, "SQL");
+    ds.CommandText = jx::lists::countSql("JX_JournalDayTotals", "LS_ID", c, "SUM(LS_RowCount)");
+    ds.Params.set("g", "GS000001");
+    ds.Open();
+    benchmark::DoNotOptimize(ds.Fields(0).AsInteger());
+  }
+}
+BENCHMARK(BM_JournalCountFromTotals)->Unit(benchmark::kMillisecond);
 
 void BM_JournalPage(benchmark::State& state) {
   auto& j = journal();

@@ -19,6 +19,7 @@
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
 #include "sales/sale_posting.h"
+#include "server/sqlite/functions.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
@@ -172,6 +173,7 @@ void BM_CheckoutEngineOnly(benchmark::State& state) {
   SalesServer& s = salesServer();
   sqlite3* db = nullptr;
   sqlite3_open(s.server.databasePath().c_str(), &db);
+  jx::sqlite::registerFunctions(db);  // the journal's triggers call them
   sqlite3_busy_timeout(db, 5000);
   sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);  // as the server runs its WAL file
   const auto statements = engineCheckout();
@@ -188,6 +190,7 @@ void BM_Settle5EngineOnly(benchmark::State& state) {
   SalesServer& s = salesServer();
   sqlite3* db = nullptr;
   sqlite3_open(s.server.databasePath().c_str(), &db);
+  jx::sqlite::registerFunctions(db);  // the journal's triggers call them
   sqlite3_busy_timeout(db, 5000);
   sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);
   auto statements = engineCheckout();

@@ -9,6 +9,9 @@ namespace jx::sales {
 namespace {
 
 const QString kJournal = QStringLiteral("XTWH_GongSiLiuShuiXiangXi_SJB");
+// The journal's sums per company, day, kind and method, kept by the server with every journal
+// write; its key columns hold the journal's texts, so the journal's conditions apply as written.
+const QString kTotals = QStringLiteral("JX_JournalDayTotals");
 const QString kIncome = QStringLiteral("收入");
 const QString kExpense = QStringLiteral("支出");
 
@@ -19,13 +22,16 @@ jx::Money amount(jx::remote::TField f) {
   return *m;
 }
 
-// The three sums of each group of `by` columns, for the company's rows matching `where`.
-// Grouping by kind and method lets one statement serve every figure of a chart.
+// The three sums of each group of `by` columns, for the company's rows matching `where`, and
+// how many of those rows' amounts are not numbers. Grouping by kind and method lets one
+// statement serve every figure of a chart; the day totals hold a few groups a day where the
+// journal holds thousands of rows.
 QString groupedSums(const QString& by, const QString& where) {
   return QStringLiteral("select %1,LS_LeiBie,LS_JSFangShi,SUM(LS_ShouRuJinE) AS LS_ShouRuJinE,"
-                        "SUM(LS_ZhiChuJine) AS LS_ZhiChuJine,SUM(LS_ChengBenJinE) AS LS_ChengBenJinE from ")
+                        "SUM(LS_ZhiChuJine) AS LS_ZhiChuJine,SUM(LS_ChengBenJinE) AS LS_ChengBenJinE,"
+                        "SUM(LS_BadAmounts) AS LS_BadAmounts from ")
              .arg(by) +
-         kJournal + QStringLiteral(" where LS_GongSiID=:g and ") + where +
+         kTotals + QStringLiteral(" where LS_GongSiID=:g and ") + where +
          QStringLiteral(" group by %1,LS_LeiBie,LS_JSFangShi").arg(by);
 }
 
@@ -39,6 +45,8 @@ int methodIndex(const QString& method) {
 // Adds one group's sums to `f`: income only of the counted methods, expense only of expense rows,
 // cost of every row.
 void addGroup(PeriodFigures& f, jx::remote::TClientDataSet& ds, jx::Money* byMethod = nullptr) {
+  if (ds.FieldByName("LS_BadAmounts").AsString().trimmed().toLongLong() != 0)
+    throw std::runtime_error("finance analysis: a journal amount of the period is not a number");
   const QString kind = ds.FieldByName("LS_LeiBie").AsString();
   const int method = methodIndex(ds.FieldByName("LS_JSFangShi").AsString());
   if (kind == kIncome && method >= 0) {

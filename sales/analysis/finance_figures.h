@@ -1,7 +1,8 @@
-// The figures of the finance analyses, read from the company cash journal. Each chart costs one
-// statement: the server groups the journal rows of the period and adds each group's amounts as
-// exact decimals; the few group sums are then put together here with Money. No widget, so the
-// sums are tested against hand-computed fixtures.
+// The figures of the finance analyses, read from the day totals the server keeps of the company
+// cash journal (per company, day, kind and method; server/journal_totals.h). Each chart costs
+// one statement: the server adds the period's totals of each group as exact decimals; the few
+// group sums are then put together here with Money. No widget, so the sums are tested against
+// hand-computed fixtures.
 #pragma once
 
 #include <QDate>

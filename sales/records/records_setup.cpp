@@ -26,6 +26,7 @@ std::function<jx::lists::Condition()> ownCompany(jx::kit::ClientContext& ctx, co
 }  // namespace
 
 jx::kit::ListWindowSetup journal(jx::kit::ClientContext& ctx) {
+  const QString status = QStringLiteral("系统提示：当前共有 {n} 条流水记录，合计：{m} 页，每页{k} 条。 ");
   jx::kit::ListWindowSetup s;
   s.list = {
       .windowName = QStringLiteral("公司流水管理"),
@@ -44,7 +45,16 @@ jx::kit::ListWindowSetup journal(jx::kit::ClientContext& ctx) {
                   {"LS_YuanGongID", QStringLiteral("操作员"), 70},
                   {"LS_ShiJian", QStringLiteral("发生时间"), 140}},
       .scope = ownCompany(ctx, QStringLiteral("LS_GongSiID")),
-      .startStatus = QStringLiteral("系统提示：当前共有 {n} 条流水记录，合计：{m} 页，每页{k} 条。 "),
+      // The company's rows are counted from the day totals the server keeps with every journal
+      // write (a few thousand rows where the journal holds millions); searches count the journal.
+      .startQuery =
+          [status] {
+            jx::lists::ListQuery q{{}, jx::lists::statusFrom(status)};
+            q.countTable = QStringLiteral("JX_JournalDayTotals");
+            q.countExpression = QStringLiteral("SUM(LS_RowCount)");
+            return q;
+          },
+      .startStatus = status,
       .printTitle = QStringLiteral("公司流水详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择的公司流水记录"),
       .printTemplate = QStringLiteral("公司流水详细"),

@@ -20,6 +20,23 @@ const DialectRules& postgresRules() {
       // Transaction-scoped: released by the COMMIT or ROLLBACK, even when the server dies.
       .exclusiveSetUpLock = "SELECT pg_advisory_xact_lock(%lld)",
       .lockRowsForWrite = " FOR UPDATE",
+      // A number as the SQLite functions read one: blanks around, sign, digits with an optional
+      // point, an optional exponent (PostgreSQL's numeric would also take 'NaN' and 'Infinity').
+      .amountFunctions =
+          "CREATE OR REPLACE FUNCTION jx_bad_amount(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS $$"
+          " SELECT CASE WHEN x IS NULL OR x ~ '^\\s*$'"
+          " OR x ~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$' THEN 0 ELSE 1 END $$;"
+          "CREATE OR REPLACE FUNCTION jx_amount(x text, sign integer) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$"
+          " BEGIN"
+          " IF x IS NULL OR x !~ '^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$' THEN RETURN '0'; END IF;"
+          " RETURN (btrim(x, E' \\t\\n\\r\\f\\x0B')::numeric * sign)::text;"
+          " END $$;"
+          "CREATE OR REPLACE FUNCTION jx_amount_add(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS $$"
+          " SELECT (COALESCE(NULLIF(btrim(a, E' \\t\\n\\r\\f\\x0B'), '')::numeric, 0)"
+          " + COALESCE(NULLIF(btrim(b, E' \\t\\n\\r\\f\\x0B'), '')::numeric, 0))::text $$",
+      .rowTrigger = "CREATE OR REPLACE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %4 RETURN NULL; END $$;"
+                    "CREATE OR REPLACE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_f()",
+      .lockTableForSetUp = "LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE",
   };
   return rules;
 }

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -161,12 +162,83 @@ void sumFinal(sqlite3_context* ctx) {
   sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// The journal totals' helpers (server/journal_totals.cpp): a value's parse, where NULL, ''
+// and blanks are Empty.
+Parse parseValue(sqlite3_value* v, Decimal& d) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      return Parse::Empty;
+    case SQLITE_INTEGER:
+      d.mantissa = sqlite3_value_int64(v);
+      d.scale = 0;
+      return Parse::Value;
+    default:
+      return parseDecimal(sqlite3_value_text(v), static_cast<size_t>(sqlite3_value_bytes(v)), d);
+  }
+}
+
+void resultText(sqlite3_context* ctx, const Decimal& d) {
+  std::string text = format(d);
+  sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// jx_amount(x, sign): x times sign as exact decimal text; '0' for an empty value or one that
+// is not a number (jx_bad_amount counts those).
+void amountFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Decimal d;
+  if (parseValue(argv[0], d) != Parse::Value) {
+    sqlite3_result_text(ctx, "0", 1, SQLITE_STATIC);
+    return;
+  }
+  if (sqlite3_value_int(argv[1]) < 0) d.mantissa = -d.mantissa;
+  resultText(ctx, d);
+}
+
+// jx_bad_amount(x): 1 when x is neither empty nor a number jx_sum would add, else 0.
+void badAmountFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Decimal d;
+  const Parse p = parseValue(argv[0], d);
+  sqlite3_result_int(ctx, p == Parse::Value || p == Parse::Empty ? 0 : 1);
+}
+
+// jx_amount_add(a, b): exact a + b, empty counting as 0; fails on anything else.
+void amountAddFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  Decimal a, b;
+  for (int i = 0; i < 2; ++i) {
+    Decimal& d = i ? b : a;
+    const Parse p = parseValue(argv[i], d);
+    if (p == Parse::Empty) d = Decimal{};
+    else if (p != Parse::Value) {
+      sqlite3_result_error(ctx, "jx_amount_add: not a number", -1);
+      return;
+    }
+  }
+  bool ok = a.scale >= b.scale ? timesTen(b.mantissa, a.scale - b.scale) : timesTen(a.mantissa, b.scale - a.scale);
+  a.scale = std::max(a.scale, b.scale);
+  if (!ok || __builtin_add_overflow(a.mantissa, b.mantissa, &a.mantissa)) {
+    sqlite3_result_error(ctx, "jx_amount_add: sum too large", -1);
+    return;
+  }
+  resultText(ctx, a);
+}
+
 }  // namespace
 
 void registerFunctions(sqlite3* db) {
-  int rc = sqlite3_create_function_v2(db, "jx_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                      nullptr, nullptr, sumStep, sumFinal, nullptr);
+  constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  struct Scalar {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+  };
+  int rc = sqlite3_create_function_v2(db, "jx_sum", 1, kFlags, nullptr, nullptr, sumStep, sumFinal, nullptr);
   if (rc != SQLITE_OK) throw std::runtime_error(std::string("cannot register jx_sum: ") + sqlite3_errmsg(db));
+  for (const Scalar& f : {Scalar{"jx_amount", 2, amountFn}, Scalar{"jx_bad_amount", 1, badAmountFn},
+                          Scalar{"jx_amount_add", 2, amountAddFn}}) {
+    rc = sqlite3_create_function_v2(db, f.name, f.args, kFlags, nullptr, f.fn, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+      throw std::runtime_error(std::string("cannot register ") + f.name + ": " + sqlite3_errmsg(db));
+  }
 }
 
 }  // namespace jx::sqlite

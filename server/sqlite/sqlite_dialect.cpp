@@ -19,6 +19,10 @@ const DialectRules& sqliteRules() {
       .blobColumn = " BLOB",
       .exclusiveSetUpLock = nullptr,  // BEGIN IMMEDIATE already shuts out every other writer
       .lockRowsForWrite = "",
+      .amountFunctions = nullptr,  // sqlite/functions.cpp registers them on every connection
+      // Dropped and made again at every start, so a changed body replaces the old one.
+      .rowTrigger = "DROP TRIGGER IF EXISTS %1; CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4 END",
+      .lockTableForSetUp = nullptr,
   };
   return rules;
 }

@@ -28,14 +28,98 @@ namespace {
 constexpr int kFirstSubItemColumn = 1;  // column 0 carries the check box; sub-item s is column s + 1
 constexpr int kWidestFromContent = 420;  // a long text widens its column only this far
 
-// Rows sort by the text of the clicked column, ascending, as the list compares texts.
+// A row of a list. Its texts are one list set at once, and its colours are worked out when the
+// view asks for them (only the rows on screen are asked) from the row number and scheme the
+// list gave it, instead of 16 texts and 32 brushes set one by one on each of 10,000 rows. A
+// colour or text set on the item directly still wins until the list colours the row again.
 class ListItem : public QTreeWidgetItem {
  public:
-  using QTreeWidgetItem::QTreeWidgetItem;
+  ListItem(QStringList texts, const PagedListSetup& setup) : texts_(std::move(texts)), setup_(setup) {}
+
+  // The text of `column` without a QVariant round trip (column widths read every cell).
+  const QString& textAt(int column) const {
+    static const QString none;
+    return column >= 0 && column < texts_.size() ? texts_[column] : none;
+  }
+
+  // Rows sort by the text of the clicked column, ascending, as the list compares texts.
   bool operator<(const QTreeWidgetItem& other) const override {
     const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
     return listTextLess(text(c), other.text(c));
   }
+
+  QVariant data(int column, int role) const override {
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return column >= 0 && column < texts_.size() ? QVariant(texts_[column]) : QVariant();
+      case Qt::CheckStateRole:
+        if (column == 0) {
+          const QVariant set = QTreeWidgetItem::data(column, role);
+          return set.isValid() ? set : QVariant(static_cast<int>(Qt::Unchecked));
+        }
+        break;
+      case Qt::BackgroundRole:
+      case Qt::ForegroundRole:
+        if (row_ >= 0) {
+          if (ownColours_) {
+            const QVariant set = QTreeWidgetItem::data(column, role);
+            if (set.isValid()) return set;
+          }
+          return role == Qt::ForegroundRole ? QVariant(QBrush(Qt::black)) : background(column);
+        }
+        break;
+      default:
+        break;
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  void setData(int column, int role, const QVariant& value) override {
+    if (column < 0) return;
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+      if (column >= texts_.size()) texts_.resize(column + 1);
+      QString text = value.toString();
+      if (texts_[column] == text) return;
+      texts_[column] = std::move(text);
+      emitDataChanged();
+      return;
+    }
+    if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) ownColours_ = true;
+    QTreeWidgetItem::setData(column, role, value);
+  }
+
+  // Colours the row as row `row` of the list (PagedList::colourRow's rules); drops colours set
+  // on the item directly.
+  void colourAs(int row, bool columnColours, const QColor& own) {
+    if (ownColours_) {
+      ownColours_ = false;
+      for (int c = 0; c < texts_.size(); ++c) {
+        QTreeWidgetItem::setData(c, Qt::BackgroundRole, QVariant());
+        QTreeWidgetItem::setData(c, Qt::ForegroundRole, QVariant());
+      }
+    }
+    row_ = row;
+    columnColours_ = columnColours;
+    own_ = own;
+  }
+
+ private:
+  QVariant background(int col) const {
+    if (own_.isValid()) return QBrush(own_);
+    // Column 0 (the check box) goes with the row when rows alternate.
+    const QColor bg = col == 0 ? (columnColours_ ? QColor() : cellBackground(0, row_, false, 0))
+                               : cellBackground(col - kFirstSubItemColumn, row_, columnColours_,
+                                                setup_.highestColoured, setup_.colourOverrides);
+    return bg.isValid() ? QVariant(QBrush(bg)) : QVariant(QBrush());
+  }
+
+  QStringList texts_;
+  const PagedListSetup& setup_;  // the owning list's; the list outlives its items
+  int row_ = -1;                 // the row it is coloured as; -1: not coloured yet
+  bool columnColours_ = false;   // XianShi when it was coloured
+  bool ownColours_ = false;      // a colour was set on the item directly
+  QColor own_;                   // the window's own colour of the row, if any
 };
 
 // Grid lines under and beside every cell, drawn over the item's own background colour.
@@ -236,11 +320,12 @@ Condition PagedList::scoped(const Condition& c) const {
 bool PagedList::run(const ListQuery& q) {
   const PageState before = state_;
   const Condition beforeCondition = TiaoJian;
-  const QString countBefore = countTable_;
+  const QString countBefore = countTable_, countExpressionBefore = countExpression_;
   const QString statusBefore = status_->text();
   JinYongAnNiu();
   TiaoJian = q.scoped ? scoped(q.condition) : q.condition;
   countTable_ = q.countTable;
+  countExpression_ = q.countExpression;
   if (!setup_.paged) {
     if (loadAll()) {
       const int n = list_->topLevelItemCount();
@@ -260,6 +345,7 @@ bool PagedList::run(const ListQuery& q) {
   state_ = before;
   TiaoJian = beforeCondition;
   countTable_ = countBefore;
+  countExpression_ = countExpressionBefore;
   setStatus(statusBefore);
   pageBox_->setText(QString::number(state_.current));
   return false;
@@ -267,7 +353,8 @@ bool PagedList::run(const ListQuery& q) {
 
 bool PagedList::FenYeTongJi() {
   dataset_->Close();
-  dataset_->CommandText = countSql(countTable_.isEmpty() ? setup_.countTable : countTable_, setup_.key, TiaoJian);
+  dataset_->CommandText = countSql(countTable_.isEmpty() ? setup_.countTable : countTable_, setup_.key, TiaoJian,
+                                   countExpression_);
   setParams(*dataset_, TiaoJian.params);
   if (!jx::kit::openOrReport(host_, *dataset_)) return false;
   const int rows = dataset_->IsEmpty() ? 0 : dataset_->Fields(0).AsInteger();
@@ -325,7 +412,6 @@ void PagedList::TianChongLieBiao() {
   const int columnCount = static_cast<int>(setup_.columns.size()) + 3;
   int n = 0;
   for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
-    auto* item = new ListItem;
     QStringList texts;
     texts.reserve(columnCount);
     texts << QString() << QString::number(++n) << (keyField >= 0 ? dataset_->Fields(keyField).AsString() : QString());
@@ -341,10 +427,8 @@ void PagedList::TianChongLieBiao() {
                 : setup_.columns[i].shown ? setup_.columns[i].shown(dataset_->Fields(fields[i]).AsString())
                                           : formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format));
     }
-    for (int c = 0; c < columnCount; ++c) item->setText(c, texts[c]);
+    auto* item = new ListItem(std::move(texts), setup_);  // unticked until ticked
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, Qt::Unchecked);
-    // Coloured before it joins the view: a colour set on a shown item is a model change each.
     colourRow(item, n - 1);
     items << item;
   }
@@ -359,13 +443,19 @@ void PagedList::TianChongLieBiao() {
 
 void PagedList::recolour() {
   for (int r = 0; r < list_->topLevelItemCount(); ++r) colourRow(list_->topLevelItem(r), r);
+  list_->viewport()->update();  // the rows' colours are read when painted
 }
 
 void PagedList::colourRow(QTreeWidgetItem* item, int row) const {
   const bool columns = !setup_.alternateOnly && host_.columnColours();
+  // A row's own colour reads its cells through the list: none before the row is in it.
+  const QColor own = setup_.rowColour && item->treeWidget() ? setup_.rowColour(*this, row) : QColor();
+  if (auto* listItem = dynamic_cast<ListItem*>(item)) {
+    listItem->colourAs(row, columns, own);
+    return;
+  }
   const int columnCount = list_->columnCount();
   const QBrush black(Qt::black);
-  const QColor own = setup_.rowColour ? setup_.rowColour(*this, row) : QColor();
   for (int col = 0; col < columnCount; ++col) {
     if (own.isValid()) {
       item->setBackground(col, QBrush(own));
@@ -546,21 +636,24 @@ void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
   // would cost several times the fill, so a text's width is the sum of its characters' advances,
   // cached: never less than the shaped width, so nothing is cut.
   constexpr int kShapedRows = 500;
-  QHash<QChar, int> advance;
+  std::vector<int> advance(0x10000, -1);  // by UTF-16 unit; -1 until measured
   auto summed = [&](const QString& text) {
     int w = 0;
     for (QChar ch : text) {
-      auto it = advance.constFind(ch);
-      if (it == advance.constEnd()) it = advance.insert(ch, fm.horizontalAdvance(ch));
-      w += *it;
+      int& a = advance[ch.unicode()];
+      if (a < 0) a = fm.horizontalAdvance(ch);
+      w += a;
     }
     return w;
   };
+  std::vector<int> shown;
+  for (int c = 1; c < view->columnCount(); ++c)
+    if (!view->isColumnHidden(c)) shown.push_back(c);
   for (int r = 0; r < view->topLevelItemCount(); ++r) {
     const QTreeWidgetItem* item = view->topLevelItem(r);
-    for (int c = 1; c < view->columnCount(); ++c) {
-      if (view->isColumnHidden(c)) continue;
-      const QString text = item->text(c);
+    const auto* listItem = dynamic_cast<const ListItem*>(item);
+    for (int c : shown) {
+      const QString text = listItem ? listItem->textAt(c) : item->text(c);
       widest[c] = std::max(widest[c], r < kShapedRows ? fm.horizontalAdvance(text) : summed(text));
     }
   }

@@ -64,6 +64,9 @@ struct ListQuery {
   // stock rows alone instead of their join with products); the list's when empty.
   QString countTable = {};
   bool scoped = true;  // false: the condition names its own company scope (or none)
+  // The count as this expression over the count table, for a table that keeps counts (e.g.
+  // the sum of per-day row counts); count(key) when empty.
+  QString countExpression = {};
 };
 
 // A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
@@ -192,7 +195,8 @@ class PagedList : public QWidget {
   std::unique_ptr<jx::remote::TClientDataSet> dataset_;
   PageState state_;
   Condition TiaoJian;  // the current condition
-  QString countTable_;  // the current query's count table
+  QString countTable_;       // the current query's count table
+  QString countExpression_;  // and its count expression
   QTreeWidget* list_ = nullptr;
   QCheckBox* tickAll_ = nullptr;
   QLabel* status_ = nullptr;

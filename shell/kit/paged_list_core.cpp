@@ -59,11 +59,12 @@ bool isDigitOrBackspace(const QString& keyText, int key) {
   return keyText.size() == 1 && keyText[0] >= QLatin1Char('0') && keyText[0] <= QLatin1Char('9');
 }
 
-QString countSql(const QString& table, const QString& key, const Condition& c) {
+QString countSql(const QString& table, const QString& key, const Condition& c, const QString& expression) {
   // Over one table the key is its never-null identity, so count(*) counts the same rows and lets
   // the engine count index pages instead of reading every key (a third of the time at 400,000).
   const bool oneTable = !table.trimmed().contains(QLatin1Char(' '));
-  QString sql = QStringLiteral("select count(%1) from %2").arg(oneTable ? QStringLiteral("*") : key, table);
+  QString sql = !expression.isEmpty() ? QStringLiteral("select %1 from %2").arg(expression, table)
+                                      : QStringLiteral("select count(%1) from %2").arg(oneTable ? QStringLiteral("*") : key, table);
   if (!c.where.trimmed().isEmpty()) sql += QStringLiteral(" where ") + c.where;
   return sql;
 }

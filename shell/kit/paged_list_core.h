@@ -66,7 +66,9 @@ std::optional<int> parsePageSize(const QString& text, int zuiDaXianShi);
 bool isDigitOrBackspace(const QString& keyText, int key);
 
 // ---- The statements a list sends.
-QString countSql(const QString& table, const QString& key, const Condition& c);
+// "select count(key) from table [where ...]"; with `expression`, "select <expression> from ..."
+// (a count kept elsewhere, e.g. the sum of per-day row counts).
+QString countSql(const QString& table, const QString& key, const Condition& c, const QString& expression = {});
 // "Execute PageShowOne :@PageSize,...": the text, and its parameters merged with those of the
 // condition (the page's WHERE may use :names of its own).
 QString pageShowOneSql();

@@ -187,7 +187,7 @@ TEST_F(PagedListTest, QuotesAndSqlInQueriesAreText) {
 }
 
 TEST_F(PagedListTest, ColoursFollowXianShi) {
-  for (int i = 1; i <= 3; ++i) addLog("GS000001", "CZ001", i);
+  for (int i = 1; i <= 4; ++i) addLog("GS000001", "CZ001", i);
   auto list = makeList();
   list->ChuShiTimer();
   QTreeWidget* v = list->listView();
@@ -201,6 +201,19 @@ TEST_F(PagedListTest, ColoursFollowXianShi) {
   EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));
   EXPECT_EQ(v->topLevelItem(1)->background(4).color(), QColor(0xF8F8FF));
   EXPECT_EQ(v->topLevelItem(1)->background(1).color(), QColor(0xF8F8FF));
+
+  // Alternation goes by position after a sort, not with the row that moved.
+  QTreeWidgetItem* newest = v->topLevelItem(0);
+  list->sortByColumn(2);  // the key, ascending: newest last
+  ASSERT_EQ(v->indexOfTopLevelItem(newest), 3);
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(v->topLevelItem(row)->background(4).color(), QColor(row % 2 ? 0xF8F8FF : 0xFFFFFF)) << row;
+  // A colour a window sets on a row shows until the list colours its rows again.
+  v->topLevelItem(0)->setBackground(4, QColor(1, 2, 3));
+  EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(1, 2, 3));
+  EXPECT_EQ(v->topLevelItem(0)->background(5).color(), QColor(0xFFFFFF));
+  list->recolour();
+  EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));
 }
 
 TEST_F(PagedListTest, HeaderClickSortsAscendingTickAllAndRowButtons) {
