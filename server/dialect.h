@@ -46,6 +46,10 @@ struct DialectRules {
   // concurrent posting waits and then reads the committed value (PostgreSQL " FOR UPDATE");
   // empty where the write transaction already shuts out every other writer (SQLite).
   const char* lockRowsForWrite;
+  // How a `%text%` search over a table's search columns reaches its trigram index
+  // (server/text_search.h): through a text table joined by the row's identity (SQLite's FTS5),
+  // or through an index on the joined expression itself (PostgreSQL's pg_trgm).
+  bool searchThroughTextTable;
 };
 
 const DialectRules& sqliteRules();    // sqlite/sqlite_dialect.cpp

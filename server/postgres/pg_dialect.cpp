@@ -20,6 +20,7 @@ const DialectRules& postgresRules() {
       // Transaction-scoped: released by the COMMIT or ROLLBACK, even when the server dies.
       .exclusiveSetUpLock = "SELECT pg_advisory_xact_lock(%lld)",
       .lockRowsForWrite = " FOR UPDATE",
+      .searchThroughTextTable = false,  // pg_trgm GIN index on the joined expression
   };
   return rules;
 }

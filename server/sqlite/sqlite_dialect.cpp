@@ -19,6 +19,7 @@ const DialectRules& sqliteRules() {
       .blobColumn = " BLOB",
       .exclusiveSetUpLock = nullptr,  // BEGIN IMMEDIATE already shuts out every other writer
       .lockRowsForWrite = "",
+      .searchThroughTextTable = true,  // FTS5 trigram table, kept by triggers
   };
   return rules;
 }
