@@ -918,6 +918,12 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
     f = searchedTable(columns, true);
   }
   if (!f) return 0;
+  // Inside a subquery a bare column may be the subquery's own table, not the statement's.
+  for (size_t k = i, depth = 0; k-- > whereFirst_;) {
+    if (isOp(k, ")")) ++depth;
+    else if (isOp(k, "(") && depth > 0) --depth;
+    else if (isOp(k, "(") && isWord(nextSig(k), "select")) return 0;
+  }
   out_.text += '(';
   out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slotOf(param) + 1);
   for (size_t x = i; x <= last; ++x) {

@@ -339,6 +339,9 @@ TEST(Rewrite, TextSearchOverTheSearchColumnsGetsThePrefilter) {
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (KH_BianHao like :t escape '\\' and KH_ShouJi like :t escape '\\')",
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (KH_BianHao like '%12%' escape '\\')",
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (KH_BianHao like upper(:t) escape '\\')",
+      // the subquery's own table, not the statement's
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where exists (select 1 from KHZL_KeHuZiLiaoXiangXi_SJB k2 "
+      "where KH_BianHao+KH_MingCheng+KH_ShouJi like :p escape '\\')",
   };
   for (const char* in : untouched)
     for (Dialect d : {Dialect::SQLite, Dialect::Postgres})
