@@ -83,7 +83,10 @@ std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, st
   std::string out = startMarker() + std::to_string(slot) + ":";
   if (rules.searchThroughTextTable) {
     out += textTableName(t) + "*/";
-    out += std::string(qualifier) + "." + t.identity + " IN (SELECT rowid FROM " + textTableName(t) +
+    // "IS NOT NULL" tells SQLite that a row of an outer join's NULL side cannot pass, so the
+    // join may start from the text table (3.40 draws no such conclusion from IN or LIKE).
+    const std::string key = std::string(qualifier) + "." + t.identity;
+    out += key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + textTableName(t) +
            " WHERE t LIKE jx_unescaped_like(" + param + "))";
   } else {
     out += indexName(t) + "*/";

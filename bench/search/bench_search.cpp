@@ -73,7 +73,9 @@ struct Search {
 
 struct World {
   World() {
-    factory = jx::server::makeBackendFactory(databaseName());
+    jx::server::BackendOptions generating;
+    generating.statementTimeoutMs = 0;  // a million rows through the index's triggers
+    factory = jx::server::makeBackendFactory(databaseName(), generating);
     db = factory->connect();
     db->createSchema(jx::schema::Catalog::instance());
     jx::bench::generate(*db, {1'000'000, 0, 0});
@@ -154,9 +156,9 @@ const QString kMembersFrom = QStringLiteral(
     " on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID"
     " left join XTWH_GongSiJiBenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GongSiID=XTWH_GongSiJiBenXinXi_SJB.GS_GongSiID");
 
-// The product list: the company's 20,000 products, code + short code + name.
+// The product list: the company's 20,000 products, code + short code + name (20 found).
 void BM_ProductList(benchmark::State& state) {
-  jx::lists::Condition where{"CP_GongSiID=:g", {{"g", "GS000002"}}};
+  jx::lists::Condition where{"CP_GongSiID=:g", {{"g", "GS000003"}}};
   auto text = jx::stock::productTextCondition("产品77号");
   where.andAlso(text.where, text.params);
   measure(state, {kProducts, kProducts, "CP_ID",
@@ -165,7 +167,8 @@ void BM_ProductList(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The sale's product page: the own 100,000 stock rows right-joined with the products.
+// The sale's product page: the own 100,000 stock rows right-joined with the products (every
+// product is stocked in every company: 100 found).
 void BM_SaleProductPage(benchmark::State& state) {
   jx::lists::Condition where{"KC_GongSiID=:g", {{"g", "GS000002"}}};
   auto text = jx::stock::productTextCondition("产品77号");

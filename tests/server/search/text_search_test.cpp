@@ -173,8 +173,9 @@ TEST_P(TextSearch, TheIndexFollowsInsertsUpdatesAndDeletes) {
   EXPECT_EQ(found(kEachColumn, "Li Si"), std::set<std::string>{"HY003"});
 }
 
-// A table of 100,000 members: a search with a trigram goes through the index, a shorter one
-// does not; the company's own index still serves the rest.
+// 100,000 rows: a search with a trigram goes through the index, a shorter one does not. The
+// sale's product page (products right-joined with the company's stock rows) starts from the
+// index too, not from every stock row of the company.
 TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   const bool pg = db_->dialect() == sql::Dialect::Postgres;
   const std::string series = pg ? "SELECT x FROM generate_series(1, 100000) AS g(x)"
@@ -184,22 +185,44 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
                    " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) SELECT 'HY' || x, 'name' || x, '138' || x, "
                    "'GS' || (x % 5) FROM (" + series + ") s",
                {});
-  db_->execute("ANALYZE " + kMembers, {});
-  auto plan = [&](const std::string& text) {
-    auto rw = sql::rewrite("select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn +
-                               " order by KH_ID",
-                           db_->dialect(), schema::Catalog::instance());
+  db_->execute("INSERT INTO XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_BianHao, CP_JianMa, CP_MingCheng, CP_GongSiID) "
+               "SELECT 'CP' || x, 'JM' || x, '产品' || x, 'GS1' FROM (" + series + ") s",
+               {});
+  db_->execute("INSERT INTO XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID, KC_BianHaoID, KC_ShuLiang) "
+               "SELECT 'GS1', 'CP' || x, '1' FROM (" + series + ") s",
+               {});
+  for (const char* t : {"KHZL_KeHuZiLiaoXiangXi_SJB", "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "XSYW_ChanPinKuCunQingKuang_SJB"})
+    db_->execute(std::string("ANALYZE ") + t, {});
+  auto plan = [&](const std::string& clientSql, const std::string& text) {
+    auto rw = sql::rewrite(clientSql, db_->dialect(), schema::Catalog::instance());
     auto rs = db_->query((pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + rw.text,
                          bindByName(rw.params, {{"g", "GS1"}, {"t", typed(text)}}));
     std::string out;
     for (const auto& row : rs.rows) out += row.back().data + "\n";
     return out;
   };
-  const std::string index = pg ? "ix_khzl_kehuziliaoxiangxi_sjb_search" : "KHZL_KeHuZiLiaoXiangXi_SJB_search";
-  std::string withTrigram = plan("e77777");
-  EXPECT_NE(withTrigram.find(index), std::string::npos) << withTrigram;
-  std::string shortText = plan("77");
-  EXPECT_EQ(shortText.find(index), std::string::npos) << shortText;
+  const std::string members =
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn + " order by KH_ID";
+  const std::string salePage =
+      "select count(KC_ID) from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on "
+      "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID "
+      "where KC_GongSiID=:g and CP_BianHao+CP_JianMa+CP_MingCheng like :t escape '\\'";
+  auto index = [&](const std::string& table) {
+    return pg ? "ix_" + std::string(table == kMembers ? "khzl_kehuziliaoxiangxi_sjb" : "xsyw_chanpinjibenziliaoxiangxi_sjb") +
+                    "_search"
+              : table + "_search";
+  };
+  std::string p = plan(members, "e77777");
+  EXPECT_NE(p.find(index(kMembers)), std::string::npos) << p;
+  p = plan(members, "77");
+  EXPECT_EQ(p.find(index(kMembers)), std::string::npos) << p;
+  p = plan(salePage, "产品7777");
+  EXPECT_NE(p.find(index("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB")), std::string::npos) << p;
+  // The stock rows are reached through their (company, product) index, not scanned.
+  EXPECT_EQ(p.find(pg ? "Seq Scan on xsyw_chanpinkucunqingkuang_sjb" : "SCAN XSYW_ChanPinKuCunQingKuang_SJB"),
+            std::string::npos)
+      << p;
+  if (!pg) EXPECT_LT(p.find("_search VIRTUAL TABLE"), p.find("XSYW_ChanPinKuCunQingKuang_SJB")) << p;
 }
 
 // A database made before the text table existed gets it filled at the next start.
