@@ -156,7 +156,7 @@ const QString kMembersFrom = QStringLiteral(
     " on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID"
     " left join XTWH_GongSiJiBenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GongSiID=XTWH_GongSiJiBenXinXi_SJB.GS_GongSiID");
 
-// The product list: the company's 20,000 products, code + short code + name (20 found).
+// The product list: the company's 20,000 products, code + short code + name (100 found).
 void BM_ProductList(benchmark::State& state) {
   jx::lists::Condition where{"CP_GongSiID=:g", {{"g", "GS000003"}}};
   auto text = jx::stock::productTextCondition("产品77号");
