@@ -879,12 +879,13 @@ const Rewriter::FromTable* Rewriter::searchedTable(const std::vector<ColumnRef>&
   return found;
 }
 
-// Rule 12: "a+b+c like :p escape '\'" over exactly a table's search columns, or a parenthesised
-// "(a like :p escape '\' or b like :p escape '\' ...)" over some of them, becomes
+// Rule 12: "a+b+c like :p escape '\'" over exactly a table's search columns, one of them alone,
+// or a parenthesised "(a like :p escape '\' or b like :p escape '\' ...)" over some, becomes
 // "(<prefilter> AND <the same test>)". The prefilter is implied by the test whenever the
 // backend keeps it (a pattern "%...%"), so the result is the test's alone.
 size_t Rewriter::trySearch(size_t i, size_t prev) {
-  if (whereFirst_ == SIZE_MAX || i <= whereFirst_ || i >= whereEnd_) return 0;
+  // Reads only: a write's WHERE stays exactly as the client wrote it.
+  if (out_.kind != StatementKind::Select || whereFirst_ == SIZE_MAX || i <= whereFirst_ || i >= whereEnd_) return 0;
   std::vector<ColumnRef> columns;
   ColumnRef c;
   size_t after = 0, param = 0, last = 0;
@@ -914,8 +915,8 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
       columns.push_back(c);
       if (!isOp(after, "+")) break;
     }
-    if (columns.size() < 2 || !readLiteralLike(after, param, last)) return 0;
-    f = searchedTable(columns, true);
+    if (!readLiteralLike(after, param, last)) return 0;
+    f = searchedTable(columns, columns.size() > 1);
   }
   if (!f) return 0;
   // Inside a subquery a bare column may be the subquery's own table, not the statement's.

@@ -317,6 +317,10 @@ TEST(Rewrite, TextSearchOverTheSearchColumnsGetsThePrefilter) {
        "where (@(k.KH_BianHao like ?1 escape '\\' or KH_ShouJi like ?1 escape '\\')) order by k.KH_ID desc",
        "select k.KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB on k.KH_LeiBieID=CAST(ID AS VARCHAR(20)) "
        "where (@(k.KH_BianHao ilike $1 escape '\\' or KH_ShouJi ilike $1 escape '\\')) order by k.KH_ID desc"},
+      {"select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_MingCheng like :t escape '\\' and KH_GongSiID=:g",
+       "KHZL_KeHuZiLiaoXiangXi_SJB", 1,
+       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (@KH_MingCheng like ?1 escape '\\') and KH_GongSiID=?2",
+       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (@KH_MingCheng ilike $1 escape '\\') and KH_GongSiID=$2"},
   };
   for (const auto& r : rows) {
     for (Dialect d : {Dialect::SQLite, Dialect::Postgres}) {
@@ -333,11 +337,9 @@ TEST(Rewrite, TextSearchOverTheSearchColumnsGetsThePrefilter) {
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao+KH_MingCheng+KH_ShouJi not like :p escape '\\'",
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao+KH_MingCheng+KH_ShouJi like :p",  // pattern not literal
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where 'x'+KH_BianHao+KH_MingCheng+KH_ShouJi like :p escape '\\'",
-      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (KH_BianHao like :a escape '\\' or KH_MingCheng like :b escape '\\')",
-      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB on KH_LeiBieID=ID "
-      "where (KH_BianHao like :t escape '\\' or LB_MingCheng like :t escape '\\')",
-      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (KH_BianHao like :t escape '\\' and KH_ShouJi like :t escape '\\')",
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (KH_BianHao like '%12%' escape '\\')",
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID like :t escape '\\'",  // no search column
+      "delete from KHZL_KeHuZiLiaoXiangXi_SJB where KH_MingCheng like :t escape '\\'",       // writes keep their WHERE
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (KH_BianHao like upper(:t) escape '\\')",
       // the subquery's own table, not the statement's
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where exists (select 1 from KHZL_KeHuZiLiaoXiangXi_SJB k2 "
