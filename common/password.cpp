@@ -43,7 +43,8 @@ EncKey encKeyFromHex(const std::string& hex) {
   if (hex.size() != 16 ||
       sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &len, nullptr) != 0 ||
       len != 8)
-    throw std::invalid_argument("password key: expected 16 hexadecimal digits, got \"" + hex + "\"");
+    // The text itself is left out: even a mistyped key is close to the secret.
+    throw std::invalid_argument("password key: expected 16 hexadecimal digits, got " + std::to_string(hex.size()) + " characters");
   return key;
 }
 

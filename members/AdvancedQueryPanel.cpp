@@ -10,9 +10,9 @@
 #include <QRegularExpressionValidator>
 
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
-#include "members/staff_choice.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/tree_editor.h"
+#include "staff/public/staff_chooser.h"
 
 namespace jx::members {
 namespace {
@@ -156,7 +156,7 @@ void AdvancedQueryPanel::chooseLevel() {
 }
 
 void AdvancedQueryPanel::chooseStaff() {
-  if (!jx::members::chooseStaff(ctx_, this, QStringLiteral("业务主管理选择"))) return;
+  if (jx::staff::chooseStaff(ctx_, this, QStringLiteral("业务主管理选择")).isEmpty()) return;
   staffId_ = ctx_.fields().ShuJuID;
   staff->setText(ctx_.fields().LinShi);
 }

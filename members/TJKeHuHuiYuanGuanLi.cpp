@@ -2,7 +2,10 @@
 // actions.
 #include "members/TJKeHuHuiYuanGuanLi.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -18,6 +21,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "shell/kit/data_call.h"
+#include "shell/kit/dial_request.h"
 #include "shell/kit/tree_view.h"
 
 namespace {
@@ -72,7 +76,7 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx, std::shared_ptr
 jx::kit::RelatedRows contactsPane() {
   return {QStringLiteral("会员联系人"),
           QStringLiteral("select LXR_ID,LXR_GuanXi,LXR_XingMing,LXR_XingBie,LXR_DianHua,LXR_ShouJi,LXR_QQ,LXR_ChuShengRiQi,"
-                         "LXR_DiZhi,LXR_RiQi from KHZL_KehuLianXiRenXiangXi_SJB where LXR_KeHuID=:n order by LXR_ID"),
+                         "LXR_DiZhi,LXR_RiQi from KHZL_KehuLianXiRenXiangXi_SJB where LXR_KeHuID=:n"),
           kNumber,
           {{QStringLiteral("LXR_ID"), QStringLiteral("ID"), 0},
            {QStringLiteral("LXR_GuanXi"), QStringLiteral("关系"), 60},
@@ -84,7 +88,19 @@ jx::kit::RelatedRows contactsPane() {
            {QStringLiteral("LXR_ChuShengRiQi"), QStringLiteral("生日"), 90},
            {QStringLiteral("LXR_DiZhi"), QStringLiteral("地址"), 158, jx::lists::ColumnFormat::Text, false, true},
            {QStringLiteral("LXR_RiQi"), QStringLiteral("创建日期"), 90}},
-          QStringLiteral("系统提示：系统自动显示当前会员的联系人。")};
+          QStringLiteral("系统提示：系统自动显示当前会员的联系人。"),
+          QStringLiteral("LXR_ID"),
+          {QStringLiteral("LXR_XingMing"), QStringLiteral("LXR_ShouJi")},
+          QStringLiteral("请输入联系人姓名、手机查询"),
+          QStringLiteral("系统提示：共查询到 {n} 条联系人。")};
+}
+
+// The column of the contacts pane showing `source` (after "序号").
+int contactColumn(const QString& source) {
+  static const jx::kit::RelatedRows pane = contactsPane();
+  for (size_t c = 0; c < pane.columns.size(); ++c)
+    if (pane.columns[c].source == source) return static_cast<int>(c) + 1;
+  return -1;
 }
 
 jx::kit::QueryPanelSetup queryPanel() {
@@ -164,30 +180,52 @@ TJKeHuHuiYuanGuanLi::TJKeHuHuiYuanGuanLi(jx::kit::ClientContext& ctx, std::share
       own("修改", "公司会员修改", true, &TJKeHuHuiYuanGuanLi::XiuGaiClick),
       own("删除", "公司会员删除", true, &TJKeHuHuiYuanGuanLi::ShanChuClick),
       own("详细", "公司会员详细", true, &TJKeHuHuiYuanGuanLi::XiangXiClick, true),
+      own("联系", "", true, &TJKeHuHuiYuanGuanLi::LianXiClick),
+      own("短信", "发送会员短信", true, &TJKeHuHuiYuanGuanLi::DuanXinClick),
       jx::kit::exportAction(l, this, QStringLiteral("会员信息导出")),
       jx::kit::printAction(l, this, QStringLiteral("打印选择信息")),
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
 
-  // The contacts pane's commands sit in the corner of its tab.
+  // Dialling: the 联系 button's menu, and the same two items in the row menu, each asking (联系).
+  LianXi = new QMenu(this);
+  const std::pair<const char*, bool> dials[] = {{"拨打会员电话", false}, {"拨打会员手机", true}};
+  for (const auto& [text, mobile] : dials) {
+    connect(LianXi->addAction(QString::fromUtf8(text)), &QAction::triggered, this, [this, m = mobile] { dialMember(m); });
+    QAction* item = actions()->popup()->addAction(QString::fromUtf8(text));
+    connect(item, &QAction::triggered, this, [this, m = mobile] { dialMember(m); });
+    l.addRowAction(item);
+  }
+
+  // The contacts pane's commands sit in the corner of its tab; its search box above its rows.
   auto* contactBar = new QWidget(related());
   auto* bar = new QHBoxLayout(contactBar);
   bar->setContentsMargins(0, 0, 0, 0);
   const std::pair<const char*, void (TJKeHuHuiYuanGuanLi::*)()> contactCommands[] = {
-      {"添加", &TJKeHuHuiYuanGuanLi::contactAdd},
-      {"修改", &TJKeHuHuiYuanGuanLi::contactEdit},
-      {"删除", &TJKeHuHuiYuanGuanLi::contactDelete},
-      {"详细", &TJKeHuHuiYuanGuanLi::contactView}};
+      {"添加", &TJKeHuHuiYuanGuanLi::contactAdd},   {"修改", &TJKeHuHuiYuanGuanLi::contactEdit},
+      {"删除", &TJKeHuHuiYuanGuanLi::contactDelete}, {"详细", &TJKeHuHuiYuanGuanLi::contactView},
+      {"联系", &TJKeHuHuiYuanGuanLi::contactDialMenu}, {"短信", &TJKeHuHuiYuanGuanLi::contactSms},
+      {"更新", &TJKeHuHuiYuanGuanLi::reloadContacts}};
   for (const auto& [text, run] : contactCommands) {
     auto* b = new QToolButton(contactBar);
     b->setText(QString::fromUtf8(text));
     b->setObjectName(QStringLiteral("LianXiRen") + QString::fromUtf8(text));
     connect(b, &QToolButton::clicked, this, run);
     bar->addWidget(b);
+    contactButtons_.push_back(b);
   }
   related()->setCornerWidget(contactBar, Qt::TopRightCorner);
-  related()->pane(0)->setColumnHidden(1, true);  // the contact's identity
-  connect(related()->pane(0), &QTreeWidget::itemDoubleClicked, this, &TJKeHuHuiYuanGuanLi::contactView);
+  QTreeWidget* contacts = related()->pane(0);
+  contacts->setColumnHidden(contactColumn(QStringLiteral("LXR_ID")), true);
+  connect(contacts, &QTreeWidget::itemDoubleClicked, this, &TJKeHuHuiYuanGuanLi::contactView);
+  LianXiRen = new QMenu(this);
+  const std::pair<const char*, bool> contactDials[] = {{"拨打联系人电话", false}, {"拨打联系人手机", true}};
+  for (const auto& [text, mobile] : contactDials)
+    connect(LianXiRen->addAction(QString::fromUtf8(text)), &QAction::triggered, this, [this, m = mobile] { dialContact(m); });
+  // 添加 and 更新 need a member, the others a contact; a search empties the rows and so the choice.
+  connect(contacts, &QTreeWidget::itemSelectionChanged, this, &TJKeHuHuiYuanGuanLi::enableContactCommands);
+  connect(&l, &jx::lists::PagedList::rowSelected, this, &TJKeHuHuiYuanGuanLi::enableContactCommands);
+  enableContactCommands();
 
   // Connections
   connect(GaoJi, &jx::members::AdvancedQueryPanel::queried, this, &TJKeHuHuiYuanGuanLi::advancedQuery);
@@ -293,7 +331,16 @@ void TJKeHuHuiYuanGuanLi::ShanChuClick() {
 QString TJKeHuHuiYuanGuanLi::selectedContact(const QString& column) const {
   QTreeWidget* pane = related()->pane(0);
   QTreeWidgetItem* item = pane->currentItem();
-  return item ? item->text(column == QStringLiteral("LXR_ID") ? 1 : 3).trimmed() : QString();
+  return item && item->isSelected() ? item->text(contactColumn(column)).trimmed() : QString();
+}
+
+void TJKeHuHuiYuanGuanLi::enableContactCommands() {
+  const bool member = list()->selectedRow() >= 0;
+  const bool contact = member && !selectedContact(QStringLiteral("LXR_ID")).isEmpty();
+  for (QToolButton* b : contactButtons_) {
+    const QString text = b->text();
+    b->setEnabled(text == QStringLiteral("添加") || text == QStringLiteral("更新") ? member : contact);
+  }
 }
 
 bool TJKeHuHuiYuanGuanLi::contactGranted(const QString& action) {
@@ -301,6 +348,56 @@ bool TJKeHuHuiYuanGuanLi::contactGranted(const QString& action) {
 }
 
 void TJKeHuHuiYuanGuanLi::reloadContacts() { related()->TongJiTimer(); }
+
+// ---- Dialling and SMS
+
+void TJKeHuHuiYuanGuanLi::LianXiClick() {
+  if (list()->selectedRow() < 0) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择会员"));
+    return;
+  }
+  LianXi->popup(QCursor::pos());
+}
+
+void TJKeHuHuiYuanGuanLi::dialMember(bool mobile) {
+  if (!context().functionGranted(kWindow, QStringLiteral("联系"))) return;
+  if (list()->selectedRow() < 0) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择会员"));
+    return;
+  }
+  jx::kit::dialRequest(this, mobile ? jx::plugin::DialTarget::MemberMobile : jx::plugin::DialTarget::MemberPhone,
+                       selected(QStringLiteral("KH_MingCheng")),
+                       selected(mobile ? QStringLiteral("KH_ShouJi") : QStringLiteral("KH_DianHua")));
+}
+
+void TJKeHuHuiYuanGuanLi::DuanXinClick() {
+  context().smsTo(selected(QStringLiteral("KH_ShouJi")));
+}
+
+void TJKeHuHuiYuanGuanLi::contactDialMenu() {
+  if (!contactGranted(QStringLiteral("联系"))) return;
+  if (selectedContact(QStringLiteral("LXR_ID")).isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择联系人"));
+    return;
+  }
+  LianXiRen->popup(QCursor::pos());
+}
+
+void TJKeHuHuiYuanGuanLi::dialContact(bool mobile) {
+  if (!contactGranted(QStringLiteral("联系"))) return;
+  if (selectedContact(QStringLiteral("LXR_ID")).isEmpty()) {
+    jx::ui::warning(this, kHello, QStringLiteral("请选择联系人"));
+    return;
+  }
+  jx::kit::dialRequest(this, mobile ? jx::plugin::DialTarget::ContactMobile : jx::plugin::DialTarget::ContactPhone,
+                       selectedContact(QStringLiteral("LXR_XingMing")),
+                       selectedContact(mobile ? QStringLiteral("LXR_ShouJi") : QStringLiteral("LXR_DianHua")));
+}
+
+void TJKeHuHuiYuanGuanLi::contactSms() {
+  if (selectedContact(QStringLiteral("LXR_ID")).isEmpty() || !contactGranted(QStringLiteral("短信"))) return;
+  context().smsTo(selectedContact(QStringLiteral("LXR_ShouJi")));
+}
 
 void TJKeHuHuiYuanGuanLi::contactAdd() {
   const QString number = selected(kNumber);

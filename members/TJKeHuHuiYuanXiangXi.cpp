@@ -16,12 +16,12 @@
 #include "common/password.h"
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "members/public/member_details.h"
-#include "members/staff_choice.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/tree_editor.h"
 #include "shell/kit/tree_view.h"
+#include "staff/public/staff_chooser.h"
 
 namespace {
 
@@ -431,7 +431,7 @@ void TJKeHuHuiYuanXiangXi::chooseRegion() {
 }
 
 void TJKeHuHuiYuanXiangXi::chooseStaff() {
-  if (!jx::members::chooseStaff(context(), this, QStringLiteral("业务主管选择"))) return;
+  if (jx::staff::chooseStaff(context(), this, QStringLiteral("业务主管选择")).isEmpty()) return;
   GuanLiYuanID = context().fields().ShuJuID;
   Edit5->setText(context().fields().LinShi);
 }

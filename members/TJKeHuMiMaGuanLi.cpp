@@ -166,7 +166,7 @@ void TJKeHuMiMaGuanLi::SpeedButton6Click() {
     // The stored hash is read and checked here; an empty stored value matches nothing typed.
     ok = !ds.IsEmpty() &&
          jx::verifyPassword(ds.FieldByName(QStringLiteral("KH_MiMa")).AsString().toStdString(),
-                            Edit5->text().toStdString(), jx::defaultEncKey()).ok;
+                            Edit5->text().toStdString(), ctx_.encKey()).ok;
   } catch (const std::exception&) {
     jx::ui::warning(this, kHello, QStringLiteral("验证失败，请确定数据连接或从新验证"));
     return;

@@ -8,6 +8,7 @@
 #include "members/TJKeHuLeiBieGuanLi.h"
 #include "members/TJKeHuMiMaGuanLi.h"
 #include "members/TJKeHuQuYuGuanLi.h"
+#include "members/public/ChaXunHuiYuan.h"
 #include "members/public/member_details.h"
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
 #include "members/charts/TJHuiYuanDengJiFenBu.h"
@@ -33,4 +34,5 @@ void registerMembersWindows() {
   jx::shell::registerWindow(QStringLiteral("会员增长趋势"), [](ClientContext& c) { return new TJHuiYuanZengZhangQuShi(c); });
   jx::shell::registerWindow(QStringLiteral("会员排行分析"), [](ClientContext& c) { return new TJHuiYuanPaiHangFenXi(c); });
   jx::shell::registerWindow(QStringLiteral("通话记录管理"), [](ClientContext& c) { return new TJTongHuaJiLuGuanLi(c); });
+  jx::shell::registerRecordFinder(QStringLiteral("客户会员"), &jx::members::findMember);
 }

@@ -65,7 +65,7 @@ void TJMiMaYanZheng::SpeedButton1Click() {
     // An unknown account is never verified; an empty stored value is not a password here.
     const QString stored = row ? row->value(secret) : QString();
     const auto check = row && !stored.isEmpty()
-                           ? jx::verifyPassword(stored.toStdString(), typed.toStdString(), jx::defaultEncKey())
+                           ? jx::verifyPassword(stored.toStdString(), typed.toStdString(), ctx_.encKey())
                            : jx::PasswordCheck{};
     if (!check.ok) {
       jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("密码错误，请从新输入"));

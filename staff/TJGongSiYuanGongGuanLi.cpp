@@ -6,15 +6,15 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "platform/plugin/prompts.h"
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "shell/kit/data_call.h"
+#include "shell/kit/dial_request.h"
 #include "shell/kit/tree_view.h"
 #include "shell/kit/window_registry.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
-#include "staff/staff_contact.h"
+#include "shell/kit/contact_links.h"
 
 namespace {
 
@@ -49,14 +49,6 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
       .printQuestion = QStringLiteral("是否打印当前选择公司员工信息"),
       .printTemplate = QStringLiteral("公司员工详细"),
   };
-}
-
-jx::plugin::Prompts prompts(QWidget* parent) {
-  jx::plugin::Prompts p;
-  p.warning = [parent](const QString& t, const QString& x) { jx::ui::warning(parent, t, x); };
-  p.information = [parent](const QString& t, const QString& x) { jx::ui::information(parent, t, x); };
-  p.question = [parent](const QString& t, const QString& x) { return jx::ui::question(parent, t, x); };
-  return p;
 }
 
 }  // namespace
@@ -133,15 +125,8 @@ TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWid
     auto* refresh = new QAction(QStringLiteral("更新"), popup);  // always enabled; no row: nothing
     popup->insertAction(popup->actions().value(0), refresh);
     connect(refresh, &QAction::triggered, this, &TJGongSiYuanGongGuanLi::GengXinRow);
-    popup->addSeparator();
-    for (QAction* contact : LianXi->actions()) {
-      QAction* item = popup->addAction(contact->text());
-      l.addRowAction(item);
-      connect(item, &QAction::triggered, this, [this, contact] {
-        if (context().functionGranted(kWindow, QStringLiteral("联系"))) contact->trigger();
-      });
-    }
   }
+  addToRowMenu(LianXi, QStringLiteral("联系"));
 
   // Connections
   connect(&l, &jx::lists::PagedList::rowSelected, this, [this](int row) {
@@ -221,38 +206,25 @@ void TJGongSiYuanGongGuanLi::LianXiClick() {
 }
 
 void TJGongSiYuanGongGuanLi::DuanXinClick() {
-  auto& f = context().fields();
-  f.ShuJuID = selected(QStringLiteral("YG_ShouJi"));
-  f.LinShi.clear();
-  context().sendSms();
+  context().smsTo(selected(QStringLiteral("YG_ShouJi")));
 }
 
 void TJGongSiYuanGongGuanLi::dial(bool mobile) {
   const QString name = selected(QStringLiteral("YG_XingMing"));
   const QString number = selected(mobile ? QStringLiteral("YG_ShouJi") : QStringLiteral("YG_DianHua"));
-  jx::plugin::confirmAndRequestDial(mobile ? jx::plugin::DialTarget::StaffMobile : jx::plugin::DialTarget::StaffPhone,
-                                    name, number, prompts(this));
+  jx::kit::dialRequest(this, mobile ? jx::plugin::DialTarget::StaffMobile : jx::plugin::DialTarget::StaffPhone, name,
+                       number);
 }
 
 void TJGongSiYuanGongGuanLi::MenuItem1Click() { dial(false); }
 void TJGongSiYuanGongGuanLi::MenuItem2Click() { dial(true); }
 
 void TJGongSiYuanGongGuanLi::N24Click() {
-  const auto url = jx::staff::qqChatUrl(selected(QStringLiteral("YG_QQ")));
-  if (!url) {
-    jx::ui::warning(this, kHello, QStringLiteral("当前员工的QQ号码无效，无法发起聊天"));
-    return;
-  }
-  context().ui().openUrl(*url);
+  openLink(jx::kit::qqChatUrl(selected(QStringLiteral("YG_QQ"))), QStringLiteral("当前员工的QQ号码无效，无法发起聊天"));
 }
 
 void TJGongSiYuanGongGuanLi::N21Click() {
-  const auto url = jx::staff::mailUrl(selected(QStringLiteral("YG_Email")));
-  if (!url) {
-    jx::ui::warning(this, kHello, QStringLiteral("当前员工的电子信箱无效，无法发送邮件"));
-    return;
-  }
-  context().ui().openUrl(*url);
+  openLink(jx::kit::mailUrl(selected(QStringLiteral("YG_Email"))), QStringLiteral("当前员工的电子信箱无效，无法发送邮件"));
 }
 
 void registerStaffListWindow() {

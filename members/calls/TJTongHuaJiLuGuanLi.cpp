@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "members/calls/recording_path.h"
+#include "members/public/member_details.h"
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
@@ -191,12 +192,7 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
       {QStringLiteral("详细"), QStringLiteral("会员详细"), QStringLiteral("详细"), true, [this] { showMemberOfCall(); }, true},
       {QStringLiteral("删除"), QStringLiteral("记录删除"), QStringLiteral("删除"), true, [this] { deleteTicked(); }},
       {QStringLiteral("联系"), QStringLiteral("会员联系"), QStringLiteral("联系"), true, [this] { callBack(); }},
-      {QStringLiteral("短信"), QStringLiteral("短信发送"), QStringLiteral("短信"), true,
-       [this] {
-         context().fields().ShuJuID = number_;
-         context().fields().LinShi.clear();
-         if (sendSms) sendSms();
-       }},
+      {QStringLiteral("短信"), QStringLiteral("短信发送"), QStringLiteral("短信"), true, [this] { context().smsTo(number_); }},
       jx::kit::exportAction(l, this, QStringLiteral("导出记录")),
       jx::kit::printAction(l, this, QStringLiteral("打印记录")),
       jx::kit::exitAction(this, QStringLiteral("退出")),
@@ -309,7 +305,7 @@ void TJTongHuaJiLuGuanLi::showMemberOfCall() {
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前客户不存在或没有登记"));
     return;
   }
-  if (showMember) showMember(ds.FieldByName(QStringLiteral("KH_BianHao")).AsString().trimmed());
+  jx::members::openMemberDetails(context(), this, QStringLiteral("0"), ds.FieldByName(QStringLiteral("KH_BianHao")).AsString().trimmed());
 }
 
 void TJTongHuaJiLuGuanLi::callBack() {

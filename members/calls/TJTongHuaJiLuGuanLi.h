@@ -37,10 +37,6 @@ class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
   QPushButton* colourBoxes[3] = {};  // ColorBox1..3: pick the colour of their type's rows
   QString recordingsFolder;  // the only place recordings are played from or deleted in
 
-  // Seams until the member details and the SMS request are reachable from here.
-  std::function<void(const QString& memberNumber)> showMember;
-  std::function<void()> sendSms;  // ShuJuID holds the number
-
   void setColour(int type, const QColor& c);  // as a colour box's choice: rows repainted now
   void TreeView1Change(QTreeWidgetItem* node);
   void SpeedButton3Click();  // 处理

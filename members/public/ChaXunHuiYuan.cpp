@@ -119,6 +119,58 @@ bool ChaXunHuiYuan::expired(const QDate& today) const {
 
 QString ChaXunHuiYuan::from() const { return kLevelJoin; }
 
+jx::lists::Condition memberTextCondition(const QString& typed, const QString& company) {
+  const QString x = typed.trimmed();
+  jx::lists::Condition c{QStringLiteral("(KH_BianHao=:b or KH_MingCheng=:m or KH_ShouJi=:s)"), {{"b", x}, {"m", x}, {"s", x}}};
+  if (!company.isEmpty()) {
+    c.where = QStringLiteral("KH_GongSiID=:g and ") + c.where;
+    c.params.insert("g", company);
+  }
+  return c;
+}
+
+QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const jx::lists::Condition& matches) {
+  jx::kit::ChooserSetup s;
+  s.title = QStringLiteral("选择会员");
+  s.table = kLevelJoin + kCompanyJoin;
+  s.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("卡号"), 100},
+               {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 90},
+               {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 110},
+               {QStringLiteral("LB_MingCheng"), QStringLiteral("会员等级"), 90},
+               {QStringLiteral("GS_MingCheng"), QStringLiteral("所属店铺"), 130}};
+  s.idSource = QStringLiteral("KH_BianHao");
+  s.nameSource = QStringLiteral("KH_MingCheng");
+  s.searchSources = {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")};
+  s.emptySearchWarning.clear();
+  s.closeBox = true;
+  s.scope = [matches](jx::kit::JXFields&) { return matches; };
+  s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 位会员符合查询条件，请双击选择。").arg(n); };
+  s.foundStatus = [](int n, int, int) { return QStringLiteral("系统提示：共查询到 %1 位会员信息。").arg(n); };
+  auto& f = ctx.fields();
+  f.ShuJuID.clear();
+  f.LinShi.clear();
+  auto* chooser = new jx::kit::ChooserDialog(std::move(s), ctx, parent);
+  chooser->setObjectName(QStringLiteral("HuiYuanDuoXuan"));
+  chooser->exec();  // frees itself on close
+  return f.ShuJuID.trimmed();
+}
+
+jx::shell::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed) {
+  const jx::lists::Condition c = memberTextCondition(typed);
+  jx::remote::TClientDataSet ds(ctx.connection(), QStringLiteral("SQL"));
+  // Two rows are enough to know the text is ambiguous.
+  ds.CommandText = QStringLiteral("select top 2 KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where ") + c.where +
+                   QStringLiteral(" order by KH_ID");
+  for (auto it = c.params.begin(); it != c.params.end(); ++it) ds.Params.set(it.key(), it.value());
+  ds.Open();
+  if (ds.IsEmpty()) return {};
+  ds.First();
+  const QString first = ds.FieldByName(QStringLiteral("KH_BianHao")).AsString().trimmed();
+  ds.Next();
+  if (ds.Eof()) return {first, true};
+  return {chooseAmongMatches(ctx, parent, c), true};
+}
+
 bool ChaXunHuiYuan::ChaXun() {
   const QString x = Edit11->text().trimmed();
   if (setup_.checkInput) {
@@ -135,13 +187,8 @@ bool ChaXunHuiYuan::ChaXun() {
   } else if (x.isEmpty()) {
     return false;
   }
-  QString where = QStringLiteral("(KH_BianHao=:b or KH_MingCheng=:m or KH_ShouJi=:s)");
-  QVariantMap params{{"b", x}, {"m", x}, {"s", x}};
-  if (setup_.ownCompanyOnly) {
-    where = QStringLiteral("KH_GongSiID=:g and ") + where;
-    params.insert("g", ctx_.fields().GongSiID);
-  }
-  switch (load(where, params, true)) {
+  const jx::lists::Condition c = memberTextCondition(x, setup_.ownCompanyOnly ? ctx_.fields().GongSiID : QString());
+  switch (load(c.where, c.params, true)) {
     case Outcome::Shown: return true;
     case Outcome::GivenUp: return false;
     case Outcome::Missing:
@@ -206,30 +253,9 @@ ChaXunHuiYuan::Outcome ChaXunHuiYuan::load(const QString& where, const QVariantM
     ds.Next();
     if (pickAmongSeveral && !ds.Eof()) {
       // Several members answer to the text: the operator says which one.
-      jx::kit::ChooserSetup s;
-      s.title = QStringLiteral("选择会员");
-      s.table = from() + kCompanyJoin;
-      s.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("卡号"), 100},
-                   {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 90},
-                   {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 110},
-                   {QStringLiteral("LB_MingCheng"), QStringLiteral("会员等级"), 90},
-                   {QStringLiteral("GS_MingCheng"), QStringLiteral("所属店铺"), 130}};
-      s.idSource = QStringLiteral("KH_BianHao");
-      s.nameSource = QStringLiteral("KH_MingCheng");
-      s.searchSources = {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")};
-      s.emptySearchWarning.clear();
-      s.closeBox = true;
-      s.scope = [where, params](jx::kit::JXFields&) { return jx::lists::Condition{where, params}; };
-      s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 位会员符合查询条件，请双击选择。").arg(n); };
-      s.foundStatus = [](int n, int, int) { return QStringLiteral("系统提示：共查询到 %1 位会员信息。").arg(n); };
-      auto& f = ctx_.fields();
-      f.ShuJuID.clear();
-      f.LinShi.clear();
-      auto* chooser = new jx::kit::ChooserDialog(std::move(s), ctx_, this);
-      chooser->setObjectName(QStringLiteral("HuiYuanDuoXuan"));
-      chooser->exec();  // frees itself on close
-      if (f.ShuJuID.isEmpty()) return Outcome::GivenUp;  // the box keeps what it showed
-      return load(QStringLiteral("KH_BianHao=:b"), {{"b", f.ShuJuID}}, false);
+      const QString chosen = chooseAmongMatches(ctx_, this, {where, params});
+      if (chosen.isEmpty()) return Outcome::GivenUp;  // the box keeps what it showed
+      return load(QStringLiteral("KH_BianHao=:b"), {{"b", chosen}}, false);
     }
   } catch (const std::exception&) {
     return Outcome::Failed;

@@ -19,6 +19,9 @@
 
 #include <functional>
 
+#include "shell/kit/paged_list_core.h"
+#include "shell/kit/window_registry.h"
+
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
@@ -61,6 +64,18 @@ QStringList memberColumns(ChaXunHuiYuanSetup::Columns set);
 // True when the member counts as expired on `today`: the expiry day itself is still valid; an
 // empty or unreadable expiry never expires.
 bool memberExpired(const QString& youXiaoQiXian, const QDate& today);
+
+// The look-up's test for typed text: number, name or mobile equal to the trimmed text, bound;
+// only company `company`'s members when it is given.
+jx::lists::Condition memberTextCondition(const QString& typed, const QString& company = {});
+
+// Several members answer to `matches`: the operator picks one from their list ("选择会员").
+// The chosen number; empty when he gave up.
+QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const jx::lists::Condition& matches);
+
+// The main window's quick search: the member the typed text names, of any company, by the same
+// rule as the look-up box (several: the operator chooses). Throws on a failed read.
+jx::shell::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed);
 
 class ChaXunHuiYuan : public QGroupBox {
   Q_OBJECT

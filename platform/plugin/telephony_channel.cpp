@@ -47,7 +47,7 @@ QString dialQuestion(DialTarget target, const QString& name) {
       {u"操作员", u"联系信息"}, {u"会员", u"电话"}, {u"会员", u"手机"},
       {u"联系人", u"手机"},     {u"员工", u"电话"}, {u"员工", u"手机"},
       {u"商家", u"电话"},       {u"商家", u"手机"}, {u"商家", u"传真"},
-      {u"", u"电话"},
+      {u"", u"电话"},           {u"联系人", u"电话"},
   };
   const Row& row = kRows[static_cast<int>(target)];
   return dialQuestion(QString::fromUtf16(row.kind), name, QString::fromUtf16(row.what));

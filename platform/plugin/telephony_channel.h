@@ -41,7 +41,7 @@ class TelephonyChannel {
 // What the dial question names: the kind of row and which of its numbers is dialled.
 enum class DialTarget {
   Operator,        // "操作员" … "联系信息"
-  MemberPhone,     // "会员" … "电话" (also member contacts by telephone)
+  MemberPhone,     // "会员" … "电话"
   MemberMobile,    // "会员" … "手机"
   ContactMobile,   // "联系人" … "手机"
   StaffPhone,      // "员工" … "电话"
@@ -50,6 +50,7 @@ enum class DialTarget {
   SupplierMobile,  // "商家" … "手机"
   SupplierFax,     // "商家" … "传真"
   CallRecord,      // no kind … "电话"
+  ContactPhone,    // "联系人" … "电话"
 };
 
 inline const QString kNoSettingsFileText = QStringLiteral("配置文件不全或不存在");

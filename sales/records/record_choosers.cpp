@@ -1,5 +1,6 @@
 #include "sales/records/record_choosers.h"
 
+#include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "shell/kit/chooser_dialog.h"
 #include "shell/kit/client_context.h"
 
@@ -38,19 +39,8 @@ std::pair<QString, QString> chooseOperator(jx::kit::ClientContext& ctx, QWidget*
 }
 
 std::pair<QString, QString> chooseMember(jx::kit::ClientContext& ctx, QWidget* parent, const QString& caption) {
-  jx::kit::ChooserSetup s;
-  s.title = QStringLiteral("会员选择");
-  s.table = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
-  s.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("编号"), 100},
-               {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 100},
-               {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 120}};
-  s.idSource = QStringLiteral("KH_BianHao");
-  s.nameSource = QStringLiteral("KH_MingCheng");
-  s.searchSources = {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")};
-  s.scope = [](jx::kit::JXFields& f) { return ownCompany(QStringLiteral("KH_GongSiID"), f); };
-  s.key = QStringLiteral("KH_ID");
-  s.closeBox = true;
-  return run(std::move(s), ctx, parent, caption);
+  if (!jx::members::chooseMember(ctx, parent, caption)) return {};
+  return {ctx.fields().ShuJuID, ctx.fields().LinShi};
 }
 
 }  // namespace jx::sales

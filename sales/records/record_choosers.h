@@ -1,6 +1,5 @@
-// The operator and member choosers the record windows open, on the kit's chooser dialog. A seam:
-// when the shared member chooser of members/public and the operator chooser are reachable from
-// here, these two functions open them instead.
+// The operator and member choosers the record windows open: the own company's operators on the
+// kit's chooser dialog, members through the members' own chooser.
 #pragma once
 
 #include <QString>

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "common/password.h"
+
 class QObject;
 class QWidget;
 
@@ -99,6 +101,16 @@ class ClientContext {
 
   // SW_DuanXin: the SMS plug-in for the number in `ShuJuID` (`LinShi` the text, may be empty).
   virtual void sendSms() = 0;
+  // The SMS plug-in for one mobile number with no text yet, as the lists' 短信 commands open it.
+  void smsTo(const QString& mobile) {
+    fields().ShuJuID = mobile;
+    fields().LinShi.clear();
+    sendSms();
+  }
+
+  // The `Enc` key table of legacy stored passwords, as the sign-in reads it from the client
+  // settings; every password check uses it. A secret: never written to a log or a message.
+  virtual jx::EncKey encKey() { return jx::defaultEncKey(); }
 
   // The list settings as the lists use them.
   int rowsPerPage() { return fields().Xing_shu; }

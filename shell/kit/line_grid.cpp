@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -246,6 +247,13 @@ void LineGrid::setCellText(int line, int column, const QString& text) {
   model_.setCell(line, column, text);
   JiSuanHeJi();
   emit cellTyped(line, column);
+}
+
+void LineGrid::showTotalsIn(QLabel* quantity, QLabel* amount) {
+  connect(this, &LineGrid::totalsChanged, quantity, [quantity, amount](const GridTotals& t) {
+    quantity->setText(t.quantity);
+    amount->setText(t.amount);
+  });
 }
 
 void LineGrid::JiSuanHeJi() {

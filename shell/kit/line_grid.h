@@ -16,6 +16,8 @@
 
 class QAction;
 
+class QLabel;
+
 namespace jx::kit {
 
 // Column numbers as the documents name them; 0 and 9 are hidden and never filled.
@@ -117,6 +119,8 @@ class LineGrid : public QTableWidget {
   bool putLine(const GridProduct& p);
   // One cell set as if typed: the window's own correction (a quantity capped at the stock).
   void setCellText(int line, int column, const QString& text);
+  // The document's 合计数量 and 合计金额 labels, kept showing the totals.
+  void showTotalsIn(QLabel* quantity, QLabel* amount);
 
   QAction* N1 = nullptr;  // 删除产品
   QAction* N2 = nullptr;  // 清空产品

@@ -3,10 +3,12 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "shell/kit/client_context.h"
+#include "platform/ui/services.h"
 
 namespace jx::kit {
 
@@ -79,6 +81,28 @@ void ListWindow::setSidePanel(QWidget* panel, int expandedWidth) {
 void ListWindow::setBesidePanel(QWidget* panel, int stretch) {
   panel->setParent(this);
   all_->addWidget(panel, stretch);
+}
+
+void ListWindow::addToRowMenu(QMenu* items, const QString& function) {
+  QMenu* popup = actions_ ? actions_->popup() : nullptr;
+  if (!popup) return;
+  popup->addSeparator();
+  const QString window = list_->setup().windowName;
+  for (QAction* item : items->actions()) {
+    QAction* entry = popup->addAction(item->text());
+    list_->addRowAction(entry);
+    connect(entry, &QAction::triggered, this, [this, item, window, function] {
+      if (ctx_.functionGranted(window, function)) item->trigger();
+    });
+  }
+}
+
+void ListWindow::openLink(const std::optional<QUrl>& url, const QString& invalidText) {
+  if (!url) {
+    jx::ui::warning(this, QStringLiteral("您好"), invalidText);
+    return;
+  }
+  ctx_.ui().openUrl(*url);
 }
 
 QToolButton* ListWindow::button(const QString& text) const { return actions_ ? actions_->button(text) : nullptr; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <optional>
@@ -18,6 +19,7 @@
 
 class QHBoxLayout;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 class QVBoxLayout;
 
@@ -59,6 +61,13 @@ class ListWindow : public QWidget {
   void setSidePanel(QWidget* panel, int expandedWidth = 268);
   // A window's own panel right of the list (the lines of the selected document).
   void setBesidePanel(QWidget* panel, int stretch = 1);
+  // Copies the items of a contact menu (dial, QQ, e-mail, ...) to the end of the row menu:
+  // enabled with a selected row, each run only after the window's function `function`.
+  // Call after setActions.
+  void addToRowMenu(QMenu* items, const QString& function);
+  // Opens a contact link made from a database value (contact_links.h), or warns with
+  // `invalidText` when the value gave none.
+  void openLink(const std::optional<QUrl>& url, const QString& invalidText);
 
  private:
   ClientContext& ctx_;

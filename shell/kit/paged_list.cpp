@@ -273,6 +273,12 @@ bool PagedList::FenYeTongJi() {
 
 bool PagedList::FenYeChaXun() {
   host_.goData();
+  if (state_.rowCount == 0) {
+    // Nothing counted, nothing to fetch: the list empties without a second round trip.
+    dataset_->Close();
+    TianChongLieBiao();
+    return true;
+  }
   Condition where = TiaoJian;
   if (!setup_.pageJoin.isEmpty())
     where.where = where.where.isEmpty() ? setup_.pageJoin : setup_.pageJoin + QStringLiteral(" and ") + where.where;

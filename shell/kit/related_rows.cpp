@@ -3,12 +3,18 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
 #include "shell/kit/data_call.h"
+#include "shell/kit/lookup_text.h"
 
 namespace jx::kit {
 
@@ -28,6 +34,20 @@ RelatedPanes::RelatedPanes(jx::lists::PagedList& list, std::vector<RelatedRows> 
     auto* status = new QLabel(r.status, page);
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
+    Search search;
+    if (!r.searchColumns.isEmpty()) {
+      const int i = static_cast<int>(views_.size());
+      search.box = new QLineEdit(page);
+      search.box->setPlaceholderText(r.searchHint);
+      search.button = new QPushButton(QStringLiteral("查询"), page);
+      auto* row = new QHBoxLayout;
+      row->addWidget(search.box, 1);
+      row->addWidget(search.button);
+      v->addLayout(row);
+      connect(search.box, &QLineEdit::returnPressed, this, [this, i] { this->search(i); });
+      connect(search.button, &QPushButton::clicked, this, [this, i] { this->search(i); });
+    }
+    searches_.push_back(search);
     v->addWidget(view, 1);
     v->addWidget(status);
     addTab(page, r.caption);
@@ -59,12 +79,34 @@ void RelatedPanes::TongJiTimer() {
   if (!value.isEmpty()) load(i, value);
 }
 
-void RelatedPanes::load(int i, const QString& value) {
+void RelatedPanes::search(int i) {
+  const RelatedRows& r = panes_.at(i);
+  QLineEdit* box = searches_.at(i).box;
+  if (!box) return;
+  list_.host().goData();
+  const int row = list_.selectedRow();
+  if (row < 0) return;
+  if (box->text().trimmed().isEmpty()) {
+    jx::ui::warning(this, QStringLiteral("您好"), r.searchHint);
+    box->setFocus();
+    return;
+  }
+  views_[i]->clear();  // the row commands go with the selection while the search runs
+  if (!load(i, list_.cell(row, r.key).trimmed(), box->text())) jx::ui::warning(this, QStringLiteral("您好"), r.searchFailed);
+}
+
+bool RelatedPanes::load(int i, const QString& value, const QString& typed) {
   const RelatedRows& r = panes_[i];
   jx::remote::TClientDataSet ds(list_.host().connection(), QStringLiteral("SQL"));
   ds.CommandText = r.sql;
   ds.Params.set(QStringLiteral("n"), value);
-  if (!openOrReport(list_.host(), ds)) return;
+  if (!typed.trimmed().isEmpty()) {
+    const jx::lists::Condition c = containsText(r.searchColumns, typed, QStringLiteral("s"));
+    ds.CommandText += QStringLiteral(" and ") + c.where;
+    for (auto it = c.params.begin(); it != c.params.end(); ++it) ds.Params.set(it.key(), it.value());
+  }
+  if (!r.order.isEmpty()) ds.CommandText += QStringLiteral(" order by ") + r.order;
+  if (!openOrReport(list_.host(), ds)) return false;
   QTreeWidget* view = views_[i];
   view->clear();
   std::vector<int> fields;
@@ -78,7 +120,9 @@ void RelatedPanes::load(int i, const QString& value) {
         item->setText(static_cast<int>(c) + 1, jx::lists::formatCell(ds.Fields(fields[c]).AsString(), r.columns[c].format));
   }
   jx::lists::PagedList::alternateRows(view);
+  if (!r.loadedStatus.isEmpty()) statuses_[i]->setText(QString(r.loadedStatus).replace(QStringLiteral("{n}"), QString::number(n)));
   fit(i);
+  return true;
 }
 
 void RelatedPanes::fit(int i) {

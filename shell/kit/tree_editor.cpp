@@ -157,6 +157,7 @@ QWidget* TreeEditor::makeInput(const TreeField& f) {
       d->setCalendarPopup(true);
       const QDate initial = QDate::fromString(f.initial, kDateFormat);
       d->setDate(initial.isValid() ? initial : context_.ui().now().date());
+      d->installEventFilter(this);  // Enter presses 确定
       return d;
     }
     case TreeField::Kind::Line:
@@ -205,7 +206,7 @@ void TreeEditor::showEvent(QShowEvent* event) {
 }
 
 bool TreeEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(watched)) {
+  if (event->type() == QEvent::KeyPress && (qobject_cast<QPlainTextEdit*>(watched) || qobject_cast<QDateEdit*>(watched))) {
     auto* k = static_cast<QKeyEvent*>(event);
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ShiftModifier)) {
       if (SpeedButton4->isVisible()) save();

@@ -27,6 +27,11 @@ QHash<QString, ChooserOpener>& choosers() {
   return c;
 }
 
+QHash<QString, RecordFinder>& finders() {
+  static QHash<QString, RecordFinder> f;
+  return f;
+}
+
 }  // namespace
 
 void registerWindow(const QString& permissionName, WindowFactory make) {
@@ -50,5 +55,9 @@ DetailsOpener detailsOpener(const QString& caption) { return openers().value(cap
 void registerChooser(const QString& caption, ChooserOpener open) { choosers().insert(caption, std::move(open)); }
 
 ChooserOpener registeredChooser(const QString& caption) { return choosers().value(caption); }
+
+void registerRecordFinder(const QString& caption, RecordFinder find) { finders().insert(caption, std::move(find)); }
+
+RecordFinder recordFinder(const QString& caption) { return finders().value(caption); }
 
 }  // namespace jx::shell

@@ -52,6 +52,19 @@ void registerDetailsOpener(const QString& caption, DetailsOpener open);
 // The opener registered for `caption`; empty when none.
 DetailsOpener detailsOpener(const QString& caption);
 
+// The main window's quick search asks the folder that owns the records to find one by the
+// typed text (the members folder registers "客户会员"): the record's number, empty when none
+// matches or the operator gave up choosing among several (`matched` tells the two apart).
+// Throws on a failed read.
+struct FoundRecord {
+  QString key;
+  bool matched = false;
+};
+using RecordFinder = std::function<FoundRecord(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed)>;
+void registerRecordFinder(const QString& caption, RecordFinder find);
+// The finder registered for `caption`; empty when none.
+RecordFinder recordFinder(const QString& caption);
+
 // Shown by a command whose window is not registered yet.
 inline const QString kWindowMissingText = QStringLiteral("该窗口尚未提供");
 

@@ -481,21 +481,23 @@ void TJX::SpeedButton4Click() {
   }
   if (ComboBox1->currentText() != QStringLiteral("会员")) return;
   if (!TData) return;
+  // The members folder finds the member, of any company, by number, name or mobile; when several
+  // answer, the operator chooses one (empty key: he gave up).
+  const auto find = jx::shell::recordFinder(QStringLiteral("客户会员"));
+  if (!find) {
+    jx::ui::warning(this, QStringLiteral("您好"), jx::shell::kWindowMissingText);
+    return;
+  }
   QString bianHao;
   try {
-    // The main window's own dataset on provider "SQL"; of any company.
-    jx::remote::TClientDataSet SQL(TData->SQLConnection1, QStringLiteral("SQL"));
-    SQL.CommandText = QStringLiteral(
-        "select top 1 KH_BianHao,KH_MingCheng,KH_LeiBieID,KH_DangQianYuCun,KH_DangQianJiFen,KH_ShuoMing,"
-        "KH_YouXiaoQiXian from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b or KH_MingCheng=:m or KH_ShouJi=:s");
-    SQL.Params.set("b", text).set("m", text).set("s", text);
-    SQL.Open();
-    if (SQL.IsEmpty()) {
+    const jx::shell::FoundRecord found = find(*this, this, text);
+    if (!found.matched) {
       jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("没有查询到当前会员信息"));
       Edit1->setFocus();
       return;
     }
-    bianHao = SQL.FieldByName("KH_BianHao").AsString();
+    if (found.key.isEmpty()) return;
+    bianHao = found.key;
   } catch (const std::exception& e) {
     // No handling of its own: the failure is reported as any unhandled error would be.
     jx::ui::error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));

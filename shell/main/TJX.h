@@ -48,6 +48,7 @@ class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::Client
   jx::localdb::LocalDatabase& printStaging() override;
   void printRequest() override;
   void sendSms() override { SW_DuanXin(); }
+  jx::EncKey encKey() override;
 
   // ---- Shared operations (parameterless: set fields first, read fields after)
   void GO_Data();

@@ -8,6 +8,7 @@
 #include "platform/ui/services.h"
 #include "shell/kit/operation_log.h"
 #include "shell/kit/print_staging.h"
+#include "shell/login/CL_DengLu.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
 #include "shell/print/printing.h"
@@ -20,6 +21,11 @@ void TJX::writeLog(const jx::kit::LogEntry& e) {
 
 void TJX::addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& e) {
   jx::kit::addCaoZuoJiLu(batch, CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(*this, e, ui().now()));
+}
+
+// The same file and key the sign-in reads, so a password the sign-in accepts is accepted here.
+jx::EncKey TJX::encKey() {
+  return jx::shell::DengLuSettings::load(programFolder() + QStringLiteral("/jx.ini")).encKey;
 }
 
 jx::ui::Services& TJX::ui() { return jx::ui::services(); }

@@ -14,9 +14,9 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "platform/update/update_check.h"
+#include "shell/kit/ui_prompts.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
-#include "shell/main/jx_prompts.h"
 
 namespace {
 
@@ -158,6 +158,6 @@ void TJX::N21Click() {
     return jx::ui::services().startProgram(program, arguments);
   };
   const auto outcome =
-      jx::update::UpdateCheck().run({BanBen, MingCheng, UPIP}, jx::shell::jxPrompts(this), launcher);
+      jx::update::UpdateCheck().run({BanBen, MingCheng, UPIP}, jx::kit::uiPrompts(this), launcher);
   if (outcome == jx::update::UpdateOutcome::Started) close();
 }

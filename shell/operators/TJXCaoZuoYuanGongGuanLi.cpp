@@ -7,8 +7,8 @@
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 #include "shell/kit/data_call.h"
+#include "shell/kit/dial_request.h"
 #include "shell/kit/window_registry.h"
-#include "shell/main/dial_request.h"
 #include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
 #include "shell/rights/TJCaoZuoQuanXianGuanLi.h"
@@ -178,7 +178,7 @@ void TJXCaoZuoYuanGongGuanLi::QuanXianClick() {
 
 void TJXCaoZuoYuanGongGuanLi::LianXiClick() {
   const int row = list()->selectedRow();
-  jx::shell::dialRequest(this, jx::plugin::DialTarget::Operator, list()->cell(row, QStringLiteral("CZY_XingMing")),
+  jx::kit::dialRequest(this, jx::plugin::DialTarget::Operator, list()->cell(row, QStringLiteral("CZY_XingMing")),
                          list()->cell(row, QStringLiteral("CZY_LianXiFangShi")));
 }
 

@@ -13,11 +13,11 @@
 
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
-#include "shell/kit/chooser_dialog.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/data_call.h"
 #include "shell/kit/lookup_text.h"
 #include "shell/kit/print_staging.h"
+#include "shell/kit/window_registry.h"
 #include "staff/public/company_chooser.h"
 
 namespace {
@@ -69,21 +69,6 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                  {"BD_ShuoMing", QStringLiteral("说明"), 158, jx::lists::ColumnFormat::Text, false, true}},
                 QStringLiteral("系统提示：当前单共有 {n} 条产品信息。")}};
   s.relatedBeside = true;
-  return s;
-}
-
-jx::kit::ChooserSetup operatorChooser() {
-  jx::kit::ChooserSetup s;
-  s.title = QStringLiteral("操作员工选择");
-  s.table = QStringLiteral("CZY_CaoZuoYuanGong_SJB");
-  s.columns = {{QStringLiteral("CZY_CaoZuoYuanID"), QStringLiteral("编号"), 90},
-               {QStringLiteral("CZY_XingMing"), QStringLiteral("姓名"), 110},
-               {QStringLiteral("CZY_GongSiID"), QStringLiteral("所属公司"), 100}};
-  s.idSource = QStringLiteral("CZY_CaoZuoYuanID");
-  s.nameSource = QStringLiteral("CZY_XingMing");
-  s.searchSources = {QStringLiteral("CZY_CaoZuoYuanID"), QStringLiteral("CZY_XingMing")};
-  s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 位操作员信息。").arg(n); };
-  s.foundStatus = [](int n, int, int) { return QStringLiteral("系统提示：系统共查询到 %1 位操作员信息。").arg(n); };
   return s;
 }
 
@@ -176,9 +161,9 @@ void TJKuCunBianDongQingKuang::SpeedButton13Click() {
 }
 
 void TJKuCunBianDongQingKuang::SpeedButton1Click() {
-  auto* c = new jx::kit::ChooserDialog(operatorChooser(), context(), this);
-  c->exec();
-  if (context().fields().ShuJuID.isEmpty()) return;
+  // The shell's operator chooser, as the counter-money windows open it.
+  const auto choose = jx::shell::registeredChooser(QStringLiteral("操作员工选择"));
+  if (!choose || !choose(context(), this)) return;
   operatorId_ = context().fields().ShuJuID;
   Edit2->setText(context().fields().LinShi);
 }

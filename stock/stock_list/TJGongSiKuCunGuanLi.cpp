@@ -2,15 +2,7 @@
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
@@ -18,6 +10,7 @@
 #include "shell/kit/data_call.h"
 #include "shell/kit/line_grid.h"
 #include "shell/kit/tree_view.h"
+#include "stock/product_filters.h"
 #include "stock/public/product_search.h"
 
 namespace {
@@ -27,7 +20,6 @@ const QString kHello = QStringLiteral("您好");
 const QString kJoin = QStringLiteral(
     "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on "
     "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
-const QString kQueryFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
 
 const jx::kit::TreeSource& categories() {
   // Every company's categories, as the products of a stock row may come from any company.
@@ -99,39 +91,22 @@ TJGongSiKuCunGuanLi::TJGongSiKuCunGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   setObjectName("TJGongSiKuCunGuanLi");
   auto& l = *list();
 
-  // Widgets
-  auto* panel = new QWidget;
-  TreeView1 = new jx::kit::IdTreeView(panel);
-  auto* quick = new QGroupBox(QStringLiteral("快速查询"), panel);
-  Edit1 = new QLineEdit(quick);
-  Edit1->setPlaceholderText(QStringLiteral("请输入编号、名称、简码"));
-  SpeedButton1 = new QToolButton(quick);
-  SpeedButton1->setText(QStringLiteral("查询"));
-  ComboBox1 = new QComboBox(panel);
-  ComboBox1->addItem(QStringLiteral("全部"));
-  ComboBox1->addItems(jx::stock::productTypes());
-
-  // Connections
-  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TJGongSiKuCunGuanLi::TreeView1Change);
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TJGongSiKuCunGuanLi::ComboBox1Change);
-  connect(SpeedButton1, &QToolButton::clicked, this, &TJGongSiKuCunGuanLi::SpeedButton1Click);
-  connect(Edit1, &QLineEdit::returnPressed, this, &TJGongSiKuCunGuanLi::SpeedButton1Click);
+  // Widgets: the filters narrow the list by category (every company's, as a stock row's product
+  // may come from any company), type or text.
+  filters_ = new jx::stock::ProductFilters(*this, categories(),
+      {QStringLiteral("请输入查询信息"),
+       QStringLiteral("系统提示：系统共查询到 {n} 条产品库存信息，合计：{m} 页，每页 {k} 条。 "),
+       QStringLiteral("系统提示：当前共有 {n} 条产品信息，合计：{m} 页，每页{k} 条。 "),
+       [](const QString& category) {
+         return QStringLiteral("系统提示：当前") + category + QStringLiteral("共有 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
+       }});
+  TreeView1 = filters_->tree;
+  Edit1 = filters_->text;
+  SpeedButton1 = filters_->search;
+  ComboBox1 = filters_->type;
   // The start (and "更新") loads the tree before the list.
   l.ChuShi()->setAction([this] { ChuShiTimer(); });
-
-  // Layout
-  auto* quickRow = new QHBoxLayout(quick);
-  quickRow->addWidget(Edit1, 1);
-  quickRow->addWidget(SpeedButton1);
-  auto* typeRow = new QHBoxLayout;
-  typeRow->addWidget(new QLabel(QStringLiteral("类型"), panel));
-  typeRow->addWidget(ComboBox1, 1);
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(2, 2, 2, 2);
-  column->addWidget(quick);
-  column->addLayout(typeRow);
-  column->addWidget(TreeView1, 1);
-  setSidePanel(panel, 178);
+  setSidePanel(filters_, 178);
 
   // Commands
   auto exportStock = jx::kit::exportAction(l, this, QStringLiteral("导出产品库存"));
@@ -148,52 +123,11 @@ TJGongSiKuCunGuanLi::TJGongSiKuCunGuanLi(jx::kit::ClientContext& ctx, QWidget* p
 }
 
 void TJGongSiKuCunGuanLi::ChuShiTimer() {
-  // Categories of every company, since a stock row's product may be another company's.
-  const auto n = TreeView1->JiaZaiShu(context(), categories());
-  if (!n) {
-    jx::ui::warning(this, kHello, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接"));
+  if (!filters_->loadTree()) {
     setWindowTitle(kWindow);
     return;
   }
   list()->ChuShiTimer();
-}
-
-void TJGongSiKuCunGuanLi::TreeView1Change() {
-  const auto items = TreeView1->selectedItems();
-  if (items.isEmpty()) return;
-  context().goData();
-  const QString status = QStringLiteral("系统提示：当前") + items.first()->text(0) +
-                         QStringLiteral("共有 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
-  if (!list()->run({jx::stock::productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
-                    jx::lists::statusFrom(status), true}))
-    jx::ui::warning(this, kHello, kQueryFailed);
-}
-
-void TJGongSiKuCunGuanLi::ComboBox1Change() {
-  context().goData();
-  const QString type = ComboBox1->currentText().trimmed();
-  if (ComboBox1->currentIndex() == 0) {
-    if (!list()->run(list()->setup().startQuery())) jx::ui::warning(this, kHello, kQueryFailed);
-    return;
-  }
-  if (!list()->run({jx::stock::productTypeCondition(type),
-                    jx::lists::statusFrom(QStringLiteral("系统提示：当前共有 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ")), true}))
-    jx::ui::warning(this, kHello, kQueryFailed);
-}
-
-void TJGongSiKuCunGuanLi::SpeedButton1Click() {
-  if (Edit1->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入查询信息"));
-    Edit1->setFocus();  // and the empty text then finds every row
-  }
-  context().goData();
-  if (!list()->run({jx::stock::productTextCondition(Edit1->text()),
-                    jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条产品库存信息，合计：{m} 页，每页 {k} 条。 ")),
-                    true})) {
-    jx::ui::warning(this, kHello, kQueryFailed);
-    return;
-  }
-  list()->pageBox()->setFocus();
 }
 
 void TJGongSiKuCunGuanLi::deleteStock() {

@@ -12,6 +12,9 @@ class QToolButton;
 namespace jx::kit {
 class IdTreeView;
 }
+namespace jx::stock {
+class ProductFilters;
+}
 
 namespace jx::stock {
 // 小计: cost price × quantity, exact decimal, "%10.2f"; a missing or non-number value counts 0.
@@ -31,11 +34,9 @@ class TJGongSiKuCunGuanLi : public jx::kit::ListWindow {
   QComboBox* ComboBox1 = nullptr;       // type
   QAction* ShanChu = nullptr;           // popup "删除产品库存"
 
-  void TreeView1Change();
-  void ComboBox1Change();
-  void SpeedButton1Click();
   void deleteStock();  // "删除产品库存"
 
  private:
+  jx::stock::ProductFilters* filters_ = nullptr;
   void ChuShiTimer();  // the tree, then the list's own start
 };

@@ -5,12 +5,12 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
-#include "platform/plugin/prompts.h"
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 #include "shell/kit/contact_links.h"
 #include "shell/kit/data_call.h"
+#include "shell/kit/dial_request.h"
 #include "shell/kit/list_actions.h"
 #include "shell/kit/paged_list.h"
 #include "shell/kit/tree_view.h"
@@ -60,14 +60,6 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
       .printQuestion = QStringLiteral("是否打印当前选择商家信息"),
       .printTemplate = QStringLiteral("商家资料信息"),
   };
-}
-
-jx::plugin::Prompts prompts(QWidget* parent) {
-  jx::plugin::Prompts p;
-  p.warning = [parent](const QString& t, const QString& x) { jx::ui::warning(parent, t, x); };
-  p.information = [parent](const QString& t, const QString& x) { jx::ui::information(parent, t, x); };
-  p.question = [parent](const QString& t, const QString& x) { return jx::ui::question(parent, t, x); };
-  return p;
 }
 
 }  // namespace
@@ -154,16 +146,7 @@ TJShangJiaZiLiaoGuanLi::TJShangJiaZiLiaoGuanLi(jx::kit::ClientContext& ctx, QWid
       jx::kit::printAction(l, this, QStringLiteral("打印选择信息")),
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
-  // The row menu also carries the contact items, each after the permission (联系).
-  if (QMenu* popup = actions()->popup()) {
-    for (QAction* contact : LianXi->actions()) {
-      QAction* entry = popup->addAction(contact->text());
-      l.addRowAction(entry);
-      connect(entry, &QAction::triggered, this, [this, contact] {
-        if (context().functionGranted(kWindow, QStringLiteral("联系"))) contact->trigger();
-      });
-    }
-  }
+  addToRowMenu(LianXi, QStringLiteral("联系"));
 
   // Connections: the start and "更新" load the tree (every company's categories) before the list.
   l.ChuShi()->setAction([this] {
@@ -223,18 +206,14 @@ void TJShangJiaZiLiaoGuanLi::ShanChuClick() {
 }
 
 void TJShangJiaZiLiaoGuanLi::DuanXinClick() {
-  auto& f = context().fields();
-  f.ShuJuID = selected(QStringLiteral("SJ_ShouJi"));
-  f.LinShi.clear();
-  context().sendSms();
+  context().smsTo(selected(QStringLiteral("SJ_ShouJi")));
 }
 
 void TJShangJiaZiLiaoGuanLi::dial(int kind) {
   using jx::plugin::DialTarget;
   static const std::pair<DialTarget, const char*> kinds[] = {
       {DialTarget::SupplierPhone, "SJ_DianHua"}, {DialTarget::SupplierFax, "SJ_ChuanZhen"}, {DialTarget::SupplierMobile, "SJ_ShouJi"}};
-  jx::plugin::confirmAndRequestDial(kinds[kind].first, selected(QStringLiteral("SJ_MingCheng")),
-                                    selected(QString::fromLatin1(kinds[kind].second)), prompts(this));
+  jx::kit::dialRequest(this, kinds[kind].first, selected(QStringLiteral("SJ_MingCheng")), selected(QString::fromLatin1(kinds[kind].second)));
 }
 
 void TJShangJiaZiLiaoGuanLi::N36Click() { dial(0); }
@@ -243,12 +222,8 @@ void TJShangJiaZiLiaoGuanLi::N19Click() { dial(2); }
 
 void TJShangJiaZiLiaoGuanLi::openLink(const QString& column, const QString& invalidText, int kind) {
   const QString value = selected(column);
-  const auto url = kind == kQQ ? jx::kit::qqChatUrl(value) : kind == kWeb ? jx::kit::webUrl(value) : jx::kit::mailUrl(value);
-  if (!url) {
-    jx::ui::warning(this, kHello, invalidText);
-    return;
-  }
-  context().ui().openUrl(*url);
+  ListWindow::openLink(kind == kQQ ? jx::kit::qqChatUrl(value) : kind == kWeb ? jx::kit::webUrl(value) : jx::kit::mailUrl(value),
+                       invalidText);
 }
 
 void TJShangJiaZiLiaoGuanLi::N30Click() { openLink(QStringLiteral("SJ_QQ"), QStringLiteral("当前商家的QQ号码无效，无法发起聊天"), kQQ); }

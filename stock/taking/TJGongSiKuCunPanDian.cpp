@@ -51,10 +51,7 @@ TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget*
   // Connections
   page->list()->ChuShi()->setAction([this] { ChuShiTimer(); });
   connect(page, &jx::stock::ProductPage::productPicked, this, [this](const jx::kit::GridProduct& p) { StringGrid1->TianJiaChanPin(p); });
-  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, [this](const jx::kit::GridTotals& t) {
-    Label10->setText(t.quantity);
-    Label12->setText(t.amount);
-  });
+  StringGrid1->showTotalsIn(Label10, Label12);
   connect(SpeedButton1, &QToolButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton2Click);
 

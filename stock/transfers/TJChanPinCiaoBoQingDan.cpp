@@ -114,10 +114,7 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
 
   // Connections
   connect(&l, &jx::lists::PagedList::rowSelected, this, &TJChanPinCiaoBoQingDan::rowSelected);
-  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, [this](const jx::kit::GridTotals& t) {
-    Label10->setText(t.quantity);
-    Label12->setText(t.amount);
-  });
+  StringGrid1->showTotalsIn(Label10, Label12);
   connect(SpeedButton1, &QToolButton::clicked, this, &TJChanPinCiaoBoQingDan::SpeedButton1Click);
 
   // Layout

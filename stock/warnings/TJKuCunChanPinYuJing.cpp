@@ -1,14 +1,6 @@
 // The warning list's description, its filters, the analysis call and the delete.
 #include "stock/warnings/TJKuCunChanPinYuJing.h"
 
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
 #include "platform/remote/server_methods.h"
@@ -16,6 +8,7 @@
 #include "shell/kit/client_context.h"
 #include "shell/kit/data_call.h"
 #include "shell/kit/tree_view.h"
+#include "stock/product_filters.h"
 #include "stock/public/category_trees.h"
 #include "stock/public/product_search.h"
 
@@ -23,7 +16,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("库存产品预警");
 const QString kHello = QStringLiteral("您好");
-const QString kQueryFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
 // Every warning has its product (the analysis writes rows for existing products only), so the
 // page and the counts share one join.
 const QString kJoin = QStringLiteral(
@@ -63,38 +55,18 @@ TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget*
   setObjectName("TJKuCunChanPinYuJing");
   auto& l = *list();
 
-  // Widgets
-  auto* panel = new QWidget;
-  TreeView1 = new jx::kit::IdTreeView(panel);
-  auto* quick = new QGroupBox(QStringLiteral("快速查询"), panel);
-  Edit1 = new QLineEdit(quick);
-  Edit1->setPlaceholderText(QStringLiteral("请输入编号、名称、简码"));
-  SpeedButton1 = new QToolButton(quick);
-  SpeedButton1->setText(QStringLiteral("查询"));
-  ComboBox1 = new QComboBox(panel);
-  ComboBox1->addItem(QStringLiteral("全部"));
-  ComboBox1->addItems(jx::stock::productTypes());
-
-  // Connections
-  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TJKuCunChanPinYuJing::TreeView1Change);
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TJKuCunChanPinYuJing::ComboBox1Change);
-  connect(SpeedButton1, &QToolButton::clicked, this, &TJKuCunChanPinYuJing::SpeedButton1Click);
-  connect(Edit1, &QLineEdit::returnPressed, this, &TJKuCunChanPinYuJing::SpeedButton1Click);
+  // Widgets: the filters narrow the list by the own company's categories, type or text.
+  filters_ = new jx::stock::ProductFilters(*this, jx::stock::productCategoryTree(false),
+      {QStringLiteral("请输入产品信息"),
+       QStringLiteral("系统提示：系统共查询到 {n} 条产品预警信息息，合计：{m} 页，每页 {k} 条。 "),
+       QStringLiteral("系统提示：当前共有 {n} 条产品预警信息，合计：{m} 页，每页{k} 条。 "),
+       [](const QString&) { return QStringLiteral("系统提示：当前类别共查询到 {n} 条产品预警信息，合计：{m} 页，每页 {k} 条。 "); }});
+  TreeView1 = filters_->tree;
+  Edit1 = filters_->text;
+  SpeedButton1 = filters_->search;
+  ComboBox1 = filters_->type;
   l.ChuShi()->setAction([this] { ChuShiTimer(); });
-
-  // Layout
-  auto* quickRow = new QHBoxLayout(quick);
-  quickRow->addWidget(Edit1, 1);
-  quickRow->addWidget(SpeedButton1);
-  auto* typeRow = new QHBoxLayout;
-  typeRow->addWidget(new QLabel(QStringLiteral("类型"), panel));
-  typeRow->addWidget(ComboBox1, 1);
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(2, 2, 2, 2);
-  column->addWidget(quick);
-  column->addLayout(typeRow);
-  column->addWidget(TreeView1, 1);
-  setSidePanel(panel, 178);
+  setSidePanel(filters_, 178);
 
   // Commands
   auto exportRows = jx::kit::exportAction(l, this, QStringLiteral("导出产品预警"));
@@ -106,47 +78,11 @@ TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget*
 }
 
 void TJKuCunChanPinYuJing::ChuShiTimer() {
-  if (!TreeView1->JiaZaiShu(context(), jx::stock::productCategoryTree(false))) {
-    jx::ui::warning(this, kHello, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接"));
-    context().dataFailed();
+  if (!filters_->loadTree()) {
     setWindowTitle(kWindow);
     return;
   }
   list()->ChuShiTimer();
-}
-
-void TJKuCunChanPinYuJing::TreeView1Change() {
-  const auto items = TreeView1->selectedItems();
-  if (items.isEmpty()) return;
-  context().goData();
-  if (!list()->run({jx::stock::productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
-                    jx::lists::statusFrom(QStringLiteral("系统提示：当前类别共查询到 {n} 条产品预警信息，合计：{m} 页，每页 {k} 条。 ")), true})) {
-    jx::ui::warning(this, kHello, kQueryFailed);
-    context().dataFailed();
-  }
-}
-
-void TJKuCunChanPinYuJing::ComboBox1Change() {
-  context().goData();
-  const bool all = ComboBox1->currentIndex() == 0;
-  const jx::lists::ListQuery q = all ? list()->setup().startQuery()
-                                     : jx::lists::ListQuery{jx::stock::productTypeCondition(ComboBox1->currentText()),
-                                                            jx::lists::statusFrom(QStringLiteral("系统提示：当前共有 {n} 条产品预警信息，合计：{m} 页，每页{k} 条。 ")),
-                                                            true};
-  if (!list()->run(q)) jx::ui::warning(this, kHello, kQueryFailed);
-}
-
-void TJKuCunChanPinYuJing::SpeedButton1Click() {
-  if (Edit1->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入产品信息"));
-    Edit1->setFocus();  // and the empty text then finds every warning
-  }
-  context().goData();
-  if (!list()->run({jx::stock::productTextCondition(Edit1->text()),
-                    jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条产品预警信息息，合计：{m} 页，每页 {k} 条。 ")), true})) {
-    jx::ui::warning(this, kHello, kQueryFailed);
-    context().dataFailed();
-  }
 }
 
 void TJKuCunChanPinYuJing::SpeedButton2Click() {

@@ -12,6 +12,9 @@ class QToolButton;
 namespace jx::kit {
 class IdTreeView;
 }
+namespace jx::stock {
+class ProductFilters;
+}
 
 class TJKuCunChanPinYuJing : public jx::kit::ListWindow {
   Q_OBJECT
@@ -26,10 +29,8 @@ class TJKuCunChanPinYuJing : public jx::kit::ListWindow {
 
   void SpeedButton2Click();  // 产品预警分析
   void deleteWarning();      // 删除产品预警
-  void TreeView1Change();
-  void ComboBox1Change();
-  void SpeedButton1Click();
 
  private:
+  jx::stock::ProductFilters* filters_ = nullptr;
   void ChuShiTimer();
 };

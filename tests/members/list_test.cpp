@@ -1,11 +1,16 @@
 // The member list driven as an operator would: the start within the own company, the quick query
 // (literal, with its refusal), the level tree as a filter, and the delete with its cascade as one
 // batch, refused while the member holds stored value.
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -14,6 +19,7 @@
 #include "members/TJKeHuHuiYuanGuanLi.h"
 #include "members/member_query.h"
 #include "members/TJKeHuLianXiRenXiangXi.h"
+#include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "members_fixture.h"
@@ -53,6 +59,15 @@ class ListTest : public jx::members::testing::MembersTest {
     QTreeWidget* list = w.list()->listView();
     for (int r = 0; r < list->topLevelItemCount(); ++r)
       if (w.list()->cell(r, "KH_BianHao") == number) list->setCurrentItem(list->topLevelItem(r));
+  }
+  QToolButton* contactButton(TJKeHuHuiYuanGuanLi& w, const QString& text) {
+    return w.findChild<QToolButton*>("LianXiRen" + text);
+  }
+  QStringList contactNames(TJKeHuHuiYuanGuanLi& w) {
+    QStringList v;
+    QTreeWidget* pane = w.related()->pane(0);
+    for (int r = 0; r < pane->topLevelItemCount(); ++r) v << pane->topLevelItem(r)->text(3);
+    return v;
   }
   QString silver_;
 };
@@ -212,6 +227,95 @@ TEST_P(ListTest, ContactOfAMemberDeletedMeanwhileIsRefused) {
   EXPECT_EQ(ui_->lastText(), "当前客户会员不存在或已删除,不能管理当前信息");
   EXPECT_EQ(scalar("select count(*) from KHZL_KehuLianXiRenXiangXi_SJB"), "0");
   d->close();
+}
+
+// 联系 and 短信 of the list and of the contacts pane: the question names the row, Yes hands the
+// number to the telephony plug-in, an SMS goes to the mobile; each asks its own permission.
+TEST_P(ListTest, DialAndSmsForTheMemberAndItsContacts) {
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DianHua='020-1111' where KH_BianHao='JX000001'");
+  exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing,LXR_DianHua,LXR_ShouJi) "
+       "values('JX000001','张妻','020-2222','13900000009')");
+  QTemporaryDir dir;
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  QFile ini("JX_xtpz.ini");
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[DHJianShi]\r\nHaoMa=\r\n");
+  ini.close();
+  const jx::plugin::TelephonyChannel channel;
+
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  EXPECT_FALSE(w->button("联系")->isEnabled());
+  EXPECT_FALSE(contactButton(*w, "添加")->isEnabled());
+  select(*w, "JX000001");
+  ctx_.clock.advance(500);
+  w->button("联系")->click();
+  EXPECT_TRUE(w->LianXi->isVisible());
+  w->LianXi->close();
+  w->LianXi->actions().at(1)->trigger();  // 拨打会员手机
+  EXPECT_EQ(ui_->lastText(), "是否确定拨打会员：《张三》手机\n提示：请摘机当前电话");
+  EXPECT_EQ(channel.takeDialRequest(), "13800000001");
+  for (QAction* a : w->actions()->popup()->actions())
+    if (a->text() == "拨打会员电话") a->trigger();
+  EXPECT_EQ(channel.takeDialRequest(), "020-1111");
+  w->button("短信")->click();
+  EXPECT_EQ(ctx_.smsTo, QStringList{"13800000001"});
+
+  // The contact's commands wait for a contact.
+  QTreeWidget* pane = w->related()->pane(0);
+  EXPECT_TRUE(contactButton(*w, "添加")->isEnabled());
+  EXPECT_FALSE(contactButton(*w, "联系")->isEnabled());
+  pane->setCurrentItem(pane->topLevelItem(0));
+  EXPECT_TRUE(contactButton(*w, "联系")->isEnabled());
+  w->LianXiRen->actions().at(0)->trigger();  // 拨打联系人电话
+  EXPECT_EQ(ui_->lastText(), "是否确定拨打联系人：《张妻》电话\n提示：请摘机当前电话");
+  EXPECT_EQ(channel.takeDialRequest(), "020-2222");
+  contactButton(*w, "短信")->click();
+  EXPECT_EQ(ctx_.smsTo.last(), "13900000009");
+  for (const char* check : {"客户会员管理/联系", "客户会员管理/短信", "会员联系人/联系", "会员联系人/短信"})
+    EXPECT_TRUE(ctx_.checks.contains(QString::fromUtf8(check))) << check;
+
+  // Refused: nothing is asked, nothing dialled.
+  ctx_.grant = false;
+  const int boxes = ui_->shown.size();
+  w->dialMember(true);
+  w->dialContact(true);
+  EXPECT_EQ(ui_->shown.size(), boxes);
+  EXPECT_EQ(channel.takeDialRequest(), "");
+  ctx_.grant = true;
+  w->close();
+  QDir::setCurrent(before);
+}
+
+// The contacts' search: the selected member's contacts whose name and mobile contain the text,
+// taken literally; "更新" lists them all again.
+TEST_P(ListTest, ContactsSearchIsLiteralAndUpdateListsAllAgain) {
+  for (auto [member, name, mobile] : {std::tuple{"JX000001", "张妻", "13900000001"}, {"JX000001", "50%友", "137"},
+                                      {"JX000001", "500友", "136"}, {"JX000002", "张友", "135"}})
+    exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing,LXR_ShouJi) values(:k,:n,:s)",
+         {{"k", member}, {"n", QString::fromUtf8(name)}, {"s", mobile}});
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  select(*w, "JX000001");
+  ctx_.clock.advance(500);
+  EXPECT_EQ(contactNames(*w), (QStringList{"张妻", "50%友", "500友"}));
+  EXPECT_EQ(w->related()->statusLine(0)->text(), "系统提示：共查询到 3 条联系人。");
+
+  QLineEdit* box = w->related()->searchBox(0);
+  const std::pair<QString, QStringList> cases[] = {
+      {"50%", {"50%友"}}, {"13900000001", {"张妻"}}, {"张", {"张妻"}}, {"'", {}}};
+  for (const auto& [typed, names] : cases) {
+    box->setText(typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(contactNames(*w), names) << typed.toStdString();
+  }
+  EXPECT_EQ(w->related()->statusLine(0)->text(), "系统提示：共查询到 0 条联系人。");
+  box->setText("  ");
+  w->related()->searchButton(0)->click();
+  EXPECT_EQ(ui_->lastText(), "请输入联系人姓名、手机查询");
+
+  contactButton(*w, "更新")->click();
+  EXPECT_EQ(contactNames(*w), (QStringList{"张妻", "50%友", "500友"}));
+  w->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ListTest, ::testing::ValuesIn(jx::test::backendKinds()));

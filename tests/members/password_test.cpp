@@ -21,7 +21,9 @@ class PasswordTest : public jx::members::testing::MembersTest {
     addMember("JX000001", "张三", "13800000001", "GS000002");
     addMember("JX000002", "李四", "13800000002", "GS000002");
     addMember("JX000003", "王五", "", "GS000002");  // no mobile
-    const QString legacy = QString::fromStdString(jx::Enc(std::string("old 1"), jx::defaultEncKey()));
+    // The settings' key, not the built-in one: the window must check with the context's.
+    ctx_.key = jx::encKeyFromHex("0f1e2d3c4b5a6978");
+    const QString legacy = QString::fromStdString(jx::Enc(std::string("old 1"), ctx_.key));
     exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MiMa=:m where KH_BianHao='JX000002'", {{"m", legacy}});
   }
   QPointer<TJKeHuMiMaGuanLi> window() {

@@ -13,7 +13,7 @@
 
 #include "shell/kit/tree_view.h"
 #include "staff/TJGongSiYuanGongGuanLi.h"
-#include "staff/staff_contact.h"
+#include "shell/kit/contact_links.h"
 #include "tests/staff/staff_fixture.h"
 
 namespace {
@@ -39,8 +39,8 @@ TEST(StaffContactLinks, OnlyPlausibleValuesBecomeLinks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    const auto qq = jx::staff::qqChatUrl(QString::fromUtf8(c.value));
-    const auto mail = jx::staff::mailUrl(QString::fromUtf8(c.value));
+    const auto qq = jx::kit::qqChatUrl(QString::fromUtf8(c.value));
+    const auto mail = jx::kit::mailUrl(QString::fromUtf8(c.value));
     EXPECT_EQ(qq ? qq->toString() : QString(), QString::fromUtf8(c.qq));
     EXPECT_EQ(mail ? mail->toString() : QString(), QString::fromUtf8(c.mail));
   }

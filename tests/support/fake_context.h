@@ -82,6 +82,8 @@ class FakeContext : public jx::kit::ClientContext {
   }
   QStringList smsTo;  // ShuJuID of every SMS request
   void sendSms() override { smsTo << jx.ShuJuID; }
+  jx::EncKey key = jx::defaultEncKey();  // what the settings would give
+  jx::EncKey encKey() override { return key; }
 
  private:
   struct Pending {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,8 +14,10 @@
 #include <QTreeWidget>
 
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
+#include "members/TJKeHuHuiYuanXiangXi.h"
 #include "members/calls/recording_path.h"
 #include "tests/shell/kit/kit_fixture.h"
+#include "tests/support/when_modal.h"
 
 namespace {
 
@@ -112,6 +115,26 @@ TEST_P(CallRecordsTest, KindsColoursAndTicks) {
   w->query()->Button1->click();
   EXPECT_EQ(ui_->lastText(), "查询日期最多为30天");
   delete w;
+}
+
+TEST_P(CallRecordsTest, DetailsOpenTheRecordOfTheMemberWhoCalled) {
+  exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_GongSiID,KH_BianHao,KH_MingCheng,KH_ShouJi) "
+       "values('GS000002','KH000007','王五','13800000001')");
+  auto* w = new TJTongHuaJiLuGuanLi(ctx_);
+  w->list()->ChuShiTimer();
+  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000001")));
+  QString shown;
+  jx::test::whenModal<TJKeHuHuiYuanXiangXi>([&](TJKeHuHuiYuanXiangXi* d) {
+    shown = d->Edit1->text();
+    d->reject();
+  });
+  w->button("详细")->click();
+  EXPECT_EQ(shown, "KH000007");
+
+  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000002")));
+  w->button("详细")->click();  // nobody registered with that number
+  EXPECT_EQ(ui_->lastText(), "当前客户不存在或没有登记");
+  w->close();
 }
 
 TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {

@@ -126,6 +126,7 @@ TEST(DialQuestion, KindsAndWhatIsDialled) {
       {DialTarget::Operator, "是否确定拨打操作员：《甲》联系信息"},
       {DialTarget::MemberPhone, "是否确定拨打会员：《甲》电话"},
       {DialTarget::ContactMobile, "是否确定拨打联系人：《甲》手机"},
+      {DialTarget::ContactPhone, "是否确定拨打联系人：《甲》电话"},
       {DialTarget::StaffMobile, "是否确定拨打员工：《甲》手机"},
       {DialTarget::SupplierFax, "是否确定拨打商家：《甲》传真"},
       {DialTarget::CallRecord, "是否确定拨打：《甲》电话"},

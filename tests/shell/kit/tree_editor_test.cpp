@@ -243,6 +243,21 @@ TEST_P(TreeEditorTest, ContinuousAddStaysInItsMode) {
   e->close();
 }
 
+// Enter in a date picker, as in a multi-line input, presses 确定 instead of moving on.
+TEST_P(TreeEditorTest, EnterInTheDatePickerSaves) {
+  TreeEditorSetup s = productCategories();
+  s.fields[1] = {.column = "LB_BeiZhu", .label = "日期", .kind = TreeField::Kind::Date};
+  auto e = open(s);
+  e->SpeedButton1->click();
+  e->setText("LB_MingCheng", "饮料");
+  e->setText("LB_BeiZhu", "2026-11-30");
+  QTest::keyClick(e->input("LB_BeiZhu"), Qt::Key_Return);
+  EXPECT_EQ(ui_->lastText(), "产品类别添加成功");
+  EXPECT_EQ(categories().last(), "0|GS000002|饮料|2026-11-30");
+  EXPECT_TRUE(e->SpeedButton4->isHidden());
+  e->close();
+}
+
 TEST_P(TreeEditorTest, PickerFillsIdAndNameOrEmptiesBoth) {
   const QString top = addRow("GS000002", "0", "食品");
   const QString leaf = addRow("GS000002", top, "零食");

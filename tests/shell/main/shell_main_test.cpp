@@ -23,12 +23,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <memory>
 
+#include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/dataset.h"
+#include "shell/kit/chooser_dialog.h"
+#include "shell/kit/window_registry.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/when_modal.h"
 #include "platform/ui/window_setup.h"
 #include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"
@@ -357,8 +362,11 @@ TEST_F(ShellTest, DateLabelNamesTheWeekdayInChinese) {
 TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
   start();
   signIn();
+  jx::shell::registerRecordFinder("客户会员", &jx::members::findMember);
   insertMember("GS000001", "HY000001", "张三", "13800000001");
   insertMember("GS000002", "HY000002", "李四", "13900000002");
+  insertMember("GS000002", "HY000003", "王五", "13900000003");
+  insertMember("GS000001", "HY000004", "王五", "13900000004");
   QStringList opened;
   JX->HuiYuanXiangXi = [&](const QString& bianHao) { opened << bianHao; };
 
@@ -377,6 +385,26 @@ TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
   }
   EXPECT_EQ(JX->MuCanShu, "客户会员管理");
   EXPECT_EQ(JX->ZiCanShu, "详细");
+
+  // Two members of one name, in two companies: the operator chooses, or gives up and nothing opens.
+  int listed = 0;
+  jx::test::whenModal<jx::kit::ChooserDialog>([&listed](jx::kit::ChooserDialog* c) {
+    listed = c->rowCount();
+    for (int r = 0; r < c->rowCount(); ++r)
+      if (c->value(r, "KH_BianHao") == "HY000004") c->listView()->setCurrentItem(c->listView()->topLevelItem(r));
+    c->choose();
+  });
+  opened.clear();
+  JX->Edit1->setText("王五");
+  JX->SpeedButton4->click();
+  EXPECT_EQ(listed, 2);
+  EXPECT_EQ(opened, QStringList{"HY000004"});
+  jx::test::whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUp(); });
+  opened.clear();
+  fake_->shown.clear();
+  JX->SpeedButton4->click();
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(fake_->shown.isEmpty());
 
   // Enter in the box searches too.
   opened.clear();

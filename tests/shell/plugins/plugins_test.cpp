@@ -30,7 +30,7 @@
 #include "tests/support/update_host.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
-#include "shell/main/dial_request.h"
+#include "shell/kit/dial_request.h"
 #include "tests/support/in_process_server.h"
 
 // Readable texts in failure messages.
@@ -436,7 +436,7 @@ TEST_F(ShellPluginsTest, DialRequestAsksThenWritesTheNumberOrWarns) {
   const QString question = "ask|您好|是否确定拨打会员：《王小明》手机\n提示：请摘机当前电话";
 
   // Without JX_xtpz.ini: the question, then the warning; no file is made.
-  EXPECT_FALSE(jx::shell::dialRequest(JX, jx::plugin::DialTarget::MemberMobile, " 王小明 ",
+  EXPECT_FALSE(jx::kit::dialRequest(JX, jx::plugin::DialTarget::MemberMobile, " 王小明 ",
                                       " 13800000001 "));
   EXPECT_EQ(shownMessages(*fake_), QStringList({question, "warn|您好|配置文件不全或不存在"}));
   EXPECT_EQ(fake_->shown.value(0).buttons, Buttons::YesNo);
@@ -447,9 +447,9 @@ TEST_F(ShellPluginsTest, DialRequestAsksThenWritesTheNumberOrWarns) {
   writeFile("JX_xtpz.ini", original);
   fake_->shown.clear();
   fake_->answers = {jx::ui::Answer::No, jx::ui::Answer::Yes};
-  EXPECT_FALSE(jx::shell::dialRequest(JX, jx::plugin::DialTarget::MemberMobile, "王小明", "138"));
+  EXPECT_FALSE(jx::kit::dialRequest(JX, jx::plugin::DialTarget::MemberMobile, "王小明", "138"));
   EXPECT_EQ(readFile("JX_xtpz.ini"), original);
-  EXPECT_TRUE(jx::shell::dialRequest(JX, jx::plugin::DialTarget::MemberMobile, "王小明",
+  EXPECT_TRUE(jx::kit::dialRequest(JX, jx::plugin::DialTarget::MemberMobile, "王小明",
                                      " 13800000001 "));
   EXPECT_EQ(readFile("JX_xtpz.ini"),
             "; 电话\r\n[DHJianShi]\r\nHaoMa=13800000001\r\nLaiDian=\r\n[Other]\r\nA=1\r\n");

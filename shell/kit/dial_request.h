@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace jx::shell {
+namespace jx::kit {
 
 // Asks "是否确定拨打" + kind + "：《" + trimmed name + "》" + what is dialled (Yes/No, "您好")
 // over `parent`; on Yes writes the trimmed number to HaoMa of section DHJianShi of
@@ -18,4 +18,4 @@ namespace jx::shell {
 bool dialRequest(QWidget* parent, jx::plugin::DialTarget target, const QString& name,
                  const QString& number);
 
-}  // namespace jx::shell
+}  // namespace jx::kit

@@ -1,13 +1,13 @@
-#include "shell/main/jx_prompts.h"
+#include "shell/kit/ui_prompts.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/ui/services.h"
 
-namespace jx::shell {
+namespace jx::kit {
 
-jx::plugin::Prompts jxPrompts(QWidget* parent) {
+jx::plugin::Prompts uiPrompts(QWidget* parent) {
   // The prompts may be kept beyond the window that made them; a gone parent means no owner.
   QPointer<QWidget> owner(parent);
   jx::plugin::Prompts p;
@@ -23,4 +23,4 @@ jx::plugin::Prompts jxPrompts(QWidget* parent) {
   return p;
 }
 
-}  // namespace jx::shell
+}  // namespace jx::kit

@@ -6,10 +6,10 @@
 
 class QWidget;
 
-namespace jx::shell {
+namespace jx::kit {
 
 // Warnings, information and Yes/No questions shown over `parent` through jx::ui; the
 // callers pass the title ("您好" unless their text says otherwise).
-jx::plugin::Prompts jxPrompts(QWidget* parent);
+jx::plugin::Prompts uiPrompts(QWidget* parent);
 
-}  // namespace jx::shell
+}  // namespace jx::kit

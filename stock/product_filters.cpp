@@ -1,0 +1,92 @@
+// See product_filters.h.
+#include "stock/product_filters.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/services.h"
+#include "shell/kit/client_context.h"
+#include "shell/kit/list_window.h"
+#include "stock/public/product_search.h"
+
+namespace jx::stock {
+
+namespace {
+const QString kHello = QStringLiteral("您好");
+}
+
+ProductFilters::ProductFilters(jx::kit::ListWindow& window, jx::kit::TreeSource categories, ProductFilterTexts texts)
+    : window_(window), categories_(std::move(categories)), texts_(std::move(texts)) {
+  tree = new jx::kit::IdTreeView(this);
+  auto* quick = new QGroupBox(QStringLiteral("快速查询"), this);
+  text = new QLineEdit(quick);
+  text->setPlaceholderText(QStringLiteral("请输入编号、名称、简码"));
+  search = new QToolButton(quick);
+  search->setText(QStringLiteral("查询"));
+  type = new QComboBox(this);
+  type->addItem(QStringLiteral("全部"));
+  type->addItems(productTypes());
+
+  connect(tree, &QTreeWidget::itemSelectionChanged, this, &ProductFilters::categoryChosen);
+  connect(type, &QComboBox::currentIndexChanged, this, &ProductFilters::typeChosen);
+  connect(search, &QToolButton::clicked, this, &ProductFilters::searchText);
+  connect(text, &QLineEdit::returnPressed, this, &ProductFilters::searchText);
+
+  auto* quickRow = new QHBoxLayout(quick);
+  quickRow->addWidget(text, 1);
+  quickRow->addWidget(search);
+  auto* typeRow = new QHBoxLayout;
+  typeRow->addWidget(new QLabel(QStringLiteral("类型"), this));
+  typeRow->addWidget(type, 1);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(2, 2, 2, 2);
+  column->addWidget(quick);
+  column->addLayout(typeRow);
+  column->addWidget(tree, 1);
+}
+
+bool ProductFilters::loadTree() {
+  if (tree->JiaZaiShu(window_.context(), categories_)) return true;
+  jx::ui::warning(&window_, kHello, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接"));
+  window_.context().dataFailed();
+  return false;
+}
+
+bool ProductFilters::run(const jx::lists::ListQuery& q) {
+  window_.context().goData();
+  if (window_.list()->run(q)) return true;
+  jx::ui::warning(&window_, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
+  window_.context().dataFailed();
+  return false;
+}
+
+void ProductFilters::categoryChosen() {
+  const auto items = tree->selectedItems();
+  if (items.isEmpty()) return;
+  run({productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
+       jx::lists::statusFrom(texts_.categoryStatus(items.first()->text(0))), true});
+}
+
+void ProductFilters::typeChosen() {
+  if (type->currentIndex() == 0) {
+    run(window_.list()->setup().startQuery());
+    return;
+  }
+  run({productTypeCondition(type->currentText().trimmed()), jx::lists::statusFrom(texts_.typeStatus), true});
+}
+
+void ProductFilters::searchText() {
+  if (text->text().trimmed().isEmpty()) {
+    jx::ui::warning(&window_, kHello, texts_.emptyText);
+    text->setFocus();  // and the empty text then finds every row
+  }
+  if (run({productTextCondition(text->text()), jx::lists::statusFrom(texts_.textStatus), true}))
+    window_.list()->pageBox()->setFocus();
+}
+
+}  // namespace jx::stock
