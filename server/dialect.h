@@ -57,6 +57,10 @@ struct DialectRules {
   // Shuts out the writers of table %1 until commit while a set-up step builds from it;
   // nullptr where the write transaction already does (SQLite).
   const char* lockTableForSetUp;
+  // How a `%text%` search over a table's search columns reaches its trigram index
+  // (server/text_search.h): through a text table joined by the row's identity (SQLite's FTS5),
+  // or through an index on the joined expression itself (PostgreSQL's pg_trgm).
+  bool searchThroughTextTable;
 };
 
 const DialectRules& sqliteRules();    // sqlite/sqlite_dialect.cpp

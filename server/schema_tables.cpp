@@ -95,6 +95,8 @@ std::vector<Table> serverTables() {
        ix({"KH_GongSiID", "KH_ID"}),     // the company's member list, page by page
        ix({"KH_LeiBieID"}),              // level filter, in-use test, level chart
        ix({"KH_QuYuID"})}));             // region filter, in-use test, region chart
+  // The member list's fuzzy search and the look-ups over number, name and mobile together.
+  t.back().searchColumns = {"KH_BianHao", "KH_MingCheng", "KH_ShouJi"};
   t.push_back(table("KHZL_KeHuLeiBieXiangXi_SJB",
       {"ID", "PID", "LB_GongSiID", "LB_MingCheng", "LB_SheKou", "LB_JiFen", "LB_BeiZhu",
        "LB_RiQi"},
@@ -179,6 +181,8 @@ std::vector<Table> serverTables() {
        ix({"CP_GongSiID", "CP_LeiBieID"}),  // the company's products, by category
        ix({"CP_GongSiID", "CP_ID"}),        // the company's products, page by page
        ix({"CP_LeiBieID", "CP_ID"})}));     // category lists of all companies, in-use test
+  // The product searches of the product list and the documents' product page.
+  t.back().searchColumns = {"CP_BianHao", "CP_JianMa", "CP_MingCheng"};
   t.push_back(table("XSYW_ChanPinLeiBieXiangXi_SJB",
       {"ID", "PID", "LB_GongSiID", "LB_MingCheng", "LB_BeiZhu"},
       {ix({"LB_GongSiID"}), ix({"PID"})}));

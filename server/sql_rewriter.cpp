@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "server/schema.h"
+#include "server/text_search.h"
 
 namespace jx::sql {
 
@@ -321,6 +322,15 @@ class Rewriter {
   bool sumsText(size_t i) const;
   size_t tryComparison(size_t i, size_t prev);
 
+  // Rule 12: trigram prefilters for text searches over a table's search columns.
+  struct ColumnRef {
+    std::string_view qualifier, column;  // qualifier empty when the column is bare
+  };
+  size_t trySearch(size_t i, size_t prev);
+  bool readColumn(size_t k, ColumnRef& c, size_t& after) const;
+  bool readLiteralLike(size_t k, size_t& param, size_t& last) const;
+
+  size_t slotOf(size_t param);
   void emitSlot(size_t slot);
 
   std::string_view sql_;
@@ -351,6 +361,7 @@ class Rewriter {
   void noteFromTable(size_t i, bool nullable);
   bool neverNull(size_t column) const;
   bool filteredInWhere(const FromTable& f) const;
+  const FromTable* searchedTable(const std::vector<ColumnRef>& columns, bool joined) const;
 
   // Open parentheses: whether each closes a rewritten SUM. Deeper nesting is refused.
   std::array<bool, 64> sumParen_{};
@@ -566,11 +577,16 @@ void Rewriter::scanPageShowOne(size_t i) {
 }
 
 // Rule 3: each distinct name gets one slot, numbered by first appearance.
-void Rewriter::emitParam(size_t i) {
+size_t Rewriter::slotOf(size_t i) {
   std::string_view nm = text(i).substr(1);
   size_t slot = 0;
   while (slot < out_.params.size() && !equalNoCase(out_.params[slot], nm)) ++slot;
   if (slot == out_.params.size()) out_.params.emplace_back(nm);
+  return slot;
+}
+
+void Rewriter::emitParam(size_t i) {
+  size_t slot = slotOf(i);
   if (rules_.blankBeforeSlotAfterWord && !out_.text.empty() &&
       isIdentChar(static_cast<unsigned char>(out_.text.back())))
     out_.text += ' ';
@@ -811,6 +827,114 @@ void Rewriter::emitSide(const Side& side, Cast cast) {
   }
 }
 
+// Rule 12: a column, bare or "q.column"; `after` is the significant token after it.
+bool Rewriter::readColumn(size_t k, ColumnRef& c, size_t& after) const {
+  auto isName = [&](size_t x) {
+    return x < end_ && ((t_[x].type == Tk::Ident && !isKeyword(text(x))) || t_[x].type == Tk::QuotedIdent);
+  };
+  if (!isName(k)) return false;
+  c = {{}, name(k)};
+  after = nextSig(k);
+  if (isOp(after, ".")) {
+    size_t col = nextSig(after);
+    if (!isName(col)) return false;
+    c = {name(k), name(col)};
+    after = nextSig(col);
+  }
+  return !isOp(after, "(");
+}
+
+// Rule 12: "like :p escape '\'" from token k, the form typed text takes; `last` is its last token.
+bool Rewriter::readLiteralLike(size_t k, size_t& param, size_t& last) const {
+  if (!isWord(k, "like")) return false;
+  param = nextSig(k);
+  if (param >= end_ || t_[param].type != Tk::Param) return false;
+  size_t e = nextSig(param);
+  last = nextSig(e);
+  return isWord(e, "escape") && last < end_ && t_[last].type == Tk::String && text(last) == "'\\'";
+}
+
+// Rule 12: the table of the statement's FROM whose search columns these are: in order and all
+// of them when `joined` ("a+b+c"), any of them otherwise ("a like .. or b like ..").
+const Rewriter::FromTable* Rewriter::searchedTable(const std::vector<ColumnRef>& columns, bool joined) const {
+  const FromTable* found = nullptr;
+  for (const auto& c : columns) {
+    const FromTable* owner = nullptr;
+    for (const auto& f : fromTables_) {
+      if (f.table->searchColumns.empty()) continue;
+      if (!c.qualifier.empty() && !equalNoCase(c.qualifier, f.alias) && !equalNoCase(c.qualifier, f.table->name)) continue;
+      for (const auto& s : f.table->searchColumns)
+        if (equalNoCase(s, c.column)) owner = &f;
+    }
+    if (!owner || (found && owner != found)) return nullptr;
+    found = owner;
+  }
+  if (!found) return nullptr;
+  if (joined) {
+    const auto& want = found->table->searchColumns;
+    if (columns.size() != want.size()) return nullptr;
+    for (size_t k = 0; k < want.size(); ++k)
+      if (!equalNoCase(columns[k].column, want[k])) return nullptr;
+  }
+  return found;
+}
+
+// Rule 12: "a+b+c like :p escape '\'" over exactly a table's search columns, one of them alone,
+// or a parenthesised "(a like :p escape '\' or b like :p escape '\' ...)" over some, becomes
+// "(<prefilter> AND <the same test>)". The prefilter is implied by the test whenever the
+// backend keeps it (a pattern "%...%"), so the result is the test's alone.
+size_t Rewriter::trySearch(size_t i, size_t prev) {
+  // Reads only: a write's WHERE stays exactly as the client wrote it.
+  if (out_.kind != StatementKind::Select || whereFirst_ == SIZE_MAX || i <= whereFirst_ || i >= whereEnd_) return 0;
+  std::vector<ColumnRef> columns;
+  ColumnRef c;
+  size_t after = 0, param = 0, last = 0;
+  const FromTable* f = nullptr;
+  bool grouped = isOp(i, "(");
+  if (grouped) {
+    size_t k = nextSig(i);
+    for (;;) {
+      size_t p = 0;
+      if (!readColumn(k, c, after) || !readLiteralLike(after, p, last)) return 0;
+      if (!columns.empty() && !equalNoCase(text(p), text(param))) return 0;
+      param = p;
+      columns.push_back(c);
+      size_t n = nextSig(last);
+      if (isOp(n, ")")) {
+        last = n;
+        break;
+      }
+      if (!isWord(n, "or")) return 0;
+      k = nextSig(n);
+    }
+    f = searchedTable(columns, false);
+  } else {
+    if (prev < end_ && t_[prev].type == Tk::Op && bindsTighter(text(prev)) && text(prev) != "(") return 0;
+    for (size_t k = i;; k = nextSig(after)) {
+      if (!readColumn(k, c, after)) return 0;
+      columns.push_back(c);
+      if (!isOp(after, "+")) break;
+    }
+    if (!readLiteralLike(after, param, last)) return 0;
+    f = searchedTable(columns, columns.size() > 1);
+  }
+  if (!f) return 0;
+  // Inside a subquery a bare column may be the subquery's own table, not the statement's.
+  for (size_t k = i, depth = 0; k-- > whereFirst_;) {
+    if (isOp(k, ")")) ++depth;
+    else if (isOp(k, "(") && depth > 0) --depth;
+    else if (isOp(k, "(") && isWord(nextSig(k), "select")) return 0;
+  }
+  out_.text += '(';
+  out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slotOf(param) + 1);
+  for (size_t x = i; x <= last; ++x) {
+    if (isOp(x, "+")) out_.text += "||";  // Rule 5
+    else emit(x);
+  }
+  out_.text += ')';
+  return last + 1;
+}
+
 // Rule 6 applies to SUM( over text. An argument that already is a CAST is the portable
 // form, and an integer column sums exactly as it is; both stay as written.
 bool Rewriter::sumsText(size_t i) const {
@@ -875,8 +999,8 @@ Rewritten Rewriter::run() {
       ++i;
       continue;
     }
-    size_t next = 0;
-    if (i < setFirst_ || i >= setEnd_) next = tryComparison(i, prev);
+    size_t next = trySearch(i, prev);
+    if (next == 0 && (i < setFirst_ || i >= setEnd_)) next = tryComparison(i, prev);
     if (next == 0) {
       const Token& tk = t_[i];
       std::string_view w = text(i);

@@ -9,11 +9,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <mutex>
 #include <unordered_map>
 
 #include "server/ddl.h"
 #include "server/schema.h"
+#include "server/text_search.h"
 
 namespace jx::server {
 namespace {
@@ -144,11 +147,41 @@ class PgBackend final : public Backend {
       exec("SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = 0");
       exec("SELECT pg_advisory_xact_lock(19801)");
       for (const auto& statement : schemaStatements(catalog, sql::Dialect::Postgres)) exec(statement);
+      for (const auto& statement : search::schemaStatements(catalog, sql::Dialect::Postgres, trigramSchema()))
+        exec(statement);
       commit();
     } catch (...) {
       rollback();
       throw;
     }
+  }
+
+  // Where pg_trgm lives, made when missing: a trusted extension, so the database's owner may
+  // create it. Without it (not installed, or no right to create it) the searches scan as they
+  // did before the index; the note says so once per start.
+  std::string trigramSchema() {
+    const std::string find =
+        "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'pg_trgm'";
+    auto found = query(find, {});
+    if (!found.rows.empty()) return found.rows[0][0].data;
+    const char* creates[] = {"CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public",
+                             "CREATE EXTENSION IF NOT EXISTS pg_trgm"};  // public may not be ours
+    std::string why;
+    for (const char* create : creates) {
+      exec("SAVEPOINT jx_trgm");
+      try {
+        exec(create);
+        exec("RELEASE SAVEPOINT jx_trgm");
+        found = query(find, {});
+        if (!found.rows.empty()) return found.rows[0][0].data;
+      } catch (const DbError& e) {
+        exec("ROLLBACK TO SAVEPOINT jx_trgm");
+        why = e.what();
+      }
+    }
+    std::cerr << "jx-server: pg_trgm is not available (" << why
+              << "); text searches over products and members scan their rows\n";
+    return {};
   }
 
   void cancel() noexcept override {
@@ -239,10 +272,11 @@ class PgBackend final : public Backend {
 
   // Prepares each distinct text once per connection, then runs it with text parameters
   // (binary for blobs). The extended protocol refuses stacked statements by itself.
-  PGresult* run(const std::string& sql, const std::vector<Value>& params) {
+  PGresult* run(const std::string& statement, const std::vector<Value>& params) {
     refuseNulInText(params);
     checkNotCancelled();
     ensureConnected();
+    const std::string& sql = search::route(statement, params, indexReady_, routed_);
     auto it = prepared_.find(sql);
     if (it == prepared_.end() && prepared_.size() >= kMaxPrepared) {
       exec("DEALLOCATE ALL");  // bound the server-side statements of a long-lived connection
@@ -280,6 +314,17 @@ class PgBackend final : public Backend {
   const BackendOptions options_;
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
+  std::unordered_map<std::string, bool> searchIndexes_;    // trigram index name → present
+  std::string routed_;  // a statement with a trigram prefilter cut out (text_search.h)
+  // Asked once per index and connection: a database without pg_trgm has none.
+  const std::function<bool(const std::string&)> indexReady_ = [this](const std::string& index) {
+    auto it = searchIndexes_.find(index);
+    if (it == searchIndexes_.end()) {
+      auto rs = query("SELECT to_regclass($1) IS NOT NULL", {Value::text(index)});
+      it = searchIndexes_.emplace(index, !rs.rows.empty() && rs.rows[0][0].data == "t").first;
+    }
+    return it->second;
+  };
   uint64_t statementCounter_ = 0;
   bool inTransaction_ = false;  // between begin() and commit()/rollback()
   std::mutex cancelMutex_;              // guards cancelHandle_ against a reset while cancel() runs

@@ -37,6 +37,7 @@ const DialectRules& postgresRules() {
       .rowTrigger = "CREATE OR REPLACE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %4 RETURN NULL; END $$;"
                     "CREATE OR REPLACE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_f()",
       .lockTableForSetUp = "LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE",
+      .searchThroughTextTable = false,  // pg_trgm GIN index on the joined expression
   };
   return rules;
 }

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/text_search.h"
+
 namespace jx::sqlite {
 
 namespace {
@@ -222,6 +224,18 @@ void amountAddFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   resultText(ctx, a);
 }
 
+// jx_unescaped_like(pattern): the text table's LIKE pattern for a pattern written with
+// escape '\' (server/text_search.h).
+void unescapedLike(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  auto p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  std::string out = jx::server::search::unescapedSuperset(std::string_view(p ? p : "", sqlite3_value_bytes(argv[0])));
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 void registerFunctions(sqlite3* db) {
@@ -239,6 +253,10 @@ void registerFunctions(sqlite3* db) {
     if (rc != SQLITE_OK)
       throw std::runtime_error(std::string("cannot register ") + f.name + ": " + sqlite3_errmsg(db));
   }
+  rc = sqlite3_create_function_v2(db, "jx_unescaped_like", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                  nullptr, unescapedLike, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK)
+    throw std::runtime_error(std::string("cannot register jx_unescaped_like: ") + sqlite3_errmsg(db));
 }
 
 }  // namespace jx::sqlite

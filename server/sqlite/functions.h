@@ -16,6 +16,8 @@ namespace jx::sqlite {
 //   jx_amount_add(a, b)  exact a + b as text, empty counting as 0
 //              The last three keep the journal's day totals (server/journal_totals.h); they
 //              read numbers as jx_sum does.
+//   jx_unescaped_like(p)  a LIKE pattern written with escape '\' as one without escapes
+//              that matches at least the same texts (the trigram text table's LIKE).
 // Throws std::runtime_error when SQLite refuses the registration.
 void registerFunctions(sqlite3* db);
 

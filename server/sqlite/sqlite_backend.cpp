@@ -5,12 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
 #include "server/ddl.h"
 #include "server/schema.h"
 #include "server/sqlite/functions.h"
+#include "server/text_search.h"
 
 namespace jx::server {
 namespace {
@@ -154,6 +156,7 @@ class SqliteBackend final : public Backend {
     begin();
     try {
       for (const auto& statement : schemaStatements(catalog, sql::Dialect::SQLite)) exec(statement);
+      for (const auto& statement : search::schemaStatements(catalog, sql::Dialect::SQLite, {})) exec(statement);
       commit();
     } catch (...) {
       rollback();
@@ -215,9 +218,12 @@ class SqliteBackend final : public Backend {
     }
   }
 
-  sqlite3_stmt* prepare(const std::string& sql, const std::vector<Value>& params) {
+  sqlite3_stmt* prepare(const std::string& statement, const std::vector<Value>& params) {
     refuseNulInText(params);
     startStatement();
+    // The text tables are part of the schema, so only the bound text decides.
+    static const std::function<bool(const std::string&)> always = [](const std::string&) { return true; };
+    const std::string& sql = search::route(statement, params, always, routed_);
     sqlite3_stmt* st = nullptr;
     if (auto it = cache_.find(sql); it != cache_.end()) {
       st = it->second;
@@ -269,6 +275,7 @@ class SqliteBackend final : public Backend {
 
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;  // prepared once, reused per text
+  std::string routed_;  // a statement with a trigram prefilter cut out (text_search.h)
   std::atomic<bool> cancelled_{false};                     // set by cancel(), from any thread
   const int timeoutMs_;                                    // per statement; 0: none
   std::chrono::steady_clock::time_point deadline_;         // of the running statement

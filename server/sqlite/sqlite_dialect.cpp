@@ -23,6 +23,7 @@ const DialectRules& sqliteRules() {
       // Dropped and made again at every start, so a changed body replaces the old one.
       .rowTrigger = "DROP TRIGGER IF EXISTS %1; CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4 END",
       .lockTableForSetUp = nullptr,
+      .searchThroughTextTable = true,  // FTS5 trigram table, kept by triggers
   };
   return rules;
 }

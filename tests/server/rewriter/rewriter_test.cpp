@@ -2,7 +2,9 @@
 // client's, with values replaced by parameters as the client sends them.
 #include <gtest/gtest.h>
 
+#include "server/schema.h"
 #include "server/sql_rewriter.h"
+#include "server/text_search.h"
 #include "tests/server/rewriter/test_catalog.h"
 
 namespace jx::sql {
@@ -291,6 +293,61 @@ TEST(Rewrite, SelectOfOneTableFindsTheTableAndWhereTheListStarts) {
   }
   // Linear, not recursive: a select list of 200,000 bytes.
   EXPECT_TRUE(selectOfOneTable("select '" + std::string(200000, 'a') + "' from T"));
+}
+
+// Rule 12: typed text over a table's search columns gets the trigram prefilter in front of the
+// test, which itself stays as written; "@" in an expected text stands for the prefilter.
+TEST(Rewrite, TextSearchOverTheSearchColumnsGetsThePrefilter) {
+  const schema::Table& members = *test::testCatalog().findTable("KHZL_KeHuZiLiaoXiangXi_SJB");
+  struct Row {
+    const char* in;
+    const char* qualifier;
+    size_t slot;
+    const char* sqlite;
+    const char* pg;
+  } rows[] = {
+      {"select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and KH_BianHao+KH_MingCheng+KH_ShouJi like :p escape '\\'",
+       "KHZL_KeHuZiLiaoXiangXi_SJB", 2,
+       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=?1 and (@KH_BianHao||KH_MingCheng||KH_ShouJi like ?2 escape '\\')",
+       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=$1 and (@KH_BianHao||KH_MingCheng||KH_ShouJi ilike $2 escape '\\')"},
+      {"select k.KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB on k.KH_LeiBieID=ID "
+       "where (k.KH_BianHao like :t escape '\\' or KH_ShouJi like :t escape '\\') order by k.KH_ID desc",
+       "k", 1,
+       "select k.KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB on k.KH_LeiBieID=ID "
+       "where (@(k.KH_BianHao like ?1 escape '\\' or KH_ShouJi like ?1 escape '\\')) order by k.KH_ID desc",
+       "select k.KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB k left join KHZL_KeHuLeiBieXiangXi_SJB on k.KH_LeiBieID=CAST(ID AS VARCHAR(20)) "
+       "where (@(k.KH_BianHao ilike $1 escape '\\' or KH_ShouJi ilike $1 escape '\\')) order by k.KH_ID desc"},
+      {"select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_MingCheng like :t escape '\\' and KH_GongSiID=:g",
+       "KHZL_KeHuZiLiaoXiangXi_SJB", 1,
+       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (@KH_MingCheng like ?1 escape '\\') and KH_GongSiID=?2",
+       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (@KH_MingCheng ilike $1 escape '\\') and KH_GongSiID=$2"},
+  };
+  for (const auto& r : rows) {
+    for (Dialect d : {Dialect::SQLite, Dialect::Postgres}) {
+      std::string want = d == Dialect::SQLite ? r.sqlite : r.pg;
+      want.replace(want.find('@'), 1, jx::server::search::prefilter(members, rulesOf(d), r.qualifier, r.slot));
+      EXPECT_EQ(rewrite(r.in, d, test::testCatalog()).text, want);
+    }
+  }
+
+  // Tests the joined text cannot stand in for are left alone.
+  const char* untouched[] = {
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao+KH_MingCheng like :p escape '\\'",        // not all
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_MingCheng+KH_BianHao+KH_ShouJi like :p escape '\\'",  // order
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao+KH_MingCheng+KH_ShouJi not like :p escape '\\'",
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao+KH_MingCheng+KH_ShouJi like :p",  // pattern not literal
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where 'x'+KH_BianHao+KH_MingCheng+KH_ShouJi like :p escape '\\'",
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (KH_BianHao like '%12%' escape '\\')",
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID like :t escape '\\'",  // no search column
+      "delete from KHZL_KeHuZiLiaoXiangXi_SJB where KH_MingCheng like :t escape '\\'",       // writes keep their WHERE
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where (KH_BianHao like upper(:t) escape '\\')",
+      // the subquery's own table, not the statement's
+      "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where exists (select 1 from KHZL_KeHuZiLiaoXiangXi_SJB k2 "
+      "where KH_BianHao+KH_MingCheng+KH_ShouJi like :p escape '\\')",
+  };
+  for (const char* in : untouched)
+    for (Dialect d : {Dialect::SQLite, Dialect::Postgres})
+      EXPECT_EQ(rewrite(in, d, test::testCatalog()).text.find("/*jx:search:"), std::string::npos) << in;
 }
 
 TEST(Rewrite, DeepNestingIsRefusedNotOverflowed) {

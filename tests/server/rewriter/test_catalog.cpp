@@ -13,13 +13,19 @@ schema::Table table(std::string name, std::string identity, std::initializer_lis
   return t;
 }
 
+schema::Table searched(schema::Table t, std::vector<std::string> columns) {
+  t.searchColumns = std::move(columns);
+  return t;
+}
+
 }  // namespace
 
 const schema::Catalog& testCatalog() {
   static const schema::Catalog catalog({
-      table("KHZL_KeHuZiLiaoXiangXi_SJB", "KH_ID",
-            {"KH_BianHao", "KH_MingCheng", "KH_ShouJi", "KH_GongSiID", "KH_LeiBieID", "KH_XiaoFeiZongE",
-             "KH_RiQi", "KH_ZuiJinLianXiRiQi"}),
+      searched(table("KHZL_KeHuZiLiaoXiangXi_SJB", "KH_ID",
+                     {"KH_BianHao", "KH_MingCheng", "KH_ShouJi", "KH_GongSiID", "KH_LeiBieID", "KH_XiaoFeiZongE",
+                      "KH_RiQi", "KH_ZuiJinLianXiRiQi"}),
+               {"KH_BianHao", "KH_MingCheng", "KH_ShouJi"}),
       table("KHZL_KeHuLeiBieXiangXi_SJB", "ID", {"PID", "LB_GongSiID", "LB_MingCheng"}),
       table("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_ID",
             {"LS_GongSiID", "LS_LeiBie", "LS_ShouRuJinE", "LS_ZhiChuJine", "LS_NianFen", "LS_YueDu",

@@ -1,0 +1,205 @@
+// The text searches that go through the trigram index, at a chain's size: 100,000 products over
+// five companies with every product stocked in every company (500,000 stock rows), and
+// 1,000,000 members over five companies (200,000 in the searched one). Each search as the
+// windows send it (the count, then the first page through PageShowOne), three ways:
+//   /0 through jx-server on loopback (HTTP, rewriter, provider);
+//   /1 the engine alone: the same rewritten count and page on a backend connection in process;
+//   /2 the engine alone without the index: the same statements with the prefilter cut, which is
+//      what every search ran before the index.
+// SQLite by default (kept in /tmp/jx_bench_search.sqlite); JX_BENCH_DB="postgres:<conninfo>"
+// runs the same on PostgreSQL (an empty database or one this bench filled before).
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench/server/datagen.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/dataset.h"
+#include "server/backend.h"
+#include "server/paging.h"
+#include "server/provider.h"
+#include "server/schema.h"
+#include "server/sql_rewriter.h"
+#include "server/text_search.h"
+#include "shell/kit/lookup_text.h"
+#include "shell/kit/paged_list_core.h"
+#include "stock/public/product_search.h"
+#include "tests/support/in_process_server.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string databaseName() {
+  const char* db = std::getenv("JX_BENCH_DB");
+  return db && *db ? db : "/tmp/jx_bench_search.sqlite";
+}
+
+int64_t countOf(jx::server::Backend& db, const std::string& table, const std::string& key) {
+  return std::stoll(db.query("SELECT COUNT(" + key + ") FROM " + table, {}).rows.at(0).at(0).data);
+}
+
+// Products as bench_stock makes them (a name with a running part, so "产品77号" finds 1 in
+// 1,000), and every product stocked in every company.
+void fillProducts(jx::server::Backend& db) {
+  const bool pg = db.dialect() == jx::sql::Dialect::Postgres;
+  const std::string series = pg ? "SELECT x AS i FROM generate_series(1, 100000) AS g(x)"
+                                : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<100000) SELECT i FROM n";
+  const std::string number = pg ? "'CP' || lpad(CAST(i AS TEXT), 6, '0')" : "printf('CP%06d', i)";
+  if (countOf(db, "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_ID") < 100000) {
+    db.begin();
+    db.execute("INSERT INTO XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID, CP_BianHao, CP_LeiBieID, CP_LeiXing, "
+               "CP_MingCheng, CP_JianMa, CP_XiaoShouJia, CP_JinHuoJia, CP_ShuLiang) SELECT 'GS00000' || CAST(1 + i % 5 AS TEXT), " +
+                   number + ", CAST(1 + i % 50 AS TEXT), '销售产品', '产品' || CAST(i % 1000 AS TEXT) || '号', 'CP' || CAST(i % 1000 AS TEXT), "
+                   "'12.50', '8.00', '0' FROM (" + series + ") s",
+               {});
+    db.execute("INSERT INTO XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID, KC_BianHaoID, KC_ShuLiang, KC_ShuoMing, KC_ShiJian, KC_RiQi) "
+               "SELECT 'GS00000' || CAST(c.i AS TEXT), p.CP_BianHao, '100', '', '2026-12-01 10:00:00', '2026-12-01' FROM "
+               "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB p, (SELECT 1 AS i UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 UNION SELECT 5) c",
+               {});
+    db.commit();
+  }
+  db.execute(pg ? "ANALYZE XSYW_ChanPinjiBenZiLiaoXiangXi_SJB, XSYW_ChanPinKuCunQingKuang_SJB" : "ANALYZE", {});
+}
+
+// One list search: the paged list's count and first page.
+struct Search {
+  QString countTable, from, key, select;
+  jx::lists::Condition where;
+};
+
+struct World {
+  World() {
+    jx::server::BackendOptions generating;
+    generating.statementTimeoutMs = 0;  // a million rows through the index's triggers
+    factory = jx::server::makeBackendFactory(databaseName(), generating);
+    db = factory->connect();
+    db->createSchema(jx::schema::Catalog::instance());
+    jx::bench::generate(*db, {1'000'000, 0, 0});
+    fillProducts(*db);
+    jx::test::InProcessServerOptions o;
+    o.database = databaseName();
+    o.threads = 8;
+    server.start(o);
+    server.connect(conn);
+  }
+  std::unique_ptr<jx::server::BackendFactory> factory;
+  std::unique_ptr<jx::server::Backend> db;
+  jx::test::InProcessServer server;
+  jx::remote::TSQLConnection conn;
+};
+
+World& world() {
+  static World* w = new World;
+  return *w;
+}
+
+void throughServer(World& w, const Search& s) {
+  jx::remote::TClientDataSet count(w.conn, "SQL");
+  count.CommandText = jx::lists::countSql(s.countTable, s.key, s.where);
+  for (auto it = s.where.params.begin(); it != s.where.params.end(); ++it) count.Params.set(it.key(), it.value());
+  count.Open();
+  jx::remote::TClientDataSet page(w.conn, "SQL");
+  page.CommandText = jx::lists::pageShowOneSql();
+  const auto params = jx::lists::pageShowOneParams(20, 1, s.key, s.select, s.from, s.where, s.key + " desc");
+  for (auto it = params.begin(); it != params.end(); ++it) page.Params.set(it.key(), it.value());
+  page.Open();
+  benchmark::DoNotOptimize(page.RecordCount());
+}
+
+// The same two statements on a backend connection; `plain` cuts the prefilter.
+int64_t onEngine(World& w, const Search& s, bool plain) {
+  json values = json::object();
+  for (auto it = s.where.params.begin(); it != s.where.params.end(); ++it)
+    values[it.key().toStdString()] = it.value().toString().toStdString();
+  jx::server::PageRequest p;
+  p.fdName = s.key.toStdString();
+  p.selectStr = s.select.toStdString();
+  p.fromStr = s.from.toStdString();
+  p.whereStr = s.where.where.toStdString();
+  p.orderByStr = p.fdName + " desc";
+  json pageValues = values;
+  jx::server::bindPageWindow(p, pageValues);
+  const auto& catalog = jx::schema::Catalog::instance();
+  auto count = jx::sql::rewrite(jx::lists::countSql(s.countTable, s.key, s.where).toStdString(), w.db->dialect(), catalog);
+  auto page = jx::sql::rewrite(jx::server::composePageSelect(p), w.db->dialect(), catalog);
+  auto countParams = jx::server::bindByName(count.params, values);
+  auto pageParams = jx::server::bindByName(page.params, pageValues);
+  std::string a, b;
+  auto none = [](const std::string&) { return false; };
+  const std::string& countSql = plain ? jx::server::search::route(count.text, countParams, none, a) : count.text;
+  const std::string& pageSql = plain ? jx::server::search::route(page.text, pageParams, none, b) : page.text;
+  int64_t n = std::stoll(w.db->query(countSql, countParams).rows.at(0).at(0).data);
+  benchmark::DoNotOptimize(w.db->query(pageSql, pageParams).rows.size());
+  return n;
+}
+
+void measure(benchmark::State& state, const Search& s) {
+  auto& w = world();
+  int64_t rows = 0;
+  for (auto _ : state) {
+    if (state.range(0) == 0) throughServer(w, s);
+    else rows = onEngine(w, s, state.range(0) == 2);
+  }
+  if (state.range(0) != 0) state.counters["rows"] = static_cast<double>(rows);
+}
+
+const QString kProducts = QStringLiteral("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB");
+const QString kSaleJoin = QStringLiteral(
+    "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on "
+    "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
+const QString kMembersFrom = QStringLiteral(
+    "KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB"
+    " on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID"
+    " left join XTWH_GongSiJiBenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GongSiID=XTWH_GongSiJiBenXinXi_SJB.GS_GongSiID");
+
+// The product list: the company's 20,000 products, code + short code + name (100 found).
+void BM_ProductList(benchmark::State& state) {
+  jx::lists::Condition where{"CP_GongSiID=:g", {{"g", "GS000003"}}};
+  auto text = jx::stock::productTextCondition("产品77号");
+  where.andAlso(text.where, text.params);
+  measure(state, {kProducts, kProducts, "CP_ID",
+                  "CP_ID,CP_BianHao,CP_MingCheng,CP_LeiXing,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,CP_ShangJiaID,CP_ShuoMing,CP_ShuLiang",
+                  where});
+}
+BENCHMARK(BM_ProductList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The sale's product page: the own 100,000 stock rows right-joined with the products (every
+// product is stocked in every company: 100 found).
+void BM_SaleProductPage(benchmark::State& state) {
+  jx::lists::Condition where{"KC_GongSiID=:g", {{"g", "GS000002"}}};
+  auto text = jx::stock::productTextCondition("产品77号");
+  where.andAlso(text.where, text.params);
+  measure(state, {kSaleJoin, kSaleJoin, "KC_ID", "KC_ID,KC_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,KC_ShuLiang,KC_ShuoMing",
+                  where});
+}
+BENCHMARK(BM_SaleProductPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The member list's fuzzy search over number, name and mobile of one company (200,000 of the
+// 1,000,000 members): one member's digits, and a name nobody has.
+void memberSearch(benchmark::State& state, const char* typed) {
+  jx::lists::Condition where{"KH_GongSiID=:g", {{"g", "GS000003"}}};
+  where.andAlso("(" + jx::kit::likeTest("KH_BianHao", "t") + " or " + jx::kit::likeTest("KH_MingCheng", "t") + " or " +
+                    jx::kit::likeTest("KH_ShouJi", "t") + ")",
+                {{"t", jx::kit::likeLiteral(QString::fromUtf8(typed))}});
+  measure(state, {"KHZL_KeHuZiLiaoXiangXi_SJB", kMembersFrom, "KH_ID",
+                  "KH_ID,KH_LaiYuan,KH_BianHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun,LB_MingCheng,GS_MingCheng,KH_RiQi", where});
+}
+void BM_MemberSearchOne(benchmark::State& state) { memberSearch(state, "0123457"); }
+BENCHMARK(BM_MemberSearchOne)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+void BM_MemberSearchNone(benchmark::State& state) { memberSearch(state, "王小明"); }
+BENCHMARK(BM_MemberSearchNone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  world();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
