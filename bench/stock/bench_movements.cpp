@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "bench/stock/sqlite_exec.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "shell/kit/paged_list_core.h"
@@ -20,13 +21,7 @@ namespace {
 
 constexpr int kVouchers = 400000;
 
-void run(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::fprintf(stderr, "%s\n%s\n", sql, err);
-    sqlite3_free(err);
-  }
-}
+using jx::bench::run;
 
 // The window's own description of the list (stock/movements).
 const QString kFrom = QStringLiteral(

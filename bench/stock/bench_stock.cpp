@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/stock/sqlite_exec.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "shell/kit/paged_list_core.h"
@@ -27,13 +28,7 @@ namespace {
 
 constexpr int kProducts = 100000;
 
-void run(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::fprintf(stderr, "%s\n%s\n", sql, err);
-    sqlite3_free(err);
-  }
-}
+using jx::bench::run;
 
 struct StockServer {
   StockServer() {
