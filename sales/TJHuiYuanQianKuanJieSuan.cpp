@@ -155,6 +155,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   Memo2 = new QPlainTextEdit(this);
   Memo1->setReadOnly(true);
   Memo2->setReadOnly(true);
+  for (QPlainTextEdit* m : {Memo1, Memo2}) m->setMinimumHeight(36);  // the page fits 768 pixels high
   setActions({{QStringLiteral("会员详细"), {}, QStringLiteral("会员详细"), true,
                [this] { jx::members::openMemberDetails(context(), this, QStringLiteral("0"), selected(QStringLiteral("KH_BianHao"))); }},
               jx::kit::refreshAction(l, QStringLiteral("更新")),

@@ -150,8 +150,11 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
   buttons->addStretch();
   buttons->addWidget(SpeedButton1);
   buttons->addWidget(SpeedButton12);
-  auto* memberRow = new QHBoxLayout;
-  memberRow->addWidget(member, 1);
+  // The member's description under the box, as on the sale page: beside it the page would not
+  // fit a 1,366-pixel screen.
+  memo->setMaximumHeight(48);
+  auto* memberRow = new QVBoxLayout;
+  memberRow->addWidget(member);
   memberRow->addWidget(memo);
   auto* right = new QVBoxLayout;
   right->addLayout(number);

@@ -72,8 +72,13 @@ ChaXunHuiYuan::ChaXunHuiYuan(ChaXunHuiYuanSetup setup, jx::kit::ClientContext& c
   for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit9), static_cast<QWidget*>(Edit10),
                      static_cast<QWidget*>(Edit12), static_cast<QWidget*>(Edit13), static_cast<QWidget*>(CalendarPicker1)})
     w->setEnabled(false);
+  // As wide as their texts, not the style's 80-pixel least: the box sits in document pages
+  // that share a 1,366-pixel screen with the product list.
   for (QPushButton* b : {SpeedButton14, SpeedButton3, SpeedButton7, SpeedButton10, resetButton})
-    if (b) b->setAutoDefault(false);
+    if (b) {
+      b->setAutoDefault(false);
+      b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
+    }
 
   // Connections
   connect(SpeedButton14, &QPushButton::clicked, this, &ChaXunHuiYuan::ChaXun);

@@ -68,16 +68,19 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
   connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton3Click);
 
   // Layout
+  // Two rows, so the page fits a 1,366-pixel screen beside the product list.
   auto* head = new QHBoxLayout;
   head->addWidget(new QLabel(QStringLiteral("单号："), this));
   head->addWidget(Label2);
-  head->addWidget(new QLabel(QStringLiteral("库名"), this));
-  head->addWidget(Edit1, 1);
-  head->addWidget(SpeedButton3);
+  head->addStretch(1);
   head->addWidget(new QLabel(QStringLiteral("调拨时间"), this));
   head->addWidget(CalendarPicker1);
-  head->addWidget(RadioButton1);
-  head->addWidget(RadioButton2);
+  auto* store = new QHBoxLayout;
+  store->addWidget(new QLabel(QStringLiteral("库名"), this));
+  store->addWidget(Edit1, 1);
+  store->addWidget(SpeedButton3);
+  store->addWidget(RadioButton1);
+  store->addWidget(RadioButton2);
   auto* foot = new QHBoxLayout;
   foot->addWidget(Memo1, 1);
   foot->addWidget(new QLabel(QStringLiteral("合计数量："), this));
@@ -88,6 +91,7 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
   foot->addWidget(SpeedButton2);
   auto* right = new QVBoxLayout;
   right->addLayout(head);
+  right->addLayout(store);
   right->addWidget(StringGrid1, 1);
   right->addLayout(foot);
   auto* all = new QHBoxLayout(this);
