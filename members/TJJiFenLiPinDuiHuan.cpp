@@ -24,6 +24,7 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/line_grid.h"
 #include "shell/kit/paged_list.h"
@@ -170,11 +171,7 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   figures->addWidget(Edit2, 2, 1);
   figures->addWidget(new QLabel(QStringLiteral("说明"), this), 3, 0);
   figures->addWidget(Memo1, 3, 1, 1, 3);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
   auto* right = new QWidget(this);
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +15,7 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/ui/services.h"
 #include "sales/public/TJMiMaYanZheng.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/print_staging.h"
 
@@ -59,11 +59,7 @@ TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidge
   f->addRow(QStringLiteral("兑换积分"), Edit2);
   f->addRow(QStringLiteral("兑换现金"), Label15);
   f->addRow(QStringLiteral("说明"), Memo1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(HuiYuan);
   layout->addWidget(exchange);

@@ -20,6 +20,7 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/print_staging.h"
 
@@ -55,11 +56,7 @@ TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* p
   f->addRow(QStringLiteral("变动积分"), Edit2);
   f->addRow(QStringLiteral("变动类别"), kind);
   f->addRow(QStringLiteral("原因"), Memo1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(HuiYuan);
   layout->addWidget(change);

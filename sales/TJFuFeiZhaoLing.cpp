@@ -3,7 +3,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +15,7 @@
 #include "sales/public/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 
 using jx::sales::PayKind;
@@ -86,10 +86,7 @@ TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent)
   paid->addRow(QStringLiteral("大写："), Label15);
   paid->addRow(QStringLiteral("找零："), Label11);
   paid->addRow(QStringLiteral("积分："), Label18);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(nullptr, {SpeedButton1, SpeedButton2});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(kinds);

@@ -17,6 +17,7 @@
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
 #include "sales/sale_posting.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/print_staging.h"
 
@@ -94,11 +95,7 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
   form->addRow(QStringLiteral("优惠金额"), Edit3);
   form->addRow(QStringLiteral("折后金额"), Edit4);
   form->addRow(QStringLiteral("说明"), Memo1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(member);
   layout->addLayout(form);

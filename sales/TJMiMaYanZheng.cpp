@@ -1,6 +1,5 @@
 #include "sales/public/TJMiMaYanZheng.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "sales/posting_rows.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 
 TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -27,10 +27,7 @@ TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : Q
   connect(SpeedButton2, &QPushButton::clicked, this, &TJMiMaYanZheng::SpeedButton2Click);
   connect(Edit1, &QLineEdit::returnPressed, this, &TJMiMaYanZheng::SpeedButton1Click);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(nullptr, {SpeedButton1, SpeedButton2});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
   layout->addWidget(Edit1);

@@ -20,6 +20,7 @@
 #include "platform/ui/services.h"
 #include "sales/account_postings.h"
 #include "sales/public/amounts.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/deferred.h"
 #include "shell/kit/line_grid.h"
@@ -146,10 +147,7 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
   row(QStringLiteral("摘要"), Edit6, QStringLiteral("清除积分："), Label25);
   panel->addWidget(new QLabel(QStringLiteral("大写："), this), r, 0);
   panel->addWidget(Label15, r, 1, 1, 3);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton12);
+  auto* buttons = jx::kit::buttonRow(nullptr, {SpeedButton1, SpeedButton12});
   // The member's description under the box, as on the sale page: beside it the page would not
   // fit a 1,366-pixel screen.
   memo->setMaximumHeight(48);

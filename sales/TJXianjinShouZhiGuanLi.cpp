@@ -14,6 +14,7 @@
 
 #include "platform/ui/services.h"
 #include "sales/counter_forms.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/print_staging.h"
 
@@ -48,11 +49,7 @@ TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWid
   form->addRow(QStringLiteral("类别"), kind);
   form->addRow(QStringLiteral("金额"), Edit2);
   form->addRow(QStringLiteral("说明"), Memo1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(buttons);

@@ -18,6 +18,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/print_staging.h"
 
@@ -141,11 +142,7 @@ TJYeWuZhuanZhangGuanLi::TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWid
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("转账金额"), Edit5);
   form->addRow(QStringLiteral("事由"), Memo1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton3);
-  buttons->addWidget(SpeedButton4);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton3, SpeedButton4});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(head);
   layout->addLayout(kinds);

@@ -17,6 +17,7 @@
 #include "sales/counter_forms.h"
 #include "sales/public/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/print_staging.h"
 #include "shell/kit/window_registry.h"
@@ -82,11 +83,7 @@ TJYuanGongJiaoBanGuinLi::TJYuanGongJiaoBanGuinLi(jx::kit::ClientContext& ctx, co
   number->addWidget(new QLabel(QStringLiteral("交班单号："), this));
   number->addWidget(Label8);
   number->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(number);
   layout->addWidget(giver);

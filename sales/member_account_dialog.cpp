@@ -13,6 +13,7 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/server_methods.h"
 #include "platform/ui/services.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 
 namespace jx::sales {
@@ -48,11 +49,7 @@ MemberAccountDialog::MemberAccountDialog(jx::kit::ClientContext& ctx, const QStr
   number->addStretch();
   number->addWidget(Label6);
   body_ = new QVBoxLayout;
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(member);
   layout->addLayout(number);

@@ -14,6 +14,7 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/data_call.h"
 #include "shell/kit/print_staging.h"
@@ -84,11 +85,7 @@ TJGongZiFaFangXiangXi::TJGongZiFaFangXiangXi(jx::kit::ClientContext& ctx, QWidge
   paid->addWidget(Edit12);
   paid->addWidget(new QLabel(QStringLiteral("元"), this));
   detail->addRow(QStringLiteral("实发工资："), paid);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
   auto* all = new QVBoxLayout(this);
   all->addLayout(head);
   all->addLayout(detail);

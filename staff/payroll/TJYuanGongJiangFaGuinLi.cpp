@@ -19,6 +19,7 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "shell/kit/button_row.h"
 #include "shell/kit/client_context.h"
 #include "shell/kit/data_call.h"
 #include "shell/kit/print_staging.h"
@@ -82,11 +83,7 @@ TJYuanGongJiangFaGuinLi::TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QW
   sf->addRow(QStringLiteral("姓名"), Edit3);
   sf->addRow(QStringLiteral("电话"), Edit4);
   sf->addRow(QStringLiteral("手机"), Edit5);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch();
-  buttons->addWidget(SpeedButton3);
-  buttons->addWidget(SpeedButton4);
+  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton3, SpeedButton4});
   auto* all = new QVBoxLayout(this);
   all->addLayout(number);
   all->addLayout(form);
