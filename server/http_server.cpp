@@ -145,10 +145,12 @@ struct JxServer::Impl {
     fwrite(line.data(), 1, line.size(), stderr);
   }
 
-  HttpResponse jsonResponse(int status, const json& body) {
+  HttpResponse jsonResponse(int status, const json& body) { return textResponse(status, dumpJson(body)); }
+  // `body` is JSON text already.
+  HttpResponse textResponse(int status, std::string body) {
     HttpResponse r;
     r.status = status;
-    r.body = dumpJson(body);
+    r.body = std::move(body);
     if (status == 401) r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"jx-server\"");
     if (status == 503 || status == 429) r.headers.emplace_back("Retry-After", kRetryAfter);
     if (status == 405) r.headers.emplace_back("Allow", "POST");
@@ -156,9 +158,12 @@ struct JxServer::Impl {
   }
 
   void answer(Call& call, const std::string& what, int status, const json& body, const std::string& detail = {}) {
+    answerText(call, what, status, dumpJson(body), detail);
+  }
+  void answerText(Call& call, const std::string& what, int status, std::string body, const std::string& detail = {}) {
     bool gone = call.exchange->gone();
     log(call.req.method, call.req.path, what, status, call.start, !gone ? detail : detail.empty() ? "client gone" : detail + "; client gone");
-    call.exchange->respond(jsonResponse(status, body));
+    call.exchange->respond(textResponse(status, std::move(body)));
   }
   void refuse(Call& call, const std::string& what, const ErrorReply& e) { answer(call, what, e.status, e.body, e.message()); }
 
@@ -279,7 +284,7 @@ struct JxServer::Impl {
       json request = call.body                                            ? std::move(*call.body)
                      : call.req.body.empty() && call.route == Route::Method ? json::object()
                                                                             : parseBody(call.req.body);
-      json result;
+      std::string result;  // the answer's JSON text
       if (call.route == Route::Provider) {
         if (request.is_object() && request.contains("op") && request["op"].is_string()) {
           std::string op = request["op"].get<std::string>();
@@ -287,12 +292,12 @@ struct JxServer::Impl {
         }
         result = pool->run([&](Backend& db) {
           CancelOnHangUp guard(*call.exchange, db);
-          return Provider(db, schema::Catalog::instance(), settings.sharedDatabase ? nullptr : &bookmarks).handle(request);
+          return Provider(db, schema::Catalog::instance(), settings.sharedDatabase ? nullptr : &bookmarks).reply(request);
         });
       } else {
-        result = callServerMethod(call.name, request);
+        result = dumpJson(callServerMethod(call.name, request));
       }
-      answer(call, what, 200, result);
+      answerText(call, what, 200, std::move(result));
     } catch (...) {
       refuse(call, what, replyForCurrentException());
     }

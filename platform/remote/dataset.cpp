@@ -4,6 +4,7 @@
 
 #include "common/value.h"
 #include "platform/remote/connection.h"
+#include "platform/remote/open_reader.h"
 
 namespace jx::remote {
 
@@ -70,17 +71,12 @@ TClientDataSet::TClientDataSet(TSQLConnection& connection, QString providerName)
 void TClientDataSet::Open() {
   Close();
   nlohmann::json params = Params.toJson();
-  auto reply = connection_.post("/datasnap/provider/" + ProviderName.toStdString(),
-                                {{"op", "open"}, {"sql", CommandText.toStdString()}, {"params", params}});
-  for (const auto& c : reply.at("columns")) columns_ << QString::fromStdString(c.get<std::string>());
-  for (const auto& r : reply.at("rows")) {
-    std::vector<QVariant> row;
-    row.reserve(r.size());
-    for (const auto& v : r) row.push_back(jsonToVariant(v));
-    rows_.push_back(std::move(row));
-  }
-  if (reply.contains("keys"))
-    for (const auto& k : reply["keys"]) keys_ << QString::fromStdString(k.is_string() ? k.get<std::string>() : k.dump());
+  std::string text = connection_.postText("/datasnap/provider/" + ProviderName.toStdString(),
+                                          {{"op", "open"}, {"sql", CommandText.toStdString()}, {"params", params}});
+  OpenedRows opened = readOpenReply(text);
+  columns_ = std::move(opened.columns);
+  rows_ = std::move(opened.rows);
+  keys_ = std::move(opened.keys);
   openedText_ = CommandText;
   openedParams_ = params;
   state_ = State::Browse;
