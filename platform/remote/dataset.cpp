@@ -33,7 +33,7 @@ QVariant jsonToVariant(const nlohmann::json& j) {
 QString TField::FieldName() const { return ds_->columns_.value(index_); }
 QVariant TField::Value() const { return ds_->cell(index_); }
 QString TField::AsString() const {
-  QVariant v = Value();
+  const QVariant& v = ds_->cell(index_);  // a list reads every cell: no copy of the variant
   if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
   return v.isNull() ? QString() : v.toString();
 }
@@ -118,9 +118,10 @@ TField TClientDataSet::FieldByName(const QString& name) {
   return TField(this, i);
 }
 
-QVariant TClientDataSet::cell(int index) const {
+const QVariant& TClientDataSet::cell(int index) const {
+  static const QVariant none;
   if (state_ == State::Insert || state_ == State::Edit) return buffer_.at(index);
-  if (Eof() || index < 0 || index >= static_cast<int>(rows_[rowIndex_].size())) return QVariant();
+  if (Eof() || index < 0 || index >= static_cast<int>(rows_[rowIndex_].size())) return none;
   return rows_[rowIndex_][index];
 }
 

@@ -635,13 +635,18 @@ void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
   // A page is measured text by text. Beyond it (a list that loads every row) shaping each text
   // would cost several times the fill, so a text's width is the sum of its characters' advances,
   // cached: never less than the shaped width, so nothing is cut.
+  // Within the page, a text whose summed width cannot widen its column is not shaped either:
+  // most texts of a column are about as wide as the widest, so few are shaped at all.
   constexpr int kShapedRows = 500;
   std::vector<int> advance(0x10000, -1);  // by UTF-16 unit; -1 until measured
+  bool sure = true;  // the last sum had no surrogate or zero-width unit, whose shaped width may differ
   auto summed = [&](const QString& text) {
     int w = 0;
+    sure = true;
     for (QChar ch : text) {
       int& a = advance[ch.unicode()];
       if (a < 0) a = fm.horizontalAdvance(ch);
+      if (a == 0 || ch.isSurrogate()) sure = false;
       w += a;
     }
     return w;
@@ -649,12 +654,15 @@ void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
   std::vector<int> shown;
   for (int c = 1; c < view->columnCount(); ++c)
     if (!view->isColumnHidden(c)) shown.push_back(c);
+  QString other;  // a cell of an item that is not a ListItem
   for (int r = 0; r < view->topLevelItemCount(); ++r) {
     const QTreeWidgetItem* item = view->topLevelItem(r);
     const auto* listItem = dynamic_cast<const ListItem*>(item);
     for (int c : shown) {
-      const QString text = listItem ? listItem->textAt(c) : item->text(c);
-      widest[c] = std::max(widest[c], r < kShapedRows ? fm.horizontalAdvance(text) : summed(text));
+      const QString& text = listItem ? listItem->textAt(c) : (other = item->text(c));
+      const int rough = summed(text);
+      if (r >= kShapedRows) widest[c] = std::max(widest[c], rough);
+      else if (rough > widest[c] || !sure) widest[c] = std::max(widest[c], fm.horizontalAdvance(text));
     }
   }
   QHeaderView* header = view->header();
