@@ -17,6 +17,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
@@ -635,21 +637,33 @@ void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
   // A page is measured text by text. Beyond it (a list that loads every row) shaping each text
   // would cost several times the fill, so a text's width is the sum of its characters' advances,
   // cached: never less than the shaped width, so nothing is cut.
-  // Within the page, a text whose summed width cannot widen its column is not shaped either:
-  // most texts of a column are about as wide as the widest, so few are shaped at all.
   constexpr int kShapedRows = 500;
   std::vector<int> advance(0x10000, -1);  // by UTF-16 unit; -1 until measured
-  bool sure = true;  // the last sum had no surrogate or zero-width unit, whose shaped width may differ
   auto summed = [&](const QString& text) {
     int w = 0;
-    sure = true;
     for (QChar ch : text) {
       int& a = advance[ch.unicode()];
       if (a < 0) a = fm.horizontalAdvance(ch);
-      if (a == 0 || ch.isSurrogate()) sure = false;
       w += a;
     }
     return w;
+  };
+  // Within the page, a text is shaped only when it might widen its column: the sum of its
+  // characters' exact advances bounds its shaped width, and most texts of a column are no
+  // wider than the widest so far. Texts with surrogates or zero-width units are always shaped.
+  const QFontMetricsF exact(view->font());
+  std::vector<qreal> exactAdvance(0x10000, -1);
+  bool bounded = true;  // the last bound() had neither
+  auto bound = [&](const QString& text) {
+    qreal w = 0;
+    bounded = true;
+    for (QChar ch : text) {
+      qreal& a = exactAdvance[ch.unicode()];
+      if (a < 0) a = exact.horizontalAdvance(ch);
+      if (a <= 0 || ch.isSurrogate()) bounded = false;
+      w += a;
+    }
+    return static_cast<int>(std::ceil(w + 0.01));  // the shaped width is this, rounded
   };
   std::vector<int> shown;
   for (int c = 1; c < view->columnCount(); ++c)
@@ -660,9 +674,12 @@ void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
     const auto* listItem = dynamic_cast<const ListItem*>(item);
     for (int c : shown) {
       const QString& text = listItem ? listItem->textAt(c) : (other = item->text(c));
-      const int rough = summed(text);
-      if (r >= kShapedRows) widest[c] = std::max(widest[c], rough);
-      else if (rough > widest[c] || !sure) widest[c] = std::max(widest[c], fm.horizontalAdvance(text));
+      if (r >= kShapedRows) {
+        widest[c] = std::max(widest[c], summed(text));
+      } else {
+        const int most = bound(text);
+        if (!bounded || most > widest[c]) widest[c] = std::max(widest[c], fm.horizontalAdvance(text));
+      }
     }
   }
   QHeaderView* header = view->header();
