@@ -36,7 +36,7 @@ void appendCell(std::string& out, const CellView& v) {
 }  // namespace
 
 void OpenReplyWriter::columns(const std::vector<std::string>& labels) {
-  out_.reserve(64 * 1024);
+  out_.reserve(1024);  // grows by doubling: a look-up's answer stays small
   out_ += "{\"columns\":[";
   bool first = true;
   for (size_t i = 0; i < labels.size(); ++i) {

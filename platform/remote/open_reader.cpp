@@ -258,7 +258,9 @@ class Reader {
       } else {
         const char* start = p_;
         skipValue(2);
-        out << QString::fromStdString(nlohmann::json::parse(std::string_view(start, static_cast<size_t>(p_ - start))).dump());
+        auto key = nlohmann::json::parse(std::string_view(start, static_cast<size_t>(p_ - start)), nullptr, false);
+        if (key.is_discarded()) malformed();
+        out << QString::fromStdString(key.dump());
       }
     } while (take(','));
     expect(']');
