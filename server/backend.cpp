@@ -22,6 +22,24 @@ void refuseNulInText(const std::vector<Value>& params) {
                     "parameter " + std::to_string(i + 1) + ": a text may not hold a NUL character");
 }
 
+void Backend::queryEach(const std::string& sql, const std::vector<Value>& params, RowSink& sink) {
+  ResultSet rs = query(sql, params);
+  sink.columns(rs.columns);
+  std::vector<CellView> cells;
+  for (const auto& row : rs.rows) {
+    cells.clear();
+    for (const auto& v : row) cells.push_back({v.kind, v.data});
+    sink.row(cells);
+  }
+}
+
+void ResultCollector::row(const std::vector<CellView>& cells) {
+  std::vector<Value> row;
+  row.reserve(cells.size());
+  for (const auto& c : cells) row.push_back(Value{c.kind, std::string(c.data)});
+  result_.rows.push_back(std::move(row));
+}
+
 std::string Backend::placeholder(size_t slot) const { return rules().paramSigil + std::to_string(slot); }
 
 std::string Backend::integerPlaceholder(size_t slot) const {

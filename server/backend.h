@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/value.h"
@@ -50,6 +51,21 @@ struct ResultSet {
   std::vector<std::vector<Value>> rows;
 };
 
+// One cell of a row handed over as it is read; `data` lives only during the call.
+struct CellView {
+  Value::Kind kind;
+  std::string_view data;
+};
+
+// Takes a result a row at a time (Backend::queryEach). It may throw; the statement is then
+// left as if it had finished.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void columns(const std::vector<std::string>& labels) = 0;  // once, before any row
+  virtual void row(const std::vector<CellView>& cells) = 0;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -78,6 +94,9 @@ class Backend {
 
   // `sql` is backend SQL from the rewriter; params fill its slots in order.
   virtual ResultSet query(const std::string& sql, const std::vector<Value>& params) = 0;
+  // The same rows handed to `sink` as they are read, never all kept: an open of thousands of
+  // rows is written into its answer as it goes. By default query()'s rows, handed over after.
+  virtual void queryEach(const std::string& sql, const std::vector<Value>& params, RowSink& sink);
   virtual int64_t execute(const std::string& sql, const std::vector<Value>& params) = 0;
   // The first column of every `stride`-th row (rows 0, stride, 2*stride, ...), reading the
   // rows in between without materialising them: the page marks of long lists.
@@ -113,6 +132,17 @@ class Backend {
   template <typename Fn>
   friend auto inTransaction(Backend& db, Fn&& fn);
   int transactionDepth_ = 0;  // inTransaction calls running on this connection, outermost first
+};
+
+// A sink that keeps every row: query() on top of queryEach().
+class ResultCollector final : public RowSink {
+ public:
+  void columns(const std::vector<std::string>& labels) override { result_.columns = labels; }
+  void row(const std::vector<CellView>& cells) override;
+  ResultSet take() { return std::move(result_); }
+
+ private:
+  ResultSet result_;
 };
 
 // Makes connections for the pool; one factory per configured database.

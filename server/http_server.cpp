@@ -147,10 +147,12 @@ struct JxServer::Impl {
     fwrite(line.data(), 1, line.size(), stderr);
   }
 
-  HttpResponse jsonResponse(int status, const json& body) {
+  HttpResponse jsonResponse(int status, const json& body) { return textResponse(status, dumpJson(body)); }
+  // `body` is JSON text already.
+  HttpResponse textResponse(int status, std::string body) {
     HttpResponse r;
     r.status = status;
-    r.body = dumpJson(body);
+    r.body = std::move(body);
     if (status == 401) r.headers.emplace_back("WWW-Authenticate", "Basic realm=\"jx-server\"");
     if (status == 503 || status == 429) r.headers.emplace_back("Retry-After", kRetryAfter);
     if (status == 405) r.headers.emplace_back("Allow", "POST");
@@ -158,9 +160,12 @@ struct JxServer::Impl {
   }
 
   void answer(Call& call, const std::string& what, int status, const json& body, const std::string& detail = {}) {
+    answerText(call, what, status, dumpJson(body), detail);
+  }
+  void answerText(Call& call, const std::string& what, int status, std::string body, const std::string& detail = {}) {
     bool gone = call.exchange->gone();
     log(call.req.method, call.req.path, what, status, call.start, !gone ? detail : detail.empty() ? "client gone" : detail + "; client gone");
-    call.exchange->respond(jsonResponse(status, body));
+    call.exchange->respond(textResponse(status, std::move(body)));
   }
   void refuse(Call& call, const std::string& what, const ErrorReply& e) { answer(call, what, e.status, e.body, e.message()); }
 
@@ -282,7 +287,7 @@ struct JxServer::Impl {
   struct Reply {
     std::string what;
     int status = 200;
-    json body;
+    std::string body;  // JSON text
     std::string detail;
   };
 
@@ -290,7 +295,7 @@ struct JxServer::Impl {
     if (call.exchange->gone()) return log(call.req.method, call.req.path, call.name, 503, call.start, "client gone");
     deliver(call, compute(call, nullptr));
   }
-  void deliver(Call& call, const Reply& r) { answer(call, r.what, r.status, r.body, r.detail); }
+  void deliver(Call& call, Reply r) { answerText(call, r.what, r.status, std::move(r.body), r.detail); }
 
   // `groupDb`: the write group's connection the request runs on; null: a leased one. A request
   // may run twice in a group (docs in server/write_groups.h), so its body is kept.
@@ -300,14 +305,14 @@ struct JxServer::Impl {
       if (!call.body)
         call.body = call.req.body.empty() && call.route == Route::Method ? json::object() : parseBody(call.req.body);
       const json& request = *call.body;
-      json result;
+      std::string result;  // the answer's JSON text
       if (call.route == Route::Provider) {
         if (request.is_object() && request.contains("op") && request["op"].is_string()) {
           std::string op = request["op"].get<std::string>();
           if (op == "open" || op == "execute" || op == "apply" || op == "batch") what += " " + op;
         }
         auto handle = [&](Backend& db) {
-          return Provider(db, schema::Catalog::instance(), settings.sharedDatabase ? nullptr : &bookmarks).handle(request);
+          return Provider(db, schema::Catalog::instance(), settings.sharedDatabase ? nullptr : &bookmarks).reply(request);
         };
         // A grouped write is not cancelled on hang-up: the cancel would end the whole group.
         result = groupDb ? handle(*groupDb) : pool->run([&](Backend& db) {
@@ -315,13 +320,12 @@ struct JxServer::Impl {
           return handle(db);
         });
       } else {
-        result = callServerMethod(call.name, request, groupDb);
+        result = dumpJson(callServerMethod(call.name, request, groupDb));
       }
       return {what, 200, std::move(result), {}};
     } catch (...) {
       ErrorReply e = replyForCurrentException();
-      std::string message = e.message();
-      return {what, e.status, std::move(e.body), std::move(message)};
+      return {what, e.status, dumpJson(e.body), e.message()};
     }
   }
 

@@ -5,7 +5,9 @@
 #include <unordered_map>
 
 #include "server/adjust_step.h"
+#include "server/error_reply.h"
 #include "server/methods.h"
+#include "server/open_reply.h"
 #include "server/paging.h"
 #include "server/posting.h"
 #include "server/request_log.h"
@@ -39,25 +41,6 @@ json paramsOf(const json& request) {
   for (const auto& [name, v] : it->items())
     if (!isWireValue(v)) invalid("parameter \"" + name + "\": expected null, a string or {\"base64\": ...}");
   return *it;
-}
-
-json resultToJson(const ResultSet& rs, int keyColumn) {
-  json columns = json::array();
-  for (size_t i = 0; i < rs.columns.size(); ++i)
-    if (static_cast<int>(i) != keyColumn) columns.push_back(rs.columns[i]);
-  json rows = json::array();
-  json keys = json::array();
-  for (const auto& row : rs.rows) {
-    json r = json::array();
-    for (size_t i = 0; i < row.size(); ++i) {
-      if (static_cast<int>(i) == keyColumn) keys.push_back(row[i].data);
-      else r.push_back(toJson(row[i]));
-    }
-    rows.push_back(std::move(r));
-  }
-  json out{{"columns", std::move(columns)}, {"rows", std::move(rows)}};
-  if (keyColumn >= 0) out["keys"] = std::move(keys);
-  return out;
 }
 
 // Windows send the same few hundred texts over and over; a look-up is a few tens of
@@ -153,10 +136,26 @@ json Provider::handle(const json& request) {
 }
 
 json Provider::open(const json& request) {
+  OpenReplyDocument reply;
+  openRows(request, reply);
+  return reply.document();
+}
+
+std::string Provider::reply(const json& request) {
+  if (request.is_object())
+    if (auto op = request.find("op"); op != request.end() && op->is_string() && *op == "open") {
+      OpenReplyWriter reply;
+      openRows(request, reply);
+      return reply.finish();
+    }
+  return dumpJson(handle(request));
+}
+
+void Provider::openRows(const json& request, OpenSink& sink) {
   const std::string& text = requireString(request, "sql");
   json params = paramsOf(request);
   sql::Rewritten rw = rewriteOnce(text, db_.dialect(), catalog_);
-  if (rw.kind == sql::StatementKind::PageShowOne) return pageShowOne(rw, params);
+  if (rw.kind == sql::StatementKind::PageShowOne) return sendRows(pageShowOne(rw, params), -1, sink);
   if (rw.kind != sql::StatementKind::Select) invalid("open: only a select or PageShowOne returns rows");
 
   // A select over one table is updatable: fetch its identity unseen so an apply can find the row.
@@ -164,11 +163,11 @@ json Provider::open(const json& request) {
     std::string keyed(text);
     keyed.insert(single->selectListOffset, single->table->identity + " AS " + kKeyLabel + ", ");
     sql::Rewritten krw = rewriteOnce(keyed, db_.dialect(), catalog_);
-    ResultSet rs = db_.query(krw.text, bindByName(krw.params, params));
-    return resultToJson(rs, 0);
+    sink.hiddenKey(0);
+    return db_.queryEach(krw.text, bindByName(krw.params, params), sink);
   }
-  ResultSet rs = db_.query(rw.text, bindByName(rw.params, params));
-  return resultToJson(rs, -1);
+  sink.hiddenKey(-1);
+  db_.queryEach(rw.text, bindByName(rw.params, params), sink);
 }
 
 json Provider::execute(const json& request, int64_t* rowsAffected) {
@@ -196,7 +195,7 @@ json Provider::execute(const json& request, int64_t* rowsAffected) {
   return json{{"rowsAffected", n}};
 }
 
-json Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
+ResultSet Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
   PageRequest page = pageRequestFromParams(call.params, params);
   std::optional<PagePlan> plan;
   if (bookmarks_) plan = bookmarks_->planPage(db_, page, params);
@@ -204,7 +203,7 @@ json Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
     json bound = params;
     bindPageWindow(page, bound);
     sql::Rewritten rw = sql::rewrite(composePageSelect(page), db_.dialect(), catalog_);
-    return resultToJson(db_.query(rw.text, bindByName(rw.params, bound)), -1);
+    return db_.query(rw.text, bindByName(rw.params, bound));
   }
   sql::Rewritten rw = rewriteOnce(plan->sql, db_.dialect(), catalog_);
   ResultSet rs = db_.query(rw.text, bindByName(rw.params, plan->params));
@@ -223,7 +222,7 @@ json Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
   bookmarks_->servedPage(*plan, page, std::move(last));
   rs.columns.resize(rs.columns.size() - plan->hidden);
   for (auto& row : rs.rows) row.resize(row.size() - plan->hidden);
-  return resultToJson(rs, -1);
+  return rs;
 }
 
 namespace {

@@ -14,6 +14,8 @@ struct Table;
 
 namespace jx::server {
 
+class OpenSink;
+
 class Provider {
  public:
   // `bookmarks` (may be null) speeds up deep pages; it must outlive the provider.
@@ -23,6 +25,9 @@ class Provider {
   // `request` is the JSON body ({"op": ..., ...}); the answer is the JSON reply. Throws
   // sql::SqlError, DbError or std::invalid_argument; nothing is written when it throws.
   nlohmann::json handle(const nlohmann::json& request);
+  // The same answer as the JSON text of handle()'s (dumpJson); an open's rows are written
+  // straight to the text, with no document between.
+  std::string reply(const nlohmann::json& request);
 
   nlohmann::json open(const nlohmann::json& request);
   nlohmann::json execute(const nlohmann::json& request, int64_t* rowsAffected = nullptr);
@@ -30,9 +35,10 @@ class Provider {
   nlohmann::json batch(const nlohmann::json& request);
 
  private:
+  void openRows(const nlohmann::json& request, OpenSink& sink);
   nlohmann::json applyInTransaction(const nlohmann::json& request);
   nlohmann::json methodStep(const nlohmann::json& step, size_t index);
-  nlohmann::json pageShowOne(const sql::Rewritten& call, const nlohmann::json& params);
+  ResultSet pageShowOne(const sql::Rewritten& call, const nlohmann::json& params);
 
   Backend& db_;
   const schema::Catalog& catalog_;

@@ -55,7 +55,19 @@ nlohmann::json TSQLConnection::postOnce(const std::string& path, const nlohmann:
   return send(path, body);  // the client opens a fresh socket for it
 }
 
+std::string TSQLConnection::postText(const std::string& path, const nlohmann::json& body) {
+  std::lock_guard lock(mutex_);
+  if (!connected_ || !client_) throw RemoteError(0, "NotConnected", "the remote connection is closed");
+  return sendText(path, body);
+}
+
 nlohmann::json TSQLConnection::send(const std::string& path, const nlohmann::json& body) {
+  nlohmann::json reply = nlohmann::json::parse(sendText(path, body), nullptr, false);
+  if (reply.is_discarded()) throw RemoteError(200, "Protocol", "jx-server answered something other than JSON");
+  return reply;
+}
+
+std::string TSQLConnection::sendText(const std::string& path, const nlohmann::json& body) {
   auto res = client_->Post(path.c_str(), body.dump(), "application/json; charset=utf-8");
   if (!res) {
     throw RemoteError(0, "Transport",
@@ -64,8 +76,8 @@ nlohmann::json TSQLConnection::send(const std::string& path, const nlohmann::jso
                           .arg(Port)
                           .arg(QString::fromStdString(httplib::to_string(res.error()))));
   }
-  nlohmann::json reply = nlohmann::json::parse(res->body, nullptr, false);
   if (res->status != 200) {
+    nlohmann::json reply = nlohmann::json::parse(res->body, nullptr, false);
     QString message = QStringLiteral("HTTP %1").arg(res->status);
     QString kind = res->status == 401 ? "Unauthorized" : "Server";
     if (reply.is_object() && reply.contains("error") && reply["error"].is_string())
@@ -76,8 +88,7 @@ nlohmann::json TSQLConnection::send(const std::string& path, const nlohmann::jso
     if (reply.is_object() && reply.contains("step") && reply["step"].is_number_unsigned()) step = reply["step"].get<int>();
     throw RemoteError(res->status, kind, QStringLiteral("%1 %2: %3").arg(QString::fromStdString(path), kind, message), step);
   }
-  if (reply.is_discarded()) throw RemoteError(res->status, "Protocol", "jx-server answered something other than JSON");
-  return reply;
+  return std::move(res->body);
 }
 
 }  // namespace jx::remote

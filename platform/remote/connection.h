@@ -57,9 +57,13 @@ class TSQLConnection {
   // its answer lost, kind "Transport") it is sent once more, unchanged, so the server answers
   // the first result if the first attempt landed. Throws what post() throws.
   nlohmann::json postOnce(const std::string& path, const nlohmann::json& body);
+  // As post(), answering the reply's JSON text unparsed, for a reader that streams it. Error
+  // replies are raised exactly as post() raises them.
+  std::string postText(const std::string& path, const nlohmann::json& body);
 
  private:
   nlohmann::json send(const std::string& path, const nlohmann::json& body);
+  std::string sendText(const std::string& path, const nlohmann::json& body);
 
   std::mutex mutex_;                        // one request at a time
   std::unique_ptr<httplib::Client> client_;  // keep-alive, TCP_NODELAY

@@ -4,6 +4,7 @@
 
 #include "common/value.h"
 #include "platform/remote/connection.h"
+#include "platform/remote/open_reader.h"
 
 namespace jx::remote {
 
@@ -32,7 +33,7 @@ QVariant jsonToVariant(const nlohmann::json& j) {
 QString TField::FieldName() const { return ds_->columns_.value(index_); }
 QVariant TField::Value() const { return ds_->cell(index_); }
 QString TField::AsString() const {
-  QVariant v = Value();
+  const QVariant& v = ds_->cell(index_);  // a list reads every cell: no copy of the variant
   if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
   return v.isNull() ? QString() : v.toString();
 }
@@ -70,17 +71,12 @@ TClientDataSet::TClientDataSet(TSQLConnection& connection, QString providerName)
 void TClientDataSet::Open() {
   Close();
   nlohmann::json params = Params.toJson();
-  auto reply = connection_.post("/datasnap/provider/" + ProviderName.toStdString(),
-                                {{"op", "open"}, {"sql", CommandText.toStdString()}, {"params", params}});
-  for (const auto& c : reply.at("columns")) columns_ << QString::fromStdString(c.get<std::string>());
-  for (const auto& r : reply.at("rows")) {
-    std::vector<QVariant> row;
-    row.reserve(r.size());
-    for (const auto& v : r) row.push_back(jsonToVariant(v));
-    rows_.push_back(std::move(row));
-  }
-  if (reply.contains("keys"))
-    for (const auto& k : reply["keys"]) keys_ << QString::fromStdString(k.is_string() ? k.get<std::string>() : k.dump());
+  std::string text = connection_.postText("/datasnap/provider/" + ProviderName.toStdString(),
+                                          {{"op", "open"}, {"sql", CommandText.toStdString()}, {"params", params}});
+  OpenedRows opened = readOpenReply(text);
+  columns_ = std::move(opened.columns);
+  rows_ = std::move(opened.rows);
+  keys_ = std::move(opened.keys);
   openedText_ = CommandText;
   openedParams_ = params;
   state_ = State::Browse;
@@ -122,9 +118,10 @@ TField TClientDataSet::FieldByName(const QString& name) {
   return TField(this, i);
 }
 
-QVariant TClientDataSet::cell(int index) const {
+const QVariant& TClientDataSet::cell(int index) const {
+  static const QVariant none;
   if (state_ == State::Insert || state_ == State::Edit) return buffer_.at(index);
-  if (Eof() || index < 0 || index >= static_cast<int>(rows_[rowIndex_].size())) return QVariant();
+  if (Eof() || index < 0 || index >= static_cast<int>(rows_[rowIndex_].size())) return none;
   return rows_[rowIndex_][index];
 }
 

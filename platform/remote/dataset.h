@@ -111,7 +111,7 @@ class TClientDataSet {
     int row;              // row the change belongs to
   };
 
-  QVariant cell(int index) const;
+  const QVariant& cell(int index) const;  // valid until the rows or the edit buffer change
   void setCell(int index, const QVariant& v);
 
   TSQLConnection& connection_;

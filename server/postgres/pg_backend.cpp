@@ -78,27 +78,37 @@ class PgBackend final : public Backend {
   sql::Dialect dialect() const override { return sql::Dialect::Postgres; }
 
   ResultSet query(const std::string& sql, const std::vector<Value>& params) override {
+    ResultCollector rows;
+    queryEach(sql, params, rows);
+    return rows.take();
+  }
+
+  void queryEach(const std::string& sql, const std::vector<Value>& params, RowSink& sink) override {
     Result res(run(sql, params));
-    ResultSet rs;
     const auto& catalog = schema::Catalog::instance();
     int nf = PQnfields(res.r), nt = PQntuples(res.r);
+    std::vector<std::string> labels;
     std::vector<bool> bytea(nf);
     for (int i = 0; i < nf; ++i) {
-      rs.columns.push_back(catalog.canonicalName(PQfname(res.r, i)));
+      labels.push_back(catalog.canonicalName(PQfname(res.r, i)));
       bytea[i] = PQftype(res.r, i) == kByteaOid;
     }
-    rs.rows.reserve(nt);
+    sink.columns(labels);
+    std::vector<CellView> cells(nf);
+    std::vector<std::string> bytes(nf);  // unescaped bytea, alive for the row's call
     for (int r = 0; r < nt; ++r) {
-      std::vector<Value> row;
-      row.reserve(nf);
       for (int i = 0; i < nf; ++i) {
-        if (PQgetisnull(res.r, r, i)) row.push_back(Value::null());
-        else if (bytea[i]) row.push_back(Value::blob(unescapeBytea(PQgetvalue(res.r, r, i))));
-        else row.push_back(Value::text(std::string(PQgetvalue(res.r, r, i), PQgetlength(res.r, r, i))));
+        if (PQgetisnull(res.r, r, i)) {
+          cells[i] = {Value::Kind::Null, {}};
+        } else if (bytea[i]) {
+          bytes[i] = unescapeBytea(PQgetvalue(res.r, r, i));
+          cells[i] = {Value::Kind::Blob, bytes[i]};
+        } else {
+          cells[i] = {Value::Kind::Text, {PQgetvalue(res.r, r, i), static_cast<size_t>(PQgetlength(res.r, r, i))}};
+        }
       }
-      rs.rows.push_back(std::move(row));
+      sink.row(cells);
     }
-    return rs;
   }
 
   int64_t execute(const std::string& sql, const std::vector<Value>& params) override {

@@ -65,34 +65,46 @@ class SqliteBackend final : public Backend {
   sql::Dialect dialect() const override { return sql::Dialect::SQLite; }
 
   ResultSet query(const std::string& sql, const std::vector<Value>& params) override {
+    ResultCollector rows;
+    queryEach(sql, params, rows);
+    return rows.take();
+  }
+
+  void queryEach(const std::string& sql, const std::vector<Value>& params, RowSink& sink) override {
     sqlite3_stmt* st = prepare(sql, params);
-    ResultSet rs;
-    int n = sqlite3_column_count(st);
-    const auto& catalog = schema::Catalog::instance();
-    rs.columns.reserve(n);
-    for (int i = 0; i < n; ++i) rs.columns.push_back(catalog.canonicalName(sqlite3_column_name(st, i)));
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      std::vector<Value> row;
-      row.reserve(n);
-      for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(st, i)) {
-          case SQLITE_NULL: row.push_back(Value::null()); break;
-          case SQLITE_BLOB: {
-            auto p = static_cast<const char*>(sqlite3_column_blob(st, i));
-            row.push_back(Value::blob(std::string(p ? p : "", sqlite3_column_bytes(st, i))));
-            break;
-          }
-          default: {
-            auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            row.push_back(Value::text(std::string(p ? p : "", sqlite3_column_bytes(st, i))));
+    try {
+      int n = sqlite3_column_count(st);
+      const auto& catalog = schema::Catalog::instance();
+      std::vector<std::string> labels;
+      labels.reserve(n);
+      for (int i = 0; i < n; ++i) labels.push_back(catalog.canonicalName(sqlite3_column_name(st, i)));
+      sink.columns(labels);
+      std::vector<CellView> cells(n);
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+          switch (sqlite3_column_type(st, i)) {
+            case SQLITE_NULL: cells[i] = {Value::Kind::Null, {}}; break;
+            case SQLITE_BLOB: {
+              auto p = static_cast<const char*>(sqlite3_column_blob(st, i));
+              cells[i] = {Value::Kind::Blob, {p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i))}};
+              break;
+            }
+            default: {
+              auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+              cells[i] = {Value::Kind::Text, {p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, i))}};
+            }
           }
         }
+        sink.row(cells);
       }
-      rs.rows.push_back(std::move(row));
+    } catch (...) {
+      // A statement left mid-way would keep its read open and refuse its next bindings.
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      throw;
     }
     finish(st, rc, sql);
-    return rs;
   }
 
   int64_t execute(const std::string& sql, const std::vector<Value>& params) override {

@@ -17,6 +17,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
@@ -646,15 +648,38 @@ void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
     }
     return w;
   };
+  // Within the page, a text is shaped only when it might widen its column: the sum of its
+  // characters' exact advances bounds its shaped width, and most texts of a column are no
+  // wider than the widest so far. Texts with surrogates or zero-width units are always shaped.
+  const QFontMetricsF exact(view->font());
+  std::vector<qreal> exactAdvance(0x10000, -1);
+  bool bounded = true;  // the last bound() had neither
+  auto bound = [&](const QString& text) {
+    qreal w = 0;
+    bounded = true;
+    for (QChar ch : text) {
+      qreal& a = exactAdvance[ch.unicode()];
+      if (a < 0) a = exact.horizontalAdvance(ch);
+      if (a <= 0 || ch.isSurrogate()) bounded = false;
+      w += a;
+    }
+    return static_cast<int>(std::ceil(w + 0.01));  // the shaped width is this, rounded
+  };
   std::vector<int> shown;
   for (int c = 1; c < view->columnCount(); ++c)
     if (!view->isColumnHidden(c)) shown.push_back(c);
+  QString other;  // a cell of an item that is not a ListItem
   for (int r = 0; r < view->topLevelItemCount(); ++r) {
     const QTreeWidgetItem* item = view->topLevelItem(r);
     const auto* listItem = dynamic_cast<const ListItem*>(item);
     for (int c : shown) {
-      const QString text = listItem ? listItem->textAt(c) : item->text(c);
-      widest[c] = std::max(widest[c], r < kShapedRows ? fm.horizontalAdvance(text) : summed(text));
+      const QString& text = listItem ? listItem->textAt(c) : (other = item->text(c));
+      if (r >= kShapedRows) {
+        widest[c] = std::max(widest[c], summed(text));
+      } else {
+        const int most = bound(text);
+        if (!bounded || most > widest[c]) widest[c] = std::max(widest[c], fm.horizontalAdvance(text));
+      }
     }
   }
   QHeaderView* header = view->header();

@@ -144,6 +144,40 @@ TEST_F(RemoteTest, DatasetReadsEditsAndAppliesRows) {
   }
 }
 
+// An open's rows arrive as text read straight into the dataset; its refusals still arrive as
+// errors with the server's kind and message.
+TEST_F(RemoteTest, AnOpenIsReadStraightIntoRowsAndItsRefusalsKeepKindAndMessage) {
+  conn_.Open();
+  TClientDataSet ds(conn_, "SQL");
+  ds.CommandText = "select YG_XingMing, YG_XiangPian from YGJBZL_YuanGongJibenXinXi_SJB where YG_GongSiID=:g";
+  ds.Params.set("g", "GS000009");
+  ds.Open();
+  ds.Append();
+  ds.FieldByName("YG_XingMing").SetAsString("张\"三\"\n");
+  ds.FieldByName("YG_XiangPian").SetAsBytes(QByteArray("\0\xFF", 2));
+  ds.Post();
+  EXPECT_EQ(ds.ApplyUpdates(0), 0);  // the key came with the rows: the select is updatable
+  TClientDataSet all(conn_, "SQL");
+  all.CommandText = "select YG_XingMing, YG_XiangPian, YG_BeiZhu from YGJBZL_YuanGongJibenXinXi_SJB";
+  all.Open();
+  ASSERT_EQ(all.RecordCount(), 1);
+  EXPECT_EQ(all.FieldByName("YG_XingMing").AsString(), "张\"三\"\n");
+  EXPECT_EQ(all.FieldByName("YG_XiangPian").AsBytes(), QByteArray("\0\xFF", 2));
+  EXPECT_EQ(all.FieldByName("YG_BeiZhu").AsString(), "");
+
+  TClientDataSet refused(conn_, "SQL");
+  refused.CommandText = "delete from YGJBZL_YuanGongJibenXinXi_SJB";
+  try {
+    refused.Open();
+    FAIL() << "a delete was opened";
+  } catch (const RemoteError& e) {
+    EXPECT_EQ(e.status(), 400);
+    EXPECT_EQ(e.kind(), "InvalidArgument");
+    EXPECT_STREQ(e.what(), "/datasnap/provider/SQL InvalidArgument: open: only a select or PageShowOne returns rows");
+  }
+  EXPECT_FALSE(refused.Active());
+}
+
 TEST_F(RemoteTest, RequestLogNamesTheRequestButNeverItsValuesOrPassword) {
   conn_.Open();
   // The server logs to standard error: catch it in a file for the span of two requests.

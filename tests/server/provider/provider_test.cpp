@@ -286,6 +286,68 @@ TEST_P(ProviderTest, ConcurrentAdjustsAllLandWithoutConflicts) {
   if (GetParam() != "sqlite") EXPECT_EQ(busy.load(), 0);  // a deadlock would surface as Busy
 }
 
+// The answer the server sends for an open is written as text while the rows are read; it must
+// read back as the document the provider builds, for each shape of open.
+TEST_P(ProviderTest, AnOpensTextAnswerReadsBackAsItsDocument) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  const std::vector<std::pair<json, json>> cells = {
+      {"plain", "GS000001"},
+      {"quote \" backslash \\ slash /", "GS000001"},
+      {"\b\f\n\r\t\x01\x1f\x7f", "GS000002"},
+      {"张三 é 😀", "GS000002"},
+      {"", "GS000001"},
+      {nullptr, "GS000002"},
+      {"12.50", nullptr},
+  };
+  for (const auto& [name, company] : cells)
+    exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_XingMing,YG_GongSiID) values(:n,:g)", {{"n", name}, {"g", company}});
+  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_XingMing,YG_XiangPian) values('photo',:p)",
+       {{"p", jx::toJson(jx::Value::blob(bytes))}});
+  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_XingMing,YG_XiangPian) values('no photo',:p)",
+       {{"p", jx::toJson(jx::Value::blob(""))}});
+  exec("insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) values('GS000002','分店 \"二\"')");
+
+  auto request = [](const std::string& sql, json params = json::object()) {
+    return json{{"op", "open"}, {"sql", sql}, {"params", params}};
+  };
+  json pageParams{{"@PageSize", "3"}, {"@PageCurrent", "2"}, {"@FdName", "YG_ID"},
+                  {"@SelectStr", "YG_ID,YG_XingMing,YG_XiangPian"}, {"@FromStr", "YGJBZL_YuanGongJibenXinXi_SJB"},
+                  {"@WhereStr", ""}, {"@OrderByStr", "YG_ID"}};
+  const std::vector<json> opens = {
+      request("select YG_XingMing,YG_GongSiID,YG_XiangPian from YGJBZL_YuanGongJibenXinXi_SJB order by YG_ID"),
+      request("select y.YG_XingMing,g.GS_MingCheng from YGJBZL_YuanGongJibenXinXi_SJB y left join "
+              "XTWH_GongSiJiBenXinXi_SJB g on g.GS_GongSiID=y.YG_GongSiID order by y.YG_ID"),
+      request("select YG_XingMing from YGJBZL_YuanGongJibenXinXi_SJB where YG_XingMing=:n", {{"n", "nobody"}}),
+      request("Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,:@OrderByStr",
+              pageParams),
+  };
+  for (const auto& r : opens) {
+    json document = provider().handle(r);
+    EXPECT_EQ(json::parse(provider().reply(r)), document) << r["sql"];
+  }
+  json all = provider().handle(opens[0]);
+  ASSERT_EQ(all["rows"].size(), cells.size() + 2);
+  EXPECT_EQ(all["keys"].size(), cells.size() + 2);
+  EXPECT_EQ(all["rows"][2][0], "\b\f\n\r\t\x01\x1f\x7f");
+  EXPECT_EQ(jx::valueFromJson(all["rows"][cells.size()][2]).data, bytes);
+}
+
+// A sink may throw mid-way (the answer grows past memory, say): the statement must be left as
+// if it had finished, or its next use fails binding and a read stays open.
+TEST_P(ProviderTest, AStatementStaysUsableAfterItsRowSinkThrows) {
+  for (int i = 0; i < 3; ++i) addLog("GS000001", "a" + std::to_string(i), "2026-01-01");
+  struct Refusing final : jx::server::RowSink {
+    void columns(const std::vector<std::string>&) override {}
+    void row(const std::vector<jx::server::CellView>&) override { throw std::length_error("no room"); }
+  } refusing;
+  const std::string sql = "SELECT JL_CaoZuoQingKuang FROM CZY_CaoZuoYuanGongCaoZuoJiLu_SJB WHERE JL_GongSiID = " +
+                          conn_->placeholder(1);
+  EXPECT_THROW(conn_->queryEach(sql, {jx::Value::text("GS000001")}, refusing), std::length_error);
+  EXPECT_EQ(conn_->query(sql, {jx::Value::text("GS000001")}).rows.size(), 3u);
+  EXPECT_EQ(exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), 3);
+}
+
 TEST_P(ProviderTest, PageShowOneAnswersOnePageOfTheFilteredOrderedRows) {
   for (int i = 1; i <= 45; ++i) addLog(i % 3 ? "GS000001" : "GS000002", "a" + std::to_string(i), "2026-01-01");
   const std::string sel = "JL_ID,JL_CaoZuoQingKuang,JL_CaoZuoQingKuang";  // repeated column stays

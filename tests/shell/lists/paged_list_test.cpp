@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "list_fixture.h"
 #include "tests/support/fake_services.h"
@@ -246,6 +247,33 @@ TEST_F(PagedListTest, HeaderClickSortsAscendingTickAllAndRowButtons) {
   EXPECT_EQ(details, 1);
   v->clearSelection();
   EXPECT_FALSE(rowButton.isEnabled());
+}
+
+// Within the first 500 rows every text fits its column as shaped, wherever the widest comes
+// and whatever it holds (pairs of surrogates, combining marks, a ligature); beyond them too.
+TEST(FitColumns, EveryTextOfThePageFitsItsColumn) {
+  const QStringList texts = {QStringLiteral("i"), QStringLiteral("张三"), QStringLiteral("WWWWWWMM"),
+                             QStringLiteral("😀😀😀👍🏽"), QStringLiteral("e\u0301\u0301a\u0308o\u0303"),
+                             QStringLiteral("ffi fl ffl"), QStringLiteral("某市某路1234号")};
+  const QString late = QStringLiteral("WWWWWWWWWWWW");
+  const int lateColumn = 1 + static_cast<int>(texts.size());
+  QTreeWidget view;
+  view.setColumnCount(lateColumn + 1);
+  QList<QTreeWidgetItem*> rows;
+  for (int r = 0; r < 600; ++r) {
+    auto* item = new QTreeWidgetItem;
+    // Column 1 + t: short texts, and text t once at row 40 + 50 * t; the last column's widest
+    // text comes past the page.
+    for (int t = 0; t < texts.size(); ++t) item->setText(1 + t, r == 40 + 50 * t ? texts[t] : QStringLiteral("i"));
+    item->setText(lateColumn, r == 550 ? late : QStringLiteral("i"));
+    rows << item;
+  }
+  view.addTopLevelItems(rows);
+  fitColumns(&view, {}, -1);
+  const QFontMetrics fm(view.font());
+  for (int t = 0; t < texts.size(); ++t)
+    EXPECT_GE(view.columnWidth(1 + t), fm.horizontalAdvance(texts[t])) << texts[t].toStdString();
+  EXPECT_GE(view.columnWidth(lateColumn), fm.horizontalAdvance(late));
 }
 
 TEST(CollapseBar, CollapsesToOnePixelAndBack) {
