@@ -80,6 +80,9 @@ namespace {
 template <class Stream>
 constexpr bool kIsTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
+// The session whose request handler runs on this thread, if any.
+thread_local const void* tDispatching = nullptr;
+
 template <class Stream>
 class Session final : public Exchange, public std::enable_shared_from_this<Session<Stream>> {
  public:
@@ -104,7 +107,16 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
     }
   }
 
+  // Called inside the handler (a read served on the I/O thread), the answer is written at
+  // once. From a worker, a plain connection is written to directly when the socket takes the
+  // whole answer, so the client need not wait for an I/O thread to wake; the strand then only
+  // rearms the connection. TLS state belongs to the strand, so TLS answers go through it.
   void respond(HttpResponse response) override {
+    setOnGone({});
+    if (tDispatching == this) return write(std::move(response));
+    if constexpr (!kIsTls<Stream>) {
+      if (!gone_ && !closeAfter_ && !t_.stopping) return sendFromWorker(std::move(response));
+    }
     net::post(tcp().get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
       self->write(std::move(r));
     });
@@ -185,11 +197,14 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
     tcp().expires_never();
     busy_ = true;
     watchClient();
+    tDispatching = this;
     try {
       t_.handler(std::move(r), this->shared_from_this());
     } catch (const std::exception& e) {
+      tDispatching = nullptr;
       write(t_.refusal(method_, path_, {500, "IOError", e.what()}));
     }
+    tDispatching = nullptr;
   }
 
   // While the application works, a hang-up (end of stream) cancels its work.
@@ -206,26 +221,76 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
     });
   }
 
+  // Reads nothing the strand changes while the application holds the request.
+  void compose(HttpResponse&& r, http::response<http::string_body>& res) const {
+    res.version(version_);
+    res.result(static_cast<unsigned>(r.status));
+    res.set(http::field::content_type, r.contentType);
+    for (auto& [name, value] : r.headers) res.set(name, value);
+    res.body() = std::move(r.body);
+    res.keep_alive(keepAlive_ && !closeAfter_ && !t_.stopping);
+    res.prepare_payload();
+  }
+
   void write(HttpResponse r) {
-    busy_ = false;
-    setOnGone({});
-    error_code ignored;
-    tcp().socket().cancel(ignored);  // ends the hang-up watch
+    endWatch();
     if (gone_) return close();
     res_ = {};
-    res_.version(version_);
-    res_.result(static_cast<unsigned>(r.status));
-    res_.set(http::field::content_type, r.contentType);
-    for (auto& [name, value] : r.headers) res_.set(name, value);
-    res_.body() = std::move(r.body);
-    res_.keep_alive(keepAlive_ && !closeAfter_ && !t_.stopping);
-    res_.prepare_payload();
+    compose(std::move(r), res_);
     tcp().expires_after(t_.limits.writeTimeout);
     http::async_write(stream_, res_, [self = this->shared_from_this()](error_code ec, size_t) {
       if (ec) return self->close();
       if (self->closeAfter_) return self->linger();
-      if (!self->res_.keep_alive()) return self->close();
-      self->awaitRequest(self->t_.limits.idleTimeout);
+      self->next(self->res_.keep_alive());
+    });
+  }
+
+  void endWatch() {
+    busy_ = false;
+    error_code ignored;
+    tcp().socket().cancel(ignored);  // ends the hang-up watch
+  }
+
+  void next(bool keepAlive) {
+    if (!keepAlive) return close();
+    awaitRequest(t_.limits.idleTimeout);
+  }
+
+  // On a worker: the answer goes out with one non-blocking send. Only the hang-up watch waits
+  // on the socket meanwhile, and it only peeks, so the two never meet in the socket's state;
+  // what the socket does not take at once is written by the strand.
+  void sendFromWorker(HttpResponse r) {
+    http::response<http::string_body> res;
+    compose(std::move(r), res);
+    bool keepAlive = res.keep_alive();
+    auto out = std::make_shared<std::string>();
+    http::serializer<false, http::string_body> sr(res);
+    error_code ec;
+    do {
+      sr.next(ec, [&](error_code&, const auto& buffers) {
+        for (auto b : beast::buffers_range_ref(buffers)) out->append(static_cast<const char*>(b.data()), b.size());
+        sr.consume(beast::buffer_bytes(buffers));
+      });
+    } while (!ec && !sr.is_done());
+    size_t sent = 0;
+    while (!ec && sent < out->size()) {
+      ssize_t n = ::send(tcp().socket().native_handle(), out->data() + sent, out->size() - sent,
+                         MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) sent += static_cast<size_t>(n);
+      else if (n < 0 && errno == EINTR) continue;
+      else break;
+    }
+    bool failed = ec || (sent < out->size() && errno != EAGAIN && errno != EWOULDBLOCK);
+    net::post(tcp().get_executor(), [self = this->shared_from_this(), out, sent, failed, keepAlive] {
+      self->endWatch();
+      if (failed) return self->close();
+      if (sent == out->size()) return self->next(keepAlive);
+      self->tcp().expires_after(self->t_.limits.writeTimeout);
+      net::async_write(self->stream_, net::buffer(out->data() + sent, out->size() - sent),
+                       [self, out, keepAlive](error_code ec, size_t) {
+                         if (ec) return self->close();
+                         self->next(keepAlive);
+                       });
     });
   }
 
