@@ -109,9 +109,9 @@ class CancelOnHangUp {
 // Which reads run on the I/O thread that received them instead of a worker. Handing a request
 // to a worker and its answer back wakes two threads, which on an idle machine costs more than a
 // look-up itself; a statement text whose last run took less than kInlineBudget skips that.
-// At most `slots` (one less than the I/O threads) run at once, so one I/O thread always serves
-// the other connections; a text that ran slow goes back to the workers until it runs fast
-// there again. Hang-ups are not watched during such a run; the statement time limit holds.
+// At most `slots` run at once (one, when a standby I/O thread can serve the other connections
+// meanwhile: HttpTransport::run); a text that ran slow goes back to the workers until it runs
+// fast there again. Hang-ups are not watched during such a run; the statement time limit holds.
 class InlineReads {
  public:
   explicit InlineReads(int slots) : free_(std::max(0, slots)) {}
@@ -395,7 +395,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     // SQLite writes one transaction at a time: two writers keep it busy, more only wait.
     if (db->dialect() == sql::Dialect::SQLite) writers = std::min(writers, 2);
   }
-  const int inlineSlots = m.settings.ioThreads - 1;
+  const int inlineSlots = m.settings.ioThreads > 1 ? 1 : 0;
   m.pool = std::make_unique<ConnectionPool>(*m.factory, static_cast<size_t>(m.settings.threads + writers + inlineSlots));
   m.auth = std::make_unique<Authenticator>(m.settings.authUser, m.settings.authPasswordHash);
 

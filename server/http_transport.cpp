@@ -45,6 +45,8 @@ struct HttpTransport::Impl {
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work{ioc->get_executor()};
   std::optional<tcp::acceptor> acceptor;
   int boundPort = 0;
+  // When the request handler on the main I/O thread began (steady clock, ns); 0 while none runs.
+  std::atomic<int64_t> mainBusySince{0};
 
   ~Impl() {
     // Pending handlers own the connections; they go before what they point back to.
@@ -82,6 +84,16 @@ constexpr bool kIsTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
 // The session whose request handler runs on this thread, if any.
 thread_local const void* tDispatching = nullptr;
+thread_local bool tMainIoThread = false;
+
+// How often a standby I/O thread looks whether the main one is held up, and how long it may be
+// held up before the standby serves in its place.
+constexpr auto kStandbyWatch = std::chrono::milliseconds(2);
+
+int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 template <class Stream>
 class Session final : public Exchange, public std::enable_shared_from_this<Session<Stream>> {
@@ -198,6 +210,7 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
     busy_ = true;
     watchClient();
     tDispatching = this;
+    if (tMainIoThread) t_.mainBusySince = steadyNanos();
     try {
       t_.handler(std::move(r), this->shared_from_this());
     } catch (const std::exception& e) {
@@ -205,6 +218,7 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
       write(t_.refusal(method_, path_, {500, "IOError", e.what()}));
     }
     tDispatching = nullptr;
+    if (tMainIoThread) t_.mainBusySince = 0;
   }
 
   // While the application works, a hang-up (end of stream) cancels its work.
@@ -440,12 +454,26 @@ void HttpTransport::bind(const std::string& address, int port) {
 
 int HttpTransport::port() const { return impl_->boundPort; }
 
+// One thread runs the connections; the others stand by and serve only while it is held up by
+// a request handler (a read the application runs in place). Two threads taking turns on one
+// io_context wake each other and contend for its lock on every event, which cost a quiet
+// look-up a third of its round trip; one thread alone would let a slow handler stall everyone.
 void HttpTransport::run() {
   auto& m = *impl_;
-  std::vector<std::thread> others;
-  for (int i = 1; i < m.limits.ioThreads; ++i) others.emplace_back([&m] { m.ioc->run(); });
+  std::vector<std::thread> standby;
+  for (int i = 1; i < m.limits.ioThreads; ++i)
+    standby.emplace_back([&m] {
+      while (!m.stopping && !m.ioc->stopped()) {
+        std::this_thread::sleep_for(kStandbyWatch);
+        int64_t since = m.mainBusySince.load();
+        if (since == 0 || steadyNanos() - since < std::chrono::nanoseconds(kStandbyWatch).count()) continue;
+        while (!m.stopping && m.mainBusySince.load() == since) m.ioc->run_one_for(kStandbyWatch);
+      }
+    });
+  tMainIoThread = true;
   m.ioc->run();
-  for (auto& t : others) t.join();
+  tMainIoThread = false;
+  for (auto& t : standby) t.join();
 }
 
 void HttpTransport::stop() {
