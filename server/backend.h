@@ -93,6 +93,14 @@ class Backend {
   virtual void commit() = 0;
   virtual void rollback() noexcept = 0;
 
+  // Write groups (server/write_groups.h): between openGroup() and commitGroup() or
+  // rollbackGroup(), begin()/commit()/rollback() are a savepoint inside one transaction of the
+  // engine, begun at the first begin(). An engine without them answers false.
+  virtual bool openGroup() { return false; }
+  virtual bool groupLost() const { return false; }  // the engine dropped the group's transaction
+  virtual void commitGroup() {}
+  virtual void rollbackGroup() noexcept {}
+
   // Creates every table and index that is missing and records the schema version.
   virtual void createSchema(const schema::Catalog& catalog) = 0;
 

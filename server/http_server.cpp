@@ -20,6 +20,7 @@
 #include "server/request_log.h"
 #include "server/schema.h"
 #include "server/worker_pool.h"
+#include "server/write_groups.h"
 
 namespace jx::server {
 namespace {
@@ -179,7 +180,8 @@ struct JxServer::Impl {
   std::unordered_map<std::string, std::vector<std::shared_ptr<Call>>> checks;  // credential digest → waiting
   std::unique_ptr<WorkerPool> authWorkers;
   std::unique_ptr<WorkerPool> dbWorkers;     // reads
-  std::unique_ptr<WorkerPool> writeWorkers;  // everything that may write
+  std::unique_ptr<WorkerPool> writeWorkers;  // everything that may write (PostgreSQL)
+  std::unique_ptr<WriteGroups> writeGroups;  // the same on SQLite, run in groups
 
   void log(const std::string& method, const std::string& path, const std::string& what, int status,
            Clock::time_point start, const std::string& detail = {}) {
@@ -326,17 +328,36 @@ struct JxServer::Impl {
       } release{*inlineReads};
       return serve(*call);
     }
+    if (!read && writeGroups) {
+      if (!writeGroups->trySubmit(std::make_shared<GroupedCall>(*this, call))) busy(*call);
+      return;
+    }
     WorkerPool& line = read ? *dbWorkers : *writeWorkers;
     if (!line.trySubmit([this, call] { serve(*call); })) busy(*call);
   }
 
+  // What a request is answered with, worked out before it is sent.
+  struct Reply {
+    std::string what;
+    int status = 200;
+    json body;
+    std::string detail;
+  };
+
   void serve(Call& call) {
+    if (call.exchange->gone()) return log(call.req.method, call.req.path, call.name, 503, call.start, "client gone");
+    deliver(call, compute(call, nullptr));
+  }
+  void deliver(Call& call, const Reply& r) { answer(call, r.what, r.status, r.body, r.detail); }
+
+  // `groupDb`: the write group's connection the request runs on; null: a leased one. A request
+  // may run twice in a group (docs in server/write_groups.h), so its body is kept.
+  Reply compute(Call& call, Backend* groupDb) {
     std::string what = call.name;
-    if (call.exchange->gone()) return log(call.req.method, call.req.path, what, 503, call.start, "client gone");
     try {
-      json request = call.body                                            ? std::move(*call.body)
-                     : call.req.body.empty() && call.route == Route::Method ? json::object()
-                                                                            : parseBody(call.req.body);
+      if (!call.body)
+        call.body = call.req.body.empty() && call.route == Route::Method ? json::object() : parseBody(call.req.body);
+      const json& request = *call.body;
       json result;
       if (call.route == Route::Provider) {
         if (request.is_object() && request.contains("op") && request["op"].is_string()) {
@@ -349,20 +370,53 @@ struct JxServer::Impl {
           Clock::time_point start = Clock::now();
           ~Timed() { reads.note(text, Clock::now() - start); }
         } timed{*inlineReads, call.readText};
-        result = pool->run([&](Backend& db) {
-          CancelOnHangUp guard(*call.exchange, db);
+        auto handle = [&](Backend& db) {
           return Provider(db, schema::Catalog::instance(), settings.sharedDatabase ? nullptr : &bookmarks).handle(request);
+        };
+        // A grouped write is not cancelled on hang-up: the cancel would end the whole group.
+        result = groupDb ? handle(*groupDb) : pool->run([&](Backend& db) {
+          CancelOnHangUp guard(*call.exchange, db);
+          return handle(db);
         });
       } else {
-        result = callServerMethod(call.name, request);
+        result = callServerMethod(call.name, request, groupDb);
       }
-      answer(call, what, 200, result);
+      return {what, 200, std::move(result), {}};
     } catch (...) {
-      refuse(call, what, replyForCurrentException());
+      ErrorReply e = replyForCurrentException();
+      std::string message = e.message();
+      return {what, e.status, std::move(e.body), std::move(message)};
     }
   }
 
-  json callServerMethod(const std::string& name, const json& body) {
+  // A request in the SQLite write lane.
+  class GroupedCall final : public GroupedWrite {
+   public:
+    GroupedCall(Impl& server, std::shared_ptr<Call> call) : server_(server), call_(std::move(call)) {}
+    void run(Backend& db) override {
+      gone_ = call_->exchange->gone();
+      if (!gone_) reply_ = server_.compute(*call_, &db);
+    }
+    void answer() override {
+      if (gone_) return server_.log(call_->req.method, call_->req.path, call_->name, 503, call_->start, "client gone");
+      server_.deliver(*call_, reply_);
+    }
+    void fail(const DbError& failure) override {
+      try {
+        throw failure;
+      } catch (...) {
+        server_.refuse(*call_, call_->name, replyForCurrentException());
+      }
+    }
+
+   private:
+    Impl& server_;
+    std::shared_ptr<Call> call_;
+    bool gone_ = false;
+    Reply reply_;
+  };
+
+  json callServerMethod(const std::string& name, const json& body, Backend* groupDb) {
     std::vector<std::string> args;
     if (!body.is_object()) throw DbError(DbError::Kind::InvalidArgument, name + ": the body must be a JSON object");
     if (body.contains("args")) {
@@ -372,14 +426,15 @@ struct JxServer::Impl {
         args.push_back(a.get<std::string>());
       }
     }
-    return pool->run([&](Backend& db) {
+    auto run = [&](Backend& db) {
       MethodContext ctx{db, schema::Catalog::instance(), settings, settings.sharedDatabase ? nullptr : &bookmarks};
       try {
         return json{{"result", callMethod(name, args, ctx, requestIdOf(body))}};
       } catch (const DbError& e) {
         throw DbError(e.kind(), name + ": " + e.what(), e.unsent());
       }
-    });
+    };
+    return groupDb ? run(*groupDb) : pool->run(run);
   }
 };
 
@@ -388,15 +443,16 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   m.settings = std::move(settings);
   m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
   int writers = m.settings.threads;
+  bool sqlite = false;
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());
     forgetOldRequests(*db, kRequestLogDays);
-    // SQLite writes one transaction at a time: two writers keep it busy, more only wait.
-    if (db->dialect() == sql::Dialect::SQLite) writers = std::min(writers, 2);
+    sqlite = db->dialect() == sql::Dialect::SQLite;
   }
   const int inlineSlots = m.settings.ioThreads > 1 ? 1 : 0;
-  m.pool = std::make_unique<ConnectionPool>(*m.factory, static_cast<size_t>(m.settings.threads + writers + inlineSlots));
+  m.pool = std::make_unique<ConnectionPool>(*m.factory,
+                                            static_cast<size_t>(m.settings.threads + (sqlite ? 0 : writers) + inlineSlots));
   m.auth = std::make_unique<Authenticator>(m.settings.authUser, m.settings.authPasswordHash);
 
   TransportLimits limits;
@@ -413,14 +469,20 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   m.transport = std::make_unique<HttpTransport>(limits, onRequest, onRefusal, m.settings.tlsCert, m.settings.tlsKey);
   m.authWorkers = std::make_unique<WorkerPool>(m.settings.authThreads, kAuthQueue);
   m.dbWorkers = std::make_unique<WorkerPool>(m.settings.threads, static_cast<size_t>(m.settings.queueLimit));
-  m.writeWorkers = std::make_unique<WorkerPool>(writers, static_cast<size_t>(m.settings.queueLimit));
   m.inlineReads = std::make_unique<InlineReads>(inlineSlots);
+  // SQLite writes one transaction at a time: its writes run in groups on one connection.
+  if (sqlite)
+    m.writeGroups = std::make_unique<WriteGroups>(*m.factory, 1, static_cast<size_t>(m.settings.queueLimit),
+                                                  m.settings.sharedDatabase ? nullptr : &m.bookmarks);
+  else
+    m.writeWorkers = std::make_unique<WorkerPool>(writers, static_cast<size_t>(m.settings.queueLimit));
 }
 
 JxServer::~JxServer() {
   stop();
   impl_->dbWorkers.reset();
   impl_->writeWorkers.reset();
+  impl_->writeGroups.reset();
   impl_->authWorkers.reset();
   impl_->checks.clear();
 }

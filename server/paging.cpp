@@ -304,7 +304,39 @@ struct PageBookmarks::Shape {
   }
 };
 
+namespace {
+thread_local std::vector<WriteNote>* heldNotes = nullptr;  // this thread's open Hold, if any
+}
+
+PageBookmarks::Hold::Hold(PageBookmarks* bookmarks) : bookmarks_(bookmarks) {
+  if (bookmarks_) heldNotes = &notes_;
+}
+
+PageBookmarks::Hold::~Hold() {
+  if (!bookmarks_) return;
+  heldNotes = nullptr;
+  if (!notes_.empty()) bookmarks_->noteUnknownWrite();
+}
+
+void PageBookmarks::Hold::release() {
+  if (!bookmarks_) return;
+  heldNotes = nullptr;
+  for (const auto& note : notes_) bookmarks_->noteWrite(note);
+  notes_.clear();
+  heldNotes = &notes_;
+}
+
+void PageBookmarks::Hold::discard() {
+  if (!bookmarks_) return;
+  if (!notes_.empty()) bookmarks_->noteUnknownWrite();
+  notes_.clear();
+}
+
 void PageBookmarks::noteWrite(const WriteNote& note) {
+  if (heldNotes) {
+    heldNotes->push_back(note);
+    return;
+  }
   std::lock_guard lock(mutex_);
   if (note.table.empty() || note.kind == WriteNote::Kind::Unknown) {
     ++unknownWrites_;
@@ -340,6 +372,10 @@ void PageBookmarks::noteWrite(const WriteNote& note) {
 }
 
 void PageBookmarks::noteUnknownWrite() {
+  if (heldNotes) {
+    heldNotes->push_back(WriteNote{});  // no table: unknown
+    return;
+  }
   std::lock_guard lock(mutex_);
   ++unknownWrites_;
 }

@@ -109,6 +109,23 @@ class PageBookmarks {
   void noteWrite(const WriteNote& note);
   void noteUnknownWrite();  // any table may have changed in any way
 
+  // While one is alive on a thread, that thread's notes wait for release(): a write group's
+  // requests "commit" to savepoints, and their rows are visible only after the group's commit.
+  // A hold dropped without release() (the group rolled back) notes an unknown write.
+  class Hold {
+   public:
+    explicit Hold(PageBookmarks* bookmarks);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    void release();  // the notes held, now
+    void discard();  // what was held may not have happened: an unknown write
+
+   private:
+    PageBookmarks* bookmarks_;
+    std::vector<WriteNote> notes_;
+  };
+
   // How to read the page when every order term runs one way: on from the last row of the page
   // before when the client asked for that one last and nothing moved since, else through the
   // marks when deeper than one stretch, else with OFFSET. nullopt: run the plain composed select.

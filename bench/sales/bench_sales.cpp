@@ -203,10 +203,15 @@ void BM_Settle5EngineOnly(benchmark::State& state) {
   statements.push_back("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao) values('GS000001','XF1')");
   statements.push_back("delete from XSYW_XiaoFeiGuaDanXiangXi_SJB where GD_DanHao='XF1'");
   statements.push_back("delete from XSYW_XiaoFeiGuaDan_SJB where GD_DanHao='XF1'");
-  for (auto _ : state) engineRun(db, statements);
+  // range(0) sales a transaction, as the server's write groups commit them under load.
+  std::vector<std::string> sales;
+  for (int i = 0; i < state.range(0); ++i) sales.insert(sales.end(), statements.begin(), statements.end());
+  for (auto _ : state) engineRun(db, sales);
+  state.counters["per_sale"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   sqlite3_close(db);
 }
-BENCHMARK(BM_Settle5EngineOnly)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_Settle5EngineOnly)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseRealTime();
 
 // 20 tills × `range(0)` five-line cash sales, random members and products; afterwards the
 // stock sold and the members' consumption totals must add up exactly.

@@ -56,7 +56,8 @@ class SqliteBackend final : public Backend {
     sqlite3_progress_handler(db_, kProgressSteps, &SqliteBackend::onProgress, this);
   }
   ~SqliteBackend() override {
-    rollback();
+    if (grouped_) rollbackGroup();
+    else rollback();
     for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
     sqlite3_close(db_);
   }
@@ -128,27 +129,62 @@ class SqliteBackend final : public Backend {
   // 100 ms (a tail of hundreds of milliseconds under many tills). Other processes still meet
   // the busy timeout.
   void begin() override {
-    if (!writers_->try_lock_for(std::chrono::milliseconds(kBusyTimeoutMs)))
-      throw DbError(DbError::Kind::Busy, "SQLite: another write held the database past the wait");
-    holdsWriters_ = true;
-    try {
-      exec("BEGIN IMMEDIATE");
-    } catch (...) {
-      releaseWriters();
-      throw;
-    }
+    if (grouped_) return beginInGroup();
+    beginImmediate();
   }
   void commit() override {
+    if (grouped_) {
+      exec("RELEASE jx_request");
+      inRequest_ = false;
+      return;
+    }
     exec("COMMIT");
     releaseWriters();
   }
   void rollback() noexcept override {
-    if (!sqlite3_get_autocommit(db_)) {
-      // Often called right after a timeout or cancel: the handler would stop the rollback too.
-      sqlite3_progress_handler(db_, 0, nullptr, nullptr);
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      sqlite3_progress_handler(db_, kProgressSteps, &SqliteBackend::onProgress, this);
+    if (grouped_) {
+      // Only the request's own savepoint: the group's earlier requests stay.
+      if (inRequest_ && !sqlite3_get_autocommit(db_)) quietly("ROLLBACK TO jx_request; RELEASE jx_request");
+      inRequest_ = false;
+      return;
     }
+    if (!sqlite3_get_autocommit(db_)) quietly("ROLLBACK");
+    releaseWriters();
+  }
+
+  bool openGroup() override {
+    rollback();
+    if (!groupTuned_) {
+      // A request's savepoint journals the pages it changes; on a temporary file that is a
+      // write call per page, in memory it is a copy.
+      exec("PRAGMA temp_store=MEMORY");
+      groupTuned_ = true;
+    }
+    grouped_ = true;
+    groupBegun_ = inRequest_ = false;
+    return true;
+  }
+  bool groupLost() const override { return groupBegun_ && sqlite3_get_autocommit(db_); }
+  void commitGroup() override {
+    grouped_ = inRequest_ = false;
+    if (!groupBegun_) return;
+    groupBegun_ = false;
+    if (sqlite3_get_autocommit(db_)) {
+      releaseWriters();
+      throw DbError(DbError::Kind::Busy, "SQLite: the write group's transaction was rolled back");
+    }
+    try {
+      exec("COMMIT");
+    } catch (...) {
+      quietly("ROLLBACK");
+      releaseWriters();
+      throw;
+    }
+    releaseWriters();
+  }
+  void rollbackGroup() noexcept override {
+    grouped_ = inRequest_ = groupBegun_ = false;
+    if (!sqlite3_get_autocommit(db_)) quietly("ROLLBACK");
     releaseWriters();
   }
 
@@ -170,6 +206,39 @@ class SqliteBackend final : public Backend {
   }
 
  private:
+  void beginImmediate() {
+    if (!writers_->try_lock_for(std::chrono::milliseconds(kBusyTimeoutMs)))
+      throw DbError(DbError::Kind::Busy, "SQLite: another write held the database past the wait");
+    holdsWriters_ = true;
+    try {
+      exec("BEGIN IMMEDIATE");
+    } catch (...) {
+      releaseWriters();
+      throw;
+    }
+  }
+
+  // The group's transaction is begun by its first request that writes; requests that only
+  // read never take the write lock.
+  void beginInGroup() {
+    if (inRequest_) throw DbError(DbError::Kind::InvalidArgument, "SQLite: a transaction is already open");
+    if (!groupBegun_) {
+      beginImmediate();
+      groupBegun_ = true;
+    } else if (sqlite3_get_autocommit(db_)) {
+      throw DbError(DbError::Kind::Busy, "SQLite: the write group's transaction was rolled back");
+    }
+    exec("SAVEPOINT jx_request");
+    inRequest_ = true;
+  }
+
+  // Often called right after a timeout or cancel: the handler would stop the statement too.
+  void quietly(const char* sql) noexcept {
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(db_, kProgressSteps, &SqliteBackend::onProgress, this);
+  }
+
   void releaseWriters() noexcept {
     if (holdsWriters_) writers_->unlock();
     holdsWriters_ = false;
@@ -282,6 +351,10 @@ class SqliteBackend final : public Backend {
   bool timedOut_ = false;                                  // the progress handler hit deadline_
   std::shared_ptr<std::timed_mutex> writers_;             // this process's writers take turns
   bool holdsWriters_ = false;                             // between begin() and commit()/rollback()
+  bool grouped_ = false;                                  // between openGroup() and its end
+  bool groupBegun_ = false;                               // the group's transaction was begun
+  bool inRequest_ = false;                                // a request's savepoint is open
+  bool groupTuned_ = false;                               // the group's pragmas are set
 };
 
 class SqliteFactory final : public BackendFactory {

@@ -1,0 +1,102 @@
+#include "server/write_groups.h"
+
+#include <pthread.h>
+
+#include "server/paging.h"
+
+namespace jx::server {
+
+WriteGroups::WriteGroups(BackendFactory& factory, int threads, size_t maxQueued, PageBookmarks* bookmarks)
+    : factory_(factory), bookmarks_(bookmarks), maxQueued_(maxQueued) {
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { loop(); });
+}
+
+WriteGroups::~WriteGroups() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+bool WriteGroups::trySubmit(std::shared_ptr<GroupedWrite> write) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_ || queue_.size() >= maxQueued_) return false;
+    queue_.push_back(std::move(write));
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void WriteGroups::loop() {
+  pthread_setname_np(pthread_self(), "jx-write");
+  std::unique_ptr<Backend> db;  // this thread's own: its page cache stays warm between groups
+  for (;;) {
+    std::vector<std::shared_ptr<GroupedWrite>> group;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      while (!queue_.empty() && group.size() < kMaxGroup) {
+        group.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+      }
+    }
+    runGroup(db, std::move(group));
+  }
+}
+
+void WriteGroups::runGroup(std::unique_ptr<Backend>& db, std::vector<std::shared_ptr<GroupedWrite>> group) {
+  try {
+    if (!db) db = factory_.connect();
+  } catch (const DbError& e) {
+    for (auto& w : group) w->fail(e);
+    return;
+  } catch (const std::exception& e) {
+    for (auto& w : group) w->fail(DbError(DbError::Kind::IOError, e.what()));
+    return;
+  }
+  PageBookmarks::Hold hold(bookmarks_);
+  std::deque<std::shared_ptr<GroupedWrite>> waiting(group.begin(), group.end());
+  std::vector<std::shared_ptr<GroupedWrite>> ran;
+  bool rerun = false;  // the requests running again after a lost group get one more turn only
+  db->openGroup();
+  while (!waiting.empty()) {
+    auto w = std::move(waiting.front());
+    waiting.pop_front();
+    w->run(*db);
+    if (!db->groupLost()) {
+      ran.push_back(std::move(w));
+      continue;
+    }
+    // This request's failure took the group's transaction with it: its own answer stands;
+    // the requests before it lost their writes and run again in a fresh group.
+    w->answer();
+    db->rollbackGroup();
+    hold.discard();
+    if (rerun) {
+      const DbError gone(DbError::Kind::Busy, "the write group was rolled back; try again");
+      for (auto& r : ran) r->fail(gone);
+    } else {
+      waiting.insert(waiting.begin(), ran.begin(), ran.end());
+    }
+    ran.clear();
+    rerun = true;
+    db->openGroup();
+  }
+  try {
+    db->commitGroup();
+  } catch (const DbError& e) {
+    db.reset();  // whatever broke the commit, the next group starts on a fresh connection
+    hold.discard();
+    for (auto& w : ran) w->fail(e);
+    return;
+  }
+  hold.release();
+  for (auto& w : ran) w->answer();
+}
+
+}  // namespace jx::server

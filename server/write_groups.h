@@ -1,0 +1,67 @@
+// The write lane on SQLite. The engine runs one write transaction at a time, and its commit
+// (the WAL append of every page the transaction touched) costs about as much as a small
+// posting's statements. So the writes that queue up while one group runs are run together on
+// one connection: each request's own transaction becomes a savepoint inside the group's
+// transaction, a failing request rolls back to its savepoint alone, and every request of the
+// group is answered after the one commit, never before its rows are durable and visible.
+//
+// A request that only reads never opens the group's transaction: the write lock is taken at
+// the first begin() of any request of the group. If the engine drops the group's transaction
+// (an interrupted write, an I/O error), the requests that ran before in the group are run
+// again in a fresh group; a failed commit answers each request of the group with that failure.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "server/backend.h"
+
+namespace jx::server {
+
+class PageBookmarks;
+
+// One request waiting in the lane.
+class GroupedWrite {
+ public:
+  virtual ~GroupedWrite() = default;
+  // Works out the answer on `db` (which is inside a group), keeping it for answer(); a
+  // failure is an answer too, so this does not throw.
+  virtual void run(Backend& db) = 0;
+  virtual void answer() = 0;                      // sends what run() worked out
+  virtual void fail(const DbError& failure) = 0;  // sends `failure` instead
+};
+
+class WriteGroups {
+ public:
+  // `threads` connections of `factory`, each running one group at a time. `bookmarks` (may be
+  // null) hears of a group's writes only after its commit.
+  WriteGroups(BackendFactory& factory, int threads, size_t maxQueued, PageBookmarks* bookmarks);
+  ~WriteGroups();  // runs nothing more; requests still queued are dropped unanswered
+  WriteGroups(const WriteGroups&) = delete;
+  WriteGroups& operator=(const WriteGroups&) = delete;
+
+  // False (and `write` is not kept) when maxQueued requests already wait.
+  bool trySubmit(std::shared_ptr<GroupedWrite> write);
+
+  static constexpr size_t kMaxGroup = 64;  // requests in one transaction at most
+
+ private:
+  void loop();
+  void runGroup(std::unique_ptr<Backend>& db, std::vector<std::shared_ptr<GroupedWrite>> group);
+
+  BackendFactory& factory_;
+  PageBookmarks* bookmarks_;
+  size_t maxQueued_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<GroupedWrite>> queue_;  // guarded by mutex_
+  bool stopping_ = false;                             // guarded by mutex_
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace jx::server

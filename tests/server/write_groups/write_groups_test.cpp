@@ -1,0 +1,182 @@
+// The SQLite write lane: requests queued together share one transaction, each in its own
+// savepoint; a failing request takes back only its own rows; nobody is answered before the
+// rows are committed; a request that takes the whole transaction down leaves the others to run
+// again instead of losing them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "server/schema.h"
+#include "server/write_groups.h"
+#include "tests/server/support/test_db.h"
+
+using jx::Value;
+using jx::server::Backend;
+using jx::server::DbError;
+using jx::server::GroupedWrite;
+using jx::server::WriteGroups;
+
+namespace {
+
+constexpr const char* kMembers = "KHZL_KeHuZiLiaoXiangXi_SJB";
+
+// A request whose work is `body`; it remembers how it ended and what another connection saw
+// when it was answered.
+struct Request : GroupedWrite {
+  std::function<void(Backend&)> body;
+  std::function<std::string()> seenOnAnswer;  // read from another connection at answer time
+  std::string outcome, seen;
+  std::atomic<int> runs{0}, answers{0};
+
+  void run(Backend& db) override {
+    ++runs;
+    try {
+      body(db);
+      outcome = "ok";
+    } catch (const DbError& e) {
+      outcome = e.kind() == DbError::Kind::Timeout ? "timeout" : std::string("error: ") + e.what();
+    }
+  }
+  void answer() override {
+    if (seenOnAnswer) seen = seenOnAnswer();
+    ++answers;
+  }
+  void fail(const DbError& e) override {
+    outcome = std::string("failed: ") + e.what();
+    ++answers;
+  }
+};
+
+void insertMember(Backend& db, const std::string& number) {
+  jx::server::inTransaction(db, [&] {
+    db.execute(std::string("insert into ") + kMembers + "(KH_BianHao) values(?1)", {Value::text(number)});
+  });
+}
+
+class WriteGroupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<jx::test::TestDatabase>("sqlite");
+    db_->connect()->createSchema(jx::schema::Catalog::instance());
+    reader_ = db_->connect();
+  }
+  int members(const std::string& number) {
+    return std::stoi(reader_->query(std::string("select count(*) from ") + kMembers + " where KH_BianHao=?1",
+                                    {Value::text(number)}).rows.at(0).at(0).data);
+  }
+  std::shared_ptr<Request> inserting(const std::string& number) {
+    auto r = std::make_shared<Request>();
+    r->body = [number](Backend& db) { insertMember(db, number); };
+    r->seenOnAnswer = [this, number] { return std::to_string(members(number)); };
+    return r;
+  }
+  static void waitAnswered(const std::vector<std::shared_ptr<Request>>& requests) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (const auto& r : requests)
+      while (r->answers == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  std::unique_ptr<jx::test::TestDatabase> db_;
+  std::unique_ptr<Backend> reader_;
+};
+
+// The first request holds the lane until the rest are queued, so they run as one group.
+struct Gate {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  std::shared_ptr<Request> holder() {
+    auto r = std::make_shared<Request>();
+    r->body = [this](Backend&) {
+      std::unique_lock lock(m);
+      cv.wait(lock, [this] { return open; });
+    };
+    return r;
+  }
+  void release() {
+    {
+      std::lock_guard lock(m);
+      open = true;
+    }
+    cv.notify_all();
+  }
+};
+
+TEST_F(WriteGroupsTest, EachRequestStandsAloneAndIsAnsweredAfterTheCommit) {
+  WriteGroups lane(db_->factory(), 1, 100, nullptr);
+  Gate gate;
+  auto holder = gate.holder();
+  ASSERT_TRUE(lane.trySubmit(holder));
+
+  auto first = inserting("G1"), second = inserting("G2");
+  auto failing = std::make_shared<Request>();  // writes, then fails: its row goes, the others stay
+  failing->body = [](Backend& db) {
+    jx::server::inTransaction(db, [&] {
+      db.execute(std::string("insert into ") + kMembers + "(KH_BianHao) values('GX')", {});
+      throw DbError(DbError::Kind::Conflict, "refused after writing");
+    });
+  };
+  auto reading = std::make_shared<Request>();  // sees the rows of the group's earlier requests
+  reading->body = [](Backend& db) {
+    auto rs = db.query(std::string("select count(*) from ") + kMembers + " where KH_BianHao in ('G1','G2','GX')", {});
+    if (rs.rows.at(0).at(0).data != "2") throw DbError(DbError::Kind::NotFound, "saw " + rs.rows.at(0).at(0).data);
+  };
+  std::vector<std::shared_ptr<Request>> all{holder, first, failing, second, reading};
+  for (size_t i = 1; i < all.size(); ++i) ASSERT_TRUE(lane.trySubmit(all[i]));
+  gate.release();
+  waitAnswered(all);
+
+  EXPECT_EQ(first->outcome, "ok");
+  EXPECT_EQ(second->outcome, "ok");
+  EXPECT_EQ(reading->outcome, "ok");
+  EXPECT_NE(failing->outcome.find("refused after writing"), std::string::npos) << failing->outcome;
+  // Answered only once committed: another connection already saw each row.
+  EXPECT_EQ(first->seen, "1");
+  EXPECT_EQ(second->seen, "1");
+  EXPECT_EQ(members("GX"), 0);
+  for (const auto& r : all) EXPECT_EQ(r->answers, 1);
+}
+
+TEST_F(WriteGroupsTest, ARequestThatEndsTheTransactionLeavesTheOthersToRunAgain) {
+  // An interrupted write (here its time limit) makes SQLite roll the whole transaction back.
+  auto factory = jx::server::makeBackendFactory(db_->database(), {/*statementTimeoutMs=*/200});
+  WriteGroups lane(*factory, 1, 100, nullptr);
+  Gate gate;
+  auto holder = gate.holder();
+  ASSERT_TRUE(lane.trySubmit(holder));
+
+  auto before = inserting("L1"), after = inserting("L2");
+  auto slow = std::make_shared<Request>();
+  slow->body = [](Backend& db) {
+    jx::server::inTransaction(db, [&] {
+      db.execute(std::string("insert into ") + kMembers +
+                     "(KH_BianHao) with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000000) "
+                     "select 'S' || i from n",
+                 {});
+    });
+  };
+  std::vector<std::shared_ptr<Request>> all{holder, before, slow, after};
+  for (size_t i = 1; i < all.size(); ++i) ASSERT_TRUE(lane.trySubmit(all[i]));
+  gate.release();
+  waitAnswered(all);
+
+  EXPECT_EQ(slow->outcome, "timeout");
+  EXPECT_EQ(before->outcome, "ok");
+  EXPECT_EQ(after->outcome, "ok");
+  EXPECT_EQ(before->runs, 2);  // its first run was rolled back with the group
+  EXPECT_EQ(before->seen, "1");
+  EXPECT_EQ(members("L1"), 1);
+  EXPECT_EQ(members("L2"), 1);
+  EXPECT_EQ(std::stoi(reader_->query(std::string("select count(*) from ") + kMembers + " where KH_BianHao like 'S%'", {})
+                          .rows.at(0).at(0).data),
+            0);
+  for (const auto& r : all) EXPECT_EQ(r->answers, 1);
+}
+
+}  // namespace
