@@ -111,8 +111,8 @@ class CancelOnHangUp {
 // to a worker and its answer back wakes two threads, which on an idle machine costs more than a
 // look-up itself; a statement text whose last run took less than kInlineBudget skips that.
 // At most `slots` run at once (one, when a standby I/O thread can serve the other connections
-// meanwhile: HttpTransport::run); a text that ran slow goes back to the workers until it runs
-// fast there again. Hang-ups are not watched during such a run; the statement time limit holds.
+// meanwhile: HttpTransport::run), and only while no worker has a read; a text that ran slow
+// goes back to the workers until it runs fast there again. Hang-ups are not watched during such a run; the statement time limit holds.
 class InlineReads {
  public:
   explicit InlineReads(int slots) : free_(std::max(0, slots)) {}
@@ -321,7 +321,9 @@ struct JxServer::Impl {
       if (auto sql = read ? call->body->find("sql") : call->body->end(); sql != call->body->end() && sql->is_string())
         call->readText = sql->get<std::string>();
     }
-    if (read && onIoThread && inlineReads->tryTake(call->readText)) {
+    // Only while no other read runs: under load the workers run reads side by side, and the I/O
+    // thread's time goes to the connections.
+    if (read && onIoThread && dbWorkers->idle() && inlineReads->tryTake(call->readText)) {
       struct Release {
         InlineReads& reads;
         ~Release() { reads.release(); }

@@ -30,6 +30,7 @@ namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 using error_code = boost::system::error_code;
+using Clock = std::chrono::steady_clock;
 
 struct HttpTransport::Impl {
   TransportLimits limits;
@@ -47,6 +48,16 @@ struct HttpTransport::Impl {
   int boundPort = 0;
   // When the request handler on the main I/O thread began (steady clock, ns); 0 while none runs.
   std::atomic<int64_t> mainBusySince{0};
+  std::atomic<int> inFlight{0};  // requests handed to the application and not yet answered
+
+  // Whether standby I/O threads should serve beside the main one: several requests are in
+  // flight (their reading and writing is then shared out), or a handler holds the main thread.
+  bool needsStandby(std::chrono::nanoseconds held) const {
+    if (inFlight.load(std::memory_order_relaxed) >= 2) return true;
+    int64_t since = mainBusySince.load(std::memory_order_relaxed);
+    return since != 0 && std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch()).count() - since >= held.count();
+  }
 
   ~Impl() {
     // Pending handlers own the connections; they go before what they point back to.
@@ -86,13 +97,13 @@ constexpr bool kIsTls = !std::is_same_v<Stream, beast::tcp_stream>;
 thread_local const void* tDispatching = nullptr;
 thread_local bool tMainIoThread = false;
 
-// How often a standby I/O thread looks whether the main one is held up, and how long it may be
-// held up before the standby serves in its place.
+// How often a standby I/O thread looks whether it is needed (HttpTransport::run), and how long
+// a request handler may hold the main one before the standby serves in its place.
 constexpr auto kStandbyWatch = std::chrono::milliseconds(2);
+constexpr auto kStandbyHold = std::chrono::milliseconds(20);
 
 int64_t steadyNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 template <class Stream>
@@ -102,6 +113,7 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
   Session(HttpTransport::Impl& t, std::string peer, bool admitted, Args&&... streamArgs)
       : t_(t), stream_(std::forward<Args>(streamArgs)...), peer_(std::move(peer)), admitted_(admitted) {}
   ~Session() override {
+    uncount();
     if (admitted_) t_.release(peer_);
     else --t_.refusing;
   }
@@ -124,6 +136,7 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
   // whole answer, so the client need not wait for an I/O thread to wake; the strand then only
   // rearms the connection. TLS state belongs to the strand, so TLS answers go through it.
   void respond(HttpResponse response) override {
+    uncount();
     setOnGone({});
     if (tDispatching == this) return write(std::move(response));
     if constexpr (!kIsTls<Stream>) {
@@ -211,10 +224,12 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
     watchClient();
     tDispatching = this;
     if (tMainIoThread) t_.mainBusySince = steadyNanos();
+    if (!counted_.exchange(true)) ++t_.inFlight;
     try {
       t_.handler(std::move(r), this->shared_from_this());
     } catch (const std::exception& e) {
       tDispatching = nullptr;
+      uncount();
       write(t_.refusal(method_, path_, {500, "IOError", e.what()}));
     }
     tDispatching = nullptr;
@@ -257,6 +272,10 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
       if (self->closeAfter_) return self->linger();
       self->next(self->res_.keep_alive());
     });
+  }
+
+  void uncount() {
+    if (counted_.exchange(false)) --t_.inFlight;
   }
 
   void endWatch() {
@@ -356,6 +375,7 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
   bool busy_ = false;              // the application holds the request
   bool closeAfter_ = false;        // a refusal: close once written
   std::atomic<bool> gone_{false};
+  std::atomic<bool> counted_{false};  // in t_.inFlight
   std::mutex goneMutex_;
   std::function<void()> onGone_;   // guarded by goneMutex_
   char scratch_[4096];
@@ -454,10 +474,11 @@ void HttpTransport::bind(const std::string& address, int port) {
 
 int HttpTransport::port() const { return impl_->boundPort; }
 
-// One thread runs the connections; the others stand by and serve only while it is held up by
-// a request handler (a read the application runs in place). Two threads taking turns on one
-// io_context wake each other and contend for its lock on every event, which cost a quiet
-// look-up a third of its round trip; one thread alone would let a slow handler stall everyone.
+// One thread runs the connections; the others stand by and serve beside it only while
+// several requests are in flight or a request handler (a read the application runs in place)
+// holds it up. Two threads taking turns on one io_context wake each other and contend for its
+// lock on every event, which cost a lone look-up a third of its round trip; one thread alone
+// would cap the throughput under load and let a slow handler stall everyone.
 void HttpTransport::run() {
   auto& m = *impl_;
   std::vector<std::thread> standby;
@@ -465,9 +486,12 @@ void HttpTransport::run() {
     standby.emplace_back([&m] {
       while (!m.stopping && !m.ioc->stopped()) {
         std::this_thread::sleep_for(kStandbyWatch);
-        int64_t since = m.mainBusySince.load();
-        if (since == 0 || steadyNanos() - since < std::chrono::nanoseconds(kStandbyWatch).count()) continue;
-        while (!m.stopping && m.mainBusySince.load() == since) m.ioc->run_one_for(kStandbyWatch);
+        if (!m.needsStandby(kStandbyWatch)) continue;
+        // Once in, it stays until it was not needed for kStandbyHold: load comes in waves.
+        for (auto needed = Clock::now(); !m.stopping && Clock::now() - needed < kStandbyHold;) {
+          m.ioc->run_one_for(kStandbyWatch);
+          if (m.needsStandby(kStandbyWatch)) needed = Clock::now();
+        }
       }
     });
   tMainIoThread = true;
