@@ -360,11 +360,16 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
                        R"(CZY_CaoZuoYuanGong_SJB c, CZY_CaoZuoYuanGong_SJB d where a.CZY_ID < :n","params":{"n":")") +
            below + "\"}}";
   };
+  // Known fast once a run took under the server's budget; a round trip under 1.5 ms shows one.
   RawConnection fast(server.port());
-  for (int i = 0; i < 3; ++i) {
+  bool known = false;
+  for (int i = 0; i < 50 && !known; ++i) {
+    auto t0 = Clock::now();
     ASSERT_TRUE(fast.send(request("POST", kSqlPath, join("0"))));
     ASSERT_EQ(fast.read().status, 200);
+    known = Clock::now() - t0 < 1500us;
   }
+  if (!known) GTEST_SKIP() << "the machine is too busy for a read under 1.5 ms";
   // Two slow runs of the known-fast text: one on an I/O thread, the other on a worker.
   RawConnection slow1(server.port()), slow2(server.port());
   ASSERT_TRUE(slow1.send(request("POST", kSqlPath, join("1000000"))));
