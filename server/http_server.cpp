@@ -1,5 +1,7 @@
 #include "server/http_server.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -32,6 +34,8 @@ constexpr int kRequestLogDays = 30;
 constexpr size_t kAuthQueue = 64;          // hash checks waiting at most
 constexpr const char* kRetryAfter = "1";   // seconds, with every "busy" answer
 constexpr size_t kParseEarly = 64 * 1024;  // bodies up to this size are parsed before queueing
+// A read whose statement last ran within this time may run on the I/O thread that received it.
+constexpr auto kInlineBudget = std::chrono::milliseconds(2);
 
 const std::string kProviderPrefix = "/datasnap/provider/";
 const std::string kMethodPrefix = "/datasnap/rest/TServerMethods1/";
@@ -103,6 +107,48 @@ class CancelOnHangUp {
   Exchange& exchange_;
 };
 
+// Which reads run on the I/O thread that received them instead of a worker. Handing a request
+// to a worker and its answer back wakes two threads, which on an idle machine costs more than a
+// look-up itself; a statement text whose last run took less than kInlineBudget skips that.
+// At most `slots` run at once (one, when a standby I/O thread can serve the other connections
+// meanwhile: HttpTransport::run), and only while no worker has a read; a text that ran slow
+// goes back to the workers until it runs fast there again. Hang-ups are not watched during such a run; the statement time limit holds.
+class InlineReads {
+ public:
+  explicit InlineReads(int slots) : free_(std::max(0, slots)) {}
+  InlineReads(const InlineReads&) = delete;
+  InlineReads& operator=(const InlineReads&) = delete;
+
+  // True when `sql` may run on this thread now; release() follows its run.
+  bool tryTake(const std::string& sql) {
+    if (sql.empty() || sql.size() > kMaxText) return false;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = lastRun_.find(sql);
+      if (it == lastRun_.end() || it->second >= kInlineBudget) return false;
+    }
+    for (int n = free_.load(); n > 0;)
+      if (free_.compare_exchange_weak(n, n - 1)) return true;
+    return false;
+  }
+  void release() { ++free_; }
+
+  // How long `sql` took, wherever it ran.
+  void note(const std::string& sql, Clock::duration took) {
+    if (sql.empty() || sql.size() > kMaxText) return;
+    std::lock_guard lock(mutex_);
+    if (lastRun_.size() >= kMaxTexts && !lastRun_.count(sql)) lastRun_.clear();
+    lastRun_[sql] = took;
+  }
+
+ private:
+  static constexpr size_t kMaxText = 4096;   // longer texts always go to a worker
+  static constexpr size_t kMaxTexts = 4096;  // forgotten all at once past this many
+  std::atomic<int> free_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Clock::duration> lastRun_;  // guarded by mutex_
+};
+
 enum class Route { Provider, Method };
 
 // A request on its way from the I/O thread through the hash check to a database worker.
@@ -114,6 +160,7 @@ struct Call {
   Credentials credentials;
   Clock::time_point start = Clock::now();
   std::optional<nlohmann::json> body;  // parsed before queueing when small
+  std::string readText;                // a provider read's statement, timed for InlineReads
 };
 
 }  // namespace
@@ -125,6 +172,7 @@ struct JxServer::Impl {
   std::unique_ptr<Authenticator> auth;
   FailureThrottle throttle;
   PageBookmarks bookmarks;
+  std::unique_ptr<InlineReads> inlineReads;
   std::unique_ptr<HttpTransport> transport;
   // Declared after the transport: what holds a request goes first, so no connection outlives
   // the transport it belongs to, and no worker answers into a closed one.
@@ -202,7 +250,7 @@ struct JxServer::Impl {
     call->exchange = std::move(exchange);
     if (auto refusal = route(*call)) return refuse(*call, "-", *refusal);
     switch (auth->quickCheck(call->req.authorization, call->credentials)) {
-      case Authenticator::Quick::Verified: return submitDb(call);
+      case Authenticator::Quick::Verified: return submitDb(call, /*onIoThread=*/true);
       case Authenticator::Quick::Refused: return unauthorized(*call);
       case Authenticator::Quick::NeedsHash: break;
     }
@@ -234,7 +282,7 @@ struct JxServer::Impl {
     for (auto& call : waiting) {
       call->credentials = {};
       switch (outcome) {
-        case Check::Passed: submitDb(call); break;
+        case Check::Passed: submitDb(call, /*onIoThread=*/false); break;
         case Check::Failed: unauthorized(*call); break;
         case Check::Busy: busy(*call); break;
         case Check::TooMany:
@@ -263,8 +311,9 @@ struct JxServer::Impl {
 
   // Reads and writes wait in separate lines: on SQLite writes take turns anyway, and a worker
   // waiting for its turn to write would otherwise keep a look-up from running. A small body is
-  // parsed here to tell which it is; a large one (a photo) is taken for a write.
-  void submitDb(const std::shared_ptr<Call>& call) {
+  // parsed here to tell which it is; a large one (a photo) is taken for a write. A read known
+  // to be fast runs right here when `onIoThread` (InlineReads).
+  void submitDb(const std::shared_ptr<Call>& call, bool onIoThread) {
     bool read = false;
     if (call->route == Route::Provider && call->req.body.size() <= kParseEarly) {
       try {
@@ -274,6 +323,17 @@ struct JxServer::Impl {
       }
       auto op = call->body->is_object() ? call->body->find("op") : call->body->end();
       read = op != call->body->end() && op->is_string() && op->get<std::string>() == "open";
+      if (auto sql = read ? call->body->find("sql") : call->body->end(); sql != call->body->end() && sql->is_string())
+        call->readText = sql->get<std::string>();
+    }
+    // Only while no other read runs: under load the workers run reads side by side, and the I/O
+    // thread's time goes to the connections.
+    if (read && onIoThread && dbWorkers->idle() && inlineReads->tryTake(call->readText)) {
+      struct Release {
+        InlineReads& reads;
+        ~Release() { reads.release(); }
+      } release{*inlineReads};
+      return serve(*call);
     }
     if (!read && writeGroups) {
       if (!writeGroups->trySubmit(std::make_shared<GroupedCall>(*this, call))) busy(*call);
@@ -311,6 +371,12 @@ struct JxServer::Impl {
           std::string op = request["op"].get<std::string>();
           if (op == "open" || op == "execute" || op == "apply" || op == "batch") what += " " + op;
         }
+        struct Timed {
+          InlineReads& reads;
+          const std::string& text;
+          Clock::time_point start = Clock::now();
+          ~Timed() { reads.note(text, Clock::now() - start); }
+        } timed{*inlineReads, call.readText};
         auto handle = [&](Backend& db) {
           return Provider(db, schema::Catalog::instance(), settings.sharedDatabase ? nullptr : &bookmarks).reply(request);
         };
@@ -390,7 +456,9 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     forgetOldRequests(*db, kRequestLogDays);
     sqlite = db->dialect() == sql::Dialect::SQLite;
   }
-  m.pool = std::make_unique<ConnectionPool>(*m.factory, static_cast<size_t>(m.settings.threads + (sqlite ? 0 : writers)));
+  const int inlineSlots = m.settings.ioThreads > 1 ? 1 : 0;
+  m.pool = std::make_unique<ConnectionPool>(*m.factory,
+                                            static_cast<size_t>(m.settings.threads + (sqlite ? 0 : writers) + inlineSlots));
   m.auth = std::make_unique<Authenticator>(m.settings.authUser, m.settings.authPasswordHash);
 
   TransportLimits limits;
@@ -407,6 +475,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   m.transport = std::make_unique<HttpTransport>(limits, onRequest, onRefusal, m.settings.tlsCert, m.settings.tlsKey);
   m.authWorkers = std::make_unique<WorkerPool>(m.settings.authThreads, kAuthQueue);
   m.dbWorkers = std::make_unique<WorkerPool>(m.settings.threads, static_cast<size_t>(m.settings.queueLimit));
+  m.inlineReads = std::make_unique<InlineReads>(inlineSlots);
   // SQLite writes one transaction at a time: its writes run in groups on one connection.
   if (sqlite)
     m.writeGroups = std::make_unique<WriteGroups>(*m.factory, 1, static_cast<size_t>(m.settings.queueLimit),

@@ -30,6 +30,7 @@ namespace net = boost::asio;
 namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 using error_code = boost::system::error_code;
+using Clock = std::chrono::steady_clock;
 
 struct HttpTransport::Impl {
   TransportLimits limits;
@@ -45,6 +46,18 @@ struct HttpTransport::Impl {
   std::optional<net::executor_work_guard<net::io_context::executor_type>> work{ioc->get_executor()};
   std::optional<tcp::acceptor> acceptor;
   int boundPort = 0;
+  // When the request handler on the main I/O thread began (steady clock, ns); 0 while none runs.
+  std::atomic<int64_t> mainBusySince{0};
+  std::atomic<int> inFlight{0};  // requests handed to the application and not yet answered
+
+  // Whether standby I/O threads should serve beside the main one: several requests are in
+  // flight (their reading and writing is then shared out), or a handler holds the main thread.
+  bool needsStandby(std::chrono::nanoseconds held) const {
+    if (inFlight.load(std::memory_order_relaxed) >= 2) return true;
+    int64_t since = mainBusySince.load(std::memory_order_relaxed);
+    return since != 0 && std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch()).count() - since >= held.count();
+  }
 
   ~Impl() {
     // Pending handlers own the connections; they go before what they point back to.
@@ -80,6 +93,19 @@ namespace {
 template <class Stream>
 constexpr bool kIsTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
+// The session whose request handler runs on this thread, if any.
+thread_local const void* tDispatching = nullptr;
+thread_local bool tMainIoThread = false;
+
+// How often a standby I/O thread looks whether it is needed (HttpTransport::run), and how long
+// a request handler may hold the main one before the standby serves in its place.
+constexpr auto kStandbyWatch = std::chrono::milliseconds(2);
+constexpr auto kStandbyHold = std::chrono::milliseconds(20);
+
+int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
 template <class Stream>
 class Session final : public Exchange, public std::enable_shared_from_this<Session<Stream>> {
  public:
@@ -87,6 +113,7 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
   Session(HttpTransport::Impl& t, std::string peer, bool admitted, Args&&... streamArgs)
       : t_(t), stream_(std::forward<Args>(streamArgs)...), peer_(std::move(peer)), admitted_(admitted) {}
   ~Session() override {
+    uncount();
     if (admitted_) t_.release(peer_);
     else --t_.refusing;
   }
@@ -104,7 +131,17 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
     }
   }
 
+  // Called inside the handler (a read served on the I/O thread), the answer is written at
+  // once. From a worker, a plain connection is written to directly when the socket takes the
+  // whole answer, so the client need not wait for an I/O thread to wake; the strand then only
+  // rearms the connection. TLS state belongs to the strand, so TLS answers go through it.
   void respond(HttpResponse response) override {
+    uncount();
+    setOnGone({});
+    if (tDispatching == this) return write(std::move(response));
+    if constexpr (!kIsTls<Stream>) {
+      if (!gone_ && !closeAfter_ && !t_.stopping) return sendFromWorker(std::move(response));
+    }
     net::post(tcp().get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
       self->write(std::move(r));
     });
@@ -185,11 +222,18 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
     tcp().expires_never();
     busy_ = true;
     watchClient();
+    tDispatching = this;
+    if (tMainIoThread) t_.mainBusySince = steadyNanos();
+    if (!counted_.exchange(true)) ++t_.inFlight;
     try {
       t_.handler(std::move(r), this->shared_from_this());
     } catch (const std::exception& e) {
+      tDispatching = nullptr;
+      uncount();
       write(t_.refusal(method_, path_, {500, "IOError", e.what()}));
     }
+    tDispatching = nullptr;
+    if (tMainIoThread) t_.mainBusySince = 0;
   }
 
   // While the application works, a hang-up (end of stream) cancels its work.
@@ -206,26 +250,80 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
     });
   }
 
+  // Reads nothing the strand changes while the application holds the request.
+  void compose(HttpResponse&& r, http::response<http::string_body>& res) const {
+    res.version(version_);
+    res.result(static_cast<unsigned>(r.status));
+    res.set(http::field::content_type, r.contentType);
+    for (auto& [name, value] : r.headers) res.set(name, value);
+    res.body() = std::move(r.body);
+    res.keep_alive(keepAlive_ && !closeAfter_ && !t_.stopping);
+    res.prepare_payload();
+  }
+
   void write(HttpResponse r) {
-    busy_ = false;
-    setOnGone({});
-    error_code ignored;
-    tcp().socket().cancel(ignored);  // ends the hang-up watch
+    endWatch();
     if (gone_) return close();
     res_ = {};
-    res_.version(version_);
-    res_.result(static_cast<unsigned>(r.status));
-    res_.set(http::field::content_type, r.contentType);
-    for (auto& [name, value] : r.headers) res_.set(name, value);
-    res_.body() = std::move(r.body);
-    res_.keep_alive(keepAlive_ && !closeAfter_ && !t_.stopping);
-    res_.prepare_payload();
+    compose(std::move(r), res_);
     tcp().expires_after(t_.limits.writeTimeout);
     http::async_write(stream_, res_, [self = this->shared_from_this()](error_code ec, size_t) {
       if (ec) return self->close();
       if (self->closeAfter_) return self->linger();
-      if (!self->res_.keep_alive()) return self->close();
-      self->awaitRequest(self->t_.limits.idleTimeout);
+      self->next(self->res_.keep_alive());
+    });
+  }
+
+  void uncount() {
+    if (counted_.exchange(false)) --t_.inFlight;
+  }
+
+  void endWatch() {
+    busy_ = false;
+    error_code ignored;
+    tcp().socket().cancel(ignored);  // ends the hang-up watch
+  }
+
+  void next(bool keepAlive) {
+    if (!keepAlive) return close();
+    awaitRequest(t_.limits.idleTimeout);
+  }
+
+  // On a worker: the answer goes out with one non-blocking send. Only the hang-up watch waits
+  // on the socket meanwhile, and it only peeks, so the two never meet in the socket's state;
+  // what the socket does not take at once is written by the strand.
+  void sendFromWorker(HttpResponse r) {
+    http::response<http::string_body> res;
+    compose(std::move(r), res);
+    bool keepAlive = res.keep_alive();
+    auto out = std::make_shared<std::string>();
+    http::serializer<false, http::string_body> sr(res);
+    error_code ec;
+    do {
+      sr.next(ec, [&](error_code&, const auto& buffers) {
+        for (auto b : beast::buffers_range_ref(buffers)) out->append(static_cast<const char*>(b.data()), b.size());
+        sr.consume(beast::buffer_bytes(buffers));
+      });
+    } while (!ec && !sr.is_done());
+    size_t sent = 0;
+    while (!ec && sent < out->size()) {
+      ssize_t n = ::send(tcp().socket().native_handle(), out->data() + sent, out->size() - sent,
+                         MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) sent += static_cast<size_t>(n);
+      else if (n < 0 && errno == EINTR) continue;
+      else break;
+    }
+    bool failed = ec || (sent < out->size() && errno != EAGAIN && errno != EWOULDBLOCK);
+    net::post(tcp().get_executor(), [self = this->shared_from_this(), out, sent, failed, keepAlive] {
+      self->endWatch();
+      if (failed) return self->close();
+      if (sent == out->size()) return self->next(keepAlive);
+      self->tcp().expires_after(self->t_.limits.writeTimeout);
+      net::async_write(self->stream_, net::buffer(out->data() + sent, out->size() - sent),
+                       [self, out, keepAlive](error_code ec, size_t) {
+                         if (ec) return self->close();
+                         self->next(keepAlive);
+                       });
     });
   }
 
@@ -277,6 +375,7 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
   bool busy_ = false;              // the application holds the request
   bool closeAfter_ = false;        // a refusal: close once written
   std::atomic<bool> gone_{false};
+  std::atomic<bool> counted_{false};  // in t_.inFlight
   std::mutex goneMutex_;
   std::function<void()> onGone_;   // guarded by goneMutex_
   char scratch_[4096];
@@ -375,12 +474,30 @@ void HttpTransport::bind(const std::string& address, int port) {
 
 int HttpTransport::port() const { return impl_->boundPort; }
 
+// One thread runs the connections; the others stand by and serve beside it only while
+// several requests are in flight or a request handler (a read the application runs in place)
+// holds it up. Two threads taking turns on one io_context wake each other and contend for its
+// lock on every event, which cost a lone look-up a third of its round trip; one thread alone
+// would cap the throughput under load and let a slow handler stall everyone.
 void HttpTransport::run() {
   auto& m = *impl_;
-  std::vector<std::thread> others;
-  for (int i = 1; i < m.limits.ioThreads; ++i) others.emplace_back([&m] { m.ioc->run(); });
+  std::vector<std::thread> standby;
+  for (int i = 1; i < m.limits.ioThreads; ++i)
+    standby.emplace_back([&m] {
+      while (!m.stopping && !m.ioc->stopped()) {
+        std::this_thread::sleep_for(kStandbyWatch);
+        if (!m.needsStandby(kStandbyWatch)) continue;
+        // Once in, it stays until it was not needed for kStandbyHold: load comes in waves.
+        for (auto needed = Clock::now(); !m.stopping && Clock::now() - needed < kStandbyHold;) {
+          m.ioc->run_one_for(kStandbyWatch);
+          if (m.needsStandby(kStandbyWatch)) needed = Clock::now();
+        }
+      }
+    });
+  tMainIoThread = true;
   m.ioc->run();
-  for (auto& t : others) t.join();
+  tMainIoThread = false;
+  for (auto& t : standby) t.join();
 }
 
 void HttpTransport::stop() {

@@ -41,7 +41,7 @@ class Exchange {
 };
 
 struct TransportLimits {
-  int ioThreads = 2;
+  int ioThreads = 2;  // one serves; the others join under load or while a request handler holds it
   std::chrono::milliseconds headerTimeout{10'000};  // from the first byte to the end of the header
   std::chrono::milliseconds bodyTimeout{60'000};    // from the header to the end of the body
   std::chrono::milliseconds idleTimeout{60'000};    // a keep-alive connection waiting for its next request
@@ -76,7 +76,10 @@ class HttpTransport {
   // Throws std::runtime_error naming the address and port when they cannot be bound.
   void bind(const std::string& address, int port);
   int port() const;
-  void run();   // serves on the calling thread and ioThreads - 1 others until stop()
+  // Serves on the calling thread until stop(); ioThreads - 1 others join it while several
+  // requests are in flight or a request handler has held it for a few milliseconds, so a
+  // handler may run a short job in place.
+  void run();
   void stop();  // from any thread; open connections are closed
   // Runs `fn` on an I/O thread after `delay`; nothing waits meanwhile.
   void after(std::chrono::milliseconds delay, std::function<void()> fn);

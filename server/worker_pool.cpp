@@ -22,6 +22,7 @@ bool WorkerPool::trySubmit(std::function<void()> job) {
     std::lock_guard lock(mutex_);
     if (stopping_ || queue_.size() >= maxQueued_) return false;
     queue_.push_back(std::move(job));
+    ++pending_;
   }
   wake_.notify_one();
   return true;
@@ -42,6 +43,7 @@ void WorkerPool::loop() {
     } catch (...) {
       // A job answers its own failures; one that escapes must not take the thread with it.
     }
+    --pending_;
   }
 }
 

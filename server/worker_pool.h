@@ -3,6 +3,7 @@
 // instead of piling up work nobody waits for any more.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,6 +23,8 @@ class WorkerPool {
   // False (and `job` is not kept) when maxQueued jobs already wait.
   bool trySubmit(std::function<void()> job);
   size_t threads() const { return threads_.size(); }
+  // No job queued or running (a hint: it may change at once).
+  bool idle() const { return pending_.load(std::memory_order_relaxed) == 0; }
 
  private:
   void loop();
@@ -31,6 +34,7 @@ class WorkerPool {
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;  // guarded by mutex_
   bool stopping_ = false;                    // guarded by mutex_
+  std::atomic<size_t> pending_{0};           // jobs queued or running
   std::vector<std::thread> threads_;
 };
 

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <libpq-fe.h>
 #include <optional>
+#include <regex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -315,17 +316,19 @@ TEST_P(HttpServerTest, ManyKeepAliveClientsAreAllServedByTwoWorkers) {
   }
 }
 
+// 300 operators: a join of four copies of their table is minutes of work.
+void addOperators(jx::test::TestDatabase& database) {
+  auto db = database.connect();
+  const bool pg = db->dialect() == jx::sql::Dialect::Postgres;
+  jx::server::inTransaction(*db, [&] {
+    for (int i = 0; i < 300; ++i)
+      db->execute(std::string("insert into CZY_CaoZuoYuanGong_SJB (CZY_CaoZuoYuanID) values (") + (pg ? "$1" : "?1") + ")",
+                  {jx::Value::text("Z" + std::to_string(i))});
+  });
+}
+
 TEST_P(HttpServerTest, AClientThatHangsUpHasItsStatementCancelled) {
-  {
-    auto db = db_->connect();
-    const bool pg = db->dialect() == jx::sql::Dialect::Postgres;
-    jx::server::inTransaction(*db, [&] {
-      for (int i = 0; i < 300; ++i)
-        db->execute(std::string("insert into CZY_CaoZuoYuanGong_SJB (CZY_CaoZuoYuanID) values (") + (pg ? "$1" : "?1") +
-                        ")",
-                    {jx::Value::text("Z" + std::to_string(i))});
-    });
-  }
+  addOperators(*db_);
   TestServer server(db_->database(), [](auto& s) { s.threads = 1; });
   ASSERT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
   {
@@ -340,6 +343,59 @@ TEST_P(HttpServerTest, AClientThatHangsUpHasItsStatementCancelled) {
   auto t0 = Clock::now();
   EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
   EXPECT_LT(Clock::now() - t0, 5s) << "the worker kept counting for a client that was gone";
+}
+
+// A read that ran fast runs on the I/O thread that received it; when the same text turns out
+// slow, the other I/O thread still serves everyone, and the text goes back to the workers,
+// where a hang-up cancels it.
+TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
+  addOperators(*db_);
+  TestServer server(db_->database(), [](auto& s) {
+    s.threads = 2;
+    s.ioThreads = 2;
+    s.statementTimeoutMs = 3000;
+  });
+  auto join = [](const char* below) {
+    return std::string(R"({"op":"open","sql":"select count(*) from CZY_CaoZuoYuanGong_SJB a, CZY_CaoZuoYuanGong_SJB b, )"
+                       R"(CZY_CaoZuoYuanGong_SJB c, CZY_CaoZuoYuanGong_SJB d where a.CZY_ID < :n","params":{"n":")") +
+           below + "\"}}";
+  };
+  // Known fast once a run took under the server's budget; a round trip under 1.5 ms shows one.
+  RawConnection fast(server.port());
+  bool known = false;
+  for (int i = 0; i < 50 && !known; ++i) {
+    auto t0 = Clock::now();
+    ASSERT_TRUE(fast.send(request("POST", kSqlPath, join("0"))));
+    ASSERT_EQ(fast.read().status, 200);
+    known = Clock::now() - t0 < 1500us;
+  }
+  if (!known) GTEST_SKIP() << "the machine is too busy for a read under 1.5 ms";
+  // Two slow runs of the known-fast text: one on an I/O thread, the other on a worker.
+  RawConnection slow1(server.port()), slow2(server.port());
+  ASSERT_TRUE(slow1.send(request("POST", kSqlPath, join("1000000"))));
+  ASSERT_TRUE(slow2.send(request("POST", kSqlPath, join("1000000"))));
+  std::this_thread::sleep_for(300ms);
+  for (const std::string& body : {kCount, join("0")}) {
+    auto t0 = Clock::now();
+    EXPECT_EQ(server.ask(request("POST", kSqlPath, body)).status, 200);
+    EXPECT_LT(Clock::now() - t0, 1500ms) << body;
+  }
+  EXPECT_EQ(slow1.read().error().value("kind", ""), "Timeout");
+  EXPECT_EQ(slow2.read().error().value("kind", ""), "Timeout");
+
+  // Known slow now: a worker runs it and stops when its client hangs up (the log line shows
+  // how long it ran).
+  StderrCapture log;
+  {
+    RawConnection impatient(server.port());
+    ASSERT_TRUE(impatient.send(request("POST", kSqlPath, join("1000000"))));
+    std::this_thread::sleep_for(300ms);
+  }
+  std::this_thread::sleep_for(1s);  // a run the hang-up did not stop takes 3 s
+  std::string lines = log.finish();
+  std::smatch ran;
+  ASSERT_TRUE(std::regex_search(lines, ran, std::regex(R"(SQL open 5\d\d ([0-9.]+)ms)"))) << lines;
+  EXPECT_LT(std::stod(ran[1]), 1500) << lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HttpServerTest, ::testing::ValuesIn(jx::test::backendKinds()));
