@@ -101,6 +101,10 @@ thread_local bool tMainIoThread = false;
 // a request handler may hold the main one before the standby serves in its place.
 constexpr auto kStandbyWatch = std::chrono::milliseconds(2);
 constexpr auto kStandbyHold = std::chrono::milliseconds(20);
+// A server without requests for a while is looked at less often, so an idle shop's server does
+// not wake 500 times a second; the first requests after it are served by the main thread alone.
+constexpr auto kIdleAfter = std::chrono::seconds(1);
+constexpr auto kIdleWatch = std::chrono::milliseconds(50);
 
 int64_t steadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -484,14 +488,17 @@ void HttpTransport::run() {
   std::vector<std::thread> standby;
   for (int i = 1; i < m.limits.ioThreads; ++i)
     standby.emplace_back([&m] {
+      auto active = Clock::now();  // when a request was last seen in flight
       while (!m.stopping && !m.ioc->stopped()) {
-        std::this_thread::sleep_for(kStandbyWatch);
+        std::this_thread::sleep_for(Clock::now() - active > kIdleAfter ? kIdleWatch : kStandbyWatch);
+        if (m.inFlight.load(std::memory_order_relaxed) > 0) active = Clock::now();
         if (!m.needsStandby(kStandbyWatch)) continue;
         // Once in, it stays until it was not needed for kStandbyHold: load comes in waves.
         for (auto needed = Clock::now(); !m.stopping && Clock::now() - needed < kStandbyHold;) {
           m.ioc->run_one_for(kStandbyWatch);
           if (m.needsStandby(kStandbyWatch)) needed = Clock::now();
         }
+        active = Clock::now();
       }
     });
   tMainIoThread = true;
