@@ -478,8 +478,10 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   m.inlineReads = std::make_unique<InlineReads>(inlineSlots);
   // SQLite writes one transaction at a time: its writes run in groups on one connection.
   if (sqlite)
+    // The one writer's time is the lane's throughput: the I/O threads write its answers.
     m.writeGroups = std::make_unique<WriteGroups>(*m.factory, 1, static_cast<size_t>(m.settings.queueLimit),
-                                                  m.settings.sharedDatabase ? nullptr : &m.bookmarks);
+                                                  m.settings.sharedDatabase ? nullptr : &m.bookmarks,
+                                                  [] { HttpTransport::leaveWritesToIoThreads(); });
   else
     m.writeWorkers = std::make_unique<WorkerPool>(writers, static_cast<size_t>(m.settings.queueLimit));
 }

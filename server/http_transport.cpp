@@ -96,6 +96,7 @@ constexpr bool kIsTls = !std::is_same_v<Stream, beast::tcp_stream>;
 // The session whose request handler runs on this thread, if any.
 thread_local const void* tDispatching = nullptr;
 thread_local bool tMainIoThread = false;
+thread_local bool tWritesOwnAnswers = true;  // see HttpTransport::leaveWritesToIoThreads
 
 // How often a standby I/O thread looks whether it is needed (HttpTransport::run), and how long
 // a request handler may hold the main one before the standby serves in its place.
@@ -144,7 +145,7 @@ class Session final : public Exchange, public std::enable_shared_from_this<Sessi
     setOnGone({});
     if (tDispatching == this) return write(std::move(response));
     if constexpr (!kIsTls<Stream>) {
-      if (!gone_ && !closeAfter_ && !t_.stopping) return sendFromWorker(std::move(response));
+      if (tWritesOwnAnswers && !gone_ && !closeAfter_ && !t_.stopping) return sendFromWorker(std::move(response));
     }
     net::post(tcp().get_executor(), [self = this->shared_from_this(), r = std::move(response)]() mutable {
       self->write(std::move(r));
@@ -506,6 +507,8 @@ void HttpTransport::run() {
   tMainIoThread = false;
   for (auto& t : standby) t.join();
 }
+
+void HttpTransport::leaveWritesToIoThreads() { tWritesOwnAnswers = false; }
 
 void HttpTransport::stop() {
   auto& m = *impl_;

@@ -83,6 +83,9 @@ class HttpTransport {
   void stop();  // from any thread; open connections are closed
   // Runs `fn` on an I/O thread after `delay`; nothing waits meanwhile.
   void after(std::chrono::milliseconds delay, std::function<void()> fn);
+  // Answers given on the calling thread are written by the I/O threads instead of by the
+  // calling thread itself: for a thread whose own time is the bottleneck (SQLite's writer).
+  static void leaveWritesToIoThreads();
 
   struct Impl;
 

@@ -6,9 +6,10 @@
 
 namespace jx::server {
 
-WriteGroups::WriteGroups(BackendFactory& factory, int threads, size_t maxQueued, PageBookmarks* bookmarks)
+WriteGroups::WriteGroups(BackendFactory& factory, int threads, size_t maxQueued, PageBookmarks* bookmarks,
+                         std::function<void()> onThreadStart)
     : factory_(factory), bookmarks_(bookmarks), maxQueued_(maxQueued) {
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { loop(); });
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this, onThreadStart] { loop(onThreadStart); });
 }
 
 WriteGroups::~WriteGroups() {
@@ -31,8 +32,9 @@ bool WriteGroups::trySubmit(std::shared_ptr<GroupedWrite> write) {
   return true;
 }
 
-void WriteGroups::loop() {
+void WriteGroups::loop(const std::function<void()>& onThreadStart) {
   pthread_setname_np(pthread_self(), "jx-write");
+  if (onThreadStart) onThreadStart();
   std::unique_ptr<Backend> db;  // this thread's own: its page cache stays warm between groups
   for (;;) {
     std::vector<std::shared_ptr<GroupedWrite>> group;

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,7 +41,9 @@ class WriteGroups {
  public:
   // `threads` connections of `factory`, each running one group at a time. `bookmarks` (may be
   // null) hears of a group's writes only after its commit.
-  WriteGroups(BackendFactory& factory, int threads, size_t maxQueued, PageBookmarks* bookmarks);
+  // `onThreadStart` runs first on each of the lane's threads.
+  WriteGroups(BackendFactory& factory, int threads, size_t maxQueued, PageBookmarks* bookmarks,
+              std::function<void()> onThreadStart = {});
   ~WriteGroups();  // runs nothing more; requests still queued are dropped unanswered
   WriteGroups(const WriteGroups&) = delete;
   WriteGroups& operator=(const WriteGroups&) = delete;
@@ -51,7 +54,7 @@ class WriteGroups {
   static constexpr size_t kMaxGroup = 64;  // requests in one transaction at most
 
  private:
-  void loop();
+  void loop(const std::function<void()>& onThreadStart);
   void runGroup(std::unique_ptr<Backend>& db, std::vector<std::shared_ptr<GroupedWrite>> group);
 
   BackendFactory& factory_;
