@@ -205,9 +205,12 @@ class PgBackend final : public Backend {
   // One round trip, again after a reset: a row locked by another till is waited for, then
   // reported instead of hanging forever; every statement has a time limit; strings are read as
   // the rewriter reads them (a backslash is an ordinary character); notices stay off stderr.
+  // Parallel workers cost more to start than they save on a list's count (one company's 200,000
+  // members: 50-260 ms with them, 15 ms without); only a far larger scan still gets them.
   void configureSession() {
     exec("SET lock_timeout = '10s'; SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
-         "SET client_min_messages = warning; SET statement_timeout = " + std::to_string(std::max(0, options_.statementTimeoutMs)));
+         "SET client_min_messages = warning; SET parallel_setup_cost = 10000; SET statement_timeout = " +
+         std::to_string(std::max(0, options_.statementTimeoutMs)));
     refreshCancelHandle();
   }
 
