@@ -93,6 +93,7 @@ std::vector<Table> serverTables() {
        ix({"KH_KaHao"}),                 // card number
        ix({"KH_GongSiID", "KH_RiQi", "KH_ID"}),  // the company's members by card date; growth
        ix({"KH_GongSiID", "KH_ID"}),     // the company's member list, page by page
+       ix({"KH_GongSiID"}),  // its count: PostgreSQL folds the repeated key, a ninth of the size
        ix({"KH_LeiBieID"}),              // level filter, in-use test, level chart
        ix({"KH_QuYuID"})}));             // region filter, in-use test, region chart
   // The member list's fuzzy search and the look-ups over number, name and mobile together.
