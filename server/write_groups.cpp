@@ -64,7 +64,9 @@ void WriteGroups::runGroup(std::unique_ptr<Backend>& db, std::vector<std::shared
   PageBookmarks::Hold hold(bookmarks_);
   std::deque<std::shared_ptr<GroupedWrite>> waiting(group.begin(), group.end());
   std::vector<std::shared_ptr<GroupedWrite>> ran;
-  bool rerun = false;  // the requests running again after a lost group get one more turn only
+  // A group is run again once: should that one be lost too, the requests whose writes it took
+  // are answered "busy" (their clients send them again) rather than run a third time.
+  bool rerun = false;
   db->openGroup();
   while (!waiting.empty()) {
     auto w = std::move(waiting.front());
