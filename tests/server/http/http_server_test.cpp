@@ -370,9 +370,13 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
     known = Clock::now() - t0 < 1500us;
   }
   if (!known) GTEST_SKIP() << "the machine is too busy for a read under 1.5 ms";
-  // Two slow runs of the known-fast text: one on an I/O thread, the other on a worker.
+  // Two slow runs of the known-fast text: one on an I/O thread, the other on a worker. The
+  // worker that answered last may still be finishing (while one is busy, reads go to the workers):
+  // the pauses let each run start where it should.
   RawConnection slow1(server.port()), slow2(server.port());
+  std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(slow1.send(request("POST", kSqlPath, join("1000000"))));
+  std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(slow2.send(request("POST", kSqlPath, join("1000000"))));
   std::this_thread::sleep_for(300ms);
   for (const std::string& body : {kCount, join("0")}) {

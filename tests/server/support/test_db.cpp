@@ -3,9 +3,12 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <unistd.h>
 
 #include "server/schema.h"
@@ -29,9 +32,14 @@ void pgExec(const std::string& conninfo, const std::string& sql) {
   if (!ok) throw std::runtime_error("test PostgreSQL \"" + sql + "\": " + msg);
 }
 
+// Process ids come round again within one suite run, and a test that was killed leaves its
+// database behind: the start time keeps a later process off an earlier one's leftovers.
 std::string uniqueName() {
   static std::atomic<int> n{0};
-  return "t" + std::to_string(getpid()) + "_" + std::to_string(n++);
+  static const auto started = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+  return "t" + std::to_string(getpid()) + "_" + std::to_string(started) + "_" + std::to_string(n++);
 }
 
 }  // namespace
@@ -40,8 +48,10 @@ std::vector<std::string> backendKinds() { return {"sqlite", "postgres"}; }
 
 TestDatabase::TestDatabase(const std::string& kind) : kind_(kind) {
   if (kind == "sqlite") {
-    dir_ = (std::filesystem::temp_directory_path() / ("jxtest_" + uniqueName())).string();
-    std::filesystem::create_directories(dir_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "jxtest_XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      throw std::system_error(errno, std::generic_category(), "cannot create a test directory " + pattern);
+    dir_ = pattern;
     database_ = dir_ + "/jx.sqlite";
   } else {
     const char* pg = std::getenv("JX_TEST_PG");
