@@ -93,8 +93,14 @@ struct Figures {
   int clients = 0, served = 0;
   double seconds = 0;
   std::vector<float> latenciesMs;
+  std::vector<float> byKind[3];  // look-ups, pages, batches
   std::string firstError;
 };
+
+int kindOf(const std::string& body) {
+  if (body.find("\"batch\"") != std::string::npos) return 2;
+  return body.find("PageShowOne") != std::string::npos ? 1 : 0;
+}
 
 double percentile(std::vector<float>& v, double p) {
   if (v.empty()) return 0;
@@ -108,6 +114,8 @@ void print(const char* what, Figures f) {
   double max = f.latenciesMs.empty() ? 0 : *std::max_element(f.latenciesMs.begin(), f.latenciesMs.end());
   printf("| %s | %d | %d | %ld | %.0f | %.2f | %.2f | %.1f | %ld | %ld |\n", what, f.clients, f.served, f.requests,
          f.requests / f.seconds, p50, p99, max, f.errors, f.leastByOneClient);
+  printf("|  | p99 by kind: look-ups %.2f, pages %.2f, batches %.2f |  |  |  |  |  |  |  |  |\n",
+         percentile(f.byKind[0], 0.99), percentile(f.byKind[1], 0.99), percentile(f.byKind[2], 0.99));
   if (!f.firstError.empty()) printf("first error: %s\n", f.firstError.c_str());
   fflush(stdout);
 }
@@ -120,6 +128,7 @@ int g_lookups = 60, g_pages = 20;
 template <typename Work>
 Figures drive(int n, double seconds, int64_t members, bool niceClients, Work&& work) {
   std::vector<std::vector<float>> lat(n);
+  std::vector<std::vector<uint8_t>> kinds(n);
   std::vector<long> count(n, 0), errors(n, 0);
   std::vector<std::string> firstError(n);
   std::atomic<long> total{0};
@@ -141,6 +150,7 @@ Figures drive(int n, double seconds, int64_t members, bool niceClients, Work&& w
         auto t0 = Clock::now();
         std::string error = work(i, body);
         lat[i].push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
+        kinds[i].push_back(static_cast<uint8_t>(kindOf(body)));
         ++count[i];
         if (!error.empty()) {
           ++errors[i];
@@ -163,6 +173,7 @@ Figures drive(int n, double seconds, int64_t members, bool niceClients, Work&& w
     f.errors += errors[i];
     f.served += count[i] > errors[i] ? 1 : 0;
     f.latenciesMs.insert(f.latenciesMs.end(), lat[i].begin(), lat[i].end());
+    for (size_t k = 0; k < lat[i].size(); ++k) f.byKind[kinds[i][k]].push_back(lat[i][k]);
     if (f.firstError.empty()) f.firstError = firstError[i];
   }
   return f;

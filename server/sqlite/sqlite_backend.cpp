@@ -1,12 +1,15 @@
 #include "server/sqlite/sqlite_backend.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "server/ddl.h"
@@ -32,10 +35,81 @@ constexpr int kProgressSteps = 1000;  // VM instructions between checks for canc
   throw DbError(DbError::Kind::IOError, msg);
 }
 
+// Copies the write-ahead log back into the database file on a thread of its own. SQLite's
+// default runs that copy, with its syncs, in the connection whose commit filled the log: under
+// a steady stream of writes the one writer stood still for 30-60 ms every thousand pages.
+class Checkpointer {
+ public:
+  explicit Checkpointer(std::string path) : path_(std::move(path)) {}
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // After a commit of `db`, whose log now holds `pages` pages. Should the thread have no
+  // connection of its own, the committing one checkpoints as SQLite would.
+  void committed(sqlite3* db, int pages) {
+    if (pages < kPages) return;
+    {
+      std::lock_guard lock(mutex_);
+      if (!broken_) {
+        due_ = true;
+        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+      }
+    }
+    if (broken_) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else wake_.notify_one();
+  }
+
+ private:
+  static constexpr int kPages = 1000;  // SQLite's own threshold
+
+  void loop() {
+    pthread_setname_np(pthread_self(), "jx-checkpoint");
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      std::lock_guard lock(mutex_);
+      broken_ = true;
+      return;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // A connection that has read nothing yet does not know the log exists: its checkpoint
+    // would do nothing.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || due_; });
+        if (stopping_) break;
+        due_ = false;
+      }
+      // Passive: never waits for readers or the writer; what it could not copy yet, the next
+      // commit's call asks for again.
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+  }
+
+  const std::string path_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool due_ = false, stopping_ = false;
+  std::atomic<bool> broken_{false};  // the thread could not open the database
+  std::thread thread_;               // started by the first full log
+};
+
 class SqliteBackend final : public Backend {
  public:
-  SqliteBackend(const std::string& path, const BackendOptions& options, std::shared_ptr<std::timed_mutex> writers)
-      : timeoutMs_(options.statementTimeoutMs), writers_(std::move(writers)) {
+  SqliteBackend(const std::string& path, const BackendOptions& options, std::shared_ptr<std::timed_mutex> writers,
+                std::shared_ptr<Checkpointer> checkpointer)
+      : timeoutMs_(options.statementTimeoutMs), writers_(std::move(writers)), checkpointer_(std::move(checkpointer)) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -50,6 +124,13 @@ class SqliteBackend final : public Backend {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=OFF");
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3* db, const char*, int pages) {
+          static_cast<SqliteBackend*>(self)->checkpointer_->committed(db, pages);
+          return SQLITE_OK;
+        },
+        this);
     jx::sqlite::registerFunctions(db_);
     // sqlite3_interrupt is a no-op while nothing runs; the handler catches a cancel that
     // lands between two statements.
@@ -362,6 +443,7 @@ class SqliteBackend final : public Backend {
   std::chrono::steady_clock::time_point deadline_;         // of the running statement
   bool timedOut_ = false;                                  // the progress handler hit deadline_
   std::shared_ptr<std::timed_mutex> writers_;             // this process's writers take turns
+  std::shared_ptr<Checkpointer> checkpointer_;            // shared by the factory's connections
   bool holdsWriters_ = false;                             // between begin() and commit()/rollback()
   bool grouped_ = false;                                  // between openGroup() and its end
   bool groupBegun_ = false;                               // the group's transaction was begun
@@ -372,17 +454,28 @@ class SqliteBackend final : public Backend {
 class SqliteFactory final : public BackendFactory {
  public:
   SqliteFactory(std::string path, const BackendOptions& options)
-      : path_(std::move(path)), options_(options), writers_(std::make_shared<std::timed_mutex>()) {
+      : path_(std::move(path)),
+        options_(options),
+        writers_(std::make_shared<std::timed_mutex>()),
+        checkpointer_(std::make_shared<Checkpointer>(path_)) {
+    // Memory statistics put one process-wide mutex on every SQLite allocation, which every
+    // connection's statements take thousands of times a second; nothing here reads them.
+    // Only possible before SQLite's first use in the process: later it is refused, harmlessly.
+    static std::once_flag tuned;
+    std::call_once(tuned, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     auto parent = std::filesystem::path(path_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent);
   }
-  std::unique_ptr<Backend> connect() override { return std::make_unique<SqliteBackend>(path_, options_, writers_); }
+  std::unique_ptr<Backend> connect() override {
+    return std::make_unique<SqliteBackend>(path_, options_, writers_, checkpointer_);
+  }
   std::string describe() const override { return "SQLite " + path_; }
 
  private:
   std::string path_;
   BackendOptions options_;
   std::shared_ptr<std::timed_mutex> writers_;  // shared by this factory's connections
+  std::shared_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The SQLite write lane: requests queued together share one transaction, each in its own
 // savepoint; a failing request takes back only its own rows; nobody is answered before the
 // rows are committed; a request that takes the whole transaction down leaves the others to run
-// again instead of losing them.
+// again instead of losing them. The log those commits fill is copied back by a thread of its own.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -180,3 +182,31 @@ TEST_F(WriteGroupsTest, ARequestThatEndsTheTransactionLeavesTheOthersToRunAgain)
 }
 
 }  // namespace
+
+// Every commit leaves its pages in the write-ahead log; the log is copied back into the
+// database file by a thread of its own, not by the committing request, and never left to grow.
+TEST(SqliteCheckpoints, TheLogIsCopiedBackWhileConnectionsStayOpen) {
+  jx::test::TestDatabase db("sqlite");
+  auto writer = db.connect();
+  const std::filesystem::path file = db.database();
+  const auto before = std::filesystem::file_size(file);
+  const std::string memo(3000, 'x');  // about a page per commit
+  for (int i = 0; i < 3000; ++i)
+    jx::server::inTransaction(*writer, [&] {
+      writer->execute(std::string("insert into ") + kMembers + "(KH_BianHao,KH_BeiZhu) values(?1,?2)",
+                      {Value::text("C" + std::to_string(i)), Value::text(memo)});
+    });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::filesystem::file_size(file) < before + 3000 * 3000 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(std::filesystem::file_size(file), before + 3000 * 3000) << "the rows never left the log";
+
+  bool checkpointThread = false;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    checkpointThread = checkpointThread || name == "jx-checkpoint";
+  }
+  EXPECT_TRUE(checkpointThread);
+}
