@@ -453,6 +453,54 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, co
   return marks;
 }
 
+void PageBookmarks::forgetBuild(const std::string& list, uint64_t signature) {
+  std::lock_guard lock(mutex_);
+  // A build for a newer signature may have taken the list's place meanwhile.
+  if (auto it = building_.find(list); it != building_.end() && it->second.signature == signature) building_.erase(it);
+}
+
+// Requests for deep pages of one list wait for the one build running instead of scanning the
+// same order side by side: at a server's start under 200 tills, eight workers each scanned a
+// million keys at once, four seconds on PostgreSQL in which no read was served.
+std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::buildOnce(Backend& db, const PageRequest& p,
+                                                                    const nlohmann::json& params,
+                                                                    const std::vector<OrderTerm>& order,
+                                                                    uint64_t signature, uint64_t keyedSeen,
+                                                                    const std::string& list, bool& waited) {
+  std::promise<std::shared_ptr<const Marks>> promise;
+  std::shared_future<std::shared_ptr<const Marks>> running;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = building_.find(list);
+    if (it != building_.end() && it->second.signature == signature) running = it->second.marks;
+    else building_[list] = Building{signature, promise.get_future().share()};
+  }
+  if (running.valid()) {
+    waited = true;
+    return running.get();
+  }
+  std::shared_ptr<const Marks> marks;
+  try {
+    // Read after the signature: a write noted later may or may not be in the marks, and its
+    // note makes them stale (or their stretches counted again) either way.
+    marks = build(db, p, params, order, signature, keyedSeen);
+  } catch (...) {
+    // The waiting requests build for themselves: this one may have failed for its own reasons
+    // (its client left, its time ran out).
+    promise.set_value(nullptr);
+    forgetBuild(list, signature);
+    throw;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (lists_.size() >= kMaxLists) lists_.clear();
+    lists_[list] = marks;
+  }
+  forgetBuild(list, signature);
+  promise.set_value(marks);
+  return marks;
+}
+
 namespace {
 
 // "(a, b, k) <= (:x0, :x1, :x2)", or "k <= :x0" for one term; values bound into `bound`.
@@ -528,12 +576,11 @@ std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& 
 
   if (marks && order.size() == 1) marks = repair(db, p, params, shape, desc, marks, plan.list);
   if (!marks) {
-    // Read after the signature: a write noted later may or may not be in the marks, and its
-    // note makes them stale (or their stretches counted again) either way.
-    marks = build(db, p, params, order, signature, keyedSeen);
-    std::lock_guard lock(mutex_);
-    if (lists_.size() >= kMaxLists) lists_.clear();
-    lists_[plan.list] = marks;
+    bool waited = false;
+    marks = buildOnce(db, p, params, order, signature, keyedSeen, plan.list, waited);
+    // Marks another request took may predate keyed changes this one has seen.
+    if (waited && marks && order.size() == 1) marks = repair(db, p, params, shape, desc, marks, plan.list);
+    if (!marks) marks = build(db, p, params, order, signature, keyedSeen);
   }
   if (marks->rows.empty()) return plain();
 

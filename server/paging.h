@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -155,6 +156,12 @@ class PageBookmarks {
                                       const std::string& list);
   std::shared_ptr<const Marks> build(Backend& db, const PageRequest& page, const nlohmann::json& params,
                                      const std::vector<OrderTerm>& order, uint64_t signature, uint64_t keyedSeen);
+  // build() and keep the marks, unless a build of the same list and signature is running:
+  // then its marks (null when it failed: the caller builds itself).
+  std::shared_ptr<const Marks> buildOnce(Backend& db, const PageRequest& page, const nlohmann::json& params,
+                                         const std::vector<OrderTerm>& order, uint64_t signature,
+                                         uint64_t keyedSeen, const std::string& list, bool& waited);
+  void forgetBuild(const std::string& list, uint64_t signature);
   uint64_t changeSignature(const Shape& shape) const;  // mutex_ held
 
   std::mutex mutex_;
@@ -163,6 +170,11 @@ class PageBookmarks {
   std::unordered_map<std::string, uint64_t> inserts_, deletes_, wholeRowUpdates_;
   std::unordered_map<std::string, std::unordered_map<std::string, uint64_t>> columnUpdates_;
   std::unordered_map<std::string, std::shared_ptr<const Marks>> lists_;
+  struct Building {
+    uint64_t signature;
+    std::shared_future<std::shared_ptr<const Marks>> marks;  // null when the build failed
+  };
+  std::unordered_map<std::string, Building> building_;  // by list: marks being taken now
   // Deletes and updates whose rows' keys are known, by lower-case table, oldest first; cut
   // back when long (marks older than the cut are taken again).
   std::unordered_map<std::string, uint64_t> keyedDeletes_;  // as deletes_, for the other lists

@@ -193,7 +193,7 @@ int main() {
     for (std::string item; std::getline(list, item, ',');) clientCounts.push_back(std::stoi(item));
   }
 
-  auto factory = jx::server::makeBackendFactory(database);
+  auto factory = jx::server::makeBackendFactory(database, {.statementTimeoutMs = 0});  // generating takes long
   {
     auto db = factory->connect();
     db->createSchema(jx::schema::Catalog::instance());

@@ -39,6 +39,17 @@ class ProviderTest : public ::testing::TestWithParam<std::string> {
          "JL_CaoZuoQingKuang,JL_RiQi) values(:g,'CZ001','登陆',:a,:d)",
          {{"g", company}, {"a", action}, {"d", day}});
   }
+  // `n` log rows: every third of company GS000002, operators CZ000-CZ003, 17 days.
+  void addLogs(int n) {
+    const std::string values = "select case when x % 3 = 0 then 'GS000002' else 'GS000001' end, 'CZ00' || (x % 4), "
+                               "'2026-01-' || (x % 17), 'n' from ";
+    const std::string count = std::to_string(n);
+    conn_->execute("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_RiQi,JL_BeiZhu) " + values +
+                       (GetParam() == "postgres" ? "generate_series(1," + count + ") x"
+                                                 : "(with recursive c(x) as (select 1 union all select x+1 from c "
+                                                   "where x<" + count + ") select x from c)"),
+                   {});
+  }
   json page(int size, int current, const std::string& select, const std::string& where, const std::string& order,
             json extra = json::object()) {
     json params = extra;
@@ -429,14 +440,7 @@ TEST_P(ProviderTest, DeepPagesThroughBookmarksMatchPlainPagingAndFollowWrites) {
 // Marks stay through writes that move no row of a list and are taken again after those that
 // may; whatever happened, every page equals plain OFFSET paging.
 TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) {
-  conn_->execute("insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_RiQi,JL_BeiZhu) " +
-                     std::string(GetParam() == "postgres"
-                                     ? "select case when x % 3 = 0 then 'GS000002' else 'GS000001' end, 'CZ00' || (x % 4), "
-                                       "'2026-01-' || (x % 17), 'n' from generate_series(1,3100) x"
-                                     : "select case when x % 3 = 0 then 'GS000002' else 'GS000001' end, 'CZ00' || (x % 4), "
-                                       "'2026-01-' || (x % 17), 'n' from (with recursive c(x) as (select 1 union all "
-                                       "select x+1 from c where x<3100) select x from c)"),
-                 {});
+  addLogs(3100);
   struct List {
     const char *from, *where, *order;
   };
@@ -538,6 +542,45 @@ TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) {
   addLog("GS000001", "between", "2026-01-08");
   for (int current = 71; current <= 72; ++current)
     EXPECT_EQ(pageWith(&fresh, byDate, current), pageWith(nullptr, byDate, current)) << "after a write, page " << current;
+}
+
+// Tills asking deep pages of one list at once share one taking of its marks, and each gets
+// the rows OFFSET gives.
+TEST_P(ProviderTest, DeepPagesAskedAtOnceTakeTheMarksOnce) {
+  addLogs(20000);
+  const std::string select = "JL_ID,JL_GongSiID,JL_RiQi";
+  const int pages[] = {900, 901, 400, 750, 999, 120, 640, 333};
+  std::vector<json> expected;
+  for (int current : pages) {
+    json params = {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(current)}, {"@FdName", "JL_ID"},
+                   {"@SelectStr", select}, {"@FromStr", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"}, {"@WhereStr", ""},
+                   {"@OrderByStr", "JL_ID desc"}};
+    expected.push_back(Provider(*conn_, jx::schema::Catalog::instance(), nullptr)
+                           .handle({{"op", "open"},
+                                    {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,"
+                                            ":@FromStr,:@WhereStr,:@OrderByStr"},
+                                    {"params", params}})["rows"]);
+  }
+  std::vector<json> got(std::size(pages));
+  std::atomic<int> ready{0};
+  std::vector<std::thread> tills;
+  for (size_t i = 0; i < std::size(pages); ++i)
+    tills.emplace_back([&, i] {
+      auto conn = db_->connect();
+      json params = {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(pages[i])}, {"@FdName", "JL_ID"},
+                     {"@SelectStr", select}, {"@FromStr", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"}, {"@WhereStr", ""},
+                     {"@OrderByStr", "JL_ID desc"}};
+      ++ready;
+      while (ready < static_cast<int>(std::size(pages))) std::this_thread::yield();
+      got[i] = Provider(*conn, jx::schema::Catalog::instance(), &marks_)
+                   .handle({{"op", "open"},
+                            {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,"
+                                    ":@WhereStr,:@OrderByStr"},
+                            {"params", params}})["rows"];
+    });
+  for (auto& t : tills) t.join();
+  for (size_t i = 0; i < std::size(pages); ++i) EXPECT_EQ(got[i], expected[i]) << "page " << pages[i];
+  EXPECT_EQ(marks_.builds(), 1u);
 }
 
 TEST_P(ProviderTest, ConcurrentGuardedEditsNeverLoseAnUpdate) {
