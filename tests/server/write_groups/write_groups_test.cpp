@@ -60,34 +60,6 @@ void insertMember(Backend& db, const std::string& number) {
   });
 }
 
-class WriteGroupsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    db_ = std::make_unique<jx::test::TestDatabase>("sqlite");
-    db_->connect()->createSchema(jx::schema::Catalog::instance());
-    reader_ = db_->connect();
-  }
-  int members(const std::string& number) {
-    return std::stoi(reader_->query(std::string("select count(*) from ") + kMembers + " where KH_BianHao=?1",
-                                    {Value::text(number)}).rows.at(0).at(0).data);
-  }
-  std::shared_ptr<Request> inserting(const std::string& number) {
-    auto r = std::make_shared<Request>();
-    r->body = [number](Backend& db) { insertMember(db, number); };
-    r->seenOnAnswer = [this, number] { return std::to_string(members(number)); };
-    return r;
-  }
-  static void waitAnswered(const std::vector<std::shared_ptr<Request>>& requests) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (const auto& r : requests)
-      while (r->answers == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-
-  std::unique_ptr<jx::test::TestDatabase> db_;
-  std::unique_ptr<Backend> reader_;
-};
-
 // The first request holds the lane until the rest are queued, so they run as one group.
 struct Gate {
   std::mutex m;
@@ -110,6 +82,41 @@ struct Gate {
   }
 };
 
+class WriteGroupsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<jx::test::TestDatabase>("sqlite");
+    db_->connect()->createSchema(jx::schema::Catalog::instance());
+    reader_ = db_->connect();
+  }
+  int members(const std::string& number) {
+    return std::stoi(reader_->query(std::string("select count(*) from ") + kMembers + " where KH_BianHao=?1",
+                                    {Value::text(number)}).rows.at(0).at(0).data);
+  }
+  std::shared_ptr<Request> inserting(const std::string& number) {
+    auto r = std::make_shared<Request>();
+    r->body = [number](Backend& db) { insertMember(db, number); };
+    r->seenOnAnswer = [this, number] { return std::to_string(members(number)); };
+    return r;
+  }
+  // Queues everything after the gate's holder behind it, opens the gate, waits for every answer.
+  static void runAsOneGroup(WriteGroups& lane, Gate& gate, const std::vector<std::shared_ptr<Request>>& all) {
+    for (size_t i = 1; i < all.size(); ++i) ASSERT_TRUE(lane.trySubmit(all[i]));
+    gate.release();
+    waitAnswered(all);
+  }
+  static void waitAnswered(const std::vector<std::shared_ptr<Request>>& requests) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (const auto& r : requests)
+      while (r->answers == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  std::unique_ptr<jx::test::TestDatabase> db_;
+  std::unique_ptr<Backend> reader_;
+};
+
+
 TEST_F(WriteGroupsTest, EachRequestStandsAloneAndIsAnsweredAfterTheCommit) {
   WriteGroups lane(db_->factory(), 1, 100, nullptr);
   Gate gate;
@@ -130,9 +137,7 @@ TEST_F(WriteGroupsTest, EachRequestStandsAloneAndIsAnsweredAfterTheCommit) {
     if (rs.rows.at(0).at(0).data != "2") throw DbError(DbError::Kind::NotFound, "saw " + rs.rows.at(0).at(0).data);
   };
   std::vector<std::shared_ptr<Request>> all{holder, first, failing, second, reading};
-  for (size_t i = 1; i < all.size(); ++i) ASSERT_TRUE(lane.trySubmit(all[i]));
-  gate.release();
-  waitAnswered(all);
+  runAsOneGroup(lane, gate, all);
 
   EXPECT_EQ(first->outcome, "ok");
   EXPECT_EQ(second->outcome, "ok");
@@ -164,9 +169,7 @@ TEST_F(WriteGroupsTest, ARequestThatEndsTheTransactionLeavesTheOthersToRunAgain)
     });
   };
   std::vector<std::shared_ptr<Request>> all{holder, before, slow, after};
-  for (size_t i = 1; i < all.size(); ++i) ASSERT_TRUE(lane.trySubmit(all[i]));
-  gate.release();
-  waitAnswered(all);
+  runAsOneGroup(lane, gate, all);
 
   EXPECT_EQ(slow->outcome, "timeout");
   EXPECT_EQ(before->outcome, "ok");
