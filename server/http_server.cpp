@@ -473,8 +473,8 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     return impl_->jsonResponse(r.status, errorReply(r.status, r.kind, r.message).body);
   };
   m.transport = std::make_unique<HttpTransport>(limits, onRequest, onRefusal, m.settings.tlsCert, m.settings.tlsKey);
-  m.authWorkers = std::make_unique<WorkerPool>(m.settings.authThreads, kAuthQueue);
-  m.dbWorkers = std::make_unique<WorkerPool>(m.settings.threads, static_cast<size_t>(m.settings.queueLimit));
+  m.authWorkers = std::make_unique<WorkerPool>(m.settings.authThreads, kAuthQueue, "jx-auth");
+  m.dbWorkers = std::make_unique<WorkerPool>(m.settings.threads, static_cast<size_t>(m.settings.queueLimit), "jx-read");
   m.inlineReads = std::make_unique<InlineReads>(inlineSlots);
   // SQLite writes one transaction at a time: its writes run in groups on one connection.
   if (sqlite)
@@ -483,7 +483,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
                                                   m.settings.sharedDatabase ? nullptr : &m.bookmarks,
                                                   [] { HttpTransport::leaveWritesToIoThreads(); });
   else
-    m.writeWorkers = std::make_unique<WorkerPool>(writers, static_cast<size_t>(m.settings.queueLimit));
+    m.writeWorkers = std::make_unique<WorkerPool>(writers, static_cast<size_t>(m.settings.queueLimit), "jx-write");
 }
 
 JxServer::~JxServer() {

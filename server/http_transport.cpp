@@ -3,6 +3,7 @@
 // costs a timer and a socket, never a thread, so idle tills and slow senders stall nobody.
 #include "server/http_transport.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -489,6 +490,7 @@ void HttpTransport::run() {
   std::vector<std::thread> standby;
   for (int i = 1; i < m.limits.ioThreads; ++i)
     standby.emplace_back([&m] {
+      pthread_setname_np(pthread_self(), "jx-io");
       auto active = Clock::now();  // when a request was last seen in flight
       while (!m.stopping && !m.ioc->stopped()) {
         std::this_thread::sleep_for(Clock::now() - active > kIdleAfter ? kIdleWatch : kStandbyWatch);

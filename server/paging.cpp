@@ -1,6 +1,7 @@
 #include "server/paging.h"
 
 #include <algorithm>
+#include <charconv>
 #include <regex>
 
 #include "server/backend.h"
@@ -410,14 +411,32 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, co
   std::string keysSql = "SELECT " + p.fdName + " FROM " + p.fromStr + where + " ORDER BY " + orderClause(order);
   sql::Rewritten rw = sql::rewrite(keysSql, db.dialect(), catalog);
   ++builds_;
-  auto marks = std::make_shared<Marks>();
-  marks->signature = signature;
-  marks->keyedSeen = keyedSeen;
+  auto stops = std::make_shared<Stops>();
+  auto finish = [&] {
+    auto marks = std::make_shared<Marks>();
+    marks->signature = signature;
+    marks->keyedSeen = keyedSeen;
+    marks->counts = std::make_shared<const std::vector<int64_t>>(stops->rows.size(), kStride);
+    marks->stops = std::move(stops);
+    return marks;
+  };
+  auto none = [&] {  // no marks: pages of this list use OFFSET until the next build
+    stops = std::make_shared<Stops>();
+    return finish();
+  };
   std::vector<std::string> keys = db.sampleFirstColumn(rw.text, bindSlots(rw.params, params), kStride);
   if (order.size() == 1) {
-    for (auto& k : keys) marks->rows.push_back({std::move(k)});
-    marks->counts.assign(marks->rows.size(), kStride);
-    return marks;
+    for (const auto& k : keys) {
+      int64_t n = 0;
+      auto [end, ec] = std::from_chars(k.data(), k.data() + k.size(), n);
+      if (ec != std::errc() || end != k.data() + k.size()) {
+        stops->keys.clear();
+        break;
+      }
+      stops->keys.push_back(n);
+    }
+    for (auto& k : keys) stops->rows.push_back({std::move(k)});
+    return finish();
   }
   // The other order values of the sampled rows, by key, a few hundred keys a statement.
   std::unordered_map<std::string, std::vector<std::string>> byKey;
@@ -439,7 +458,7 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, co
     for (auto& row : rs.rows) {
       std::vector<std::string> values;
       for (auto& v : row) {
-        if (v.isNull()) return std::make_shared<Marks>(Marks{signature, {}});  // NULLs break the seek
+        if (v.isNull()) return none();  // NULLs break the seek
         values.push_back(std::move(v.data));
       }
       byKey[values.back()] = std::move(values);
@@ -447,10 +466,10 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, co
   }
   for (const auto& k : keys) {
     auto it = byKey.find(k);
-    if (it == byKey.end()) return std::make_shared<Marks>(Marks{signature, {}});  // a key listed twice
-    marks->rows.push_back(it->second);
+    if (it == byKey.end()) return none();  // a key listed twice
+    stops->rows.push_back(it->second);
   }
-  return marks;
+  return finish();
 }
 
 void PageBookmarks::forgetBuild(const std::string& list, uint64_t signature) {
@@ -582,7 +601,8 @@ std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& 
     if (waited && marks && order.size() == 1) marks = repair(db, p, params, shape, desc, marks, plan.list);
     if (!marks) marks = build(db, p, params, order, signature, keyedSeen);
   }
-  if (marks->rows.empty()) return plain();
+  const auto& rows = marks->stops->rows;
+  if (rows.empty()) return plain();
 
   if (order.size() == 1) {
     // Rows inserted since the marks were taken precede the first mark of a descending list;
@@ -592,27 +612,27 @@ std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& 
       std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
                              (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + " > :jx_head";
       nlohmann::json bound = params;
-      bound["jx_head"] = marks->rows.front().front();
+      bound["jx_head"] = rows.front().front();
       sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
       position = std::stoll(db.query(rw.text, bindSlots(rw.params, bound)).rows.at(0).at(0).data);
     }
     if (offset < position) return plain();
     size_t stretch = 0;
     // Rows appended to an ascending list lie past its last mark: the last stretch takes them.
-    while (stretch + 1 < marks->rows.size() && position + marks->counts[stretch] <= offset)
-      position += marks->counts[stretch++];
-    plan.sql = head + rowCompare(order, desc ? "<=" : ">=", "jx_mark", marks->rows[stretch], plan.params) + tail;
+    const auto& counts = *marks->counts;
+    while (stretch + 1 < rows.size() && position + counts[stretch] <= offset) position += counts[stretch++];
+    plan.sql = head + rowCompare(order, desc ? "<=" : ">=", "jx_mark", rows[stretch], plan.params) + tail;
     plan.params["jx_offset"] = std::to_string(offset - position);
     return plan;
   }
 
   size_t stretch = static_cast<size_t>(offset / kStride);
-  if (stretch >= marks->rows.size()) {
+  if (stretch >= rows.size()) {
     plan.sql = head + "1=0" + tail;  // past the last row
     plan.params["jx_offset"] = "0";
     return plan;
   }
-  plan.sql = head + rowCompare(order, desc ? "<=" : ">=", "jx_mark", marks->rows[stretch], plan.params) + tail;
+  plan.sql = head + rowCompare(order, desc ? "<=" : ">=", "jx_mark", rows[stretch], plan.params) + tail;
   plan.params["jx_offset"] = std::to_string(offset - static_cast<int64_t>(stretch) * kStride);
   return plan;
 }
@@ -639,10 +659,12 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::repair(Backend& db, c
       }
   }
   // The stretch of each key: the last mark at or before it in the list's order.
-  std::vector<int64_t> markKeys;
-  for (const auto& row : marks->rows) markKeys.push_back(std::stoll(row.front()));
+  const Stops& stops = *marks->stops;
+  const std::vector<int64_t>& markKeys = stops.keys;
+  if (!keys.empty() && markKeys.size() != stops.rows.size()) return nullptr;  // keys that are not numbers
   std::vector<size_t> touched;
   for (int64_t k : keys) {
+    if (markKeys.empty()) break;
     size_t s = 0;
     // Marks run in the list's order: down for a descending list, up for an ascending one.
     auto before = [&](int64_t mark) { return desc ? mark >= k : mark <= k; };
@@ -655,9 +677,17 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::repair(Backend& db, c
     s = lo;
     if (s + 1 < markKeys.size() && std::find(touched.begin(), touched.end(), s) == touched.end()) touched.push_back(s);
   }
-  if (touched.size() * 4 > marks->rows.size() + 8) return nullptr;  // cheaper to take them again
-  auto fixed = std::make_shared<Marks>(*marks);
+  if (touched.size() * 4 > stops.rows.size() + 8) return nullptr;  // cheaper to take them again
+  auto fixed = std::make_shared<Marks>(*marks);  // shares the stops, and the counts unless touched
   fixed->keyedSeen = upTo;
+  auto keep = [&](std::shared_ptr<const Marks> m) {
+    std::lock_guard lock(mutex_);
+    auto it = lists_.find(list);
+    if (it != lists_.end() && it->second == marks) it->second = m;
+    return m;
+  };
+  if (touched.empty()) return keep(fixed);
+  auto counts = std::make_shared<std::vector<int64_t>>(*marks->counts);
   bool hasWhere = !blank(p.whereStr);
   std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
                          (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + (desc ? " <= " : " >= ") +
@@ -665,14 +695,12 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::repair(Backend& db, c
   sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
   for (size_t s : touched) {
     nlohmann::json bound = params;
-    bound["jx_from"] = marks->rows[s].front();
-    bound["jx_to"] = marks->rows[s + 1].front();
-    fixed->counts[s] = std::stoll(db.query(rw.text, bindSlots(rw.params, bound)).rows.at(0).at(0).data);
+    bound["jx_from"] = stops.rows[s].front();
+    bound["jx_to"] = stops.rows[s + 1].front();
+    (*counts)[s] = std::stoll(db.query(rw.text, bindSlots(rw.params, bound)).rows.at(0).at(0).data);
   }
-  std::lock_guard lock(mutex_);
-  auto it = lists_.find(list);
-  if (it != lists_.end() && it->second == marks) it->second = fixed;
-  return fixed;
+  fixed->counts = std::move(counts);
+  return keep(fixed);
 }
 
 void PageBookmarks::servedPage(const PagePlan& plan, const PageRequest& p, std::vector<std::string> lastRow) {

@@ -138,11 +138,18 @@ class PageBookmarks {
 
  private:
   struct Shape;  // the tables and columns a list depends on
-  struct Marks {
-    uint64_t signature;                          // changeSignature() when the marks were taken
+  // What a scan of the list's order found; never changed after the build, so the marks a
+  // repair derives share it (a copy of 5,000 marks per deep page cost a PostgreSQL read worker
+  // half its time under load).
+  struct Stops {
     std::vector<std::vector<std::string>> rows;  // order values of rows 0, kStride, 2*kStride, ...
-    std::vector<int64_t> counts;                 // rows from each mark to the next (key orders)
-    uint64_t keyedSeen = 0;                      // keyed changes applied: keyLog_ sequence
+    std::vector<int64_t> keys;                   // key orders: rows' keys as numbers; empty if not numbers
+  };
+  struct Marks {
+    uint64_t signature = 0;                        // changeSignature() when the marks were taken
+    std::shared_ptr<const Stops> stops;            // never null
+    std::shared_ptr<const std::vector<int64_t>> counts;  // rows from each mark to the next (key orders)
+    uint64_t keyedSeen = 0;                        // keyed changes applied: keyLog_ sequence
   };
   struct KeyedChange {
     uint64_t seq;

@@ -1,9 +1,17 @@
 #include "server/worker_pool.h"
 
+#include <pthread.h>
+
+#include <string>
+
 namespace jx::server {
 
-WorkerPool::WorkerPool(int threads, size_t maxQueued) : maxQueued_(maxQueued) {
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { loop(); });
+WorkerPool::WorkerPool(int threads, size_t maxQueued, const char* name) : maxQueued_(maxQueued) {
+  for (int i = 0; i < threads; ++i)
+    threads_.emplace_back([this, name = std::string(name)] {
+      pthread_setname_np(pthread_self(), name.c_str());
+      loop();
+    });
 }
 
 WorkerPool::~WorkerPool() {

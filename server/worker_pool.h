@@ -15,7 +15,8 @@ namespace jx::server {
 
 class WorkerPool {
  public:
-  WorkerPool(int threads, size_t maxQueued);
+  // `name` (at most 15 characters) names the threads, for top -H and profilers.
+  WorkerPool(int threads, size_t maxQueued, const char* name);
   ~WorkerPool();  // runs nothing more; jobs still queued are dropped unrun
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;

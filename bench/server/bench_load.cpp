@@ -8,8 +8,13 @@
 //   JX_LOAD_THREADS    the server's database workers, and the engine-alone threads (default 8)
 //   JX_LOAD_MIX        percent of look-ups and pages; the rest are batches (default "60,20")
 // Every run stops after its time or after 5,000,000 requests, whichever comes first.
+//
+// The tills stand for other machines: through the server they run in a child process of a
+// session of its own. The kernel shares the processor between sessions before threads, so the
+// 200 tills' threads compete with the server as one party, not as 200 beside its 17 (in one
+// process they made its workers wait ~0.3 ms for a processor at every wake-up).
 #include <httplib.h>
-#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,10 +128,8 @@ void print(const char* what, Figures f) {
 // `work(i, body)` runs one request for worker `i`; false is an error. Runs `n` workers for `seconds`.
 int g_lookups = 60, g_pages = 20;
 
-// `niceClients`: the tills stand for other machines, so on one machine their threads yield the
-// processor to the server's (nice 10) instead of taking a share of it per thread.
 template <typename Work>
-Figures drive(int n, double seconds, int64_t members, bool niceClients, Work&& work) {
+Figures drive(int n, double seconds, int64_t members, Work&& work) {
   std::vector<std::vector<float>> lat(n);
   std::vector<std::vector<uint8_t>> kinds(n);
   std::vector<long> count(n, 0), errors(n, 0);
@@ -138,7 +141,6 @@ Figures drive(int n, double seconds, int64_t members, bool niceClients, Work&& w
   std::vector<std::thread> threads;
   for (int i = 0; i < n; ++i) {
     threads.emplace_back([&, i] {
-      if (niceClients) setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
       Mix mix{members, std::mt19937_64(1000 + i), g_lookups, g_pages};
       lat[i].reserve(1 << 16);
       // Signed in before the clock starts: a till checks its password once, not per request.
@@ -179,6 +181,122 @@ Figures drive(int n, double seconds, int64_t members, bool niceClients, Work&& w
   return f;
 }
 
+// The tills' process: forked before any thread starts (a child of a threaded process may not
+// safely start threads), it waits for "clients port" lines and answers each run's figures.
+class Tills {
+ public:
+  Tills(double seconds, int64_t members) : seconds_(seconds), members_(members) {
+    int toChild[2], toParent[2];
+    if (pipe(toChild) != 0 || pipe(toParent) != 0) throw std::runtime_error("pipe failed");
+    child_ = fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
+    if (child_ == 0) {
+      close(toChild[1]);
+      close(toParent[0]);
+      setsid();
+      try {
+        serve(toChild[0], toParent[1]);
+      } catch (const std::exception& e) {
+        fprintf(stderr, "bench_load tills: %s\n", e.what());
+        _exit(1);
+      }
+      _exit(0);
+    }
+    close(toChild[0]);
+    close(toParent[1]);
+    commands_ = toChild[1];
+    answers_ = toParent[0];
+  }
+  ~Tills() {
+    const char stop[] = "0 0\n";  // EOF would end it as well
+    (void)!::write(commands_, stop, sizeof stop - 1);
+    close(commands_);
+    close(answers_);
+    waitpid(child_, nullptr, 0);
+  }
+
+  Figures run(int clients, int port) {
+    writeAll(commands_, std::to_string(clients) + " " + std::to_string(port) + "\n");
+    Figures f;
+    carry(f, true, [&](void* data, size_t n) { readAll(answers_, data, n); });
+    return f;
+  }
+
+ private:
+  static void writeAll(int fd, const void* data, size_t n) {
+    auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+      ssize_t w = ::write(fd, p, n);
+      if (w <= 0) throw std::runtime_error("tills: pipe closed");
+      p += w;
+      n -= static_cast<size_t>(w);
+    }
+  }
+  static void writeAll(int fd, const std::string& s) { writeAll(fd, s.data(), s.size()); }
+  static void readAll(int fd, void* data, size_t n) {
+    auto* p = static_cast<char*>(data);
+    while (n > 0) {
+      ssize_t r = ::read(fd, p, n);
+      if (r <= 0) throw std::runtime_error("tills: the tills' process ended");
+      p += r;
+      n -= static_cast<size_t>(r);
+    }
+  }
+  // Every field of `f` in one order, read into it or written from it by `move(data, bytes)`.
+  template <typename Move>
+  static void carry(Figures& f, bool reading, Move move) {
+    move(&f.requests, sizeof f.requests);
+    move(&f.errors, sizeof f.errors);
+    move(&f.leastByOneClient, sizeof f.leastByOneClient);
+    move(&f.clients, sizeof f.clients);
+    move(&f.served, sizeof f.served);
+    move(&f.seconds, sizeof f.seconds);
+    for (auto* v : {&f.latenciesMs, &f.byKind[0], &f.byKind[1], &f.byKind[2]}) {
+      size_t n = v->size();
+      move(&n, sizeof n);
+      if (reading) v->resize(n);
+      move(v->data(), n * sizeof(float));
+    }
+    size_t n = f.firstError.size();
+    move(&n, sizeof n);
+    if (reading) f.firstError.resize(n);
+    move(f.firstError.data(), n);
+  }
+
+  void serve(int commands, int answers) {
+    FILE* in = fdopen(commands, "r");
+    int clients = 0, port = 0;
+    while (in && fscanf(in, "%d %d", &clients, &port) == 2 && clients > 0) {
+      Figures f = drive(clients, port);
+      carry(f, false, [&](void* data, size_t n) { writeAll(answers, data, n); });
+    }
+  }
+
+  Figures drive(int n, int port) {
+    jx::server::ServerSettings defaults;
+    std::vector<std::unique_ptr<httplib::Client>> clients;
+    for (int i = 0; i < n; ++i) {
+      auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+      c->set_keep_alive(true);
+      c->set_tcp_nodelay(true);
+      c->set_basic_auth(defaults.authUser, "bench");
+      c->set_read_timeout(60);
+      clients.push_back(std::move(c));
+    }
+    return ::drive(n, seconds_, members_, [&](int i, const std::string& body) -> std::string {
+      auto res = clients[i]->Post("/datasnap/provider/GOSQL", body, "application/json");
+      if (!res) return "no answer: " + httplib::to_string(res.error());
+      if (res->status != 200) return std::to_string(res->status) + " " + res->body.substr(0, 200);
+      return {};
+    });
+  }
+
+  double seconds_;
+  int64_t members_;
+  pid_t child_ = -1;
+  int commands_ = -1, answers_ = -1;
+};
+
 }  // namespace
 
 int main() {
@@ -192,6 +310,7 @@ int main() {
     std::stringstream list(env("JX_LOAD_CLIENTS", "20,200"));
     for (std::string item; std::getline(list, item, ',');) clientCounts.push_back(std::stoi(item));
   }
+  Tills tills(seconds, members);  // before any thread
 
   auto factory = jx::server::makeBackendFactory(database, {.statementTimeoutMs = 0});  // generating takes long
   {
@@ -209,7 +328,7 @@ int main() {
     std::vector<std::unique_ptr<jx::server::Backend>> conns;
     for (int i = 0; i < threads; ++i) conns.push_back(factory->connect());
     jx::server::PageBookmarks marks;
-    auto f = drive(threads, seconds, members, false, [&](int i, const std::string& body) -> std::string {
+    auto f = drive(threads, seconds, members, [&](int i, const std::string& body) -> std::string {
       try {
         jx::server::Provider(*conns[i], jx::schema::Catalog::instance(), &marks).handle(json::parse(body));
         return {};
@@ -230,23 +349,7 @@ int main() {
     jx::server::JxServer server(s);
     server.bind();
     std::thread serving([&] { server.run(); });
-    std::vector<std::unique_ptr<httplib::Client>> clients;
-    for (int i = 0; i < n; ++i) {
-      auto c = std::make_unique<httplib::Client>("127.0.0.1", server.port());
-      c->set_keep_alive(true);
-      c->set_tcp_nodelay(true);
-      c->set_basic_auth(s.authUser, "bench");
-      c->set_read_timeout(60);
-      clients.push_back(std::move(c));
-    }
-    auto f = drive(n, seconds, members, true, [&](int i, const std::string& body) -> std::string {
-      auto res = clients[i]->Post("/datasnap/provider/GOSQL", body, "application/json");
-      if (!res) return "no answer: " + httplib::to_string(res.error());
-      if (res->status != 200) return std::to_string(res->status) + " " + res->body.substr(0, 200);
-      return {};
-    });
-    print("server", std::move(f));
-    clients.clear();
+    print("server", tills.run(n, server.port()));
     server.stop();
     serving.join();
   }
