@@ -448,7 +448,10 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.settings = std::move(settings);
   m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
-  int writers = m.settings.threads;
+  // PostgreSQL: half as many writers as readers. A shop's requests are mostly reads, and
+  // writers beyond that contend on rows and the log: 200 tills went from 10,000 to 11,500-12,200
+  // requests/s with 8 + 4 instead of 8 + 8, 20 tills' sales from 314 to 326 a second.
+  int writers = (m.settings.threads + 1) / 2;
   bool sqlite = false;
   {
     auto db = m.factory->connect();
