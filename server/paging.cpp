@@ -402,6 +402,12 @@ uint64_t PageBookmarks::changeSignature(const Shape& shape) const {
   return sum;
 }
 
+uint64_t PageBookmarks::insertsInto(const std::string& table) {
+  std::lock_guard lock(mutex_);
+  auto it = inserts_.find(table);
+  return it == inserts_.end() ? 0 : it->second;
+}
+
 std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, const PageRequest& p,
                                                                 const nlohmann::json& params,
                                                                 const std::vector<OrderTerm>& order,
@@ -608,13 +614,21 @@ std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& 
     // Rows inserted since the marks were taken precede the first mark of a descending list;
     // after them each stretch holds its counted rows.
     int64_t position = 0;
-    if (desc) {
+    if (desc && marks->headRows >= 0 && marks->headInserts == insertsInto(shape.keyTable)) {
+      position = marks->headRows;
+    } else if (desc) {
+      const uint64_t inserts = insertsInto(shape.keyTable);  // before the count: a later insert is noted after it
       std::string countSql = "SELECT count(" + p.fdName + ") FROM " + p.fromStr + " WHERE " +
                              (hasWhere ? "(" + p.whereStr + ") AND " : "") + p.fdName + " > :jx_head";
       nlohmann::json bound = params;
       bound["jx_head"] = rows.front().front();
       sql::Rewritten rw = sql::rewrite(countSql, db.dialect(), schema::Catalog::instance());
       position = std::stoll(db.query(rw.text, bindSlots(rw.params, bound)).rows.at(0).at(0).data);
+      auto counted = std::make_shared<Marks>(*marks);
+      counted->headRows = position;
+      counted->headInserts = inserts;
+      std::lock_guard lock(mutex_);
+      if (auto it = lists_.find(plan.list); it != lists_.end() && it->second == marks) it->second = counted;
     }
     if (offset < position) return plain();
     size_t stretch = 0;
@@ -663,12 +677,16 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::repair(Backend& db, c
   const std::vector<int64_t>& markKeys = stops.keys;
   if (!keys.empty() && markKeys.size() != stops.rows.size()) return nullptr;  // keys that are not numbers
   std::vector<size_t> touched;
+  bool headMoved = false;
   for (int64_t k : keys) {
     if (markKeys.empty()) break;
     size_t s = 0;
     // Marks run in the list's order: down for a descending list, up for an ascending one.
     auto before = [&](int64_t mark) { return desc ? mark >= k : mark <= k; };
-    if (!before(markKeys.front())) continue;  // among the rows before the first mark
+    if (!before(markKeys.front())) {  // among the rows before the first mark
+      headMoved = true;
+      continue;
+    }
     size_t lo = 0, hi = markKeys.size();
     while (hi - lo > 1) {
       size_t mid = (lo + hi) / 2;
@@ -680,6 +698,7 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::repair(Backend& db, c
   if (touched.size() * 4 > stops.rows.size() + 8) return nullptr;  // cheaper to take them again
   auto fixed = std::make_shared<Marks>(*marks);  // shares the stops, and the counts unless touched
   fixed->keyedSeen = upTo;
+  if (headMoved) fixed->headRows = -1;
   auto keep = [&](std::shared_ptr<const Marks> m) {
     std::lock_guard lock(mutex_);
     auto it = lists_.find(list);

@@ -150,6 +150,11 @@ class PageBookmarks {
     std::shared_ptr<const Stops> stops;            // never null
     std::shared_ptr<const std::vector<int64_t>> counts;  // rows from each mark to the next (key orders)
     uint64_t keyedSeen = 0;                        // keyed changes applied: keyLog_ sequence
+    // Descending key orders: rows before the first mark (inserted since the build), counted
+    // while the key table had `headInserts` inserts noted; -1 when not counted or moved since.
+    // Kept, it saves each deep page a count, which PostgreSQL plans afresh every time.
+    int64_t headRows = -1;
+    uint64_t headInserts = 0;
   };
   struct KeyedChange {
     uint64_t seq;
@@ -170,6 +175,7 @@ class PageBookmarks {
                                          uint64_t keyedSeen, const std::string& list, bool& waited);
   void forgetBuild(const std::string& list, uint64_t signature);
   uint64_t changeSignature(const Shape& shape) const;  // mutex_ held
+  uint64_t insertsInto(const std::string& table);      // inserts noted so far; takes mutex_
 
   std::mutex mutex_;
   uint64_t unknownWrites_ = 0;

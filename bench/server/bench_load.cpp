@@ -12,13 +12,19 @@
 // The tills stand for other machines: through the server they run in a child process of a
 // session of its own. The kernel shares the processor between sessions before threads, so the
 // 200 tills' threads compete with the server as one party, not as 200 beside its 17 (in one
-// process they made its workers wait ~0.3 ms for a processor at every wake-up).
-#include <httplib.h>
+// process they made its workers wait ~0.3 ms for a processor at every wake-up). Each till is a
+// blocking socket that sends a prepared request and reads the answer, one send and about one
+// receive a request: a general HTTP client's polls, header maps and parsing took a seventh of
+// the machine that the server and the database are measured on.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +187,94 @@ Figures drive(int n, double seconds, int64_t members, Work&& work) {
   return f;
 }
 
+std::string base64(const std::string& in) {
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < in.size(); i += 3) {
+    uint32_t v = static_cast<uint8_t>(in[i]) << 16;
+    if (i + 1 < in.size()) v |= static_cast<uint8_t>(in[i + 1]) << 8;
+    if (i + 2 < in.size()) v |= static_cast<uint8_t>(in[i + 2]);
+    out += abc[(v >> 18) & 63];
+    out += abc[(v >> 12) & 63];
+    out += i + 1 < in.size() ? abc[(v >> 6) & 63] : '=';
+    out += i + 2 < in.size() ? abc[v & 63] : '=';
+  }
+  return out;
+}
+
+// One till's keep-alive connection: POSTs a body, reads the answer's status and skips its body.
+// Answers must carry Content-Length (the server's do).
+class Till {
+ public:
+  Till(int port, std::string head) : port_(port), head_(std::move(head)) {}
+  ~Till() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Till(const Till&) = delete;
+  Till& operator=(const Till&) = delete;
+
+  // Empty when answered 200, else what went wrong.
+  std::string post(const std::string& body) {
+    if (fd_ < 0 && !connectTo()) return "no answer: cannot connect";
+    std::string request = head_ + std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (size_t sent = 0; sent < request.size();) {
+      ssize_t n = ::send(fd_, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return drop("no answer: send failed");
+      sent += static_cast<size_t>(n);
+    }
+    size_t end;
+    while ((end = in_.find("\r\n\r\n")) == std::string::npos)
+      if (!receive()) return drop("no answer: connection closed");
+    int status = 0;
+    sscanf(in_.c_str(), "HTTP/1.1 %d", &status);
+    std::string head = in_.substr(0, end);
+    for (auto& c : head) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    size_t at = head.find("\r\ncontent-length:");
+    if (at == std::string::npos) return drop("answer without Content-Length");
+    size_t total = end + 4 + std::stoul(head.substr(at + 17));
+    while (in_.size() < total)
+      if (!receive()) return drop("no answer: connection closed in the body");
+    std::string error = status == 200 ? "" : std::to_string(status) + " " + in_.substr(end + 4, std::min<size_t>(200, total - end - 4));
+    in_.erase(0, total);
+    return error;
+  }
+
+ private:
+  bool connectTo() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port_));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      close(fd_);
+      fd_ = -1;
+      return false;
+    }
+    return true;
+  }
+  bool receive() {
+    char buf[16384];
+    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    in_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+  std::string drop(const std::string& why) {  // the next request connects again
+    close(fd_);
+    fd_ = -1;
+    in_.clear();
+    return why;
+  }
+
+  int port_;
+  std::string head_;  // the request up to the body's length
+  int fd_ = -1;
+  std::string in_;    // received, not yet read
+};
+
 // The tills' process: forked before any thread starts (a child of a threaded process may not
 // safely start threads), it waits for "clients port" lines and answers each run's figures.
 class Tills {
@@ -274,21 +368,12 @@ class Tills {
 
   Figures drive(int n, int port) {
     jx::server::ServerSettings defaults;
-    std::vector<std::unique_ptr<httplib::Client>> clients;
-    for (int i = 0; i < n; ++i) {
-      auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
-      c->set_keep_alive(true);
-      c->set_tcp_nodelay(true);
-      c->set_basic_auth(defaults.authUser, "bench");
-      c->set_read_timeout(60);
-      clients.push_back(std::move(c));
-    }
-    return ::drive(n, seconds_, members_, [&](int i, const std::string& body) -> std::string {
-      auto res = clients[i]->Post("/datasnap/provider/GOSQL", body, "application/json");
-      if (!res) return "no answer: " + httplib::to_string(res.error());
-      if (res->status != 200) return std::to_string(res->status) + " " + res->body.substr(0, 200);
-      return {};
-    });
+    const std::string head = "POST /datasnap/provider/GOSQL HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                             "\r\nAuthorization: Basic " + base64(defaults.authUser + ":bench") +
+                             "\r\nContent-Type: application/json\r\nContent-Length: ";
+    std::vector<std::unique_ptr<Till>> clients;
+    for (int i = 0; i < n; ++i) clients.push_back(std::make_unique<Till>(port, head));
+    return ::drive(n, seconds_, members_, [&](int i, const std::string& body) { return clients[i]->post(body); });
   }
 
   double seconds_;

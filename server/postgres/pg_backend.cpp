@@ -13,6 +13,8 @@
 #include <iostream>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "server/ddl.h"
 #include "server/schema.h"
@@ -133,17 +135,21 @@ class PgBackend final : public Backend {
     return std::stoll(PQgetvalue(res.r, 0, 0));
   }
 
+  // BEGIN travels with the transaction's first statement: a posting's round trips are one
+  // fewer, and a transaction that never ran a statement costs none.
   void begin() override {
     ensureConnected();
-    exec("BEGIN");
     inTransaction_ = true;
+    beginPending_ = true;
   }
   void commit() override {
     inTransaction_ = false;
+    if (std::exchange(beginPending_, false)) return;
     exec("COMMIT");
   }
   void rollback() noexcept override {
     inTransaction_ = false;
+    beginPending_ = false;
     if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
       PQclear(PQexec(conn_, "ROLLBACK"));
   }
@@ -239,15 +245,18 @@ class PgBackend final : public Backend {
     // terminate message, then the end of the stream, which may not have arrived yet).
     pollfd p{PQsocket(conn_), POLLIN, 0};
     if (PQstatus(conn_) == CONNECTION_OK && ::poll(&p, 1, 0) == 0) return;
+    reconnect(/*unsent=*/true);
+  }
+
+  void reconnect(bool unsent) {
     PQreset(conn_);
     prepared_.clear();
     if (PQstatus(conn_) != CONNECTION_OK)
-      throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_),
-                    /*unsent=*/true);
+      throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_), unsent);
     try {
       configureSession();
     } catch (const DbError& e) {
-      throw DbError(e.kind(), e.what(), /*unsent=*/true);
+      throw DbError(e.kind(), e.what(), unsent);
     }
   }
 
@@ -255,6 +264,18 @@ class PgBackend final : public Backend {
   // it has started the statement, so while cancel() has been called the request is sent again
   // until the statement ends.
   PGresult* awaitResult() {
+    awaitInput();
+    PGresult* last = nullptr;
+    while (PGresult* r = PQgetResult(conn_)) {
+      PQclear(last);
+      last = r;
+      if (PQstatus(conn_) != CONNECTION_OK) break;
+    }
+    return last;
+  }
+
+  // Until a result can be read without blocking (or the connection failed).
+  void awaitInput() {
     while (PQisBusy(conn_)) {
       bool cancelled = cancelled_.load();
       pollfd p{PQsocket(conn_), POLLIN, 0};
@@ -266,17 +287,73 @@ class PgBackend final : public Backend {
       }
       if (ready != 0 && !PQconsumeInput(conn_)) break;
     }
-    PGresult* last = nullptr;
-    while (PGresult* r = PQgetResult(conn_)) {
-      PQclear(last);
-      last = r;
-      if (PQstatus(conn_) != CONNECTION_OK) break;
-    }
-    return last;
   }
 
-  void exec(const std::string& sql) {
+  // BEGIN and the prepared statement `name` in one pipeline: the statement's result, or the
+  // error of whichever failed first.
+  PGresult* beginAndRun(const std::string& name, int n, const char* const* values, const int* lengths,
+                        const int* formats) {
+    if (!PQenterPipelineMode(conn_) || !PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+        !PQsendQueryPrepared(conn_, name.c_str(), n, values, lengths, formats, 0) || !PQpipelineSync(conn_)) {
+      std::string msg = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
+      if (PQstatus(conn_) == CONNECTION_OK && PQpipelineSync(conn_))
+        for (PGresult* r : drainPipeline()) PQclear(r);
+      else
+        PQexitPipelineMode(conn_);
+      // Still in the pipeline, the connection is in no known state: the transaction is lost
+      // either way, so it starts afresh (or is found lost by the next statement).
+      if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) try {
+          reconnect(false);
+        } catch (const DbError&) {
+        }
+      throw DbError(DbError::Kind::IOError, msg);
+    }
+    std::vector<PGresult*> results = drainPipeline();  // BEGIN's, the statement's
+    PGresult* failed = nullptr;
+    for (PGresult* r : results) {
+      auto st = PQresultStatus(r);
+      if (!failed && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failed = r;
+    }
+    PGresult* answer = failed ? failed : results.size() == 2 ? results[1] : nullptr;
+    for (PGresult* r : results)
+      if (r != answer) PQclear(r);
+    if (!answer) throw DbError(DbError::Kind::IOError, std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+    return answer;
+  }
+
+  // Reads a pipeline's results up to its sync point and leaves pipeline mode; a query's results
+  // end with a null, so two nulls in a row mean the connection failed.
+  std::vector<PGresult*> drainPipeline() {
+    std::vector<PGresult*> results;
+    bool separator = false;
+    while (PQstatus(conn_) == CONNECTION_OK) {
+      awaitInput();
+      PGresult* r = PQgetResult(conn_);
+      if (!r) {
+        if (separator) break;
+        separator = true;
+        continue;
+      }
+      separator = false;
+      if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+        PQclear(r);
+        break;
+      }
+      if (PQresultStatus(r) == PGRES_PIPELINE_ABORTED) {
+        PQclear(r);
+        continue;
+      }
+      results.push_back(r);
+    }
+    PQexitPipelineMode(conn_);
+    return results;
+  }
+
+  void exec(const std::string& statement) {
     checkNotCancelled();
+    // A simple query may hold several statements: a pending BEGIN goes with this one.
+    const std::string& sql = beginPending_ ? "BEGIN; " + statement : statement;
+    beginPending_ = false;
     Result res(PQexec(conn_, sql.c_str()));
     auto st = PQresultStatus(res.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
@@ -310,14 +387,20 @@ class PgBackend final : public Backend {
       lengths[i] = static_cast<int>(v.data.size());
       formats[i] = v.kind == Value::Kind::Blob ? 1 : 0;
     }
-    if (!PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(),
-                             lengths.data(), formats.data(), 0))
-      throw DbError(DbError::Kind::IOError, std::string("PostgreSQL: ") + PQerrorMessage(conn_));
-    PGresult* res = awaitResult();
+    PGresult* res = nullptr;
+    if (std::exchange(beginPending_, false)) {
+      res = beginAndRun(it->second, static_cast<int>(params.size()), values.data(), lengths.data(), formats.data());
+    } else {
+      if (!PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(),
+                               lengths.data(), formats.data(), 0))
+        throw DbError(DbError::Kind::IOError, std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+      res = awaitResult();
+    }
     auto st = PQresultStatus(res);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
       auto kind = kindOf(res, cancelled_.load());
-      std::string msg = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
+      const char* why = PQresultErrorMessage(res);
+      std::string msg = std::string("PostgreSQL: ") + (why && *why ? why : PQerrorMessage(conn_));
       PQclear(res);
       throw DbError(kind, msg);
     }
@@ -340,6 +423,7 @@ class PgBackend final : public Backend {
   };
   uint64_t statementCounter_ = 0;
   bool inTransaction_ = false;  // between begin() and commit()/rollback()
+  bool beginPending_ = false;   // begin() called, BEGIN not sent yet
   std::mutex cancelMutex_;              // guards cancelHandle_ against a reset while cancel() runs
   PGcancel* cancelHandle_ = nullptr;
   std::atomic<bool> cancelled_{false};  // set by cancel(), from any thread

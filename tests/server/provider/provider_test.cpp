@@ -515,7 +515,11 @@ TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) {
        2},
       {"company of rows changed, each by its key",  // key orders count a stretch again; the date order is taken again
        [&] {
-         for (const char* id : {"1500", "2990", "40"})
+         // The newest row of the filtered list sits before its first mark: the rows counted
+         // there for the last pages must be counted again.
+         std::string newest =
+             open("select max(JL_ID) as m from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_GongSiID='GS000001'")["rows"][0][0];
+         for (std::string id : {std::string("1500"), std::string("2990"), std::string("40"), newest})
            exec("update CZY_CaoZuoYuanGongCaoZuoJiLu_SJB set JL_GongSiID='GS000002' where JL_ID=:id", {{"id", id}});
        },
        1},
