@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 
 #include "bench/server/datagen.h"
 #include "common/password.h"
+#include "common/value.h"
 #include "server/backend.h"
 #include "server/http_server.h"
 #include "server/paging.h"
@@ -187,21 +189,6 @@ Figures drive(int n, double seconds, int64_t members, Work&& work) {
   return f;
 }
 
-std::string base64(const std::string& in) {
-  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    uint32_t v = static_cast<uint8_t>(in[i]) << 16;
-    if (i + 1 < in.size()) v |= static_cast<uint8_t>(in[i + 1]) << 8;
-    if (i + 2 < in.size()) v |= static_cast<uint8_t>(in[i + 2]);
-    out += abc[(v >> 18) & 63];
-    out += abc[(v >> 12) & 63];
-    out += i + 1 < in.size() ? abc[(v >> 6) & 63] : '=';
-    out += i + 2 < in.size() ? abc[v & 63] : '=';
-  }
-  return out;
-}
-
 // One till's keep-alive connection: POSTs a body, reads the answer's status and skips its body.
 // Answers must carry Content-Length (the server's do).
 class Till {
@@ -224,14 +211,17 @@ class Till {
     }
     size_t end;
     while ((end = in_.find("\r\n\r\n")) == std::string::npos)
-      if (!receive()) return drop("no answer: connection closed");
+      if (!receive()) return drop("no answer: connection closed or 60 s passed");
     int status = 0;
     sscanf(in_.c_str(), "HTTP/1.1 %d", &status);
     std::string head = in_.substr(0, end);
     for (auto& c : head) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     size_t at = head.find("\r\ncontent-length:");
     if (at == std::string::npos) return drop("answer without Content-Length");
-    size_t total = end + 4 + std::stoul(head.substr(at + 17));
+    char* digitsEnd = nullptr;
+    size_t length = std::strtoul(head.c_str() + at + 17, &digitsEnd, 10);
+    if (digitsEnd == head.c_str() + at + 17) return drop("answer with an unreadable Content-Length");
+    size_t total = end + 4 + length;
     while (in_.size() < total)
       if (!receive()) return drop("no answer: connection closed in the body");
     std::string error = status == 200 ? "" : std::to_string(status) + " " + in_.substr(end + 4, std::min<size_t>(200, total - end - 4));
@@ -248,6 +238,8 @@ class Till {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    timeval wait{60, 0};  // a server that stops answering fails the request, not the run
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
       close(fd_);
       fd_ = -1;
@@ -369,7 +361,7 @@ class Tills {
   Figures drive(int n, int port) {
     jx::server::ServerSettings defaults;
     const std::string head = "POST /datasnap/provider/GOSQL HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                             "\r\nAuthorization: Basic " + base64(defaults.authUser + ":bench") +
+                             "\r\nAuthorization: Basic " + jx::base64Encode(defaults.authUser + ":bench") +
                              "\r\nContent-Type: application/json\r\nContent-Length: ";
     std::vector<std::unique_ptr<Till>> clients;
     for (int i = 0; i < n; ++i) clients.push_back(std::make_unique<Till>(port, head));
