@@ -14,8 +14,8 @@
 // 200 tills' threads compete with the server as one party, not as 200 beside its 17 (in one
 // process they made its workers wait ~0.3 ms for a processor at every wake-up). Each till is a
 // blocking socket that sends a prepared request and reads the answer, one send and about one
-// receive a request: a general HTTP client's polls, header maps and parsing took a seventh of
-// the machine that the server and the database are measured on.
+// receive a request: with a general HTTP client's polls, header maps and parsing the 200 tills
+// took 14 % of the machine that the server and the database are measured on, now 9 %.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
