@@ -302,10 +302,12 @@ class PgBackend final : public Backend {
         PQexitPipelineMode(conn_);
       // Still in the pipeline, the connection is in no known state: the transaction is lost
       // either way, so it starts afresh (or is found lost by the next statement).
-      if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) try {
+      if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) {
+        try {
           reconnect(false);
         } catch (const DbError&) {
         }
+      }
       throw DbError(DbError::Kind::IOError, msg);
     }
     std::vector<PGresult*> results = drainPipeline();  // BEGIN's, the statement's
