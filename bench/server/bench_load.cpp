@@ -7,6 +7,7 @@
 //   JX_LOAD_SECONDS    length of each run (default 20)
 //   JX_LOAD_THREADS    the server's database workers, and the engine-alone threads (default 8)
 //   JX_LOAD_MIX        percent of look-ups and pages; the rest are batches (default "60,20")
+//   JX_LOAD_TRACE      when set, each run writes every request (start ms, till, kind, ms) to <value>.<clients>
 // Every run stops after its time or after 5,000,000 requests, whichever comes first.
 //
 // The tills stand for other machines: through the server they run in a child process of a
@@ -140,6 +141,7 @@ template <typename Work>
 Figures drive(int n, double seconds, int64_t members, Work&& work) {
   std::vector<std::vector<float>> lat(n);
   std::vector<std::vector<uint8_t>> kinds(n);
+  std::vector<std::vector<Clock::time_point>> starts(n);  // for JX_LOAD_TRACE
   std::vector<long> count(n, 0), errors(n, 0);
   std::vector<std::string> firstError(n);
   std::atomic<long> total{0};
@@ -161,6 +163,7 @@ Figures drive(int n, double seconds, int64_t members, Work&& work) {
         std::string error = work(i, body);
         lat[i].push_back(std::chrono::duration<float, std::milli>(Clock::now() - t0).count());
         kinds[i].push_back(static_cast<uint8_t>(kindOf(body)));
+        starts[i].push_back(t0);
         ++count[i];
         if (!error.empty()) {
           ++errors[i];
@@ -185,6 +188,20 @@ Figures drive(int n, double seconds, int64_t members, Work&& work) {
     f.latenciesMs.insert(f.latenciesMs.end(), lat[i].begin(), lat[i].end());
     for (size_t k = 0; k < lat[i].size(); ++k) f.byKind[kinds[i][k]].push_back(lat[i][k]);
     if (f.firstError.empty()) f.firstError = firstError[i];
+  }
+  // Every request's start (ms from the run's start), till, kind and latency: where the tail
+  // comes from (stalls of everything at once, or one line growing).
+  if (const char* trace = std::getenv("JX_LOAD_TRACE"); trace && *trace) {
+    std::string name = std::string(trace) + "." + std::to_string(n);
+    if (FILE* out = fopen(name.c_str(), "w")) {
+      for (int i = 0; i < n; ++i)
+        for (size_t k = 0; k < lat[i].size(); ++k)
+          fprintf(out, "%.3f %d %d %.3f\n", std::chrono::duration<double, std::milli>(starts[i][k] - start).count(), i,
+                  kinds[i][k], lat[i][k]);
+      fclose(out);
+    } else {
+      fprintf(stderr, "bench_load: cannot write the trace %s\n", name.c_str());
+    }
   }
   return f;
 }
@@ -390,14 +407,19 @@ int main() {
   Tills tills(seconds, members);  // before any thread
 
   auto factory = jx::server::makeBackendFactory(database, {.statementTimeoutMs = 0});  // generating takes long
+  std::string settings;  // PostgreSQL's memory settings, which move its figures most
   {
     auto db = factory->connect();
     db->createSchema(jx::schema::Catalog::instance());
     jx::bench::generate(*db, {members, 0, 0});
+    if (db->dialect() == jx::sql::Dialect::Postgres) {
+      auto shown = db->query("SELECT current_setting('shared_buffers'), current_setting('huge_pages')", {});
+      settings = " (shared_buffers " + shown.rows[0][0].data + ", huge_pages " + shown.rows[0][1].data + ")";
+    }
   }
-  printf("database: %s, %lld members, %d database workers, %.0f s per run, %d%% look-ups, %d%% pages, %d%% batches\n\n",
-         factory->describe().c_str(), static_cast<long long>(members), threads, seconds, g_lookups, g_pages,
-         100 - g_lookups - g_pages);
+  printf("database: %s%s, %lld members, %d database workers, %.0f s per run, %d%% look-ups, %d%% pages, %d%% batches\n\n",
+         factory->describe().c_str(), settings.c_str(), static_cast<long long>(members), threads, seconds, g_lookups,
+         g_pages, 100 - g_lookups - g_pages);
   printf("| run | clients | clients served | requests | requests/s | p50 ms | p99 ms | max ms | errors | least by one client |\n");
   printf("|---|---|---|---|---|---|---|---|---|---|\n");
 
