@@ -1,6 +1,7 @@
 #include "server/ddl.h"
 
 #include <functional>
+#include <set>
 
 #include "server/journal_totals.h"
 #include "server/schema.h"
@@ -18,6 +19,16 @@ const char* typeName(schema::ColumnType type, const sql::DialectRules& rules) {
   return rules.textColumn;
 }
 
+// A unique index's name says so ("ux_"): a plain index of the same columns that an earlier
+// version made is then never taken for it by CREATE ... IF NOT EXISTS.
+std::string indexName(const schema::Table& t, const schema::Index& ix) {
+  std::string name = (ix.unique ? "ux_" : "ix_") + t.name;
+  for (const auto& c : ix.columns) name += "_" + c;
+  // PostgreSQL cuts identifiers at 63 bytes; keep long names distinct.
+  if (name.size() > 63) name = name.substr(0, 50) + "_" + std::to_string(std::hash<std::string>{}(name) % 1000000);
+  return name;
+}
+
 }  // namespace
 
 std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::Dialect dialect) {
@@ -28,16 +39,21 @@ std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::D
     for (size_t i = 0; i < t.columns.size(); ++i)
       ddl += (i ? ", " : "") + t.columns[i].name + typeName(t.columns[i].type, rules);
     out.push_back(ddl + ")");
+    std::set<std::string> current;
     for (const auto& ix : t.indexes) {
-      std::string name = "ix_" + t.name, cols;
-      for (const auto& c : ix.columns) {
-        name += "_" + c;
-        cols += (cols.empty() ? "" : ", ") + c;
-      }
-      // PostgreSQL cuts identifiers at 63 bytes; keep long names distinct.
-      if (name.size() > 63) name = name.substr(0, 50) + "_" + std::to_string(std::hash<std::string>{}(name) % 1000000);
-      out.push_back(std::string(ix.unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " IF NOT EXISTS " + name + " ON " + t.name + " (" + cols + ")");
+      std::string cols;
+      for (const auto& c : ix.columns) cols += (cols.empty() ? "" : ", ") + c;
+      current.insert(indexName(t, ix));
+      out.push_back(std::string(ix.unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX") + " IF NOT EXISTS " +
+                    indexName(t, ix) + " ON " + t.name + " (" + cols + ")");
     }
+    // After their successors exist (a unique one refuses an old database's duplicates before
+    // anything is dropped). Earlier versions named unique indexes "ix_" as well.
+    std::vector<schema::Index> retired = t.retiredIndexes;
+    for (const auto& ix : t.indexes)
+      if (ix.unique) retired.push_back(schema::Index{ix.columns, false});
+    for (const auto& ix : retired)
+      if (!current.count(indexName(t, ix))) out.push_back("DROP INDEX IF EXISTS " + indexName(t, ix));
   }
   // Upgrades read the version before it is raised.
   for (auto& s : journalTotalsBuild(dialect)) out.push_back(std::move(s));

@@ -1,5 +1,6 @@
 // The statements that create the schema's tables, indexes and version row in one dialect.
-// Each is idempotent (IF NOT EXISTS), so a server may run them at every start.
+// Each is idempotent (IF NOT EXISTS, DROP ... IF EXISTS), so a server may run them at every
+// start.
 #pragma once
 
 #include <string>

@@ -34,6 +34,9 @@ struct Table {
   std::string identity;  // name of the Identity column
   std::vector<Column> columns;
   std::vector<Index> indexes;
+  // Indexes earlier versions made and later ones replaced: dropped at start, so an old
+  // database does not keep paying for them on every write.
+  std::vector<Index> retiredIndexes;
   // The joined text a `%text%` look-up runs over (code + short code + name, say), served by a
   // trigram index (server/text_search.h); empty for a table without one.
   std::vector<std::string> searchColumns;

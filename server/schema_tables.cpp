@@ -96,6 +96,7 @@ std::vector<Table> serverTables() {
        ix({"KH_GongSiID"}),  // its count: PostgreSQL folds the repeated key, a ninth of the size
        ix({"KH_LeiBieID"}),              // level filter, in-use test, level chart
        ix({"KH_QuYuID"})}));             // region filter, in-use test, region chart
+  t.back().retiredIndexes = {ix({"KH_MingCheng"}), ix({"KH_GongSiID", "KH_RiQi"})};  // now with KH_ID
   // The member list's fuzzy search and the look-ups over number, name and mobile together.
   t.back().searchColumns = {"KH_BianHao", "KH_MingCheng", "KH_ShouJi"};
   t.push_back(table("KHZL_KeHuLeiBieXiangXi_SJB",
@@ -119,6 +120,7 @@ std::vector<Table> serverTables() {
       {"JF_ID", "JF_KeHuID", "JF_DanHao", "JF_LeiXing", "JF_LeiBie", "JF_JiFen", "JF_ShuoMing",
        "JF_ShiJian", "JF_RiQi"},
       {ix({"JF_KeHuID", "JF_ID"}), ix({"JF_RiQi"}), ix({"JF_DanHao"})}));
+  t.back().retiredIndexes = {ix({"JF_KeHuID"})};
   t.push_back(table("KHZL_KeHuYeWuDuiZhangXiangXi_SJB", {"DZ_ID", "DZ_KeHuID"},
                     {ix({"DZ_KeHuID"})}));
   t.push_back(table("KHZL_KeHuCaiWuDuiZhangXiangXi_SJB", {"DZ_ID", "DZ_KeHuID"},
@@ -147,6 +149,7 @@ std::vector<Table> serverTables() {
       {ix({"LS_GongSiID", "LS_RiQi", "LS_ID"}),  // journal list and the daily analyses
        ix({"LS_GongSiID", "LS_ID"}),    // the company's journal, page by page
        ix({"LS_DanHao"})}));
+  t.back().retiredIndexes = {ix({"LS_GongSiID", "LS_RiQi"})};
 
   // ---- GSCW: member debts and payroll
   t.push_back(table("GSCW_GongSiQianKuan_SJB",
@@ -182,6 +185,7 @@ std::vector<Table> serverTables() {
        ix({"CP_GongSiID", "CP_LeiBieID"}),  // the company's products, by category
        ix({"CP_GongSiID", "CP_ID"}),        // the company's products, page by page
        ix({"CP_LeiBieID", "CP_ID"})}));     // category lists of all companies, in-use test
+  t.back().retiredIndexes = {ix({"CP_LeiBieID"})};
   // The product searches of the product list and the documents' product page.
   t.back().searchColumns = {"CP_BianHao", "CP_JianMa", "CP_MingCheng"};
   t.push_back(table("XSYW_ChanPinLeiBieXiangXi_SJB",
