@@ -10,8 +10,8 @@
 #include <QRegularExpressionValidator>
 
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/tree_editor.h"
+#include "kit/client_context.h"
+#include "kit/tree_editor.h"
 #include "staff/public/staff_chooser.h"
 
 namespace jx::members {

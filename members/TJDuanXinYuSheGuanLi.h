@@ -3,7 +3,7 @@
 // "删除短信".
 #pragma once
 
-#include "shell/kit/tree_editor.h"
+#include "kit/tree_editor.h"
 
 class QPlainTextEdit;
 

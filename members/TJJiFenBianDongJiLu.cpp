@@ -13,10 +13,10 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/lookup_text.h"
-#include "shell/kit/query_panel.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/lookup_text.h"
+#include "kit/query_panel.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ jx::kit::ListWindowSetup description() {
                {QStringLiteral("JF_KeHuID"), QStringLiteral("会员卡号"), 98},
                {QStringLiteral("JF_LeiBie"), QStringLiteral("类别"), 78},
                {QStringLiteral("JF_JiFen"), QStringLiteral("积分"), 68},
-               {QStringLiteral("JF_ShuoMing"), QStringLiteral("说明"), 158, jx::lists::ColumnFormat::Text, false, true},
+               {QStringLiteral("JF_ShuoMing"), QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true},
                {QStringLiteral("JF_ShiJian"), QStringLiteral("发生时间"), 128}};
   // The history of every company: the records carry no company of their own.
   l.startQuery = [] {
-    return jx::lists::ListQuery{{}, jx::lists::statusFrom(QStringLiteral("系统提示：共有 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "))};
+    return jx::kit::ListQuery{{}, jx::kit::statusFrom(QStringLiteral("系统提示：共有 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "))};
   };
   l.printTitle = QStringLiteral("积分记录详细表");
   l.printQuestion = QStringLiteral("是否打印当前选择积分变动记录");
@@ -116,9 +116,9 @@ TJJiFenBianDongJiLu::TJJiFenBianDongJiLu(jx::kit::ClientContext& ctx, QWidget* p
 void TJJiFenBianDongJiLu::SpeedButton2Click() {
   context().goData();
   // An empty text is no refusal: it finds every record.
-  jx::lists::ListQuery q{
+  jx::kit::ListQuery q{
       jx::kit::containsText({QStringLiteral("JF_DanHao"), QStringLiteral("JF_LeiXing"), QStringLiteral("JF_KeHuID")}, Edit2->text()),
-      jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "))};
+      jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "))};
   q.keepPage = true;
   if (!list()->run(q)) jx::ui::warning(this, kHello, kQueryFailed);
 }
@@ -137,8 +137,8 @@ void TJJiFenBianDongJiLu::SpeedButton15Click() {
 
 void TJJiFenBianDongJiLu::FenYeTongJi_HuiYuan() {
   context().goData();
-  jx::lists::ListQuery q{{QStringLiteral("JF_KeHuID=:m"), {{QStringLiteral("m"), HuiYuan->memberNumber()}}},
-                         jx::lists::statusFrom(QStringLiteral("系统提示：当前会员《{name}》共查询到 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "),
+  jx::kit::ListQuery q{{QStringLiteral("JF_KeHuID=:m"), {{QStringLiteral("m"), HuiYuan->memberNumber()}}},
+                         jx::kit::statusFrom(QStringLiteral("系统提示：当前会员《{name}》共查询到 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "),
                                                {{QStringLiteral("name"), HuiYuan->Edit9->text().trimmed()}})};
   q.keepPage = true;
   if (!list()->run(q)) jx::ui::warning(this, kHello, kQueryFailed);

@@ -24,11 +24,11 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/print_staging.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/line_grid.h"
+#include "kit/paged_list.h"
+#include "kit/print_staging.h"
 #include "stock/public/product_search.h"
 
 namespace {
@@ -40,14 +40,14 @@ const QString kCaption = QStringLiteral("积分礼品兑换");
 const QString kGift = QStringLiteral("公司礼品");
 
 // The own company's stock rows of gifts, with their points a piece.
-jx::lists::PagedListSetup giftList(jx::kit::ClientContext& ctx) {
-  jx::lists::PagedListSetup l;
+jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx) {
+  jx::kit::PagedListSetup l;
   l.windowName = kCaption;
   l.countTable = QStringLiteral(
       "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB"
       " on XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
   l.key = QStringLiteral("KC_ID");
-  jx::lists::ListColumn remark{QStringLiteral("KC_ShuoMing"), QStringLiteral("说明"), 0};
+  jx::kit::ListColumn remark{QStringLiteral("KC_ShuoMing"), QStringLiteral("说明"), 0};
   remark.hidden = true;
   l.columns = {{QStringLiteral("KC_BianHaoID"), QStringLiteral("编号"), 88},
                {QStringLiteral("CP_MingCheng"), QStringLiteral("名称"), 128},
@@ -57,7 +57,7 @@ jx::lists::PagedListSetup giftList(jx::kit::ClientContext& ctx) {
                {QStringLiteral("KC_ShuLiang"), QStringLiteral("库存"), 58},
                remark};
   l.scope = [&ctx] {
-    return jx::lists::Condition{QStringLiteral("KC_GongSiID=:g and CP_LeiXing=:lx"),
+    return jx::kit::Condition{QStringLiteral("KC_GongSiID=:g and CP_LeiXing=:lx"),
                                 {{QStringLiteral("g"), ctx.fields().GongSiID}, {QStringLiteral("lx"), kGift}}};
   };
   l.startStatus = QStringLiteral("系统提示：共有 {n} 条公司礼品信息，合计：{m} 页，每页 {k} 条。 ");
@@ -76,7 +76,7 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   SpeedButton16->setToolTip(QStringLiteral("礼品选择"));
   SpeedButton16->setFixedWidth(24);
   SpeedButton16->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-  ListView1 = new jx::lists::PagedList(giftList(ctx_), ctx_.connection(), this, ctx_, this);
+  ListView1 = new jx::kit::PagedList(giftList(ctx_), ctx_.connection(), this, ctx_, this);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setMaximumHeight(60);
   Label13 = new QLabel(QStringLiteral("0"), this);
@@ -116,7 +116,7 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   // Connections
   connect(SpeedButton13, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton13Click);
   connect(Edit8, &QLineEdit::returnPressed, this, &TJJiFenLiPinDuiHuan::SpeedButton13Click);
-  connect(SpeedButton12, &QPushButton::clicked, ListView1, &jx::lists::PagedList::GengXin);
+  connect(SpeedButton12, &QPushButton::clicked, ListView1, &jx::kit::PagedList::GengXin);
   connect(SpeedButton16, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton16Click);
   connect(ListView1->listView(), &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton16Click(); });
   connect(ListView1->listView(), &QTreeWidget::itemClicked, this, [this] {
@@ -213,8 +213,8 @@ void TJJiFenLiPinDuiHuan::SpeedButton13Click() {
     return;
   }
   ctx_.goData();
-  jx::lists::ListQuery q{jx::stock::productTextCondition(typed),
-                         jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条礼品信息，合计：{m} 页，每页{k} 条。 "))};
+  jx::kit::ListQuery q{jx::stock::productTextCondition(typed),
+                         jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条礼品信息，合计：{m} 页，每页{k} 条。 "))};
   q.keepPage = true;  // the search shows the page that was current
   ListView1->run(q);  // a failure has called GengXin_Data
 }
@@ -320,7 +320,7 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
 }
 
 void TJJiFenLiPinDuiHuan::printReceipt(const std::vector<QStringList>& lines) {
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("积分兑换单");
   d.BianHao = Label2->text().trimmed();
   d.ShuoMing = Memo1->toPlainText().trimmed();
@@ -329,7 +329,7 @@ void TJJiFenLiPinDuiHuan::printReceipt(const std::vector<QStringList>& lines) {
   d.XiangXi = lines;
   d.TiShi = QStringLiteral("是否打印当前会员积分礼品兑换单");
   d.MoBan = QStringLiteral("积分礼品兑换");
-  jx::print::DaYinDanJu(ctx_, d, this);
+  jx::kit::DaYinDanJu(ctx_, d, this);
 }
 
 void TJJiFenLiPinDuiHuan::SpeedButton2Click() { jx::members::askExit(this); }

@@ -20,7 +20,7 @@ class ClientContext;
 class LineGrid;
 struct GridTotals;
 }  // namespace jx::kit
-namespace jx::lists {
+namespace jx::kit {
 class PagedList;
 }
 namespace jx::members {
@@ -31,7 +31,7 @@ class TJJiFenLiPinDuiHuan : public QDialog {
  public:
   explicit TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  jx::lists::PagedList* ListView1 = nullptr;   // the gifts, with the page bar
+  jx::kit::PagedList* ListView1 = nullptr;   // the gifts, with the page bar
   QLineEdit* Edit8 = nullptr;                   // gift search
   QPushButton *SpeedButton13, *SpeedButton12;   // 查询, 更新
   QPushButton* SpeedButton16 = nullptr;         // 礼品选择

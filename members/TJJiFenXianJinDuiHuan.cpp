@@ -15,9 +15,9 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/ui/services.h"
 #include "sales/public/TJMiMaYanZheng.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
 
 TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
@@ -90,7 +90,7 @@ void TJJiFenXianJinDuiHuan::SpeedButton1Click() {
                                                                   Label15->text(), Memo1->toPlainText().trimmed()}))
       return jx::ui::warning(this, hello, failed);
     if (CheckBox1->isChecked()) {
-      jx::print::DanJu d;
+      jx::kit::DanJu d;
       d.BiaoTi = QStringLiteral("积分现金兑换单");
       d.BianHao = Label2->text().trimmed();
       d.ShuoMing = Memo1->toPlainText().trimmed();
@@ -98,7 +98,7 @@ void TJJiFenXianJinDuiHuan::SpeedButton1Click() {
                    {4, Label15->text() + QStringLiteral("元")}};
       d.TiShi = QStringLiteral("积分现金兑换成功，是否打印当前兑换单");
       d.MoBan = QStringLiteral("积分现金兑换");
-      jx::print::DaYinDanJu(ctx_, d, this);
+      jx::kit::DaYinDanJu(ctx_, d, this);
     } else {
       jx::ui::information(this, hello, QStringLiteral("积分现金兑换成功"));
     }

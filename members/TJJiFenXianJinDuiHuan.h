@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "shell/kit/server_posting.h"
+#include "kit/server_posting.h"
 
 class QCheckBox;
 class QLabel;

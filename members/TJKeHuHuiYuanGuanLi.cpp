@@ -20,9 +20,9 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/dial_request.h"
-#include "shell/kit/tree_view.h"
+#include "kit/data_call.h"
+#include "kit/dial_request.h"
+#include "kit/tree_view.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ const QString kNumber = QStringLiteral("KH_BianHao");
 const QString kPageSize = QStringLiteral("合计：{m} 页，每页 {k} 位。 ");
 
 // `onStart` runs at every full load (the start and 更新), before the count.
-jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx, std::shared_ptr<std::function<void()>> onStart) {
-  using jx::lists::ColumnFormat;
+jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx, std::shared_ptr<std::function<void()>> onStart) {
+  using jx::kit::ColumnFormat;
   const QString startStatus = QStringLiteral("系统提示：共有 {n} 位客户会员信息，") + kPageSize;
   return {
       .windowName = kWindow,
@@ -60,11 +60,11 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx, std::shared_ptr
                   {QStringLiteral("KH_RiQi"), QStringLiteral("办卡日期"), 90}},
       .highestColoured = 15,
       .scope = [&ctx] {
-        return jx::lists::Condition{QStringLiteral("KH_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}};
+        return jx::kit::Condition{QStringLiteral("KH_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}};
       },
       .startQuery = [onStart, startStatus] {
         if (*onStart) (*onStart)();
-        return jx::lists::ListQuery{{}, jx::lists::statusFrom(startStatus)};
+        return jx::kit::ListQuery{{}, jx::kit::statusFrom(startStatus)};
       },
       .printTitle = QStringLiteral("客户会员详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择客户会员信息"),
@@ -86,7 +86,7 @@ jx::kit::RelatedRows contactsPane() {
            {QStringLiteral("LXR_ShouJi"), QStringLiteral("手机"), 100},
            {QStringLiteral("LXR_QQ"), QStringLiteral("QQ"), 80},
            {QStringLiteral("LXR_ChuShengRiQi"), QStringLiteral("生日"), 90},
-           {QStringLiteral("LXR_DiZhi"), QStringLiteral("地址"), 158, jx::lists::ColumnFormat::Text, false, true},
+           {QStringLiteral("LXR_DiZhi"), QStringLiteral("地址"), 158, jx::kit::ColumnFormat::Text, false, true},
            {QStringLiteral("LXR_RiQi"), QStringLiteral("创建日期"), 90}},
           QStringLiteral("系统提示：系统自动显示当前会员的联系人。"),
           QStringLiteral("LXR_ID"),
@@ -224,7 +224,7 @@ TJKeHuHuiYuanGuanLi::TJKeHuHuiYuanGuanLi(jx::kit::ClientContext& ctx, std::share
     connect(LianXiRen->addAction(QString::fromUtf8(text)), &QAction::triggered, this, [this, m = mobile] { dialContact(m); });
   // 添加 and 更新 need a member, the others a contact; a search empties the rows and so the choice.
   connect(contacts, &QTreeWidget::itemSelectionChanged, this, &TJKeHuHuiYuanGuanLi::enableContactCommands);
-  connect(&l, &jx::lists::PagedList::rowSelected, this, &TJKeHuHuiYuanGuanLi::enableContactCommands);
+  connect(&l, &jx::kit::PagedList::rowSelected, this, &TJKeHuHuiYuanGuanLi::enableContactCommands);
   enableContactCommands();
 
   // Connections
@@ -252,13 +252,13 @@ void TJKeHuHuiYuanGuanLi::byNode(const QString& column, const QString& id, const
   // The node is taken by its id (its name may be another company's too); its own members only.
   context().goData();
   list()->run({{column + QStringLiteral("=:t"), {{QStringLiteral("t"), id}}},
-               jx::lists::statusFrom(QStringLiteral("系统提示：当前") + what + QStringLiteral("共查询到 {n} 位客户会员信息，") + kPageSize)});
+               jx::kit::statusFrom(QStringLiteral("系统提示：当前") + what + QStringLiteral("共查询到 {n} 位客户会员信息，") + kPageSize)});
 }
 
 void TJKeHuHuiYuanGuanLi::advancedQuery(const jx::members::AdvancedQuery& q) {
   context().goData();
   if (!list()->run({jx::members::advancedCondition(q, context().ui().now().date()),
-                    jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 位客户会员信息，") + kPageSize)}))
+                    jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 位客户会员信息，") + kPageSize)}))
     jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
 }
 

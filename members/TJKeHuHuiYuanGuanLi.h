@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QMenu;
 class QToolButton;

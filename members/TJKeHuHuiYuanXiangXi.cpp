@@ -18,9 +18,9 @@
 #include "members/public/member_details.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/tree_editor.h"
-#include "shell/kit/tree_view.h"
+#include "kit/client_context.h"
+#include "kit/tree_editor.h"
+#include "kit/tree_view.h"
 #include "staff/public/staff_chooser.h"
 
 namespace {
@@ -28,12 +28,12 @@ namespace {
 const QString kHello = QStringLiteral("您好");
 const QString kTable = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
 
-jx::shell::DetailsDialogConfig memberDetailsConfig() {
-  jx::shell::DetailsDialogConfig c;
+jx::kit::DetailsDialogConfig memberDetailsConfig() {
+  jx::kit::DetailsDialogConfig c;
   c.table = kTable;
   c.identity = QStringLiteral("KH_ID");
   c.keyColumn = QStringLiteral("KH_BianHao");
-  c.numbering = jx::shell::NumberKind::Member;  // uniqueScopeColumn empty: unique over all companies
+  c.numbering = jx::kit::NumberKind::Member;  // uniqueScopeColumn empty: unique over all companies
   c.viewCaption = QStringLiteral("客户会员详细");
   c.addCaption = QStringLiteral("客户会员添加");
   c.editCaption = QStringLiteral("客户会员修改");

@@ -9,7 +9,7 @@
 // member (shown and stored alike) and clears everything personal, the referrer included.
 #pragma once
 
-#include "shell/kit/details_dialog.h"
+#include "kit/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;
@@ -20,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-class TJKeHuHuiYuanXiangXi : public jx::shell::DetailsDialog {
+class TJKeHuHuiYuanXiangXi : public jx::kit::DetailsDialog {
   Q_OBJECT
   Q_PROPERTY(QString Var_GongNeng MEMBER Var_GongNeng)
 

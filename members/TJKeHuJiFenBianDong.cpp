@@ -20,9 +20,9 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
 
 TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
@@ -108,7 +108,7 @@ void TJKeHuJiFenBianDong::SpeedButton1Click() {
                                                             member, points, Memo1->toPlainText().trimmed()}))
       return jx::ui::warning(this, hello, failed);
     if (CheckBox1->isChecked()) {
-      jx::print::DanJu d;
+      jx::kit::DanJu d;
       d.BiaoTi = QStringLiteral("积分变动单");
       d.BianHao = Label2->text().trimmed();
       d.ShuoMing = Memo1->toPlainText().trimmed();
@@ -117,7 +117,7 @@ void TJKeHuJiFenBianDong::SpeedButton1Click() {
                    {3, HuiYuan->Edit9->text().trimmed()}, {4, caption}};
       d.TiShi = QStringLiteral("是否打印当前积分变动单");
       d.MoBan = QStringLiteral("会员积分变动");
-      jx::print::DaYinDanJu(ctx_, d, this);
+      jx::kit::DaYinDanJu(ctx_, d, this);
     } else {
       jx::ui::information(this, hello, add ? QStringLiteral("会员积分增加成功") : QStringLiteral("会员积分减小成功"));
     }

@@ -11,14 +11,14 @@
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace {
 
 const QString kHello = QStringLiteral("您好");
 
-jx::shell::DetailsDialogConfig contactConfig() {
-  jx::shell::DetailsDialogConfig c;
+jx::kit::DetailsDialogConfig contactConfig() {
+  jx::kit::DetailsDialogConfig c;
   c.table = QStringLiteral("KHZL_KehuLianXiRenXiangXi_SJB");
   c.identity = QStringLiteral("LXR_ID");
   c.keyColumn = QStringLiteral("LXR_ID");

@@ -3,14 +3,14 @@
 // opener and shown read-only.
 #pragma once
 
-#include "shell/kit/details_dialog.h"
+#include "kit/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 
-class TJKeHuLianXiRenXiangXi : public jx::shell::DetailsDialog {
+class TJKeHuLianXiRenXiangXi : public jx::kit::DetailsDialog {
   Q_OBJECT
 
  public:

@@ -2,7 +2,7 @@
 // Selecting a region enters its change at once; "统计" marks the regions the region chart counts.
 #pragma once
 
-#include "shell/kit/tree_editor.h"
+#include "kit/tree_editor.h"
 
 class QCheckBox;
 class QDateEdit;

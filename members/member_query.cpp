@@ -14,8 +14,8 @@ QString atLeast(const QString& column, const QString& param) {
 
 }  // namespace
 
-jx::lists::Condition advancedCondition(const AdvancedQuery& q, const QDate& today) {
-  jx::lists::Condition c;
+jx::kit::Condition advancedCondition(const AdvancedQuery& q, const QDate& today) {
+  jx::kit::Condition c;
   const auto equal = [&c](const QString& value, const char* column, const char* param) {
     if (value.trimmed().isEmpty()) return;
     c.andAlso(QLatin1String(column) + QStringLiteral("=:") + QLatin1String(param), {{QLatin1String(param), value.trimmed()}});

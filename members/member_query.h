@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QString>
 
-#include "shell/kit/paged_list_core.h"
+#include "kit/paged_list_core.h"
 
 namespace jx::members {
 
@@ -20,6 +20,6 @@ struct AdvancedQuery {
   QString minTotal, minPoints, minBalance;  // whole numbers typed; empty: any
 };
 
-jx::lists::Condition advancedCondition(const AdvancedQuery& q, const QDate& today);
+jx::kit::Condition advancedCondition(const AdvancedQuery& q, const QDate& today);
 
 }  // namespace jx::members

@@ -13,7 +13,7 @@
 #include "common/money.h"
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace jx::members {
 

@@ -15,8 +15,8 @@
 #include "sales/public/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
 
 using jx::sales::PayKind;
 

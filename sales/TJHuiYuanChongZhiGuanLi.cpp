@@ -18,8 +18,8 @@
 #include "platform/ui/services.h"
 #include "sales/account_postings.h"
 #include "sales/public/amounts.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
 
 TJHuiYuanChongZhiGuanLi::TJHuiYuanChongZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : MemberAccountDialog(ctx, QStringLiteral("会员充值管理"), QStringLiteral("充值结算"), parent) {
@@ -102,14 +102,14 @@ void TJHuiYuanChongZhiGuanLi::SpeedButton1Click() {
       const auto m = jx::sales::amountOf(t);
       return (m ? jx::sales::text2(*m) : t.trimmed()) + QStringLiteral("元");
     };
-    jx::print::DanJu d;
+    jx::kit::DanJu d;
     d.BiaoTi = QStringLiteral("充值单");
     d.BianHao = Label2->text();
     d.ShuoMing = Memo1->toPlainText().trimmed();
     d.NeiRong = {{1, money(Edit5->text())}, {2, money(Edit4->text())}, {3, money(Edit3->text())}, {4, Edit6->text()}, {5, fangShi}};
     d.TiShi = QStringLiteral("是否打印当前消费单");
     d.MoBan = QStringLiteral("会员充值单");
-    jx::print::DaYinDanJu(ctx, d, this);
+    jx::kit::DaYinDanJu(ctx, d, this);
   } else {
     jx::ui::information(this, hello, QStringLiteral("充值成功"));
   }

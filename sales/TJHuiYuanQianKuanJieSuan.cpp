@@ -21,17 +21,17 @@
 #include "sales/posting_rows.h"
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/deferred.h"
-#include "shell/kit/list_actions.h"
-#include "shell/kit/lookup_text.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/print_staging.h"
+#include "kit/client_context.h"
+#include "kit/deferred.h"
+#include "kit/list_actions.h"
+#include "kit/lookup_text.h"
+#include "kit/paged_list.h"
+#include "kit/print_staging.h"
 
 namespace {
 
-using jx::lists::Condition;
-using jx::lists::ListColumn;
+using jx::kit::Condition;
+using jx::kit::ListColumn;
 using Sums = std::map<QString, jx::Money>;
 
 const QString kWindow = QStringLiteral("会员欠款结算");
@@ -80,7 +80,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, std::shared_pt
                {QStringLiteral("KH_MingCheng"), QStringLiteral("名称"), 98},
                {QStringLiteral("KH_DianHua"), QStringLiteral("电话"), 98},
                {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 108},
-               {QStringLiteral("KH_DiZhi"), QStringLiteral("地址"), 160, jx::lists::ColumnFormat::Text, false, true},
+               {QStringLiteral("KH_DiZhi"), QStringLiteral("地址"), 160, jx::kit::ColumnFormat::Text, false, true},
                total,
                {QStringLiteral("KH_ZuiJinLianXiShiJian"), QStringLiteral("最近联系时间"), 128}};
   // The head company sees every company's debtors.
@@ -93,7 +93,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, std::shared_pt
   l.startStatus = kDebtorStatus;
   l.startQuery = [&ctx, sums] {
     loadSums(ctx, *sums);
-    return jx::lists::ListQuery{{kHasDebt, {}}, jx::lists::statusFrom(kDebtorStatus)};
+    return jx::kit::ListQuery{{kHasDebt, {}}, jx::kit::statusFrom(kDebtorStatus)};
   };
   l.printTitle = QStringLiteral("欠款会员详细表");
   l.printQuestion = QStringLiteral("是否打印当前选择欠款会员信息单");
@@ -101,8 +101,8 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, std::shared_pt
   return s;
 }
 
-jx::lists::PagedListSetup debtList() {
-  jx::lists::PagedListSetup l;
+jx::kit::PagedListSetup debtList() {
+  jx::kit::PagedListSetup l;
   l.windowName = kWindow;
   l.paged = false;
   l.countTable = l.fromStr = QStringLiteral("GSCW_GongSiQianKuan_SJB");
@@ -117,7 +117,7 @@ jx::lists::PagedListSetup debtList() {
                {QStringLiteral("QK_LeiBie"), QStringLiteral("类别"), 78},
                {QStringLiteral("QK_QianKuanJinE"), QStringLiteral("金额"), 78},
                {QStringLiteral("QK_ShiYou"), QStringLiteral("事由"), 128},
-               {QStringLiteral("QK_ShuoMing"), QStringLiteral("说明"), 128, jx::lists::ColumnFormat::Text, false, true},
+               {QStringLiteral("QK_ShuoMing"), QStringLiteral("说明"), 128, jx::kit::ColumnFormat::Text, false, true},
                {QStringLiteral("QK_HaiKuanQiXian"), QStringLiteral("约定还款"), 88},
                {QStringLiteral("QK_ShiJian"), QStringLiteral("发生时间"), 128},
                id};
@@ -138,7 +138,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   Edit8->setPlaceholderText(QStringLiteral("请输入会员卡号、姓名、手机查询"));
   auto* search = new QPushButton(QStringLiteral("查询"), this);
   auto* advanced = new QPushButton(QStringLiteral("高级查询"), this);
-  debts = new jx::lists::PagedList(debtList(), ctx.connection(), this, ctx, this);
+  debts = new jx::kit::PagedList(debtList(), ctx.connection(), this, ctx, this);
   debts->ChuShi()->setAction([this] { XianShiTimer(); });
   Label12 = new QLabel(QStringLiteral("0.00元"), this);
   Label10 = new QLabel(QStringLiteral("0.00元"), this);
@@ -175,7 +175,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   connect(search, &QPushButton::clicked, this, &TJHuiYuanQianKuanJieSuan::SpeedButton13Click);
   connect(Edit8, &QLineEdit::returnPressed, this, &TJHuiYuanQianKuanJieSuan::SpeedButton13Click);
   connect(advanced, &QPushButton::clicked, this, &TJHuiYuanQianKuanJieSuan::SpeedButton7Click);
-  connect(&l, &jx::lists::PagedList::rowSelected, this, [this](int row) {
+  connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     if (row < 0) {
       Label12->setText(QStringLiteral("0.00元"));
       Edit5->setText(QStringLiteral("0"));
@@ -186,7 +186,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
     }
     context().later(300, this, [this] { XianShiTimer(); });
   });
-  connect(debts, &jx::lists::PagedList::rowSelected, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
+  connect(debts, &jx::kit::PagedList::rowSelected, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
   connect(debts->listView(), &QTreeWidget::itemChanged, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
 
   // Layout: the query on the left, the debts and the settlement groups under the debtors.
@@ -285,7 +285,7 @@ void TJHuiYuanQianKuanJieSuan::XianShiTimer() {
   const int row = list()->selectedRow();
   debtor_ = row < 0 ? QString() : list()->cell(row, QStringLiteral("KH_BianHao")).trimmed();
   debtorName_ = row < 0 ? QString() : list()->cell(row, QStringLiteral("KH_MingCheng")).trimmed();
-  jx::lists::ListQuery q{{QStringLiteral("QK_QianKuanRenID=:m"), {{QStringLiteral("m"), debtor_}}}, {}};
+  jx::kit::ListQuery q{{QStringLiteral("QK_QianKuanRenID=:m"), {{QStringLiteral("m"), debtor_}}}, {}};
   q.scoped = false;
   debts->run(q);
   ListView2Change();
@@ -337,7 +337,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
   r.extra = jx::sales::settleDebtSteps(context().connection(), {{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}});
   if (!jx::sales::openCheckout(context(), r, this)) return;
 
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("会员单项还款单");
   d.BianHao = debtor_;
   d.ShuoMing = Memo2->toPlainText().trimmed();
@@ -349,7 +349,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
                {5, (paid ? jx::sales::text2(*paid) : context().fields().ShiFu.trimmed()) + QStringLiteral("元")}};
   d.TiShi = QStringLiteral("还款成功，是否打印当前还款单");
   d.MoBan = QStringLiteral("会员单项还款单");
-  jx::print::DaYinDanJu(context(), d, this);
+  jx::kit::DaYinDanJu(context(), d, this);
   settled();
 }
 
@@ -384,7 +384,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   const int row = list()->selectedRow();
   auto debtorCell = [&](const char* source) { return row < 0 ? QString() : list()->cell(row, QString::fromLatin1(source)).trimmed(); };
   const auto paid = jx::sales::amountOf(context().fields().ShiFu);
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("会员批量还款单");
   d.BianHao = debtor_;
   d.NeiRong = {{1, debtorCell("KH_MingCheng")},
@@ -395,14 +395,14 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   d.XiangXi = lines;
   d.TiShi = QStringLiteral("结算成功，是否打印当前会员欠款详细单");
   d.MoBan = QStringLiteral("会员欠款详细单");
-  jx::print::DaYinDanJu(context(), d, this);
+  jx::kit::DaYinDanJu(context(), d, this);
   settled();
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {
   const int row = list()->selectedRow();
   auto debtorCell = [&](const char* source) { return row < 0 ? QString() : list()->cell(row, QString::fromLatin1(source)).trimmed(); };
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("会员欠款详细表");
   d.BianHao = debtor_;
   d.NeiRong = {{1, debtorCell("KH_MingCheng")}, {2, debtorCell("KH_DianHua")}, {3, debtorCell("KH_ShouJi")},
@@ -414,7 +414,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {
   }
   d.TiShi = QStringLiteral("是否打印当前会员欠款详细单");
   d.MoBan = QStringLiteral("会员欠款详细单");
-  jx::print::DaYinDanJu(context(), d, this);
+  jx::kit::DaYinDanJu(context(), d, this);
 }
 
 void TJHuiYuanQianKuanJieSuan::settled() {

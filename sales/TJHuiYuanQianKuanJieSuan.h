@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,7 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   explicit TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   QLineEdit* Edit8 = nullptr;                  // 快速查询
-  jx::lists::PagedList* debts = nullptr;       // ListView2
+  jx::kit::PagedList* debts = nullptr;       // ListView2
   jx::kit::ActionBar* debtActions = nullptr;   // 单项结算, 批量结算, 打印, 导出欠款详细, 更新
   QLabel *Label12, *Label10;                   // 合计金额, 欠款金额
   QLineEdit *Edit5, *Edit1, *Edit2, *Edit3, *Edit4, *Edit6;
@@ -36,7 +36,7 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   void SpeedButton12Click();  // 打印 the debts
 
  private:
-  bool showDebtors(const jx::lists::Condition& c);
+  bool showDebtors(const jx::kit::Condition& c);
   void settled();
 
   QString debtor_, debtorName_;  // whose debts are listed: the one a settlement charges

@@ -15,8 +15,8 @@
 #include "platform/ui/services.h"
 #include "sales/public/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
 
 TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : MemberAccountDialog(ctx, QStringLiteral("会员提现管理"), QStringLiteral("确定提现"), parent) {
@@ -72,7 +72,7 @@ void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
       const auto m = jx::sales::amountOf(t);
       return (m ? QStringLiteral("%1").arg(jx::sales::text2(*m), 10) : t) + QStringLiteral("元");
     };
-    jx::print::DanJu d;
+    jx::kit::DanJu d;
     d.BiaoTi = QStringLiteral("会员提现单");
     d.BianHao = Label2->text();
     d.ShuoMing = Memo1->toPlainText().trimmed();
@@ -80,7 +80,7 @@ void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
                  {4, money(Edit2->text())}};
     d.TiShi = QStringLiteral("会员提现成功，是否打印当前提现单");
     d.MoBan = QStringLiteral("会员提现单");
-    jx::print::DaYinDanJu(ctx, d, this);
+    jx::kit::DaYinDanJu(ctx, d, this);
   } else {
     jx::ui::information(this, hello, QStringLiteral("提现成功"));
   }

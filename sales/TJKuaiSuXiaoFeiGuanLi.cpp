@@ -17,9 +17,9 @@
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
 #include "sales/sale_posting.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
 
 namespace jx::sales {
 
@@ -147,7 +147,7 @@ void TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click() {
   const auto& jx = ctx_.fields();
   if (CheckBox1->isChecked()) {
     const jx::sales::QuickSale sale{r.I_DanHao, Edit2->text(), Edit3->text(), Memo1->toPlainText()};
-    jx::print::DaYinDanJu(ctx_, jx::sales::quickSaleReceipt(sale, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), this);
+    jx::kit::DaYinDanJu(ctx_, jx::sales::quickSaleReceipt(sale, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), this);
   } else {
     jx::ui::information(this, hello, QStringLiteral("结算成功"));
   }

@@ -11,8 +11,8 @@
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "sales/posting_rows.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
 
 TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   Label1 = new QLabel(QStringLiteral("请输入管理密码"), this);

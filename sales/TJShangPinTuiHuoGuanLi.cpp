@@ -20,12 +20,12 @@
 #include "platform/ui/services.h"
 #include "sales/account_postings.h"
 #include "sales/public/amounts.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/deferred.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/print_staging.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/deferred.h"
+#include "kit/line_grid.h"
+#include "kit/paged_list.h"
+#include "kit/print_staging.h"
 #include "stock/public/product_page.h"
 
 namespace {
@@ -40,7 +40,7 @@ jx::stock::ProductPageSetup returnProducts(jx::kit::ClientContext& ctx) {
   auto& l = s.list;
   l.windowName = kCaption;
   l.selectStr.replace(QStringLiteral("CP_JinHuoJia"), QStringLiteral("CP_XiaoShouJia"));
-  l.columns[4] = {QStringLiteral("CP_XiaoShouJia"), QStringLiteral("单价"), 68, jx::lists::ColumnFormat::Money};
+  l.columns[4] = {QStringLiteral("CP_XiaoShouJia"), QStringLiteral("单价"), 68, jx::kit::ColumnFormat::Money};
   l.startStatus = QStringLiteral("系统提示：共有 {n} 商品信息，合计：{m} 页，每页 {k} 条。 ");
   s.addSingleHit = false;
   s.searchFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
@@ -249,7 +249,7 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
     return (m ? jx::sales::text2(*m) : t.trimmed()) + QStringLiteral("元");
   };
   const auto points = jx::sales::amountOf(Label25->text());
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("商品退货详细单");
   d.BianHao = DanHao();
   d.NeiRong = {{1, Edit2->text().trimmed()},
@@ -264,7 +264,7 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
   d.XiangXi = printed;
   d.TiShi = QStringLiteral("退货成功，是否打印当前退货信息");
   d.MoBan = QStringLiteral("商品退货单");
-  jx::print::DaYinDanJu(ctx_, d, this);
+  jx::kit::DaYinDanJu(ctx_, d, this);
 
   // The next document: the member, rate, typed depreciation, remark and points stay.
   StringGrid1->clearWithoutAsking();

@@ -17,9 +17,9 @@
 #include "sales/posting_rows.h"
 #include "sales/public/amounts.h"
 #include "sales/sale_posting.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/print_staging.h"
+#include "kit/client_context.h"
+#include "kit/line_grid.h"
+#include "kit/print_staging.h"
 #include "staff/public/staff_chooser.h"
 #include "stock/public/product_page.h"
 
@@ -292,7 +292,7 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
   }
   if (!jx::sales::settleThroughCheckout(ctx_, d, this)) return;
   const auto& jx = ctx_.fields();
-  jx::print::DaYinDanJu(ctx_, jx::sales::saleReceipt(d, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), this);
+  jx::kit::DaYinDanJu(ctx_, jx::sales::saleReceipt(d, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), this);
   XinJianDanJu();
 }
 

@@ -14,9 +14,9 @@
 
 #include "platform/ui/services.h"
 #include "sales/counter_forms.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
 
 TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
@@ -95,14 +95,14 @@ void TJXianjinShouZhiGuanLi::SpeedButton1Click() {
       return;
     }
     if (CheckBox1->isChecked()) {
-      jx::print::DanJu d;
+      jx::kit::DanJu d;
       d.BiaoTi = QStringLiteral("现金收支单");
       d.BianHao = Label2->text().trimmed();
       d.ShuoMing = Memo1->toPlainText().trimmed();
       d.NeiRong = {{1, ComboBox1->currentText()}, {2, Memo1->toPlainText()}, {3, jx::sales::receiptAmount(amount)}, {4, kind}};
       d.TiShi = QStringLiteral("是否打印当前现金收支单");
       d.MoBan = QStringLiteral("现金收支单");
-      jx::print::DaYinDanJu(ctx_, d, this);
+      jx::kit::DaYinDanJu(ctx_, d, this);
     } else {
       jx::ui::warning(this, hello, kind + QStringLiteral("成功"));
     }

@@ -7,11 +7,11 @@
 #include "platform/ui/services.h"
 #include "sales/posting_rows.h"
 #include "sales/sale_posting.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/list_actions.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/query_panel.h"
-#include "shell/kit/window_registry.h"
+#include "kit/client_context.h"
+#include "kit/list_actions.h"
+#include "kit/paged_list.h"
+#include "kit/query_panel.h"
+#include "kit/window_registry.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const QString kGone = QStringLiteral("当前挂单信息已不存在或已处理
 namespace jx::sales {
 
 jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
-  using jx::lists::ColumnFormat;
+  using jx::kit::ColumnFormat;
   jx::kit::ListWindowSetup s;
   s.list.windowName = kWindow;
   s.list.countTable = QStringLiteral("XSYW_XiaoFeiGuaDan_SJB");
@@ -42,7 +42,7 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
                     {QStringLiteral("GD_ShuoMing"), QStringLiteral("说明"), 158, ColumnFormat::Text, false, true},
                     {QStringLiteral("GD_ShiJian"), QStringLiteral("发生时间"), 138}};
   s.list.scope = [&ctx] {
-    return jx::lists::Condition{QStringLiteral("GD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
+    return jx::kit::Condition{QStringLiteral("GD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
   };
   s.list.startStatus = QStringLiteral("系统提示：共有 {n} 条消费挂单信息，合计：{m} 页，每页 {k} 条。 ");
   s.list.printTitle = kWindow;
@@ -89,7 +89,7 @@ TJXiaoFeiGuaDanGuanLi::TJXiaoFeiGuaDanGuanLi(jx::kit::ClientContext& ctx, QWidge
       {QStringLiteral("作废"), QStringLiteral("挂单作废"), QStringLiteral("作废"), true, [this] { SpeedButton12Click(); }},
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
-  connect(&l, &jx::lists::PagedList::pageLoaded, this, &TJXiaoFeiGuaDanGuanLi::showWalkIns);
+  connect(&l, &jx::kit::PagedList::pageLoaded, this, &TJXiaoFeiGuaDanGuanLi::showWalkIns);
 }
 
 void TJXiaoFeiGuaDanGuanLi::showWalkIns() {
@@ -107,8 +107,8 @@ void TJXiaoFeiGuaDanGuanLi::SpeedButton7Click() {
   const QString chosen = context().fields().ShuJuID.trimmed();
   if (chosen.isEmpty()) return;
   context().goData();
-  list()->run({jx::lists::Condition{QStringLiteral("GD_KeHuID=:b"), {{QStringLiteral("b"), chosen}}},
-               jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条挂单信息，合计：{m} 页，每页 {k} 条。 "))});
+  list()->run({jx::kit::Condition{QStringLiteral("GD_KeHuID=:b"), {{QStringLiteral("b"), chosen}}},
+               jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条挂单信息，合计：{m} 页，每页 {k} 条。 "))});
 }
 
 void TJXiaoFeiGuaDanGuanLi::SpeedButton11Click() {
@@ -125,9 +125,9 @@ void TJXiaoFeiGuaDanGuanLi::SpeedButton11Click() {
     jx::ui::warning(this, kHello, QStringLiteral("消费结算失败，请确定数据连接或与管理员联系"));
     return;
   }
-  const auto open = jx::shell::registeredWindow(QStringLiteral("商品消费管理"));
+  const auto open = jx::kit::registeredWindow(QStringLiteral("商品消费管理"));
   if (!open) {
-    jx::ui::information(this, kHello, jx::shell::kWindowMissingText);
+    jx::ui::information(this, kHello, jx::kit::kWindowMissingText);
     return;
   }
   auto& jx = context().fields();

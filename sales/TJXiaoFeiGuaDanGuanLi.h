@@ -3,7 +3,7 @@
 // it with its lines ("作废"). A list window on the kit: the description and these two actions.
 #pragma once
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class TJXiaoFeiGuaDanGuanLi : public jx::kit::ListWindow {
  public:

@@ -18,9 +18,9 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
 
 namespace jx::sales {
 
@@ -224,7 +224,7 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
                      {Label2->text().trimmed(), k.leiBie, source, destination, amount, Memo1->toPlainText().trimmed()}))
     return jx::ui::warning(this, hello, QStringLiteral("业务转帐失败"));
   if (CheckBox1->isChecked()) {
-    jx::print::DanJu d;
+    jx::kit::DanJu d;
     d.BiaoTi = QStringLiteral("业务转账单");
     d.BianHao = Label2->text().trimmed();
     d.ShuoMing = Memo1->toPlainText().trimmed();
@@ -232,7 +232,7 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
                  {5, jx::sales::receiptAmount(amount)}};
     d.TiShi = QStringLiteral("转帐成功，是否打印当前业务转账单");
     d.MoBan = QStringLiteral("业务转账单");
-    jx::print::DaYinDanJu(ctx_, d, this);
+    jx::kit::DaYinDanJu(ctx_, d, this);
     done(QDialog::Accepted);
     return;
   }

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "sales/counter_forms.h"
-#include "shell/kit/server_posting.h"
+#include "kit/server_posting.h"
 
 class QCheckBox;
 class QDateEdit;

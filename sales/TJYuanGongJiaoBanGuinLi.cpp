@@ -17,10 +17,10 @@
 #include "sales/counter_forms.h"
 #include "sales/public/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
-#include "shell/kit/window_registry.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
+#include "kit/window_registry.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ void TJYuanGongJiaoBanGuinLi::handOver() {
                      {Label8->text().trimmed(), Edit6->text().trimmed(), receiver, Memo1->toPlainText()}))
     return jx::ui::warning(this, hello, QStringLiteral("交班失败"));
   if (CheckBox1->isChecked()) {
-    jx::print::DanJu d;
+    jx::kit::DanJu d;
     d.BiaoTi = QStringLiteral("交班详细单");
     d.BianHao = Label8->text().trimmed();
     d.ShuoMing = Memo1->toPlainText().trimmed();
@@ -146,7 +146,7 @@ void TJYuanGongJiaoBanGuinLi::handOver() {
                  {5, jx::sales::receiptAmount(Edit6->text())}};
     d.TiShi = QStringLiteral("交班成功，是否打印当前交班详细单");
     d.MoBan = QStringLiteral("交班详细单");
-    jx::print::DaYinDanJu(ctx_, d, this);
+    jx::kit::DaYinDanJu(ctx_, d, this);
   } else {
     jx::ui::warning(this, hello, QStringLiteral("交班成功"));
   }
@@ -160,7 +160,7 @@ void TJYuanGongJiaoBanGuinLi::SpeedButton2Click() {
 namespace jx::sales {
 
 void registerHandover() {
-  jx::shell::registerHandoverWindow([](jx::kit::ClientContext& ctx, const QString& id, const QString& name, const QString& cash) {
+  jx::kit::registerHandoverWindow([](jx::kit::ClientContext& ctx, const QString& id, const QString& name, const QString& cash) {
     return new TJYuanGongJiaoBanGuinLi(ctx, id, name, cash);
   });
 }

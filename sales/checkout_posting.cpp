@@ -10,7 +10,7 @@
 #include "platform/ui/services.h"
 #include "sales/posting_rows.h"
 #include "sales/public/amounts.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace jx::sales {
 

@@ -9,8 +9,8 @@
 
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/window_registry.h"
+#include "kit/client_context.h"
+#include "kit/window_registry.h"
 #include "staff/public/company_chooser.h"
 #include "stock/public/supplier_chooser.h"
 
@@ -85,7 +85,7 @@ bool chooseAccount(jx::kit::ClientContext& ctx, QWidget* parent, Account kind) {
     case Account::Company:
       return jx::staff::openCompanyChooser(ctx, parent);
     case Account::Operator:
-      if (const auto open = jx::shell::registeredChooser(QStringLiteral("操作员工选择"))) return open(ctx, parent);
+      if (const auto open = jx::kit::registeredChooser(QStringLiteral("操作员工选择"))) return open(ctx, parent);
       return false;
     case Account::Supplier:
       return jx::stock::chooseSupplier(ctx, parent);

@@ -13,8 +13,8 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/server_methods.h"
 #include "platform/ui/services.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
 
 namespace jx::sales {
 

@@ -9,7 +9,7 @@
 #include "sales/posting_rows.h"
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace jx::sales {
 
@@ -258,9 +258,9 @@ std::optional<SaleDocument> loadSuspended(jx::remote::TSQLConnection& conn, cons
   return doc;
 }
 
-jx::print::DanJu saleReceipt(const SaleDocument& doc, const CheckoutFacts& paid) {
+jx::kit::DanJu saleReceipt(const SaleDocument& doc, const CheckoutFacts& paid) {
   auto yuan = [](const QString& v) { return text2(amountOf(v).value_or(jx::Money())) + QStringLiteral("元"); };
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("商品消费单");
   d.BianHao = doc.DanHao.trimmed();
   d.ShuoMing = doc.remark.trimmed();
@@ -284,9 +284,9 @@ jx::print::DanJu saleReceipt(const SaleDocument& doc, const CheckoutFacts& paid)
   return d;
 }
 
-jx::print::DanJu quickSaleReceipt(const QuickSale& sale, const CheckoutFacts& paid) {
+jx::kit::DanJu quickSaleReceipt(const QuickSale& sale, const CheckoutFacts& paid) {
   auto yuan = [](const QString& v) { return text2(amountOf(v).value_or(jx::Money())) + QStringLiteral("元"); };
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("消费单");
   d.BianHao = sale.DanHao.trimmed();
   d.ShuoMing = sale.remark.trimmed();

@@ -11,7 +11,7 @@
 
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
-#include "shell/kit/print_staging.h"
+#include "kit/print_staging.h"
 
 namespace jx::kit {
 class ClientContext;
@@ -53,10 +53,10 @@ bool voidOrder(jx::kit::ClientContext& ctx, const QString& danHao);
 std::optional<SaleDocument> loadSuspended(jx::remote::TSQLConnection& conn, const QString& danHao);
 
 // The receipts: "商品消费单" with 内容1–12 and the lines, and "快速消费单" (子标题 "消费单").
-jx::print::DanJu saleReceipt(const SaleDocument& doc, const CheckoutFacts& paid);
+jx::kit::DanJu saleReceipt(const SaleDocument& doc, const CheckoutFacts& paid);
 struct QuickSale {
   QString DanHao, amount, discount, remark;
 };
-jx::print::DanJu quickSaleReceipt(const QuickSale& sale, const CheckoutFacts& paid);
+jx::kit::DanJu quickSaleReceipt(const QuickSale& sale, const CheckoutFacts& paid);
 
 }  // namespace jx::sales

@@ -6,8 +6,8 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/window_registry.h"
+#include "kit/data_call.h"
+#include "kit/window_registry.h"
 #include "staff/TJGongSijiBenXinXi.h"
 
 namespace {
@@ -24,7 +24,7 @@ const std::pair<const char*, const char*> kSearches[] = {
     {"按公司电话查询", "GS_DianHua"},  {"按公司传真查询", "GS_ChuanZhen"}, {"按联系人查询", "GS_LianXiRen"},
     {"按电子信箱查询", "GS_Email"},    {"按公司QQ查询", "GS_QQ"},          {"按使用状态查询", "GS_ZhuangTai"}};
 
-jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
+jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
   return {
       .windowName = kWindow,
       .countTable = kTable,
@@ -35,17 +35,17 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
                   {"GS_DianHua", QStringLiteral("公司电话"), 88},
                   {"GS_ChuanZhen", QStringLiteral("公司传真"), 88},
                   {"GS_LianXiRen", QStringLiteral("联系人"), 68},
-                  {"GS_DiZhi", QStringLiteral("公司地址"), 158, jx::lists::ColumnFormat::Text, false, true},
+                  {"GS_DiZhi", QStringLiteral("公司地址"), 158, jx::kit::ColumnFormat::Text, false, true},
                   {"GS_ZhuangTai", QStringLiteral("状态"), 68},
                   {"GS_QiXian", QStringLiteral("期限"), 118},
                   {"GS_RiQi", QStringLiteral("创建日期"), 118}},
       // The start and "更新": the head company every company, a branch its own row. The queries
       // search every company, so there is no scope.
       .startQuery = [&ctx] {
-        jx::lists::Condition c;
+        jx::kit::Condition c;
         const QString company = ctx.fields().GongSiID.trimmed();
         if (company != kHeadCompany) c.andAlso(QStringLiteral("GS_GongSiID=:g"), {{QStringLiteral("g"), company}});
-        return jx::lists::ListQuery{c, jx::lists::statusFrom(QStringLiteral("系统提示：共有 {n} 家公司记录，合计：{m} 页，每页{k} 家。 "))};
+        return jx::kit::ListQuery{c, jx::kit::statusFrom(QStringLiteral("系统提示：共有 {n} 家公司记录，合计：{m} 页，每页{k} 家。 "))};
       },
       .printTitle = QStringLiteral("公司信息详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择公司信息"),
@@ -63,7 +63,7 @@ jx::kit::RelatedRows detailsPane() {
            {"GS_ChuanZhen", QStringLiteral("公司传真")}, {"GS_QQ", QStringLiteral("QQ")},
            {"GS_Email", QStringLiteral("电子信箱")}, {"GS_DiZhi", QStringLiteral("公司地址")},
            {"GS_LianXiRen", QStringLiteral("联系人")}, {"GS_ShuoMing", QStringLiteral("说明")},
-           {"GS_JianJie", QStringLiteral("简介"), 158, jx::lists::ColumnFormat::Text, false, true}},
+           {"GS_JianJie", QStringLiteral("简介"), 158, jx::kit::ColumnFormat::Text, false, true}},
           QString()};
 }
 
@@ -172,5 +172,5 @@ void TJGongSiXinXiGuanLi::ToolButton6Click() {
 }
 
 void registerCompanyListWindow() {
-  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongSiXinXiGuanLi(ctx); });
+  jx::kit::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongSiXinXiGuanLi(ctx); });
 }

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 namespace jx::remote { class TBatch; }
 

@@ -9,12 +9,12 @@
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/dial_request.h"
-#include "shell/kit/tree_view.h"
-#include "shell/kit/window_registry.h"
+#include "kit/data_call.h"
+#include "kit/dial_request.h"
+#include "kit/tree_view.h"
+#include "kit/window_registry.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
-#include "shell/kit/contact_links.h"
+#include "kit/contact_links.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const QString kHeadCompany = QStringLiteral("GS000001");
 const QString kTable = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
 const QString kNumber = QStringLiteral("YG_YuanGongID");
 
-jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
+jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
   return {
       .windowName = kWindow,
       .paged = false,
@@ -39,11 +39,11 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
                   {"YG_QQ", QStringLiteral("QQ"), 68},
                   {"YG_Email", QStringLiteral("信箱"), 98},
                   {"YG_ShenFenZheng", QStringLiteral("身份证号"), 118},
-                  {"YG_DiZhi", QStringLiteral("地址"), 158, jx::lists::ColumnFormat::Text, false, true},
+                  {"YG_DiZhi", QStringLiteral("地址"), 158, jx::kit::ColumnFormat::Text, false, true},
                   {"YG_ZaiZhiQingKuang", QStringLiteral("在职情况"), 68},
                   {"YG_RiQi", QStringLiteral("创建日期"), 98}},
       .alternateOnly = true,
-      .scope = [&ctx] { return jx::lists::Condition{"YG_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
+      .scope = [&ctx] { return jx::kit::Condition{"YG_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
       .startStatus = QStringLiteral("系统提示：当前共有 {n} 位员工信息。"),
       .printTitle = QStringLiteral("公司员工详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择公司员工信息"),
@@ -72,11 +72,11 @@ jx::kit::QueryPanelSetup staffQueryPanel() {
   };
 }
 
-jx::lists::ListQuery departmentQuery(const QString& company, const QString& departmentId, const QString& name) {
-  jx::lists::Condition c{QStringLiteral("YG_BuMenID=:b"), {{QStringLiteral("b"), departmentId}}};
+jx::kit::ListQuery departmentQuery(const QString& company, const QString& departmentId, const QString& name) {
+  jx::kit::Condition c{QStringLiteral("YG_BuMenID=:b"), {{QStringLiteral("b"), departmentId}}};
   // The head company sees a department's staff of every company.
   if (company.trimmed() != kHeadCompany) c.andAlso(QStringLiteral("YG_GongSiID=:g"), {{QStringLiteral("g"), company.trimmed()}});
-  jx::lists::ListQuery q{c, jx::lists::statusFrom(QStringLiteral("系统提示：") + name + QStringLiteral("共有 {n} 位公司员工信息。"))};
+  jx::kit::ListQuery q{c, jx::kit::statusFrom(QStringLiteral("系统提示：") + name + QStringLiteral("共有 {n} 位公司员工信息。"))};
   q.scoped = false;
   return q;
 }
@@ -129,7 +129,7 @@ TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWid
   addToRowMenu(LianXi, QStringLiteral("联系"));
 
   // Connections
-  connect(&l, &jx::lists::PagedList::rowSelected, this, [this](int row) {
+  connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     if (row >= 0) number_ = list()->cell(row, kNumber).trimmed();  // kept when the selection goes
   });
   connect(TreeView1, &QTreeWidget::currentItemChanged, this,
@@ -228,5 +228,5 @@ void TJGongSiYuanGongGuanLi::N21Click() {
 }
 
 void registerStaffListWindow() {
-  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongSiYuanGongGuanLi(ctx); });
+  jx::kit::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongSiYuanGongGuanLi(ctx); });
 }

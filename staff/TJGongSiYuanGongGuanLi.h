@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QMenu;
 class QTreeWidgetItem;
@@ -18,7 +18,7 @@ namespace jx::staff {
 // The query panel: calendar day, range and the six text searches (an empty text lists all).
 jx::kit::QueryPanelSetup staffQueryPanel();
 // The department query: the department's staff, of the own company unless the head company.
-jx::lists::ListQuery departmentQuery(const QString& company, const QString& departmentId, const QString& name);
+jx::kit::ListQuery departmentQuery(const QString& company, const QString& departmentId, const QString& name);
 }  // namespace jx::staff
 
 class TJGongSiYuanGongGuanLi : public jx::kit::ListWindow {

@@ -14,10 +14,10 @@
 #include "common/password.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/chooser_dialog.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/tree_editor.h"
+#include "kit/chooser_dialog.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/tree_editor.h"
 
 namespace {
 
@@ -57,12 +57,12 @@ jx::kit::ChooserSetup templateChooser() {
 
 namespace jx::staff {
 
-jx::shell::DetailsDialogConfig staffDetailsConfig() {
-  jx::shell::DetailsDialogConfig c;
+jx::kit::DetailsDialogConfig staffDetailsConfig() {
+  jx::kit::DetailsDialogConfig c;
   c.table = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
   c.identity = QStringLiteral("YG_ID");
   c.keyColumn = QStringLiteral("YG_YuanGongID");
-  c.numbering = jx::shell::NumberKind::Staff;
+  c.numbering = jx::kit::NumberKind::Staff;
   c.viewCaption = QStringLiteral("公司员工详细");
   c.addCaption = QStringLiteral("公司员工添加");
   c.editCaption = QStringLiteral("公司员工修改");

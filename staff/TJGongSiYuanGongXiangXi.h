@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "shell/kit/details_dialog.h"
+#include "kit/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;
@@ -17,10 +17,10 @@ class QPushButton;
 
 namespace jx::staff {
 // Table, key ("YG" numbers), captions, texts and log rows.
-jx::shell::DetailsDialogConfig staffDetailsConfig();
+jx::kit::DetailsDialogConfig staffDetailsConfig();
 }  // namespace jx::staff
 
-class TJGongSiYuanGongXiangXi : public jx::shell::DetailsDialog {
+class TJGongSiYuanGongXiangXi : public jx::kit::DetailsDialog {
   Q_OBJECT
 
  public:

@@ -16,7 +16,7 @@
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace {
 
@@ -36,12 +36,12 @@ QComboBox* textBox(QWidget* parent) {
 
 namespace jx::staff {
 
-jx::shell::DetailsDialogConfig companyDetailsConfig() {
-  jx::shell::DetailsDialogConfig c;
+jx::kit::DetailsDialogConfig companyDetailsConfig() {
+  jx::kit::DetailsDialogConfig c;
   c.table = "XTWH_GongSiJiBenXinXi_SJB";
   c.identity = "GS_ID";
   c.keyColumn = "GS_GongSiID";
-  c.numbering = jx::shell::NumberKind::Company;
+  c.numbering = jx::kit::NumberKind::Company;
   c.viewCaption = QStringLiteral("公司信息详细");
   c.addCaption = QStringLiteral("公司信息添加");
   c.editCaption = QStringLiteral("公司信息修改");

@@ -3,7 +3,7 @@
 // account balances are never in an edit's update, so a till's posting made meanwhile stands.
 #pragma once
 
-#include "shell/kit/details_dialog.h"
+#include "kit/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;
@@ -15,10 +15,10 @@ class QWidget;
 
 namespace jx::staff {
 // The dialog's description: table, key, number proposal, captions, texts and log rows.
-jx::shell::DetailsDialogConfig companyDetailsConfig();
+jx::kit::DetailsDialogConfig companyDetailsConfig();
 }  // namespace jx::staff
 
-class TJGongSijiBenXinXi : public jx::shell::DetailsDialog {
+class TJGongSijiBenXinXi : public jx::kit::DetailsDialog {
   Q_OBJECT
 
  public:

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QString>
 
-#include "shell/kit/chooser_dialog.h"
+#include "kit/chooser_dialog.h"
 
 class QLabel;
 class QLineEdit;

@@ -21,12 +21,12 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/details_dialog.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/tree_editor.h"
-#include "shell/kit/window_registry.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/details_dialog.h"
+#include "kit/paged_list.h"
+#include "kit/tree_editor.h"
+#include "kit/window_registry.h"
 #include "staff/TJGongZiXiangMuXiangXi.h"
 #include "staff/salary_templates.h"
 
@@ -117,7 +117,7 @@ TJGongZiMoBanGuanLi::TJGongZiMoBanGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   connect(ToolButton2, &QToolButton::clicked, this, &TJGongZiMoBanGuanLi::ToolButton2Click);
   connect(ToolButton3, &QToolButton::clicked, this, &TJGongZiMoBanGuanLi::ToolButton3Click);
   connect(ToolButton4, &QToolButton::clicked, this, &TJGongZiMoBanGuanLi::ToolButton4Click);
-  connect(ToolButton6, &QToolButton::clicked, this, [this] { jx::lists::confirmClose(this); });
+  connect(ToolButton6, &QToolButton::clicked, this, [this] { jx::kit::confirmClose(this); });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &TJGongZiMoBanGuanLi::ListView1Change);
   connect(SpeedButton1, &QPushButton::clicked, this, &TJGongZiMoBanGuanLi::SpeedButton1Click);
   connect(SpeedButton2, &QPushButton::clicked, this, &TJGongZiMoBanGuanLi::SpeedButton2Click);
@@ -231,7 +231,7 @@ void TJGongZiMoBanGuanLi::ToolButton0Click() {
     item->setText(1, QString::number(++n));
     for (int c = 0; c < 4; ++c) item->setText(c + 2, ds.Fields(c).AsString());
   }
-  jx::lists::PagedList::alternateRows(ListView1);
+  jx::kit::PagedList::alternateRows(ListView1);
   StatusBar1->setText(QStringLiteral("系统提示：当前共有 %1 条工资模板。").arg(n));
   showTemplate(false);
 }
@@ -339,7 +339,7 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
   jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
   if (adding) {
     // Two clients pressing 添加 in the same second get the same number: the second is refused.
-    jx::shell::addUniqueKeyGuard(batch, jx::staff::kTemplateTable, QStringLiteral("MB_ID"), QStringLiteral("MB_BianHao"), number);
+    jx::kit::addUniqueKeyGuard(batch, jx::staff::kTemplateTable, QStringLiteral("MB_ID"), QStringLiteral("MB_BianHao"), number);
     p.set(QStringLiteral("r"), now.toString(QStringLiteral("yyyy-MM-dd")));
     batch.execute(QStringLiteral("insert into ") + jx::staff::kTemplateTable +
                       QStringLiteral("(MB_BianHao,MB_GongSiID,MB_LeiBie,MB_MingCheng,MB_ShuoMing,MB_JSFS1,MB_ShiJian,MB_RiQi) "
@@ -426,7 +426,7 @@ void TJGongZiMoBanGuanLi::refreshItems(ItemPage& p) {
     item->setText(4, amountText(ds.Fields(2).AsString()));
     item->setText(5, ds.Fields(3).AsString());
   }
-  jx::lists::PagedList::alternateRows(p.list);
+  jx::kit::PagedList::alternateRows(p.list);
   p.change->setEnabled(false);
   p.remove->setEnabled(false);
   p.status->setText(QStringLiteral("系统提示：当前共有 %1 条").arg(n) + p.kind + QStringLiteral("。"));
@@ -468,5 +468,5 @@ void TJGongZiMoBanGuanLi::deleteItem(ItemPage& p) {
 }
 
 void registerSalaryTemplateWindow() {
-  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongZiMoBanGuanLi(ctx); });
+  jx::kit::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongZiMoBanGuanLi(ctx); });
 }

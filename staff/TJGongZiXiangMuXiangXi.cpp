@@ -16,8 +16,8 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
 #include "staff/salary_templates.h"
 
 namespace {

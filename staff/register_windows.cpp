@@ -1,6 +1,6 @@
 #include "staff/register_windows.h"
 
-#include "shell/kit/window_registry.h"
+#include "kit/window_registry.h"
 #include "staff/TJGongSiBuMenGuanLi.h"
 #include "staff/TJGongSiXinXiGuanLi.h"
 #include "staff/TJGongSiYuanGongGuanLi.h"
@@ -8,7 +8,7 @@
 #include "staff/payroll/register_payroll.h"
 
 void registerStaffWindows() {
-  jx::shell::registerWindow(QStringLiteral("公司部门管理"),
+  jx::kit::registerWindow(QStringLiteral("公司部门管理"),
                             [](jx::kit::ClientContext& ctx) { return new TJGongSiBuMenGuanLi(ctx); });
   registerStaffListWindow();
   registerCompanyListWindow();

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/list_window.h"
+#include "kit/client_context.h"
+#include "kit/list_window.h"
 #include "stock/public/product_search.h"
 
 namespace jx::stock {
@@ -57,7 +57,7 @@ bool ProductFilters::loadTree() {
   return false;
 }
 
-bool ProductFilters::run(const jx::lists::ListQuery& q) {
+bool ProductFilters::run(const jx::kit::ListQuery& q) {
   window_.context().goData();
   if (window_.list()->run(q)) return true;
   jx::ui::warning(&window_, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
@@ -69,7 +69,7 @@ void ProductFilters::categoryChosen() {
   const auto items = tree->selectedItems();
   if (items.isEmpty()) return;
   run({productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
-       jx::lists::statusFrom(texts_.categoryStatus(items.first()->text(0))), true});
+       jx::kit::statusFrom(texts_.categoryStatus(items.first()->text(0))), true});
 }
 
 void ProductFilters::typeChosen() {
@@ -77,7 +77,7 @@ void ProductFilters::typeChosen() {
     run(window_.list()->setup().startQuery());
     return;
   }
-  run({productTypeCondition(type->currentText().trimmed()), jx::lists::statusFrom(texts_.typeStatus), true});
+  run({productTypeCondition(type->currentText().trimmed()), jx::kit::statusFrom(texts_.typeStatus), true});
 }
 
 void ProductFilters::searchText() {
@@ -85,7 +85,7 @@ void ProductFilters::searchText() {
     jx::ui::warning(&window_, kHello, texts_.emptyText);
     text->setFocus();  // and the empty text then finds every row
   }
-  if (run({productTextCondition(text->text()), jx::lists::statusFrom(texts_.textStatus), true}))
+  if (run({productTextCondition(text->text()), jx::kit::statusFrom(texts_.textStatus), true}))
     window_.list()->pageBox()->setFocus();
 }
 

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "shell/kit/paged_list.h"
-#include "shell/kit/tree_view.h"
+#include "kit/paged_list.h"
+#include "kit/tree_view.h"
 
 class QComboBox;
 class QLineEdit;
@@ -43,7 +43,7 @@ class ProductFilters : public QWidget {
   void categoryChosen();
   void typeChosen();
   void searchText();
-  bool run(const jx::lists::ListQuery& q);
+  bool run(const jx::kit::ListQuery& q);
 
   jx::kit::ListWindow& window_;
   jx::kit::TreeSource categories_;

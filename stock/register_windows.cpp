@@ -1,6 +1,6 @@
 #include "stock/register_windows.h"
 
-#include "shell/kit/window_registry.h"
+#include "kit/window_registry.h"
 #include "stock/TJChanPinLeiBieGuanLi.h"
 #include "stock/TJShangJiaLeiBieGuanli.h"
 #include "stock/products/TJChanPinXiangXiXinXi.h"
@@ -16,16 +16,16 @@
 
 void registerStockWindows() {
   using jx::kit::ClientContext;
-  jx::shell::registerWindow(QStringLiteral("产品类别管理"), [](ClientContext& c) { return new TJChanPinLeiBieGuanLi(c); });
-  jx::shell::registerWindow(QStringLiteral("商家类别管理"), [](ClientContext& c) { return new TJShangJiaLeiBieGuanli(c); });
-  jx::shell::registerWindow(QStringLiteral("产品信息添加"), [](ClientContext& c) { return new TJChanPinXiangXiXinXi(c); });
-  jx::shell::registerWindow(QStringLiteral("产品信息管理"), [](ClientContext& c) { return new TJChanPinXinXiGuanLi(c); });
-  jx::shell::registerWindow(QStringLiteral("公司库存盘点"), [](ClientContext& c) { return new TJGongSiKuCunPanDian(c); });
-  jx::shell::registerWindow(QStringLiteral("库存变动情况"), [](ClientContext& c) { return new TJKuCunBianDongQingKuang(c); });
-  jx::shell::registerWindow(QStringLiteral("库存产品预警"), [](ClientContext& c) { return new TJKuCunChanPinYuJing(c); });
-  jx::shell::registerWindow(QStringLiteral("产品调拨管理"), [](ClientContext& c) { return new TJChanPinDiaoBoGuanL(c); });
-  jx::shell::registerWindow(QStringLiteral("产品调拨清单"), [](ClientContext& c) { return new TJChanPinCiaoBoQingDan(c); });
-  jx::shell::registerWindow(QStringLiteral("公司库存管理"), [](ClientContext& c) { return new TJGongSiKuCunGuanLi(c); });
-  jx::shell::registerWindow(QStringLiteral("产品入库管理"), [](ClientContext& c) { return new TJChanPinRuKuGuanLi(c); });
-  jx::shell::registerWindow(QStringLiteral("商家资料管理"), [](ClientContext& c) { return new TJShangJiaZiLiaoGuanLi(c); });
+  jx::kit::registerWindow(QStringLiteral("产品类别管理"), [](ClientContext& c) { return new TJChanPinLeiBieGuanLi(c); });
+  jx::kit::registerWindow(QStringLiteral("商家类别管理"), [](ClientContext& c) { return new TJShangJiaLeiBieGuanli(c); });
+  jx::kit::registerWindow(QStringLiteral("产品信息添加"), [](ClientContext& c) { return new TJChanPinXiangXiXinXi(c); });
+  jx::kit::registerWindow(QStringLiteral("产品信息管理"), [](ClientContext& c) { return new TJChanPinXinXiGuanLi(c); });
+  jx::kit::registerWindow(QStringLiteral("公司库存盘点"), [](ClientContext& c) { return new TJGongSiKuCunPanDian(c); });
+  jx::kit::registerWindow(QStringLiteral("库存变动情况"), [](ClientContext& c) { return new TJKuCunBianDongQingKuang(c); });
+  jx::kit::registerWindow(QStringLiteral("库存产品预警"), [](ClientContext& c) { return new TJKuCunChanPinYuJing(c); });
+  jx::kit::registerWindow(QStringLiteral("产品调拨管理"), [](ClientContext& c) { return new TJChanPinDiaoBoGuanL(c); });
+  jx::kit::registerWindow(QStringLiteral("产品调拨清单"), [](ClientContext& c) { return new TJChanPinCiaoBoQingDan(c); });
+  jx::kit::registerWindow(QStringLiteral("公司库存管理"), [](ClientContext& c) { return new TJGongSiKuCunGuanLi(c); });
+  jx::kit::registerWindow(QStringLiteral("产品入库管理"), [](ClientContext& c) { return new TJChanPinRuKuGuanLi(c); });
+  jx::kit::registerWindow(QStringLiteral("商家资料管理"), [](ClientContext& c) { return new TJShangJiaZiLiaoGuanLi(c); });
 }

@@ -14,7 +14,7 @@
 #include "platform/remote/dataset.h"
 #include "server/sqlite/functions.h"
 #include "sales/analysis/finance_figures.h"
-#include "shell/kit/paged_list_core.h"
+#include "kit/paged_list_core.h"
 #include "tests/support/in_process_server.h"
 
 namespace {
@@ -172,10 +172,10 @@ BENCHMARK(BM_EngineYear)->Unit(benchmark::kMillisecond);
 // The journal list: the own company's count, then a page through PageShowOne.
 void BM_JournalCount(benchmark::State& state) {
   auto& j = journal();
-  const jx::lists::Condition c{"LS_GongSiID=:g", {{"g", "GS000001"}}};
+  const jx::kit::Condition c{"LS_GongSiID=:g", {{"g", "GS000001"}}};
   for (auto _ : state) {
     jx::remote::TClientDataSet ds(j.conn, "SQL");
-    ds.CommandText = jx::lists::countSql("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_ID", c);
+    ds.CommandText = jx::kit::countSql("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_ID", c);
     ds.Params.set("g", "GS000001");
     ds.Open();
     benchmark::DoNotOptimize(ds.Fields(0).AsInteger());
@@ -186,10 +186,10 @@ BENCHMARK(BM_JournalCount)->Unit(benchmark::kMillisecond);
 // The journal window's open counts the company's rows from the day totals instead.
 void BM_JournalCountFromTotals(benchmark::State& state) {
   auto& j = journal();
-  const jx::lists::Condition c{"LS_GongSiID=:g", {{"g", "GS000001"}}};
+  const jx::kit::Condition c{"LS_GongSiID=:g", {{"g", "GS000001"}}};
   for (auto _ : state) {
     jx::remote::TClientDataSet ds(j.conn, "SQL");
-    ds.CommandText = jx::lists::countSql("JX_JournalDayTotals", "LS_ID", c, "SUM(LS_RowCount)");
+    ds.CommandText = jx::kit::countSql("JX_JournalDayTotals", "LS_ID", c, "SUM(LS_RowCount)");
     ds.Params.set("g", "GS000001");
     ds.Open();
     benchmark::DoNotOptimize(ds.Fields(0).AsInteger());
@@ -199,13 +199,13 @@ BENCHMARK(BM_JournalCountFromTotals)->Unit(benchmark::kMillisecond);
 
 void BM_JournalPage(benchmark::State& state) {
   auto& j = journal();
-  const jx::lists::Condition c{"LS_GongSiID=:g", {{"g", "GS000001"}}};
+  const jx::kit::Condition c{"LS_GongSiID=:g", {{"g", "GS000001"}}};
   const int pages = rowCount() * 9 / 10 / 20;
   const int page = state.range(0) == 0 ? 1 : state.range(0) == 1 ? pages / 2 : pages;
   for (auto _ : state) {
     jx::remote::TClientDataSet ds(j.conn, "SQL");
-    ds.CommandText = jx::lists::pageShowOneSql();
-    const QVariantMap p = jx::lists::pageShowOneParams(20, page, "LS_ID", "*", "XTWH_GongSiLiuShuiXiangXi_SJB", c, "LS_ID desc");
+    ds.CommandText = jx::kit::pageShowOneSql();
+    const QVariantMap p = jx::kit::pageShowOneParams(20, page, "LS_ID", "*", "XTWH_GongSiLiuShuiXiangXi_SJB", c, "LS_ID desc");
     for (auto it = p.begin(); it != p.end(); ++it) ds.Params.set(it.key(), it.value());
     ds.Open();
     benchmark::DoNotOptimize(ds.RecordCount());

@@ -18,7 +18,7 @@
 #include "platform/remote/dataset.h"
 #include "server/http_server.h"
 #include "shell/lists/oplog_query.h"
-#include "shell/kit/paged_list.h"
+#include "kit/paged_list.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 
@@ -121,7 +121,7 @@ std::string bigLog() {
   return file;
 }
 
-jx::lists::PagedListSetup logSpec() {
+jx::kit::PagedListSetup logSpec() {
   auto setup = jx::oplog::listSetup([] { return QStringLiteral("GS000001"); });
   setup.pauseAfterJump = false;
   return setup;
@@ -136,10 +136,10 @@ void BM_Fill500Rows(benchmark::State& state) {
   BenchHost host;
   QWidget window;
   // Every row of the file (both companies): one page of 500.
-  jx::lists::PagedListSetup all = logSpec();
+  jx::kit::PagedListSetup all = logSpec();
   all.scope = {};
-  all.startQuery = [] { return jx::lists::ListQuery{}; };
-  jx::lists::PagedList list500(all, server.conn, &window, host);
+  all.startQuery = [] { return jx::kit::ListQuery{}; };
+  jx::kit::PagedList list500(all, server.conn, &window, host);
   list500.ChuShiTimer();
   if (list500.listView()->topLevelItemCount() != 500) state.SkipWithError("expected 500 rows");
   window.resize(1200, 700);
@@ -153,7 +153,7 @@ void BM_Fill500Rows(benchmark::State& state) {
 struct BigLog {
   std::unique_ptr<Server> server;
   std::unique_ptr<QWidget> window;
-  std::unique_ptr<jx::lists::PagedList> list;
+  std::unique_ptr<jx::kit::PagedList> list;
 };
 BigLog& bigLogList() {
   static BigLog b;
@@ -163,7 +163,7 @@ BigLog& bigLogList() {
     b.server = std::make_unique<Server>(bigLog());
     b.window = std::make_unique<QWidget>();
   }
-  b.list = std::make_unique<jx::lists::PagedList>(logSpec(), b.server->conn, b.window.get(), host);
+  b.list = std::make_unique<jx::kit::PagedList>(logSpec(), b.server->conn, b.window.get(), host);
   b.list->ChuShiTimer();
   return b;
 }
@@ -171,7 +171,7 @@ BigLog& bigLogList() {
 // One page jump as the window does it: PageShowOne over the join, the rows, the fill.
 void pageJump(benchmark::State& state, int page) {
   BigLog& b = bigLogList();
-  jx::lists::PagedList& list = *b.list;
+  jx::kit::PagedList& list = *b.list;
   const int target = page > 0 ? page : list.state().maxPageCount + page + 1;
   list.pageBox()->setText(QString::number(target));
   list.jumpFromBox();  // the first visit reads the pages from disk; the loop times the jumps after it
@@ -192,7 +192,7 @@ void BM_PageJump_Last(benchmark::State& state) { pageJump(state, -1); }
 // and the jump pays for rebuilding them.
 void BM_PageJump_LastAfterWrite(benchmark::State& state) {
   BigLog& b = bigLogList();
-  jx::lists::PagedList& list = *b.list;
+  jx::kit::PagedList& list = *b.list;
   jx::remote::TClientDataSet write(b.server->conn, "SQL");
   write.CommandText = "insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_RiQi) values(:g,:d)";
   write.Params.set("g", "GS000002").set("d", "2030-01-01");

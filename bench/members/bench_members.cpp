@@ -18,8 +18,8 @@
 #include "platform/remote/dataset.h"
 #include "server/backend.h"
 #include "server/schema.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/query_panel.h"
+#include "kit/paged_list.h"
+#include "kit/query_panel.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
@@ -84,13 +84,13 @@ TJKeHuHuiYuanGuanLi& window() {
 void BM_ListOpen(benchmark::State& state) {
   auto& w = window();
   for (auto _ : state)
-    if (!w.list()->run({{}, jx::lists::statusFrom(QStringLiteral("{n}"))})) state.SkipWithError("failed");
+    if (!w.list()->run({{}, jx::kit::statusFrom(QStringLiteral("{n}"))})) state.SkipWithError("failed");
 }
 BENCHMARK(BM_ListOpen)->Unit(benchmark::kMillisecond);
 
 void BM_ListDeepPage(benchmark::State& state) {
   auto& w = window();
-  w.list()->run({{}, jx::lists::statusFrom(QStringLiteral("{n}"))});
+  w.list()->run({{}, jx::kit::statusFrom(QStringLiteral("{n}"))});
   int page = 5000;
   for (auto _ : state) {
     w.list()->pageBox()->setText(QString::number(page));

@@ -8,12 +8,12 @@
 
 #include "platform/report/qr_code.h"
 #include "platform/report/report.h"
-#include "shell/kit/print_staging.h"
+#include "kit/print_staging.h"
 
 namespace {
 
-jx::print::CompanyHeader company() {
-  jx::print::CompanyHeader c;
+jx::kit::CompanyHeader company() {
+  jx::kit::CompanyHeader c;
   c.MingCheng = QStringLiteral("玑星商行有限公司");
   c.JianCheng = QStringLiteral("玑星商行");
   c.DianHua = QStringLiteral("0571-88886666");
@@ -27,8 +27,8 @@ QString templateFile(const QString& name) { return QDir(QStringLiteral(JX_TEMPLA
 void BM_ListOf100LinesThroughStagingToPdf(benchmark::State& state) {
   QTemporaryDir dir;
   jx::localdb::LocalDatabase db;
-  db.open(dir.filePath(QStringLiteral("LSsjdb.sqlite")), jx::print::stagingTables());
-  jx::print::StagedPrint print;
+  db.open(dir.filePath(QStringLiteral("LSsjdb.sqlite")), jx::kit::stagingTables());
+  jx::kit::StagedPrint print;
   print.ZiBiaoTi = QStringLiteral("操作记录详细表");
   print.BianHao = QStringLiteral("20261213093000");
   print.ShiJian = QDateTime::currentDateTime();
@@ -38,10 +38,10 @@ void BM_ListOf100LinesThroughStagingToPdf(benchmark::State& state) {
                              QStringLiteral("2026-12-13 09:15:00"), QStringLiteral("会员卡号M%1").arg(i), QString()});
   int pages = 0;
   for (auto _ : state) {
-    jx::print::writeStaging(db, company(), print);
+    jx::kit::writeStaging(db, company(), print);
     jx::report::Report report;
     report.loadFromFile(templateFile(QStringLiteral("操作记录详细")));
-    report.setData(jx::print::readStaging(db));
+    report.setData(jx::kit::readStaging(db));
     pages = report.exportPdf(dir.filePath(QStringLiteral("list.pdf")));
   }
   state.counters["pages"] = pages;
@@ -51,8 +51,8 @@ BENCHMARK(BM_ListOf100LinesThroughStagingToPdf)->Unit(benchmark::kMillisecond);
 void BM_ReceiptWithQrThroughStagingToPdf(benchmark::State& state) {
   QTemporaryDir dir;
   jx::localdb::LocalDatabase db;
-  db.open(dir.filePath(QStringLiteral("LSsjdb.sqlite")), jx::print::stagingTables());
-  jx::print::StagedPrint print;
+  db.open(dir.filePath(QStringLiteral("LSsjdb.sqlite")), jx::kit::stagingTables());
+  jx::kit::StagedPrint print;
   print.ZiBiaoTi = QStringLiteral("消费单");
   print.BianHao = QStringLiteral("XF20261213093000");
   print.ShiJian = QDateTime::currentDateTime();
@@ -64,11 +64,11 @@ void BM_ReceiptWithQrThroughStagingToPdf(benchmark::State& state) {
   const QString qr = dir.filePath(QStringLiteral("JXErWeiMa.bmp"));
   for (auto _ : state) {
     // The document window's staging, then the dialog's steps: QR file, template, data, print.
-    jx::print::writeStaging(db, company(), print);
+    jx::kit::writeStaging(db, company(), print);
     jx::report::writeQrBitmap(print.BianHao, qr);
     jx::report::Report report;
     report.loadFromFile(templateFile(QStringLiteral("商品消费单")));
-    report.setData(jx::print::readStaging(db));
+    report.setData(jx::kit::readStaging(db));
     report.loadPicture(QStringLiteral("Picture1"), qr);
     report.exportPdf(dir.filePath(QStringLiteral("receipt.pdf")));
   }

@@ -24,8 +24,8 @@
 #include "server/schema.h"
 #include "server/sql_rewriter.h"
 #include "server/text_search.h"
-#include "shell/kit/lookup_text.h"
-#include "shell/kit/paged_list_core.h"
+#include "kit/lookup_text.h"
+#include "kit/paged_list_core.h"
 #include "stock/public/product_search.h"
 #include "tests/support/in_process_server.h"
 
@@ -68,7 +68,7 @@ void fillProducts(jx::server::Backend& db) {
 // One list search: the paged list's count and first page.
 struct Search {
   QString countTable, from, key, select;
-  jx::lists::Condition where;
+  jx::kit::Condition where;
 };
 
 struct World {
@@ -99,12 +99,12 @@ World& world() {
 
 void throughServer(World& w, const Search& s) {
   jx::remote::TClientDataSet count(w.conn, "SQL");
-  count.CommandText = jx::lists::countSql(s.countTable, s.key, s.where);
+  count.CommandText = jx::kit::countSql(s.countTable, s.key, s.where);
   for (auto it = s.where.params.begin(); it != s.where.params.end(); ++it) count.Params.set(it.key(), it.value());
   count.Open();
   jx::remote::TClientDataSet page(w.conn, "SQL");
-  page.CommandText = jx::lists::pageShowOneSql();
-  const auto params = jx::lists::pageShowOneParams(20, 1, s.key, s.select, s.from, s.where, s.key + " desc");
+  page.CommandText = jx::kit::pageShowOneSql();
+  const auto params = jx::kit::pageShowOneParams(20, 1, s.key, s.select, s.from, s.where, s.key + " desc");
   for (auto it = params.begin(); it != params.end(); ++it) page.Params.set(it.key(), it.value());
   page.Open();
   benchmark::DoNotOptimize(page.RecordCount());
@@ -124,7 +124,7 @@ int64_t onEngine(World& w, const Search& s, bool plain) {
   json pageValues = values;
   jx::server::bindPageWindow(p, pageValues);
   const auto& catalog = jx::schema::Catalog::instance();
-  auto count = jx::sql::rewrite(jx::lists::countSql(s.countTable, s.key, s.where).toStdString(), w.db->dialect(), catalog);
+  auto count = jx::sql::rewrite(jx::kit::countSql(s.countTable, s.key, s.where).toStdString(), w.db->dialect(), catalog);
   auto page = jx::sql::rewrite(jx::server::composePageSelect(p), w.db->dialect(), catalog);
   auto countParams = jx::server::bindByName(count.params, values);
   auto pageParams = jx::server::bindByName(page.params, pageValues);
@@ -158,7 +158,7 @@ const QString kMembersFrom = QStringLiteral(
 
 // The product list: the company's 20,000 products, code + short code + name (100 found).
 void BM_ProductList(benchmark::State& state) {
-  jx::lists::Condition where{"CP_GongSiID=:g", {{"g", "GS000003"}}};
+  jx::kit::Condition where{"CP_GongSiID=:g", {{"g", "GS000003"}}};
   auto text = jx::stock::productTextCondition("产品77号");
   where.andAlso(text.where, text.params);
   measure(state, {kProducts, kProducts, "CP_ID",
@@ -170,7 +170,7 @@ BENCHMARK(BM_ProductList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 // The sale's product page: the own 100,000 stock rows right-joined with the products (every
 // product is stocked in every company: 100 found).
 void BM_SaleProductPage(benchmark::State& state) {
-  jx::lists::Condition where{"KC_GongSiID=:g", {{"g", "GS000002"}}};
+  jx::kit::Condition where{"KC_GongSiID=:g", {{"g", "GS000002"}}};
   auto text = jx::stock::productTextCondition("产品77号");
   where.andAlso(text.where, text.params);
   measure(state, {kSaleJoin, kSaleJoin, "KC_ID", "KC_ID,KC_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,KC_ShuLiang,KC_ShuoMing",
@@ -181,7 +181,7 @@ BENCHMARK(BM_SaleProductPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisec
 // The member list's fuzzy search over number, name and mobile of one company (200,000 of the
 // 1,000,000 members): one member's digits, and a name nobody has.
 void memberSearch(benchmark::State& state, const char* typed) {
-  jx::lists::Condition where{"KH_GongSiID=:g", {{"g", "GS000003"}}};
+  jx::kit::Condition where{"KH_GongSiID=:g", {{"g", "GS000003"}}};
   where.andAlso("(" + jx::kit::likeTest("KH_BianHao", "t") + " or " + jx::kit::likeTest("KH_MingCheng", "t") + " or " +
                     jx::kit::likeTest("KH_ShouJi", "t") + ")",
                 {{"t", jx::kit::likeLiteral(QString::fromUtf8(typed))}});

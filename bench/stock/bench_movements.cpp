@@ -14,7 +14,7 @@
 #include "bench/stock/sqlite_exec.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "shell/kit/paged_list_core.h"
+#include "kit/paged_list_core.h"
 #include "tests/support/in_process_server.h"
 
 namespace {
@@ -71,23 +71,23 @@ MovementsServer& data() {
   return *s;
 }
 
-jx::lists::Condition scopeOf(int company) {
+jx::kit::Condition scopeOf(int company) {
   if (company == 1) return {};  // the head company sees every company's vouchers
   return {QStringLiteral("BD_GongSiID=:g"), {{QStringLiteral("g"), QStringLiteral("GS00000%1").arg(company)}}};
 }
 
-int count(jx::remote::TSQLConnection& conn, const jx::lists::Condition& where) {
+int count(jx::remote::TSQLConnection& conn, const jx::kit::Condition& where) {
   jx::remote::TClientDataSet ds(conn, "SQL");
-  ds.CommandText = jx::lists::countSql(kCountFrom, "BD_ID", where);
+  ds.CommandText = jx::kit::countSql(kCountFrom, "BD_ID", where);
   for (auto it = where.params.begin(); it != where.params.end(); ++it) ds.Params.set(it.key(), it.value());
   ds.Open();
   return ds.Fields(0).AsString().toInt();
 }
 
-void page(jx::remote::TSQLConnection& conn, const jx::lists::Condition& where, int n) {
+void page(jx::remote::TSQLConnection& conn, const jx::kit::Condition& where, int n) {
   jx::remote::TClientDataSet ds(conn, "SQL");
-  ds.CommandText = jx::lists::pageShowOneSql();
-  const auto params = jx::lists::pageShowOneParams(20, n, "BD_ID", kSelect, kFrom, where, "BD_ID desc");
+  ds.CommandText = jx::kit::pageShowOneSql();
+  const auto params = jx::kit::pageShowOneParams(20, n, "BD_ID", kSelect, kFrom, where, "BD_ID desc");
   for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
   ds.Open();
   if (ds.RecordCount() == 0) std::fprintf(stderr, "page %d came back empty\n", n);

@@ -19,7 +19,7 @@
 #include "bench/stock/sqlite_exec.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "shell/kit/paged_list_core.h"
+#include "kit/paged_list_core.h"
 #include "stock/public/product_search.h"
 #include "stock/public/stock_posting.h"
 #include "tests/support/in_process_server.h"
@@ -65,14 +65,14 @@ StockServer& data() {
 }
 
 void openPage(jx::remote::TSQLConnection& conn, const QString& from, const QString& key, const QString& select,
-              const jx::lists::Condition& where, int page, const QString& countFrom = {}) {
+              const jx::kit::Condition& where, int page, const QString& countFrom = {}) {
   jx::remote::TClientDataSet count(conn, "SQL");
-  count.CommandText = jx::lists::countSql(countFrom.isEmpty() ? from : countFrom, key, where);
+  count.CommandText = jx::kit::countSql(countFrom.isEmpty() ? from : countFrom, key, where);
   for (auto it = where.params.begin(); it != where.params.end(); ++it) count.Params.set(it.key(), it.value());
   count.Open();
   jx::remote::TClientDataSet ds(conn, "SQL");
-  ds.CommandText = jx::lists::pageShowOneSql();
-  const auto params = jx::lists::pageShowOneParams(20, page, key, select, from, where, key + " desc");
+  ds.CommandText = jx::kit::pageShowOneSql();
+  const auto params = jx::kit::pageShowOneParams(20, page, key, select, from, where, key + " desc");
   for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
   ds.Open();
   benchmark::DoNotOptimize(ds.RecordCount());
@@ -85,7 +85,7 @@ const QString kJoin = QStringLiteral(
 
 void BM_ProductSearchPage(benchmark::State& state) {
   auto& d = data();
-  auto where = jx::lists::Condition{"CP_GongSiID=:g", {{"g", "GS000002"}}};
+  auto where = jx::kit::Condition{"CP_GongSiID=:g", {{"g", "GS000002"}}};
   where.andAlso(jx::stock::productTextCondition("产品77号").where, jx::stock::productTextCondition("产品77号").params);
   for (auto _ : state)
     openPage(d.conn, kProductTable, "CP_ID",
@@ -118,7 +118,7 @@ BENCHMARK(BM_ProductSearchEngineAlone)->Unit(benchmark::kMillisecond);
 // Page 1, the middle and the last of the own company's 100,000 stock rows.
 void BM_DocumentProductPage(benchmark::State& state) {
   auto& d = data();
-  const jx::lists::Condition where{"KC_GongSiID=:g", {{"g", "GS000002"}}};
+  const jx::kit::Condition where{"KC_GongSiID=:g", {{"g", "GS000002"}}};
   for (auto _ : state)
     openPage(d.conn, kJoin, "KC_ID", "KC_ID,KC_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_JinHuoJia,KC_ShuLiang,KC_ShuoMing", where,
              static_cast<int>(state.range(0)), "XSYW_ChanPinKuCunQingKuang_SJB");  // the load counts the stock rows alone

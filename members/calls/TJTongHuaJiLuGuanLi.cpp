@@ -23,9 +23,9 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/operation_log.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/operation_log.h"
 
 namespace {
 
@@ -36,34 +36,34 @@ const QString kDone = QStringLiteral("完成处理");
 QString tick(bool on) { return on ? QStringLiteral("√") : QString(); }
 
 jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, const QColor* colours) {
-  using jx::lists::ListColumn;
+  using jx::kit::ListColumn;
   jx::kit::ListWindowSetup s;
   s.list = {
       .windowName = kWindow,
       .countTable = kTable,
       .key = QStringLiteral("LD_ID"),
       .selectStr = QStringLiteral("*"),
-      .columns = {{"LD_LuYinDiZhi", QStringLiteral("录音地址"), 0, jx::lists::ColumnFormat::Text, true},
+      .columns = {{"LD_LuYinDiZhi", QStringLiteral("录音地址"), 0, jx::kit::ColumnFormat::Text, true},
                   {"LD_DianHuaLeiXing", QStringLiteral("类型"), 50},
                   {"LD_LaiDianHaoMa", QStringLiteral("通话号码"), 110},
                   {"LD_ShiJian", QStringLiteral("通话时间"), 140},
                   {"LD_ZhongYaoDengJi", QStringLiteral("重要等级"), 70},
                   {"LD_YeWuShiXiang", QStringLiteral("业务事项"), 100},
-                  {"LD_ZhaiYao", QStringLiteral("摘要"), 120, jx::lists::ColumnFormat::Text, false, true},
+                  {"LD_ZhaiYao", QStringLiteral("摘要"), 120, jx::kit::ColumnFormat::Text, false, true},
                   {"LD_ChuLiShuoMing", QStringLiteral("处理说明"), 100},
-                  {"LD_ChuLiFangShi", QStringLiteral("处理"), 40, jx::lists::ColumnFormat::Text, false, false, true,
+                  {"LD_ChuLiFangShi", QStringLiteral("处理"), 40, jx::kit::ColumnFormat::Text, false, false, true,
                    [](const QString& v) { return tick(v.trimmed() == kDone); }},
-                  {"LD_LuYinDiZhi", QStringLiteral("录音"), 40, jx::lists::ColumnFormat::Text, false, false, true,
+                  {"LD_LuYinDiZhi", QStringLiteral("录音"), 40, jx::kit::ColumnFormat::Text, false, false, true,
                    [](const QString& v) { return tick(!v.trimmed().isEmpty()); }},
                   {"LD_RiQi", QStringLiteral("登记日期"), 90}},
       .scope = [&ctx] {
-        return jx::lists::Condition{QStringLiteral("LD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
+        return jx::kit::Condition{QStringLiteral("LD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
       },
       .startStatus = QStringLiteral("系统提示：共有 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
       .printTitle = QStringLiteral("通话记录详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择通话记录信息"),
       .printTemplate = QStringLiteral("通话记录详细"),
-      .rowColour = [colours](const jx::lists::PagedList& l, int row) {
+      .rowColour = [colours](const jx::kit::PagedList& l, int row) {
         const QString type = l.cell(row, QStringLiteral("LD_DianHuaLeiXing")).trimmed();
         if (type == QStringLiteral("拨出")) return colours[0];
         if (type == QStringLiteral("拨入")) return colours[1];
@@ -199,7 +199,7 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   });
 
   // Connections
-  connect(&l, &jx::lists::PagedList::rowSelected, this, &TJTongHuaJiLuGuanLi::rowChanged);
+  connect(&l, &jx::kit::PagedList::rowSelected, this, &TJTongHuaJiLuGuanLi::rowChanged);
   connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1Change(n); });
   connect(SpeedButton3, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton3Click);
   connect(SpeedButton4, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton4Click);
@@ -243,7 +243,7 @@ void TJTongHuaJiLuGuanLi::TreeView1Change(QTreeWidgetItem* node) {
   const QString tail = k.caption == QStringLiteral("私人事务") ? QStringLiteral("，合计：{m} 页，每页{k} 条。 ")
                                                               : QStringLiteral("，合计：{m} 页，每页 {k} 条。 ");
   if (!l.run({{k.column + QStringLiteral("=:v"), {{QStringLiteral("v"), value}}},
-              jx::lists::statusFrom(QStringLiteral("系统提示：") + k.status + tail)}))
+              jx::kit::statusFrom(QStringLiteral("系统提示：") + k.status + tail)}))
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("查询失败，请确定数据连接或更新数据连接"));
 }
 

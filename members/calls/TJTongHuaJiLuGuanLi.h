@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QLineEdit;
 class QMediaPlayer;

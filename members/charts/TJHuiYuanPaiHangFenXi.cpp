@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "members/charts/member_counts.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 TJHuiYuanZengZhangQuShi::TJHuiYuanZengZhangQuShi(jx::kit::ClientContext& ctx, QWidget* parent)
     : MemberChartWindow(ctx,

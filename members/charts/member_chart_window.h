@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/kit/analysis_chart.h"
+#include "kit/analysis_chart.h"
 
 class QComboBox;
 

@@ -15,9 +15,9 @@
 #include "members/public/member_details.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/chooser_dialog.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/paged_list_core.h"
+#include "kit/chooser_dialog.h"
+#include "kit/client_context.h"
+#include "kit/paged_list_core.h"
 
 namespace jx::members {
 namespace {
@@ -127,9 +127,9 @@ bool ChaXunHuiYuan::expired(const QDate& today) const {
 
 QString ChaXunHuiYuan::from() const { return kLevelJoin; }
 
-jx::lists::Condition memberTextCondition(const QString& typed, const QString& company) {
+jx::kit::Condition memberTextCondition(const QString& typed, const QString& company) {
   const QString x = typed.trimmed();
-  jx::lists::Condition c{QStringLiteral("(KH_BianHao=:b or KH_MingCheng=:m or KH_ShouJi=:s)"), {{"b", x}, {"m", x}, {"s", x}}};
+  jx::kit::Condition c{QStringLiteral("(KH_BianHao=:b or KH_MingCheng=:m or KH_ShouJi=:s)"), {{"b", x}, {"m", x}, {"s", x}}};
   if (!company.isEmpty()) {
     c.where = QStringLiteral("KH_GongSiID=:g and ") + c.where;
     c.params.insert("g", company);
@@ -137,7 +137,7 @@ jx::lists::Condition memberTextCondition(const QString& typed, const QString& co
   return c;
 }
 
-QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const jx::lists::Condition& matches) {
+QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const jx::kit::Condition& matches) {
   jx::kit::ChooserSetup s;
   s.title = QStringLiteral("选择会员");
   s.table = kLevelJoin + kCompanyJoin;
@@ -163,8 +163,8 @@ QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const j
   return f.ShuJuID.trimmed();
 }
 
-jx::shell::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed) {
-  const jx::lists::Condition c = memberTextCondition(typed);
+jx::kit::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed) {
+  const jx::kit::Condition c = memberTextCondition(typed);
   jx::remote::TClientDataSet ds(ctx.connection(), QStringLiteral("SQL"));
   // Two rows are enough to know the text is ambiguous.
   ds.CommandText = QStringLiteral("select top 2 KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where ") + c.where +
@@ -195,7 +195,7 @@ bool ChaXunHuiYuan::ChaXun() {
   } else if (x.isEmpty()) {
     return false;
   }
-  const jx::lists::Condition c = memberTextCondition(x, setup_.ownCompanyOnly ? ctx_.fields().GongSiID : QString());
+  const jx::kit::Condition c = memberTextCondition(x, setup_.ownCompanyOnly ? ctx_.fields().GongSiID : QString());
   switch (load(c.where, c.params, true)) {
     case Outcome::Shown: return true;
     case Outcome::GivenUp: return false;
@@ -277,7 +277,7 @@ void ChaXunHuiYuan::show(const MemberRow& row) {
   Edit1->setText(row.value("KH_BianHao"));
   Edit9->setText(row.value("KH_MingCheng"));
   const QString balance = row.value("KH_DangQianYuCun");
-  Edit12->setText(setup_.balanceAsStored ? balance : jx::lists::formatCell(balance, jx::lists::ColumnFormat::Money));
+  Edit12->setText(setup_.balanceAsStored ? balance : jx::kit::formatCell(balance, jx::kit::ColumnFormat::Money));
   Edit13->setText(row.value("KH_DangQianJiFen"));
   if (memo_ && row.contains("KH_ShuoMing")) memo_->setPlainText(row.value("KH_ShuoMing"));
   const QString expiry = row.value("KH_YouXiaoQiXian").trimmed();

@@ -19,8 +19,8 @@
 
 #include <functional>
 
-#include "shell/kit/paged_list_core.h"
-#include "shell/kit/window_registry.h"
+#include "kit/paged_list_core.h"
+#include "kit/window_registry.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -67,15 +67,15 @@ bool memberExpired(const QString& youXiaoQiXian, const QDate& today);
 
 // The look-up's test for typed text: number, name or mobile equal to the trimmed text, bound;
 // only company `company`'s members when it is given.
-jx::lists::Condition memberTextCondition(const QString& typed, const QString& company = {});
+jx::kit::Condition memberTextCondition(const QString& typed, const QString& company = {});
 
 // Several members answer to `matches`: the operator picks one from their list ("选择会员").
 // The chosen number; empty when he gave up.
-QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const jx::lists::Condition& matches);
+QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const jx::kit::Condition& matches);
 
 // The main window's quick search: the member the typed text names, of any company, by the same
 // rule as the look-up box (several: the operator chooses). Throws on a failed read.
-jx::shell::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed);
+jx::kit::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed);
 
 class ChaXunHuiYuan : public QGroupBox {
   Q_OBJECT

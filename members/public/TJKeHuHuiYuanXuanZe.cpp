@@ -3,12 +3,12 @@
 // the page count matches the rows shown).
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace jx::members {
 
 jx::kit::ChooserSetup memberChooserSetup() {
-  using jx::lists::ColumnFormat;
+  using jx::kit::ColumnFormat;
   jx::kit::ChooserSetup s;
   s.title = QStringLiteral("客户会员选择");
   s.table = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
@@ -32,7 +32,7 @@ jx::kit::ChooserSetup memberChooserSetup() {
   s.failureWarning = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   s.startDelayMs = 100;
   s.scope = [](jx::kit::JXFields& f) {
-    jx::lists::Condition c;
+    jx::kit::Condition c;
     if (f.GongSiID != QStringLiteral("GS000001"))
       c.andAlso(QStringLiteral("KH_GongSiID=:g"), {{QStringLiteral("g"), f.GongSiID}});
     return c;

@@ -11,7 +11,7 @@
 #include "platform/remote/dataset.h"
 #include "sales/analysis/finance_figures.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // settlement method, expense, cost and profit on the second, each in the chart kind chosen.
 #pragma once
 
-#include "shell/kit/analysis_chart.h"
+#include "kit/analysis_chart.h"
 
 class QComboBox;
 class QDateEdit;

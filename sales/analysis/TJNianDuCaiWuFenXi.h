@@ -1,7 +1,7 @@
 // "年度财务分析": one year month by month: income and expense side by side, and the profit.
 #pragma once
 
-#include "shell/kit/analysis_chart.h"
+#include "kit/analysis_chart.h"
 
 class QDateEdit;
 class QMenu;

@@ -10,7 +10,7 @@
 
 #include "sales/analysis/finance_figures.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace {
 double shown(jx::Money m) { return static_cast<double>(m.units()) / 10000.0; }

@@ -1,7 +1,7 @@
 // "月度财务分析": one month day by day on three bar charts (income, expense, profit).
 #pragma once
 
-#include "shell/kit/analysis_chart.h"
+#include "kit/analysis_chart.h"
 
 class QDateEdit;
 class QMenu;

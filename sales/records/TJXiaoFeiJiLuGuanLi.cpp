@@ -3,8 +3,8 @@
 #include "platform/remote/dataset.h"
 #include "sales/records/records_panel.h"
 #include "sales/records/records_setup.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
 
 TJXiaoFeiJiLuGuanLi::TJXiaoFeiJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : ListWindow(ctx, jx::sales::records(ctx), parent), panel_(jx::sales::attachPanel(this, jx::sales::recordsPanel())) {

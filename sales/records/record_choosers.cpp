@@ -1,8 +1,8 @@
 #include "sales/records/record_choosers.h"
 
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
-#include "shell/kit/chooser_dialog.h"
-#include "shell/kit/client_context.h"
+#include "kit/chooser_dialog.h"
+#include "kit/client_context.h"
 
 namespace jx::sales {
 
@@ -16,8 +16,8 @@ std::pair<QString, QString> run(jx::kit::ChooserSetup s, jx::kit::ClientContext&
   return {ctx.fields().ShuJuID, ctx.fields().LinShi};
 }
 
-jx::lists::Condition ownCompany(const QString& column, jx::kit::JXFields& f) {
-  jx::lists::Condition c;
+jx::kit::Condition ownCompany(const QString& column, jx::kit::JXFields& f) {
+  jx::kit::Condition c;
   c.andAlso(column + QStringLiteral("=:g"), {{"g", f.GongSiID}});
   return c;
 }

@@ -11,33 +11,33 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/services.h"
-#include "shell/kit/lookup_text.h"
+#include "kit/lookup_text.h"
 
 namespace jx::sales {
 
 RecordsQuery quickQuery(const RecordsPanelSetup& s, const QString& typed) {
   const QString t = typed.trimmed();
   if (t.isEmpty()) return {{}, QStringLiteral("请输入查询信息")};
-  jx::lists::Condition c;
+  jx::kit::Condition c;
   c.andAlso(s.quickColumns.join('+') + QStringLiteral(" like :p escape '\\'"),
             {{"p", QStringLiteral("%") + jx::kit::likeLiteral(t) + QStringLiteral("%")}});
-  return {{c, jx::lists::statusFrom(s.quickStatus)}, {}};
+  return {{c, jx::kit::statusFrom(s.quickStatus)}, {}};
 }
 
-jx::lists::ListQuery conditionQuery(const RecordsPanelSetup& s, const QString& operatorId, const QString& choice,
+jx::kit::ListQuery conditionQuery(const RecordsPanelSetup& s, const QString& operatorId, const QString& choice,
                                     const QDate& from, const QDate& to) {
-  jx::lists::Condition c;
+  jx::kit::Condition c;
   if (!operatorId.isEmpty()) c.andAlso(s.operatorColumn + QStringLiteral("=:op"), {{"op", operatorId}});
   if (!choice.trimmed().isEmpty()) c.andAlso(s.choiceColumn + QStringLiteral("=:ch"), {{"ch", choice.trimmed()}});
   c.andAlso(s.dateColumn + QStringLiteral(">=:d1 and ") + s.dateColumn + QStringLiteral("<=:d2"),
             {{"d1", from.toString("yyyy-MM-dd")}, {"d2", to.toString("yyyy-MM-dd")}});
-  return {c, jx::lists::statusFrom(s.conditionStatus)};
+  return {c, jx::kit::statusFrom(s.conditionStatus)};
 }
 
-jx::lists::ListQuery memberQuery(const RecordsPanelSetup& s, const QString& member) {
-  jx::lists::Condition c;
+jx::kit::ListQuery memberQuery(const RecordsPanelSetup& s, const QString& member) {
+  jx::kit::Condition c;
   c.andAlso(s.memberColumn + QStringLiteral("=:kh"), {{"kh", member}});
-  return {c, jx::lists::statusFrom(s.memberStatus)};
+  return {c, jx::kit::statusFrom(s.memberStatus)};
 }
 
 RecordsPanel::RecordsPanel(RecordsPanelSetup setup, const QDate& today, QWidget* parent)

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "shell/kit/paged_list.h"
+#include "kit/paged_list.h"
 
 class QComboBox;
 class QDateEdit;
@@ -33,15 +33,15 @@ struct RecordsPanelSetup {
 
 // A query, or the warning that refuses it.
 struct RecordsQuery {
-  jx::lists::ListQuery query;
+  jx::kit::ListQuery query;
   QString error;
 };
 
 RecordsQuery quickQuery(const RecordsPanelSetup& s, const QString& typed);
 // Both dates inclusive; a first date after the second simply finds nothing.
-jx::lists::ListQuery conditionQuery(const RecordsPanelSetup& s, const QString& operatorId, const QString& choice,
+jx::kit::ListQuery conditionQuery(const RecordsPanelSetup& s, const QString& operatorId, const QString& choice,
                                     const QDate& from, const QDate& to);
-jx::lists::ListQuery memberQuery(const RecordsPanelSetup& s, const QString& member);
+jx::kit::ListQuery memberQuery(const RecordsPanelSetup& s, const QString& member);
 
 class RecordsPanel : public QWidget {
   Q_OBJECT
@@ -76,7 +76,7 @@ class RecordsPanel : public QWidget {
 
  signals:
   void starting();  // GO_Data, row buttons off
-  void queried(const jx::lists::ListQuery& query);
+  void queried(const jx::kit::ListQuery& query);
   void memberChosen(const QString& member);  // the window checks the member exists, then queries
 
  private:

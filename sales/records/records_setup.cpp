@@ -7,19 +7,19 @@
 #include "sales/records/TJXiaoFeiJiLuGuanLi.h"
 #include "sales/records/record_choosers.h"
 #include "sales/records/records_panel.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
 
 namespace jx::sales {
 
 namespace {
 
-using jx::lists::ColumnFormat;
-using jx::lists::ListColumn;
+using jx::kit::ColumnFormat;
+using jx::kit::ListColumn;
 
-std::function<jx::lists::Condition()> ownCompany(jx::kit::ClientContext& ctx, const QString& column) {
+std::function<jx::kit::Condition()> ownCompany(jx::kit::ClientContext& ctx, const QString& column) {
   return [&ctx, column] {
-    return jx::lists::Condition{column + QStringLiteral("=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
+    return jx::kit::Condition{column + QStringLiteral("=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
   };
 }
 
@@ -49,7 +49,7 @@ jx::kit::ListWindowSetup journal(jx::kit::ClientContext& ctx) {
       // write (a few thousand rows where the journal holds millions); searches count the journal.
       .startQuery =
           [status] {
-            jx::lists::ListQuery q{{}, jx::lists::statusFrom(status)};
+            jx::kit::ListQuery q{{}, jx::kit::statusFrom(status)};
             q.countTable = QStringLiteral("JX_JournalDayTotals");
             q.countExpression = QStringLiteral("SUM(LS_RowCount)");
             return q;
@@ -140,7 +140,7 @@ jx::sales::RecordsPanel* attachPanel(jx::kit::ListWindow* w, jx::sales::RecordsP
     ctx.goData();
     w->list()->JinYongAnNiu();
   });
-  QObject::connect(p, &jx::sales::RecordsPanel::queried, w, [w](const jx::lists::ListQuery& q) { w->list()->run(q); });
+  QObject::connect(p, &jx::sales::RecordsPanel::queried, w, [w](const jx::kit::ListQuery& q) { w->list()->run(q); });
   return p;
 }
 

@@ -6,8 +6,8 @@
 
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/window_registry.h"
+#include "kit/data_call.h"
+#include "kit/window_registry.h"
 #include "shell/lists/oplog_query.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
 
@@ -63,5 +63,5 @@ void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {
 }
 
 void registerOperationLogWindow() {
-  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJXCaoZuoJiLuChaXun(ctx); });
+  jx::kit::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJXCaoZuoJiLuChaXun(ctx); });
 }

@@ -4,7 +4,7 @@
 // its two special actions.
 #pragma once
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class TJXCaoZuoJiLuChaXun : public jx::kit::ListWindow {
   Q_OBJECT

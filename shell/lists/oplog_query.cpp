@@ -3,11 +3,11 @@
 
 namespace jx::oplog {
 
-using jx::lists::ColumnFormat;
+using jx::kit::ColumnFormat;
 
-jx::lists::PagedListSetup listSetup(std::function<QString()> company) {
+jx::kit::PagedListSetup listSetup(std::function<QString()> company) {
   const auto scope = [company = std::move(company)] {
-    return jx::lists::Condition{QStringLiteral("JL_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
+    return jx::kit::Condition{QStringLiteral("JL_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
   };
   return {
       .windowName = kWindow,

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "shell/kit/paged_list.h"
-#include "shell/kit/query_panel.h"
+#include "kit/paged_list.h"
+#include "kit/query_panel.h"
 
 namespace jx::oplog {
 
@@ -16,7 +16,7 @@ inline const QString kWindow = QStringLiteral("操作记录查询");
 inline const QString kTable = QStringLiteral("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
 
 // Key JL_ID, columns of sub-items 2..9; every query within the company `company()` answers.
-jx::lists::PagedListSetup listSetup(std::function<QString()> company);
+jx::kit::PagedListSetup listSetup(std::function<QString()> company);
 
 // Day and range on JL_RiQi (at most 10 days apart), exact over five columns, fuzzy over four.
 jx::kit::QueryPanelSetup queryPanel();

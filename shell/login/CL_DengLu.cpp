@@ -13,7 +13,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/remote/server_methods.h"
 #include "platform/ui/services.h"
-#include "shell/kit/operation_log.h"
+#include "kit/operation_log.h"
 
 using jx::shell::DengLuBox;
 using jx::shell::DengLuInput;

@@ -34,8 +34,8 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
-#include "shell/kit/operation_log.h"
-#include "shell/kit/window_registry.h"
+#include "kit/operation_log.h"
+#include "kit/window_registry.h"
 #include "shell/main/TTData.h"
 #include "shell/main/badge.h"
 #include "shell/login/login_entry.h"
@@ -483,14 +483,14 @@ void TJX::SpeedButton4Click() {
   if (!TData) return;
   // The members folder finds the member, of any company, by number, name or mobile; when several
   // answer, the operator chooses one (empty key: he gave up).
-  const auto find = jx::shell::recordFinder(QStringLiteral("客户会员"));
+  const auto find = jx::kit::recordFinder(QStringLiteral("客户会员"));
   if (!find) {
-    jx::ui::warning(this, QStringLiteral("您好"), jx::shell::kWindowMissingText);
+    jx::ui::warning(this, QStringLiteral("您好"), jx::kit::kWindowMissingText);
     return;
   }
   QString bianHao;
   try {
-    const jx::shell::FoundRecord found = find(*this, this, text);
+    const jx::kit::FoundRecord found = find(*this, this, text);
     if (!found.matched) {
       jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("没有查询到当前会员信息"));
       Edit1->setFocus();
@@ -508,7 +508,7 @@ void TJX::SpeedButton4Click() {
   // registered it; a test may put its own hook in front.
   if (HuiYuanXiangXi) {
     HuiYuanXiangXi(bianHao);
-  } else if (const auto open = jx::shell::detailsOpener(QStringLiteral("客户会员详细"))) {
+  } else if (const auto open = jx::kit::detailsOpener(QStringLiteral("客户会员详细"))) {
     open(*this, this, QStringLiteral("0"), bianHao);
   }
 }

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 class QAction;
 class QComboBox;

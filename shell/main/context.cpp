@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "platform/ui/services.h"
-#include "shell/kit/operation_log.h"
-#include "shell/kit/print_staging.h"
+#include "kit/operation_log.h"
+#include "kit/print_staging.h"
 #include "shell/login/CL_DengLu.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
@@ -36,7 +36,7 @@ jx::localdb::LocalDatabase& TJX::printStaging() {
   if (TData == nullptr) throw std::runtime_error("no print staging database (data module not created)");
   // Windows may have closed it after their last print; a print reopens it.
   if (!TData->LSsjdb.isOpen())
-    TData->LSsjdb.open(QDir(programDir()).filePath(QStringLiteral("Data/LSsjdb.sqlite")), jx::print::stagingTables());
+    TData->LSsjdb.open(QDir(programDir()).filePath(QStringLiteral("Data/LSsjdb.sqlite")), jx::kit::stagingTables());
   return TData->LSsjdb;
 }
 

@@ -142,9 +142,9 @@ bool permitted(TJX& jx, const MenuCommand& c) {
 QWidget* makeWindow(TJX& jx, const MenuCommand& c) {
   if (c.kind == K::ActivateOrDock && QString::fromUtf8(c.item) == QStringLiteral("DaoHang"))
     return new TJHuiYuanGuinLiDaoHang;
-  const WindowFactory make = registeredWindow(QString::fromUtf8(c.permission));
+  const kit::WindowFactory make = kit::registeredWindow(QString::fromUtf8(c.permission));
   QWidget* w = make ? make(jx) : nullptr;
-  if (!w) jx::ui::information(&jx, QStringLiteral("您好"), kWindowMissingText);
+  if (!w) jx::ui::information(&jx, QStringLiteral("您好"), kit::kWindowMissingText);
   return w;
 }
 
@@ -186,9 +186,9 @@ void handover(TJX& jx) {
     jx::ui::warning(&jx, QStringLiteral("您好"), QStringLiteral("启动失败，请确定数据连接或更新数据连接"));
     return;
   }
-  QWidget* w = handoverWindow() ? handoverWindow()(jx, id, name, cash) : nullptr;
+  QWidget* w = kit::handoverWindow() ? kit::handoverWindow()(jx, id, name, cash) : nullptr;
   if (!w) {
-    jx::ui::information(&jx, QStringLiteral("您好"), kWindowMissingText);
+    jx::ui::information(&jx, QStringLiteral("您好"), kit::kWindowMissingText);
     return;
   }
   bool handedOver = false;

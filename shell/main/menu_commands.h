@@ -1,7 +1,7 @@
 // The main window's commands as data: one row per item of the main menu `CaiDan` with its
 // caption, the window permission it asks, what it does and which window it opens. Business
 // windows are built in other folders; they hook into their command at start-up through
-// registerWindow() (shell/kit/window_registry.h). A command whose window nobody registered
+// registerWindow() (kit/window_registry.h). A command whose window nobody registered
 // asks its permission and then says so plainly.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/kit/window_registry.h"
+#include "kit/window_registry.h"
 
 class QAction;
 class QWidget;

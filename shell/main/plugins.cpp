@@ -14,7 +14,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "platform/update/update_check.h"
-#include "shell/kit/ui_prompts.h"
+#include "kit/ui_prompts.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
 

@@ -2,7 +2,7 @@
 
 #include "shell/lists/TJXCaoZuoJiLuChaXun.h"
 #include "shell/main/TJXiTongJiBenPeiZhi.h"
-#include "shell/kit/window_registry.h"
+#include "kit/window_registry.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 #include "shell/print/TJDaYinMoBanGuanLi.h"
 
@@ -11,5 +11,5 @@ void registerShellWindows() {
   registerOperationLogWindow();  // 操作记录查询
   registerOperatorWindows();     // 操作员工管理
   // 系统基本配置: modal; the command frees it when exec() returns.
-  jx::shell::registerWindow(QStringLiteral("系统基本配置"), [](jx::kit::ClientContext&) { return new TJXiTongJiBenPeiZhi; });
+  jx::kit::registerWindow(QStringLiteral("系统基本配置"), [](jx::kit::ClientContext&) { return new TJXiTongJiBenPeiZhi; });
 }

@@ -3,7 +3,7 @@
 // holds its description and the names the callers and tests use.
 #pragma once
 
-#include "shell/kit/chooser_dialog.h"
+#include "kit/chooser_dialog.h"
 
 class QLabel;
 class QLineEdit;

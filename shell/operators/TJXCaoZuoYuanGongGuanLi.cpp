@@ -6,9 +6,9 @@
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/dial_request.h"
-#include "shell/kit/window_registry.h"
+#include "kit/data_call.h"
+#include "kit/dial_request.h"
+#include "kit/window_registry.h"
 #include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
 #include "shell/rights/TJCaoZuoQuanXianGuanLi.h"
@@ -20,8 +20,8 @@ const QString kHello = QStringLiteral("您好");
 const QString kNumber = QStringLiteral("CZY_CaoZuoYuanID");
 constexpr int kLeastStretch = 158;  // the address and 说明 columns never get narrower
 
-jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
-  using jx::lists::ColumnFormat;
+jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
+  using jx::kit::ColumnFormat;
   return {
       .windowName = kWindow,
       .paged = false,
@@ -36,7 +36,7 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
                   {"CZY_JinE", QStringLiteral("业务金额"), 80, ColumnFormat::Money},
                   {"CZY_BeiZhu", QStringLiteral("备注"), 100}, {"CZY_RiQi", QStringLiteral("创建日期"), 90}},
       .highestColoured = 14,
-      .scope = [&ctx] { return jx::lists::Condition{"CZY_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
+      .scope = [&ctx] { return jx::kit::Condition{"CZY_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
       .startStatus = QStringLiteral("系统提示：当前共有 {n} 位操作员工。"),
       .printTitle = QStringLiteral("操作员工详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择操作人员信息"),
@@ -46,9 +46,9 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
 
 // Below the list: the latest ten log rows and cash rows of the selected operator.
 std::vector<jx::kit::RelatedRows> lowerPanes() {
-  using jx::lists::ColumnFormat;
+  using jx::kit::ColumnFormat;
   auto noteOf = [](const char* source) {  // the 说明 column takes the extra width
-    return jx::lists::ListColumn{source, QStringLiteral("说明"), kLeastStretch, ColumnFormat::Text, false, true};
+    return jx::kit::ListColumn{source, QStringLiteral("说明"), kLeastStretch, ColumnFormat::Text, false, true};
   };
   jx::kit::RelatedRows log{QStringLiteral("操作记录详细"),
                            "select top 10  JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShiJian,JL_ShuoMing,JL_BeiZhu "
@@ -183,9 +183,9 @@ void TJXCaoZuoYuanGongGuanLi::LianXiClick() {
 }
 
 void registerOperatorWindows() {
-  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJXCaoZuoYuanGongGuanLi(ctx); });
+  jx::kit::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJXCaoZuoYuanGongGuanLi(ctx); });
   // The business folders' windows (handover, transfers) pick operators through the kit.
-  jx::shell::registerChooser(QStringLiteral("操作员工选择"), [](jx::kit::ClientContext& ctx, QWidget* parent) {
+  jx::kit::registerChooser(QStringLiteral("操作员工选择"), [](jx::kit::ClientContext& ctx, QWidget* parent) {
     ctx.fields().ShuJuID.clear();
     ctx.fields().LinShi.clear();
     auto* chooser = new TJCaoZuoYuanGongXuanZe(ctx, parent);

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 namespace jx::remote { class TBatch; }
 

@@ -13,18 +13,18 @@
 
 #include "common/password.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace {
 const QString kHello = QStringLiteral("您好");
 }
 
-jx::shell::DetailsDialogConfig operatorDetailsConfig() {
-  jx::shell::DetailsDialogConfig c;
+jx::kit::DetailsDialogConfig operatorDetailsConfig() {
+  jx::kit::DetailsDialogConfig c;
   c.table = "CZY_CaoZuoYuanGong_SJB";
   c.identity = "CZY_ID";
   c.keyColumn = "CZY_CaoZuoYuanID";
-  c.numbering = jx::shell::NumberKind::Operator;
+  c.numbering = jx::kit::NumberKind::Operator;
   c.viewCaption = QStringLiteral("操作员工详细");
   c.addCaption = QStringLiteral("操作员工添加");
   c.editCaption = QStringLiteral("操作员工修改");

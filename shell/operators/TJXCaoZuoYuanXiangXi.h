@@ -2,7 +2,7 @@
 // details dialog. The password is stored as an Argon2id hash and written only when typed.
 #pragma once
 
-#include "shell/kit/details_dialog.h"
+#include "kit/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;
@@ -12,9 +12,9 @@ class QPlainTextEdit;
 class QWidget;
 
 // The dialog's description: table, key, captions, texts and log rows.
-jx::shell::DetailsDialogConfig operatorDetailsConfig();
+jx::kit::DetailsDialogConfig operatorDetailsConfig();
 
-class TJXCaoZuoYuanXiangXi : public jx::shell::DetailsDialog {
+class TJXCaoZuoYuanXiangXi : public jx::kit::DetailsDialog {
   Q_OBJECT
 
  public:

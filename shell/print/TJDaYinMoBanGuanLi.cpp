@@ -14,9 +14,9 @@
 
 #include "platform/report/report_preview.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
-#include "shell/kit/window_registry.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
+#include "kit/window_registry.h"
 #include "shell/print/printing.h"
 
 namespace {
@@ -137,7 +137,7 @@ void TJDaYinMoBanGuanLi::TreeView1Change(QTreeWidgetItem* node) {
     currentFile_ = jx::print::templateFile(ctx_.programDir(), node->text(0).trimmed());
     report_.loadFromFile(currentFile_);
     try {
-      report_.setData(jx::print::readStaging(ctx_.printStaging()));
+      report_.setData(jx::kit::readStaging(ctx_.printStaging()));
     } catch (const std::exception&) {
       // No staging data yet: the template previews with empty fields.
     }
@@ -175,6 +175,6 @@ void TJDaYinMoBanGuanLi::GuanBiClick() {
 }
 
 void registerPrintWindows() {
-  jx::shell::registerWindow(QStringLiteral("打印模板管理"), [](jx::kit::ClientContext& ctx) { return new TJDaYinMoBanGuanLi(ctx); });
+  jx::kit::registerWindow(QStringLiteral("打印模板管理"), [](jx::kit::ClientContext& ctx) { return new TJDaYinMoBanGuanLi(ctx); });
 }
 

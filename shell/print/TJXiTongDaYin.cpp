@@ -15,8 +15,8 @@
 #include "platform/report/qr_code.h"
 #include "platform/report/report.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/print_staging.h"
+#include "kit/client_context.h"
+#include "kit/print_staging.h"
 #include "shell/print/printing.h"
 
 TJXiTongDaYin::TJXiTongDaYin(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -79,7 +79,7 @@ void TJXiTongDaYin::ShengChengErWeiMa() {
 bool TJXiTongDaYin::loadReport(jx::report::Report& report) {
   report.loadFromFile(jx::print::templateFile(ctx_.programDir(), MoBan));
   try {
-    report.setData(jx::print::readStaging(ctx_.printStaging()));
+    report.setData(jx::kit::readStaging(ctx_.printStaging()));
   } catch (const std::exception& e) {
     jx::ui::error(this, QStringLiteral("对不起"), QStringLiteral("打印数据读取失败：") + QString::fromUtf8(e.what()));
     return false;

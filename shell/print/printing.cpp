@@ -7,7 +7,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_template.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 #include "shell/print/TJXiTongDaYin.h"
 
 namespace jx::print {

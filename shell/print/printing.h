@@ -1,6 +1,6 @@
 // The print dialog's side of a print request, above the kit: where the templates and the QR
 // file live, the dialog SW_DaYin shows for the request fields, and printing a rendered report.
-// The kit stages a print (shell/kit/print_staging.h) and reaches this through the context.
+// The kit stages a print (kit/print_staging.h) and reaches this through the context.
 #pragma once
 
 #include <QString>

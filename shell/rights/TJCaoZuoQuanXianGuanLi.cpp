@@ -15,7 +15,7 @@
 #include <exception>
 
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 #include "shell/rights/rights_store.h"
 #include "shell/rights/rights_vocabulary.h"
 

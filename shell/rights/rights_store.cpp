@@ -6,7 +6,7 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 #include "shell/rights/rights_vocabulary.h"
 
 namespace jx::shell {

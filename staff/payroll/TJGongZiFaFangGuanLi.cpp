@@ -21,19 +21,19 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/export_xlsx.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/print_staging.h"
-#include "shell/kit/window_registry.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/export_xlsx.h"
+#include "kit/paged_list.h"
+#include "kit/print_staging.h"
+#include "kit/window_registry.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
 #include "staff/payroll/payroll_generation.h"
 
 using namespace jx::staff::payroll;
-using jx::lists::ColumnFormat;
-using jx::lists::Condition;
-using jx::lists::ListQuery;
+using jx::kit::ColumnFormat;
+using jx::kit::Condition;
+using jx::kit::ListQuery;
 
 namespace {
 
@@ -41,8 +41,8 @@ const QString kHello = QStringLiteral("您好");
 const QString kRuns = QStringLiteral("GSCW_YuanGongGongZiShengChengQingKuang_SJB");
 const QString kSlips = QStringLiteral("GSCW_YuanGongGongZiFaFangLinShi_SJB");
 
-jx::lists::PagedListSetup runList() {
-  jx::lists::PagedListSetup s;
+jx::kit::PagedListSetup runList() {
+  jx::kit::PagedListSetup s;
   s.windowName = kWindow;
   s.paged = false;
   s.countTable = s.fromStr = kRuns;
@@ -60,15 +60,15 @@ jx::lists::PagedListSetup runList() {
   return s;
 }
 
-jx::lists::PagedListSetup slipList() {
-  jx::lists::PagedListSetup s;
+jx::kit::PagedListSetup slipList() {
+  jx::kit::PagedListSetup s;
   s.windowName = kWindow;
   s.paged = false;
   s.countTable = s.fromStr = kSlips;
   s.key = QStringLiteral("LS_ID");
   s.orderBy = QStringLiteral("LS_ID");
   const auto money = [](const char* src, const char* caption) {
-    return jx::lists::ListColumn{QString::fromLatin1(src), QString::fromUtf8(caption), 70, ColumnFormat::Money};
+    return jx::kit::ListColumn{QString::fromLatin1(src), QString::fromUtf8(caption), 70, ColumnFormat::Money};
   };
   s.columns = {{QStringLiteral("LS_FFQK"), QStringLiteral("发放情况"), 70},
                {QStringLiteral("LS_YuanGongID"), QStringLiteral("员工编号"), 80},
@@ -131,7 +131,7 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   SpeedButton6 = new QPushButton(QStringLiteral("退出"), this);
 
   // Run list and progress memo.
-  runs_ = new jx::lists::PagedList(runList(), ctx_.connection(), nullptr, ctx_, this);
+  runs_ = new jx::kit::PagedList(runList(), ctx_.connection(), nullptr, ctx_, this);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setReadOnly(true);
   Memo1->hide();
@@ -154,7 +154,7 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   ToolButton13->setText(QStringLiteral("更新"));
   ToolButton9->setEnabled(false);
   ToolButton10->setEnabled(false);
-  slips_ = new jx::lists::PagedList(slipList(), ctx_.connection(), nullptr, ctx_, page);
+  slips_ = new jx::kit::PagedList(slipList(), ctx_.connection(), nullptr, ctx_, page);
   // The legend: the colour of paid rows and of rows waiting for payout.
   const auto swatch = [page](const QString& colour) {
     auto* l = new QLabel(page);
@@ -198,14 +198,14 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   connect(ToolButton10, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton10Click);
   connect(ToolButton13, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton13Click);
   connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, &TJGongZiFaFangGuanLi::ToolButton7Click);
-  connect(runs_, &jx::lists::PagedList::rowSelected, this, &TJGongZiFaFangGuanLi::ListView1Change);
-  connect(slips_, &jx::lists::PagedList::rowSelected, this, [this](int row) {
+  connect(runs_, &jx::kit::PagedList::rowSelected, this, &TJGongZiFaFangGuanLi::ListView1Change);
+  connect(slips_, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     const int run = runs_->selectedRow();
     const bool on = row >= 0 && run >= 0 && runs_->cell(run, QStringLiteral("SC_QingKuang")).trimmed() == kRunAudited;
     ToolButton9->setEnabled(on);
     ToolButton10->setEnabled(on);
   });
-  connect(slips_, &jx::lists::PagedList::pageLoaded, this, &TJGongZiFaFangGuanLi::paintSlips);
+  connect(slips_, &jx::kit::PagedList::pageLoaded, this, &TJGongZiFaFangGuanLi::paintSlips);
   connect(slips_->listView(), &QTreeWidget::itemDoubleClicked, this, [this] {
     if (ToolButton10->isEnabled()) ToolButton10->click();
   });
@@ -289,7 +289,7 @@ void TJGongZiFaFangGuanLi::SpeedButton7Click() {
     jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或更新数据连接"));
 }
 
-void TJGongZiFaFangGuanLi::SpeedButton6Click() { jx::lists::confirmClose(this); }
+void TJGongZiFaFangGuanLi::SpeedButton6Click() { jx::kit::confirmClose(this); }
 
 void TJGongZiFaFangGuanLi::ListView1Change(int row) {
   if (row < 0) {
@@ -525,13 +525,13 @@ void TJGongZiFaFangGuanLi::ToolButton9Click() {
 
 // ---- Export and print
 
-void TJGongZiFaFangGuanLi::SpeedButton4Click() { jx::lists::DaoChuShuJu(*slips_, this); }
+void TJGongZiFaFangGuanLi::SpeedButton4Click() { jx::kit::DaoChuShuJu(*slips_, this); }
 
 void TJGongZiFaFangGuanLi::SpeedButton5Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("打印"))) return;
   const int run = runs_->selectedRow();
   if (run < 0) return;
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("工资发放详细表");
   d.BianHao = ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss"));
   d.NeiRong[1] = runs_->cell(run, QStringLiteral("SC_YueFen")).trimmed();
@@ -540,7 +540,7 @@ void TJGongZiFaFangGuanLi::SpeedButton5Click() {
   d.NeiRong[4] = runs_->cell(run, QStringLiteral("SC_QingKuang")).trimmed();
   d.NeiRong[5] = runs_->cell(run, QStringLiteral("SC_CaoZuoYuanID")).trimmed();
   d.NeiRong[6] = runs_->cell(run, QStringLiteral("SC_ShuoMing")).trimmed();
-  for (const auto& row : jx::lists::tickedRows(*slips_)) {
+  for (const auto& row : jx::kit::tickedRows(*slips_)) {
     if (!row) continue;
     QStringList line = *row;
     if (line.size() > 5 && line[5].trimmed() == QStringLiteral("0.00")) line[5].clear();  // 实发工资 not paid yet
@@ -548,9 +548,9 @@ void TJGongZiFaFangGuanLi::SpeedButton5Click() {
   }
   d.TiShi = QStringLiteral("是否打印当前选择工资发放详细表");
   d.MoBan = QStringLiteral("工资批量发放详细表");
-  jx::print::DaYinDanJu(ctx_, d, this);
+  jx::kit::DaYinDanJu(ctx_, d, this);
 }
 
 void registerPayrollWindow() {
-  jx::shell::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongZiFaFangGuanLi(ctx); });
+  jx::kit::registerWindow(kWindow, [](jx::kit::ClientContext& ctx) { return new TJGongZiFaFangGuanLi(ctx); });
 }

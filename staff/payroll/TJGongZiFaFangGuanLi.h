@@ -19,7 +19,7 @@ class QTabWidget;
 class QToolButton;
 
 namespace jx::kit { class ClientContext; }
-namespace jx::lists { class PagedList; }
+namespace jx::kit { class PagedList; }
 
 namespace jx::staff::payroll {
 class PayrollJob;
@@ -47,8 +47,8 @@ class TJGongZiFaFangGuanLi : public QWidget {
   QToolButton *ToolButton7, *ToolButton9, *ToolButton10, *ToolButton13;
   QLabel* StatusBar1;
 
-  jx::lists::PagedList* runs() const { return runs_; }
-  jx::lists::PagedList* slips() const { return slips_; }
+  jx::kit::PagedList* runs() const { return runs_; }
+  jx::kit::PagedList* slips() const { return slips_; }
   const QString& selectedMonth() const { return month_; }
   bool generating() const;
 
@@ -83,8 +83,8 @@ class TJGongZiFaFangGuanLi : public QWidget {
   void TongJi();
 
   jx::kit::ClientContext& ctx_;
-  jx::lists::PagedList* runs_ = nullptr;
-  jx::lists::PagedList* slips_ = nullptr;
+  jx::kit::PagedList* runs_ = nullptr;
+  jx::kit::PagedList* slips_ = nullptr;
   QString month_, runId_;  // the selected run
   int year_ = 0, monthNo_ = 0;  // the month being generated
   std::unique_ptr<jx::staff::payroll::PayrollJob> job_;

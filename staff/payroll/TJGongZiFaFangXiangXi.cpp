@@ -14,10 +14,10 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/print_staging.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/print_staging.h"
 #include "staff/payroll/payroll_rules.h"
 
 using namespace jx::staff::payroll;
@@ -166,7 +166,7 @@ void TJGongZiFaFangXiangXi::SpeedButton1Click() {
 }
 
 void TJGongZiFaFangXiangXi::DaYinDanJu() {
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("工资发放详细单");
   d.BianHao = Edit1->text().trimmed();
   d.ShuoMing = Memo1->toPlainText().trimmed();
@@ -177,5 +177,5 @@ void TJGongZiFaFangXiangXi::DaYinDanJu() {
   d.NeiRong[13] = shownAmount(Edit12->text().trimmed()) + QStringLiteral("元");
   d.TiShi = QStringLiteral("发放成功，是否打印当前工资单");
   d.MoBan = QStringLiteral("工资发放详细单");
-  jx::print::DaYinDanJu(ctx_, d, this);
+  jx::kit::DaYinDanJu(ctx_, d, this);
 }

@@ -13,8 +13,8 @@
 
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/window_registry.h"
+#include "kit/data_call.h"
+#include "kit/window_registry.h"
 #include "staff/payroll/staff_seam.h"
 
 namespace {
@@ -25,7 +25,7 @@ const QString kHello = QStringLiteral("您好");
 const QString kHead = QStringLiteral("GS000001");
 
 jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
-  using jx::lists::ColumnFormat;
+  using jx::kit::ColumnFormat;
   jx::kit::ListWindowSetup s;
   s.list.windowName = kCaption;
   s.list.countTable = kTable;
@@ -46,7 +46,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   // A branch sees its own rows; the head company every company's.
   s.list.scope = [&ctx] {
     const QString g = ctx.fields().GongSiID;
-    return g == kHead ? jx::lists::Condition{} : jx::lists::Condition{QStringLiteral("DZ_GongSiID=:g"), {{QStringLiteral("g"), g}}};
+    return g == kHead ? jx::kit::Condition{} : jx::kit::Condition{QStringLiteral("DZ_GongSiID=:g"), {{QStringLiteral("g"), g}}};
   };
   s.list.startStatus = QStringLiteral("系统提示：共有 {n} 条业务对账信息，合计：{m} 页，每页 {k} 条。 ");
   s.list.printTitle = QStringLiteral("员工业务详细表");
@@ -141,10 +141,10 @@ void TJYuanGognYeWuDuiZhang::SpeedButton3Click() {
     return;
   }
   const QString a = from.toString(QStringLiteral("yyyy-MM-dd")), b = to.toString(QStringLiteral("yyyy-MM-dd"));
-  jx::lists::ListQuery q;
+  jx::kit::ListQuery q;
   q.condition = {QStringLiteral("DZ_RiQi>=:a and DZ_RiQi<=:b and DZ_YuanGongID=:s"),
                  {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}, {QStringLiteral("s"), staffId_}}};
-  q.status = jx::lists::statusFrom(QStringLiteral("系统提示：员工《") + Edit1->text() +
+  q.status = jx::kit::statusFrom(QStringLiteral("系统提示：员工《") + Edit1->text() +
                                    QStringLiteral("》从{from}到{to}日共登记 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 "),
                                    {{QStringLiteral("from"), a}, {QStringLiteral("to"), b}});
   list()->run(q);
@@ -178,5 +178,5 @@ void TJYuanGognYeWuDuiZhang::voidClick() {
 }
 
 void registerCommissionWindow() {
-  jx::shell::registerWindow(kCaption, [](jx::kit::ClientContext& ctx) { return new TJYuanGognYeWuDuiZhang(ctx); });
+  jx::kit::registerWindow(kCaption, [](jx::kit::ClientContext& ctx) { return new TJYuanGognYeWuDuiZhang(ctx); });
 }

@@ -3,7 +3,7 @@
 // open the staff member, void a row, export and print.
 #pragma once
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QDateEdit;
 class QLineEdit;

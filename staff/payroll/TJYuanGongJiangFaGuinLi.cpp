@@ -19,11 +19,11 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/button_row.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/print_staging.h"
-#include "shell/kit/window_registry.h"
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/print_staging.h"
+#include "kit/window_registry.h"
 #include "staff/payroll/staff_seam.h"
 
 namespace {
@@ -174,7 +174,7 @@ void TJYuanGongJiangFaGuinLi::SpeedButton3Click() {
                               kind + QStringLiteral("员工")};
   if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("员工奖罚添加失败"), false)) return;
   if (CheckBox1->isChecked()) {
-    jx::print::DanJu d;
+    jx::kit::DanJu d;
     d.BiaoTi = QStringLiteral("员工奖罚单");
     d.BianHao = Label2->text();
     d.ShuoMing = Memo1->toPlainText().trimmed();
@@ -182,7 +182,7 @@ void TJYuanGongJiangFaGuinLi::SpeedButton3Click() {
                  {4, Memo2->toPlainText().trimmed()}, {5, Edit2->text()}, {6, Edit3->text()}};
     d.TiShi = QStringLiteral("处理成功，是否打印当前") + kind + QStringLiteral("单");
     d.MoBan = QStringLiteral("员工奖罚单");
-    jx::print::DaYinDanJu(ctx_, d, this);
+    jx::kit::DaYinDanJu(ctx_, d, this);
   } else {
     jx::ui::warning(this, kHello, kind + QStringLiteral("添加成功"));
   }
@@ -190,5 +190,5 @@ void TJYuanGongJiangFaGuinLi::SpeedButton3Click() {
 }
 
 void registerRewardWindow() {
-  jx::shell::registerWindow(kCaption, [](jx::kit::ClientContext& ctx) { return new TJYuanGongJiangFaGuinLi(ctx); });
+  jx::kit::registerWindow(kCaption, [](jx::kit::ClientContext& ctx) { return new TJYuanGongJiangFaGuinLi(ctx); });
 }

@@ -3,7 +3,7 @@
 
 #include <QPointer>
 
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace {
 const QString kHeadCompany = QStringLiteral("GS000001");
@@ -25,7 +25,7 @@ jx::kit::ChooserSetup staffChooserSetup() {
   s.searchHint = QStringLiteral("请输入查询信息");
   s.closeBox = true;  // the close box gives up like "放弃": the caller takes nothing
   s.scope = [](jx::kit::JXFields& f) {
-    jx::lists::Condition c;
+    jx::kit::Condition c;
     if (f.GongSiID.trimmed() != kHeadCompany)
       c.andAlso(QStringLiteral("YG_GongSiID=:g"), {{QStringLiteral("g"), f.GongSiID.trimmed()}});
     return c;

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "shell/kit/chooser_dialog.h"
+#include "kit/chooser_dialog.h"
 
 class QLabel;
 class QLineEdit;

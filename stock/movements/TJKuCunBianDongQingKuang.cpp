@@ -13,11 +13,11 @@
 
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/lookup_text.h"
-#include "shell/kit/print_staging.h"
-#include "shell/kit/window_registry.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/lookup_text.h"
+#include "kit/print_staging.h"
+#include "kit/window_registry.h"
 #include "staff/public/company_chooser.h"
 
 namespace {
@@ -26,7 +26,7 @@ const QString kWindow = QStringLiteral("库存变动情况");
 const QString kHello = QStringLiteral("您好");
 const QString kHead = QStringLiteral("GS000001");
 
-jx::lists::Condition ownScope(jx::kit::ClientContext& ctx) {
+jx::kit::Condition ownScope(jx::kit::ClientContext& ctx) {
   const QString g = ctx.fields().GongSiID.trimmed();
   if (g == kHead) return {};  // the head company sees every company's vouchers
   return {QStringLiteral("BD_GongSiID=:g"), {{QStringLiteral("g"), g}}};
@@ -45,8 +45,8 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   l.columns = {{"BD_DanHao", QStringLiteral("单号"), 118},
                {"BD_LeiXing", QStringLiteral("类型"), 86},
                {"BD_HeJiShuLiAng", QStringLiteral("数量"), 58},
-               {"BD_HeJiJinE", QStringLiteral("总价"), 78, jx::lists::ColumnFormat::Money},
-               {"BD_ZhaiYao", QStringLiteral("摘要"), 158, jx::lists::ColumnFormat::Text, false, true},
+               {"BD_HeJiJinE", QStringLiteral("总价"), 78, jx::kit::ColumnFormat::Money},
+               {"BD_ZhaiYao", QStringLiteral("摘要"), 158, jx::kit::ColumnFormat::Text, false, true},
                {"CZY_XingMing", QStringLiteral("操作员"), 78},
                {"BD_ShiJian", QStringLiteral("发生时间"), 120}};
   l.scope = [&ctx] { return ownScope(ctx); };
@@ -64,9 +64,9 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                  {"CP_GuiGe", QStringLiteral("规格"), 68},
                  {"CP_DanWei", QStringLiteral("单位"), 50},
                  {"BD_ShuLiang", QStringLiteral("数量"), 50},
-                 {"BD_DanJia", QStringLiteral("单价"), 68, jx::lists::ColumnFormat::Money},
-                 {"BD_HeJi", QStringLiteral("合计"), 68, jx::lists::ColumnFormat::Money},
-                 {"BD_ShuoMing", QStringLiteral("说明"), 158, jx::lists::ColumnFormat::Text, false, true}},
+                 {"BD_DanJia", QStringLiteral("单价"), 68, jx::kit::ColumnFormat::Money},
+                 {"BD_HeJi", QStringLiteral("合计"), 68, jx::kit::ColumnFormat::Money},
+                 {"BD_ShuoMing", QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true}},
                 QStringLiteral("系统提示：当前单共有 {n} 条产品信息。")}};
   s.relatedBeside = true;
   return s;
@@ -156,13 +156,13 @@ TJKuCunBianDongQingKuang::TJKuCunBianDongQingKuang(jx::kit::ClientContext& ctx, 
 void TJKuCunBianDongQingKuang::SpeedButton13Click() {
   context().goData();
   if (!list()->run({jx::kit::containsText({QStringLiteral("BD_DanHao")}, Edit1->text()),
-                    jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条变动信息，合计：{m} 页，每页{k} 条。 ")), true}))
+                    jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条变动信息，合计：{m} 页，每页{k} 条。 ")), true}))
     jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或更新数据连接"));
 }
 
 void TJKuCunBianDongQingKuang::SpeedButton1Click() {
   // The shell's operator chooser, as the counter-money windows open it.
-  const auto choose = jx::shell::registeredChooser(QStringLiteral("操作员工选择"));
+  const auto choose = jx::kit::registeredChooser(QStringLiteral("操作员工选择"));
   if (!choose || !choose(context(), this)) return;
   operatorId_ = context().fields().ShuJuID;
   Edit2->setText(context().fields().LinShi);
@@ -176,7 +176,7 @@ void TJKuCunBianDongQingKuang::SpeedButton7Click() {
 
 void TJKuCunBianDongQingKuang::SpeedButton2Click() {
   context().goData();
-  jx::lists::Condition c;
+  jx::kit::Condition c;
   if (!companyId_.isEmpty()) c.andAlso(QStringLiteral("BD_GongSiID=:cg"), {{QStringLiteral("cg"), companyId_}});
   if (!operatorId_.isEmpty()) c.andAlso(QStringLiteral("BD_CaoZuoYuanID=:co"), {{QStringLiteral("co"), operatorId_}});
   if (!ComboBox1->currentText().trimmed().isEmpty())
@@ -184,7 +184,7 @@ void TJKuCunBianDongQingKuang::SpeedButton2Click() {
   c.andAlso(QStringLiteral("BD_RiQi>=:d1 and BD_RiQi<=:d2"),
             {{QStringLiteral("d1"), CalendarPicker1->date().toString("yyyy-MM-dd")},
              {QStringLiteral("d2"), CalendarPicker2->date().toString("yyyy-MM-dd")}});
-  if (!list()->run({c, jx::lists::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条库存变动信息，合计：{m} 页，每页{k} 条。 ")), true}))
+  if (!list()->run({c, jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条库存变动信息，合计：{m} 页，每页{k} 条。 ")), true}))
     jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
 }
 
@@ -228,7 +228,7 @@ void TJKuCunBianDongQingKuang::deleteVoucher() {
 
 void TJKuCunBianDongQingKuang::printVoucher() {
   if (list()->selectedRow() < 0) return;
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("库存变动详细表");
   d.BianHao = selected("BD_DanHao");
   d.NeiRong = {{1, selected("BD_LeiXing")}, {2, selected("BD_HeJiShuLiAng")}, {3, selected("BD_HeJiJinE") + QStringLiteral("元")},
@@ -241,5 +241,5 @@ void TJKuCunBianDongQingKuang::printVoucher() {
   }
   d.TiShi = QStringLiteral("入库成功，是否打印当前库存变动情况信息");
   d.MoBan = QStringLiteral("库存变动详细");
-  jx::print::DaYinDanJu(context(), d, this);
+  jx::kit::DaYinDanJu(context(), d, this);
 }

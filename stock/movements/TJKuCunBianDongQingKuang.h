@@ -3,7 +3,7 @@
 // operator, type and dates; delete (stock untouched), export, print.
 #pragma once
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QComboBox;
 class QDateEdit;

@@ -16,9 +16,9 @@
 
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/tree_editor.h"
+#include "kit/client_context.h"
+#include "kit/line_grid.h"
+#include "kit/tree_editor.h"
 #include "stock/products/short_code.h"
 
 namespace {
@@ -41,12 +41,12 @@ QLineEdit* numberBox(QWidget* parent, bool decimals) {
 
 namespace jx::stock {
 
-jx::shell::DetailsDialogConfig productDetailsConfig() {
-  jx::shell::DetailsDialogConfig c;
+jx::kit::DetailsDialogConfig productDetailsConfig() {
+  jx::kit::DetailsDialogConfig c;
   c.table = "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB";
   c.identity = "CP_ID";
   c.keyColumn = "CP_BianHao";
-  c.numbering = jx::shell::NumberKind::Product;
+  c.numbering = jx::kit::NumberKind::Product;
   c.viewCaption = QStringLiteral("产品详细信息");
   c.addCaption = QStringLiteral("产品信息添加");
   c.editCaption = QStringLiteral("产品信息修改");

@@ -3,7 +3,7 @@
 // the short code proposed from the name, prices and limits written in their number formats.
 #pragma once
 
-#include "shell/kit/details_dialog.h"
+#include "kit/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;
@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace jx::stock {
 
-jx::shell::DetailsDialogConfig productDetailsConfig();
+jx::kit::DetailsDialogConfig productDetailsConfig();
 
 // The saved texts of the number boxes: prices "%10.2f", limit and points "%10.0f", trimmed;
 // nothing when the text is not a number (the save stops).
@@ -22,7 +22,7 @@ std::optional<QString> productWhole(const QString& typed);
 
 }  // namespace jx::stock
 
-class TJChanPinXiangXiXinXi : public jx::shell::DetailsDialog {
+class TJChanPinXiangXiXinXi : public jx::kit::DetailsDialog {
   Q_OBJECT
   Q_PROPERTY(QString Var_GongNeng MEMBER Var_GongNeng)
 

@@ -18,11 +18,11 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/print_staging.h"
-#include "shell/kit/tree_editor.h"
-#include "shell/kit/tree_view.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/print_staging.h"
+#include "kit/tree_editor.h"
+#include "kit/tree_view.h"
 #include "stock/products/TJChanPinXiangXiXinXi.h"
 #include "stock/public/product_search.h"
 
@@ -43,9 +43,9 @@ const jx::kit::TreeSource& categories() {
 
 namespace jx::stock {
 
-jx::lists::PagedListSetup productListSetup(std::function<QString()> company) {
-  using jx::lists::ColumnFormat;
-  jx::lists::PagedListSetup s;
+jx::kit::PagedListSetup productListSetup(std::function<QString()> company) {
+  using jx::kit::ColumnFormat;
+  jx::kit::PagedListSetup s;
   s.windowName = kWindow;
   s.countTable = kTable;
   s.key = QStringLiteral("CP_ID");
@@ -59,7 +59,7 @@ jx::lists::PagedListSetup productListSetup(std::function<QString()> company) {
                {"CP_ShuLiang", QStringLiteral("库存数量"), 68, ColumnFormat::Count},
                {"CP_ShuoMing", QStringLiteral("说明"), 168, ColumnFormat::Text, false, true}};
   s.scope = [company = std::move(company)] {
-    return jx::lists::Condition{QStringLiteral("CP_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
+    return jx::kit::Condition{QStringLiteral("CP_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
   };
   s.startStatus = QStringLiteral("系统提示：共有 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
   s.printTitle = QStringLiteral("产品信息详细表");
@@ -184,19 +184,19 @@ void TJChanPinXinXiGuanLi::SpeedButton7Click() {
     Edit1->setFocus();
     return;
   }
-  list()->run({jx::stock::productTextCondition(typed), jx::lists::statusFrom(kFound), true});
+  list()->run({jx::stock::productTextCondition(typed), jx::kit::statusFrom(kFound), true});
 }
 
 void TJChanPinXinXiGuanLi::SpeedButton14Click() {
   context().goData();
   list()->JinYongAnNiu();
-  jx::lists::Condition c;
+  jx::kit::Condition c;
   if (!ComboBox1->currentText().trimmed().isEmpty()) c.andAlso("CP_LeiBieID=:c", {{"c", categoryId_}});
   if (!ComboBox2->currentText().trimmed().isEmpty()) c.andAlso("CP_LeiXing=:t", {{"t", ComboBox2->currentText().trimmed()}});
   if (!Edit2->text().trimmed().isEmpty()) c.andAlso("CP_MingCheng=:n", {{"n", Edit2->text().trimmed()}});
   // Compared as stored: as texts, like the prices themselves.
   if (!Edit3->text().trimmed().isEmpty()) c.andAlso("CP_XiaoShouJia>=:price", {{"price", Edit3->text().trimmed()}});
-  list()->run({c, jx::lists::statusFrom(kFound), true});
+  list()->run({c, jx::kit::statusFrom(kFound), true});
 }
 
 void TJChanPinXinXiGuanLi::SpeedButton12Click() {
@@ -225,7 +225,7 @@ void TJChanPinXinXiGuanLi::TreeView1Change() {
   const QString status = QStringLiteral("系统提示：当前共") + items.first()->text(0).trimmed() +
                          QStringLiteral("查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
   context().goData();
-  list()->run({jx::stock::productCategoryCondition(categoryId_), jx::lists::statusFrom(status), true});
+  list()->run({jx::stock::productCategoryCondition(categoryId_), jx::kit::statusFrom(status), true});
 }
 
 // The record commands' permissions are asked by the command bar before these run.
@@ -307,7 +307,7 @@ void TJChanPinXinXiGuanLi::ToolButton5Click() {
 void TJChanPinXinXiGuanLi::ToolButton10Click() {
   const int row = list()->selectedRow();
   if (row < 0) return;
-  jx::print::DanJu label;
+  jx::kit::DanJu label;
   label.BiaoTi = QStringLiteral("产品信息详细表");
   label.BianHao = selected("CP_BianHao");
   int n = 1;
@@ -315,5 +315,5 @@ void TJChanPinXinXiGuanLi::ToolButton10Click() {
     label.NeiRong[n++] = selected(source);
   label.TiShi = QStringLiteral("是否打印当前产品标签");
   label.MoBan = QStringLiteral("公司产品标签");
-  jx::print::DaYinDanJu(context(), label, this);
+  jx::kit::DaYinDanJu(context(), label, this);
 }

@@ -3,7 +3,7 @@
 // for one product, the list print and the export of the ticked rows.
 #pragma once
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,7 +16,7 @@ class IdTreeView;
 }
 
 namespace jx::stock {
-jx::lists::PagedListSetup productListSetup(std::function<QString()> company);
+jx::kit::PagedListSetup productListSetup(std::function<QString()> company);
 }
 
 class TJChanPinXinXiGuanLi : public jx::kit::ListWindow {

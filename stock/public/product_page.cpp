@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/tree_view.h"
+#include "kit/client_context.h"
+#include "kit/tree_view.h"
 #include "stock/public/product_search.h"
 
 namespace jx::stock {
@@ -24,7 +24,7 @@ const QString kOn = QStringLiteral(" XSYW_ChanPinKuCunQingKuang_SJB on XSYW_Chan
 }  // namespace
 
 ProductPageSetup productPageSetup(ProductPageMember member, std::function<QString()> company) {
-  using jx::lists::ColumnFormat;
+  using jx::kit::ColumnFormat;
   ProductPageSetup s;
   s.member = member;
   auto& l = s.list;
@@ -49,7 +49,7 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
                {remark, QStringLiteral("说明"), 100, ColumnFormat::Text, true}};
   if (!stockIn)
     l.scope = [company = std::move(company)] {
-      return jx::lists::Condition{QStringLiteral("KC_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
+      return jx::kit::Condition{QStringLiteral("KC_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
     };
   l.windowName = member == ProductPageMember::StockIn       ? QStringLiteral("产品入库管理")
                  : member == ProductPageMember::Transfer    ? QStringLiteral("产品调拨管理")
@@ -59,7 +59,7 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   // The unfiltered load of own stock rows counts the stock table alone: the same rows, since
   // product numbers are unique, without the join.
   l.startQuery = [status = l.startStatus, stockIn] {
-    jx::lists::ListQuery q{{}, jx::lists::statusFrom(status)};
+    jx::kit::ListQuery q{{}, jx::kit::statusFrom(status)};
     if (!stockIn) q.countTable = QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB");
     return q;
   };
@@ -96,7 +96,7 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   SpeedButton17 = new QToolButton(this);
   SpeedButton17->setText(QStringLiteral("›"));
   SpeedButton17->setToolTip(QStringLiteral("产品选择"));
-  list_ = new jx::lists::PagedList(setup_.list, ctx_.connection(), window, ctx_, this);
+  list_ = new jx::kit::PagedList(setup_.list, ctx_.connection(), window, ctx_, this);
   list_->listView()->setToolTip(setup_.member == ProductPageMember::StockTaking ? QString()
                                 : setup_.member == ProductPageMember::Sale      ? QStringLiteral("双击商品选择")
                                                                                 : QStringLiteral("双击产品选择"));
@@ -121,7 +121,7 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   auto* all = new QHBoxLayout(this);
   all->setContentsMargins(0, 0, 0, 0);
   all->addWidget(TreeView1);
-  all->addWidget(new jx::lists::CollapseBar(TreeView1, 178, this));
+  all->addWidget(new jx::kit::CollapseBar(TreeView1, 178, this));
   all->addLayout(middle, 1);
   all->addWidget(SpeedButton17);
 }
@@ -169,16 +169,16 @@ void ProductPage::SpeedButton13Click() {
     Edit8->setFocus();
   }
   ctx_.goData();
-  afterQuery(list_->run({productTextCondition(Edit8->text()), jx::lists::statusFrom(setup_.searchStatus)}), setup_.searchFailed);
+  afterQuery(list_->run({productTextCondition(Edit8->text()), jx::kit::statusFrom(setup_.searchStatus)}), setup_.searchFailed);
 }
 
 void ProductPage::ComboBox1Change() {
   ctx_.goData();
   if (ComboBox1->currentIndex() <= 0) {
-    afterQuery(list_->run({{}, jx::lists::statusFrom(setup_.list.startStatus)}), setup_.typeFailed);
+    afterQuery(list_->run({{}, jx::kit::statusFrom(setup_.list.startStatus)}), setup_.typeFailed);
     return;
   }
-  afterQuery(list_->run({productTypeCondition(ComboBox1->currentText()), jx::lists::statusFrom(setup_.typeStatus)}),
+  afterQuery(list_->run({productTypeCondition(ComboBox1->currentText()), jx::kit::statusFrom(setup_.typeStatus)}),
              setup_.typeFailed);
 }
 
@@ -188,7 +188,7 @@ void ProductPage::TreeView1Change() {
   ctx_.goData();
   TreeView1->setEnabled(false);  // until the page is in, and a pause after
   afterQuery(list_->run({productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
-                         jx::lists::statusFrom(setup_.categoryStatus)}),
+                         jx::kit::statusFrom(setup_.categoryStatus)}),
              setup_.categoryFailed);
   ctx_.later(ctx_.pauseMs(), this, [this] { TreeView1->setEnabled(true); });
 }

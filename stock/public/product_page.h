@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
-#include "shell/kit/line_grid.h"
-#include "shell/kit/paged_list.h"
+#include "kit/line_grid.h"
+#include "kit/paged_list.h"
 
 class QComboBox;
 class QLineEdit;
@@ -24,7 +24,7 @@ enum class ProductPageMember { StockIn, Transfer, StockTaking, Sale };
 
 struct ProductPageSetup {
   ProductPageMember member = ProductPageMember::StockIn;
-  jx::lists::PagedListSetup list;  // from, key, columns, scope of the member
+  jx::kit::PagedListSetup list;  // from, key, columns, scope of the member
   bool addSingleHit = true;        // a search, type or category with exactly one row picks it
   QString loadFailed, searchFailed, typeFailed, categoryFailed;
   QString searchStatus, typeStatus, categoryStatus;  // statusFrom patterns
@@ -45,7 +45,7 @@ class ProductPage : public QWidget {
   QToolButton* SpeedButton13 = nullptr;  // search
   QComboBox* ComboBox1 = nullptr;        // 全部 and the three types
   QToolButton* SpeedButton17 = nullptr;  // "产品选择": the selected row into the grid
-  jx::lists::PagedList* list() const { return list_; }
+  jx::kit::PagedList* list() const { return list_; }
 
   // The row's product as the grid takes it (remark and stock per member).
   jx::kit::GridProduct productAt(int row) const;
@@ -64,7 +64,7 @@ class ProductPage : public QWidget {
 
   ProductPageSetup setup_;
   jx::kit::ClientContext& ctx_;
-  jx::lists::PagedList* list_ = nullptr;
+  jx::kit::PagedList* list_ = nullptr;
 };
 
 }  // namespace jx::stock

@@ -1,7 +1,7 @@
 // See product_search.h.
 #include "stock/public/product_search.h"
 
-#include "shell/kit/lookup_text.h"
+#include "kit/lookup_text.h"
 
 namespace jx::stock {
 
@@ -9,16 +9,16 @@ QStringList productTypes() {
   return {QStringLiteral("销售产品"), QStringLiteral("服务项目"), QStringLiteral("公司礼品")};
 }
 
-jx::lists::Condition productTextCondition(const QString& typed) {
+jx::kit::Condition productTextCondition(const QString& typed) {
   return jx::kit::containsText({QStringLiteral("CP_BianHao"), QStringLiteral("CP_JianMa"), QStringLiteral("CP_MingCheng")},
                                typed, QStringLiteral("p"));
 }
 
-jx::lists::Condition productTypeCondition(const QString& type) {
+jx::kit::Condition productTypeCondition(const QString& type) {
   return {QStringLiteral("CP_LeiXing=:t"), {{QStringLiteral("t"), type.trimmed()}}};
 }
 
-jx::lists::Condition productCategoryCondition(const QString& id) {
+jx::kit::Condition productCategoryCondition(const QString& id) {
   return {QStringLiteral("CP_LeiBieID=:c"), {{QStringLiteral("c"), id}}};
 }
 

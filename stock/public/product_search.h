@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/kit/paged_list_core.h"
+#include "kit/paged_list_core.h"
 
 namespace jx::stock {
 
@@ -14,9 +14,9 @@ namespace jx::stock {
 QStringList productTypes();
 
 // "CP_BianHao+CP_JianMa+CP_MingCheng like :p escape '\'" with "%" + typed + "%".
-jx::lists::Condition productTextCondition(const QString& typed);
-jx::lists::Condition productTypeCondition(const QString& type);        // CP_LeiXing=:t (trimmed)
-jx::lists::Condition productCategoryCondition(const QString& id);      // CP_LeiBieID=:c
+jx::kit::Condition productTextCondition(const QString& typed);
+jx::kit::Condition productTypeCondition(const QString& type);        // CP_LeiXing=:t (trimmed)
+jx::kit::Condition productCategoryCondition(const QString& id);      // CP_LeiBieID=:c
 
 // The quick search of the product list refuses text holding one of "=,+-?/".
 bool hasRefusedCharacter(const QString& typed);

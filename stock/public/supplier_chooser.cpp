@@ -1,7 +1,7 @@
 // The supplier chooser's description on the kit's paged chooser.
 #include "stock/public/supplier_chooser.h"
 
-#include "shell/kit/client_context.h"
+#include "kit/client_context.h"
 
 namespace jx::stock {
 
@@ -25,7 +25,7 @@ jx::kit::ChooserSetup supplierChooserSetup() {
   s.failureWarning = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   s.startDelayMs = 1;
   s.scope = [](jx::kit::JXFields& f) {
-    jx::lists::Condition c;
+    jx::kit::Condition c;
     if (f.GongSiID.trimmed() != QStringLiteral("GS000001"))
       c.andAlso(QStringLiteral("SJ_GongSiID=:g"), {{QStringLiteral("g"), f.GongSiID.trimmed()}});
     return c;

@@ -21,11 +21,11 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/request_id.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/deferred.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/print_staging.h"
+#include "kit/client_context.h"
+#include "kit/deferred.h"
+#include "kit/line_grid.h"
+#include "kit/paged_list.h"
+#include "kit/print_staging.h"
 #include "stock/public/product_page.h"
 #include "stock/public/supplier_chooser.h"
 
@@ -266,7 +266,7 @@ void TJChanPinRuKuGuanLi::SpeedButton1Click() {
     return;
   }
   pending_.reset();
-  jx::print::DaYinDanJu(ctx_, jx::stock::stockInPrint(doc), this);
+  jx::kit::DaYinDanJu(ctx_, jx::stock::stockInPrint(doc), this);
   // A new document; supplier, date, discount, fees, tax, payment and summary stay.
   Grid->clearWithoutAsking();
   Grid->JiSuanHeJi();

@@ -96,8 +96,8 @@ StockPosting stockInPosting(const StockInDocument& doc, const QDateTime& now) {
   return p;
 }
 
-jx::print::DanJu stockInPrint(const StockInDocument& doc) {
-  jx::print::DanJu d;
+jx::kit::DanJu stockInPrint(const StockInDocument& doc) {
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("产品入库详细表");
   d.BianHao = doc.number;
   d.NeiRong = {{1, doc.rate.trimmed()},

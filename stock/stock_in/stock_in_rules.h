@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "shell/kit/line_grid.h"
-#include "shell/kit/print_staging.h"
+#include "kit/line_grid.h"
+#include "kit/print_staging.h"
 #include "stock/public/stock_posting.h"
 
 namespace jx::stock {
@@ -49,6 +49,6 @@ QString stockInRefusal(const StockInDocument& doc);
 // The stock service's posting: stock rows raised or created, header and lines of "产品入库".
 StockPosting stockInPosting(const StockInDocument& doc, const QDateTime& now);
 // The print of a posted document ("产品入库详细", its number as the QR).
-jx::print::DanJu stockInPrint(const StockInDocument& doc);
+jx::kit::DanJu stockInPrint(const StockInDocument& doc);
 
 }  // namespace jx::stock

@@ -6,10 +6,10 @@
 
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/tree_view.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/line_grid.h"
+#include "kit/tree_view.h"
 #include "stock/product_filters.h"
 #include "stock/public/product_search.h"
 
@@ -38,16 +38,16 @@ QString stockSubtotal(const QString& price, const QString& quantity) {
       .trimmed();
 }
 
-jx::lists::PagedListSetup companyStockSetup(std::function<QString()> company, std::function<QString()> companyName) {
-  jx::lists::PagedListSetup s;
+jx::kit::PagedListSetup companyStockSetup(std::function<QString()> company, std::function<QString()> companyName) {
+  jx::kit::PagedListSetup s;
   s.windowName = kWindow;
   s.countTable = kJoin;
   s.fromStr = kJoin;
   s.key = QStringLiteral("KC_ID");
   s.selectStr = QStringLiteral("KC_ID,KC_BianHaoID,KC_ShuLiang,CP_JinHuoJia,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_GuiGe,CP_DanWei,KC_ShuoMing,KC_ShiJian");
-  jx::lists::ListColumn price{"CP_JinHuoJia", QStringLiteral("成本价"), 68};
+  jx::kit::ListColumn price{"CP_JinHuoJia", QStringLiteral("成本价"), 68};
   price.derive = [](const auto& field) { return jx::kit::format2(field("CP_JinHuoJia")).value_or(QStringLiteral("0.00")); };
-  jx::lists::ListColumn subtotal{"XiaoJi", QStringLiteral("小计"), 88};
+  jx::kit::ListColumn subtotal{"XiaoJi", QStringLiteral("小计"), 88};
   subtotal.derive = [](const auto& field) { return stockSubtotal(field("CP_JinHuoJia"), field("KC_ShuLiang")); };
   s.columns = {{"CP_LeiBieID", QStringLiteral("类别"), 88},
                {"CP_LeiXing", QStringLiteral("类型"), 68},
@@ -58,13 +58,13 @@ jx::lists::PagedListSetup companyStockSetup(std::function<QString()> company, st
                price,
                {"KC_ShuLiang", QStringLiteral("库存数量"), 68},
                subtotal,
-               {"KC_ShuoMing", QStringLiteral("说明"), 158, jx::lists::ColumnFormat::Text, false, true},
+               {"KC_ShuoMing", QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true},
                {"KC_ShiJian", QStringLiteral("更改时间"), 118}};
   s.scope = [company = std::move(company)] {
-    return jx::lists::Condition{QStringLiteral("KC_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
+    return jx::kit::Condition{QStringLiteral("KC_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
   };
   s.startQuery = [companyName = std::move(companyName)] {
-    jx::lists::ListQuery q{{}, jx::lists::statusFrom(QStringLiteral("系统提示：当前《") + companyName() +
+    jx::kit::ListQuery q{{}, jx::kit::statusFrom(QStringLiteral("系统提示：当前《") + companyName() +
                                                      QStringLiteral("》共有 {n} 产品库存信息，合计：{m} 页，每页{k} 条。 "))};
     q.countTable = QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB");  // the own rows without the join
     return q;

@@ -2,7 +2,7 @@
 // category, type or text; deleting a product's stock, printing and exporting ticked rows.
 #pragma once
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QAction;
 class QComboBox;
@@ -19,7 +19,7 @@ class ProductFilters;
 namespace jx::stock {
 // 小计: cost price × quantity, exact decimal, "%10.2f"; a missing or non-number value counts 0.
 QString stockSubtotal(const QString& price, const QString& quantity);
-jx::lists::PagedListSetup companyStockSetup(std::function<QString()> company, std::function<QString()> companyName);
+jx::kit::PagedListSetup companyStockSetup(std::function<QString()> company, std::function<QString()> companyName);
 }  // namespace jx::stock
 
 class TJGongSiKuCunGuanLi : public jx::kit::ListWindow {

@@ -15,8 +15,8 @@
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/tree_editor.h"
+#include "kit/client_context.h"
+#include "kit/tree_editor.h"
 #include "stock/public/category_trees.h"
 
 namespace {
@@ -39,12 +39,12 @@ QPlainTextEdit* memo(QWidget* parent) {
 
 namespace jx::stock {
 
-jx::shell::DetailsDialogConfig supplierDetailsConfig() {
-  jx::shell::DetailsDialogConfig c;
+jx::kit::DetailsDialogConfig supplierDetailsConfig() {
+  jx::kit::DetailsDialogConfig c;
   c.table = "SJZL_ShangJiaJiBenXianXi_SJB";
   c.identity = "SJ_ID";
   c.keyColumn = "SJ_BianHao";  // unique over every company
-  c.numbering = jx::shell::NumberKind::Supplier;
+  c.numbering = jx::kit::NumberKind::Supplier;
   c.viewCaption = QStringLiteral("商家详细信息");
   c.addCaption = QStringLiteral("商家信息添加");
   c.editCaption = QStringLiteral("商家信息修改");

@@ -4,7 +4,7 @@
 // category is held by its name, picked from the own company's category tree.
 #pragma once
 
-#include "shell/kit/details_dialog.h"
+#include "kit/details_dialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -13,10 +13,10 @@ class QToolButton;
 
 namespace jx::stock {
 // The dialog's description: table, key, number proposal, captions, texts and log rows.
-jx::shell::DetailsDialogConfig supplierDetailsConfig();
+jx::kit::DetailsDialogConfig supplierDetailsConfig();
 }  // namespace jx::stock
 
-class TJShangJiaXiangXiXinXi : public jx::shell::DetailsDialog {
+class TJShangJiaXiangXiXinXi : public jx::kit::DetailsDialog {
   Q_OBJECT
 
  public:

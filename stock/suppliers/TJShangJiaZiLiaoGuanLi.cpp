@@ -8,12 +8,12 @@
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
-#include "shell/kit/contact_links.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/dial_request.h"
-#include "shell/kit/list_actions.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/tree_view.h"
+#include "kit/contact_links.h"
+#include "kit/data_call.h"
+#include "kit/dial_request.h"
+#include "kit/list_actions.h"
+#include "kit/paged_list.h"
+#include "kit/tree_view.h"
 #include "stock/public/category_trees.h"
 #include "stock/suppliers/TJShangJiaXiangXiXinXi.h"
 
@@ -35,8 +35,8 @@ const std::pair<const char*, const char*> kFuzzy[] = {
 const char* const kExact[] = {"SJ_BianHao", "SJ_MingCheng", "SJ_DianHua", "SJ_ShouJi", "SJ_ChuanZhen",
                               "SJ_QQ",      "SJ_Email",     "SJ_WangZhi", "SJ_FaRen"};
 
-jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
-  using jx::lists::ColumnFormat;
+jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
+  using jx::kit::ColumnFormat;
   return {
       .windowName = kWindow,
       .countTable = kTable,
@@ -54,7 +54,7 @@ jx::lists::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
                   {"SJ_ZuiJinLianXiShiJian", QStringLiteral("最近联系时间"), 118},
                   {"SJ_ShuoMing", QStringLiteral("说明"), 158, ColumnFormat::Text, false, true},
                   {"SJ_RiQi", QStringLiteral("创建日期"), 78}},
-      .scope = [&ctx] { return jx::lists::Condition{"SJ_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
+      .scope = [&ctx] { return jx::kit::Condition{"SJ_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
       .startStatus = QStringLiteral("系统提示：共有 {n} 条商家信息，合计：{m} 页，每页{k} 条。 "),
       .printTitle = QStringLiteral("商家资料详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择商家信息"),
@@ -86,10 +86,10 @@ jx::kit::QueryPanelSetup supplierQueryPanel() {
   return s;
 }
 
-jx::lists::ListQuery supplierCategoryQuery(const QString& company, const QString& category) {
-  jx::lists::Condition c{QStringLiteral("SJ_LeiBieID=:c"), {{QStringLiteral("c"), category.trimmed()}}};
+jx::kit::ListQuery supplierCategoryQuery(const QString& company, const QString& category) {
+  jx::kit::Condition c{QStringLiteral("SJ_LeiBieID=:c"), {{QStringLiteral("c"), category.trimmed()}}};
   if (company.trimmed() != kHeadCompany) c.andAlso(QStringLiteral("SJ_GongSiID=:g"), {{QStringLiteral("g"), company.trimmed()}});
-  jx::lists::ListQuery q{c, jx::lists::statusFrom(QStringLiteral("系统提示：当前类别共查询到 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "))};
+  jx::kit::ListQuery q{c, jx::kit::statusFrom(QStringLiteral("系统提示：当前类别共查询到 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "))};
   q.keepPage = true;
   q.scoped = false;
   return q;

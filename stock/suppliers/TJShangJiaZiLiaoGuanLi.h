@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "shell/kit/list_window.h"
-#include "shell/kit/query_panel.h"
+#include "kit/list_window.h"
+#include "kit/query_panel.h"
 
 class QMenu;
 
@@ -25,7 +25,7 @@ namespace jx::stock {
 jx::kit::QueryPanelSetup supplierQueryPanel();
 // The category query: the head company "GS000001" every company's suppliers carrying the name,
 // a branch its own; the page that was current is kept.
-jx::lists::ListQuery supplierCategoryQuery(const QString& company, const QString& category);
+jx::kit::ListQuery supplierCategoryQuery(const QString& company, const QString& category);
 // The supplier delete: its custom fields, pictures, contacts, statement lines, then the row.
 void addSupplierDeleteSteps(jx::remote::TBatch& batch, const QString& number);
 }  // namespace jx::stock

@@ -11,10 +11,10 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/deferred.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/print_staging.h"
+#include "kit/client_context.h"
+#include "kit/deferred.h"
+#include "kit/line_grid.h"
+#include "kit/print_staging.h"
 #include "stock/public/product_page.h"
 #include "stock/public/stock_posting.h"
 
@@ -166,7 +166,7 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
   if (!missing.isEmpty())
     jx::ui::information(this, kHello, QStringLiteral("以下产品没有本店库存记录，库存未修改：") + missing.join(QStringLiteral("、")));
 
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("库存修改详细");
   d.BianHao = h.DanHao;
   d.NeiRong = {{1, t.quantity}, {2, t.amount}, {3, Memo1->toPlainText()}};
@@ -177,7 +177,7 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
   }
   d.TiShi = QStringLiteral("入库成功，是否打印当前库存修改信息");
   d.MoBan = QStringLiteral("库存修改详细");
-  jx::print::DaYinDanJu(ctx_, d, this);
+  jx::kit::DaYinDanJu(ctx_, d, this);
   page->list()->ChuShi()->start();
   StringGrid1->clearWithoutAsking();
   StringGrid1->JiSuanHeJi();

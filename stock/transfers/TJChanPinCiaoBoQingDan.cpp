@@ -13,11 +13,11 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/deferred.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/print_staging.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/deferred.h"
+#include "kit/line_grid.h"
+#include "kit/print_staging.h"
 #include "stock/transfers/transfer_processing.h"
 
 namespace {
@@ -45,25 +45,25 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, std::shared_pt
   l.key = QStringLiteral("DB_ID");
   l.selectStr = QStringLiteral(
       "DB_ID,DB_DanHao,DB_LeiXing,DB_DiaoChu,DB_DiaoRu,DB_CaoZuoYuanID,DB_ShuLiang,DB_JinE,DB_ZhuangTai,DB_ShuoMing,DB_ShiJian");
-  jx::lists::ListColumn from{"ChuMing", QStringLiteral("调出店铺"), 100};
+  jx::kit::ListColumn from{"ChuMing", QStringLiteral("调出店铺"), 100};
   from.derive = [names](const auto& field) { return names->value(field("DB_DiaoChu").trimmed()); };
-  jx::lists::ListColumn to{"RuMing", QStringLiteral("调入店铺"), 100};
+  jx::kit::ListColumn to{"RuMing", QStringLiteral("调入店铺"), 100};
   to.derive = [names](const auto& field) { return names->value(field("DB_DiaoRu").trimmed()); };
   l.columns = {{"DB_DanHao", QStringLiteral("单号"), 118},
                {"DB_LeiXing", QStringLiteral("类型"), 78},
                from,
                to,
                {"DB_ShuLiang", QStringLiteral("调拨总数"), 68},
-               {"DB_JinE", QStringLiteral("合计金额"), 78, jx::lists::ColumnFormat::Money},
+               {"DB_JinE", QStringLiteral("合计金额"), 78, jx::kit::ColumnFormat::Money},
                {"DB_ZhuangTai", QStringLiteral("调拨状态"), 68},
                {"DB_CaoZuoYuanID", QStringLiteral("操作人员"), 68},
-               {"DB_ShuoMing", QStringLiteral("说明"), 120, jx::lists::ColumnFormat::Text, false, true},
+               {"DB_ShuoMing", QStringLiteral("说明"), 120, jx::kit::ColumnFormat::Text, false, true},
                {"DB_ShiJian", QStringLiteral("发生时间"), 118}};
-  l.scope = [&ctx] { return jx::lists::Condition{QStringLiteral("DB_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}}; };
+  l.scope = [&ctx] { return jx::kit::Condition{QStringLiteral("DB_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}}; };
   l.startStatus = QStringLiteral("系统提示：共有 {n} 产品调拨信息，合计：{m} 页，每页{k} 条。 ");
   l.startQuery = [&ctx, names, status = l.startStatus] {
     loadNames(ctx, *names);
-    return jx::lists::ListQuery{{}, jx::lists::statusFrom(status)};
+    return jx::kit::ListQuery{{}, jx::kit::statusFrom(status)};
   };
   l.printTitle = QStringLiteral("调拨清单详细");
   jx::kit::QueryPanelSetup q;
@@ -113,7 +113,7 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
               jx::kit::exitAction(this, QStringLiteral("退出"))});
 
   // Connections
-  connect(&l, &jx::lists::PagedList::rowSelected, this, &TJChanPinCiaoBoQingDan::rowSelected);
+  connect(&l, &jx::kit::PagedList::rowSelected, this, &TJChanPinCiaoBoQingDan::rowSelected);
   StringGrid1->showTotalsIn(Label10, Label12);
   connect(SpeedButton1, &QToolButton::clicked, this, &TJChanPinCiaoBoQingDan::SpeedButton1Click);
 
@@ -225,7 +225,7 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   }
   retryId_.clear();
 
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("调拨清单详细");
   d.BianHao = number_;
   d.NeiRong = {{1, selected("DB_LeiXing")}, {2, out.fromName}, {3, out.toName}, {4, t.quantity}, {5, t.amount},
@@ -239,7 +239,7 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   d.MoBan = QStringLiteral("调拨清单详细");
   const int row = list()->selectedRow();
   if (row >= 0) delete list()->listView()->takeTopLevelItem(row);
-  jx::print::DaYinDanJu(context(), d, this);
+  jx::kit::DaYinDanJu(context(), d, this);
   StringGrid1->clearWithoutAsking();
   StringGrid1->JiSuanHeJi();
 }
@@ -267,7 +267,7 @@ void TJChanPinCiaoBoQingDan::N3Click() {
 void TJChanPinCiaoBoQingDan::N4Click() {
   if (!context().functionGranted(kWindow, QStringLiteral("调拨打印"))) return;
   if (list()->selectedRow() < 0) return;
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("调拨清单详细");
   d.BianHao = selected("DB_DanHao");
   d.NeiRong = {{1, selected("DB_LeiXing")}, {2, selected("ChuMing")}, {3, selected("RuMing")}, {4, selected("DB_ShuLiang")},
@@ -280,5 +280,5 @@ void TJChanPinCiaoBoQingDan::N4Click() {
   }
   d.TiShi = QStringLiteral("入库成功，是否打印当前产品调息信息");
   d.MoBan = QStringLiteral("调拨清单详细");
-  jx::print::DaYinDanJu(context(), d, this);
+  jx::kit::DaYinDanJu(context(), d, this);
 }

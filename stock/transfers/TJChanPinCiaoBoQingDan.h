@@ -2,7 +2,7 @@
 // in a grid beside them (quantities and remarks editable), processing, voiding, export, print.
 #pragma once
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -13,11 +13,11 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/request_id.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/deferred.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/print_staging.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/deferred.h"
+#include "kit/line_grid.h"
+#include "kit/print_staging.h"
 #include "staff/public/company_chooser.h"
 #include "stock/public/product_page.h"
 
@@ -169,7 +169,7 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
   if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("调拨失败"), false)) return;
 
   const QString ownName = ctx_.fields().GS_MingCheng.trimmed(), otherName = Edit1->text().trimmed();
-  jx::print::DanJu d;
+  jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("产品调拨详细表");
   d.BianHao = number;
   d.NeiRong = {{1, kind}, {2, out ? ownName : otherName}, {3, out ? otherName : ownName}, {4, t.quantity},
@@ -181,7 +181,7 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
   }
   d.TiShi = QStringLiteral("调拨成功，是否打印当前产品调拨信息");
   d.MoBan = QStringLiteral("产品调拨详细");
-  jx::print::DaYinDanJu(ctx_, d, this);
+  jx::kit::DaYinDanJu(ctx_, d, this);
   page->list()->ChuShi()->start();
   StringGrid1->clearWithoutAsking();
   StringGrid1->JiSuanHeJi();

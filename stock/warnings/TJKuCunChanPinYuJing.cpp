@@ -5,9 +5,9 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/server_methods.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/data_call.h"
-#include "shell/kit/tree_view.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/tree_view.h"
 #include "stock/product_filters.h"
 #include "stock/public/category_trees.h"
 #include "stock/public/product_search.h"
@@ -34,12 +34,12 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                {"YJ_BianHaoID", QStringLiteral("编号"), 98},  {"CP_MingCheng", QStringLiteral("名称"), 128},
                {"CP_GuiGe", QStringLiteral("规格"), 68},      {"CP_DanWei", QStringLiteral("单位"), 58},
                {"CP_JinHuoJia", QStringLiteral("单价"), 68},  {"YJ_ShuLiang", QStringLiteral("库存数量"), 68},
-               {"CP_XiaXian", QStringLiteral("预警数量"), 88}, {"YJ_ShuoMing", QStringLiteral("说明"), 158, jx::lists::ColumnFormat::Text, false, true},
+               {"CP_XiaXian", QStringLiteral("预警数量"), 88}, {"YJ_ShuoMing", QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true},
                {"YJ_ShiJian", QStringLiteral("预警时间"), 118}};
-  l.scope = [&ctx] { return jx::lists::Condition{QStringLiteral("YJ_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}}; };
+  l.scope = [&ctx] { return jx::kit::Condition{QStringLiteral("YJ_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}}; };
   l.startStatus = QStringLiteral("系统提示：当前共有 {n} 库存产品预警信息，合计：{m} 页，每页{k} 条。 ");
   l.startQuery = [status = l.startStatus] {
-    jx::lists::ListQuery q{{}, jx::lists::statusFrom(status)};
+    jx::kit::ListQuery q{{}, jx::kit::statusFrom(status)};
     q.countTable = QStringLiteral("XSYW_KuCunChanPinYuJing_SJB");
     return q;
   };

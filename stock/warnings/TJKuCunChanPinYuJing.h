@@ -2,7 +2,7 @@
 // narrowed by category, type or text; the analysis, deleting a warning, print and export.
 #pragma once
 
-#include "shell/kit/list_window.h"
+#include "kit/list_window.h"
 
 class QAction;
 class QComboBox;

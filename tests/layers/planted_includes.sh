@@ -10,12 +10,12 @@ cases=(
   "members/x.cpp|sales/TJShangPinXiaoShou.h|refuse"
   "members/x.cpp|shell/main/TJX.h|refuse"
   "members/x.cpp|sales/public/sale_chooser.h|accept"
-  "members/x.cpp|shell/kit/paged_list.h|accept"
+  "members/x.cpp|kit/paged_list.h|accept"
   "shell/main/x.cpp|platform/ui/services.h|accept"
-  "shell/kit/x.cpp|shell/main/TJX.h|refuse"
-  "shell/kit/x.cpp|shell/print/printing.h|refuse"
-  "shell/kit/x.cpp|shell/kit/client_context.h|accept"
-  "shell/print/x.cpp|shell/kit/print_staging.h|accept"
+  "kit/x.cpp|shell/main/TJX.h|refuse"
+  "kit/x.cpp|shell/print/printing.h|refuse"
+  "kit/x.cpp|kit/client_context.h|accept"
+  "shell/print/x.cpp|kit/print_staging.h|accept"
   "app/main.cpp|members/register.h|accept"
 )
 failed=0

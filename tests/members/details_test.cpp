@@ -16,9 +16,9 @@
 #include "members/register_windows.h"
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "members_fixture.h"
-#include "shell/kit/chooser_dialog.h"
-#include "shell/kit/tree_editor.h"
-#include "shell/kit/window_registry.h"
+#include "kit/chooser_dialog.h"
+#include "kit/tree_editor.h"
+#include "kit/window_registry.h"
 #include "tests/support/when_modal.h"
 
 namespace {
@@ -177,8 +177,8 @@ TEST_P(DetailsTest, AddressBuilderTakesThePickedRegionsPath) {
 TEST(MembersRegistry, CommandsAndQuickSearchFindTheMemberWindows) {
   registerMembersWindows();
   for (const char* name : {"会员登记管理", "客户会员管理", "会员密码管理"})
-    EXPECT_TRUE(jx::shell::windowRegistered(QString::fromUtf8(name))) << name;
-  EXPECT_TRUE(static_cast<bool>(jx::shell::detailsOpener(QStringLiteral("客户会员详细"))));
+    EXPECT_TRUE(jx::kit::windowRegistered(QString::fromUtf8(name))) << name;
+  EXPECT_TRUE(static_cast<bool>(jx::kit::detailsOpener(QStringLiteral("客户会员详细"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DetailsTest, ::testing::ValuesIn(jx::test::backendKinds()));

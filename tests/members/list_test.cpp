@@ -23,8 +23,8 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "members_fixture.h"
-#include "shell/kit/related_rows.h"
-#include "shell/kit/tree_view.h"
+#include "kit/related_rows.h"
+#include "kit/tree_view.h"
 #include "tests/support/when_modal.h"
 
 namespace {

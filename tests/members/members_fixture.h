@@ -2,7 +2,7 @@
 // server fixture (the operator is of branch GS000002; the fake clock says 2026-12-13).
 #pragma once
 
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace jx::members::testing {
 

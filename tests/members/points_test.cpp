@@ -22,9 +22,9 @@
 #include "members/points_forms.h"
 #include "members/public/ChaXunHuiYuan.h"
 #include "sales/public/TJMiMaYanZheng.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/print_staging.h"
+#include "kit/line_grid.h"
+#include "kit/paged_list.h"
+#include "kit/print_staging.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/support/lossy_relay.h"
 
@@ -53,7 +53,7 @@ class PointsTest : public jx::sales::testing::SalesServerTest {
     SalesServerTest::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(dir_.isValid());
-    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.staging = &staging_;
   }
   static void typePassword(const QString& password) {
@@ -76,7 +76,7 @@ class PointsTest : public jx::sales::testing::SalesServerTest {
       exec("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang,KC_ShuoMing) values(:g,:c,:q,'礼品')",
            {{"g", company}, {"c", code}, {"q", quantity}});
   }
-  QString staged(const QString& column) { return jx::print::readStaging(staging_).NeiRong[column]; }
+  QString staged(const QString& column) { return jx::kit::readStaging(staging_).NeiRong[column]; }
 
   QTemporaryDir dir_;
   jx::localdb::LocalDatabase staging_;
@@ -214,7 +214,7 @@ TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
   EXPECT_EQ(rows("select BD_BianHaoID,BD_ShuLiang from XSYW_ChanPinKuCunBianDingXiangXi_SJB order by BD_BianHaoID"),
             (QStringList{"CP0001|2", "CP0002|1"}));
   EXPECT_EQ(ctx_.printed, QStringList{"DH20261213093000"});
-  const auto receipt = jx::print::readStaging(staging_);
+  const auto receipt = jx::kit::readStaging(staging_);
   EXPECT_EQ(receipt.NeiRong.at("内容6"), "450");
   ASSERT_EQ(receipt.XiangXi.size(), 2u);
   EXPECT_EQ(receipt.XiangXi[1].at("内容1"), "CP0002");

@@ -17,8 +17,8 @@
 #include "sales/TJYuanGongJiaoBanGuinLi.h"
 #include "sales/public/TJMiMaYanZheng.h"
 #include "sales_fixture.h"
-#include "shell/kit/chooser_dialog.h"
-#include "shell/kit/print_staging.h"
+#include "kit/chooser_dialog.h"
+#include "kit/print_staging.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 
 namespace {
@@ -41,7 +41,7 @@ class CounterMoneyTest : public jx::sales::testing::SalesServerTest {
          {{"pw", QString::fromStdString(jx::hashPassword("888"))}});
     exec("insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_GongSiID,SJ_BianHao,SJ_MingCheng) values('GS000001','SJ000001','供货商甲')");
     ASSERT_TRUE(dir_.isValid());
-    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.staging = &staging_;
   }
 
@@ -52,7 +52,7 @@ class CounterMoneyTest : public jx::sales::testing::SalesServerTest {
     return scalar("select GS_XianJin from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:g", {{"g", id}});
   }
   // The staged receipt's header value (内容n, 编号 …).
-  QString staged(const QString& column) { return jx::print::readStaging(staging_).NeiRong[column]; }
+  QString staged(const QString& column) { return jx::kit::readStaging(staging_).NeiRong[column]; }
 
   // Answers the next chooser with the row found by `text`.
   static void pickIn(const QString& text) {

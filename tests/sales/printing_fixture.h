@@ -11,7 +11,7 @@
 
 #include "sales/TJFuFeiZhaoLing.h"
 #include "sales_fixture.h"
-#include "shell/kit/print_staging.h"
+#include "kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
 
@@ -34,7 +34,7 @@ class PrintingSalesTest : public SalesServerTest {
     ASSERT_TRUE(dir.mkpath("DaYinMoBan/客户模板库"));
     for (const QFileInfo& f : QDir(QStringLiteral(JX_TEMPLATES_DIR)).entryInfoList({"*.json"}))
       QFile::copy(f.filePath(), dir.filePath("DaYinMoBan/客户模板库/" + f.fileName()));
-    staging_.open(dir.filePath("Data/LSsjdb.sqlite"), jx::print::stagingTables());
+    staging_.open(dir.filePath("Data/LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.folder = root_.path();
     ctx_.staging = &staging_;
     ctx_.onPrint = [this] { jx::print::showPrintDialog(ctx_, nullptr); };

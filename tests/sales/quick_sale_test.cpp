@@ -16,7 +16,7 @@
 #include "sales/TJFuFeiZhaoLing.h"
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
 #include "printing_fixture.h"
-#include "shell/kit/print_staging.h"
+#include "kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
 

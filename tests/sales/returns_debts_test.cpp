@@ -16,10 +16,10 @@
 #include "sales/TJHuiYuanQianKuanJieSuan.h"
 #include "sales/TJShangPinTuiHuoGuanLi.h"
 #include "sales_fixture.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/list_actions.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/print_staging.h"
+#include "kit/line_grid.h"
+#include "kit/list_actions.h"
+#include "kit/paged_list.h"
+#include "kit/print_staging.h"
 #include "stock/public/product_page.h"
 
 namespace {
@@ -38,7 +38,7 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
            {{"c", code}, {"n", name}, {"p", price}});
     exec("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP0001','5')");
     ASSERT_TRUE(QDir(root_.path()).mkpath("Data"));
-    staging_.open(QDir(root_.path()).filePath("Data/LSsjdb.sqlite"), jx::print::stagingTables());
+    staging_.open(QDir(root_.path()).filePath("Data/LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.folder = root_.path();
     ctx_.staging = &staging_;
   }
@@ -118,7 +118,7 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "883.00");
   EXPECT_EQ(rows("select BD_BianHaoID,BD_ShuLiang from XSYW_ChanPinKuCunBianDingXiangXi_SJB order by BD_BianHaoID"),
             (QStringList{"CP0001|2", "CP0002|1"}));
-  const auto staged = jx::print::readStaging(staging_);
+  const auto staged = jx::kit::readStaging(staging_);
   ASSERT_EQ(staged.XiangXi.size(), 2u);
   EXPECT_EQ(staged.XiangXi[0].at("内容1"), "CP0001");
   EXPECT_EQ(staged.NeiRong.at("内容9"), "117.00元");

@@ -15,7 +15,7 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "printing_fixture.h"
 #include "sales/TJShangPinXiaoFeiGuanLi.h"
-#include "shell/kit/line_grid.h"
+#include "kit/line_grid.h"
 #include "staff/public/staff_chooser.h"
 #include "stock/public/product_page.h"
 

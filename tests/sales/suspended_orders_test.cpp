@@ -13,10 +13,10 @@
 #include "sales/TJXiaoFeiGuaDanGuanLi.h"
 #include "sales/sale_posting.h"
 #include "sales_fixture.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/query_panel.h"
-#include "shell/kit/related_rows.h"
-#include "shell/kit/window_registry.h"
+#include "kit/paged_list.h"
+#include "kit/query_panel.h"
+#include "kit/related_rows.h"
+#include "kit/window_registry.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class SuspendedOrdersTest : public jx::sales::testing::SalesServerTest {
          "values('XF20261213090000','CP0001','2','25','50')");
   }
   void TearDown() override {
-    jx::shell::unregisterWindow("商品消费管理");
+    jx::kit::unregisterWindow("商品消费管理");
     SalesServerTest::TearDown();
   }
   void order(const char* company, const char* number, const char* member, const char* day) {
@@ -91,7 +91,7 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
 
 TEST_P(SuspendedOrdersTest, ResumeOpensASalePageAndVoidIsToldWhenTheOrderIsGone) {
   QString opened;
-  jx::shell::registerWindow("商品消费管理", [&opened](jx::kit::ClientContext& c) {
+  jx::kit::registerWindow("商品消费管理", [&opened](jx::kit::ClientContext& c) {
     opened = c.fields().GongNeng + "|" + c.fields().ShuJu1 + "|" + c.fields().ShuJu2;
     return new QWidget;
   });

@@ -18,7 +18,7 @@
 
 #include "members/register_windows.h"
 #include "platform/remote/dataset.h"
-#include "shell/kit/window_registry.h"
+#include "kit/window_registry.h"
 #include "shell/login/TTDengLu.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
       const QString permission = QString::fromUtf8(c.permission);
       const bool docked = c.kind == jx::shell::CommandKind::ActivateOrDock || c.kind == jx::shell::CommandKind::NewPage;
       const bool navigation = QString::fromUtf8(c.item) == QStringLiteral("DaoHang");
-      if (docked && (navigation || jx::shell::windowRegistered(permission))) {
+      if (docked && (navigation || jx::kit::windowRegistered(permission))) {
         jx->resize(size);  // a wider page before must not widen this one's picture
         jx::shell::runCommand(*jx, c);
         settle(900);  // the lists' start-up timers and their first page
@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
                       jx->height(), size.width(), size.height());
         jx->grab().save(out.filePath(fileName(c, &size)));
         jx->closePage(jx->PageControl1->currentIndex());
-      } else if (!modalsDone && c.kind == jx::shell::CommandKind::Modal && jx::shell::windowRegistered(permission)) {
-        QPointer<QWidget> w = jx::shell::registeredWindow(permission)(*jx);
+      } else if (!modalsDone && c.kind == jx::shell::CommandKind::Modal && jx::kit::windowRegistered(permission)) {
+        QPointer<QWidget> w = jx::kit::registeredWindow(permission)(*jx);
         if (c.addMode) w->setProperty("Var_GongNeng", QStringLiteral("1"));
         w->show();
         settle(600);

@@ -11,7 +11,7 @@
 
 #include "staff/TJGongXiXinXiXuanZe.h"
 #include "staff/public/company_chooser.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 

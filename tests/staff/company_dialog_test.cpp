@@ -20,7 +20,7 @@
 
 #include "platform/remote/batch.h"
 #include "staff/TJGongSijiBenXinXi.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST_P(CompanyDialogTest, ConcurrentAddsOfOneNumberLetExactlyOneThrough) {
       ds.FieldByName("GS_MingCheng").SetAsString(QString("till %1").arg(n));
       ds.Post();
       jx::remote::TBatch batch(conn, "SQL");
-      jx::shell::addUniqueKeyGuard(batch, "XTWH_GongSiJiBenXinXi_SJB", "GS_ID", "GS_GongSiID", number);
+      jx::kit::addUniqueKeyGuard(batch, "XTWH_GongSiJiBenXinXi_SJB", "GS_ID", "GS_GongSiID", number);
       batch.apply(ds);
       start.arrive_and_wait();
       try {

@@ -11,7 +11,7 @@
 
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
-#include "shell/kit/query_panel.h"
+#include "kit/query_panel.h"
 #include "staff/TJGongSiXinXiGuanLi.h"
 #include "tests/staff/staff_fixture.h"
 

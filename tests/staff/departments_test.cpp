@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "shell/kit/window_registry.h"
+#include "kit/window_registry.h"
 #include "staff/TJGongSiBuMenGuanLi.h"
 #include "staff/register_windows.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 
@@ -132,12 +132,12 @@ TEST_P(DepartmentsTest, OnlyALeafWithoutStaffOfAnyCompanyIsDeleted) {
 
 TEST_P(DepartmentsTest, TheMenuCommandOpensTheEditor) {
   registerStaffWindows();
-  const auto make = jx::shell::registeredWindow("公司部门管理");
+  const auto make = jx::kit::registeredWindow("公司部门管理");
   ASSERT_TRUE(make);
   QPointer<QWidget> w = make(ctx_);
   EXPECT_NE(qobject_cast<TJGongSiBuMenGuanLi*>(w.data()), nullptr);
   delete w.data();
-  jx::shell::unregisterWindow("公司部门管理");
+  jx::kit::unregisterWindow("公司部门管理");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DepartmentsTest, ::testing::ValuesIn(jx::test::backendKinds()));

@@ -2,7 +2,7 @@
 // of two companies: enough to show the head company's and a branch's view apart.
 #pragma once
 
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace jx::staff::testing {
 

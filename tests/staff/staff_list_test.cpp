@@ -11,9 +11,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "shell/kit/tree_view.h"
+#include "kit/tree_view.h"
 #include "staff/TJGongSiYuanGongGuanLi.h"
-#include "shell/kit/contact_links.h"
+#include "kit/contact_links.h"
 #include "tests/staff/staff_fixture.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "shell/kit/tree_editor.h"
-#include "shell/kit/tree_view.h"
+#include "kit/tree_editor.h"
+#include "kit/tree_view.h"
 #include "stock/products/TJChanPinXiangXiXinXi.h"
 #include "stock/products/TJChanPinXinXiGuanLi.h"
 #include "stock/products/short_code.h"
 #include "stock/public/product_page.h"
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/remote/batch.h"
 #include "stock/public/stock_posting.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/localdb/local_database.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "shell/kit/client_context.h"
-#include "shell/kit/operation_log.h"
+#include "kit/client_context.h"
+#include "kit/operation_log.h"
 #include "tests/support/fake_clock.h"
 
 namespace jx::test {

@@ -16,7 +16,7 @@
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
 #include "members/TJKeHuHuiYuanXiangXi.h"
 #include "members/calls/recording_path.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 #include "tests/support/when_modal.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "members/charts/TJHuiYuanPaiHangFenXi.h"
 #include "members/charts/TJHuiYuanZengZhangQuShi.h"
 #include "members/charts/TJKeHuQuYuFenBu.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "members/TJKeHuLeiBieGuanLi.h"
 #include "members/TJKeHuQuYuGuanLi.h"
 #include "members/register_windows.h"
-#include "shell/kit/window_registry.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "kit/window_registry.h"
+#include "tests/kit/kit_fixture.h"
 #include "tests/support/type_text.h"
 
 namespace {
@@ -238,12 +238,12 @@ TEST_P(MemberTreesTest, TheMenuOpensEachEditorUnderItsPermissionName) {
     const char* title;
   } windows[] = {{"会员区域管理", "会员区域管理"}, {"会员等级管理", "会员等级管理"}, {"短信预设管理", "短信预设管理"}};
   for (const auto& w : windows) {
-    const auto make = jx::shell::registeredWindow(w.permission);
+    const auto make = jx::kit::registeredWindow(w.permission);
     ASSERT_TRUE(make) << w.permission;
     QWidget* window = make(ctx_);
     EXPECT_EQ(window->windowTitle(), w.title);
     delete window;
-    jx::shell::unregisterWindow(w.permission);
+    jx::kit::unregisterWindow(w.permission);
   }
 }
 

@@ -13,7 +13,7 @@
 #include "sales/analysis/TJNianDuCaiWuFenXi.h"
 #include "sales/analysis/TJYueDuCaiWuFenXi.h"
 #include "sales/analysis/finance_figures.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "sales/records/TJGongsiLiuShuiGuanLi.h"
 #include "sales/records/TJXiaoFeiJiLuGuanLi.h"
 #include "sales/records/records_panel.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "shell/kit/paged_list.h"
+#include "kit/paged_list.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/sql_rows.h"
 
-namespace jx::lists::testing {
+namespace jx::kit::testing {
 
 // The main window as the tests want it: list settings in its fields, counted GO_Data and
 // GengXin_Data, grants.
@@ -60,4 +60,4 @@ class ServerFixture : public ::testing::Test {
   jx::remote::TSQLConnection conn_;
 };
 
-}  // namespace jx::lists::testing
+}  // namespace jx::kit::testing

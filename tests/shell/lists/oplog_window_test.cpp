@@ -18,11 +18,11 @@
 #include "shell/main/TJX.h"
 #include "shell/lists/TJXCaoZuoJiLuChaXun.h"
 #include "shell/main/TTData.h"
-#include "shell/kit/list_print.h"
+#include "kit/list_print.h"
 
 namespace {
 
-class OpLogWindowTest : public jx::lists::testing::ServerFixture {
+class OpLogWindowTest : public jx::kit::testing::ServerFixture {
  protected:
   void SetUp() override {
     ServerFixture::SetUp();
@@ -57,7 +57,7 @@ class OpLogWindowTest : public jx::lists::testing::ServerFixture {
     jx_.reset();
     ServerFixture::TearDown();
   }
-  jx::lists::PagedList& list() { return *win_->list(); }
+  jx::kit::PagedList& list() { return *win_->list(); }
   int rows() { return list().listView()->topLevelItemCount(); }
   QStringList notes() {
     QStringList v;
@@ -185,7 +185,7 @@ TEST_F(OpLogWindowTest, FailedDeleteDeletesNothing) {
 TEST_F(OpLogWindowTest, PrintLinesAreTheTickedRowsAsShown) {
   list().setTicked(3, true);
   list().setTicked(1, true);
-  const auto lines = jx::lists::printLines(list());
+  const auto lines = jx::kit::printLines(list());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], (QStringList{"CZ001", "管理员", "操作员工管理", "情况11", "删除成功", "2019-01-11 10:00:00",
                                    "说明11", "客户端：0000ABCD"}));

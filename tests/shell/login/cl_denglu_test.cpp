@@ -11,7 +11,7 @@
 #include "platform/plugin/ini_file.h"
 #include "tests/support/fake_services.h"
 #include "shell/login/CL_DengLu.h"
-#include "shell/kit/operation_log.h"
+#include "kit/operation_log.h"
 
 using namespace jx::shell;
 using jx::ui::Answer;

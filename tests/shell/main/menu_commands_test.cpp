@@ -39,7 +39,7 @@ const Row kRows[] = {
 class MenuCommandsTest : public jx::test::SignedInShell {
  protected:
   void TearDown() override {
-    for (const Row& r : kRows) unregisterWindow(r.caption);
+    for (const Row& r : kRows) jx::kit::unregisterWindow(r.caption);
     SignedInShell::TearDown();
   }
   // A docked window is a plain widget; a modal one a dialog that notes how it was shown and closes.
@@ -47,7 +47,7 @@ class MenuCommandsTest : public jx::test::SignedInShell {
     for (const Row& r : kRows) {
       const QString caption = QString::fromUtf8(r.caption);
       const bool docked = r.docked;
-      registerWindow(caption, [this, caption, docked](jx::kit::ClientContext&) -> QWidget* {
+      jx::kit::registerWindow(caption, [this, caption, docked](jx::kit::ClientContext&) -> QWidget* {
         if (docked) {
           auto* w = new QWidget;
           w->setWindowTitle(caption);
@@ -135,7 +135,7 @@ TEST_F(MenuCommandsTest, ARefusedOperatorGetsNothingAndImportRefusesEveryone) {
 
 TEST_F(MenuCommandsTest, AWindowNotBuiltYetIsSaidSoAfterThePermission) {
   for (const Row& r : kRows) {
-    if (windowRegistered(r.caption)) continue;  // built by now
+    if (jx::kit::windowRegistered(r.caption)) continue;  // built by now
     fake_->shown.clear();
     ASSERT_TRUE(clickCommand(r.item));
     EXPECT_EQ(texts(), QStringList({"您好:该窗口尚未提供"})) << r.item;

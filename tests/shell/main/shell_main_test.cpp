@@ -30,8 +30,8 @@
 
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/dataset.h"
-#include "shell/kit/chooser_dialog.h"
-#include "shell/kit/window_registry.h"
+#include "kit/chooser_dialog.h"
+#include "kit/window_registry.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/when_modal.h"
 #include "platform/ui/window_setup.h"
@@ -362,7 +362,7 @@ TEST_F(ShellTest, DateLabelNamesTheWeekdayInChinese) {
 TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
   start();
   signIn();
-  jx::shell::registerRecordFinder("客户会员", &jx::members::findMember);
+  jx::kit::registerRecordFinder("客户会员", &jx::members::findMember);
   insertMember("GS000001", "HY000001", "张三", "13800000001");
   insertMember("GS000002", "HY000002", "李四", "13900000002");
   insertMember("GS000002", "HY000003", "王五", "13900000003");

@@ -31,17 +31,17 @@
 #include "shell/main/shell_windows.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
 #include "shell/main/TTData.h"
-#include "shell/kit/details_dialog.h"
+#include "kit/details_dialog.h"
 #include "shell/main/menu_commands.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/photo.h"
-#include "shell/kit/query_panel.h"
+#include "kit/paged_list.h"
+#include "kit/photo.h"
+#include "kit/query_panel.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/sql_rows.h"
 
 using jx::remote::TClientDataSet;
-using jx::shell::NumberKind;
+using jx::kit::NumberKind;
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(NumberProposal, EveryFamilyOnEmptyOrdinaryAndTooLongIdentities) {
       {NumberKind::Company, 123456, "GS123457"},       {NumberKind::Company, 999999, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(jx::shell::proposeNumber(jx::shell::numberFamily(c.kind), c.highest), QString::fromUtf8(c.expected))
+    EXPECT_EQ(jx::kit::proposeNumber(jx::kit::numberFamily(c.kind), c.highest), QString::fromUtf8(c.expected))
         << "family " << static_cast<int>(c.kind) << " highest " << (c.highest ? *c.highest : -1);
   }
 }
@@ -81,7 +81,7 @@ TEST(Photo, StretchesA1000By800PictureTo220By300Jpeg) {
   for (int x = 0; x < 500; ++x)
     for (int y = 0; y < 800; ++y) wide.setPixel(x, y, qRgb(0, 0, 255));  // left half blue
   ASSERT_TRUE(wide.save(path, "JPEG"));
-  ASSERT_TRUE(jx::shell::YaSuoTuPian(path, 28, 220, 300));
+  ASSERT_TRUE(jx::kit::YaSuoTuPian(path, 28, 220, 300));
   QFile out(path + ".jpg");
   ASSERT_TRUE(out.open(QIODevice::ReadOnly));
   const QByteArray bytes = out.readAll();
@@ -98,7 +98,7 @@ TEST(Photo, StretchesA1000By800PictureTo220By300Jpeg) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("just text");
   f.close();
-  EXPECT_FALSE(jx::shell::YaSuoTuPian(notAPicture, 28, 220, 300));
+  EXPECT_FALSE(jx::kit::YaSuoTuPian(notAPicture, 28, 220, 300));
   EXPECT_FALSE(QFile::exists(notAPicture + ".jpg"));
 }
 
@@ -265,7 +265,7 @@ TEST_F(OperatorsTest, TheInsertGuardRefusesANumberTakenAfterTheCheck) {
   ds.FieldByName("CZY_XingMing").SetAsString(QStringLiteral("后到者"));
   ds.Post();
   jx::remote::TBatch batch(TData->SQLConnection1, "SQL");
-  jx::shell::addUniqueKeyGuard(batch, "CZY_CaoZuoYuanGong_SJB", "CZY_ID", "CZY_CaoZuoYuanID", "CZ00007");
+  jx::kit::addUniqueKeyGuard(batch, "CZY_CaoZuoYuanGong_SJB", "CZY_ID", "CZY_CaoZuoYuanID", "CZ00007");
   batch.apply(ds);
   try {
     batch.run();
@@ -425,7 +425,7 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
 TEST_F(OperatorsTest, TheListIsTheOwnCompanysAndTheMenuCommandOpensIt) {
   addOperator("GS000002", "CZ00008", QStringLiteral("分店员工"));
   registerShellWindows();
-  EXPECT_TRUE(jx::shell::windowRegistered(QStringLiteral("操作员工管理")));
+  EXPECT_TRUE(jx::kit::windowRegistered(QStringLiteral("操作员工管理")));
   addOperator("GS000001", "CZ00009", QStringLiteral("百分之10%"));
   addOperator("GS000001", "CZ00010", QStringLiteral("百分之10"));
   TJXCaoZuoYuanGongGuanLi* w = openList();

@@ -30,7 +30,7 @@
 #include "tests/support/update_host.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TTData.h"
-#include "shell/kit/dial_request.h"
+#include "kit/dial_request.h"
 #include "tests/support/in_process_server.h"
 
 // Readable texts in failure messages.

@@ -23,7 +23,7 @@
 #include "tests/support/fake_services.h"
 #include "shell/print/TJDaYinMoBanGuanLi.h"
 #include "shell/print/TJXiTongDaYin.h"
-#include "shell/kit/print_staging.h"
+#include "kit/print_staging.h"
 #include "shell/print/printing.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
@@ -79,7 +79,7 @@ class PrintTest : public ::testing::Test {
     ASSERT_TRUE(dir.mkpath(QStringLiteral("DaYinMoBan/客户模板库")));
     for (const QFileInfo& f : QDir(QStringLiteral(JX_TEMPLATES_DIR)).entryInfoList({QStringLiteral("*.json")}))
       QFile::copy(f.filePath(), dir.filePath(QStringLiteral("DaYinMoBan/客户模板库/") + f.fileName()));
-    staging_.open(dir.filePath(QStringLiteral("Data/LSsjdb.sqlite")), jx::print::stagingTables());
+    staging_.open(dir.filePath(QStringLiteral("Data/LSsjdb.sqlite")), jx::kit::stagingTables());
 
     jx::test::InProcessServerOptions server;
     server.database = dir.filePath(QStringLiteral("server.sqlite")).toStdString();
@@ -121,8 +121,8 @@ class PrintTest : public ::testing::Test {
     answerPrintDialog(&TJXiTongDaYin::DaYin);
   }
 
-  jx::print::DanJu sale() const {
-    jx::print::DanJu d;
+  jx::kit::DanJu sale() const {
+    jx::kit::DanJu d;
     d.BiaoTi = QStringLiteral("消费单");
     d.BianHao = QStringLiteral("XF20261213093000");
     for (int n = 1; n <= 12; ++n) d.NeiRong[n] = QStringLiteral("值%1").arg(n);
@@ -182,12 +182,12 @@ TEST_F(PrintTest, QrFileScansBackToTheNumber) {
 
 TEST_F(PrintTest, SecondDocumentShowsOnlyItsOwnLinesAndKeepsUnwrittenHeaderValues) {
   printNextTo(pdf(QStringLiteral("first.pdf")));
-  ASSERT_TRUE(jx::print::DaYinDanJu(ctx_, sale()));
+  ASSERT_TRUE(jx::kit::DaYinDanJu(ctx_, sale()));
   const QString first = pdfText(pdf(QStringLiteral("first.pdf")));
   for (const char* expected : {"玑星商行", "消费单", "XF20261213093000", "洗发水", "毛巾", "牙刷", "88.00元", "会员生日"})
     EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.toStdString();
 
-  jx::print::DanJu second;
+  jx::kit::DanJu second;
   second.BiaoTi = QStringLiteral("消费单");
   second.BianHao = QStringLiteral("XF20261213094500");
   second.NeiRong = {{1, QStringLiteral("M0002")}, {2, QStringLiteral("李四")}};
@@ -196,9 +196,9 @@ TEST_F(PrintTest, SecondDocumentShowsOnlyItsOwnLinesAndKeepsUnwrittenHeaderValue
   second.TiShi = QStringLiteral("是否打印当前消费单");
   second.MoBan = QStringLiteral("商品消费单");
   printNextTo(pdf(QStringLiteral("second.pdf")));
-  ASSERT_TRUE(jx::print::DaYinDanJu(ctx_, second));
+  ASSERT_TRUE(jx::kit::DaYinDanJu(ctx_, second));
 
-  const jx::report::ReportData data = jx::print::readStaging(staging_);
+  const jx::report::ReportData data = jx::kit::readStaging(staging_);
   ASSERT_EQ(data.XiangXi.size(), 1u);
   EXPECT_EQ(data.XiangXi[0].at(QStringLiteral("内容2")), QStringLiteral("香皂"));
   EXPECT_EQ(data.NeiRong.at(QStringLiteral("编号")), QStringLiteral("XF20261213094500"));
@@ -225,16 +225,16 @@ TEST_F(PrintTest, QuotesNewlinesAndLongValuesPrintAsText) {
   const QString quoted = QStringLiteral("他说\"好的\"'OK'; drop table x;--");
   const QString multiLine = QStringLiteral("第一行\n第二行");
   const QString longName = QString(500, QChar(u'长'));
-  jx::print::DanJu d = sale();
+  jx::kit::DanJu d = sale();
   d.NeiRong[2] = quoted;
   d.ShuoMing = multiLine;
   d.XiangXi[0][1] = longName;
   d.XiangXi.push_back(QStringList(20, QStringLiteral("x")));  // more values than the table has
   d.NeiRong[14] = QStringLiteral("ignored");
   printNextTo(pdf(QStringLiteral("odd.pdf")));
-  ASSERT_TRUE(jx::print::DaYinDanJu(ctx_, d));
+  ASSERT_TRUE(jx::kit::DaYinDanJu(ctx_, d));
 
-  const jx::report::ReportData data = jx::print::readStaging(staging_);
+  const jx::report::ReportData data = jx::kit::readStaging(staging_);
   EXPECT_EQ(data.NeiRong.at(QStringLiteral("内容2")), quoted);
   EXPECT_EQ(data.NeiRong.at(QStringLiteral("说明")), multiLine);
   EXPECT_EQ(data.NeiRong.count(QStringLiteral("内容14")), 0u);
@@ -248,7 +248,7 @@ TEST_F(PrintTest, QuotesNewlinesAndLongValuesPrintAsText) {
 }
 
 TEST_F(PrintTest, ListPrintRendersHeaderAndRowsInOrder) {
-  jx::print::LieBiao list;
+  jx::kit::LieBiao list;
   list.BiaoTi = QStringLiteral("操作记录详细表");
   list.TiShi = QStringLiteral("是否打印当前选择操作记录");
   list.MoBan = QStringLiteral("操作记录详细");
@@ -259,7 +259,7 @@ TEST_F(PrintTest, ListPrintRendersHeaderAndRowsInOrder) {
                          QStringLiteral("添加会员"), QStringLiteral("成功"),
                          QStringLiteral("2026-12-1%1 08:00:00").arg(i), QStringLiteral("说明%1").arg(i + 1)});
   printNextTo(pdf(QStringLiteral("list.pdf")));
-  ASSERT_TRUE(jx::print::printListRows(ctx_, list));
+  ASSERT_TRUE(jx::kit::printListRows(ctx_, list));
 
   const QString text = pdfText(pdf(QStringLiteral("list.pdf")));
   for (const char* expected : {"玑星商行", "操作记录详细表", "20261213093000", "员工编号", "操作员"})
@@ -272,7 +272,7 @@ TEST_F(PrintTest, ListPrintRendersHeaderAndRowsInOrder) {
     EXPECT_GT(text.indexOf(names[i], last + 1), 0) << i;
     last = at;
   }
-  const jx::report::ReportData data = jx::print::readStaging(staging_);
+  const jx::report::ReportData data = jx::kit::readStaging(staging_);
   EXPECT_EQ(data.NeiRong.at(QStringLiteral("说明")), QStringLiteral("谢谢惠顾"));
   EXPECT_EQ(data.NeiRong.at(QStringLiteral("操作员")), QStringLiteral("管理员"));  // the context's operator
   EXPECT_EQ(scanQr(qrFile()), QStringLiteral("20261213093000"));
@@ -285,7 +285,7 @@ TEST_F(PrintTest, ListPrintRendersHeaderAndRowsInOrder) {
 
 TEST_F(PrintTest, DialogButtons) {
   printNextTo(pdf(QStringLiteral("seed.pdf")));
-  ASSERT_TRUE(jx::print::DaYinDanJu(ctx_, sale()));
+  ASSERT_TRUE(jx::kit::DaYinDanJu(ctx_, sale()));
 
   struct Case {
     const char* what;
@@ -364,7 +364,7 @@ TEST_F(PrintTest, StagingFailureShowsAMessageAndPrintsNothing) {
     dialogShown = true;
     d->GuanBi->click();
   });
-  EXPECT_FALSE(jx::print::DaYinDanJu(ctx_, sale()));
+  EXPECT_FALSE(jx::kit::DaYinDanJu(ctx_, sale()));
   QApplication::processEvents();
   EXPECT_FALSE(dialogShown);
   ASSERT_EQ(fake_->shown.size(), 1);
@@ -374,10 +374,10 @@ TEST_F(PrintTest, StagingFailureShowsAMessageAndPrintsNothing) {
 
 TEST_F(PrintTest, CatalogueSelectsTheFileOfALeafAndNothingForAGroup) {
   // Something in the staging tables, as after a print.
-  jx::print::StagedPrint staged;
+  jx::kit::StagedPrint staged;
   staged.ZiBiaoTi = QStringLiteral("公司信息详细表");
   staged.XiangXi = {{QStringLiteral("GS000001"), QStringLiteral("玑星商行有限公司")}};
-  jx::print::writeStaging(staging_, {}, staged);
+  jx::kit::writeStaging(staging_, {}, staged);
 
   QPointer<TJDaYinMoBanGuanLi> window = new TJDaYinMoBanGuanLi(ctx_);
   window->resize(1100, 720);

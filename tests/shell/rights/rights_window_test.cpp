@@ -44,7 +44,7 @@ class ShellRightsTest : public jx::test::SignedInShell {
     jx_->YingPan = "ABCD1234";
   }
   void TearDown() override {
-    for (const QString& w : registered_) unregisterWindow(w);
+    for (const QString& w : registered_) jx::kit::unregisterWindow(w);
     SignedInShell::TearDown();
   }
 
@@ -64,7 +64,7 @@ class ShellRightsTest : public jx::test::SignedInShell {
   }
   // Registers a plain window titled `title` for the command permission `permission`.
   void registerTitled(const QString& permission, const QString& title) {
-    registerWindow(permission, [title](jx::kit::ClientContext&) {
+    jx::kit::registerWindow(permission, [title](jx::kit::ClientContext&) {
       auto* w = new QWidget;
       w->setWindowTitle(title);
       return w;
@@ -237,7 +237,7 @@ TEST_F(ShellRightsTest, FunctionCheckFailureDeniesAndSaysSo) {
 
 TEST_F(ShellRightsTest, HandoverFillsTheGiver) {
   QStringList giver;
-  registerHandoverWindow([&giver](jx::kit::ClientContext&, const QString& id, const QString& name,
+  jx::kit::registerHandoverWindow([&giver](jx::kit::ClientContext&, const QString& id, const QString& name,
                                   const QString& cash) {
     giver = {id, name, cash};
     auto* d = new QDialog;
@@ -252,7 +252,7 @@ TEST_F(ShellRightsTest, HandoverFillsTheGiver) {
   ds.Execute();
   click("N78");
   EXPECT_EQ(giver, (QStringList{"CZ001", "张三", "120.50"}));
-  registerHandoverWindow(nullptr);
+  jx::kit::registerHandoverWindow(nullptr);
 }
 
 TEST_F(ShellRightsTest, ExitAsksAndLinksOpenTheProvider) {

@@ -12,8 +12,8 @@
 #include <QTreeWidget>
 
 #include "payroll_fixture.h"
-#include "shell/kit/chooser_dialog.h"
-#include "shell/kit/paged_list.h"
+#include "kit/chooser_dialog.h"
+#include "kit/paged_list.h"
 #include "staff/payroll/TJYuanGognYeWuDuiZhang.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/remote/batch.h"
 #include "staff/payroll/payroll_generation.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace jx::staff::payroll::fixture {
 

@@ -17,9 +17,9 @@
 #include "payroll_fixture.h"
 #include "platform/localdb/local_database.h"
 #include "platform/report/report_data.h"
-#include "shell/kit/print_staging.h"
+#include "kit/print_staging.h"
 #include "platform/remote/connection.h"
-#include "shell/kit/paged_list.h"
+#include "kit/paged_list.h"
 #include "staff/payroll/TJGongZiFaFangGuanLi.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
 
@@ -102,14 +102,14 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   {
     QTemporaryDir dir;
     jx::localdb::LocalDatabase staging;
-    staging.open(dir.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.staging = &staging;
     w->slips()->setTicked(0, true);
     w->slips()->setTicked(2, true);
     w->SpeedButton5->click();
     ctx_.staging = nullptr;
     EXPECT_EQ(ctx_.jx.MoBan, "工资批量发放详细表");
-    const jx::report::ReportData r = jx::print::readStaging(staging);
+    const jx::report::ReportData r = jx::kit::readStaging(staging);
     EXPECT_EQ(r.NeiRong.at("内容1"), "2026年11月");
     EXPECT_EQ(r.NeiRong.at("内容3"), "2020.00元");
     EXPECT_EQ(r.NeiRong.at("内容4"), "已审核");

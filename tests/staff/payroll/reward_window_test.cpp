@@ -16,8 +16,8 @@
 
 #include "platform/localdb/local_database.h"
 #include "platform/report/report_data.h"
-#include "shell/kit/chooser_dialog.h"
-#include "shell/kit/print_staging.h"
+#include "kit/chooser_dialog.h"
+#include "kit/print_staging.h"
 #include "staff/payroll/TJYuanGongJiangFaGuinLi.h"
 
 namespace {
@@ -94,7 +94,7 @@ TEST_P(RewardWindowTest, ARewardPrintsItsTicket) {
   staff("YG5", "赵六", "", "GS000002");
   QTemporaryDir dir;
   jx::localdb::LocalDatabase staging;
-  staging.open(dir.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+  staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
   ctx_.staging = &staging;
   auto* d = new TJYuanGongJiangFaGuinLi(ctx_);
   d->FormShow();
@@ -107,7 +107,7 @@ TEST_P(RewardWindowTest, ARewardPrintsItsTicket) {
   EXPECT_EQ(ctx_.printed, QStringList({"JF20261213093000"}));
   EXPECT_EQ(ctx_.jx.MoBan, "员工奖罚单");
   EXPECT_EQ(ctx_.jx.TiShi, "处理成功，是否打印当前奖励单");
-  const jx::report::ReportData r = jx::print::readStaging(staging);
+  const jx::report::ReportData r = jx::kit::readStaging(staging);
   QStringList got;
   for (const char* k : {"子标题名称", "编号", "说明", "内容1", "内容2", "内容3", "内容4", "内容5", "内容6"})
     got << r.NeiRong.at(QString::fromUtf8(k));

@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/kit/window_registry.h"
+#include "kit/window_registry.h"
 #include "stock/TJChanPinLeiBieGuanLi.h"
 #include "stock/TJShangJiaLeiBieGuanli.h"
 #include "stock/public/category_trees.h"
 #include "stock/register_windows.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 #include "tests/support/type_text.h"
 
 namespace {
@@ -112,12 +112,12 @@ TEST_P(CategoryEditorsTest, EditorsShowTheOwnCompanysCategoriesAndStockTreesEver
 TEST_P(CategoryEditorsTest, TheMenuOpensBothEditorsUnderTheirPermissionNames) {
   registerStockWindows();
   for (const char* name : {"产品类别管理", "商家类别管理"}) {
-    const auto make = jx::shell::registeredWindow(name);
+    const auto make = jx::kit::registeredWindow(name);
     ASSERT_TRUE(make) << name;
     QWidget* window = make(ctx_);
     EXPECT_EQ(window->windowTitle(), name);
     delete window;
-    jx::shell::unregisterWindow(name);
+    jx::kit::unregisterWindow(name);
   }
 }
 

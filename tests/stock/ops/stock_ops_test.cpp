@@ -12,14 +12,14 @@
 #include <QTreeWidget>
 
 #include "platform/localdb/local_database.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/print_staging.h"
-#include "shell/kit/related_rows.h"
+#include "kit/line_grid.h"
+#include "kit/print_staging.h"
+#include "kit/related_rows.h"
 #include "stock/movements/TJKuCunBianDongQingKuang.h"
 #include "stock/public/product_page.h"
 #include "stock/taking/TJGongSiKuCunPanDian.h"
 #include "stock/warnings/TJKuCunChanPinYuJing.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class StockOps : public jx::kit::testing::KitServerTest {
     KitServerTest::SetUp();
     if (IsSkipped()) return;
     ctx_.jx.GS_MingCheng = "分店";
-    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.staging = &staging_;
     ctx_.jx.CaoZuoYuan = "王五";
     ctx_.jx.CaoZuoYuanID = "CZ201";

@@ -15,14 +15,14 @@
 #include <thread>
 
 #include "platform/localdb/local_database.h"
-#include "shell/kit/line_grid.h"
-#include "shell/kit/print_staging.h"
-#include "shell/kit/chooser_dialog.h"
+#include "kit/line_grid.h"
+#include "kit/print_staging.h"
+#include "kit/chooser_dialog.h"
 #include "stock/public/product_page.h"
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
 #include "stock/transfers/TJChanPinDiaoBoGuanL.h"
 #include "stock/transfers/transfer_processing.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class Transfers : public jx::kit::testing::KitServerTest {
     KitServerTest::SetUp();
     if (IsSkipped()) return;
     ctx_.jx.GS_MingCheng = "分店";
-    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::print::stagingTables());
+    staging_.open(dir_.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.staging = &staging_;
     ctx_.jx.CaoZuoYuanID = "CZ001";
     for (const auto& [id, name] : {std::pair{"GS000002", "分店"}, std::pair{"GS000003", "三店"}})

@@ -16,16 +16,16 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "shell/kit/line_grid.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/print_staging.h"
+#include "kit/line_grid.h"
+#include "kit/paged_list.h"
+#include "kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
 #include "stock/public/product_page.h"
 #include "stock/public/supplier_chooser.h"
 #include "stock/stock_in/TJChanPinRuKuGuanLi.h"
 #include "stock/stock_in/stock_in_rules.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 #include "tests/support/lossy_relay.h"
 #include "tests/support/when_modal.h"
 
@@ -88,7 +88,7 @@ class StockInTest : public jx::kit::testing::KitServerTest {
     ASSERT_TRUE(dir.mkpath("DaYinMoBan/客户模板库"));
     for (const QFileInfo& f : QDir(QStringLiteral(JX_TEMPLATES_DIR)).entryInfoList({"*.json"}))
       QFile::copy(f.filePath(), dir.filePath("DaYinMoBan/客户模板库/" + f.fileName()));
-    staging_.open(dir.filePath("Data/LSsjdb.sqlite"), jx::print::stagingTables());
+    staging_.open(dir.filePath("Data/LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.folder = root_.path();
     ctx_.staging = &staging_;
   }

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "shell/kit/paged_list.h"
+#include "kit/paged_list.h"
 #include "stock/public/supplier_chooser.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 #include "tests/support/when_modal.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "stock/suppliers/TJShangJiaXiangXiXinXi.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 

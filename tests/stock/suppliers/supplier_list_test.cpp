@@ -11,11 +11,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "shell/kit/contact_links.h"
-#include "shell/kit/paged_list.h"
-#include "shell/kit/tree_view.h"
+#include "kit/contact_links.h"
+#include "kit/paged_list.h"
+#include "kit/tree_view.h"
 #include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
-#include "tests/shell/kit/kit_fixture.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 

@@ -1,0 +1,270 @@
+// The chooser dialog; the literal search pattern and the statements live in lookup_text.cpp.
+#include "kit/chooser_dialog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform/remote/dataset.h"
+#include "platform/ui/services.h"
+#include "kit/lookup_text.h"
+#include "kit/paged_list.h"
+
+namespace jx::kit {
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+constexpr int kPagedFirstColumn = 2;  // sub-items of the paged list: 0 序号, 1 key, then the columns
+
+QStringList sources(const std::vector<ChooserColumn>& columns) {
+  QStringList s;
+  for (const auto& c : columns) s << c.source;
+  return s;
+}
+
+}  // namespace
+
+ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget* parent)
+    : QDialog(parent), setup_(std::move(setup)), context_(context), caption_(setup_.title) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(setup_.closeBox ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                 : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+  // Widgets
+  search_ = new QLineEdit(this);
+  search_->setPlaceholderText(setup_.searchHint);
+  searchButton_ = new QPushButton(QStringLiteral("查询"), this);
+  giveUp_ = new QPushButton(QStringLiteral("放弃"), this);
+  searchButton_->setAutoDefault(false);
+  giveUp_->setAutoDefault(false);
+  QWidget* body = nullptr;
+  if (setup_.key.isEmpty()) {
+    list_ = new QTreeWidget(this);
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QStringList captions{QStringLiteral("序号")};
+    for (const auto& c : setup_.columns) captions << c.caption;
+    list_->setHeaderLabels(captions);
+    list_->setColumnWidth(0, 44);
+    for (size_t i = 0; i < setup_.columns.size(); ++i) list_->setColumnWidth(static_cast<int>(i) + 1, setup_.columns[i].width);
+    list_->setToolTip(QStringLiteral("双击进行选择"));
+    status_ = new QLabel(this);
+    body = list_;
+  } else {
+    jx::kit::PagedListSetup p;
+    p.windowName = setup_.title;
+    p.provider = setup_.provider;
+    p.countTable = setup_.table;
+    p.fromStr = setup_.pageFrom;
+    p.pageJoin = setup_.pageJoin;
+    p.key = setup_.key;
+    p.orderBy = setup_.orderBy;
+    for (const auto& c : setup_.columns) p.columns.push_back({c.source, c.caption, c.width, c.format, false});
+    p.startDelayMs = setup_.startDelayMs;
+    p.startQuery = [this] { return jx::kit::ListQuery{scope(), setup_.loadedStatus}; };
+    // The dialog drives the start itself (caption, delay); the list only pages.
+    paged_ = new jx::kit::PagedList(std::move(p), context_.connection(), nullptr, context_, this);
+    paged_->listView()->setToolTip(QStringLiteral("双击进行选择"));
+    body = paged_;
+  }
+
+  // Connections
+  connect(searchButton_, &QPushButton::clicked, this, &ChooserDialog::search);
+  connect(search_, &QLineEdit::returnPressed, this, &ChooserDialog::search);
+  connect(giveUp_, &QPushButton::clicked, this, &ChooserDialog::giveUp);
+  connect(listView(), &QTreeWidget::itemDoubleClicked, this, &ChooserDialog::choose);
+  listView()->installEventFilter(this);
+
+  // Layout
+  auto* top = new QHBoxLayout;
+  top->addWidget(search_, 1);
+  top->addWidget(searchButton_);
+  top->addWidget(giveUp_);
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(top);
+  v->addWidget(body, 1);
+  if (status_) v->addWidget(status_);
+  int width = 80;
+  for (const auto& c : setup_.columns) width += c.width;
+  resize(std::max(420, std::min(width, 900)), paged_ ? 520 : 460);
+
+  // Title
+  setWindowTitle(paged_ ? paged_->setup().loadingCaption : setup_.title);
+}
+
+ChooserDialog::~ChooserDialog() = default;
+
+void ChooserDialog::setCaption(const QString& caption) {
+  caption_ = caption;
+  if (!paged_) setWindowTitle(caption);
+}
+
+QTreeWidget* ChooserDialog::listView() const { return paged_ ? paged_->listView() : list_; }
+QLabel* ChooserDialog::statusLine() const { return paged_ ? paged_->statusLine() : status_; }
+int ChooserDialog::rowCount() const { return listView()->topLevelItemCount(); }
+
+int ChooserDialog::columnOf(const QString& source) const {
+  for (size_t i = 0; i < setup_.columns.size(); ++i)
+    if (setup_.columns[i].source.compare(source, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+QString ChooserDialog::value(int row, const QString& source) const {
+  const int i = columnOf(source);
+  if (i < 0 || row < 0 || row >= rowCount()) return {};
+  if (paged_) return paged_->cell(row, i + kPagedFirstColumn);
+  return list_->topLevelItem(row)->text(i + 1);
+}
+
+int ChooserDialog::currentRow() const {
+  QTreeWidgetItem* item = listView()->currentItem();
+  return item ? listView()->indexOfTopLevelItem(item) : -1;
+}
+
+jx::kit::Condition ChooserDialog::scope() { return setup_.scope ? setup_.scope(context_.fields()) : jx::kit::Condition{}; }
+
+void ChooserDialog::failed() {
+  context_.dataFailed();
+  if (!setup_.failureWarning.isEmpty()) jx::ui::warning(this, kHello, setup_.failureWarning);
+}
+
+void ChooserDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  search_->setFocus();
+  if (!paged_) {
+    load();
+    return;
+  }
+  paged_->pageSizeBox()->setText(QString::number(context_.rowsPerPage()));
+  context_.later(setup_.startDelayMs, this, [this] { load(); });
+}
+
+bool ChooserDialog::load() {
+  if (!paged_) {
+    if (!fill(scope())) return false;
+    if (setup_.loadedStatus) status_->setText(setup_.loadedStatus(rowCount(), 0, 0));
+    return true;
+  }
+  context_.goData();
+  const bool ok = runPaged(scope(), setup_.loadedStatus);
+  setWindowTitle(caption_);  // also after a failure
+  return ok;
+}
+
+bool ChooserDialog::search() {
+  const QString typed = search_->text().trimmed();
+  if (typed.isEmpty() && !setup_.emptySearchWarning.isEmpty()) {
+    jx::ui::warning(this, kHello, setup_.emptySearchWarning);
+    return false;
+  }
+  jx::kit::Condition where = scope();
+  const jx::kit::Condition text = containsText(setup_.searchSources, typed);
+  where.andAlso(text.where, text.params);
+  if (paged_) {
+    context_.goData();
+    return runPaged(where, setup_.foundStatus);
+  }
+  if (!fill(where)) return false;
+  if (setup_.foundStatus) status_->setText(setup_.foundStatus(rowCount(), 0, 0));
+  return true;
+}
+
+bool ChooserDialog::runPaged(const jx::kit::Condition& where, const std::function<QString(int, int, int)>& status) {
+  if (paged_->run({where, status})) return true;
+  if (!setup_.failureWarning.isEmpty()) jx::ui::warning(this, kHello, setup_.failureWarning);
+  return false;
+}
+
+bool ChooserDialog::fill(const jx::kit::Condition& where) {
+  jx::remote::TClientDataSet ds(context_.connection(), setup_.provider);
+  try {
+    ds.CommandText = selectSql(sources(setup_.columns), setup_.table, where);
+    for (auto it = where.params.begin(); it != where.params.end(); ++it) ds.Params.set(it.key(), it.value());
+    ds.Open();
+  } catch (const std::exception&) {
+    failed();
+    return false;  // the list keeps what it showed
+  }
+  std::vector<int> fields;
+  for (const auto& c : setup_.columns) fields.push_back(ds.indexOf(c.source));
+  list_->setUpdatesEnabled(false);
+  list_->clear();
+  QList<QTreeWidgetItem*> items;
+  int n = 0;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, QString::number(++n));
+    if (setup_.checkBoxes) item->setCheckState(0, Qt::Unchecked);
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i] >= 0)
+        item->setText(static_cast<int>(i) + 1, jx::kit::formatCell(ds.Fields(fields[i]).AsString(), setup_.columns[i].format));
+    items << item;
+  }
+  list_->addTopLevelItems(items);
+  list_->setUpdatesEnabled(true);
+  return true;
+}
+
+void ChooserDialog::choose() {
+  const int row = currentRow();
+  if (row < 0) return;
+  if (setup_.refuse) {
+    QHash<QString, QString> values;
+    for (const auto& c : setup_.columns) values.insert(c.source, value(row, c.source));
+    const QString refusal = setup_.refuse(values);
+    if (!refusal.isEmpty()) {
+      jx::ui::warning(this, kHello, refusal);
+      return;
+    }
+  }
+  JXFields& f = context_.fields();
+  f.ShuJuID = value(row, setup_.idSource).trimmed();
+  f.LinShi = value(row, setup_.nameSource).trimmed();
+  leave(QDialog::Accepted);
+}
+
+void ChooserDialog::giveUp() {
+  JXFields& f = context_.fields();
+  f.ShuJuID.clear();
+  f.LinShi.clear();
+  leave(QDialog::Rejected);
+}
+
+bool ChooserDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Enter on the list chooses as a double click does; Enter in the search box searches.
+  if (watched == listView() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      choose();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void ChooserDialog::reject() {
+  if (leaving_) {
+    QDialog::reject();
+    return;
+  }
+  if (setup_.closeBox) giveUp();
+}
+
+void ChooserDialog::leave(int result) {
+  leaving_ = true;
+  done(result);
+}
+
+}  // namespace jx::kit

@@ -1,0 +1,550 @@
+// The shared details dialog: everything the record families do alike lives here, so a family's
+// own file holds its controls, its checks and little else.
+#include "kit/details_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
+#include "platform/ui/services.h"
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/photo.h"
+
+namespace jx::kit {
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+const QString kLoadingCaption = QStringLiteral("数据正在获取中，请等待。。。。");
+const QString kNotFound = QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口");
+const QString kNotAPicture = QStringLiteral("所选文件不是有效的图片，相片保持不变");
+
+}  // namespace
+
+// ---- Number proposals
+
+const NumberFamily& numberFamily(NumberKind kind) {
+  // prefix, width, the proposal when the digits do not fit
+  static const NumberFamily kOperator{QStringLiteral("CZ"), 5, QStringLiteral("CZ")};
+  static const NumberFamily kMember{QStringLiteral("JX"), 6, QStringLiteral("JX")};
+  static const NumberFamily kStaff{QStringLiteral("YG"), 6, QStringLiteral("YG")};
+  static const NumberFamily kProduct{QStringLiteral("CP"), 6, QStringLiteral("CP")};
+  static const NumberFamily kSupplier{QStringLiteral("SJ"), 6, QStringLiteral("SJ")};
+  static const NumberFamily kCompany{QStringLiteral("GS"), 6, QString()};  // companies: empty text
+  switch (kind) {
+    case NumberKind::Operator: return kOperator;
+    case NumberKind::Member: return kMember;
+    case NumberKind::Staff: return kStaff;
+    case NumberKind::Product: return kProduct;
+    case NumberKind::Supplier: return kSupplier;
+    case NumberKind::Company: return kCompany;
+  }
+  return kOperator;
+}
+
+QString proposeNumber(const NumberFamily& family, std::optional<qint64> highestIdentity) {
+  const qint64 next = highestIdentity ? *highestIdentity + 1 : 1;
+  const QString digits = QString::number(next);
+  if (digits.size() > family.width) return family.tooLong;
+  return family.prefix + digits.rightJustified(family.width, QLatin1Char('0'));
+}
+
+QString proposeNumberFrom(jx::remote::TClientDataSet& ds, const QString& table, const QString& identity,
+                          const NumberFamily& family) {
+  // Identifiers come from the dialog's configuration, never from input.
+  ds.Close();
+  ds.Params.Clear();
+  ds.CommandText = "select top 1 " + identity + " from " + table;
+  ds.Open();
+  if (ds.IsEmpty()) {
+    ds.Close();
+    return proposeNumber(family, std::nullopt);
+  }
+  ds.Close();
+  ds.CommandText = "SELECT TOP 1 " + identity + " FROM " + table + " ORDER BY " + identity + " DESC";
+  ds.Open();
+  const qint64 highest = ds.IsEmpty() ? 0 : ds.Fields(0).AsString().trimmed().toLongLong();
+  ds.Close();
+  return proposeNumber(family, highest);
+}
+
+void addUniqueKeyGuard(jx::remote::TBatch& batch, const QString& table, const QString& identity,
+                       const QString& keyColumn, const QString& key, const QString& scopeColumn,
+                       const QString& scopeValue) {
+  // PostgreSQL's read-committed snapshot would let two adds both see the key free; touching
+  // one agreed row first makes the second add wait for the first to commit, and its later
+  // statements then see the first add's row. SQLite's BEGIN IMMEDIATE already serialises.
+  batch.execute("update " + table + " set " + identity + "=" + identity + " where " + identity +
+                "=(select min(" + identity + ") from " + table + ")");
+  jx::remote::TParams params;
+  params.set("k", key);
+  QString where = keyColumn + "=:k";
+  if (!scopeColumn.isEmpty()) {
+    where += " and " + scopeColumn + "=:s";
+    params.set("s", scopeValue);
+  }
+  batch.execute("update " + table + " set " + keyColumn + "=" + keyColumn + " where " + where, params, 0);
+}
+
+QString photoWorkFolder(const QString& programDir) {
+  QDir dir(programDir.isEmpty() ? QDir::tempPath() : programDir);
+  dir.mkpath("Data");
+  return dir.filePath("Data");
+}
+
+QPixmap placeholderPhoto(const QSize& size) {
+  QPixmap pix(size);
+  pix.fill(QColor(0xEE, 0xF1, 0xF5));
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xB8, 0xC2, 0xCF));
+  const int w = size.width(), h = size.height();
+  p.drawEllipse(QPointF(w / 2.0, h * 0.36), w * 0.2, w * 0.2);  // head
+  p.drawRoundedRect(QRectF(w * 0.22, h * 0.52, w * 0.56, h * 0.36), w * 0.2, w * 0.2);  // shoulders
+  p.setPen(QColor(0x70, 0x7A, 0x88));
+  p.drawText(QRect(0, h - 28, w, 24), Qt::AlignCenter, QStringLiteral("相片"));
+  return pix;
+}
+
+// ---- The picture control
+
+class PhotoBox : public QLabel {
+ public:
+  PhotoBox(QSize size, std::function<void()> onClick, QWidget* parent)
+      : QLabel(parent), onClick_(std::move(onClick)) {
+    setFixedSize(size);
+    setFrameShape(QFrame::StyledPanel);
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("单击导入图片"));
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && isEnabled() && onClick_) onClick_();
+  }
+
+ private:
+  std::function<void()> onClick_;
+};
+
+// ---- Bindings
+
+struct DetailsDialog::Binding {
+  QString column;
+  QLineEdit* line = nullptr;
+  QComboBox* combo = nullptr;
+  QPlainTextEdit* memo = nullptr;
+  QDateEdit* date = nullptr;
+  QLabel* shown = nullptr;
+  QString clearText;
+};
+
+DetailsDialog::DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig config, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), config_(std::move(config)) {
+  // Data
+  record_ = std::make_unique<jx::remote::TClientDataSet>(ctx_.connection(), "SQL");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+
+  // Widgets
+  inputGroup_ = new QGroupBox(this);
+  LianXuTianJia = new QCheckBox(QStringLiteral("连续添加"), this);
+  saveButton = new QPushButton(config_.saveCaption, this);
+  exitButton = new QPushButton(config_.exitCaption, this);
+  saveButton->setAutoDefault(false);
+  exitButton->setAutoDefault(false);
+  if (!config_.continuousAdd) LianXuTianJia->hide();
+  if (!config_.photoColumn.isEmpty()) {
+    photoBox_ = new PhotoBox(config_.photoSize, [this] { DaoRuTuPian(); }, this);
+    importButton_ = new QPushButton(QStringLiteral("导入图片"), this);
+    importButton_->setAutoDefault(false);
+    setPhoto({});
+  }
+  ChuShi = std::make_unique<jx::kit::Deferred>(ctx_, this, config_.startDelayMs, [this] { ChuShiTimer(); });
+
+  // Connections
+  connect(saveButton, &QPushButton::clicked, this, &DetailsDialog::save);
+  connect(exitButton, &QPushButton::clicked, this, &DetailsDialog::exitClicked);
+  if (importButton_) connect(importButton_, &QPushButton::clicked, this, &DetailsDialog::DaoRuTuPian);
+
+  // Armed from creation: it fires once the dialog's event loop runs (in tests, the fake clock).
+  ChuShi->start();
+}
+
+DetailsDialog::~DetailsDialog() { qDeleteAll(bindings_); }
+
+void DetailsDialog::finishLayout(QWidget* side) {
+  auto* right = new QVBoxLayout;
+  if (side) right->addWidget(side);
+  if (photoBox_) {
+    right->addWidget(photoBox_, 0, Qt::AlignHCenter);
+    right->addWidget(importButton_, 0, Qt::AlignHCenter);
+  }
+  right->addStretch(1);
+  auto* body = new QHBoxLayout;
+  body->addWidget(inputGroup_, 1);
+  if (side || photoBox_) body->addLayout(right);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(LianXuTianJia);
+  buttons->addStretch(1);
+  buttons->addWidget(saveButton);
+  buttons->addWidget(exitButton);
+  auto* outer = new QVBoxLayout(this);
+  outer->addLayout(body);
+  outer->addLayout(buttons);
+  outer->setSizeConstraint(QLayout::SetFixedSize);  // a fixed-size dialog
+}
+
+void DetailsDialog::setKeyBox(QLineEdit* box, QWidget* focusAfterKey) {
+  keyBox_ = box;
+  focusAfterKey_ = focusAfterKey;
+}
+
+void DetailsDialog::bind(const QString& column, QLineEdit* box) {
+  auto* b = new Binding;
+  b->column = column;
+  b->line = box;
+  bindings_.append(b);
+}
+void DetailsDialog::bind(const QString& column, QComboBox* box) {
+  auto* b = new Binding;
+  b->column = column;
+  b->combo = box;
+  bindings_.append(b);
+}
+void DetailsDialog::bind(const QString& column, QPlainTextEdit* box) {
+  auto* b = new Binding;
+  b->column = column;
+  b->memo = box;
+  bindings_.append(b);
+}
+void DetailsDialog::bind(const QString& column, QDateEdit* box) {
+  box->setDisplayFormat("yyyy-MM-dd");
+  box->setCalendarPopup(true);
+  box->setDate(ctx_.ui().now().date());  // a record without a date shows today, not the epoch
+  auto* b = new Binding;
+  b->column = column;
+  b->date = box;
+  bindings_.append(b);
+}
+void DetailsDialog::bindShown(const QString& column, QLabel* label, const QString& clearText) {
+  auto* b = new Binding;
+  b->column = column;
+  b->shown = label;
+  b->clearText = clearText;
+  bindings_.append(b);
+}
+
+QString DetailsDialog::trimmedKey() const { return keyBox_ ? keyBox_->text().trimmed() : QString(); }
+
+QString DetailsDialog::lookupSql() const {
+  QString sql = "select top 1 * from " + config_.table + " where " + config_.keyColumn + "=:k";
+  if (!config_.uniqueScopeColumn.isEmpty()) sql += " and " + config_.uniqueScopeColumn + "=:s";
+  return sql;
+}
+
+void DetailsDialog::lookup() {
+  auto& ds = *record_;
+  ds.Close();
+  ds.Params.Clear();
+  if (config_.keyIsIdentity && trimmedKey().isEmpty()) {
+    // A new row: the dataset is opened on the table, empty, for the append.
+    ds.CommandText = "select top 1 * from " + config_.table + " where 1=0";
+    ds.Open();
+    return;
+  }
+  ds.CommandText = lookupSql();
+  ds.Params.set("k", trimmedKey());  // bound: quotes and SQL text are looked up as typed
+  if (!config_.uniqueScopeColumn.isEmpty()) ds.Params.set("s", ctx_.fields().GongSiID.trimmed());
+  ds.Open();
+}
+
+// ---- Start-up
+
+void DetailsDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  setWindowTitle(kLoadingCaption);
+}
+
+void DetailsDialog::keyPressEvent(QKeyEvent* event) {
+  // Enter moves to the next control, as in every window; a memo keeps its line breaks.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !qobject_cast<QPlainTextEdit*>(focusWidget()) && !qobject_cast<QPushButton*>(focusWidget())) {
+    focusNextChild();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void DetailsDialog::ChuShiTimer() {
+  ChuShi->stop();
+  const QString mode = Var_GongNeng;
+  jx::kit::runOrReport(ctx_, [this, &mode] {
+    if (mode == "1") {
+      QingKongShuJu();
+      if (keyBox_) keyBox_->setFocus();
+      setWindowTitle(config_.addCaption);
+    } else {
+      if (!ChaXunXinXi()) {
+        jx::ui::warning(this, kHello, kNotFound);
+        closeLater();
+        return;
+      }
+      XianShiXinXi();
+      if (mode == "0") {
+        saveButton->hide();
+        inputGroup_->setEnabled(false);
+        if (importButton_) importButton_->setEnabled(false);
+        if (photoBox_) photoBox_->setEnabled(false);
+        LianXuTianJia->setEnabled(false);
+        setWindowTitle(config_.viewCaption);
+      } else {
+        if (keyBox_) keyBox_->setEnabled(false);
+        if (focusAfterKey_) focusAfterKey_->setFocus();
+        LianXuTianJia->setEnabled(false);
+        setWindowTitle(config_.editCaption);
+      }
+    }
+    modeReady(mode);
+  }, this, config_.readFailText);
+}
+
+void DetailsDialog::closeLater() {
+  // The timer slot must not delete the dialog under its own feet.
+  ctx_.later(0, this, [this] { close(); });
+}
+
+void DetailsDialog::modeReady(const QString&) {}
+bool DetailsDialog::checkInputs(bool) { return true; }
+void DetailsDialog::fillNewRow(jx::remote::TClientDataSet&) {}
+
+// ---- The family steps
+
+void DetailsDialog::QingKongShuJu() {
+  if (config_.numbering) ShengChengBianHao();
+  inputGroup_->setEnabled(true);
+  if (keyBox_) keyBox_->setEnabled(true);
+  exitButton->show();
+  LianXuTianJia->setEnabled(true);
+  const QDate today = ctx_.ui().now().date();
+  for (Binding* b : std::as_const(bindings_)) {
+    if (b->line) b->line->clear();
+    if (b->combo) {
+      b->combo->setCurrentIndex(-1);
+      b->combo->setEditText(QString());
+    }
+    if (b->memo) b->memo->clear();
+    if (b->date) b->date->setDate(today);
+    if (b->shown) b->shown->setText(b->clearText);
+  }
+  if (keyBox_) keyBox_->setFocus();
+}
+
+void DetailsDialog::ShengChengBianHao() {
+  if (!config_.numbering || !keyBox_) return;
+  const NumberFamily& family = numberFamily(*config_.numbering);
+  jx::remote::TClientDataSet gosql(ctx_.connection(), "GOSQL");
+  keyBox_->setText(proposeNumberFrom(gosql, config_.table, config_.identity, family));
+}
+
+bool DetailsDialog::ChaXunXinXi() {
+  lookup();
+  return !record_->IsEmpty();
+}
+
+void DetailsDialog::XianShiXinXi() {
+  auto& ds = *record_;
+  for (Binding* b : std::as_const(bindings_)) {
+    if (!ds.HasField(b->column)) continue;
+    const QString v = ds.FieldByName(b->column).AsString();
+    if (b->line) b->line->setText(v);
+    if (b->combo) {
+      const int i = b->combo->findText(v);
+      b->combo->setCurrentIndex(i);
+      if (i < 0) b->combo->setEditText(v);  // free text is allowed
+    }
+    if (b->memo) b->memo->setPlainText(v);
+    if (b->shown) b->shown->setText(v);
+    if (b->date && !v.trimmed().isEmpty()) {
+      const QDate d = QDate::fromString(v.trimmed(), "yyyy-MM-dd");
+      if (d.isValid()) b->date->setDate(d);
+    }
+  }
+  if (photoBox_ && ds.HasField(config_.photoColumn)) {
+    const QByteArray bytes = ds.FieldByName(config_.photoColumn).AsBytes();
+    QImage probe;
+    setPhoto(!bytes.isEmpty() && probe.loadFromData(bytes) ? bytes : QByteArray());
+  }
+}
+
+void DetailsDialog::XieRuZiDuan() {
+  auto& ds = *record_;
+  for (Binding* b : std::as_const(bindings_)) {
+    if (b->shown) continue;
+    QString v;
+    if (b->line) v = b->line->text().trimmed();
+    if (b->combo) v = b->combo->currentText().trimmed();
+    if (b->memo) v = b->memo->toPlainText().trimmed();
+    if (b->date) v = b->date->date().toString("yyyy-MM-dd");
+    ds.FieldByName(b->column).SetAsString(v);
+  }
+}
+
+// ---- Save
+
+void DetailsDialog::save() {
+  // On failure the inputs stay as typed; the reconnect tells the operator.
+  jx::kit::runOrReport(ctx_, [this] {
+    ctx_.goData();
+    const bool adding = Var_GongNeng == "1";
+    if (!adding && Var_GongNeng != "2") return;
+    if (!checkInputs(adding)) return;
+    if (adding) addRecord();
+    else editRecord();
+  });
+}
+
+void DetailsDialog::addRecord() {
+  if (config_.askBeforeCheck && !jx::ui::question(this, kHello, config_.askAdd)) return;
+  if (ChaXunXinXi()) {
+    jx::ui::warning(this, kHello, config_.existsText);
+    if (keyBox_) keyBox_->setFocus();
+    return;
+  }
+  if (!config_.askBeforeCheck && !jx::ui::question(this, kHello, config_.askAdd)) return;
+  auto& ds = *record_;
+  lookup();  // reopened on the same select: the append goes to this table
+  ds.Append();
+  if (photoBox_) {
+    QByteArray bytes = photo_;
+    if (bytes.isEmpty() && config_.storePlaceholder)
+      bytes = encodeJpeg(placeholderPhoto(config_.photoSize).toImage(), config_.photoQuality);
+    if (!bytes.isEmpty()) ds.FieldByName(config_.photoColumn).SetAsBytes(bytes);
+  }
+  if (!config_.keyIsIdentity) ds.FieldByName(config_.keyColumn).SetAsString(trimmedKey());
+  fillNewRow(ds);
+  XieRuZiDuan();
+  ds.Post();
+
+  // The key check and the insert in one transaction: a second client adding the same number
+  // in the meantime is refused here instead of creating a duplicate.
+  jx::remote::TBatch batch(ctx_.connection(), "SQL");
+  if (!config_.keyIsIdentity)
+    addUniqueKeyGuard(batch, config_.table, config_.identity, config_.keyColumn, trimmedKey(), config_.uniqueScopeColumn,
+                      config_.uniqueScopeColumn.isEmpty() ? QString() : ctx_.fields().GongSiID.trimmed());
+  batch.apply(ds);
+  try {
+    batch.run();
+  } catch (const jx::remote::RemoteError& e) {
+    if (e.kind() != "Conflict") throw;
+    ds.Cancel();
+    const bool taken = ChaXunXinXi();
+    jx::ui::warning(this, kHello, taken ? config_.existsText : config_.addFailed);
+    if (taken && keyBox_) keyBox_->setFocus();
+    return;
+  }
+  ctx_.writeLog({config_.logCategory, config_.logAddAction, config_.logAddResult, config_.logAddAction});
+  jx::ui::information(this, kHello, config_.addDone);
+  if (LianXuTianJia->isChecked()) {
+    QingKongShuJu();
+  } else {
+    closeLater();
+  }
+}
+
+void DetailsDialog::editRecord() {
+  if (config_.askBeforeCheck) {
+    if (!jx::ui::question(this, kHello, config_.askEdit)) return;
+  } else {
+    if (!ChaXunXinXi()) {
+      jx::ui::warning(this, kHello, config_.goneText);
+      return;
+    }
+    if (!jx::ui::question(this, kHello, config_.askEdit)) return;
+  }
+  auto& ds = *record_;
+  lookup();
+  if (ds.IsEmpty()) {
+    jx::ui::warning(this, kHello, config_.goneText);
+    return;
+  }
+  ds.Edit();
+  if (photoBox_ && !photo_.isEmpty()) ds.FieldByName(config_.photoColumn).SetAsBytes(photo_);
+  XieRuZiDuan();
+  ds.Post();
+  if (ds.ApplyUpdates(0) != 0) {
+    jx::ui::warning(this, kHello, config_.editFailed);
+    return;
+  }
+  ctx_.writeLog({config_.logCategory, config_.logEditAction, config_.logEditResult, config_.logEditAction});
+  jx::ui::information(this, kHello, config_.editDone);
+  closeLater();
+}
+
+void DetailsDialog::exitClicked() {
+  if (config_.askOnClose && Var_GongNeng != "0" &&
+      !jx::ui::question(this, kHello, QStringLiteral("当前您正在") + windowTitle() + QStringLiteral("中，是否退出")))
+    return;
+  close();
+}
+
+// ---- Photo
+
+void DetailsDialog::setPhoto(const QByteArray& jpeg) {
+  photo_ = jpeg;
+  if (!photoBox_) return;
+  QPixmap pix;
+  if (jpeg.isEmpty() || !pix.loadFromData(jpeg)) {
+    photo_.clear();
+    pix = placeholderPhoto(config_.photoSize);
+  }
+  photoBox_->setPixmap(pix.scaled(photoBox_->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+bool DetailsDialog::importPhoto(const QString& file) {
+  QImage chosen(file);
+  if (chosen.isNull()) return false;
+  // The shown picture goes to a work file, is shrunk beside it and the result is shown; the
+  // two files are overwritten by each import.
+  const QString work = QDir(photoWorkFolder(ctx_.programDir())).filePath("jxgs.jpg");
+  {
+    QFile out(work);
+    if (!out.open(QIODevice::WriteOnly) || out.write(encodeJpeg(chosen, 95)) <= 0) return false;
+  }
+  if (!YaSuoTuPian(work, config_.photoQuality, config_.photoSize.width(), config_.photoSize.height()))
+    return false;
+  QFile shrunk(work + ".jpg");
+  if (!shrunk.open(QIODevice::ReadOnly)) return false;
+  setPhoto(shrunk.readAll());
+  return !photo_.isEmpty();
+}
+
+void DetailsDialog::DaoRuTuPian() {
+  const QString file = ctx_.ui().openFileName(this, QStringLiteral("导入图片"),
+                                                       QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp)"));
+  if (file.isEmpty()) return;  // cancelled: nothing changes
+  if (!importPhoto(file)) jx::ui::warning(this, kHello, kNotAPicture);
+}
+
+}  // namespace jx::kit

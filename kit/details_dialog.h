@@ -1,0 +1,214 @@
+// The details dialog every record family shares (operators, members, contacts, products,
+// suppliers, companies, staff): view/add/edit modes, the start-up caption and one-shot timer,
+// clearing, loading, showing and writing the record through column bindings, the proposal of
+// the next number, "连续添加", the close question and photo import. A family's dialog derives
+// from DetailsDialog, fills a DetailsDialogConfig, builds its controls into inputGroup(), binds
+// them to columns and overrides only the steps its record does differently.
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/remote/dataset.h"
+#include "kit/deferred.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace jx::kit {
+class ClientContext;
+}
+namespace jx::remote {
+class TBatch;
+}  // namespace jx::remote
+
+namespace jx::kit {
+
+// ---- Number proposals (widget-free)
+
+enum class NumberKind { Operator, Member, Staff, Product, Supplier, Company };
+
+struct NumberFamily {
+  QString prefix;
+  int width = 6;       // digits after the prefix
+  QString tooLong;     // the proposal when the next identity has more digits than `width`
+};
+
+const NumberFamily& numberFamily(NumberKind kind);
+
+// Prefix + (highest identity + 1) left-padded to the width; the first number when the table is
+// empty (`highestIdentity` absent); the family's too-long text when the digits do not fit.
+QString proposeNumber(const NumberFamily& family, std::optional<qint64> highestIdentity);
+
+// Asks the server for the highest identity of `table` through `ds` (the data module's GOSQL)
+// and answers the proposal. Throws RemoteError.
+QString proposeNumberFrom(jx::remote::TClientDataSet& ds, const QString& table, const QString& identity,
+                          const NumberFamily& family);
+
+// ---- Race-free uniqueness of a new record's key (widget-free)
+
+// Adds to `batch`, before the insert step, the two steps that make "the key is still free" hold
+// at commit on SQLite and PostgreSQL alike: a lock on the table's first row (so concurrent adds
+// to the table run one after the other) and a guard touching the rows holding the key, expected
+// to touch none. `scopeColumn`/`scopeValue`, when given, narrow uniqueness (e.g. per company).
+void addUniqueKeyGuard(jx::remote::TBatch& batch, const QString& table, const QString& identity,
+                       const QString& keyColumn, const QString& key, const QString& scopeColumn = {},
+                       const QString& scopeValue = {});
+
+// `programDir`/Data, where temporary photo files live (created when missing).
+QString photoWorkFolder(const QString& programDir);
+
+// ---- The dialog
+
+struct DetailsDialogConfig {
+  // Record
+  QString table;        // "CZY_CaoZuoYuanGong_SJB"
+  QString identity;     // "CZY_ID": seeds proposals, locks adds
+  QString keyColumn;    // "CZY_CaoZuoYuanID": what the key box holds
+  QString uniqueScopeColumn;  // "KH_GongSiID" when keys are unique per company; empty: table-wide
+  std::optional<NumberKind> numbering;  // propose the next number into the key box when adding
+  // The key box holds the row's identity (records without a number of their own, such as a
+  // member's contacts): an add looks nothing up, writes no key and needs no uniqueness guard.
+  bool keyIsIdentity = false;
+
+  // Captions; the start-up caption is the same for every dialog.
+  QString viewCaption, addCaption, editCaption;
+  int startDelayMs = 100;   // the one-shot `ChuShi`
+  bool askOnClose = true;   // "当前您正在…中，是否退出" outside view mode
+  bool continuousAdd = true;  // "连续添加" is offered
+  // The save asks its question first and only then tests that the key is free (adding) or the
+  // record still there (editing); without it the test comes first and only then the question.
+  bool askBeforeCheck = false;
+  QString saveCaption = QStringLiteral("保存");
+  QString exitCaption = QStringLiteral("退出");
+  QString readFailText;     // shown on a failed start-up read (besides GengXin_Data); empty: none
+
+  // Photo: empty column means the dialog has none.
+  QString photoColumn;
+  QSize photoSize{220, 300};
+  int photoQuality = 28;
+  bool storePlaceholder = false;  // members store the placeholder when nothing was imported
+
+  // Save texts (titles "您好")
+  QString existsText;       // "当前员工编号已存在"
+  QString goneText;         // "当前操作员工不存在或已删除"
+  QString askAdd, askEdit;  // "是否添加当前员工信息"
+  QString addFailed, addDone, editFailed, editDone;
+  // Log rows after a successful write: category, actions (also the description's text), results.
+  QString logCategory;
+  QString logAddAction, logAddResult = QStringLiteral("添加成功");
+  QString logEditAction, logEditResult = QStringLiteral("修改成功");
+};
+
+// A picture box that imports on click and shows a placeholder while it holds no photo.
+class PhotoBox;
+
+class DetailsDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ~DetailsDialog() override;
+
+  QString Var_GongNeng;  // "0" view, "1" add, "2" edit; set by the opener before showing
+
+  const DetailsDialogConfig& config() const { return config_; }
+  jx::kit::ClientContext& context() const { return ctx_; }
+  QLineEdit* keyBox() const { return keyBox_; }
+  QGroupBox* inputGroup() const { return inputGroup_; }
+  QCheckBox* LianXuTianJia = nullptr;  // "连续添加"
+  QPushButton* saveButton = nullptr;
+  QPushButton* exitButton = nullptr;
+  std::unique_ptr<jx::kit::Deferred> ChuShi;
+
+  // The photo as stored: JPEG bytes, empty while the placeholder shows.
+  QByteArray photoBytes() const { return photo_; }
+  PhotoBox* photoBox() const { return photoBox_; }
+  // Loads a picture file into the photo: shrunk through YaSuoTuPian with the config's size and
+  // quality. False (the shown photo unchanged) when the file is not a picture.
+  bool importPhoto(const QString& file);
+  // The photo import as the operator starts it: the file dialog, then importPhoto, and a
+  // message when the file was not a picture.
+  void DaoRuTuPian();
+
+  // ---- The family steps, public so the list windows and tests can drive them
+  virtual void QingKongShuJu();
+  virtual bool ChaXunXinXi();    // true when the record of the key box was found
+  virtual void XianShiXinXi();
+  virtual void XieRuZiDuan();
+  virtual void ShengChengBianHao();
+  void save();          // "保存"
+  void exitClicked();   // "退出"
+
+ protected:
+  // The record, GO_Data/GengXin_Data, the clock, dialogs and the log rows go through `ctx`,
+  // which must outlive the dialog.
+  DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig config, QWidget* parent);
+
+  // Layout: call once the controls are in inputGroup(); `side` (may be null) goes beside the
+  // input group, above the photo when there is one.
+  void finishLayout(QWidget* side = nullptr);
+
+  // Bindings: the control shows the column and writes it back trimmed.
+  void setKeyBox(QLineEdit* box, QWidget* focusAfterKey);
+  void bind(const QString& column, QLineEdit* box);
+  void bind(const QString& column, QComboBox* box);
+  void bind(const QString& column, QPlainTextEdit* box);
+  void bind(const QString& column, QDateEdit* box);
+  // Shown as read, never written; `clearText` on a fresh record.
+  void bindShown(const QString& column, QLabel* label, const QString& clearText);
+
+  // Checks before saving (mode "1" or "2"); show the message and focus the control, answer
+  // false to stop. The default checks nothing.
+  virtual bool checkInputs(bool adding);
+  // Columns only a new row gets (company, opening balances) — after the key, before XieRuZiDuan.
+  virtual void fillNewRow(jx::remote::TClientDataSet& ds);
+  // Hook for mode changes after start-up (e.g. hide a line in view mode).
+  virtual void modeReady(const QString& mode);
+  // The key box's next control per mode ("1" the key box, "2" the next box).
+  jx::remote::TClientDataSet& record() { return *record_; }
+  QString trimmedKey() const;
+  QString lookupSql() const;
+  void lookup();         // ChaXunXinXi's query, without answering
+  void ChuShiTimer();
+
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct Binding;
+  void addRecord();
+  void editRecord();
+  void setPhoto(const QByteArray& jpeg);  // empty: the placeholder
+  void closeLater();
+
+  jx::kit::ClientContext& ctx_;
+  DetailsDialogConfig config_;
+  std::unique_ptr<jx::remote::TClientDataSet> record_;  // provider "SQL"
+  QGroupBox* inputGroup_ = nullptr;
+  QLineEdit* keyBox_ = nullptr;
+  QWidget* focusAfterKey_ = nullptr;
+  PhotoBox* photoBox_ = nullptr;
+  QPushButton* importButton_ = nullptr;
+  QByteArray photo_;
+  QList<Binding*> bindings_;
+};
+
+// The placeholder shown while a dialog holds no photo.
+QPixmap placeholderPhoto(const QSize& size);
+
+}  // namespace jx::kit

@@ -1,0 +1,35 @@
+// Spreadsheet export of a list's ticked rows (DaoChuShuJu): one sheet "数据库数据", the
+// exported columns' captions as the header row, and each ticked row at its list position,
+// written with libxlsxwriter.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace jx::kit {
+
+class PagedList;
+
+// The file name the workbook is saved under: ".xlsx" appended when the chosen name has no
+// extension.
+QString exportFileName(const QString& chosen);
+
+// Writes the workbook: sheet "数据库数据", row 1 the header, list row i (0-based) at sheet row
+// i + 2; rows without values (unticked) stay empty. Answers "" or why the file could not be
+// written.
+QString writeWorkbook(const QString& path, const QStringList& header,
+                      const std::vector<std::optional<QStringList>>& rows);
+
+// The ticked rows of `list` as the export writes them: the exported columns' values.
+std::vector<std::optional<QStringList>> tickedRows(const PagedList& list);
+
+// The button "导出": function check (window name, "导出"), save dialog, workbook, the question
+// "数据导出成功，是否打开当前数据" opening the file with the desktop's spreadsheet program.
+void DaoChuShuJu(PagedList& list, QWidget* parent = nullptr);
+
+}  // namespace jx::kit

@@ -1,0 +1,311 @@
+// The grid's rules on plain texts, and the table widget that shows and edits them.
+#include "kit/line_grid.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+#include "common/money.h"
+#include "platform/ui/services.h"
+
+namespace jx::kit {
+
+namespace {
+
+const QString kHello = QStringLiteral("您好");
+
+std::optional<jx::Money> money(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  return jx::Money::parse(t.toStdString());
+}
+
+// quantity × price in ten-thousandths of ten-thousandths, rounded once to cents.
+jx::Money times(jx::Money a, jx::Money b) {
+  const __int128 exact = static_cast<__int128>(a.units()) * b.units();  // 1e-8 units
+  const __int128 step = 1000000;                                        // 1e-8 → cents
+  const __int128 mag = exact < 0 ? -exact : exact;
+  __int128 cents = (mag + step / 2) / step;
+  if (exact < 0) cents = -cents;
+  return jx::Money::fromUnits(static_cast<int64_t>(cents * 100));
+}
+
+}  // namespace
+
+bool isNumber(const QString& text) { return money(text).has_value(); }
+
+std::optional<QString> format2(const QString& number) {
+  const auto m = money(number);
+  if (!m) return std::nullopt;
+  return QString::fromStdString(m->format2());
+}
+
+std::optional<QString> format0(const QString& number) {
+  const auto m = money(number);
+  if (!m) return std::nullopt;
+  return QString::fromStdString(m->format0());
+}
+
+std::optional<QString> lineAmount(const QString& quantity, const QString& price) {
+  const auto q = money(quantity), p = money(price);
+  if (!q || !p) return std::nullopt;
+  return QStringLiteral("%1").arg(QString::fromStdString(times(*q, *p).format2()), 10);
+}
+
+// ---- Model
+
+LineGridModel::LineGridModel(int lines) : cells_(static_cast<size_t>(std::max(lines, 1))) {}
+
+QString LineGridModel::cell(int line, int column) const {
+  if (line < 1 || line > lines() || column < 0 || column >= kLineColumns) return {};
+  return cells_[static_cast<size_t>(line - 1)][static_cast<size_t>(column)];
+}
+
+void LineGridModel::setCell(int line, int column, const QString& text) {
+  if (line < 1 || line > lines() || column < 0 || column >= kLineColumns) return;
+  cells_[static_cast<size_t>(line - 1)][static_cast<size_t>(column)] = text;
+}
+
+bool LineGridModel::complete(int line) const {
+  return !cell(line, kCode).trimmed().isEmpty() && !cell(line, kQuantity).trimmed().isEmpty() &&
+         !cell(line, kPrice).trimmed().isEmpty();
+}
+
+LineGridModel::Added LineGridModel::add(const GridProduct& p) {
+  const QString code = p.code.trimmed();
+  int free = 0;
+  for (int line = 1; line <= lines(); ++line) {
+    const QString c = cell(line, kCode).trimmed();
+    if (c == code) return {line, false};
+    if (c.isEmpty()) {
+      free = line;
+      break;
+    }
+  }
+  if (free == 0) return {0, false};
+  setCell(free, kCode, code);
+  setCell(free, kName, p.name.trimmed());
+  setCell(free, kSpec, p.guiGe.trimmed());
+  setCell(free, kUnit, p.unit.trimmed());
+  setCell(free, kQuantity, p.quantity.trimmed());
+  setCell(free, kPrice, format2(p.price).value_or(p.price.trimmed()));
+  setCell(free, kRemark, p.remark.trimmed());
+  recomputeAmounts();
+  return {free, true};
+}
+
+int LineGridModel::recomputeAmounts() {
+  for (int line = 1; line <= lines(); ++line) {
+    if (!complete(line)) continue;
+    const auto amount = lineAmount(cell(line, kQuantity), cell(line, kPrice));
+    if (!amount) return line;
+    setCell(line, kAmount, *amount);
+  }
+  return 0;
+}
+
+GridTotals LineGridModel::totals() const {
+  GridTotals t;
+  jx::Money quantity, amount;
+  for (int line = 1; line <= lines(); ++line) {
+    if (!complete(line)) continue;
+    const auto q = money(cell(line, kQuantity));
+    const auto a = cell(line, kAmount).trimmed().isEmpty() ? std::optional<jx::Money>(jx::Money()) : money(cell(line, kAmount));
+    if (!q || !a) {
+      t.error = QStringLiteral("第%1行的数量或单价不是数字").arg(line);
+      break;
+    }
+    quantity = quantity + *q;
+    amount = amount + *a;
+    t.lastComplete = line;
+  }
+  t.quantity = QString::fromStdString(quantity.format0());
+  t.amount = QString::fromStdString(amount.format2());
+  return t;
+}
+
+void LineGridModel::removeLine(int line) {
+  if (line < 1 || line > lines()) return;
+  cells_.erase(cells_.begin() + (line - 1));
+  cells_.emplace_back();
+}
+
+void LineGridModel::clear() {
+  for (auto& row : cells_) row.fill(QString());
+}
+
+LineGridModel::Document LineGridModel::document() const {
+  Document d;
+  const int last = totals().lastComplete;
+  for (int line = 1; line <= last; ++line) {
+    if (!complete(line)) {
+      d.incompleteLine = line;
+      d.lines.clear();
+      return d;
+    }
+    d.lines.push_back(line);
+  }
+  return d;
+}
+
+// ---- Widget
+
+namespace {
+
+// Cell editors: the stock-taking's cells take digits and "." only; counted quantities digits.
+class DigitsDelegate : public QStyledItemDelegate {
+ public:
+  DigitsDelegate(bool everyCell, bool wholeQuantities, QObject* parent)
+      : QStyledItemDelegate(parent), everyCell_(everyCell), wholeQuantities_(wholeQuantities) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(w);
+    if (!line) return w;
+    if (wholeQuantities_ && index.column() == kQuantity)
+      line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+    else if (everyCell_)
+      line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), line));
+    return w;
+  }
+
+ private:
+  bool everyCell_, wholeQuantities_;
+};
+
+}  // namespace
+
+LineGrid::LineGrid(LineGridSetup setup, QWidget* parent)
+    : QTableWidget(parent), setup_(std::move(setup)), model_(setup_.lines) {
+  // Widgets
+  setColumnCount(kLineColumns);
+  setRowCount(model_.lines());
+  QStringList titles{QString()};
+  titles << setup_.titles;
+  while (titles.size() < kLineColumns) titles << QString();
+  setHorizontalHeaderLabels(titles);
+  setColumnHidden(0, true);
+  setColumnHidden(kKind, true);
+  const int widths[] = {0, 118, 158, 58, 58, 88, 88, 88, 200, 0};
+  for (int c = 1; c < kKind; ++c) setColumnWidth(c, widths[c]);
+  horizontalHeader()->setStretchLastSection(false);
+  horizontalHeader()->setSectionResizeMode(kRemark, QHeaderView::Stretch);
+  verticalHeader()->setDefaultSectionSize(24);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+  if (setup_.digitsOnly || setup_.wholeQuantities)
+    setItemDelegate(new DigitsDelegate(setup_.digitsOnly, setup_.wholeQuantities, this));
+  N1 = new QAction(QStringLiteral("删除") + setup_.item, this);
+  N2 = new QAction(QStringLiteral("清空") + setup_.item, this);
+  addAction(N1);
+  addAction(N2);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  showModel();
+
+  // Connections
+  connect(this, &QTableWidget::itemChanged, this, &LineGrid::cellEdited);
+  connect(N1, &QAction::triggered, this, &LineGrid::deleteCurrentLine);
+  connect(N2, &QAction::triggered, this, &LineGrid::clearLines);
+}
+
+void LineGrid::showLine(int line) {
+  for (int c = 0; c < kLineColumns; ++c) {
+    auto* item = this->item(line - 1, c);
+    if (!item) {
+      item = new QTableWidgetItem;
+      setItem(line - 1, c, item);
+    }
+    item->setText(model_.cell(line, c));
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (setup_.editable.count(c)) f |= Qt::ItemIsEditable;
+    item->setFlags(f);
+    if (c == kAmount || c == kQuantity || c == kPrice) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+}
+
+void LineGrid::showModel() {
+  filling_ = true;
+  for (int line = 1; line <= model_.lines(); ++line) showLine(line);
+  filling_ = false;
+}
+
+bool LineGrid::TianJiaChanPin(GridProduct p) {
+  if (!setup_.addedQuantityFromStock) p.quantity = QStringLiteral("1");
+  const auto added = model_.add(p);
+  if (added.line == 0) {
+    jx::ui::warning(this, kHello, QStringLiteral("单据最多只能添加%1个产品").arg(model_.lines()));
+    return false;
+  }
+  if (added.added && setup_.priceAsGiven) model_.setCell(added.line, kPrice, p.price.trimmed());
+  JiSuanHeJi();
+  setCurrentCell(added.line - 1, kQuantity);
+  setFocus();
+  return true;
+}
+
+bool LineGrid::putLine(const GridProduct& p) {
+  if (model_.add(p).line == 0) return false;
+  JiSuanHeJi();
+  return true;
+}
+
+void LineGrid::setCellText(int line, int column, const QString& text) {
+  model_.setCell(line, column, text);
+  JiSuanHeJi();
+  emit cellTyped(line, column);
+}
+
+void LineGrid::showTotalsIn(QLabel* quantity, QLabel* amount) {
+  connect(this, &LineGrid::totalsChanged, quantity, [quantity, amount](const GridTotals& t) {
+    quantity->setText(t.quantity);
+    amount->setText(t.amount);
+  });
+}
+
+void LineGrid::JiSuanHeJi() {
+  model_.recomputeAmounts();
+  totals_ = model_.totals();
+  showModel();
+  emit totalsChanged(totals_);
+}
+
+void LineGrid::cellEdited(QTableWidgetItem* item) {
+  if (filling_) return;
+  const int line = item->row() + 1, column = item->column();
+  const QString text = item->text();
+  if ((column == kQuantity || column == kPrice) && !text.trimmed().isEmpty() && !isNumber(text)) {
+    // Refused here rather than failing the amounts and totals later.
+    jx::ui::warning(this, kHello, QStringLiteral("数量和单价只能输入数字"));
+    filling_ = true;
+    item->setText(model_.cell(line, column));
+    filling_ = false;
+    return;
+  }
+  model_.setCell(line, column, text);
+  JiSuanHeJi();
+  emit cellTyped(line, column);
+}
+
+void LineGrid::deleteCurrentLine() {
+  const int row = currentRow();
+  if (row < 0) return;
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否删除当前") + setup_.item)) return;
+  model_.removeLine(row + 1);
+  JiSuanHeJi();
+}
+
+void LineGrid::clearLines() {
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否清空当前") + setup_.item)) return;
+  clearWithoutAsking();
+}
+
+void LineGrid::clearWithoutAsking() {
+  model_.clear();
+  JiSuanHeJi();
+}
+
+}  // namespace jx::kit

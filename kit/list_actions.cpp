@@ -1,0 +1,75 @@
+// See list_actions.h.
+#include "kit/list_actions.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+
+#include "kit/export_xlsx.h"
+#include "kit/list_print.h"
+#include "kit/paged_list.h"
+
+namespace jx::kit {
+
+ListAction refreshAction(jx::kit::PagedList& list, const QString& menuText) {
+  return {QStringLiteral("更新"), menuText, {}, false, [&list] { list.GengXin(); }};
+}
+
+ListAction exportAction(jx::kit::PagedList& list, QWidget* window, const QString& menuText) {
+  return {QStringLiteral("导出"), menuText, {}, true, [&list, window] { jx::kit::DaoChuShuJu(list, window); }};
+}
+
+ListAction printAction(jx::kit::PagedList& list, QWidget* window, const QString& menuText) {
+  return {QStringLiteral("打印"), menuText, {}, true, [&list, window] { jx::kit::DaYinLieBiao(list, window); }};
+}
+
+ListAction exitAction(QWidget* window, const QString& menuText) {
+  return {QStringLiteral("退出"), menuText, {}, false, [window] { jx::kit::confirmClose(window); }};
+}
+
+ActionBar::ActionBar(jx::kit::PagedList& list, std::vector<ListAction> actions, QWidget* parent)
+    : QWidget(parent), list_(list), actions_(std::move(actions)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(2, 2, 2, 2);
+  row->setSpacing(2);
+  for (const ListAction& a : actions_) {
+    auto* b = new QToolButton(this);
+    b->setText(a.text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(48);
+    row->addWidget(b);
+    buttons_.push_back(b);
+    connect(b, &QToolButton::clicked, this, [this, &a] { trigger(a); });
+    if (a.needsRow) list_.addRowButton(b);
+    if (a.onDoubleClick) list_.setDetailsButton(b);
+    if (a.menuText.isEmpty()) continue;
+    if (!popup_) popup_ = new QMenu(this);
+    QAction* item = popup_->addAction(a.menuText);
+    connect(item, &QAction::triggered, b, &QToolButton::click);
+    if (a.needsRow) list_.addRowAction(item);
+  }
+  row->addStretch(1);
+  if (popup_) {
+    QWidget* view = list_.listView();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+      popup_->popup(list_.listView()->viewport()->mapToGlobal(p));
+    });
+  }
+}
+
+QToolButton* ActionBar::button(const QString& text) const {
+  for (size_t i = 0; i < actions_.size(); ++i)
+    if (actions_[i].text == text) return buttons_[i];
+  return nullptr;
+}
+
+void ActionBar::trigger(const ListAction& a) {
+  if (a.needsRow && list_.selectedRow() < 0) return;
+  if (!a.permission.isEmpty() && !list_.host().functionGranted(list_.setup().windowName, a.permission)) return;
+  if (a.run) a.run();
+}
+
+}  // namespace jx::kit

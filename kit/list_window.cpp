@@ -1,0 +1,115 @@
+// See list_window.h.
+#include "kit/list_window.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "kit/client_context.h"
+#include "platform/ui/services.h"
+
+namespace jx::kit {
+
+ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  const QString name = setup.list.windowName;
+
+  // Data and widgets
+  list_ = new jx::kit::PagedList(std::move(setup.list), ctx_.connection(), this, ctx_, this);
+  if (setup.query) query_ = new QueryPanel(std::move(*setup.query), this);
+  if (!setup.noteColumn.isEmpty()) {
+    note_ = new QLineEdit(this);
+    note_->setReadOnly(true);
+    list_->insertBelowList(note_);
+  }
+  if (!setup.related.empty()) related_ = new RelatedPanes(*list_, std::move(setup.related), 500, this);
+
+  // Connections
+  if (query_) {
+    connect(query_, &QueryPanel::starting, this, [this] {
+      ctx_.goData();
+      list_->JinYongAnNiu();
+    });
+    connect(query_, &QueryPanel::queried, this, [this](const jx::kit::ListQuery& q) { list_->run(q); });
+  }
+  if (note_) {
+    connect(list_, &jx::kit::PagedList::rowSelected, this,
+            [this, column = setup.noteColumn](int row) { note_->setText(row >= 0 ? list_->cell(row, column) : QString()); });
+  }
+
+  // Layout
+  right_ = new QVBoxLayout;
+  right_->setContentsMargins(0, 0, 0, 0);
+  right_->setSpacing(0);
+  if (related_) {
+    auto* split = new QSplitter(setup.relatedBeside ? Qt::Horizontal : Qt::Vertical, this);
+    split->addWidget(list_);
+    split->addWidget(related_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    right_->addWidget(split, 1);
+  } else {
+    right_->addWidget(list_, 1);
+  }
+  all_ = new QHBoxLayout(this);
+  all_->setContentsMargins(0, 0, 0, 0);
+  all_->setSpacing(0);
+  if (query_) {
+    all_->addWidget(query_);
+    all_->addWidget(new jx::kit::CollapseBar(query_, query_->expandedWidth(), this));
+  }
+  all_->addLayout(right_, 1);
+
+  // Title
+  setWindowTitle(name);
+}
+
+void ListWindow::setActions(std::vector<ListAction> actions) {
+  actions_ = new ActionBar(*list_, std::move(actions), this);
+  right_->insertWidget(0, actions_);
+}
+
+void ListWindow::setSidePanel(QWidget* panel, int expandedWidth) {
+  panel->setParent(this);
+  panel->setFixedWidth(expandedWidth);
+  all_->insertWidget(0, panel);
+  all_->insertWidget(1, new jx::kit::CollapseBar(panel, expandedWidth, this));
+}
+
+void ListWindow::setBesidePanel(QWidget* panel, int stretch) {
+  panel->setParent(this);
+  all_->addWidget(panel, stretch);
+}
+
+void ListWindow::addToRowMenu(QMenu* items, const QString& function) {
+  QMenu* popup = actions_ ? actions_->popup() : nullptr;
+  if (!popup) return;
+  popup->addSeparator();
+  const QString window = list_->setup().windowName;
+  for (QAction* item : items->actions()) {
+    QAction* entry = popup->addAction(item->text());
+    list_->addRowAction(entry);
+    connect(entry, &QAction::triggered, this, [this, item, window, function] {
+      if (ctx_.functionGranted(window, function)) item->trigger();
+    });
+  }
+}
+
+void ListWindow::openLink(const std::optional<QUrl>& url, const QString& invalidText) {
+  if (!url) {
+    jx::ui::warning(this, QStringLiteral("您好"), invalidText);
+    return;
+  }
+  ctx_.ui().openUrl(*url);
+}
+
+QToolButton* ListWindow::button(const QString& text) const { return actions_ ? actions_->button(text) : nullptr; }
+
+QString ListWindow::selected(const QString& source) const {
+  const int row = list_->selectedRow();
+  return row < 0 ? QString() : list_->cell(row, source).trimmed();
+}
+
+}  // namespace jx::kit

@@ -1,0 +1,83 @@
+// A list window assembled from its description: the query panel with its collapse bar on the
+// left, the command bar, the list (paged or not), an optional line showing one column of the
+// selected row and optional related-row panes below. A window built on it states its
+// description in its constructor, adds its commands with setActions() and writes only its
+// special actions (see docs/window-kit.md).
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+#include "kit/list_actions.h"
+#include "kit/paged_list.h"
+#include "kit/query_panel.h"
+#include "kit/related_rows.h"
+
+class QHBoxLayout;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+namespace jx::kit {
+
+class ClientContext;
+
+struct ListWindowSetup {
+  jx::kit::PagedListSetup list;
+  std::optional<QueryPanelSetup> query;
+  QString noteColumn;                // a read-only line under the list shows this column of the selected row
+  std::vector<RelatedRows> related;  // panes under the list
+  bool relatedBeside = false;        // the panes right of the list instead of under it
+};
+
+class ListWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `ctx` must outlive the window. The window frees itself when closed.
+  ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* parent = nullptr);
+
+  ClientContext& context() const { return ctx_; }
+  jx::kit::PagedList* list() const { return list_; }
+  QueryPanel* query() const { return query_; }         // null without a query panel
+  QLineEdit* note() const { return note_; }            // null without a note column
+  RelatedPanes* related() const { return related_; }   // null without panes
+  ActionBar* actions() const { return actions_; }
+  QToolButton* button(const QString& text) const;
+
+  // The trimmed value of `source` in the selected row; empty without a selection.
+  QString selected(const QString& source) const;
+
+ protected:
+  // Builds the command bar above the list; call once from the window's constructor.
+  void setActions(std::vector<ListAction> actions);
+  // A window's own search panel in place of the query panel: on the left, with the collapse
+  // bar that folds it to 1 pixel and opens it to `expandedWidth`.
+  void setSidePanel(QWidget* panel, int expandedWidth = 268);
+  // A window's own panel right of the list (the lines of the selected document).
+  void setBesidePanel(QWidget* panel, int stretch = 1);
+  // Copies the items of a contact menu (dial, QQ, e-mail, ...) to the end of the row menu:
+  // enabled with a selected row, each run only after the window's function `function`.
+  // Call after setActions.
+  void addToRowMenu(QMenu* items, const QString& function);
+  // Opens a contact link made from a database value (contact_links.h), or warns with
+  // `invalidText` when the value gave none.
+  void openLink(const std::optional<QUrl>& url, const QString& invalidText);
+
+ private:
+  ClientContext& ctx_;
+  jx::kit::PagedList* list_ = nullptr;
+  QueryPanel* query_ = nullptr;
+  QLineEdit* note_ = nullptr;
+  RelatedPanes* related_ = nullptr;
+  ActionBar* actions_ = nullptr;
+  QVBoxLayout* right_ = nullptr;  // command bar, then list and panes
+  QHBoxLayout* all_ = nullptr;    // panel, collapse bar, right side
+};
+
+}  // namespace jx::kit

@@ -1,0 +1,236 @@
+// The paged list every list window uses: a window describes its table, key, columns, texts
+// and permission name once (PagedListSetup) and gets the list view with check boxes, the status
+// line, the page buttons and boxes, counting, fetching through PageShowOne, filling, colours,
+// sorting, tick-all, the row buttons' enabling, the one-shot start ChuShi and "更新". A list
+// described as not paged loads every match with one select and hides the page controls.
+// What the main window supplies (settings, GO_Data, GengXin_Data, function checks) comes
+// through the client context so the list can be driven without the whole shell.
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "kit/client_context.h"
+#include "kit/deferred.h"
+#include "kit/paged_list_core.h"
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace jx::remote {
+class TClientDataSet;
+class TSQLConnection;
+}  // namespace jx::remote
+
+namespace jx::kit {
+
+struct ListColumn {
+  QString source;   // field of the page's select list; cells are read by it
+  QString caption;  // the list header, the export header
+  int width = 100;  // the least width; a wider content widens the column
+  ColumnFormat format = ColumnFormat::Text;
+  bool hidden = false;
+  bool stretch = false;  // takes the width the others leave, never less than `width`
+  bool exported = true;  // a value of every exported and printed line
+  // The cell's text from the stored value, in place of `format` (e.g. a tick for a state).
+  std::function<QString(const QString& value)> shown;
+  // A cell computed from the row's fields (read by source, untrimmed) instead of read from
+  // `source`, e.g. a subtotal of two columns.
+  std::function<QString(const std::function<QString(const QString&)>& field)> derive = nullptr;
+};
+
+// A query of the window: its condition (count and page use the same one) and its status line
+// from the row count N, the page count M and the page size K.
+struct ListQuery {
+  Condition condition;
+  std::function<QString(int n, int m, int k)> status;
+  bool keepPage = false;  // fetch the page that was current instead of page 1 (a few searches do)
+  // This query's count table when it counts the same rows faster than the list's (e.g. the
+  // stock rows alone instead of their join with products); the list's when empty.
+  QString countTable = {};
+  bool scoped = true;  // false: the condition names its own company scope (or none)
+  // The count as this expression over the count table, for a table that keeps counts (e.g.
+  // the sum of per-day row counts); count(key) when empty.
+  QString countExpression = {};
+};
+
+// A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
+// `values` (the dates of a query). Unknown names stay as written.
+std::function<QString(int n, int m, int k)> statusFrom(const QString& pattern, const QVariantMap& values = {});
+
+class PagedList;
+
+struct PagedListSetup {
+  QString windowName;       // caption after loading; the function checks' window name
+  bool paged = true;        // false: every query loads all matches, no page controls
+  QString provider = QStringLiteral("SQL");
+  QString countTable;       // table (with joins) of the count query
+  QString fromStr;          // @FromStr; the count table when empty
+  QString pageJoin;         // put in front of every page condition when the page joins in WHERE
+  QString key;              // identity: counted, @FdName, order key desc
+  QString orderBy;          // @OrderByStr; key + " desc" when empty (not paged: no order)
+  QString selectStr;        // @SelectStr; the columns' sources joined when empty
+  QString keyCaption = QStringLiteral("ID");
+  std::vector<ListColumn> columns;  // sub-items 2, 3, ...
+  int highestColoured = 10;
+  std::map<int, QColor> colourOverrides;  // the few windows that differ from sub-item 11 on
+  bool alternateOnly = false;  // rows alternate whatever XianShi says (the staff list)
+  bool pauseAfterJump = false;  // page buttons disable themselves and wait YanChi
+  bool pageSizeBox = true;
+  int startDelayMs = 300;       // ChuShi
+  QString loadingCaption = QStringLiteral("数据正在获取中，请等待。。。。");
+  QString refreshingCaption = QStringLiteral("数据正在更新中，请等待。。。。");
+  // Every query's condition is put behind this one (the own company); none when empty.
+  std::function<Condition()> scope;
+  // The query ChuShi and "更新" run; when empty, the scope alone with `startStatus`.
+  std::function<ListQuery()> startQuery;
+  QString startStatus;
+  QString printTitle, printQuestion, printTemplate;
+  // Rows painted in a colour of their own (e.g. by a type column) in place of the column or
+  // alternating colours; an invalid colour leaves the row as usual.
+  std::function<QColor(const PagedList& list, int row)> rowColour;
+};
+
+class PagedList : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `window` is the docked window whose caption the start sets; `connection` must outlive this.
+  PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connection, QWidget* window,
+            jx::kit::ClientContext& host, QWidget* parent = nullptr);
+  ~PagedList() override;
+
+  const PagedListSetup& setup() const { return setup_; }
+  jx::kit::ClientContext& host() { return host_; }
+  jx::remote::TClientDataSet& dataset() { return *dataset_; }  // the window's own dataset
+  const PageState& state() const { return state_; }
+  QTreeWidget* listView() const { return list_; }
+  QLabel* statusLine() const { return status_; }
+  QLineEdit* pageBox() const { return pageBox_; }
+  QLineEdit* pageSizeBox() const { return pageSizeBox_; }
+  QCheckBox* tickAllBox() const { return tickAll_; }
+  QPushButton* firstButton() const { return first_; }
+  QPushButton* previousButton() const { return previous_; }
+  QPushButton* nextButton() const { return next_; }
+  QPushButton* lastButton() const { return last_; }
+  QPushButton* jumpButton() const { return jump_; }
+  jx::kit::Deferred* ChuShi() const { return chuShi_.get(); }
+
+  // Buttons and menu items that need a selected row; JinYongAnNiu disables them.
+  void addRowButton(QAbstractButton* b);
+  void addRowAction(QAction* a);
+  void setDetailsButton(QAbstractButton* b) { details_ = b; }  // a double click clicks it
+  // A widget of the window between the list and the status line (e.g. a 说明 box).
+  void insertBelowList(QWidget* w);
+
+  // Queries. run() is the pattern of every query button: JinYongAnNiu, count, status, first
+  // page (not paged: every match); false (list unchanged, GengXin_Data called) when the server
+  // failed. The scope is put in front of the query's condition.
+  bool run(const ListQuery& q);
+  bool FenYeTongJi();   // count the current condition; page 1
+  bool FenYeChaXun();   // GO_Data, fetch the current page, TianChongLieBiao
+  void TianChongLieBiao();
+  void JinYongAnNiu();
+  void GengXin();       // "更新": caption, then ChuShi again
+  void ChuShiTimer();   // the one-shot start: own-company query, caption the window's name
+  void setStatus(const QString& text);
+
+  // The page buttons and boxes, as clicking them does.
+  void goTo(PageMove move);
+  void jumpFromBox();
+  void pageSizeEdited(const QString& text);
+
+  // Rows: the sub-item texts of row `row` (0 = running number, 1 = key, ...), or the text of
+  // the column whose source is `source` (the key's too); untrimmed.
+  QString cell(int row, int subItem) const;
+  QString cell(int row, const QString& source) const;
+  // Rewrites one cell (a row refreshed from its record), formatted as the column says.
+  void setCell(int row, const QString& source, const QString& value);
+  // The exported columns' values of the ticked rows, top to bottom; their captions.
+  QStringList exportHeader() const;
+  QStringList exportValues(int row) const;
+  // Column widths: each at least its described width and as wide as its header and content
+  // (up to a limit); the stretching column takes what the view has left.
+  void fitColumns();
+  bool ticked(int row) const;
+  void setTicked(int row, bool on);
+  int selectedRow() const;  // -1 without a selection
+  void sortByColumn(int column);
+  void recolour();
+  // Secondary panes of a window alternate their rows whatever XianShi says.
+  static void alternateRows(QTreeWidget* list);
+
+ signals:
+  void rowSelected(int row);   // -1 when the selection went
+  void pageLoaded();
+
+ private:
+  void buildWidgets();
+  void onSelectionChanged();
+  void setRowButtonsEnabled(bool on);
+  void pageButtonDone(QPushButton* b);
+  bool loadAll();  // the not-paged fetch
+  void colourRow(QTreeWidgetItem* item, int row) const;  // by XianShi, as recolour() does
+  Condition scoped(const Condition& c) const;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  PagedListSetup setup_;
+  jx::kit::ClientContext& host_;
+  QPointer<QWidget> window_;
+  std::unique_ptr<jx::remote::TClientDataSet> dataset_;
+  PageState state_;
+  Condition TiaoJian;  // the current condition
+  QString countTable_;       // the current query's count table
+  QString countExpression_;  // and its count expression
+  QTreeWidget* list_ = nullptr;
+  QCheckBox* tickAll_ = nullptr;
+  QLabel* status_ = nullptr;
+  QPushButton *first_ = nullptr, *previous_ = nullptr, *next_ = nullptr, *last_ = nullptr, *jump_ = nullptr;
+  QLineEdit* pageBox_ = nullptr;
+  QLineEdit* pageSizeBox_ = nullptr;
+  std::unique_ptr<jx::kit::Deferred> chuShi_;
+  QVBoxLayout* layout_ = nullptr;
+  QList<QPointer<QAbstractButton>> rowButtons_;
+  QList<QPointer<QAction>> rowActions_;
+  QPointer<QAbstractButton> details_;
+  bool shownOnce_ = false;
+};
+
+// Fits the columns of any list view as PagedList::fitColumns does; `least` holds the described
+// widths by column (missing: the header's width), `stretch` the stretching column or -1.
+void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch);
+
+// The narrow bar at the right edge of a query panel: collapses the panel to 1 pixel and
+// expands it to `expandedWidth` again.
+class CollapseBar : public QToolButton {
+  Q_OBJECT
+ public:
+  CollapseBar(QWidget* panel, int expandedWidth = 268, QWidget* parent = nullptr);
+  bool collapsed() const { return collapsed_; }
+  void toggle();
+
+ private:
+  QWidget* panel_;
+  int expandedWidth_;
+  bool collapsed_ = false;
+};
+
+// "退出": asks "是否确定退出" + caption and closes `window` on Yes.
+void confirmClose(QWidget* window);
+
+}  // namespace jx::kit

@@ -1,0 +1,73 @@
+// The side panes of a list window: each tab shows rows related to the selected row (an
+// operator's latest log rows, its cash rows), loaded a moment after the selection settles
+// (TongJi) for the visible tab only. A pane is described by its select, whose :n is the
+// selected row's value of one list column, and its columns, read by name. A pane may carry
+// a search box over its rows (the typed text matched literally) and a count in its status.
+#pragma once
+
+#include <QString>
+#include <QTabWidget>
+
+#include <memory>
+#include <vector>
+
+#include "kit/paged_list.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace jx::kit {
+
+struct RelatedRows {
+  QString caption;                              // the tab
+  QString sql;                                  // select ...; :n is the key's value
+  QString key;                                  // the list column whose trimmed value is :n
+  std::vector<jx::kit::ListColumn> columns;   // after "序号"; a stretching one takes the rest
+  QString status;                               // the line under the pane
+  QString order;                                // " order by <order>", after a search's test too
+  QStringList searchColumns;   // run together, they contain the typed text; none: no search box
+  QString searchHint;          // the box's hint, and the warning when it is searched empty
+  QString loadedStatus;        // after each load, "{n}" the rows; empty: `status` stays
+  QString searchFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+};
+
+class RelatedPanes : public QTabWidget {
+  Q_OBJECT
+
+ public:
+  // `list` must outlive the panes.
+  RelatedPanes(jx::kit::PagedList& list, std::vector<RelatedRows> panes, int delayMs = 500,
+               QWidget* parent = nullptr);
+
+  QTreeWidget* pane(int i) const { return views_.at(i); }
+  QLabel* statusLine(int i) const { return statuses_.at(i); }
+  QLineEdit* searchBox(int i) const { return searches_.at(i).box; }         // null without search
+  QPushButton* searchButton(int i) const { return searches_.at(i).button; }  // "查询"; null without
+  // Pane `i`'s rows of the selected row that contain the typed text; nothing without a
+  // selected row, a warning (the hint) when the box is empty.
+  void search(int i);
+  Deferred* TongJi() const { return tongJi_.get(); }
+  void TongJiTimer();  // loads the visible pane for the selected row
+
+ private:
+  void rowSelected(int row);
+  // `typed` non-empty: only the rows containing it; false when the server refused.
+  bool load(int i, const QString& value, const QString& typed = {});
+  void fit(int i);
+  bool eventFilter(QObject* watched, QEvent* event) override;  // a resize refits
+
+  jx::kit::PagedList& list_;
+  std::vector<RelatedRows> panes_;
+  std::vector<QTreeWidget*> views_;
+  std::vector<QLabel*> statuses_;
+  struct Search {
+    QLineEdit* box = nullptr;
+    QPushButton* button = nullptr;
+  };
+  std::vector<Search> searches_;
+  std::unique_ptr<Deferred> tongJi_;
+};
+
+}  // namespace jx::kit

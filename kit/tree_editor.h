@@ -1,0 +1,166 @@
+// The one editor of id/pid trees (categories, departments, levels, regions, SMS presets) and
+// the tree picker the record dialogs use. A window describes its table, inputs, texts,
+// in-use tests and log rows in a TreeEditorSetup; the editor gives the tree, the modes "1" add
+// beside, "2" add below, "3" change, leaf-only delete with its refusals, the questions and
+// messages, and writes each change with its operation-log row as one batch.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QVariantMap>
+
+#include <array>
+#include <vector>
+
+#include "kit/client_context.h"
+#include "kit/tree_view.h"
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QTreeWidgetItem;
+
+namespace jx::kit {
+
+enum class TreeMode { None = 0, AddBeside = 1, AddBelow = 2, Change = 3 };
+
+// When an input's column is written.
+enum TreeWrite : unsigned {
+  WriteAddBeside = 1u,
+  WriteAddBelow = 2u,
+  WriteChange = 4u,
+  WriteAdd = WriteAddBeside | WriteAddBelow,
+  WriteAlways = WriteAdd | WriteChange,
+};
+
+struct TreeField {
+  enum class Kind { Line, Number, Memo, Check, Date };
+  QString column{}, label{};
+  Kind kind = Kind::Line;
+  QString initial{};        // the text at start; Check "1"/"0"; Date: today when empty
+  QString required{};       // warning when left empty (as typed, before trimming); empty: optional
+  unsigned writes = WriteAlways;
+  bool keptOnClear = false; // QingKongShuJu leaves it as it is
+  int maxLength = 0;        // 0: no limit
+  QString note{};           // a hint shown beside the input (e.g. the range a number takes)
+};
+
+// A row elsewhere that keeps a node: "select top 1 1 from <table> where <where>" finds one.
+// In `where`, :id is the node's id as text (trimmed), :name its text, :g the own company.
+struct TreeInUse {
+  QString table, where, message;
+};
+
+struct Permission {
+  QString window, action;  // no check when the window is empty
+};
+
+struct TreeEditorTexts {
+  QString title, group;
+  QString addBeside, addBelow, change, remove;              // the four action buttons
+  std::array<QString, 3> ask, failed, done, abandon;         // per mode "1", "2", "3"
+  QString pickFirst = QStringLiteral("请选择删除类别");
+  QString hasChildren = QStringLiteral("当前类别还有子类别存在，请先删除子类别");
+  QString deleted;
+};
+
+struct TreeEditorSetup {
+  TreeSource source;
+  std::vector<TreeField> fields;   // the first is the name (source.nameColumn)
+  TreeEditorTexts texts;
+  bool companyOnChange = false;    // a change writes the company column again
+  std::vector<TreeInUse> inUse;
+  std::array<LogEntry, 4> logs;    // add beside, add below, change, delete
+  Permission add, change, remove;
+  bool changeOnSelect = false;     // selecting a node enters mode "3" at once
+  bool continuousAdd = false;      // "连续添加": an add clears the name and stays in its mode
+  bool inputsBelow = false;        // the input group under the tree instead of beside it
+};
+
+class TreeEditor : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `context` must outlive the editor.
+  TreeEditor(TreeEditorSetup setup, ClientContext& context, QWidget* parent = nullptr);
+
+  IdTreeView* TreeView1 = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QPushButton* SpeedButton1 = nullptr;  // add beside
+  QPushButton* SpeedButton2 = nullptr;  // add below
+  QPushButton* SpeedButton3 = nullptr;  // change
+  QPushButton* SpeedButton4 = nullptr;  // 确定
+  QPushButton* SpeedButton5 = nullptr;  // 关闭 / 放弃
+  QPushButton* SpeedButton6 = nullptr;  // delete
+  QCheckBox* continuous = nullptr;      // 连续添加, when the setup has it
+
+  QWidget* input(const QString& column) const;
+  QString text(const QString& column) const;  // as typed; Check "1"/"0"; Date "yyyy-mm-dd"
+  void setText(const QString& column, const QString& value);
+
+  TreeMode mode() const { return mode_; }
+  const QString& selectedId() const { return selectedId_; }
+  const QString& selectedParentId() const { return selectedPid_; }
+
+  // What the operator does.
+  bool JiaZaiShu();
+  void select(const QString& id);  // as clicking the node
+  void setMode(TreeMode mode);     // the three action buttons
+  bool save();                     // 确定
+  bool remove();                   // delete
+  void closeOrAbandon();           // 关闭 / 放弃
+  void QingKongShuJu();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* makeInput(const TreeField& f);
+  void nodeChanged(QTreeWidgetItem* current);
+  void reloadExpanded();
+  bool granted(const Permission& p);
+  void updateButtons();  // add below and change need a selected node
+  bool hasChildren(const QString& id) const;
+  // Runs the in-use tests with `values` (:id, :name, :g); true, the operator told, when one
+  // finds a row or the server failed.
+  bool inUse(const QVariantMap& values);
+  int modeIndex() const { return static_cast<int>(mode_) - 1; }
+
+  TreeEditorSetup setup_;
+  ClientContext& context_;
+  std::vector<QWidget*> inputs_;  // one per field
+  TreeMode mode_ = TreeMode::None;
+  QString selectedId_, selectedPid_;
+  bool shownOnce_ = false;
+  bool reloading_ = false;  // a reload reselects; that is not the operator selecting
+};
+
+// A tree to pick one node from (a record dialog's category, a member's level): "选择" or a
+// double click writes the node's id to `ShuJuID` and its text to `LinShi`; "放弃" empties both.
+class TreePicker : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `emptyWarning`: shown when the tree has no rows (empty: none).
+  TreePicker(TreeSource source, ClientContext& context, QString emptyWarning = {}, QWidget* parent = nullptr);
+
+  IdTreeView* tree = nullptr;
+  QPushButton* chooseButton = nullptr;  // 选择
+  QPushButton* giveUpButton = nullptr;  // 放弃
+
+  bool load();
+  void choose();
+  void giveUp();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  TreeSource source_;
+  ClientContext& context_;
+  QString emptyWarning_;
+  bool shownOnce_ = false;
+};
+
+}  // namespace jx::kit

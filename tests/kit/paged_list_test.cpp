@@ -1,0 +1,431 @@
+// The paged list against a real jx-server: start, pages, boxes, failures, colours, sorting,
+// bad input in conditions, and the export of ticked rows read back by openpyxl.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "tests/shell/lists/list_fixture.h"
+#include "tests/support/fake_services.h"
+#include "kit/export_xlsx.h"
+#include "kit/list_actions.h"
+#include "kit/query_panel.h"
+#include "shell/lists/oplog_query.h"
+#include "tests/server/support/test_db.h"
+
+using namespace jx::kit;
+using jx::kit::testing::FakeHost;
+
+namespace {
+
+class PagedListTest : public jx::kit::testing::ServerFixture {
+ protected:
+  void SetUp() override {
+    window_ = std::make_unique<QWidget>();
+    ServerFixture::SetUp();
+    addOperator("GS000001", "CZ001", "管理员");
+    addOperator("GS000002", "CZ009", "别家");
+  }
+  // The operation log's list for company GS000001.
+  std::unique_ptr<PagedList> makeList() {
+    return std::make_unique<PagedList>(jx::oplog::listSetup([] { return QString("GS000001"); }), conn_, window_.get(),
+                                       host_);
+  }
+  ListQuery text(bool exact, int choice, const QString& typed) {
+    return jx::kit::textQuery(jx::oplog::queryPanel(), exact, choice, typed).query;
+  }
+  QStringList column(PagedList& l, int subItem) {
+    QStringList v;
+    for (int i = 0; i < l.listView()->topLevelItemCount(); ++i) v << l.cell(i, subItem);
+    return v;
+  }
+
+  FakeHost host_;
+  std::unique_ptr<QWidget> window_;
+  jx::ui::FakeServicesGuard ui_;
+};
+
+TEST_F(PagedListTest, StartShowsOwnCompanyNewestFirstAndPages) {
+  for (int i = 1; i <= 45; ++i) addLog("GS000001", "CZ001", i);
+  for (int i = 1; i <= 7; ++i) addLog("GS000002", "CZ009", 100 + i);
+  auto list = makeList();
+  list->ChuShiTimer();
+  EXPECT_EQ(window_->windowTitle(), "操作记录查询");
+  EXPECT_EQ(list->state().rowCount, 45);
+  EXPECT_EQ(list->state().maxPageCount, 3);
+  EXPECT_EQ(list->statusLine()->text(), "系统提示：共有 45 条操作记录，合计：3 页，每页20 条。 ");
+  ASSERT_EQ(list->listView()->topLevelItemCount(), 20);
+  EXPECT_EQ(list->cell(0, 0), "1");
+  EXPECT_EQ(list->cell(19, 0), "20");
+  EXPECT_EQ(list->cell(0, 8), "说明45");  // newest first
+  EXPECT_EQ(list->cell(0, 2), "CZ001");
+  EXPECT_EQ(list->cell(0, 3), "管理员");  // from the operator table
+  EXPECT_FALSE(column(*list, 3).contains("别家"));
+
+  // 下一页 twice reaches the last page (5 rows); once more warns and reloads it.
+  list->nextButton()->click();
+  list->nextButton()->click();
+  EXPECT_EQ(list->state().current, 3);
+  EXPECT_EQ(list->pageBox()->text(), "3");
+  EXPECT_EQ(list->listView()->topLevelItemCount(), 5);
+  EXPECT_EQ(list->cell(4, 8), "说明1");
+  EXPECT_TRUE(ui_->shown.isEmpty());
+  list->nextButton()->click();
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->shown[0].title, "您好");
+  EXPECT_EQ(ui_->shown[0].text, "已经是最后一页");
+  EXPECT_EQ(list->listView()->topLevelItemCount(), 5);
+
+  list->firstButton()->click();
+  list->previousButton()->click();
+  EXPECT_EQ(ui_->lastText(), "已经是第一页了");
+  EXPECT_EQ(list->cell(0, 8), "说明45");
+  list->lastButton()->click();
+  EXPECT_EQ(list->pageBox()->text(), "3");
+
+  // The page box: too large, empty, then a good page.
+  list->pageBox()->setText("4");
+  list->jumpButton()->click();
+  EXPECT_EQ(ui_->lastText(), "您输入的页数已大于最大页数");
+  EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::Error);
+  list->pageBox()->setText("");
+  list->jumpButton()->click();
+  EXPECT_EQ(ui_->lastText(), "请输入页数");
+  list->pageBox()->setText("2");
+  QTest::keyClick(list->pageBox(), Qt::Key_Return);
+  EXPECT_EQ(list->state().current, 2);
+  EXPECT_EQ(list->cell(0, 8), "说明25");
+  EXPECT_EQ(host_.failures, 0);
+}
+
+TEST_F(PagedListTest, BoxesTakeDigitsOnlyAndPageSizeRefreshes) {
+  for (int i = 1; i <= 45; ++i) addLog("GS000001", "CZ001", i);
+  auto list = makeList();
+  list->ChuShiTimer();
+  QLineEdit* size = list->pageSizeBox();
+  size->clear();
+  QTest::keyClicks(size, "5x'0");  // letters and quotes are dropped while typing
+  EXPECT_EQ(size->text(), "50");
+  // "50" armed the refresh; "501", "0" and "00" are ignored.
+  ASSERT_TRUE(list->ChuShi()->isActive());
+  list->ChuShi()->stop();
+  for (const char* bad : {"501", "0", "00", ""}) {
+    size->setText(bad);
+    list->pageSizeEdited(bad);
+    EXPECT_FALSE(list->ChuShi()->isActive()) << bad;
+  }
+  size->clear();
+  QTest::keyClicks(size, "500");
+  ASSERT_TRUE(list->ChuShi()->isActive());
+  host_.clock.advance(299);
+  EXPECT_EQ(list->listView()->topLevelItemCount(), 20);  // not yet
+  host_.clock.advance(1);
+  EXPECT_FALSE(list->ChuShi()->isActive());
+  EXPECT_EQ(list->state().pageSize, 500);
+  EXPECT_EQ(list->state().current, 1);
+  EXPECT_EQ(list->listView()->topLevelItemCount(), 45);
+  EXPECT_EQ(list->statusLine()->text(), "系统提示：共有 45 条操作记录，合计：1 页，每页500 条。 ");
+}
+
+TEST_F(PagedListTest, PageButtonsPauseWhenAsked) {
+  for (int i = 1; i <= 45; ++i) addLog("GS000001", "CZ001", i);
+  host_.jx.YanChi = 150;
+  auto list = makeList();
+  list->ChuShiTimer();
+  list->nextButton()->click();
+  EXPECT_FALSE(list->nextButton()->isEnabled());
+  host_.clock.advance(149);
+  EXPECT_FALSE(list->nextButton()->isEnabled()) << "still pausing at 149 ms";
+  host_.clock.advance(1);
+  EXPECT_TRUE(list->nextButton()->isEnabled());
+  EXPECT_EQ(list->state().current, 2);
+}
+
+TEST_F(PagedListTest, FailedQueryKeepsTheListAndCallsGengXinData) {
+  for (int i = 1; i <= 3; ++i) addLog("GS000001", "CZ001", i);
+  auto list = makeList();
+  list->ChuShiTimer();
+  const QString status = list->statusLine()->text();
+  ListQuery broken{Condition{"JL_NoSuchColumn=:x", {{"x", "1"}}}, [](int, int, int) { return QString("x"); }};
+  EXPECT_FALSE(list->run(broken));
+  EXPECT_EQ(host_.failures, 1);
+  EXPECT_EQ(list->listView()->topLevelItemCount(), 3);
+  EXPECT_EQ(list->statusLine()->text(), status);
+  EXPECT_EQ(list->state().rowCount, 3);
+  // The server going away: a page jump fails the same way and the rows stay.
+  conn_.Close();
+  list->firstButton()->click();
+  EXPECT_EQ(host_.failures, 2);
+  EXPECT_EQ(list->listView()->topLevelItemCount(), 3);
+}
+
+TEST_F(PagedListTest, QuotesAndSqlInQueriesAreText) {
+  addLog("GS000001", "CZ001", 1, "2019-01-05", "x' or '1'='1");
+  addLog("GS000001", "CZ001", 2);
+  addLog("GS000002", "CZ009", 3, "2019-01-05", "x' or '1'='1");
+  auto list = makeList();
+  list->ChuShiTimer();
+  for (const QString typed : {"' or 1=1 --", "'; delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB; --"}) {
+    EXPECT_TRUE(list->run(text(true, 0, typed)));
+    EXPECT_EQ(list->state().rowCount, 0) << typed.toStdString();
+  }
+  // Matched as text: the odd category is found, only in the own company.
+  EXPECT_TRUE(list->run(text(true, 0, "x' or '1'='1")));
+  EXPECT_EQ(list->state().rowCount, 1);
+  EXPECT_TRUE(list->run(text(false, 0, "' or '")));  // 按操作类别查询
+  EXPECT_EQ(list->state().rowCount, 1);
+  EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), "3");
+  EXPECT_EQ(host_.failures, 0);
+}
+
+TEST_F(PagedListTest, ColoursFollowXianShi) {
+  for (int i = 1; i <= 4; ++i) addLog("GS000001", "CZ001", i);
+  auto list = makeList();
+  list->ChuShiTimer();
+  QTreeWidget* v = list->listView();
+  // Sub-item s sits in column s + 1.
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(v->topLevelItem(row)->background(4).color(), QColor(0xFFA07A));
+  EXPECT_EQ(v->topLevelItem(0)->background(1).style(), Qt::NoBrush);   // sub-item 0: default
+  EXPECT_EQ(v->topLevelItem(0)->foreground(1).color(), QColor(Qt::black));
+  host_.jx.XianShi = "False";
+  list->GengXin();
+  host_.clock.advance(300);
+  EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));
+  EXPECT_EQ(v->topLevelItem(1)->background(4).color(), QColor(0xF8F8FF));
+  EXPECT_EQ(v->topLevelItem(1)->background(1).color(), QColor(0xF8F8FF));
+
+  // Alternation goes by position after a sort, not with the row that moved.
+  QTreeWidgetItem* newest = v->topLevelItem(0);
+  list->sortByColumn(2);  // the key, ascending: newest last
+  ASSERT_EQ(v->indexOfTopLevelItem(newest), 3);
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(v->topLevelItem(row)->background(4).color(), QColor(row % 2 ? 0xF8F8FF : 0xFFFFFF)) << row;
+  // A colour a window sets on a row shows until the list colours its rows again.
+  v->topLevelItem(0)->setBackground(4, QColor(1, 2, 3));
+  EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(1, 2, 3));
+  EXPECT_EQ(v->topLevelItem(0)->background(5).color(), QColor(0xFFFFFF));
+  list->recolour();
+  EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));
+}
+
+TEST_F(PagedListTest, HeaderClickSortsAscendingTickAllAndRowButtons) {
+  addLog("GS000001", "CZ001", 1, "2019-01-05", "b类");
+  addLog("GS000001", "CZ001", 2, "2019-01-05", "A类");
+  addLog("GS000001", "CZ001", 3, "2019-01-05", "D类");
+  addLog("GS000001", "CZ001", 4, "2019-01-05", "c类");
+  auto list = makeList();
+  QPushButton rowButton;
+  list->addRowButton(&rowButton);
+  list->ChuShiTimer();
+  EXPECT_FALSE(rowButton.isEnabled());
+  QTreeWidget* v = list->listView();
+  const int categoryColumn = 5;  // sub-item 4
+  list->sortByColumn(categoryColumn);
+  EXPECT_EQ(column(*list, 4), (QStringList{"A类", "b类", "c类", "D类"}));
+  list->sortByColumn(categoryColumn);  // the same click sorts the same way again
+  EXPECT_EQ(column(*list, 4), (QStringList{"A类", "b类", "c类", "D类"}));
+  list->tickAllBox()->setChecked(true);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(list->ticked(i));
+  list->tickAllBox()->setChecked(false);
+  EXPECT_FALSE(list->ticked(2));
+  v->setCurrentItem(v->topLevelItem(1));
+  EXPECT_TRUE(rowButton.isEnabled());
+  // A double click runs the details button.
+  int details = 0;
+  QObject::connect(&rowButton, &QPushButton::clicked, [&] { ++details; });
+  list->setDetailsButton(&rowButton);
+  emit v->itemDoubleClicked(v->topLevelItem(1), 3);
+  EXPECT_EQ(details, 1);
+  v->clearSelection();
+  EXPECT_FALSE(rowButton.isEnabled());
+}
+
+// Within the first 500 rows every text fits its column as shaped, wherever the widest comes
+// and whatever it holds (pairs of surrogates, combining marks, a ligature); beyond them too.
+TEST(FitColumns, EveryTextOfThePageFitsItsColumn) {
+  const QStringList texts = {QStringLiteral("i"), QStringLiteral("张三"), QStringLiteral("WWWWWWMM"),
+                             QStringLiteral("😀😀😀👍🏽"), QStringLiteral("e\u0301\u0301a\u0308o\u0303"),
+                             QStringLiteral("ffi fl ffl"), QStringLiteral("某市某路1234号")};
+  const QString late = QStringLiteral("WWWWWWWWWWWW");
+  const int lateColumn = 1 + static_cast<int>(texts.size());
+  QTreeWidget view;
+  view.setColumnCount(lateColumn + 1);
+  QList<QTreeWidgetItem*> rows;
+  for (int r = 0; r < 600; ++r) {
+    auto* item = new QTreeWidgetItem;
+    // Column 1 + t: short texts, and text t once at row 40 + 50 * t; the last column's widest
+    // text comes past the page.
+    for (int t = 0; t < texts.size(); ++t) item->setText(1 + t, r == 40 + 50 * t ? texts[t] : QStringLiteral("i"));
+    item->setText(lateColumn, r == 550 ? late : QStringLiteral("i"));
+    rows << item;
+  }
+  view.addTopLevelItems(rows);
+  fitColumns(&view, {}, -1);
+  const QFontMetrics fm(view.font());
+  for (int t = 0; t < texts.size(); ++t)
+    EXPECT_GE(view.columnWidth(1 + t), fm.horizontalAdvance(texts[t])) << texts[t].toStdString();
+  EXPECT_GE(view.columnWidth(lateColumn), fm.horizontalAdvance(late));
+}
+
+TEST(CollapseBar, CollapsesToOnePixelAndBack) {
+  QWidget panel;
+  CollapseBar bar(&panel);
+  EXPECT_EQ(panel.maximumWidth(), 268);
+  bar.click();
+  EXPECT_TRUE(bar.collapsed());
+  EXPECT_EQ(panel.maximumWidth(), 1);
+  bar.click();
+  EXPECT_EQ(panel.maximumWidth(), 268);
+}
+
+TEST_F(PagedListTest, ExportWritesTickedRowsAtTheirPositions) {
+  for (int i = 1; i <= 5; ++i) addLog("GS000001", "CZ001", i);
+  auto list = makeList();
+  list->ChuShiTimer();
+  list->setTicked(1, true);
+  list->setTicked(3, true);
+  QTemporaryDir dir;
+  ui_->nextSaveFile = dir.filePath("日志");
+  ui_->answers = {jx::ui::Answer::Yes};
+  DaoChuShuJu(*list);
+  EXPECT_EQ(host_.checks.value(0), "操作记录查询/导出");
+  const QString file = dir.filePath("日志.xlsx");
+  ASSERT_TRUE(QFile::exists(file));
+  EXPECT_EQ(ui_->lastText(), "数据导出成功，是否打开当前数据");
+  ASSERT_EQ(ui_->opened.size(), 1);
+  EXPECT_EQ(ui_->opened[0].toLocalFile(), file);
+
+  // Read back with openpyxl: sheet name, header, rows 3 and 5 filled, 2 and 4 empty.
+  QProcess py;
+  // The system's python carries openpyxl; a user's python first on PATH may not.
+  py.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {"-c",
+                       "import sys, openpyxl\n"
+                       "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                       "print('|'.join(wb.sheetnames))\n"
+                       "ws = wb['数据库数据']\n"
+                       "for r in range(1, 7):\n"
+                       "    print('|'.join('' if ws.cell(r, c).value is None else str(ws.cell(r, c).value) for c in range(1, 9)))\n",
+                       file});
+  ASSERT_TRUE(py.waitForFinished(30000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split('\n');
+  ASSERT_GE(lines.size(), 7);
+  EXPECT_EQ(lines[0], "数据库数据");
+  EXPECT_EQ(lines[1], "员工编号|操作员|操作类别|操作情况|处理结果|发生时间|说明|备注");
+  EXPECT_EQ(lines[2], "|||||||");
+  EXPECT_EQ(lines[3], "CZ001|管理员|操作员工管理|情况4|添加成功|2019-01-05 10:00:00|说明4|客户端：0000ABCD");
+  EXPECT_EQ(lines[4], "|||||||");
+  EXPECT_EQ(lines[5], "CZ001|管理员|操作员工管理|情况2|添加成功|2019-01-05 10:00:00|说明2|客户端：0000ABCD");
+  EXPECT_EQ(lines[6], "|||||||");
+}
+
+TEST_F(PagedListTest, ExportNamesAndFailures) {
+  EXPECT_EQ(exportFileName("/tmp/a"), "/tmp/a.xlsx");
+  EXPECT_EQ(exportFileName("/tmp/a.xls"), "/tmp/a.xls");
+  addLog("GS000001", "CZ001", 1);
+  auto list = makeList();
+  list->ChuShiTimer();
+  list->setTicked(0, true);
+  // No file chosen: nothing happens.
+  DaoChuShuJu(*list);
+  EXPECT_TRUE(ui_->shown.isEmpty());
+  // A folder that does not exist: a clear message, no question.
+  ui_->nextSaveFile = "/nonexistent-folder/x.xlsx";
+  DaoChuShuJu(*list);
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_TRUE(ui_->lastText().startsWith("数据导出失败，文件无法写入：/nonexistent-folder/x.xlsx"));
+  // Without the grant nothing is asked.
+  host_.grant = false;
+  ui_->nextSaveFile = "/tmp/never.xlsx";
+  DaoChuShuJu(*list);
+  EXPECT_EQ(ui_->shown.size(), 1);
+  EXPECT_FALSE(QFile::exists("/tmp/never.xlsx"));
+}
+
+TEST_F(PagedListTest, ActionTableAsksThePermissionFirstAndFollowsTheSelection) {
+  for (int i = 1; i <= 3; ++i) addLog("GS000001", "CZ001", i);
+  auto list = makeList();
+  int runs = 0;
+  jx::kit::ActionBar bar(*list, {{"员工", "查看员工", "员工", true, [&] { ++runs; }, true},
+                                 {"更新", "", "", false, [&] { ++runs; }}});
+  list->ChuShiTimer();
+  QToolButton* b = bar.button("员工");
+  ASSERT_TRUE(b && bar.popup());
+  ASSERT_EQ(bar.popup()->actions().size(), 1);  // only commands with an item
+  QAction* item = bar.popup()->actions()[0];
+  EXPECT_FALSE(b->isEnabled());
+  EXPECT_FALSE(item->isEnabled());
+  QTreeWidget* v = list->listView();
+  v->setCurrentItem(v->topLevelItem(0));
+  EXPECT_TRUE(b->isEnabled());
+  EXPECT_TRUE(item->isEnabled());
+  host_.grant = false;
+  b->click();
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(host_.checks, QStringList{"操作记录查询/员工"});
+  host_.grant = true;
+  item->trigger();
+  emit v->itemDoubleClicked(v->topLevelItem(0), 3);
+  EXPECT_EQ(runs, 2);
+  bar.button("更新")->click();
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(host_.checks.size(), 3);  // 更新 asks nothing
+}
+
+// The kit's own SQL on both databases: the not-paged load within its scope, and typed text
+// matched literally by LIKE with ESCAPE.
+class KitOnBothDatabases : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(KitOnBothDatabases, NotPagedLoadAndLiteralLike) {
+  jx::test::TestDatabase db(GetParam());
+  if (!db.available()) GTEST_SKIP() << "JX_TEST_PG is not set";
+  jx::test::InProcessServerOptions options;
+  options.database = db.database();
+  jx::test::InProcessServer server(options);
+  jx::remote::TSQLConnection conn;
+  server.connect(conn);
+  FakeHost host;
+  jx::ui::FakeServicesGuard ui;
+  for (const auto& [company, number, name] : std::vector<std::tuple<QString, QString, QString>>{
+           {"GS000001", "CZ1", "10%"}, {"GS000001", "CZ2", "100"}, {"GS000001", "CZ3", "a_b"},
+           {"GS000001", "CZ4", "axb"}, {"GS000001", "CZ5", "x\\y"}, {"GS000002", "CZ6", "10%"}}) {
+    jx::remote::TClientDataSet ds(conn, "SQL");
+    ds.CommandText = "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values(:g,:c,:n)";
+    ds.Params.set("g", company).set("c", number).set("n", name);
+    ds.Execute();
+  }
+  PagedListSetup setup{.windowName = "w", .paged = false, .countTable = "CZY_CaoZuoYuanGong_SJB", .key = "CZY_ID",
+                       .orderBy = "CZY_CaoZuoYuanID",
+                       .columns = {{"CZY_CaoZuoYuanID", "编号"}, {"CZY_XingMing", "姓名"}},
+                       .scope = [] { return Condition{"CZY_GongSiID=:g", {{"g", "GS000001"}}}; },
+                       .startStatus = "{n}"};
+  QWidget window;
+  PagedList list(std::move(setup), conn, &window, host);
+  list.ChuShiTimer();
+  EXPECT_EQ(list.statusLine()->text(), "5");
+  EXPECT_EQ(list.cell(4, QString("CZY_CaoZuoYuanID")), "CZ5");
+  jx::kit::QueryPanelSetup panel{.fuzzy = {{"按姓名", {"CZY_XingMing"}}}, .fuzzyStatus = "{n}"};
+  const std::pair<const char*, QStringList> cases[] = {
+      {"10%", {"CZ1"}}, {"a_b", {"CZ3"}}, {"x\\y", {"CZ5"}}, {"0", {"CZ1", "CZ2"}}, {"[", {}}};
+  for (const auto& [typed, numbers] : cases) {
+    ASSERT_TRUE(list.run(jx::kit::textQuery(panel, false, 0, typed).query)) << typed;
+    QStringList shown;
+    for (int i = 0; i < list.listView()->topLevelItemCount(); ++i) shown << list.cell(i, QString("CZY_CaoZuoYuanID"));
+    EXPECT_EQ(shown, numbers) << typed;
+  }
+  EXPECT_EQ(host.failures, 0);
+  conn.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, KitOnBothDatabases, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
