@@ -1,7 +1,8 @@
 // List speed: filling 500 rows into the list (target under 30 ms), and a page jump of the
 // operation-log window on a 5,000,000-row log through jx-server on SQLite (target under 10 ms
 // round trip). The big log is written straight into the server's database file with one
-// sqlite3 transaction and kept between runs (JX_BENCH_DIR, default /tmp/jx_bench_lists).
+// sqlite3 transaction into a scratch folder (bench/support/bench_db.h, "lists"; JX_BENCH_KEEP=1
+// keeps it for the next run).
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/support/bench_db.h"
 #include "common/password.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
@@ -50,11 +52,9 @@ struct Server {
   jx::remote::TSQLConnection conn;
 };
 
-std::string benchDir() {
-  const QString d = qEnvironmentVariable("JX_BENCH_DIR", QStringLiteral("/tmp/jx_bench_lists"));
-  QDir().mkpath(d);
-  return d.toStdString();
-}
+std::unique_ptr<jx::bench::ScratchDirectory> g_scratch;  // made in main, gone after the servers
+
+std::string benchDir() { return g_scratch->path(); }
 
 void check(int rc, sqlite3* db, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -155,8 +155,10 @@ struct BigLog {
   std::unique_ptr<QWidget> window;
   std::unique_ptr<jx::kit::PagedList> list;
 };
+BigLog g_bigLog;
+
 BigLog& bigLogList() {
-  static BigLog b;
+  BigLog& b = g_bigLog;
   static BenchHost host;
   host.jx.Xing_shu = 20;  // the default rows per page
   if (!b.server) {
@@ -230,8 +232,13 @@ BENCHMARK(BM_CountOwnCompany)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  g_scratch = std::make_unique<jx::bench::ScratchDirectory>("lists");
   benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("build", jx::bench::buildType());
+  benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_bigLog = {};
+  g_scratch.reset();
   return 0;
 }

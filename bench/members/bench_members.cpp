@@ -1,8 +1,8 @@
 // The member windows on 1,000,000 members over five companies (JX_BENCH_MEMBERS for another
 // size), through jx-server on SQLite, driven through the widgets as an operator would: the
 // look-up box by number, name and mobile, and the member list's open (count and first page),
-// a deep page and a fuzzy search within one company (200,000 members). The database is kept
-// between runs (JX_BENCH_DIR, default /tmp/jx_bench_members).
+// a deep page and a fuzzy search within one company (200,000 members). The database lives in a
+// scratch folder (bench/support/bench_db.h, "members"; JX_BENCH_KEEP=1 keeps it for the next run).
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bench/server/datagen.h"
+#include "bench/support/bench_db.h"
 #include "members/TJKeHuHuiYuanGuanLi.h"
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/connection.h"
@@ -28,9 +29,7 @@ namespace {
 
 struct World {
   World() {
-    const QString dir = qEnvironmentVariable("JX_BENCH_DIR", QStringLiteral("/tmp/jx_bench_members"));
-    QDir().mkpath(dir);
-    const std::string file = (dir + QStringLiteral("/server.sqlite")).toStdString();
+    const std::string file = scratch.path() + "/server.sqlite";
     {
       auto factory = jx::server::makeBackendFactory(file, {.statementTimeoutMs = 0});
       auto db = factory->connect();
@@ -50,15 +49,18 @@ struct World {
     ctx.jx.Xing_shu = 20;
     ctx.jx.YanChi = 0;
   }
+  jx::bench::ScratchDirectory scratch{"members"};  // first made, last gone
   jx::ui::FakeServicesGuard ui;
   jx::test::InProcessServer server;
   jx::remote::TSQLConnection conn;
   jx::test::FakeContext ctx;
 };
 
+std::unique_ptr<World> g_world;
+
 World& world() {
-  static World w;
-  return w;
+  if (!g_world) g_world = std::make_unique<World>();
+  return *g_world;
 }
 
 // Member 123457 as the generator writes it: number, name, mobile.
@@ -114,7 +116,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   world();
+  benchmark::AddCustomContext("build", jx::bench::buildType());
+  benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_world.reset();  // the server stops, then its scratch folder goes
   return 0;
 }

@@ -2,10 +2,11 @@
 // server and on the engine alone), many tills recharging and withdrawing on one member at once
 // (exact final balance, no overdraft, refusals counted), and the stock-warning rebuild over
 // 100,000 products and 500,000 stock rows.
-//   JX_BENCH_DB        SQLite file (default /tmp/jx-methods.sqlite) or postgres:<conninfo>
+//   JX_BENCH_DB        SQLite file or postgres:<conninfo> (bench/support/bench_db.h; scratch "methods")
 //   JX_METHOD_CALLS    calls per method (default 1000)
 //   JX_RACE_CLIENTS    tills of the race (default 20), JX_RACE_CALLS calls each (default 1000)
-// The business tables are emptied and seeded at the start; the warning data is kept once made.
+// The business tables are emptied and seeded at the start; the warning data is made once per
+// database (JX_BENCH_KEEP=1 keeps it for the next run).
 #include <httplib.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/bench_db.h"
 #include "common/password.h"
 #include "server/backend.h"
 #include "server/http_server.h"
@@ -129,15 +131,16 @@ std::string requestId(const char* tag, int a, int b) {
 
 }  // namespace
 
-int main() {
-  std::string database = env("JX_BENCH_DB", "/tmp/jx-methods.sqlite");
+int run() {
+  jx::bench::BenchDatabase bench("methods");
+  const std::string& database = bench.database();
   int calls = std::stoi(env("JX_METHOD_CALLS", "1000"));
   int raceClients = std::stoi(env("JX_RACE_CLIENTS", "20")), raceCalls = std::stoi(env("JX_RACE_CALLS", "1000"));
   auto factory = jx::server::makeBackendFactory(database);
   auto db = factory->connect();
   db->createSchema(jx::schema::Catalog::instance());
   seed(*db);
-  std::printf("database: %s\n", factory->describe().c_str());
+  std::printf("database: %s\n", bench.settings().c_str());
 
   jx::server::ServerSettings s;
   s.address = "127.0.0.1";
@@ -237,4 +240,13 @@ int main() {
   server.stop();
   serving.join();
   return 0;
+}
+
+int main() {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_methods: %s\n", e.what());
+    return 1;
+  }
 }

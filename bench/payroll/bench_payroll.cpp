@@ -1,6 +1,7 @@
 // Payroll generation at its target size: 10,000 staff, 200,000 commission rows and 20,000
 // rewards and fines in the month (target: the whole generation under 3 s, its write
-// transaction under 500 ms), on SQLite and, when JX_TEST_PG names a cluster, PostgreSQL, all
+// transaction under 500 ms), on SQLite and, when JX_BENCH_DB names a PostgreSQL database
+// (bench/support/bench_db.h), on PostgreSQL, all
 // through jx-server. Beside it on SQLite: the engine alone running the same grouped sums.
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "staff/payroll/payroll_generation.h"
+#include "bench/support/bench_db.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/in_process_server.h"
 
@@ -21,11 +23,28 @@ using namespace jx::staff::payroll;
 
 constexpr int kStaff = 10000, kSales = 200000, kRewards = 20000;
 
+// The scratch database of one engine: SQLite's a test database, PostgreSQL's the bench's own.
+struct PayrollDatabase {
+  explicit PayrollDatabase(const std::string& kind) {
+    if (kind == "sqlite") {
+      test = std::make_unique<jx::test::TestDatabase>(kind);
+      database = test->database();
+    } else if (const char* db = std::getenv("JX_BENCH_DB"); db && std::string(db).rfind("postgres", 0) == 0) {
+      bench = std::make_unique<jx::bench::BenchDatabase>("payroll");
+      database = bench->database();
+    }
+  }
+  bool available() const { return !database.empty(); }
+  std::unique_ptr<jx::test::TestDatabase> test;
+  std::unique_ptr<jx::bench::BenchDatabase> bench;
+  std::string database;
+};
+
 struct PayrollData {
   explicit PayrollData(const std::string& kind) : db(kind) {
     if (!db.available()) return;
     jx::test::InProcessServerOptions o;
-    o.database = db.database();
+    o.database = db.database;
     o.threads = 2;
     server.start(o);
     server.connect(conn);
@@ -63,7 +82,7 @@ struct PayrollData {
                .set("d", QStringLiteral("2026-11-%1").arg(1 + i % 30, 2, 10, QChar('0'))));
     if (!b.isEmpty()) b.run();
   }
-  jx::test::TestDatabase db;
+  PayrollDatabase db;
   jx::test::InProcessServer server;
   jx::remote::TSQLConnection conn;
 };
@@ -79,7 +98,7 @@ PayrollData& data(const std::string& kind) {
 void generate(benchmark::State& state, const std::string& kind) {
   PayrollData& d = data(kind);
   if (!d.db.available()) {
-    state.SkipWithError("JX_TEST_PG not set");
+    state.SkipWithError("JX_BENCH_DB names no PostgreSQL database");
     return;
   }
   double writeMs = 0, readMs = 0;
@@ -135,6 +154,14 @@ BENCHMARK(BM_PayrollSums_SQLiteEngine)->Unit(benchmark::kMillisecond)->Iteration
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  try {
+    if (PayrollData& pg = data("postgres"); pg.db.bench) benchmark::AddCustomContext("database", pg.db.bench->settings());
+  } catch (const std::exception& e) {
+    fprintf(stderr, "bench_payroll: %s\n", e.what());
+    return 1;
+  }
+  benchmark::AddCustomContext("build", jx::bench::buildType());
+  benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -2,8 +2,8 @@
 // jx-server (the client's guarded batch: reads, then one transaction), beside the same
 // statements on the engine alone (SQLite); and 20 tills selling five-line sales at once from
 // 50 shared products to 100 shared members, checked for exact stock and balance totals.
-// SQLite in a scratch server by default; JX_BENCH_PG="<conninfo>" (an empty database) runs the
-// server benches on PostgreSQL.
+// SQLite in a scratch server by default; JX_BENCH_DB="postgres:<conninfo>" runs the server
+// benches on PostgreSQL (bench/support/bench_db.h; scratch "sales").
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/bench_db.h"
 #include "platform/remote/connection.h"
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
@@ -33,12 +34,15 @@ QString code(int i) { return QStringLiteral("CP%1").arg(i, 4, 10, QLatin1Char('0
 QString member(int i) { return QStringLiteral("KH%1").arg(i, 6, 10, QLatin1Char('0')); }
 QString till(int i) { return QStringLiteral("CZ%1").arg(i, 3, 10, QLatin1Char('0')); }
 
-bool onPostgres() { return !qEnvironmentVariableIsEmpty("JX_BENCH_PG"); }
+bool onPostgres() { return qEnvironmentVariable("JX_BENCH_DB").startsWith("postgres"); }
 
 struct SalesServer {
   SalesServer() {
     jx::test::InProcessServerOptions o;
-    if (onPostgres()) o.database = "postgres:" + qEnvironmentVariable("JX_BENCH_PG").toStdString();
+    if (onPostgres()) {
+      bench = std::make_unique<jx::bench::BenchDatabase>("sales");
+      o.database = bench->database();
+    }
     o.threads = 8;
     server.start(o);
     server.connect(conn);
@@ -56,13 +60,16 @@ struct SalesServer {
     }
   }
   ~SalesServer() { conn.Close(); }
+  std::unique_ptr<jx::bench::BenchDatabase> bench;  // PostgreSQL's scratch schema, else none
   jx::test::InProcessServer server;
   jx::remote::TSQLConnection conn;
 };
 
+std::unique_ptr<SalesServer> g_salesServer;
+
 SalesServer& salesServer() {
-  static SalesServer* s = new SalesServer;
-  return *s;
+  if (!g_salesServer) g_salesServer = std::make_unique<SalesServer>();
+  return *g_salesServer;
 }
 
 void signIn(jx::test::FakeContext& c, const QString& op) {
@@ -267,7 +274,18 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   jx::ui::FakeServicesGuard services;  // the clock the postings read
   benchmark::Initialize(&argc, argv);
+  if (onPostgres()) {
+    try {
+      benchmark::AddCustomContext("database", salesServer().bench->settings());
+    } catch (const std::exception& e) {
+      fprintf(stderr, "bench_sales: %s\n", e.what());
+      return 1;
+    }
+  }
+  benchmark::AddCustomContext("build", jx::bench::buildType());
+  benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_salesServer.reset();  // its scratch database goes with it
   return 0;
 }

@@ -6,8 +6,8 @@
 //   /1 the engine alone: the same rewritten count and page on a backend connection in process;
 //   /2 the engine alone without the index: the same statements with the prefilter cut, which is
 //      what every search ran before the index.
-// SQLite by default (kept in /tmp/jx_bench_search.sqlite); JX_BENCH_DB="postgres:<conninfo>"
-// runs the same on PostgreSQL (an empty database or one this bench filled before).
+// SQLite by default, JX_BENCH_DB="postgres:<conninfo>" for PostgreSQL (bench/support/bench_db.h;
+// scratch "search").
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/server/datagen.h"
+#include "bench/support/bench_db.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "server/backend.h"
@@ -32,11 +33,6 @@
 namespace {
 
 using json = nlohmann::json;
-
-std::string databaseName() {
-  const char* db = std::getenv("JX_BENCH_DB");
-  return db && *db ? db : "/tmp/jx_bench_search.sqlite";
-}
 
 int64_t countOf(jx::server::Backend& db, const std::string& table, const std::string& key) {
   return std::stoll(db.query("SELECT COUNT(" + key + ") FROM " + table, {}).rows.at(0).at(0).data);
@@ -62,7 +58,7 @@ void fillProducts(jx::server::Backend& db) {
                {});
     db.commit();
   }
-  db.execute(pg ? "ANALYZE XSYW_ChanPinjiBenZiLiaoXiangXi_SJB, XSYW_ChanPinKuCunQingKuang_SJB" : "ANALYZE", {});
+  jx::bench::analyzeLoaded(db, {"XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "XSYW_ChanPinKuCunQingKuang_SJB"});
 }
 
 // One list search: the paged list's count and first page.
@@ -75,26 +71,30 @@ struct World {
   World() {
     jx::server::BackendOptions generating;
     generating.statementTimeoutMs = 0;  // a million rows through the index's triggers
-    factory = jx::server::makeBackendFactory(databaseName(), generating);
+    factory = jx::server::makeBackendFactory(bench.database(), generating);
     db = factory->connect();
     db->createSchema(jx::schema::Catalog::instance());
     jx::bench::generate(*db, {1'000'000, 0, 0});
     fillProducts(*db);
     jx::test::InProcessServerOptions o;
-    o.database = databaseName();
+    o.database = bench.database();
     o.threads = 8;
     server.start(o);
     server.connect(conn);
   }
+  ~World() { conn.Close(); }
+  jx::bench::BenchDatabase bench{"search"};  // first made, last gone
   std::unique_ptr<jx::server::BackendFactory> factory;
   std::unique_ptr<jx::server::Backend> db;
   jx::test::InProcessServer server;
   jx::remote::TSQLConnection conn;
 };
 
+std::unique_ptr<World> g_world;
+
 World& world() {
-  static World* w = new World;
-  return *w;
+  if (!g_world) g_world = std::make_unique<World>();
+  return *g_world;
 }
 
 void throughServer(World& w, const Search& s) {
@@ -198,8 +198,16 @@ BENCHMARK(BM_MemberSearchNone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillise
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  world();
+  try {
+    benchmark::AddCustomContext("database", world().bench.settings());
+  } catch (const std::exception& e) {
+    fprintf(stderr, "bench_search: %s\n", e.what());
+    return 1;
+  }
+  benchmark::AddCustomContext("build", jx::bench::buildType());
+  benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_world.reset();  // the scratch database goes before the application
   return 0;
 }

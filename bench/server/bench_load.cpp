@@ -1,7 +1,7 @@
 // Load driver: many keep-alive tills against one jx-server on loopback, each sending look-ups,
 // list pages and two-update batches back to back for a fixed time; beside it the same mix run
 // on the engine alone (the provider in process, one connection per thread, no HTTP).
-//   JX_BENCH_DB        SQLite file (default /tmp/jx-load.sqlite) or postgres:<conninfo>
+//   JX_BENCH_DB        SQLite file or postgres:<conninfo> (bench/support/bench_db.h; scratch "load")
 //   JX_BENCH_MEMBERS   members in the database (default 1,000,000; generated when missing)
 //   JX_LOAD_CLIENTS    client counts to run, comma-separated (default "20,200")
 //   JX_LOAD_SECONDS    length of each run (default 20)
@@ -38,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/server/datagen.h"
+#include "bench/support/bench_db.h"
 #include "common/password.h"
 #include "common/value.h"
 #include "server/backend.h"
@@ -123,12 +124,13 @@ double percentile(std::vector<float>& v, double p) {
   return v[k];
 }
 
-void print(const char* what, Figures f) {
+// `load`: the load average when the run started.
+void print(const char* what, Figures f, const std::string& load) {
   double p50 = percentile(f.latenciesMs, 0.50), p99 = percentile(f.latenciesMs, 0.99);
   double max = f.latenciesMs.empty() ? 0 : *std::max_element(f.latenciesMs.begin(), f.latenciesMs.end());
-  printf("| %s | %d | %d | %ld | %.0f | %.2f | %.2f | %.1f | %ld | %ld |\n", what, f.clients, f.served, f.requests,
-         f.requests / f.seconds, p50, p99, max, f.errors, f.leastByOneClient);
-  printf("|  | p99 by kind: look-ups %.2f, pages %.2f, batches %.2f |  |  |  |  |  |  |  |  |\n",
+  printf("| %s | %d | %d | %ld | %.0f | %.2f | %.2f | %.1f | %ld | %ld | %s |\n", what, f.clients, f.served, f.requests,
+         f.requests / f.seconds, p50, p99, max, f.errors, f.leastByOneClient, load.c_str());
+  printf("|  | p99 by kind: look-ups %.2f, pages %.2f, batches %.2f |  |  |  |  |  |  |  |  |  |\n",
          percentile(f.byKind[0], 0.99), percentile(f.byKind[1], 0.99), percentile(f.byKind[2], 0.99));
   if (!f.firstError.empty()) printf("first error: %s\n", f.firstError.c_str());
   fflush(stdout);
@@ -393,8 +395,7 @@ class Tills {
 
 }  // namespace
 
-int main() {
-  std::string database = env("JX_BENCH_DB", "/tmp/jx-load.sqlite");
+int run() {
   int64_t members = std::stoll(env("JX_BENCH_MEMBERS", "1000000"));
   double seconds = std::stod(env("JX_LOAD_SECONDS", "20"));
   int threads = std::stoi(env("JX_LOAD_THREADS", "8"));
@@ -406,27 +407,27 @@ int main() {
   }
   Tills tills(seconds, members);  // before any thread
 
+  jx::bench::BenchDatabase bench("load");
+  const std::string& database = bench.database();
   auto factory = jx::server::makeBackendFactory(database, {.statementTimeoutMs = 0});  // generating takes long
-  std::string settings;  // PostgreSQL's memory settings, which move its figures most
   {
     auto db = factory->connect();
     db->createSchema(jx::schema::Catalog::instance());
     jx::bench::generate(*db, {members, 0, 0});
-    if (db->dialect() == jx::sql::Dialect::Postgres) {
-      auto shown = db->query("SELECT current_setting('shared_buffers'), current_setting('huge_pages')", {});
-      settings = " (shared_buffers " + shown.rows[0][0].data + ", huge_pages " + shown.rows[0][1].data + ")";
-    }
   }
-  printf("database: %s%s, %lld members, %d database workers, %.0f s per run, %d%% look-ups, %d%% pages, %d%% batches\n\n",
-         factory->describe().c_str(), settings.c_str(), static_cast<long long>(members), threads, seconds, g_lookups,
-         g_pages, 100 - g_lookups - g_pages);
-  printf("| run | clients | clients served | requests | requests/s | p50 ms | p99 ms | max ms | errors | least by one client |\n");
-  printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  printf("database: %s\nbuild: %s; %lld members, %d database workers, %.0f s per run, %d%% look-ups, %d%% pages, "
+         "%d%% batches\n\n",
+         bench.settings().c_str(), jx::bench::buildType().c_str(), static_cast<long long>(members), threads, seconds,
+         g_lookups, g_pages, 100 - g_lookups - g_pages);
+  printf("| run | clients | clients served | requests | requests/s | p50 ms | p99 ms | max ms | errors | least by one client "
+         "| load average before (1, 5, 15 min) |\n");
+  printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
 
   {  // the engine alone: the provider in process, one connection per thread, shared page marks
     std::vector<std::unique_ptr<jx::server::Backend>> conns;
     for (int i = 0; i < threads; ++i) conns.push_back(factory->connect());
     jx::server::PageBookmarks marks;
+    const std::string load = jx::bench::loadAverage();
     auto f = drive(threads, seconds, members, [&](int i, const std::string& body) -> std::string {
       try {
         jx::server::Provider(*conns[i], jx::schema::Catalog::instance(), &marks).handle(json::parse(body));
@@ -435,7 +436,7 @@ int main() {
         return e.what();
       }
     });
-    print("engine alone", std::move(f));
+    print("engine alone", std::move(f), load);
   }
 
   jx::server::ServerSettings s;
@@ -448,9 +449,19 @@ int main() {
     jx::server::JxServer server(s);
     server.bind();
     std::thread serving([&] { server.run(); });
-    print("server", tills.run(n, server.port()));
+    const std::string load = jx::bench::loadAverage();
+    print("server", tills.run(n, server.port()), load);
     server.stop();
     serving.join();
   }
   return 0;
+}
+
+int main() {
+  try {
+    return run();
+  } catch (const std::exception& e) {
+    fprintf(stderr, "bench_load: %s\n", e.what());
+    return 1;
+  }
 }

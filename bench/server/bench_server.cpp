@@ -1,6 +1,6 @@
 // Server benchmarks on a shop-sized database: member look-ups, list pages and counts, run
 // directly on the database and as a round trip through jx-server on loopback.
-//   JX_BENCH_DB   SQLite file (default /tmp/jx-bench.sqlite) or postgres:<conninfo>
+//   JX_BENCH_DB   SQLite file or postgres:<conninfo> (bench/support/bench_db.h; scratch "server")
 //   JX_BENCH_MEMBERS / JX_BENCH_JOURNAL   row counts (default 1,000,000 / 5,000,000)
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "bench/server/datagen.h"
+#include "bench/support/bench_db.h"
 #include "common/password.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
@@ -33,7 +34,8 @@ std::string env(const char* name, const char* fallback) {
 }
 
 struct World {
-  std::string database = env("JX_BENCH_DB", "/tmp/jx-bench.sqlite");
+  jx::bench::BenchDatabase bench{"server"};  // first made, last gone
+  std::string database = bench.database();
   jx::bench::DataSize size{std::stoll(env("JX_BENCH_MEMBERS", "1000000")), std::stoll(env("JX_BENCH_JOURNAL", "5000000")),
                            0};
   std::unique_ptr<jx::server::BackendFactory> factory;
@@ -112,8 +114,7 @@ void BM_LookupEngine(benchmark::State& state) {
     state.SkipWithError("PostgreSQL only (SQLite's direct figure is the engine's)");
     return;
   }
-  std::string conninfo = w.database.rfind("postgres:", 0) == 0 ? w.database.substr(9) : w.database;
-  PGconn* c = PQconnectdb(conninfo.c_str());
+  PGconn* c = PQconnectdb(w.bench.conninfo().c_str());
   auto rw = w.rewrite(kLookups[state.range(0)]);
   PQclear(PQprepare(c, "lookup", rw.text.c_str(), 0, nullptr));
   std::mt19937_64 rng(42);
@@ -426,4 +427,17 @@ BENCHMARK(BM_OrderedPageServer)->ArgNames({"company_date_name", "first_middle_la
 BENCHMARK(BM_CountDirect)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountServer)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JournalSumServer)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  try {
+    benchmark::AddCustomContext("database", world().bench.settings());
+  } catch (const std::exception& e) {
+    fprintf(stderr, "bench_server: %s\n", e.what());
+    return 1;
+  }
+  benchmark::AddCustomContext("build", jx::bench::buildType());
+  benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bench/support/bench_db.h"
 #include "server/backend.h"
 
 namespace jx::bench {
@@ -74,10 +75,8 @@ void generate(server::Backend& db, const DataSize& size) {
         {});
     db.commit();
   }
-  // PostgreSQL: the filled tables only; the server's role may not analyze the system catalogue.
-  if (db.dialect() == sql::Dialect::Postgres)
-    db.execute("ANALYZE KHZL_KeHuZiLiaoXiangXi_SJB, XTWH_GongSiLiuShuiXiangXi_SJB, CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", {});
-  else db.execute("ANALYZE", {});
+  analyzeLoaded(db, {"KHZL_KeHuZiLiaoXiangXi_SJB", "XTWH_GongSiLiuShuiXiangXi_SJB", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB",
+                     "JX_JournalDayTotals"});
 }
 
 }  // namespace jx::bench

@@ -1,7 +1,9 @@
 // jx-datagen DATABASE [members] [journal] [log]: fills a server database for benchmarks.
+#include <chrono>
 #include <iostream>
 
 #include "bench/server/datagen.h"
+#include "bench/support/bench_db.h"
 #include "server/backend.h"
 #include "server/schema.h"
 
@@ -19,7 +21,11 @@ int main(int argc, char** argv) {
     if (argc > 2) size.members = std::stoll(argv[2]);
     if (argc > 3) size.journal = std::stoll(argv[3]);
     if (argc > 4) size.log = std::stoll(argv[4]);
+    std::cout << jx::bench::engineSettings(*db, /*refuse=*/false) << "\n";
+    const auto start = std::chrono::steady_clock::now();
     jx::bench::generate(*db, size);
+    std::cout << "generated and analysed in "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " s\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "jx-datagen: " << e.what() << "\n";
