@@ -32,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRequestLogDays = 30;
 
 constexpr size_t kAuthQueue = 64;          // hash checks waiting at most
+constexpr int kPostgresGroupThreads = 3;   // connections of the PostgreSQL write lane
 constexpr const char* kRetryAfter = "1";   // seconds, with every "busy" answer
 constexpr size_t kParseEarly = 64 * 1024;  // bodies up to this size are parsed before queueing
 // A read whose statement last ran within this time may run on the I/O thread that received it.
@@ -180,8 +181,7 @@ struct JxServer::Impl {
   std::unordered_map<std::string, std::vector<std::shared_ptr<Call>>> checks;  // credential digest → waiting
   std::unique_ptr<WorkerPool> authWorkers;
   std::unique_ptr<WorkerPool> dbWorkers;     // reads
-  std::unique_ptr<WorkerPool> writeWorkers;  // everything that may write (PostgreSQL)
-  std::unique_ptr<WriteGroups> writeGroups;  // the same on SQLite, run in groups
+  std::unique_ptr<WriteGroups> writeGroups;  // everything that may write, run in groups
 
   void log(const std::string& method, const std::string& path, const std::string& what, int status,
            Clock::time_point start, const std::string& detail = {}) {
@@ -335,12 +335,11 @@ struct JxServer::Impl {
       } release{*inlineReads};
       return serve(*call);
     }
-    if (!read && writeGroups) {
+    if (!read) {
       if (!writeGroups->trySubmit(std::make_shared<GroupedCall>(*this, call))) busy(*call);
       return;
     }
-    WorkerPool& line = read ? *dbWorkers : *writeWorkers;
-    if (!line.trySubmit([this, call] { serve(*call); })) busy(*call);
+    if (!dbWorkers->trySubmit([this, call] { serve(*call); })) busy(*call);
   }
 
   // What a request is answered with, worked out before it is sent.
@@ -395,7 +394,7 @@ struct JxServer::Impl {
     }
   }
 
-  // A request in the SQLite write lane.
+  // A request in the write lane.
   class GroupedCall final : public GroupedWrite {
    public:
     GroupedCall(Impl& server, std::shared_ptr<Call> call) : server_(server), call_(std::move(call)) {}
@@ -448,10 +447,6 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.settings = std::move(settings);
   m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
-  // PostgreSQL: half as many writers as readers. A shop's requests are mostly reads, and
-  // writers beyond that contend on rows and the log: 200 tills went from 10,000 to 11,500-12,200
-  // requests/s with 8 + 4 instead of 8 + 8, 20 tills' sales from 314 to 326 a second.
-  int writers = (m.settings.threads + 1) / 2;
   bool sqlite = false;
   {
     auto db = m.factory->connect();
@@ -460,8 +455,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     sqlite = db->dialect() == sql::Dialect::SQLite;
   }
   const int inlineSlots = m.settings.ioThreads > 1 ? 1 : 0;
-  m.pool = std::make_unique<ConnectionPool>(*m.factory,
-                                            static_cast<size_t>(m.settings.threads + (sqlite ? 0 : writers) + inlineSlots));
+  m.pool = std::make_unique<ConnectionPool>(*m.factory, static_cast<size_t>(m.settings.threads + inlineSlots));
   m.auth = std::make_unique<Authenticator>(m.settings.authUser, m.settings.authPasswordHash);
 
   TransportLimits limits;
@@ -479,20 +473,23 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   m.authWorkers = std::make_unique<WorkerPool>(m.settings.authThreads, kAuthQueue, "jx-auth");
   m.dbWorkers = std::make_unique<WorkerPool>(m.settings.threads, static_cast<size_t>(m.settings.queueLimit), "jx-read");
   m.inlineReads = std::make_unique<InlineReads>(inlineSlots);
-  // SQLite writes one transaction at a time: its writes run in groups on one connection.
-  if (sqlite)
-    // The one writer's time is the lane's throughput: the I/O threads write its answers.
-    m.writeGroups = std::make_unique<WriteGroups>(*m.factory, 1, static_cast<size_t>(m.settings.queueLimit),
-                                                  m.settings.sharedDatabase ? nullptr : &m.bookmarks,
-                                                  [] { HttpTransport::leaveWritesToIoThreads(); });
-  else
-    m.writeWorkers = std::make_unique<WorkerPool>(writers, static_cast<size_t>(m.settings.queueLimit), "jx-write");
+  // Writes run in groups, one commit for every write that queued while the last group ran
+  // (server/write_groups.h): SQLite on its one connection, since it writes one transaction at a
+  // time; PostgreSQL on a few that take turns, so a group runs while the last one's commit waits
+  // for the disk. A PostgreSQL group keeps to 48 requests: past 64 savepoints that wrote, a
+  // transaction's subtransactions no longer fit in the engine's shared cache and every other
+  // session's snapshot checks get slower.
+  // The lane's time is its throughput: the I/O threads write its answers.
+  m.writeGroups = std::make_unique<WriteGroups>(*m.factory, sqlite ? 1 : kPostgresGroupThreads,
+                                                static_cast<size_t>(m.settings.queueLimit),
+                                                m.settings.sharedDatabase ? nullptr : &m.bookmarks,
+                                                [] { HttpTransport::leaveWritesToIoThreads(); },
+                                                sqlite ? WriteGroups::kMaxGroup : 48);
 }
 
 JxServer::~JxServer() {
   stop();
   impl_->dbWorkers.reset();
-  impl_->writeWorkers.reset();
   impl_->writeGroups.reset();
   impl_->authWorkers.reset();
   impl_->checks.clear();

@@ -2,13 +2,15 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 #include "server/paging.h"
 
 namespace jx::server {
 
 WriteGroups::WriteGroups(BackendFactory& factory, int threads, size_t maxQueued, PageBookmarks* bookmarks,
-                         std::function<void()> onThreadStart)
-    : factory_(factory), bookmarks_(bookmarks), maxQueued_(maxQueued) {
+                         std::function<void()> onThreadStart, size_t maxGroup)
+    : factory_(factory), bookmarks_(bookmarks), maxQueued_(maxQueued), maxGroup_(std::max<size_t>(1, maxGroup)) {
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this, onThreadStart] { loop(onThreadStart); });
 }
 
@@ -37,27 +39,31 @@ void WriteGroups::loop(const std::function<void()>& onThreadStart) {
   if (onThreadStart) onThreadStart();
   std::unique_ptr<Backend> db;  // this thread's own: its page cache stays warm between groups
   for (;;) {
+    std::unique_lock turn(turn_);
     std::vector<std::shared_ptr<GroupedWrite>> group;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (stopping_) return;
-      while (!queue_.empty() && group.size() < kMaxGroup) {
+      while (!queue_.empty() && group.size() < maxGroup_) {
         group.push_back(std::move(queue_.front()));
         queue_.pop_front();
       }
     }
-    runGroup(db, std::move(group));
+    runGroup(db, std::move(group), turn);
   }
 }
 
-void WriteGroups::runGroup(std::unique_ptr<Backend>& db, std::vector<std::shared_ptr<GroupedWrite>> group) {
+void WriteGroups::runGroup(std::unique_ptr<Backend>& db, std::vector<std::shared_ptr<GroupedWrite>> group,
+                           std::unique_lock<std::mutex>& turn) {
   try {
     if (!db) db = factory_.connect();
   } catch (const DbError& e) {
+    turn.unlock();
     for (auto& w : group) w->fail(e);
     return;
   } catch (const std::exception& e) {
+    turn.unlock();
     for (auto& w : group) w->fail(DbError(DbError::Kind::IOError, e.what()));
     return;
   }
@@ -91,6 +97,7 @@ void WriteGroups::runGroup(std::unique_ptr<Backend>& db, std::vector<std::shared
     rerun = true;
     db->openGroup();
   }
+  turn.unlock();  // the next group runs while this one's commit waits for the disk
   try {
     db->commitGroup();
   } catch (const DbError& e) {

@@ -86,7 +86,7 @@ class PgBackend final : public Backend {
   }
 
   void queryEach(const std::string& sql, const std::vector<Value>& params, RowSink& sink) override {
-    Result res(run(sql, params));
+    Result res(statement([&] { return run(sql, params); }));
     const auto& catalog = schema::Catalog::instance();
     int nf = PQnfields(res.r), nt = PQntuples(res.r);
     std::vector<std::string> labels;
@@ -114,14 +114,14 @@ class PgBackend final : public Backend {
   }
 
   int64_t execute(const std::string& sql, const std::vector<Value>& params) override {
-    Result res(run(sql, params));
+    Result res(statement([&] { return run(sql, params); }));
     const char* n = PQcmdTuples(res.r);
     return n && *n ? std::stoll(n) : 0;
   }
 
   std::vector<std::string> sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,
                                              int64_t stride) override {
-    Result res(run(sql, params));
+    Result res(statement([&] { return run(sql, params); }));
     std::vector<std::string> out;
     int nt = PQntuples(res.r);
     for (int r = 0; r < nt; r += static_cast<int>(stride)) out.emplace_back(PQgetvalue(res.r, r, 0));
@@ -130,7 +130,7 @@ class PgBackend final : public Backend {
 
   int64_t insert(const std::string& sql, const std::vector<Value>& params,
                  const std::string& identity) override {
-    Result res(run(sql + " RETURNING " + identity, params));
+    Result res(statement([&] { return run(sql + " RETURNING " + identity, params); }));
     if (PQntuples(res.r) != 1) throw DbError(DbError::Kind::IOError, "PostgreSQL: insert returned no key");
     return std::stoll(PQgetvalue(res.r, 0, 0));
   }
@@ -138,20 +138,75 @@ class PgBackend final : public Backend {
   // BEGIN travels with the transaction's first statement: a posting's round trips are one
   // fewer, and a transaction that never ran a statement costs none.
   void begin() override {
+    if (grouped_) return beginInGroup();
     ensureConnected();
     inTransaction_ = true;
-    beginPending_ = true;
+    pending_ = {kBegin};
   }
   void commit() override {
+    if (grouped_) {
+      // The savepoint's release waits for the next statement (or the group's COMMIT, which
+      // releases it anyway): a request's end costs no round trip.
+      inRequest_ = false;
+      if (!dropUnsent(kRequestSavepoint)) pending_.push_back(kRequestRelease);
+      return;
+    }
     inTransaction_ = false;
-    if (std::exchange(beginPending_, false)) return;
+    if (!pending_.empty()) {  // nothing ran
+      pending_.clear();
+      return;
+    }
     exec("COMMIT");
   }
   void rollback() noexcept override {
+    if (grouped_) {
+      // Only the request's own savepoint: the group's earlier requests stay.
+      if (!std::exchange(inRequest_, false) || dropUnsent(kRequestSavepoint)) return;
+      quietly("ROLLBACK TO SAVEPOINT jx_request; RELEASE SAVEPOINT jx_request");
+      return;
+    }
     inTransaction_ = false;
-    beginPending_ = false;
+    pending_.clear();
     if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
       PQclear(PQexec(conn_, "ROLLBACK"));
+  }
+
+  // Write groups: one transaction, each request a savepoint in it (server/write_groups.h). An
+  // error inside a savepoint leaves the transaction usable once rolled back to it, so a
+  // statement a request runs outside a transaction of its own gets a savepoint too.
+  bool openGroup() override {
+    rollback();
+    grouped_ = true;
+    groupBegun_ = inRequest_ = false;
+    pending_.clear();
+    return true;
+  }
+  bool groupLost() const override {
+    return groupBegun_ && !beginUnsent() &&
+           (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_INTRANS);
+  }
+  void commitGroup() override {
+    grouped_ = inRequest_ = false;
+    inTransaction_ = false;
+    bool ran = std::exchange(groupBegun_, false) && !beginUnsent();
+    pending_.clear();  // releases only: COMMIT releases every savepoint
+    if (!ran) return;
+    if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_INTRANS) {
+      quietly("ROLLBACK");
+      throw DbError(DbError::Kind::Busy, "PostgreSQL: the write group's transaction was rolled back");
+    }
+    try {
+      exec("COMMIT");
+    } catch (...) {
+      quietly("ROLLBACK");
+      throw;
+    }
+  }
+  void rollbackGroup() noexcept override {
+    grouped_ = inRequest_ = groupBegun_ = false;
+    inTransaction_ = false;
+    pending_.clear();
+    quietly("ROLLBACK");
   }
 
   void createSchema(const schema::Catalog& catalog) override {
@@ -208,6 +263,59 @@ class PgBackend final : public Backend {
   }
 
  private:
+  static constexpr const char* kBegin = "BEGIN";
+  static constexpr const char* kRequestSavepoint = "SAVEPOINT jx_request";
+  static constexpr const char* kRequestRelease = "RELEASE SAVEPOINT jx_request";
+  static constexpr const char* kStatementSavepoint = "SAVEPOINT jx_statement";
+  static constexpr const char* kStatementRelease = "RELEASE SAVEPOINT jx_statement";
+
+  bool beginUnsent() const { return std::find(pending_.begin(), pending_.end(), kBegin) != pending_.end(); }
+  // True when `statement` was the last one waiting to be sent, and is dropped.
+  bool dropUnsent(const char* statement) {
+    if (pending_.empty() || pending_.back() != statement) return false;
+    pending_.pop_back();
+    return true;
+  }
+
+  void beginInGroup() {
+    if (inRequest_) throw DbError(DbError::Kind::InvalidArgument, "PostgreSQL: a transaction is already open");
+    joinGroup();
+    pending_.push_back(kRequestSavepoint);
+    inRequest_ = true;
+  }
+  // The group's transaction, begun with the first statement any of its requests sends.
+  void joinGroup() {
+    if (!groupBegun_) {
+      ensureConnected();
+      pending_.push_back(kBegin);
+      groupBegun_ = true;
+      inTransaction_ = true;
+    } else if (groupLost()) {
+      throw DbError(DbError::Kind::Busy, "PostgreSQL: the write group's transaction was rolled back");
+    }
+  }
+
+  // Runs `fn` for a statement; inside a group but outside a request, in a savepoint of its own.
+  template <typename Fn>
+  PGresult* statement(Fn&& fn) {
+    if (!grouped_ || inRequest_) return fn();
+    joinGroup();
+    pending_.push_back(kStatementSavepoint);
+    try {
+      PGresult* result = fn();
+      pending_.push_back(kStatementRelease);
+      return result;
+    } catch (...) {
+      if (!dropUnsent(kStatementSavepoint)) quietly("ROLLBACK TO SAVEPOINT jx_statement; RELEASE SAVEPOINT jx_statement");
+      throw;
+    }
+  }
+
+  void quietly(const char* sql) noexcept {
+    if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
+    PQclear(PQexec(conn_, sql));
+  }
+
   // One round trip, again after a reset: a row locked by another till is waited for, then
   // reported instead of hanging forever; every statement has a time limit; strings are read as
   // the rewriter reads them (a backslash is an ordinary character); notices stay off stderr.
@@ -289,12 +397,15 @@ class PgBackend final : public Backend {
     }
   }
 
-  // BEGIN and the prepared statement `name` in one pipeline: the statement's result, or the
-  // error of whichever failed first.
-  PGresult* beginAndRun(const std::string& name, int n, const char* const* values, const int* lengths,
-                        const int* formats) {
-    if (!PQenterPipelineMode(conn_) || !PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) ||
-        !PQsendQueryPrepared(conn_, name.c_str(), n, values, lengths, formats, 0) || !PQpipelineSync(conn_)) {
+  // The statements waiting to be sent (BEGIN, savepoints) and the prepared statement `name` in
+  // one pipeline: the statement's result, or the error of whichever failed first.
+  PGresult* runWithPending(const std::string& name, int n, const char* const* values, const int* lengths,
+                           const int* formats) {
+    std::vector<std::string> ahead = std::move(pending_);
+    pending_.clear();
+    bool sent = PQenterPipelineMode(conn_);
+    for (const auto& s : ahead) sent = sent && PQsendQueryParams(conn_, s.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (!sent || !PQsendQueryPrepared(conn_, name.c_str(), n, values, lengths, formats, 0) || !PQpipelineSync(conn_)) {
       std::string msg = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
       if (PQstatus(conn_) == CONNECTION_OK && PQpipelineSync(conn_))
         for (PGresult* r : drainPipeline()) PQclear(r);
@@ -310,13 +421,13 @@ class PgBackend final : public Backend {
       }
       throw DbError(DbError::Kind::IOError, msg);
     }
-    std::vector<PGresult*> results = drainPipeline();  // BEGIN's, the statement's
+    std::vector<PGresult*> results = drainPipeline();  // the pending statements', the statement's
     PGresult* failed = nullptr;
     for (PGresult* r : results) {
       auto st = PQresultStatus(r);
       if (!failed && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failed = r;
     }
-    PGresult* answer = failed ? failed : results.size() == 2 ? results[1] : nullptr;
+    PGresult* answer = failed ? failed : results.size() == ahead.size() + 1 ? results.back() : nullptr;
     for (PGresult* r : results)
       if (r != answer) PQclear(r);
     if (!answer) throw DbError(DbError::Kind::IOError, std::string("PostgreSQL: ") + PQerrorMessage(conn_));
@@ -353,9 +464,11 @@ class PgBackend final : public Backend {
 
   void exec(const std::string& statement) {
     checkNotCancelled();
-    // A simple query may hold several statements: a pending BEGIN goes with this one.
-    const std::string& sql = beginPending_ ? "BEGIN; " + statement : statement;
-    beginPending_ = false;
+    // A simple query may hold several statements: the pending ones go with this one.
+    std::string sql;
+    for (const auto& s : pending_) sql += s + "; ";
+    sql += statement;
+    pending_.clear();
     Result res(PQexec(conn_, sql.c_str()));
     auto st = PQresultStatus(res.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
@@ -375,6 +488,9 @@ class PgBackend final : public Backend {
       prepared_.clear();
     }
     if (it == prepared_.end()) {
+      // A statement that fails to prepare inside a transaction ends it: the pending BEGIN or
+      // savepoint goes first, so a rollback to that savepoint can mend it.
+      if (!pending_.empty()) exec("SELECT 1");
       std::string name = "s" + std::to_string(++statementCounter_);
       Result res(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
       if (PQresultStatus(res.r) != PGRES_COMMAND_OK)
@@ -390,8 +506,8 @@ class PgBackend final : public Backend {
       formats[i] = v.kind == Value::Kind::Blob ? 1 : 0;
     }
     PGresult* res = nullptr;
-    if (std::exchange(beginPending_, false)) {
-      res = beginAndRun(it->second, static_cast<int>(params.size()), values.data(), lengths.data(), formats.data());
+    if (!pending_.empty()) {
+      res = runWithPending(it->second, static_cast<int>(params.size()), values.data(), lengths.data(), formats.data());
     } else {
       if (!PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(),
                                lengths.data(), formats.data(), 0))
@@ -424,8 +540,11 @@ class PgBackend final : public Backend {
     return it->second;
   };
   uint64_t statementCounter_ = 0;
-  bool inTransaction_ = false;  // between begin() and commit()/rollback()
-  bool beginPending_ = false;   // begin() called, BEGIN not sent yet
+  bool inTransaction_ = false;  // between begin() and commit()/rollback(), or in a group's transaction
+  std::vector<std::string> pending_;  // BEGIN and savepoint statements not sent yet
+  bool grouped_ = false;        // between openGroup() and its end
+  bool groupBegun_ = false;     // the group's BEGIN is pending or sent
+  bool inRequest_ = false;      // a request's savepoint is open
   std::mutex cancelMutex_;              // guards cancelHandle_ against a reset while cancel() runs
   PGcancel* cancelHandle_ = nullptr;
   std::atomic<bool> cancelled_{false};  // set by cancel(), from any thread

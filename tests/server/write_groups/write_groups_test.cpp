@@ -1,7 +1,8 @@
-// The SQLite write lane: requests queued together share one transaction, each in its own
-// savepoint; a failing request takes back only its own rows; nobody is answered before the
+// The write lane on both engines: requests queued together share one transaction, each in its
+// own savepoint; a failing request takes back only its own rows; nobody is answered before the
 // rows are committed; a request that takes the whole transaction down leaves the others to run
-// again instead of losing them. The log those commits fill is copied back by a thread of its own.
+// again instead of losing them. On PostgreSQL the lane's connections take turns, so crossing
+// writes never deadlock. On SQLite the log those commits fill is copied back by a thread of its own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "server/schema.h"
@@ -56,7 +58,8 @@ struct Request : GroupedWrite {
 
 void insertMember(Backend& db, const std::string& number) {
   jx::server::inTransaction(db, [&] {
-    db.execute(std::string("insert into ") + kMembers + "(KH_BianHao) values(?1)", {Value::text(number)});
+    db.execute(std::string("insert into ") + kMembers + "(KH_BianHao) values(" + db.placeholder(1) + ")",
+               {Value::text(number)});
   });
 }
 
@@ -82,15 +85,21 @@ struct Gate {
   }
 };
 
-class WriteGroupsTest : public ::testing::Test {
+class WriteGroupsTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    db_ = std::make_unique<jx::test::TestDatabase>("sqlite");
-    db_->connect()->createSchema(jx::schema::Catalog::instance());
+    db_ = std::make_unique<jx::test::TestDatabase>(GetParam());
+    if (!db_->available()) {
+      GTEST_SKIP() << "JX_TEST_PG is not set";
+    }
     reader_ = db_->connect();
   }
+  bool postgres() const { return GetParam() == "postgres"; }
+  // As the server runs the lane: SQLite on one connection, PostgreSQL on three taking turns.
+  int threads() const { return postgres() ? 3 : 1; }
   int members(const std::string& number) {
-    return std::stoi(reader_->query(std::string("select count(*) from ") + kMembers + " where KH_BianHao=?1",
+    return std::stoi(reader_->query(std::string("select count(*) from ") + kMembers + " where KH_BianHao=" +
+                                        reader_->placeholder(1),
                                     {Value::text(number)}).rows.at(0).at(0).data);
   }
   std::shared_ptr<Request> inserting(const std::string& number) {
@@ -117,8 +126,8 @@ class WriteGroupsTest : public ::testing::Test {
 };
 
 
-TEST_F(WriteGroupsTest, EachRequestStandsAloneAndIsAnsweredAfterTheCommit) {
-  WriteGroups lane(db_->factory(), 1, 100, nullptr);
+TEST_P(WriteGroupsTest, EachRequestStandsAloneAndIsAnsweredAfterTheCommit) {
+  WriteGroups lane(db_->factory(), threads(), 100, nullptr);
   Gate gate;
   auto holder = gate.holder();
   ASSERT_TRUE(lane.trySubmit(holder));
@@ -131,47 +140,73 @@ TEST_F(WriteGroupsTest, EachRequestStandsAloneAndIsAnsweredAfterTheCommit) {
       throw DbError(DbError::Kind::Conflict, "refused after writing");
     });
   };
+  auto broken = std::make_shared<Request>();  // a statement the engine refuses, outside a transaction
+  broken->body = [](Backend& db) { db.execute(std::string("insert into ") + kMembers + "(KH_NoSuchColumn) values('GY')", {}); };
   auto reading = std::make_shared<Request>();  // sees the rows of the group's earlier requests
   reading->body = [](Backend& db) {
     auto rs = db.query(std::string("select count(*) from ") + kMembers + " where KH_BianHao in ('G1','G2','GX')", {});
     if (rs.rows.at(0).at(0).data != "2") throw DbError(DbError::Kind::NotFound, "saw " + rs.rows.at(0).at(0).data);
   };
-  std::vector<std::shared_ptr<Request>> all{holder, first, failing, second, reading};
+  std::vector<std::shared_ptr<Request>> all{holder, first, failing, broken, second, reading};
+  // PostgreSQL: every request of the group runs in one transaction of the engine.
+  std::set<std::string> transactions;
+  std::mutex seenMutex;
+  if (postgres())
+    for (auto& r : {first, second})
+      r->body = [r, &transactions, &seenMutex, number = r == first ? "G1" : "G2"](Backend& db) {
+        insertMember(db, number);
+        std::lock_guard lock(seenMutex);
+        transactions.insert(db.query("select pg_current_xact_id()::text", {}).rows.at(0).at(0).data);
+      };
   runAsOneGroup(lane, gate, all);
 
   EXPECT_EQ(first->outcome, "ok");
   EXPECT_EQ(second->outcome, "ok");
   EXPECT_EQ(reading->outcome, "ok");
   EXPECT_NE(failing->outcome.find("refused after writing"), std::string::npos) << failing->outcome;
+  EXPECT_NE(broken->outcome.find("error:"), std::string::npos) << broken->outcome;
   // Answered only once committed: another connection already saw each row.
   EXPECT_EQ(first->seen, "1");
   EXPECT_EQ(second->seen, "1");
   EXPECT_EQ(members("GX"), 0);
   for (const auto& r : all) EXPECT_EQ(r->answers, 1);
+  for (const auto& r : all) EXPECT_EQ(r->runs, 1);
+  if (postgres()) {
+    EXPECT_EQ(transactions.size(), 1u);
+  }
 }
 
-TEST_F(WriteGroupsTest, ARequestThatEndsTheTransactionLeavesTheOthersToRunAgain) {
-  // An interrupted write (here its time limit) makes SQLite roll the whole transaction back.
+TEST_P(WriteGroupsTest, ARequestThatEndsTheTransactionLeavesTheOthersToRunAgain) {
+  // SQLite rolls the whole transaction back when a write is interrupted (here by its time
+  // limit); PostgreSQL loses it with its connection (here the request ends its own session).
   auto factory = jx::server::makeBackendFactory(db_->database(), {/*statementTimeoutMs=*/200});
-  WriteGroups lane(*factory, 1, 100, nullptr);
+  WriteGroups lane(*factory, threads(), 100, nullptr);
   Gate gate;
   auto holder = gate.holder();
   ASSERT_TRUE(lane.trySubmit(holder));
 
   auto before = inserting("L1"), after = inserting("L2");
-  auto slow = std::make_shared<Request>();
-  slow->body = [](Backend& db) {
+  auto ending = std::make_shared<Request>();
+  ending->body = [this](Backend& db) {
     jx::server::inTransaction(db, [&] {
+      db.execute(std::string("insert into ") + kMembers + "(KH_BianHao) values('S0')", {});
+      if (postgres()) {
+        db.query("select pg_terminate_backend(pg_backend_pid())", {});
+        return;
+      }
       db.execute(std::string("insert into ") + kMembers +
                      "(KH_BianHao) with recursive n(i) as (select 1 union all select i + 1 from n where i < 50000000) "
                      "select 'S' || i from n",
                  {});
     });
   };
-  std::vector<std::shared_ptr<Request>> all{holder, before, slow, after};
+  std::vector<std::shared_ptr<Request>> all{holder, before, ending, after};
   runAsOneGroup(lane, gate, all);
 
-  EXPECT_EQ(slow->outcome, "timeout");
+  if (!postgres()) {
+    EXPECT_EQ(ending->outcome, "timeout");
+  }
+  EXPECT_NE(ending->outcome, "ok");
   EXPECT_EQ(before->outcome, "ok");
   EXPECT_EQ(after->outcome, "ok");
   EXPECT_EQ(before->runs, 2);  // its first run was rolled back with the group
@@ -183,6 +218,46 @@ TEST_F(WriteGroupsTest, ARequestThatEndsTheTransactionLeavesTheOthersToRunAgain)
             0);
   for (const auto& r : all) EXPECT_EQ(r->answers, 1);
 }
+
+// Requests that update the same two rows in opposite orders, many at once: groups on several
+// connections would each hold one row and wait for the other's (a deadlock the engine breaks
+// after a second by failing one). Taking turns at the statements, none waits in a cycle.
+TEST_P(WriteGroupsTest, CrossingWritesNeverDeadlock) {
+  insertMember(*reader_, "XA");
+  insertMember(*reader_, "XB");
+  reader_->execute(std::string("update ") + kMembers + " set KH_DangQianJiFen = '0' where KH_BianHao in ('XA','XB')", {});
+  WriteGroups lane(db_->factory(), threads(), 1000, nullptr);
+  const std::string add = std::string("update ") + kMembers + " set KH_DangQianJiFen = " +
+                          (postgres() ? "CAST(CAST(KH_DangQianJiFen AS integer) + 1 AS text)" : "KH_DangQianJiFen + 1") +
+                          " where KH_BianHao = ";
+  std::vector<std::shared_ptr<Request>> all;
+  for (int i = 0; i < 300; ++i) {
+    auto r = std::make_shared<Request>();
+    r->body = [&add, i](Backend& db) {
+      jx::server::inTransaction(db, [&] {
+        const char* order[] = {"'XA'", "'XB'"};
+        if (i % 2) std::swap(order[0], order[1]);
+        for (const char* m : order)
+          if (db.execute(add + m, {}) != 1) throw DbError(DbError::Kind::NotFound, "no row");
+      });
+    };
+    all.push_back(r);
+  }
+  for (size_t i = 0; i < all.size(); ++i) {  // in bursts, so groups of many sizes form
+    ASSERT_TRUE(lane.trySubmit(all[i]));
+    if (i % 7 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  waitAnswered(all);
+  for (const auto& r : all) EXPECT_EQ(r->outcome, "ok");
+  auto points = reader_->query(std::string("select KH_DangQianJiFen from ") + kMembers +
+                                   " where KH_BianHao in ('XA','XB') order by KH_BianHao", {});
+  ASSERT_EQ(points.rows.size(), 2u);
+  EXPECT_EQ(points.rows[0][0].data, "300");
+  EXPECT_EQ(points.rows[1][0].data, "300");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WriteGroupsTest, ::testing::ValuesIn(jx::test::backendKinds()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
 
