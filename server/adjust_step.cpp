@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "server/backend.h"
+#include "server/quoted.h"
 #include "server/schema.h"
 
 namespace jx::server {
@@ -33,7 +34,7 @@ Money amountField(const json& j, const char* field, size_t index) {
 
 const schema::Column& columnOf(const schema::Table& t, const std::string& name, size_t index) {
   const schema::Column* c = t.findColumn(name);
-  if (!c) invalid(index, "table " + t.name + " has no column \"" + name + "\"");
+  if (!c) invalid(index, "table " + t.name + " has no column " + quotedInput(name));
   if (c->type == schema::ColumnType::Blob) invalid(index, "column " + c->name + " holds binary data");
   return *c;
 }
@@ -83,7 +84,7 @@ AdjustStep parseAdjustStep(const json& step, const schema::Catalog& catalog, siz
   AdjustStep s;
   const std::string tableName = stringField(step, "table", index);
   s.table = catalog.findTable(tableName);
-  if (!s.table || s.table->name.rfind("JX_", 0) == 0) invalid(index, "\"" + tableName + "\" is not a table of the schema");
+  if (!s.table || s.table->name.rfind("JX_", 0) == 0) invalid(index, quotedInput(tableName) + " is not a table of the schema");
   const schema::Table& t = *s.table;
 
   auto key = step.find("key");

@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 #include "common/value.h"
 
@@ -32,11 +34,15 @@ std::string Authenticator::digest(const std::string& user, const std::string& pa
 }
 
 Authenticator::Quick Authenticator::quickCheck(const std::string& authorization, Credentials& out) {
-  static const std::string scheme = "Basic ";
   if (passwordHash_.empty()) return Quick::Refused;  // no credential can ever verify
-  if (authorization.size() <= scheme.size() || authorization.compare(0, scheme.size(), scheme) != 0)
-    return Quick::Refused;
-  auto decoded = base64Decode(authorization.substr(scheme.size()));
+  // The scheme's name is case-insensitive ("basic", "BASIC"); one or more blanks follow it.
+  static const std::string_view scheme = "basic";
+  if (authorization.size() <= scheme.size()) return Quick::Refused;
+  for (size_t i = 0; i < scheme.size(); ++i)
+    if (tolower(static_cast<unsigned char>(authorization[i])) != scheme[i]) return Quick::Refused;
+  size_t token = authorization.find_first_not_of(' ', scheme.size());
+  if (token == scheme.size() || token == std::string::npos) return Quick::Refused;
+  auto decoded = base64Decode(authorization.substr(token));
   if (!decoded) return Quick::Refused;
   auto colon = decoded->find(':');
   if (colon == std::string::npos) return Quick::Refused;

@@ -6,6 +6,7 @@
 #include "common/datetime.h"
 #include "server/backend.h"
 #include "server/methods.h"
+#include "server/quoted.h"
 
 namespace jx::server::business {
 namespace {
@@ -23,7 +24,7 @@ Value text(const std::string& s) { return Value::text(s); }
 
 Money storedMoney(Posting& p, const std::string& stored, const std::string& what) {
   auto m = Money::parse(stored);
-  if (!m) p.refuse(what + " holds \"" + stored + "\", not a number");
+  if (!m) p.refuse(what + " holds " + quotedInput(stored) + ", not a number");
   return *m;
 }
 
@@ -41,7 +42,7 @@ Caller callerOf(const std::vector<std::string>& a, Posting& p) {
       "SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB JOIN XTWH_GongSiJiBenXinXi_SJB ON GS_GongSiID = CZY_GongSiID "
       "WHERE CZY_GongSiID = " + db.placeholder(1) + " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
       {text(c.company), text(c.operatorId)});
-  if (op.rows.empty()) p.refuse("operator \"" + c.operatorId + "\" is no operator of a company \"" + c.company + "\"");
+  if (op.rows.empty()) p.refuse("operator " + quotedInput(c.operatorId) + " is no operator of a company " + quotedInput(c.company));
   return c;
 }
 
@@ -72,14 +73,14 @@ std::optional<int64_t> pointsOf(const std::string& typed, bool zeroAllowed) {
 }
 
 const std::string& documentNumber(const std::string& text, Posting& p) {
-  if (trimmed(text).empty() || text.size() > 40) p.refuse("document number \"" + text + "\" is empty or too long");
+  if (trimmed(text).empty() || text.size() > 40) p.refuse("document number " + quotedInput(text) + " is empty or too long");
   return text;
 }
 
 Money moveMoney(Posting& p, const std::string& table, const std::string& keyColumn, const std::string& key,
                 const std::string& column, Money delta, bool mayGoNegative) {
   auto row = p.lockRow(table, keyColumn, text(key), {column});
-  if (!row) p.refuse(table + " has no row " + keyColumn + " = \"" + key + "\"");
+  if (!row) p.refuse(table + " has no row " + keyColumn + " = " + quotedInput(key));
   Money old = storedMoney(p, (*row)[0].data, column + " of " + key);
   Money now = old + delta;
   if (now < Money() && !mayGoNegative)
@@ -93,7 +94,7 @@ Member memberOf(Posting& p, const std::string& number) {
   if (key.empty()) p.refuse("no member given");
   auto row = p.lockRow(kMembers, "KH_BianHao", text(key),
                        {"KH_MingCheng", "KH_DangQianYuCun", "KH_DangQianJiFen", "KH_ZongJiFen", "KH_YouXiaoQiXian"});
-  if (!row) p.refuse("member \"" + key + "\" does not exist");
+  if (!row) p.refuse("member " + quotedInput(key) + " does not exist");
   const auto& r = *row;
   Member m;
   m.number = key;

@@ -62,6 +62,7 @@ const std::map<std::string, Setter>& setters() {
       {"header_timeout",
        [](auto& s, auto& v, auto& w) { s.headerTimeoutMs = 1000 * toInt(v, w, "header_timeout", 1, 3600); }},
       {"body_timeout", [](auto& s, auto& v, auto& w) { s.bodyTimeoutMs = 1000 * toInt(v, w, "body_timeout", 1, 3600); }},
+      {"body_limit_mb", [](auto& s, auto& v, auto& w) { s.bodyLimitMb = toInt(v, w, "body_limit_mb", 1, 1024); }},
       {"idle_timeout", [](auto& s, auto& v, auto& w) { s.idleTimeoutMs = 1000 * toInt(v, w, "idle_timeout", 1, 3600); }},
       {"statement_timeout_ms", [](auto& s, auto& v, auto& w) {
          size_t used = 0;
@@ -119,6 +120,7 @@ void saveSettings(const ServerSettings& s, const std::string& path) {
         << "header_timeout = " << std::max(1, s.headerTimeoutMs / 1000)
         << "\nbody_timeout = " << std::max(1, s.bodyTimeoutMs / 1000) << "\n"
         << "idle_timeout = " << std::max(1, s.idleTimeoutMs / 1000) << "\n"
+        << "body_limit_mb = " << s.bodyLimitMb << "\n"
         << "statement_timeout_ms = " << s.statementTimeoutMs << "\n";
   }
   // The file holds a password hash and the first password: owner only.

@@ -25,6 +25,7 @@ struct ServerSettings {
   int headerTimeoutMs = 10'000;   // first byte to end of header
   int bodyTimeoutMs = 60'000;     // end of header to end of body
   int idleTimeoutMs = 60'000;     // a keep-alive connection between requests
+  int bodyLimitMb = 16;           // a larger request body is answered 413 unread
   int statementTimeoutMs = 30000; // a statement running longer is stopped and answered 503 Timeout; 0: none
   // Other jx-servers use the same database. Then no server may answer from what only its own
   // memory knows of the data: the deep-page marks (PageBookmarks) are off, since writes through

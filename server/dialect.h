@@ -52,11 +52,17 @@ struct DialectRules {
   const char* amountFunctions;
   // An AFTER ... FOR EACH ROW trigger, replaced if it exists: %1 its name, %2 the event
   // ("INSERT", "DELETE", "UPDATE OF a, b"), %3 the table, %4 the body (statements reading NEW
-  // and OLD, each ending in ';').
+  // and OLD, each ending in ';'). Used where statementTrigger is nullptr.
   const char* rowTrigger;
-  // Shuts out the writers of table %1 until commit while a set-up step builds from it;
-  // nullptr where the write transaction already does (SQLite).
-  const char* lockTableForSetUp;
+  // An AFTER ... FOR EACH STATEMENT trigger that sees the statement's rows, replaced if it
+  // exists: %1 its name, %2 the event ("INSERT", "DELETE", "UPDATE"), %3 the table, %4 the
+  // transition tables ("NEW TABLE AS jx_new", ...), %5 the body (statements reading them, each
+  // ending in ';'); nullptr where the engine has only row triggers (SQLite).
+  const char* statementTrigger;
+  // Holds the tables %1 (a list with commas) against every other user until commit, so a
+  // schema upgrade then waits for nobody: nullptr where the write transaction already shuts
+  // out every other writer and reader's schema (SQLite).
+  const char* lockTablesForUpgrade;
   // How a `%text%` search over a table's search columns reaches its trigram index
   // (server/text_search.h): through a text table joined by the row's identity (SQLite's FTS5),
   // or through an index on the joined expression itself (PostgreSQL's pg_trgm).

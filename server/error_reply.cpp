@@ -1,6 +1,9 @@
 #include "server/error_reply.h"
 
+#include "server/quoted.h"
+
 #include <exception>
+
 
 namespace jx::server {
 
@@ -35,7 +38,8 @@ const char* kindName(DbError::Kind k) {
 }
 
 ErrorReply errorReply(int status, const std::string& kind, const std::string& message) {
-  return {status, {{"error", message}, {"kind", kind}}};
+  // Messages quote input through quotedInput(); this holds for any that does not (an engine's).
+  return {status, {{"error", cutText(message, kMaxErrorText)}, {"kind", kind}}};
 }
 
 ErrorReply replyForCurrentException() {

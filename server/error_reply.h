@@ -16,6 +16,9 @@ struct ErrorReply {
   std::string message() const { return body.value("error", std::string()); }
 };
 
+// An error message is cut to this many bytes in answers and log lines.
+inline constexpr size_t kMaxErrorText = 1000;
+
 int httpStatusOf(DbError::Kind kind);
 const char* kindName(DbError::Kind kind);
 

@@ -17,6 +17,7 @@
 #include "server/methods.h"
 #include "server/paging.h"
 #include "server/provider.h"
+#include "server/quoted.h"
 #include "server/request_log.h"
 #include "server/schema.h"
 #include "server/worker_pool.h"
@@ -34,7 +35,10 @@ constexpr int kRequestLogDays = 30;
 constexpr size_t kAuthQueue = 64;          // hash checks waiting at most
 constexpr int kPostgresGroupThreads = 3;   // connections of the PostgreSQL write lane
 constexpr const char* kRetryAfter = "1";   // seconds, with every "busy" answer
-constexpr size_t kParseEarly = 64 * 1024;  // bodies up to this size are parsed before queueing
+// Bodies up to this size are parsed where they arrive (an I/O thread, a hash check's thread);
+// larger ones on the parse thread. None is parsed on a database worker.
+constexpr size_t kParseEarly = 64 * 1024;
+constexpr size_t kParseQueue = 64;  // large bodies waiting for the parse thread at most
 // A read whose statement last ran within this time may run on the I/O thread that received it.
 constexpr auto kInlineBudget = std::chrono::milliseconds(2);
 
@@ -160,7 +164,7 @@ struct Call {
   std::string name;  // provider or method
   Credentials credentials;
   Clock::time_point start = Clock::now();
-  std::optional<nlohmann::json> body;  // parsed before queueing when small
+  std::optional<nlohmann::json> body;  // parsed and checked before a database worker sees it
   std::string readText;                // a provider read's statement, timed for InlineReads
 };
 
@@ -180,6 +184,7 @@ struct JxServer::Impl {
   std::mutex checksMutex;
   std::unordered_map<std::string, std::vector<std::shared_ptr<Call>>> checks;  // credential digest → waiting
   std::unique_ptr<WorkerPool> authWorkers;
+  std::unique_ptr<WorkerPool> parseWorkers;  // bodies over kParseEarly, one at a time
   std::unique_ptr<WorkerPool> dbWorkers;     // reads
   std::unique_ptr<WriteGroups> writeGroups;  // everything that may write, run in groups
 
@@ -190,7 +195,7 @@ struct JxServer::Impl {
     snprintf(ms, sizeof ms, "%.3fms", us / 1000.0);
     // One write per line: lines of concurrent requests never interleave.
     std::string line = forLog(method) + ' ' + forLog(path) + ' ' + what + ' ' + std::to_string(status) + ' ' + ms;
-    if (!detail.empty()) line += " (" + forLog(detail) + ")";
+    if (!detail.empty()) line += " (" + forLog(cutText(detail, kMaxErrorText)) + ")";
     line += '\n';
     fwrite(line.data(), 1, line.size(), stderr);
   }
@@ -309,21 +314,51 @@ struct JxServer::Impl {
     finishCheck(call, ok ? Check::Passed : Check::Failed);
   }
 
-  // Reads and writes wait in separate lines: on SQLite writes take turns anyway, and a worker
-  // waiting for its turn to write would otherwise keep a look-up from running. A small body is
-  // parsed here to tell which it is; a large one (a photo) is taken for a write. A read known
-  // to be fast runs right here when `onIoThread` (InlineReads).
-  void submitDb(const std::shared_ptr<Call>& call, bool onIoThread) {
-    bool read = false;
-    if (call->route == Route::Provider && call->req.body.size() <= kParseEarly) {
-      try {
-        call->body = parseBody(call->req.body);
-      } catch (...) {
-        return refuse(*call, call->name, replyForCurrentException());
+  // The body parsed and its outline checked (checkRequest; a method's arguments an array of
+  // strings), or the request refused. The raw text goes once parsed.
+  bool parseAndCheck(Call& call) {
+    try {
+      call.body = call.req.body.empty() && call.route == Route::Method ? json::object() : parseBody(call.req.body);
+      std::string().swap(call.req.body);
+      const json& body = *call.body;
+      const std::string& name = call.name;
+      if (!body.is_object()) throw DbError(DbError::Kind::InvalidArgument, name + ": the body must be a JSON object");
+      if (call.route == Route::Provider) {
+        checkRequest(body);
+      } else if (auto args = body.find("args"); args != body.end()) {
+        if (!args->is_array()) throw DbError(DbError::Kind::InvalidArgument, name + ": \"args\" must be an array");
+        for (const auto& a : *args)
+          if (!a.is_string()) throw DbError(DbError::Kind::InvalidArgument, name + ": every argument is a string");
       }
-      auto op = call->body->is_object() ? call->body->find("op") : call->body->end();
-      read = op != call->body->end() && op->is_string() && op->get<std::string>() == "open";
-      if (auto sql = read ? call->body->find("sql") : call->body->end(); sql != call->body->end() && sql->is_string())
+      return true;
+    } catch (...) {
+      refuse(call, call.name, replyForCurrentException());
+      return false;
+    }
+  }
+
+  // Reads and writes wait in separate lines: on SQLite writes take turns anyway, and a worker
+  // waiting for its turn to write would otherwise keep a look-up from running. The body is
+  // parsed first to tell which it is: here when small, else on the parse thread, so neither an
+  // I/O thread (which serves every connection) nor a database worker (on SQLite the one writer,
+  // with every posting behind it) spends its time on megabytes. A read known to be fast runs
+  // right here when `onIoThread` (InlineReads).
+  void submitDb(const std::shared_ptr<Call>& call, bool onIoThread) {
+    if (!call->body) {
+      if (call->req.body.size() > kParseEarly) {
+        if (!parseWorkers->trySubmit([this, call] {
+              if (parseAndCheck(*call)) submitDb(call, /*onIoThread=*/false);
+            }))
+          busy(*call);
+        return;
+      }
+      if (!parseAndCheck(*call)) return;
+    }
+    bool read = false;
+    if (call->route == Route::Provider) {
+      const json& body = *call->body;
+      read = body.at("op") == "open";
+      if (auto sql = read ? body.find("sql") : body.end(); sql != body.end() && sql->is_string())
         call->readText = sql->get<std::string>();
     }
     // Only while no other read runs: under load the workers run reads side by side, and the I/O
@@ -361,9 +396,7 @@ struct JxServer::Impl {
   Reply compute(Call& call, Backend* groupDb) {
     std::string what = call.name;
     try {
-      if (!call.body)
-        call.body = call.req.body.empty() && call.route == Route::Method ? json::object() : parseBody(call.req.body);
-      const json& request = *call.body;
+      const json& request = call.body.value();  // parsed by submitDb
       std::string result;  // the answer's JSON text
       if (call.route == Route::Provider) {
         if (request.is_object() && request.contains("op") && request["op"].is_string()) {
@@ -422,15 +455,9 @@ struct JxServer::Impl {
   };
 
   json callServerMethod(const std::string& name, const json& body, Backend* groupDb) {
-    std::vector<std::string> args;
-    if (!body.is_object()) throw DbError(DbError::Kind::InvalidArgument, name + ": the body must be a JSON object");
-    if (body.contains("args")) {
-      if (!body.at("args").is_array()) throw DbError(DbError::Kind::InvalidArgument, name + ": \"args\" must be an array");
-      for (const auto& a : body.at("args")) {
-        if (!a.is_string()) throw DbError(DbError::Kind::InvalidArgument, name + ": every argument is a string");
-        args.push_back(a.get<std::string>());
-      }
-    }
+    std::vector<std::string> args;  // checked by parseAndCheck
+    if (auto given = body.find("args"); given != body.end())
+      for (const auto& a : *given) args.push_back(a.get<std::string>());
     auto run = [&](Backend& db) {
       MethodContext ctx{db, schema::Catalog::instance(), settings, settings.sharedDatabase ? nullptr : &bookmarks};
       try {
@@ -464,6 +491,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   limits.bodyTimeout = std::chrono::milliseconds(m.settings.bodyTimeoutMs);
   limits.idleTimeout = std::chrono::milliseconds(m.settings.idleTimeoutMs);
   limits.maxConnectionsPerAddress = m.settings.maxConnectionsPerAddress;
+  limits.maxBodyBytes = static_cast<size_t>(m.settings.bodyLimitMb) * 1024 * 1024;
   auto onRequest = [this](HttpRequest&& req, std::shared_ptr<Exchange> ex) { impl_->onRequest(std::move(req), std::move(ex)); };
   auto onRefusal = [this](const std::string& method, const std::string& path, const TransportRefusal& r) {
     impl_->log(method.empty() ? "-" : method, path.empty() ? "-" : path, "-", r.status, Clock::now(), r.message);
@@ -471,6 +499,8 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   };
   m.transport = std::make_unique<HttpTransport>(limits, onRequest, onRefusal, m.settings.tlsCert, m.settings.tlsKey);
   m.authWorkers = std::make_unique<WorkerPool>(m.settings.authThreads, kAuthQueue, "jx-auth");
+  // One thread: a parse of megabytes takes memory several times their size, so they take turns.
+  m.parseWorkers = std::make_unique<WorkerPool>(1, kParseQueue, "jx-parse");
   m.dbWorkers = std::make_unique<WorkerPool>(m.settings.threads, static_cast<size_t>(m.settings.queueLimit), "jx-read");
   m.inlineReads = std::make_unique<InlineReads>(inlineSlots);
   // Writes run in groups, one commit for every write that queued while the last group ran
@@ -489,9 +519,11 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
 
 JxServer::~JxServer() {
   stop();
+  // Each line hands its requests on to the next: the first goes first.
+  impl_->authWorkers.reset();
+  impl_->parseWorkers.reset();
   impl_->dbWorkers.reset();
   impl_->writeGroups.reset();
-  impl_->authWorkers.reset();
   impl_->checks.clear();
 }
 

@@ -12,12 +12,15 @@
 
 namespace jx::server {
 
+inline constexpr const char* kJournal = "XTWH_GongSiLiuShuiXiangXi_SJB";
 inline constexpr const char* kJournalTotals = "JX_JournalDayTotals";
 
-// Run after the tables exist and before the version row is raised: the amount functions,
-// then the totals built from the journal when the database predates them (version < 2).
+// The steps of a schema upgrade (server/ddl.h), in this order: the amount functions the
+// triggers call (PostgreSQL; SQLite registers them per connection); the totals built from the
+// journal's rows (the step of version 2, for a database from before the totals); the triggers,
+// made anew, after the build so no journal row is counted twice.
+std::vector<std::string> journalTotalsFunctions(sql::Dialect dialect);
 std::vector<std::string> journalTotalsBuild(sql::Dialect dialect);
-// The triggers; run after the build so no journal row is counted twice.
 std::vector<std::string> journalTotalsTriggers(sql::Dialect dialect);
 
 }  // namespace jx::server

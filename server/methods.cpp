@@ -11,6 +11,7 @@
 #include "server/business.h"
 #include "server/paging.h"
 #include "server/posting.h"
+#include "server/quoted.h"
 #include "server/request_log.h"
 #include "server/schema.h"
 
@@ -77,17 +78,17 @@ json SW_BianHaoShengCheng(const std::vector<std::string>& a, MethodContext& ctx)
   auto refuse = [](const std::string& why) -> json { throw DbError(DbError::Kind::InvalidArgument, why); };
   bool prefixOk = !prefix.empty() && prefix.size() <= 8;
   for (char c : prefix) prefixOk = prefixOk && isalnum(static_cast<unsigned char>(c));
-  if (!prefixOk) return refuse("LeiBie \"" + prefix + "\" is not 1 to 8 letters or digits");
+  if (!prefixOk) return refuse("LeiBie " + quotedInput(prefix) + " is not 1 to 8 letters or digits");
   const schema::Table* table = ctx.catalog.findTable(a[1]);
-  if (!table || table->name.rfind("JX_", 0) == 0) return refuse("ShuJuBiao \"" + a[1] + "\" is not a table of the schema");
+  if (!table || table->name.rfind("JX_", 0) == 0) return refuse("ShuJuBiao " + quotedInput(a[1]) + " is not a table of the schema");
   const schema::Column* column = table->findColumn(a[3]);
   if (!column || column->type != schema::ColumnType::Text)
-    return refuse("BianHao \"" + a[3] + "\" is not a text column of " + table->name);
+    return refuse("BianHao " + quotedInput(a[3]) + " is not a text column of " + table->name);
   int width = 6;
   if (!a[2].empty()) {
     bool digits = a[2].size() <= 2 && a[2].find_first_not_of("0123456789") == std::string::npos;
     width = digits ? std::stoi(a[2]) : 0;
-    if (width < 1 || width > 12) return refuse("XuHao \"" + a[2] + "\" is not a width from 1 to 12");
+    if (width < 1 || width > 12) return refuse("XuHao " + quotedInput(a[2]) + " is not a width from 1 to 12");
   }
   int64_t limit = 1;
   for (int i = 0; i < width; ++i) limit *= 10;  // numbers below it fit the width
@@ -192,7 +193,7 @@ json callMethod(const std::string& name, const std::vector<std::string>& args, M
                 const std::string& requestId) {
   const auto& table = methods();
   auto it = std::find_if(table.begin(), table.end(), [&](const Method& m) { return name == m.name; });
-  if (it == table.end()) throw DbError(DbError::Kind::NotFound, "no server method \"" + name + "\"");
+  if (it == table.end()) throw DbError(DbError::Kind::NotFound, "no server method " + quotedInput(name));
   if (args.size() != it->argCount)
     throw DbError(DbError::Kind::InvalidArgument, name + " takes " + std::to_string(it->argCount) +
                                                       " arguments, got " + std::to_string(args.size()));

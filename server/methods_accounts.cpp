@@ -8,6 +8,7 @@
 #include "server/backend.h"
 #include "server/business.h"
 #include "server/methods.h"
+#include "server/quoted.h"
 
 namespace jx::server {
 
@@ -64,7 +65,7 @@ json SW_HuiYuanChongZhi(const Args& a, MethodContext& ctx) {
                           : fangShi == "支付宝结算" ? "GS_ZhiFuBao"
                           : fangShi == "银联结算"   ? "GS_YinLian"
                                                     : nullptr;
-    if (!channel && fangShi != kCash) p.refuse("FangShi \"" + fangShi + "\" is no payment kind of a recharge");
+    if (!channel && fangShi != kCash) p.refuse("FangShi " + quotedInput(fangShi) + " is no payment kind of a recharge");
     auto paid = amountOf(a[7], true), bonus = amountOf(a[8], true), total = amountOf(a[9]);
     auto points = pointsOf(a[10], true);
     if (!paid || !bonus || !total || !points) p.refuse("an amount or the points are not numbers");
@@ -96,7 +97,7 @@ json SW_HuiYuanTiXian(const Args& a, MethodContext& ctx) {
     Caller c = callerOf(a, p);
     const std::string& danHao = documentNumber(a[4], p);
     auto amount = amountOf(a[6]);
-    if (!amount) p.refuse("JinE \"" + a[6] + "\" is not a positive amount");
+    if (!amount) p.refuse("JinE " + quotedInput(a[6]) + " is not a positive amount");
     Member m = memberOf(p, a[5]);
     if (expired(m, c)) p.refuse("member " + m.number + " expired on " + m.expiry);
     if (*amount > m.balance) p.refuse("member " + m.number + " holds " + m.balance.format2());
@@ -152,11 +153,11 @@ json SW_XianJinShouZhi(const Args& a, MethodContext& ctx) {
     Caller c = callerOf(a, p);
     const std::string& danHao = documentNumber(a[4], p);
     const std::string& kind = a[5];
-    if (kind != "收入" && kind != "支出") p.refuse("LeiBie \"" + kind + "\" is neither 收入 nor 支出");
+    if (kind != "收入" && kind != "支出") p.refuse("LeiBie " + quotedInput(kind) + " is neither 收入 nor 支出");
     std::string name = trimmedArg(a[6]);
     if (name.empty()) p.refuse("no MingCheng");
     auto amount = amountOf(a[8]);
-    if (!amount) p.refuse("JinE \"" + a[8] + "\" is not a positive amount");
+    if (!amount) p.refuse("JinE " + quotedInput(a[8]) + " is not a positive amount");
     bool in = kind == "收入";
     operatorMoney(p, c.operatorId, in ? *amount : -*amount);
     Money inAmount = in ? *amount : Money(), outAmount = in ? Money() : *amount;
@@ -174,14 +175,14 @@ json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx) {
     Caller c = callerOf(a, p);
     const std::string& number = documentNumber(a[4], p);
     auto amount = amountOf(a[5], true);
-    if (!amount) p.refuse("JinE \"" + a[5] + "\" is not an amount");
+    if (!amount) p.refuse("JinE " + quotedInput(a[5]) + " is not an amount");
     std::string receiver = trimmedArg(a[6]);
     if (receiver.empty() || receiver == c.operatorId) p.refuse("no other operator to hand over to");
     Backend& db = p.db();
     ResultSet same = db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_GongSiID = " + db.placeholder(1) +
                                   " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
                               {Value::text(c.company), Value::text(receiver)});
-    if (same.rows.empty()) p.refuse("operator \"" + receiver + "\" is not an operator of " + c.company);
+    if (same.rows.empty()) p.refuse("operator " + quotedInput(receiver) + " is not an operator of " + c.company);
     moveAll(p, {{0, c.operatorId, -*amount}, {0, receiver, *amount}});
     operatorCash(p, c, {"", number, "交班支出", kCash, a[7], Money(), *amount});
     operatorCash(p, c, {receiver, number, "接班收入", kCash, a[7], *amount, Money()});
@@ -210,17 +211,17 @@ json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx) {
     const Kind* kind = nullptr;
     for (const Kind& k : kinds)
       if (a[5] == k.code) kind = &k;
-    if (!kind) p.refuse("LeiBie \"" + a[5] + "\" is no transfer kind");
+    if (!kind) p.refuse("LeiBie " + quotedInput(a[5]) + " is no transfer kind");
     std::string from = trimmedArg(a[6]), to = trimmedArg(a[7]);
     if (from.empty() || to.empty() || (kind->from == kind->to && from == to)) p.refuse("no two accounts given");
     auto amount = amountOf(a[8]);
-    if (!amount) p.refuse("JinE \"" + a[8] + "\" is not a positive amount");
+    if (!amount) p.refuse("JinE " + quotedInput(a[8]) + " is not a positive amount");
     const std::string& why = a[9];
 
     if (kind->from == Supplier || kind->to == Supplier) {
       const std::string& supplier = kind->from == Supplier ? from : to;
       if (!p.read(kSuppliers, "SJ_BianHao", Value::text(supplier), "SJ_ID"))
-        p.refuse("supplier \"" + supplier + "\" does not exist");
+        p.refuse("supplier " + quotedInput(supplier) + " does not exist");
     }
     std::vector<Move> moves;
     if (kind->from != Supplier) moves.push_back({kind->from == Operator ? 0 : 1, from, -*amount});
@@ -253,9 +254,9 @@ json SW_JiFenBianDong(const Args& a, MethodContext& ctx) {
     Caller c = callerOf(a, p);
     const std::string& danHao = documentNumber(a[4], p);
     bool add = a[5] == "增加";
-    if (!add && a[5] != "减小") p.refuse("LeiBie \"" + a[5] + "\" is neither 增加 nor 减小");
+    if (!add && a[5] != "减小") p.refuse("LeiBie " + quotedInput(a[5]) + " is neither 增加 nor 减小");
     auto points = pointsOf(a[7]);
-    if (!points) p.refuse("JiFen \"" + a[7] + "\" is not a positive whole number");
+    if (!points) p.refuse("JiFen " + quotedInput(a[7]) + " is not a positive whole number");
     Member m = memberOf(p, a[6]);
     if (expired(m, c)) p.refuse("member " + m.number + " expired on " + m.expiry);
     Money delta = pointsMoney(*points);

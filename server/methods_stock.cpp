@@ -9,6 +9,7 @@
 #include "server/backend.h"
 #include "server/business.h"
 #include "server/methods.h"
+#include "server/quoted.h"
 
 namespace jx::server {
 
@@ -106,7 +107,7 @@ void voucher(Posting& p, const Caller& c, const std::string& company, const Vouc
 std::string stockCompany(const std::string& cangKu, const Caller& c, Posting& p) {
   std::string company = trimmed(cangKu);
   if (company.empty()) return c.company;
-  if (company != c.company) p.refuse("CangKu \"" + company + "\" is not the caller's company " + c.company);
+  if (company != c.company) p.refuse("CangKu " + quotedInput(company) + " is not the caller's company " + c.company);
   return company;
 }
 
@@ -119,13 +120,13 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a, p);
     bool in = a[4] == "1";
-    if (!in && a[4] != "0") p.refuse("LeiXing \"" + a[4] + "\" is neither 1 nor 0");
+    if (!in && a[4] != "0") p.refuse("LeiXing " + quotedInput(a[4]) + " is neither 1 nor 0");
     std::string company = stockCompany(a[5], c, p);
     const std::string& danHao = documentNumber(a[6], p);
     std::string code = trimmed(a[7]);
     auto quantity = amountOf(a[8]), price = amountOf(a[9], true), amount = amountOf(a[10], true);
     if (!quantity || !price || !amount) p.refuse("ShuLiang, DanJia or HeJi is not a number");
-    if (code.empty() || !productExists(p, code)) p.refuse("product \"" + code + "\" does not exist");
+    if (code.empty() || !productExists(p, code)) p.refuse("product " + quotedInput(code) + " does not exist");
 
     auto row = stockRow(p, company, code);
     if (!row && in) {
@@ -143,7 +144,7 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
     } else {
       if (!row) p.refuse("company " + company + " holds no stock of " + code);
       auto held = Money::parse(row->quantity.data);
-      if (!held) p.refuse("the stock of " + code + " holds \"" + row->quantity.data + "\", not a number");
+      if (!held) p.refuse("the stock of " + code + " holds " + quotedInput(row->quantity.data) + ", not a number");
       Money now = in ? *held + *quantity : *held - *quantity;
       if (now < Money()) p.refuse("company " + company + " holds only " + held->format2() + " of " + code);
       p.update(kStock, "KC_ID", row->id,
@@ -208,11 +209,11 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     std::string company = trimmed(a[0]), code = trimmed(a[1]);
     auto counted = amountOf(a[2], true);
-    if (!counted) p.refuse("ShuLiang \"" + a[2] + "\" is not a quantity");
+    if (!counted) p.refuse("ShuLiang " + quotedInput(a[2]) + " is not a quantity");
     if (!p.read("XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", Value::text(company), "GS_ID"))
-      p.refuse("company \"" + company + "\" does not exist");
+      p.refuse("company " + quotedInput(company) + " does not exist");
     auto price = p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_JinHuoJia");
-    if (!price) p.refuse("product \"" + code + "\" does not exist");
+    if (!price) p.refuse("product " + quotedInput(code) + " does not exist");
     auto row = stockRow(p, company, code);
     if (!row) p.refuse("company " + company + " holds no stock row of " + code);
     auto clock = std::chrono::system_clock::now();

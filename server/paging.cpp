@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "server/backend.h"
+#include "server/quoted.h"
 #include "server/schema.h"
 #include "server/sql_rewriter.h"
 
@@ -18,11 +19,11 @@ namespace {
 std::string textOf(const nlohmann::json& params, const std::string& slot) {
   auto it = params.find(slot);
   if (it == params.end()) it = params.find(":" + slot);
-  if (it == params.end()) invalid("parameter \"" + slot + "\" has no value");
+  if (it == params.end()) invalid("parameter " + quotedInput(slot) + " has no value");
   if (it->is_null()) return {};
   if (it->is_string()) return it->get<std::string>();
   if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  invalid("parameter \"" + slot + "\" must be text");
+  invalid("parameter " + quotedInput(slot) + " must be text");
 }
 
 int64_t integerOf(const nlohmann::json& params, const std::string& slot) {
@@ -30,7 +31,7 @@ int64_t integerOf(const nlohmann::json& params, const std::string& slot) {
   size_t b = t.find_first_not_of(' '), e = t.find_last_not_of(' ');
   t = b == std::string::npos ? "" : t.substr(b, e - b + 1);
   static const std::regex number(R"(-?\d{1,9})");
-  if (!std::regex_match(t, number)) invalid("parameter \"" + slot + "\" must be a whole number, got \"" + t + "\"");
+  if (!std::regex_match(t, number)) invalid("parameter " + quotedInput(slot) + " must be a whole number, got " + quotedInput(t));
   return std::stoll(t);
 }
 
@@ -55,12 +56,12 @@ PageRequest pageRequestFromParams(const std::vector<std::string>& slots, const n
   // std::regex recurses once per character: bound what it reads before it reads it.
   if (p.fdName.size() > 128) invalid("@FdName is longer than 128 bytes");
   if (p.orderByStr.size() > 1024) invalid("@OrderByStr is longer than 1024 bytes");
-  if (!std::regex_match(p.fdName, identifier())) invalid("@FdName is not an identifier: \"" + p.fdName + "\"");
+  if (!std::regex_match(p.fdName, identifier())) invalid("@FdName is not an identifier: " + quotedInput(p.fdName));
   static const std::regex order(
       R"(\s*[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?(\s+(asc|desc))?\s*(,\s*[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?(\s+(asc|desc))?\s*)*)",
       std::regex::icase);
   if (!p.orderByStr.empty() && !std::regex_match(p.orderByStr, order))
-    invalid("@OrderByStr is not a list of columns with asc/desc: \"" + p.orderByStr + "\"");
+    invalid("@OrderByStr is not a list of columns with asc/desc: " + quotedInput(p.orderByStr));
   if (p.selectStr.find_first_not_of(" \t\r\n") == std::string::npos) invalid("@SelectStr is empty");
   if (p.fromStr.find_first_not_of(" \t\r\n") == std::string::npos) invalid("@FromStr is empty");
   return p;
@@ -154,7 +155,7 @@ std::vector<Value> bindSlots(const std::vector<std::string>& slots, const nlohma
   for (const auto& name : slots) {
     auto it = params.find(name);
     if (it == params.end()) it = params.find(":" + name);
-    if (it == params.end()) throw DbError(DbError::Kind::InvalidArgument, "parameter \"" + name + "\" has no value");
+    if (it == params.end()) throw DbError(DbError::Kind::InvalidArgument, "parameter " + quotedInput(name) + " has no value");
     bind.push_back(valueFromJson(*it));
   }
   return bind;

@@ -3,6 +3,7 @@
 #include "server/posting.h"
 
 #include "server/backend.h"
+#include "server/quoted.h"
 #include "server/schema.h"
 
 namespace jx::server {
@@ -72,7 +73,7 @@ void Posting::update(const std::string& table, const std::string& keyColumn, con
   int64_t n = db_.execute("UPDATE " + t.name + " SET " + sets + " WHERE " + keyEquals(db_, k, bind.size()) + guards,
                           bind);
   if (n != 1)
-    refuse("posting: " + t.name + " " + k.name + " \"" + key.data + "\" " +
+    refuse("posting: " + t.name + " " + k.name + " " + quotedInput(key.data) + " " +
            (n == 0 ? "was changed since it was read, or is gone" : "matches several rows"));
 }
 

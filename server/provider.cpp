@@ -10,6 +10,7 @@
 #include "server/open_reply.h"
 #include "server/paging.h"
 #include "server/posting.h"
+#include "server/quoted.h"
 #include "server/request_log.h"
 #include "server/schema.h"
 
@@ -33,14 +34,20 @@ bool isWireValue(const json& v) {
   return v.is_object() && v.size() == 1 && v.begin().key() == "base64" && v.begin()->is_string();
 }
 
-// Checked before it is copied: a copy of a deep value would recurse as deep.
-json paramsOf(const json& request) {
+// The request's parameters, null when there are none; checked before anything copies them (a
+// copy of a deep value would recurse as deep).
+const json* checkedParams(const json& request) {
   auto it = request.find("params");
-  if (it == request.end() || it->is_null()) return json::object();
+  if (it == request.end() || it->is_null()) return nullptr;
   if (!it->is_object()) invalid("request: \"params\" must be an object");
   for (const auto& [name, v] : it->items())
-    if (!isWireValue(v)) invalid("parameter \"" + name + "\": expected null, a string or {\"base64\": ...}");
-  return *it;
+    if (!isWireValue(v)) invalid("parameter " + quotedInput(name) + ": expected null, a string or {\"base64\": ...}");
+  return &*it;
+}
+
+json paramsOf(const json& request) {
+  const json* params = checkedParams(request);
+  return params ? *params : json::object();
 }
 
 // Windows send the same few hundred texts over and over; a look-up is a few tens of
@@ -82,17 +89,47 @@ json parseRequest(std::string_view body) {
   return json::parse(body, cap);
 }
 
+void checkRequest(const json& request) {
+  if (!request.is_object()) invalid("request: expected a JSON object");
+  const std::string& op = requireString(request, "op");
+  auto array = [&](const char* field, const char* what) -> const json& {
+    auto it = request.find(field);
+    if (it == request.end() || !it->is_array()) invalid(std::string(what) + ": \"" + field + "\" must be an array");
+    return *it;
+  };
+  if (op == "open" || op == "execute") {
+    requireString(request, "sql");
+    checkedParams(request);
+  } else if (op == "apply") {
+    requireString(request, "sql");
+    for (const auto& change : array("changes", "apply"))
+      if (!change.is_object()) invalid("apply: a change must be an object");
+  } else if (op == "batch") {
+    size_t i = 0;
+    for (const auto& step : array("steps", "batch")) {
+      if (!step.is_object()) invalid("batch: step " + std::to_string(i) + " is not an object");
+      requireString(step, "op");
+      if (step.contains("requestId"))
+        invalid("batch: step " + std::to_string(i) + " has a requestId; the batch's own requestId covers its steps");
+      ++i;
+    }
+  } else {
+    invalid("request: unknown op " + quotedInput(op));
+  }
+  requestIdOf(request);
+}
+
 std::vector<Value> bindByName(const std::vector<std::string>& slots, const json& params) {
   std::vector<Value> values;
   values.reserve(slots.size());
   for (const auto& name : slots) {
     auto it = params.find(name);
     if (it == params.end()) it = params.find(":" + name);
-    if (it == params.end()) invalid("parameter \"" + name + "\" has no value");
+    if (it == params.end()) invalid("parameter " + quotedInput(name) + " has no value");
     try {
       values.push_back(valueFromJson(*it));
     } catch (const std::invalid_argument& e) {
-      invalid("parameter \"" + name + "\": " + e.what());
+      invalid("parameter " + quotedInput(name) + ": " + e.what());
     }
   }
   return values;
@@ -118,15 +155,15 @@ std::optional<SingleTableSelect> findSingleTableSelect(std::string_view sqlText,
 }
 
 json Provider::handle(const json& request) {
-  if (!request.is_object()) invalid("request: expected a JSON object");
+  checkRequest(request);
   const std::string& op = requireString(request, "op");
   if (op == "open") return open(request);
   writes_.clear();
   json result;
-  if (op == "execute") result = execute(request);
+  if (op == "execute") result = executeOnce(request);
   else if (op == "apply") result = apply(request);
   else if (op == "batch") result = batch(request);
-  else invalid("request: unknown op \"" + op + "\"");
+  else invalid("request: unknown op " + quotedInput(op));
   // Only a committed write moves rows; a refused apply or a failed batch wrote nothing.
   bool written = !(op == "apply" && result.value("errors", 0) != 0);
   if (bookmarks_ && written)
@@ -225,22 +262,27 @@ ResultSet Provider::pageShowOne(const sql::Rewritten& call, const json& params) 
   return rs;
 }
 
-namespace {
-struct ApplyFailed {
-  json result;  // the reply: the error count, nothing written
-};
-}  // namespace
+// A write with a request id runs once (request_log.h); the digest covers the whole request
+// but the id.
+std::string Provider::digestWithoutId(const json& request, const std::string& requestId) {
+  if (requestId.empty()) return {};
+  json content = request;
+  content.erase("requestId");
+  return requestDigest(content.dump());
+}
 
+json Provider::executeOnce(const json& request) {
+  std::string requestId = requestIdOf(request);
+  if (requestId.empty()) return execute(request);
+  return runOnce(db_, requestId, digestWithoutId(request, requestId), [&] { return execute(request); },
+                 [](const json&) { return true; });
+}
+
+// A refused change (its row gone or changed) undoes the others; the error count is answered.
 json Provider::apply(const json& request) {
-  try {
-    return inTransaction(db_, [&] {
-      json out = applyInTransaction(request);
-      if (out["errors"].get<int>() != 0) throw ApplyFailed{out};
-      return out;
-    });
-  } catch (const ApplyFailed& failed) {
-    return failed.result;
-  }
+  std::string requestId = requestIdOf(request);
+  return runOnce(db_, requestId, digestWithoutId(request, requestId), [&] { return applyInTransaction(request); },
+                 [](const json& out) { return out["errors"].get<int>() == 0; });
 }
 
 // Writes the changes of one single-table dataset. Each change that finds no row (deleted, or
@@ -262,7 +304,7 @@ json Provider::applyInTransaction(const json& request) {
     std::vector<std::pair<const schema::Column*, Value>> assigned;
     for (const auto& [name, v] : valuesIt->items()) {
       const schema::Column* col = table.findColumn(name);
-      if (!col) invalid("apply: table " + table.name + " has no column \"" + name + "\"");
+      if (!col) invalid("apply: table " + table.name + " has no column " + quotedInput(name));
       if (col->type == schema::ColumnType::Identity) invalid("apply: the identity " + col->name + " cannot be written");
       Value value;
       try {
@@ -290,7 +332,7 @@ json Provider::applyInTransaction(const json& request) {
         invalid("apply: an update needs the row's \"key\"");
       std::string key = keyIt->is_string() ? keyIt->get<std::string>() : std::to_string(keyIt->get<int64_t>());
       if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos)
-        invalid("apply: key \"" + key + "\" is not a row identity");
+        invalid("apply: key " + quotedInput(key) + " is not a row identity");
       if (assigned.empty()) { keys.push_back(key); continue; }
       std::string sets;
       for (auto& [col, v] : assigned) {
@@ -303,7 +345,7 @@ json Provider::applyInTransaction(const json& request) {
       if (auto orig = change.find("original"); orig != change.end() && orig->is_object()) {
         for (const auto& [name, v] : orig->items()) {
           const schema::Column* col = table.findColumn(name);
-          if (!col) invalid("apply: table " + table.name + " has no column \"" + name + "\"");
+          if (!col) invalid("apply: table " + table.name + " has no column " + quotedInput(name));
           if (col->type == schema::ColumnType::Blob) continue;
           Value value;
           try {
@@ -324,7 +366,7 @@ json Provider::applyInTransaction(const json& request) {
       if (n != 1) ++errors;
       keys.push_back(key);
     } else {
-      invalid("apply: unknown change kind \"" + kind + "\"");
+      invalid("apply: unknown change kind " + quotedInput(kind));
     }
   }
   return json{{"errors", errors}, {"keys", keys}};
@@ -338,7 +380,7 @@ json Provider::methodStep(const json& step, size_t index) {
   const std::string& name = requireString(step, "name");
   auto args = step.find("args");
   if (args == step.end() || !args->is_array()) invalid("batch: step " + std::to_string(index) + " has no \"args\" array");
-  if (!isPostingMethod(name)) invalid("batch: step " + std::to_string(index) + ": \"" + name + "\" is no posting method");
+  if (!isPostingMethod(name)) invalid("batch: step " + std::to_string(index) + ": " + quotedInput(name) + " is no posting method");
   std::vector<std::string> values;
   for (const auto& a : *args) {
     if (!a.is_string()) invalid("batch: step " + std::to_string(index) + ": every argument is a string");
@@ -369,7 +411,6 @@ json Provider::batch(const json& request) {
   std::vector<const AdjustStep*> toLock;
   for (size_t i = 0; i < steps->size(); ++i) {
     const json& step = (*steps)[i];
-    if (!step.is_object()) invalid("batch: step " + std::to_string(i) + " is not an object");
     if (requireString(step, "op") == "adjust") {
       adjusts[i] = parseAdjustStep(step, catalog_, i);
       toLock.push_back(&*adjusts[i]);
@@ -409,7 +450,7 @@ json Provider::batch(const json& request) {
         note.keys.push_back(key);
         writes_.push_back(std::move(note));
       } else {
-        invalid("batch: step " + std::to_string(index) + " has unknown op \"" + op + "\"");
+        invalid("batch: step " + std::to_string(index) + " has unknown op " + quotedInput(op));
       }
       results.push_back(std::move(result));
       ++index;

@@ -37,6 +37,8 @@ class Provider {
  private:
   void openRows(const nlohmann::json& request, OpenSink& sink);
   nlohmann::json applyInTransaction(const nlohmann::json& request);
+  nlohmann::json executeOnce(const nlohmann::json& request);
+  static std::string digestWithoutId(const nlohmann::json& request, const std::string& requestId);
   nlohmann::json methodStep(const nlohmann::json& step, size_t index);
   ResultSet pageShowOne(const sql::Rewritten& call, const nlohmann::json& params);
 
@@ -51,6 +53,13 @@ class Provider {
 // malformed JSON throws nlohmann::json::parse_error.
 constexpr int kMaxRequestDepth = 32;
 nlohmann::json parseRequest(std::string_view body);
+
+// The outline of a provider request checked without a database: a known op, the fields it
+// needs of the right kinds, parameters that are wire values, a batch's steps objects with an
+// op and no request id of their own. Throws DbError InvalidArgument, quoting a short prefix of
+// a bad value. Provider::handle checks the same; the server calls this before a database
+// worker sees the request.
+void checkRequest(const nlohmann::json& request);
 
 // Named parameters of a request: {"name": value}; names may carry a leading ':' or '@'.
 std::vector<Value> bindByName(const std::vector<std::string>& slots, const nlohmann::json& params);

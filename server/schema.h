@@ -85,7 +85,9 @@ class Catalog {
 // The declarative list itself (schema_tables.cpp).
 std::vector<Table> serverTables();
 
-// Version of the list; stored in the database so later versions can migrate.
-constexpr int kSchemaVersion = 2;  // 2: the journal's day totals
+// Version of the list, stored in the database: a start upgrades an older database and
+// changes nothing in a current one (server/ddl.h). 2: the journal's day totals; 3: starts
+// read the version first, PostgreSQL keeps the day totals per statement.
+constexpr int kSchemaVersion = 3;
 
 }  // namespace jx::schema

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -34,7 +35,9 @@ DbError::Kind kindOf(const PGresult* res, bool cancelled) {
   if (s == "57014") return cancelled ? DbError::Kind::Cancelled : DbError::Kind::Timeout;
   if (s == "40001" || s == "40P01" || s == "55P03") return DbError::Kind::Busy;
   if (s.rfind("23", 0) == 0) return DbError::Kind::Constraint;
-  if (s.rfind("42", 0) == 0 || s.rfind("22", 0) == 0) return DbError::Kind::InvalidArgument;
+  // 42: syntax and access; 22: data; 54: the statement past a limit of the engine (stack depth,
+  // too many columns or arguments): each is the request's fault.
+  if (s.rfind("42", 0) == 0 || s.rfind("22", 0) == 0 || s.rfind("54", 0) == 0) return DbError::Kind::InvalidArgument;
   return DbError::Kind::IOError;
 }
 
@@ -209,22 +212,89 @@ class PgBackend final : public Backend {
     quietly("ROLLBACK");
   }
 
+  // A start beside running servers: the version is read, and when it is current nothing else
+  // happens (no lock, no statement a posting could wait for). An upgrade runs under the set-up
+  // lock (servers starting together take turns) and holds every table for its span, taken at
+  // once with a short wait: while it waits it holds them only for a moment, so it is never the
+  // one a peer's posting waits for when the engine looks for a deadlock. Not getting them, it
+  // lets go and tries again.
   void createSchema(const schema::Catalog& catalog) override {
-    begin();
-    try {
-      // Several servers may start against one database at once; serialise the DDL.
-      // Start-up, not a request: another server creating the schema is waited for however
-      // long it takes, whatever the requests' time limits.
-      exec("SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = 0");
-      exec("SELECT pg_advisory_xact_lock(19801)");
-      for (const auto& statement : schemaStatements(catalog, sql::Dialect::Postgres)) exec(statement);
-      for (const auto& statement : search::schemaStatements(catalog, sql::Dialect::Postgres, trigramSchema()))
-        exec(statement);
-      commit();
-    } catch (...) {
-      rollback();
-      throw;
+    int stored = storedSchemaVersion(*this);
+    if (stored == schema::kSchemaVersion && !searchIndexesMissing(catalog)) return;
+    retryUpgrade([&] {
+      begin();
+      try {
+        upgrade(catalog);
+        commit();
+      } catch (...) {
+        rollback();
+        throw;
+      }
+    });
+  }
+
+  void upgrade(const schema::Catalog& catalog) {
+    // Another server's upgrade is waited for however long it takes, whatever the requests'
+    // time limits; the tables of this version are made before anything reads them.
+    exec("SET LOCAL statement_timeout = 0; SET LOCAL lock_timeout = 0");
+    exec("SELECT pg_advisory_xact_lock(19801)");
+    const SchemaUpgrade first = schemaUpgrade(catalog, sql::Dialect::Postgres, 0);
+    for (const auto& statement : first.tables) exec(statement);  // touches no table that exists
+    int stored = storedSchemaVersion(*this);
+    if (stored == schema::kSchemaVersion && !searchIndexesMissing(catalog)) return;  // another server did it
+    std::string trgm = trigramSchema();
+    std::vector<SchemaChange> changes = schemaUpgrade(catalog, sql::Dialect::Postgres, stored).changes;
+    for (auto& statement : search::schemaStatements(catalog, sql::Dialect::Postgres, trgm))
+      changes.push_back(schemaChange(std::move(statement)));
+    // Only what changes anything is run, and only the tables it touches are held: an index
+    // statement over an index that is there (or gone) would wait for the table's writers.
+    std::set<std::string> indexes;
+    for (const auto& row : query("SELECT lower(indexname) FROM pg_indexes WHERE schemaname = current_schema()", {}).rows)
+      indexes.insert(row[0].data);
+    std::vector<const SchemaChange*> run;
+    std::vector<std::string> tables;
+    for (const SchemaChange& c : changes) {
+      std::string index = c.index;
+      for (auto& ch : index) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+      if (c.kind == SchemaChange::Kind::CreateIndex && indexes.count(index)) continue;
+      if (c.kind == SchemaChange::Kind::DropIndex && !indexes.count(index)) continue;
+      run.push_back(&c);
+      for (const auto& t : c.tables)
+        if (std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
     }
+    // The tables in the catalogue's order, all in one statement. The engine looks for deadlocks
+    // after deadlock_timeout: the tables are had, or given up, well before that.
+    std::vector<std::string> ordered;
+    for (const auto& t : catalog.tables())
+      if (std::find(tables.begin(), tables.end(), t.name) != tables.end()) ordered.push_back(t.name);
+    if (!ordered.empty()) {
+      auto rs = query("SELECT setting FROM pg_settings WHERE name = 'deadlock_timeout'", {});
+      int deadlockMs = rs.rows.empty() ? 1000 : std::max(4, std::stoi(rs.rows[0][0].data));
+      std::string list;
+      for (const auto& t : ordered) list += (list.empty() ? "" : ", ") + t;
+      exec("SET LOCAL lock_timeout = " + std::to_string(deadlockMs / 4) +
+           "; SET LOCAL statement_timeout = " + std::to_string(deadlockMs / 2));
+      std::string lock = sql::postgresRules().lockTablesForUpgrade;
+      exec(lock.replace(lock.find("%1"), 2, list));
+      exec("SET LOCAL statement_timeout = 0");  // a build from a large journal takes its time
+    }
+    for (const SchemaChange* c : run) exec(c->sql);
+  }
+
+  // pg_trgm is in the database and a search index is not (made before it was): an upgrade
+  // makes them. Without pg_trgm only an upgrade of the version tries to create it.
+  bool searchIndexesMissing(const schema::Catalog& catalog) {
+    if (query("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'", {}).rows.empty()) {
+      std::cerr << "jx-server: pg_trgm is not installed in the database; text searches over products and members "
+                   "scan their rows\n";
+      return false;
+    }
+    for (const auto& t : catalog.tables()) {
+      if (t.searchColumns.empty()) continue;
+      auto found = query("SELECT to_regclass($1) IS NOT NULL", {Value::text(search::indexName(t))});
+      if (found.rows.empty() || found.rows[0][0].data != "t") return true;
+    }
+    return false;
   }
 
   // Where pg_trgm lives, made when missing: a trusted extension, so the database's owner may

@@ -34,9 +34,12 @@ const DialectRules& postgresRules() {
           "CREATE OR REPLACE FUNCTION jx_amount_add(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS $$"
           " SELECT (COALESCE(NULLIF(btrim(a, E' \\t\\n\\r\\f\\x0B'), '')::numeric, 0)"
           " + COALESCE(NULLIF(btrim(b, E' \\t\\n\\r\\f\\x0B'), '')::numeric, 0))::text $$",
-      .rowTrigger = "CREATE OR REPLACE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %4 RETURN NULL; END $$;"
-                    "CREATE OR REPLACE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_f()",
-      .lockTableForSetUp = "LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE",
+      .rowTrigger = nullptr,  // the totals run per statement
+      .statementTrigger =
+          "CREATE OR REPLACE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %5 RETURN NULL; END $$;"
+          "DROP TRIGGER IF EXISTS %1 ON %3; CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT "
+          "EXECUTE FUNCTION %1_f()",
+      .lockTablesForUpgrade = "LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE",
       .searchThroughTextTable = false,  // pg_trgm GIN index on the joined expression
   };
   return rules;

@@ -6,9 +6,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "server/quoted.h"
 #include "server/text_search.h"
 
 namespace jx::sqlite {
@@ -106,11 +108,26 @@ std::string format(const Decimal& d) {
   return out;
 }
 
-// Aggregate state; SQLite hands it out zeroed.
+// Aggregate state; SQLite hands it out zeroed and aligned to 8 bytes only, so the 128-bit
+// mantissa (which wants 16) is kept as bytes and copied in and out.
 struct SumState {
-  Decimal total;
+  unsigned char mantissa[sizeof(Int128)];
+  int scale;
   bool any;
 };
+static_assert(alignof(SumState) <= 8, "sqlite3_aggregate_context aligns to 8 bytes");
+
+Decimal load(const SumState& st) {
+  Decimal d;
+  std::memcpy(&d.mantissa, st.mantissa, sizeof d.mantissa);
+  d.scale = st.scale;
+  return d;
+}
+
+void store(SumState& st, const Decimal& d) {
+  std::memcpy(st.mantissa, &d.mantissa, sizeof d.mantissa);
+  st.scale = d.scale;
+}
 
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_value* v = argv[0];
@@ -127,8 +144,8 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
       Parse p = parseDecimal(text, n, d);
       if (p == Parse::Empty) return;
       if (p != Parse::Value) {
-        std::string msg = p == Parse::TooLarge ? "jx_sum: amount too large: \"" : "jx_sum: not a number: \"";
-        msg.append(reinterpret_cast<const char*>(text), n).append("\"");
+        std::string msg = p == Parse::TooLarge ? "jx_sum: amount too large: " : "jx_sum: not a number: ";
+        msg += server::quotedInput({reinterpret_cast<const char*>(text), n});
         sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
         return;
       }
@@ -140,17 +157,19 @@ void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return;
   }
   // Bring both to the larger scale, then add; the result keeps that scale as numeric does.
+  Decimal total = load(*st);
   bool ok = true;
-  if (d.scale > st->total.scale) {
-    ok = timesTen(st->total.mantissa, d.scale - st->total.scale);
-    st->total.scale = d.scale;
+  if (d.scale > total.scale) {
+    ok = timesTen(total.mantissa, d.scale - total.scale);
+    total.scale = d.scale;
   } else {
-    ok = timesTen(d.mantissa, st->total.scale - d.scale);
+    ok = timesTen(d.mantissa, total.scale - d.scale);
   }
-  if (!ok || __builtin_add_overflow(st->total.mantissa, d.mantissa, &st->total.mantissa)) {
+  if (!ok || __builtin_add_overflow(total.mantissa, d.mantissa, &total.mantissa)) {
     sqlite3_result_error(ctx, "jx_sum: sum too large", -1);
     return;
   }
+  store(*st, total);
   st->any = true;
 }
 
@@ -160,7 +179,7 @@ void sumFinal(sqlite3_context* ctx) {
     sqlite3_result_null(ctx);
     return;
   }
-  std::string text = format(st->total);
+  std::string text = format(load(*st));
   sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 

@@ -30,7 +30,9 @@ constexpr int kProgressSteps = 1000;  // VM instructions between checks for canc
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
     throw DbError(DbError::Kind::Busy, msg);
   if (primary == SQLITE_CONSTRAINT) throw DbError(DbError::Kind::Constraint, msg);
-  if (primary == SQLITE_ERROR || primary == SQLITE_MISMATCH || primary == SQLITE_RANGE)
+  // A statement or value past the engine's limits (an expression tree too deep, a text too
+  // big) is the request's fault like a syntax error.
+  if (primary == SQLITE_ERROR || primary == SQLITE_MISMATCH || primary == SQLITE_RANGE || primary == SQLITE_TOOBIG)
     throw DbError(DbError::Kind::InvalidArgument, msg);
   throw DbError(DbError::Kind::IOError, msg);
 }
@@ -281,16 +283,26 @@ class SqliteBackend final : public Backend {
     releaseWriters();
   }
 
+  // A current version is read and nothing else happens. An upgrade is one write transaction,
+  // which already shuts out every other writer; another server's long write is waited for.
   void createSchema(const schema::Catalog& catalog) override {
-    begin();
-    try {
-      for (const auto& statement : schemaStatements(catalog, sql::Dialect::SQLite)) exec(statement);
-      for (const auto& statement : search::schemaStatements(catalog, sql::Dialect::SQLite, {})) exec(statement);
-      commit();
-    } catch (...) {
-      rollback();
-      throw;
-    }
+    if (storedSchemaVersion(*this) == schema::kSchemaVersion) return;
+    retryUpgrade([&] {
+      begin();
+      try {
+        const SchemaUpgrade first = schemaUpgrade(catalog, sql::Dialect::SQLite, 0);
+        for (const auto& statement : first.tables) exec(statement);
+        int stored = storedSchemaVersion(*this);  // another server may have upgraded meanwhile
+        if (stored < schema::kSchemaVersion) {
+          for (const auto& change : schemaUpgrade(catalog, sql::Dialect::SQLite, stored).changes) exec(change.sql);
+          for (const auto& statement : search::schemaStatements(catalog, sql::Dialect::SQLite, {})) exec(statement);
+        }
+        commit();
+      } catch (...) {
+        rollback();
+        throw;
+      }
+    });
   }
 
   void cancel() noexcept override {

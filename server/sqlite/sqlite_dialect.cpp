@@ -22,7 +22,8 @@ const DialectRules& sqliteRules() {
       .amountFunctions = nullptr,  // sqlite/functions.cpp registers them on every connection
       // Dropped and made again at every start, so a changed body replaces the old one.
       .rowTrigger = "DROP TRIGGER IF EXISTS %1; CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4 END",
-      .lockTableForSetUp = nullptr,
+      .statementTrigger = nullptr,
+      .lockTablesForUpgrade = nullptr,
       .searchThroughTextTable = true,  // FTS5 trigram table, kept by triggers
   };
   return rules;

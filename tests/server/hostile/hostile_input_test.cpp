@@ -150,6 +150,11 @@ TEST_P(HostileInput, EachRequestIsAnsweredAndTheServerKeepsServing) {
        400, "InvalidArgument"},
       {"long word in @FromStr", json{{"op", "open"}, {"sql", kPaging}, {"params", pageParams("KH_ID", longText)}}.dump(),
        400, "InvalidArgument"},
+      // Past the engines' own limits: their words travel in the message.
+      {"a sum of 50,000 terms", json{{"op", "open"}, {"sql", "select 1" + repeat("+1", 50000)}}.dump(), 400,
+       "InvalidArgument"},
+      {"3,000 result columns", json{{"op", "open"}, {"sql", "select 1" + repeat(",1", 3000)}}.dump(), 400,
+       "InvalidArgument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

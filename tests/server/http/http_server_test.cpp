@@ -402,6 +402,77 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
   EXPECT_LT(std::stod(ran[1]), 1500) << lines;
 }
 
+// A body of megabytes is parsed off the database workers (on SQLite the one writer every posting
+// waits for): a posting sent while it is parsed takes as long as one sent before.
+TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
+  TestServer server(db_->database(), [](auto& s) {
+    s.threads = 2;  // PostgreSQL: one writer
+    s.bodyLimitMb = 64;
+  });
+  RawConnection till(server.port());
+  const std::string posting = request(
+      "POST", kSqlPath, R"({"op":"execute","sql":"update CZY_CaoZuoYuanGong_SJB set CZY_XingMing='x' where CZY_ID=-1"})");
+  auto post = [&] {
+    auto t0 = Clock::now();
+    EXPECT_TRUE(till.send(posting));
+    EXPECT_EQ(till.read(60s).status, 200);
+    return Clock::now() - t0;
+  };
+  Clock::duration usual{};
+  for (int i = 0; i < 20; ++i) usual = std::max(usual, post());
+
+  std::string numbers = R"({"op":"batch","steps":[)";
+  numbers.reserve(50'000'100);
+  while (numbers.size() < 50'000'000) numbers += "1234567,";
+  numbers += "1]}";
+  RawConnection big(server.port());
+  std::atomic<int> bigStatus{-1};
+  std::thread sender([&] {
+    big.send(request("POST", kSqlPath, numbers));
+    bigStatus = big.read(120s).status;
+  });
+  Clock::duration worst{};
+  int during = 0;
+  for (auto until = Clock::now() + 120s; bigStatus < 0 && Clock::now() < until; ++during) worst = std::max(worst, post());
+  sender.join();
+  EXPECT_EQ(bigStatus, 400);
+  EXPECT_LT(worst, usual + 300ms) << during << " postings while the body was read and parsed";
+}
+
+// A bad value of megabytes is quoted back, in the answer and in the log, by a short prefix.
+TEST_P(HttpServerTest, ABadValueIsQuotedByAShortPrefix) {
+  TestServer server(db_->database());
+  const std::string huge(1 << 20, 'x');
+  const std::string bodies[] = {
+      json{{"op", huge}}.dump(),
+      json{{"op", "open"}, {"sql", "select 1"}, {"params", {{huge, json::array()}}}}.dump(),
+      json{{"op", "apply"}, {"sql", "select CZY_XingMing from CZY_CaoZuoYuanGong_SJB"},
+           {"changes", {{{"kind", huge}, {"values", json::object()}}}}}.dump(),
+      json{{"args", {huge, "CZY_CaoZuoYuanGong_SJB", "", "CZY_CaoZuoYuanID", "", "", ""}}}.dump(),
+  };
+  StderrCapture log;
+  for (const std::string& body : bodies) {
+    bool method = body.find("\"args\"") != std::string::npos;
+    Reply r = server.ask(request("POST", method ? "/datasnap/rest/TServerMethods1/SW_BianHaoShengCheng" : kSqlPath, body));
+    EXPECT_NE(r.status, 200);
+    EXPECT_LT(r.body.size(), 300u) << r.body.substr(0, 300);
+    EXPECT_NE(r.body.find("xxxx"), std::string::npos) << r.body;  // the prefix is there
+  }
+  std::string lines = log.finish();
+  for (size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1)
+    EXPECT_LT(lines.find('\n', at) - at, 400u) << lines.substr(at, 400);
+}
+
+// The scheme of Basic authentication is a name compared without case (RFC 7235).
+TEST_P(HttpServerTest, TheAuthSchemeIsReadWithoutCase) {
+  TestServer server(db_->database());
+  const std::string token = jx::base64Encode("JXServer:s3cret");
+  for (const std::string scheme : {"Basic ", "basic ", "BASIC ", "bAsIc   "})
+    EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount, scheme + token)).status, 200) << scheme;
+  for (const std::string scheme : {"Basic", "Basicx ", "Bearer ", "Basi "})
+    EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount, scheme + token)).status, 401) << scheme;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HttpServerTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 // Transport and authentication rules need no second database.

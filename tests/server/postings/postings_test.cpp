@@ -138,6 +138,50 @@ TEST_P(PostingsTest, ABatchSentAgainWithItsRequestIdWritesOnceAndAnswersTheFirst
   EXPECT_EQ(balance("JX000002"), "9.00");
 }
 
+// Every provider operation that writes honours a request id (or refuses it): an execute or an
+// apply sent twice writes once, and a batch step cannot carry an id of its own.
+TEST_P(PostingsTest, ExecuteAndApplyWithARequestIdWriteOnce) {
+  const json insert{{"op", "execute"},
+                    {"requestId", "e0e1e2e3e4e5e6e7e8e9"},
+                    {"sql", "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_DanHao) values(:d)"},
+                    {"params", {{"d", "X1"}}}};
+  json first = handle(insert);
+  EXPECT_EQ(first, json({{"rowsAffected", 1}}));
+  EXPECT_EQ(handle(insert), first);
+  EXPECT_EQ(journalRows(), 1);
+  json other = insert;
+  other["params"]["d"] = "X2";
+  EXPECT_THROW(handle(other), DbError) << "other content under a used id";
+
+  const std::string dataset = "select KH_BianHao, KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB";
+  json apply{{"op", "apply"},
+             {"requestId", "a0a1a2a3a4a5a6a7a8a9"},
+             {"sql", dataset},
+             {"changes", {{{"kind", "insert"}, {"values", {{"KH_BianHao", "JX000009"}, {"KH_DangQianYuCun", "1.00"}}}}}}};
+  json applied = handle(apply);
+  EXPECT_EQ(applied["errors"], 0);
+  EXPECT_EQ(handle(apply), applied);
+  EXPECT_EQ(one("select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB"), "1");
+  // A refused apply (its row changed meanwhile) records nothing: the corrected retry runs.
+  std::string key = applied["keys"][0];
+  json stale{{"op", "apply"},
+             {"requestId", "b0b1b2b3b4b5b6b7b8b9"},
+             {"sql", dataset},
+             {"changes", {{{"kind", "update"}, {"key", key}, {"values", {{"KH_DangQianYuCun", "2.00"}}},
+                           {"original", {{"KH_DangQianYuCun", "9.99"}}}}}}};
+  EXPECT_EQ(handle(stale)["errors"], 1);
+  stale["changes"][0]["original"]["KH_DangQianYuCun"] = "1.00";
+  EXPECT_EQ(handle(stale)["errors"], 0);
+  EXPECT_EQ(balance("JX000009"), "2.00");
+
+  json stepWithId{{"op", "batch"},
+                  {"steps", {{{"op", "execute"},
+                              {"requestId", "c0c1c2c3c4c5c6c7c8c9"},
+                              {"sql", "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_DanHao) values('X3')"}}}}};
+  EXPECT_THROW(handle(stepWithId), DbError);
+  EXPECT_EQ(journalRows(), 1);
+}
+
 TEST_P(PostingsTest, OneIdSentFromSeveralConnectionsAtOnceStillPostsOnce) {
   addMember("JX000001", "0.00");
   std::vector<json> answers(4);

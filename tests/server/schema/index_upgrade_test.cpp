@@ -56,8 +56,9 @@ TEST_P(IndexUpgradeTest, ReplacedIndexesGoAndTheStockRowBecomesUnique) {
   ASSERT_TRUE(made.count(newStock) && made.count(newLog));
   EXPECT_FALSE(made.count(oldStock) || made.count(oldName) || made.count(oldLog));
 
-  // What an older server left: the stock index plain, the member name index without the key,
-  // the request log's unique index under the plain prefix; and two rows for one product.
+  // What an older server left: version 2, the stock index plain, the member name index without
+  // the key, the request log's unique index under the plain prefix; and two rows for one product.
+  conn_->execute("UPDATE JX_SchemaVersion SET SV_Version = '2'", {});
   conn_->execute("DROP INDEX " + newStock, {});
   conn_->execute("DROP INDEX " + newLog, {});
   conn_->execute("CREATE INDEX " + oldStock + " ON XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID, KC_BianHaoID)", {});

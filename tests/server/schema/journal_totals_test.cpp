@@ -112,6 +112,32 @@ TEST_P(JournalTotalsTest, TillsWritingOneDayAtOnceLoseNothing) {
   EXPECT_EQ(totals().at("GS000001 2024-02-10 收入"), "1.6 0 0 160 0");
 }
 
+// One statement of many rows (an import, a large return) adds them per group: on PostgreSQL each
+// totals row is written once, not once per journal row (each write a new version of the same
+// row that the next one walks past, which made such a statement take quadratic time).
+TEST_P(JournalTotalsTest, AStatementOfManyRowsWritesEachTotalOnce) {
+  const bool pg = GetParam() == "postgres";
+  int64_t totalsWrites = -1;
+  jx::server::inTransaction(*conn_, [&] {
+    conn_->execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                   "INSERT INTO XTWH_GongSiLiuShuiXiangXi_SJB (LS_GongSiID, LS_LeiBie, LS_ShouRuJinE, LS_RiQi) "
+                   "SELECT 'GS000001', CASE WHEN i % 2 = 0 THEN '收入' ELSE '支出' END, '0.01', '2024-02-10' FROM n",
+                   {});
+    if (pg)
+      totalsWrites = std::stoll(conn_->query("SELECT n_tup_ins + n_tup_upd FROM pg_stat_xact_user_tables "
+                                             "WHERE relid = 'jx_journaldaytotals'::regclass",
+                                             {})
+                                    .rows.at(0)
+                                    .at(0)
+                                    .data);
+  });
+  if (pg) EXPECT_EQ(totalsWrites, 2) << "the totals were written per row";
+  exec("update XTWH_GongSiLiuShuiXiangXi_SJB set LS_ShouRuJinE='0.02' where LS_LeiBie='支出'");
+  exec("delete from XTWH_GongSiLiuShuiXiangXi_SJB where LS_LeiBie='收入'");
+  using M = std::map<std::string, std::string>;
+  EXPECT_EQ(totals(), (M{{"GS000001 2024-02-10 支出", "50 0 0 2500 0"}}));
+}
+
 TEST_P(JournalTotalsTest, ADatabaseFromBeforeTheTotalsGetsThemBuiltOnce) {
   row("2024-02-10", "收入", "12.50", "0", "1", "A");
   row("2024-02-10", "收入", "x", "0", "1", "B");

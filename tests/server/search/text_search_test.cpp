@@ -235,6 +235,7 @@ TEST_P(TextSearch, AnOlderDatabaseIsIndexedAtTheNextStart) {
                            "DROP TABLE KHZL_KeHuZiLiaoXiangXi_SJB_search"})
     db_->execute(drop, {});
   addMember("HY002", "Li Si", "");
+  db_->execute("UPDATE JX_SchemaVersion SET SV_Version = '2'", {});  // such databases were version 2
   db_->createSchema(schema::Catalog::instance());
   EXPECT_EQ(found(kEachColumn, "张三丰"), std::set<std::string>{"HY001"});
   EXPECT_EQ(found(kEachColumn, "Li Si"), std::set<std::string>{"HY002"});

@@ -1,0 +1,112 @@
+// Two servers on one database (shared_database = yes), as a shop that outgrew one machine runs
+// them: one is restarted again and again, now and then over a schema one version older, while
+// tills post through the other. Every start succeeds, no posting is refused, and the balances,
+// journal, day totals and request log add up to exactly the postings answered.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "server/schema.h"
+#include "tests/server/support/test_db.h"
+#include "tests/support/in_process_server.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+const char* const kSeed[] = {
+    "insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng,GS_XianJin) values('GS000001','总店','0.00')",
+    "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE) "
+    "values('GS000001','CZ001','甲','0.00')",
+    "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_ZongJiFen,"
+    "KH_YouXiaoQiXian) values('HY000001','张三','0.00','0','0','2099-12-31')",
+};
+
+class TwoServersTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<jx::test::TestDatabase>(GetParam());
+    if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
+    auto c = db_->connect();
+    for (const char* s : kSeed) c->execute(s, {});
+  }
+  jx::test::InProcessServerOptions options() {
+    jx::test::InProcessServerOptions o;
+    o.database = db_->database();
+    o.threads = 4;
+    o.adjust = [](jx::server::ServerSettings& s) { s.sharedDatabase = true; };
+    return o;
+  }
+  std::string one(const std::string& sql) { return db_->connect()->query(sql, {}).rows.at(0).at(0).data; }
+  std::unique_ptr<jx::test::TestDatabase> db_;
+};
+
+TEST_P(TwoServersTest, ARestartBesideABusyPeerNeitherFailsNorRefusesItsPostings) {
+  jx::test::InProcessServer peer(options());
+  constexpr int kTills = 20, kRestarts = 20;
+  std::atomic<bool> posting{true};
+  std::atomic<int> accepted{0};
+  std::mutex failuresMutex;
+  std::map<std::string, int> failures;  // status and body → how often
+  std::vector<std::thread> tills;
+  for (int t = 0; t < kTills; ++t) {
+    tills.emplace_back([&, t] {
+      httplib::Client c("127.0.0.1", peer.port());
+      c.set_basic_auth(peer.user(), peer.password());
+      c.set_read_timeout(60);
+      for (int n = 0; posting; ++n) {
+        std::string number = "T" + std::to_string(t) + "-" + std::to_string(n);
+        json body{{"args", {"YP", "GS000001", "CZ001", "甲", number, "HY000001", "现金结算", "1", "0", "1.00", "1", ""}},
+                  {"requestId", "till" + std::to_string(t) + "x" + std::to_string(n) + "0123456789"}};
+        auto res = c.Post("/datasnap/rest/TServerMethods1/SW_HuiYuanChongZhi", body.dump(), "application/json");
+        if (res && res->status == 200 && json::parse(res->body, nullptr, false).value("result", json()) == true) {
+          ++accepted;
+          continue;
+        }
+        std::lock_guard lock(failuresMutex);
+        ++failures[res ? std::to_string(res->status) + " " + res->body : httplib::to_string(res.error())];
+      }
+    });
+  }
+  jx::test::InProcessServer restarted;
+  int startsFailed = 0;
+  for (int i = 0; i < kRestarts; ++i) {
+    // Every fifth start finds the schema a version older: it upgrades beside the peer.
+    if (i % 5 == 4) db_->connect()->execute("UPDATE JX_SchemaVersion SET SV_Version = '2'", {});
+    try {
+      restarted.start(options());
+      httplib::Client c("127.0.0.1", restarted.port());
+      c.set_basic_auth(restarted.user(), restarted.password());
+      auto res = c.Post("/datasnap/provider/SQL", R"({"op":"open","sql":"select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB"})",
+                        "application/json");
+      EXPECT_TRUE(res && res->status == 200) << "start " << i << " does not serve";
+    } catch (const std::exception& e) {
+      ++startsFailed;
+      ADD_FAILURE() << "start " << i << ": " << e.what();
+    }
+    restarted.stop();
+  }
+  posting = false;
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(startsFailed, 0);
+  for (const auto& [what, times] : failures) ADD_FAILURE() << times << " postings refused: " << what;
+  const int n = accepted.load();
+  ASSERT_GT(n, 0);
+  // Each accepted recharge moved 1.00 and wrote one journal row and one request record.
+  auto c = db_->connect();
+  EXPECT_EQ(std::stod(one("select KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB")), n);
+  EXPECT_EQ(one("select count(*) from XTWH_GongSiLiuShuiXiangXi_SJB"), std::to_string(n));
+  EXPECT_EQ(one("select count(*) from JX_RequestLog"), std::to_string(n));
+  EXPECT_EQ(std::stod(one("select sum(cast(LS_RowCount as integer)) from JX_JournalDayTotals")), n);
+  EXPECT_EQ(std::stod(one("select sum(cast(LS_ShouRuJinE as numeric)) from JX_JournalDayTotals")), n);
+  EXPECT_EQ(std::stoi(one("select max(cast(SV_Version as integer)) from JX_SchemaVersion")), jx::schema::kSchemaVersion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TwoServersTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+}  // namespace
