@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <iostream>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
 
@@ -28,6 +30,8 @@ namespace {
 
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
+
+constexpr int kWorkersPerCore = 2;  // database workers beyond this many per core are not made
 
 // How long a posting's request id is remembered: far longer than any client retries.
 constexpr int kRequestLogDays = 30;
@@ -473,6 +477,14 @@ struct JxServer::Impl {
 JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.settings = std::move(settings);
+  // Workers past two a core only contend for the database: on 8 cores 64 of them served 3,344
+  // requests/s on SQLite where 8 served 8,221 (docs/protocol.md).
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (m.settings.threads > kWorkersPerCore * cores) {
+    std::cerr << "jx-server: threads = " << m.settings.threads << " capped at " << kWorkersPerCore * cores << " ("
+              << kWorkersPerCore << " per core on " << cores << " cores); more serve less\n";
+    m.settings.threads = kWorkersPerCore * cores;
+  }
   m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
   bool sqlite = false;
   {

@@ -473,6 +473,18 @@ TEST_P(HttpServerTest, TheAuthSchemeIsReadWithoutCase) {
     EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount, scheme + token)).status, 401) << scheme;
 }
 
+// More database workers than help (two per core) are not made; the start says so.
+TEST_P(HttpServerTest, AThreadCountPastWhatHelpsIsCapped) {
+  StderrCapture log;
+  {
+    TestServer server(db_->database(), [](auto& s) { s.threads = 100000; });
+    EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
+  }
+  std::string lines = log.finish();
+  const int cap = 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_NE(lines.find("threads = 100000 capped at " + std::to_string(cap)), std::string::npos) << lines;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HttpServerTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 // Transport and authentication rules need no second database.
