@@ -17,7 +17,7 @@
 #include "sales/register_windows.h"
 #include "shell/main/TJX.h"
 #include "shell/main/shell_windows.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "staff/register_windows.h"
 #include "stock/register_windows.h"
 

@@ -14,7 +14,7 @@
 #include "members/points_forms.h"
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/ui/services.h"
-#include "sales/public/TJMiMaYanZheng.h"
+#include "kit/TJMiMaYanZheng.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
@@ -82,7 +82,7 @@ void TJJiFenXianJinDuiHuan::SpeedButton1Click() {
   if (member.isEmpty()) return jx::ui::warning(this, hello, QStringLiteral("请选择兑换客户"));
   if (HuiYuan->expired(ctx_.ui().now().date()))
     return jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，不能进行兑换处理"));
-  if (!jx::sales::verifyPasswordDialog(ctx_, QStringLiteral("客户"), QStringLiteral("请输入会员密码"), member, this)) return;
+  if (!jx::kit::verifyPasswordDialog(ctx_, QStringLiteral("客户"), QStringLiteral("请输入会员密码"), member, this)) return;
   if (!jx::ui::question(this, hello, QStringLiteral("是否确定为当前客户积分现金兑换"))) return;
   const QString failed = QStringLiteral("积分现金兑换失败");
   try {

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/services.h"
-#include "sales/public/TJMiMaYanZheng.h"
+#include "kit/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
 #include "kit/button_row.h"
@@ -155,7 +155,7 @@ void TJFuFeiZhaoLing::SpeedButton1Click() {
       jx::ui::warning(this, hello, QStringLiteral("当前账户为空，请选择结算会员"));
       return;
     }
-    if (!jx::sales::verifyPasswordDialog(ctx_, QStringLiteral("客户"), QStringLiteral("请输入会员密码"), Edit1->text().trimmed(), this)) {
+    if (!jx::kit::verifyPasswordDialog(ctx_, QStringLiteral("客户"), QStringLiteral("请输入会员密码"), Edit1->text().trimmed(), this)) {
       jx.ShouFei_True = QStringLiteral("0");
       return;
     }

@@ -13,7 +13,7 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/server_methods.h"
 #include "platform/ui/services.h"
-#include "sales/public/TJMiMaYanZheng.h"
+#include "kit/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
@@ -51,7 +51,7 @@ void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
   }
   const QString failed = QStringLiteral("提现失败，请确定数据连接或与管理员联系");
   try {
-    if (!jx::sales::verifyPasswordDialog(ctx, QStringLiteral("客户"), QStringLiteral("请输入会员密码"),
+    if (!jx::kit::verifyPasswordDialog(ctx, QStringLiteral("客户"), QStringLiteral("请输入会员密码"),
                                          member->Edit1->text().trimmed(), this))
       return;
     const QStringList args = caller() + QStringList{Label2->text(), member->Edit1->text(), Edit2->text(), Memo1->toPlainText()};

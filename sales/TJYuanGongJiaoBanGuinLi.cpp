@@ -15,7 +15,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "sales/counter_forms.h"
-#include "sales/public/TJMiMaYanZheng.h"
+#include "kit/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
@@ -124,7 +124,7 @@ void TJYuanGongJiaoBanGuinLi::handOver() {
   if (Edit4->text().isEmpty()) return jx::ui::warning(this, hello, QStringLiteral("请选择接班员工"));
   if (Edit6->text().isEmpty()) return jx::ui::warning(this, hello, QStringLiteral("请输入交接金额"));
   if (giver == receiver) return jx::ui::warning(this, hello, QStringLiteral("同一操作员不能进行交班"));
-  if (!jx::sales::verifyPasswordDialog(ctx_, QStringLiteral("操作员"), QStringLiteral("请输入接班员工密码"), receiver, this))
+  if (!jx::kit::verifyPasswordDialog(ctx_, QStringLiteral("操作员"), QStringLiteral("请输入接班员工密码"), receiver, this))
     return;
   const auto giverCash = cashOf(ctx_, giver);
   if (!giverCash) return jx::ui::warning(this, hello, QStringLiteral("当前交班员工不存在或已锁定。"));

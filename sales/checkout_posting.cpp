@@ -153,7 +153,7 @@ QString CheckoutPosting::build(const CheckoutInput& in, const ExtraSteps& extra,
       break;
     case PayKind::Account:
       if (member.isEmpty()) throw Refusal{QStringLiteral("当前账户为空，请选择结算会员")};
-      if (!kh) throw Refusal{QString()};  // as the Part: a missing member stops without a message
+      if (!kh) throw Refusal{QString()};  // a missing member stops the settle without a message
       break;
     case PayKind::WeChat:
     case PayKind::Alipay:

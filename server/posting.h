@@ -16,16 +16,21 @@
 //   is a programming error (std::logic_error). Values are always bound.
 // - New values are computed by the caller with Money (exact decimal), never in SQL.
 //
-//   bool ok = post(ctx.db, [&](Posting& p) {
-//     auto balance = p.read("KHZL_KeHuZiLiaoXiangXi_SJB", "KH_BianHao", member, "KH_DangQianYuCun");
-//     auto amount = Money::parse(args[7]);
-//     if (!balance || !amount) return false;               // unknown member, bad amount
-//     Money now = *Money::parse(*balance) + *amount;
-//     p.update("KHZL_KeHuZiLiaoXiangXi_SJB", "KH_BianHao", member,
-//              {{"KH_DangQianYuCun", *balance, now.format2()}});
-//     p.insert("XTWH_GongSiLiuShuiXiangXi_SJB", {{"LS_DanHao", danHao}, ...});
-//     return true;
-//   });
+//   // Adds `amount` to the balance of member `member` and books it in the company journal.
+//   bool credit(Backend& db, const std::string& member, const std::string& danHao, const std::string& amount) {
+//     return post(db, [&](Posting& p) {
+//       const auto balance = p.read("KHZL_KeHuZiLiaoXiangXi_SJB", "KH_BianHao", Value::text(member), "KH_DangQianYuCun");
+//       const auto add = Money::parse(amount);
+//       const auto old = balance ? Money::parse(*balance) : std::nullopt;
+//       if (!old || !add) return false;  // unknown member, unreadable balance or amount
+//       const Money now = *old + *add;
+//       p.update("KHZL_KeHuZiLiaoXiangXi_SJB", "KH_BianHao", Value::text(member),
+//                {{"KH_DangQianYuCun", Value::text(*balance), Value::text(now.format2())}});
+//       p.insert("XTWH_GongSiLiuShuiXiangXi_SJB",
+//                {{"LS_DanHao", Value::text(danHao)}, {"LS_ShouRuJinE", Value::text(add->format2())}});
+//       return true;
+//     });
+//   }
 #pragma once
 
 #include <functional>

@@ -18,7 +18,7 @@
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 
 namespace {
 const QString kHello = QStringLiteral("您好");

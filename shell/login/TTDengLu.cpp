@@ -22,8 +22,8 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
 #include "shell/login/TFFuWuPeiZhi.h"
-#include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "kit/client_context.h"
+#include "shell/data/TTData.h"
 
 TTDengLu* TDengLu = nullptr;
 
@@ -31,13 +31,16 @@ namespace {
 
 const QString kDefaultTitle = QStringLiteral("玑星会员管理系统");
 
-QString systemTitle() { return JX && !JX->MingCheng.trimmed().isEmpty() ? JX->MingCheng.trimmed() : kDefaultTitle; }
+QString systemTitle(const jx::kit::JXFields& jx) {
+  return jx.MingCheng.trimmed().isEmpty() ? kDefaultTitle : jx.MingCheng.trimmed();
+}
 
 // Image1: the background picture. Left, a blue panel with the system title; right, a light
 // card the boxes sit on.
 class BackgroundPicture final : public QWidget {
  public:
-  explicit BackgroundPicture(QWidget* parent) : QWidget(parent) { setObjectName("Image1"); }
+  // `jx` must outlive the picture.
+  BackgroundPicture(const jx::kit::JXFields& jx, QWidget* parent) : QWidget(parent), jx_(jx) { setObjectName("Image1"); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -62,7 +65,7 @@ class BackgroundPicture final : public QWidget {
     title.setPixelSize(40);
     title.setBold(true);
     p.setFont(title);
-    p.drawText(QRect(60, 150, 500, 60), Qt::AlignLeft | Qt::AlignVCenter, systemTitle());
+    p.drawText(QRect(60, 150, 500, 60), Qt::AlignLeft | Qt::AlignVCenter, systemTitle(jx_));
     QFont sub = font();
     sub.setPixelSize(17);
     p.setFont(sub);
@@ -71,13 +74,13 @@ class BackgroundPicture final : public QWidget {
                QStringLiteral("会员 · 收银 · 库存 · 员工  一体化管理"));
     p.setPen(QPen(QColor(255, 255, 255, 120), 2));
     p.drawLine(62, 258, 180, 258);
-    if (JX && !JX->BanBen.isEmpty()) {
+    if (!jx_.BanBen.isEmpty()) {
       QFont small = font();
       small.setPixelSize(12);
       p.setFont(small);
       p.setPen(QColor(255, 255, 255, 170));
       p.drawText(QRect(62, 470, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                 QStringLiteral("版本 ") + JX->BanBen);
+                 QStringLiteral("版本 ") + jx_.BanBen);
     }
 
     // The card behind the boxes, with a faint shadow.
@@ -96,6 +99,9 @@ class BackgroundPicture final : public QWidget {
     p.setPen(QColor(0x1f, 0x3b, 0x66));
     p.drawText(QRectF(630, 86, 240, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("用户登录"));
   }
+
+ private:
+  const jx::kit::JXFields& jx_;
 };
 
 // The gear of the connection test.
@@ -119,9 +125,9 @@ QIcon gearIcon() {
 
 }  // namespace
 
-TTDengLu::TTDengLu(QWidget* parent)
-    : TTDengLu(jx::shell::DengLuSettings::load(TJX::programFolder() + QStringLiteral("/jx.ini")), parent) {
-  settings_.connectionFailed = TJX::connectionFailedText();
+TTDengLu::TTDengLu(jx::shell::LoginShell& shell, QWidget* parent)
+    : TTDengLu(shell, jx::shell::DengLuSettings::load(shell.programFolder() + QStringLiteral("/jx.ini")), parent) {
+  settings_.connectionFailed = shell_.connectionFailedText();
   SQL_ = std::make_unique<jx::remote::TClientDataSet>(TData->SQLConnection1, QStringLiteral("SQL"));
   GOSQL_ = std::make_unique<jx::remote::TClientDataSet>(TData->SQLConnection1, QStringLiteral("GOSQL"));
   CaoZuoJiLu_ = std::make_unique<jx::remote::TClientDataSet>(TData->SQLConnection1, QStringLiteral("SQL"));
@@ -131,8 +137,8 @@ TTDengLu::TTDengLu(QWidget* parent)
       static_cast<jx::shell::DengLuHost&>(*this), settings_);
 }
 
-TTDengLu::TTDengLu(jx::shell::DengLuSettings settings, QWidget* parent)
-    : QDialog(parent), settings_(std::move(settings)) {
+TTDengLu::TTDengLu(jx::shell::LoginShell& shell, jx::shell::DengLuSettings settings, QWidget* parent)
+    : QDialog(parent), shell_(shell), settings_(std::move(settings)) {
   FormCreate();
 }
 
@@ -143,7 +149,7 @@ TTDengLu::~TTDengLu() {
 
 void TTDengLu::FormCreate() {
   // The start-up command reads the settings row, title and version; main() may have run it.
-  if (JX && TData && !TData->SQLIP.Active()) JX->SC_XiTongXinXiClick();
+  if (TData && !TData->SQLIP.Active()) shell_.readSystemInfo();
   build();
   // When the program ends with the window still waiting, the worker must stop first.
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -157,7 +163,7 @@ void TTDengLu::build() {
   setFixedSize(998, 518);
   setModal(true);
 
-  Image1 = new BackgroundPicture(this);
+  Image1 = new BackgroundPicture(shell_.fields(), this);
   Image1->setGeometry(0, 0, 998, 518);
   Image1->installEventFilter(this);
 
@@ -260,14 +266,15 @@ void TTDengLu::FormShow() {
     YongHuMing->setCurrentText(jx::plugin::readIniValue(ini, "DengLuXinZi", "ZhangHao").value_or(QString()));
   else
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("系统加载失败，问题#002"));
-  if (JX && TData) {
+  if (TData) {
     const auto& row = TData->SQLIP;
     const jx::shell::ServerAddress a = jx::shell::withRunEnvironment(
         {row.AsString("C_ZhangHao"), row.AsString("C_MiMa"), row.AsString("C_IP"), row.AsString("C_Port")});
-    JX->ZhangHao = a.ZhangHao;
-    JX->MiMa = a.MiMa;
-    JX->IP = a.IP;
-    JX->Port = a.Port;
+    auto& jx = shell_.fields();
+    jx.ZhangHao = a.ZhangHao;
+    jx.MiMa = a.MiMa;
+    jx.IP = a.IP;
+    jx.Port = a.Port;
   }
   YongHuMing->setFocus();
 }
@@ -320,7 +327,7 @@ void TTDengLu::CL_DengLu() {
 }
 
 void TTDengLu::SpeedButton2Click() {
-  if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + systemTitle() + QStringLiteral("系统")))
+  if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + systemTitle(shell_.fields()) + QStringLiteral("系统")))
     return;
   endProgram();
 }
@@ -360,8 +367,8 @@ void TTDengLu::Label6Click() { jx::ui::services().openUrl(settings_.contactPage)
 // ---- The sign-in's window side
 
 jx::shell::ServerAddress TTDengLu::serverAddress() {
-  if (!JX) return {};
-  return {JX->ZhangHao, JX->MiMa, JX->IP, JX->Port};
+  const auto& jx = shell_.fields();
+  return {jx.ZhangHao, jx.MiMa, jx.IP, jx.Port};
 }
 
 void TTDengLu::focus(jx::shell::DengLuBox box) {
@@ -386,21 +393,19 @@ void TTDengLu::endProgram() {
 }
 
 void TTDengLu::applySignIn(const jx::shell::DengLuResult& r) {
-  JX->QuanXian = r.QuanXian;
-  JX->CaoZuoYuan = r.CaoZuoYuan;
-  JX->CaoZuoYuanID = r.CaoZuoYuanID;
-  JX->GongSiID = r.GongSiID;
-  JX->GS_MingCheng = r.GS_MingCheng;
-  JX->GS_DianBua = r.GS_DianHua;
-  JX->GS_DiZhi = r.GS_DiZhi;
-  JX->SJ_GongNengPeiZhiClick();
-  JX->TongJi->start();
-  JX->SQL_Go->start();
-  JX->JianCe->start();
+  auto& jx = shell_.fields();
+  jx.QuanXian = r.QuanXian;
+  jx.CaoZuoYuan = r.CaoZuoYuan;
+  jx.CaoZuoYuanID = r.CaoZuoYuanID;
+  jx.GongSiID = r.GongSiID;
+  jx.GS_MingCheng = r.GS_MingCheng;
+  jx.GS_DianBua = r.GS_DianHua;
+  jx.GS_DiZhi = r.GS_DiZhi;
+  shell_.sessionStarted();
 }
 
-QString TTDengLu::yingPan() { return JX ? JX->YingPan : QString(); }
-QString TTDengLu::caoZuoJiLuHead() { return JX ? JX->CaoZuoYuanGongCaoZuoJiLu : QString(); }
+QString TTDengLu::yingPan() { return shell_.fields().YingPan; }
+QString TTDengLu::caoZuoJiLuHead() { return shell_.fields().CaoZuoYuanGongCaoZuoJiLu; }
 
 void TTDengLu::closeWindow() {
   closing_ = true;

@@ -14,12 +14,34 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
+namespace jx::kit {
+struct JXFields;
+}
+
+namespace jx::shell {
+
+// What the login asks of the main window it signs into. The main window answers it, so the
+// login never includes the main window (shell/main includes shell/login, not the other way).
+class LoginShell {
+ public:
+  virtual ~LoginShell() = default;
+  // MingCheng and BanBen for the picture, the server address, the sign-in fields to fill.
+  virtual jx::kit::JXFields& fields() = 0;
+  virtual QString programFolder() = 0;         // holds jx.ini
+  virtual QString connectionFailedText() = 0;  // with the provider's contact request
+  virtual void readSystemInfo() = 0;           // the start-up command, when main() has not run it
+  virtual void sessionStarted() = 0;           // the settings, then the timers of a signed-in session
+};
+
+}  // namespace jx::shell
+
 class TTDengLu : public QDialog, private jx::shell::DengLuHost {
   Q_OBJECT
 
  public:
-  // Reads the client settings (jx.ini beside the program); needs JX and TData.
-  explicit TTDengLu(QWidget* parent = nullptr);
+  // Reads the client settings (jx.ini in the shell's program folder); needs TData. `shell`
+  // must outlive the window.
+  explicit TTDengLu(jx::shell::LoginShell& shell, QWidget* parent = nullptr);
   ~TTDengLu() override;
 
   QWidget* Image1 = nullptr;          // background picture; dragging the window
@@ -55,7 +77,7 @@ class TTDengLu : public QDialog, private jx::shell::DengLuHost {
   void reject() override;  // Escape does not close the login
 
  private:
-  TTDengLu(jx::shell::DengLuSettings settings, QWidget* parent);
+  TTDengLu(jx::shell::LoginShell& shell, jx::shell::DengLuSettings settings, QWidget* parent);
   void FormCreate();
   void FormShow();
   void build();
@@ -69,6 +91,7 @@ class TTDengLu : public QDialog, private jx::shell::DengLuHost {
   QString caoZuoJiLuHead() override;
   void closeWindow() override;
 
+  jx::shell::LoginShell& shell_;
   jx::shell::DengLuSettings settings_;
   // The sign-in worker's own datasets: the main window's caller-ID poll and other windows use
   // the data module's on the UI thread while a sign-in runs.

@@ -36,9 +36,9 @@
 #include "platform/ui/window_setup.h"
 #include "kit/operation_log.h"
 #include "kit/window_registry.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "shell/main/badge.h"
-#include "shell/login/login_entry.h"
+#include "shell/main/login_entry.h"
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -189,6 +189,7 @@ QString shortcutFileName(QString title) {
 
 TJX::TJX(QWidget* parent) : QMainWindow(parent) {
   JX = this;
+  TTData::answerSink() = [this](const QString& answer) { FanHui = answer; };
   setWindowTitle(kDefaultTitle);
   buildLayout();
 
@@ -234,7 +235,9 @@ TJX::TJX(QWidget* parent) : QMainWindow(parent) {
 }
 
 TJX::~TJX() {
-  if (JX == this) JX = nullptr;
+  if (JX != this) return;
+  JX = nullptr;
+  TTData::answerSink() = nullptr;
 }
 
 void TJX::FormCreate() {

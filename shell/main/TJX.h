@@ -2,10 +2,11 @@
 // context and settings from these fields, sets request fields, calls one of the parameterless
 // operations and reads the result fields. One instance, `JX`, lives for the whole run.
 //
-// The operations are implemented in several files by concern: TJX.cpp (layout, start-up,
-// docking, clock, quick search), context.cpp (the client context, SW_DaYin), reconnect.cpp
-// (GO_Data family), shell/rights/permissions.cpp (the window and function checks), plugins.cpp
-// (SW_DuanXin, dialling, caller-ID, update check), idle_lock.cpp, menu_commands.cpp.
+// The operations are implemented in this folder, in several files by concern: TJX.cpp (layout,
+// start-up, docking, clock, quick search), context.cpp (the client context, SW_DaYin),
+// reconnect.cpp (GO_Data family), permissions.cpp (the window and function checks),
+// plugins.cpp (SW_DuanXin, dialling, caller-ID, update check), idle_lock.cpp,
+// menu_commands.cpp.
 #pragma once
 
 #include <QMainWindow>

@@ -17,7 +17,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
 #include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 
 namespace {
 const QString kTitle = QStringLiteral("您好");

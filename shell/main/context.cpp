@@ -10,7 +10,7 @@
 #include "kit/print_staging.h"
 #include "shell/login/CL_DengLu.h"
 #include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "shell/print/printing.h"
 
 jx::remote::TSQLConnection& TJX::connection() { return TData->SQLConnection1; }

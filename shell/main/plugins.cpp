@@ -16,7 +16,7 @@
 #include "platform/update/update_check.h"
 #include "kit/ui_prompts.h"
 #include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 
 namespace {
 

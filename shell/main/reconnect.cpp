@@ -9,7 +9,7 @@
 
 #include "platform/ui/services.h"
 #include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 
 namespace {
 

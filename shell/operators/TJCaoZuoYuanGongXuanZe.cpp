@@ -2,8 +2,6 @@
 // and name.
 #include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
 
-#include "shell/main/TJX.h"
-
 namespace jx::shell::operators {
 
 jx::kit::ChooserSetup chooserSetup() {
@@ -22,8 +20,6 @@ jx::kit::ChooserSetup chooserSetup() {
 }
 
 }  // namespace jx::shell::operators
-
-TJCaoZuoYuanGongXuanZe::TJCaoZuoYuanGongXuanZe(QWidget* parent) : TJCaoZuoYuanGongXuanZe(*JX, parent) {}
 
 TJCaoZuoYuanGongXuanZe::TJCaoZuoYuanGongXuanZe(jx::kit::ClientContext& context, QWidget* parent)
     : ChooserDialog(jx::shell::operators::chooserSetup(), context, parent),

@@ -19,8 +19,8 @@ class TJCaoZuoYuanGongXuanZe : public jx::kit::ChooserDialog {
   Q_OBJECT
 
  public:
-  explicit TJCaoZuoYuanGongXuanZe(QWidget* parent = nullptr);
-  TJCaoZuoYuanGongXuanZe(jx::kit::ClientContext& context, QWidget* parent);
+  // `context` must outlive the dialog.
+  explicit TJCaoZuoYuanGongXuanZe(jx::kit::ClientContext& context, QWidget* parent = nullptr);
 
   QLineEdit* const Edit1;
   QPushButton* const Button1;   // 查询

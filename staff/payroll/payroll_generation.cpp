@@ -1,5 +1,5 @@
-// See payroll_generation.h. The Part's per-employee statements (about ten round trips per staff
-// member) are replaced by six grouped queries; the write is one batch.
+// See payroll_generation.h. Instead of statements per employee (about ten round trips per staff
+// member), six grouped queries read what the generation needs; the write is one batch.
 #include "staff/payroll/payroll_generation.h"
 
 #include <QDateTime>

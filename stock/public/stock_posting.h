@@ -1,7 +1,8 @@
 // The one way the client changes stock: a document's lines applied to the company stock rows
-// and written as a movement voucher (header and lines), all in one batch. Stock-in, stock-taking,
-// transfer processing and the sale's settle post through it; returns and gift exchanges change
-// stock on the server (SW_KuCunXiuGai) instead.
+// and written as a movement voucher (header and lines), all in one batch. Stock-in, stock-taking
+// and transfer processing post through it. The sale does not: its settle lowers the stock and
+// writes its voucher in the checkout's own batch (sales/sale_posting.cpp), and returns and gift
+// exchanges change stock on the server (SW_KuCunXiuGai).
 //
 // Every stock row the posting changes is read first (whether it exists, whether it holds a
 // number). A quantity added or taken is moved by the server inside the batch (an adjust step),
@@ -28,7 +29,7 @@ namespace jx::stock {
 enum class StockEffect {
   Add,    // stock-in: stored + quantity; a missing row is created holding the quantity as typed
   Set,    // stock-taking: the counted quantity as typed; a missing row stays missing
-  Lower,  // sale: stored − quantity, only where the row exists
+  Lower,  // stored − quantity, only where the row exists (no document posts it here today)
   Move,   // transfer: − at the source company, + at the destination, each only where the row exists
 };
 

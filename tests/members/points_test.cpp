@@ -21,7 +21,7 @@
 #include "members/TJKeHuJiFenBianDong.h"
 #include "members/points_forms.h"
 #include "members/public/ChaXunHuiYuan.h"
-#include "sales/public/TJMiMaYanZheng.h"
+#include "kit/TJMiMaYanZheng.h"
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"

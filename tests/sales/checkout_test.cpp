@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "sales/TJFuFeiZhaoLing.h"
-#include "sales/public/TJMiMaYanZheng.h"
+#include "kit/TJMiMaYanZheng.h"
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 #include "sales_fixture.h"

@@ -15,7 +15,7 @@
 #include "sales/TJXianjinShouZhiGuanLi.h"
 #include "sales/TJYeWuZhuanZhangGuanLi.h"
 #include "sales/TJYuanGongJiaoBanGuinLi.h"
-#include "sales/public/TJMiMaYanZheng.h"
+#include "kit/TJMiMaYanZheng.h"
 #include "sales_fixture.h"
 #include "kit/chooser_dialog.h"
 #include "kit/print_staging.h"

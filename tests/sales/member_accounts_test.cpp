@@ -14,7 +14,7 @@
 #include "sales/TJHuiYuanChongZhiGuanLi.h"
 #include "sales/TJHuiYuanTiXianGuanLi.h"
 #include "sales/account_postings.h"
-#include "sales/public/TJMiMaYanZheng.h"
+#include "kit/TJMiMaYanZheng.h"
 #include "sales_fixture.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "kit/window_registry.h"
 #include "shell/login/TTDengLu.h"
 #include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "shell/main/menu_commands.h"
 #include "shell/main/shell_windows.h"
 #include "sales/register_windows.h"

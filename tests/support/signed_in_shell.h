@@ -16,7 +16,7 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
 

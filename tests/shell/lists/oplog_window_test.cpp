@@ -17,7 +17,7 @@
 #include "tests/support/fake_services.h"
 #include "shell/main/TJX.h"
 #include "shell/lists/TJXCaoZuoJiLuChaXun.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "kit/list_print.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "shell/login/TFFuWuPeiZhi.h"
 #include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"
-#include "shell/main/TTData.h"
-#include "shell/login/login_entry.h"
+#include "shell/data/TTData.h"
+#include "shell/main/login_entry.h"
 
 using jx::ui::Answer;
 
@@ -39,7 +39,7 @@ class LoginWindowTest : public jx::test::ServerFixture {
     setServerRow("JXServer", "s3cret", "127.0.0.1", QString::number(server_.port()));
     JX->SC_XiTongXinXi->trigger();
     JX->YingPan = "00C0FFEE";
-    TDengLu = new TTDengLu(JX);
+    TDengLu = new TTDengLu(mainWindowLogin(), JX);
     TDengLu->endProgramHook = [this] { ++ended_; };
   }
   void TearDown() override {

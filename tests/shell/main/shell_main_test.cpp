@@ -40,7 +40,7 @@
 #include "shell/main/TJXiTongJiBenPeiZhi.h"
 #include "shell/main/menu_commands.h"
 #include "shell/main/shell_windows.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/in_process_server.h"
 

@@ -30,7 +30,7 @@
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 #include "shell/main/shell_windows.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "kit/details_dialog.h"
 #include "shell/main/menu_commands.h"
 #include "kit/paged_list.h"
@@ -457,7 +457,7 @@ TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
   addOperator("GS000001", "CZ00002", QStringLiteral("张三"));
   addOperator("GS000002", "CZ00003", QStringLiteral("张小四"));
   addOperator("GS000003", "CZ00004", QStringLiteral("王五"));
-  auto* c = new TJCaoZuoYuanGongXuanZe;
+  auto* c = new TJCaoZuoYuanGongXuanZe(*JX);
   QPointer<TJCaoZuoYuanGongXuanZe> guard(c);
   c->show();
   settle();
@@ -484,7 +484,7 @@ TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
   EXPECT_EQ(JX->LinShi, QStringLiteral("张小四"));
   EXPECT_TRUE(guard.isNull());
 
-  c = new TJCaoZuoYuanGongXuanZe;
+  c = new TJCaoZuoYuanGongXuanZe(*JX);
   c->show();
   c->Button2->click();
   EXPECT_EQ(JX->ShuJuID, QString());

@@ -29,7 +29,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/update_host.h"
 #include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "kit/dial_request.h"
 #include "tests/support/in_process_server.h"
 

@@ -27,7 +27,7 @@
 #include "shell/main/TJHuiYuanGuinLiDaoHang.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TJXGuanYu.h"
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 #include "shell/main/menu_commands.h"
 #include "shell/rights/rights_vocabulary.h"
 #include "tests/support/signed_in_shell.h"

@@ -3,8 +3,8 @@
 // SW_GongNengQuanXian are the same check in the field form (MuCanShu/ZiCanShu in, GQuanXian
 // out). The query runs on the data module's single dataset QuanXian.
 #include "platform/ui/services.h"
+#include "shell/data/TTData.h"
 #include "shell/main/TJX.h"
-#include "shell/main/TTData.h"
 #include "shell/rights/rights_store.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The password dialog "密码验证": checks a member's or an operator's password before money or
-// points leave an account. Verified sets JX.ShouFei_True to "1"; "放弃" (or any other close)
+// points leave an account. In the kit because the member and the sales windows both ask it. Verified sets JX.ShouFei_True to "1"; "放弃" (or any other close)
 // sets "0". The stored value is an Argon2id hash; one still in the older encoded form is
 // accepted once and replaced by a hash.
 #pragma once
@@ -39,8 +39,8 @@ class TJMiMaYanZheng : public QDialog {
   jx::kit::ClientContext& ctx_;
 };
 
-namespace jx::sales {
+namespace jx::kit {
 // Shows the dialog modally for `bianHao` and answers whether the password was verified.
 bool verifyPasswordDialog(jx::kit::ClientContext& ctx, const QString& gongNeng, const QString& biaoTi,
                           const QString& bianHao, QWidget* parent = nullptr);
-}  // namespace jx::sales
+}  // namespace jx::kit

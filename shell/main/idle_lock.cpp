@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"
-#include "shell/login/login_entry.h"
+#include "shell/main/TJX.h"
+#include "shell/main/login_entry.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "platform/localdb/local_database.h"
@@ -43,6 +44,10 @@ class TTData : public QObject {
   jx::remote::TServerMethods1Client& ServerMethods1Client();
 
   const QString& programDir() const { return programDir_; }
+
+  // Where each server method's answer is copied (the main window's FanHui); the main window
+  // sets it while it lives, so the data module does not know the main window.
+  static std::function<void(const QString&)>& answerSink();
 
  private:
   void DataModuleCreate();

@@ -1,14 +1,13 @@
 // The data module: opens the two local files beside the program (creating them with their
 // tables on first start), keeps the remote connection closed until the sign-in opens it, and
 // makes the server-method proxy on first use.
-#include "shell/main/TTData.h"
+#include "shell/data/TTData.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <stdexcept>
 
-#include "shell/main/TJX.h"
 
 TTData* TData = nullptr;
 
@@ -65,13 +64,18 @@ void TTData::DataModuleCreate() {
 
 void TTData::DataModuleDestroy() { SQLConnection1.Close(); }
 
+std::function<void(const QString&)>& TTData::answerSink() {
+  static std::function<void(const QString&)> sink;
+  return sink;
+}
+
 jx::remote::TServerMethods1Client& TTData::ServerMethods1Client() {
   if (!FServerMethods1Client) {
     if (!SQLConnection1.Connected()) SQLConnection1.Open();
     FServerMethods1Client = std::make_unique<jx::remote::TServerMethods1Client>(SQLConnection1, FInstanceOwner);
     // Looked up at each answer: the main window may come and go while the proxy lives.
     FServerMethods1Client->FanHuiCopy = [](const QString& answer) {
-      if (JX) JX->FanHui = answer;
+      if (answerSink()) answerSink()(answer);
     };
   }
   return *FServerMethods1Client;

@@ -1,4 +1,5 @@
-#include "sales/public/TJMiMaYanZheng.h"
+// See TJMiMaYanZheng.h.
+#include "kit/TJMiMaYanZheng.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,8 +10,8 @@
 #include "common/password.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
+#include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "sales/posting_rows.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 
@@ -56,12 +57,14 @@ void TJMiMaYanZheng::SpeedButton1Click() {
   const QString secret = member ? QStringLiteral("KH_MiMa") : QStringLiteral("CZY_MiMa");
   try {
     ctx_.goData();
-    auto row = jx::sales::readRow(ctx_.connection(),
-                                  QStringLiteral("select top 1 ") + id + "," + secret + " from " + table + " where " + number + "=:b",
-                                  {{QStringLiteral("b"), BianHao}});
+    jx::remote::TClientDataSet row(ctx_.connection(), QStringLiteral("SQL"));
+    row.CommandText = QStringLiteral("select top 1 ") + id + "," + secret + " from " + table + " where " + number + "=:b";
+    row.Params.set(QStringLiteral("b"), BianHao);
+    row.Open();
     // An unknown account is never verified; an empty stored value is not a password here.
-    const QString stored = row ? row->value(secret) : QString();
-    const auto check = row && !stored.isEmpty()
+    const bool found = !row.IsEmpty();
+    const QString stored = found ? row.FieldByName(secret).AsString() : QString();
+    const auto check = found && !stored.isEmpty()
                            ? jx::verifyPassword(stored.toStdString(), typed.toStdString(), ctx_.encKey())
                            : jx::PasswordCheck{};
     if (!check.ok) {
@@ -75,7 +78,7 @@ void TJMiMaYanZheng::SpeedButton1Click() {
       jx::remote::TBatch batch(ctx_.connection());
       jx::remote::TParams p;
       p.set(QStringLiteral("h"), QString::fromStdString(jx::hashPassword(typed.toStdString())));
-      p.set(QStringLiteral("k"), row->value(id).toLongLong());
+      p.set(QStringLiteral("k"), row.FieldByName(id).AsString().toLongLong());
       p.set(QStringLiteral("old"), stored);
       batch.execute(QStringLiteral("update ") + table + " set " + secret + "=:h where " + id + "=:k and " + secret + "=:old", p);
       try {
@@ -99,7 +102,7 @@ void TJMiMaYanZheng::SpeedButton2Click() {
 
 void TJMiMaYanZheng::reject() { SpeedButton2Click(); }
 
-namespace jx::sales {
+namespace jx::kit {
 
 bool verifyPasswordDialog(jx::kit::ClientContext& ctx, const QString& gongNeng, const QString& biaoTi,
                           const QString& bianHao, QWidget* parent) {
@@ -112,4 +115,4 @@ bool verifyPasswordDialog(jx::kit::ClientContext& ctx, const QString& gongNeng, 
   return ctx.fields().ShouFei_True == QStringLiteral("1");
 }
 
-}  // namespace jx::sales
+}  // namespace jx::kit
