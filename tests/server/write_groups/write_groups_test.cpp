@@ -153,7 +153,7 @@ TEST_P(WriteGroupsTest, EachRequestStandsAloneAndIsAnsweredAfterTheCommit) {
   std::mutex seenMutex;
   if (postgres())
     for (auto& r : {first, second})
-      r->body = [r, &transactions, &seenMutex, number = r == first ? "G1" : "G2"](Backend& db) {
+      r->body = [&transactions, &seenMutex, number = r == first ? "G1" : "G2"](Backend& db) {  // not r: a cycle
         insertMember(db, number);
         std::lock_guard lock(seenMutex);
         transactions.insert(db.query("select pg_current_xact_id()::text", {}).rows.at(0).at(0).data);
