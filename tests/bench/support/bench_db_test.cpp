@@ -120,11 +120,14 @@ TEST_P(AnalyzeLoaded, TheGeneratorLeavesStatisticsAndTheVisibilityMap) {
   conn->createSchema(jx::schema::Catalog::instance());
   jx::bench::generate(*conn, {5000, 5000, 0});
   if (pg) {
-    auto rs = conn->query("SELECT reltuples, relallvisible FROM pg_class WHERE relname = 'khzl_kehuziliaoxiangxi_sjb' "
-                          "AND relnamespace = current_schema()::regnamespace", {});
+    // Whether VACUUM could mark pages all-visible depends on the other tests' open transactions
+    // in the cluster; that it ran does not.
+    auto rs = conn->query("SELECT c.reltuples, s.vacuum_count + s.autovacuum_count FROM pg_class c JOIN "
+                          "pg_stat_user_tables s ON s.relid = c.oid WHERE c.relname = 'khzl_kehuziliaoxiangxi_sjb' "
+                          "AND c.relnamespace = current_schema()::regnamespace", {});
     ASSERT_EQ(rs.rows.size(), 1u);
     EXPECT_EQ(std::stod(rs.rows[0][0].data), 5000);
-    EXPECT_GT(std::stoll(rs.rows[0][1].data), 0) << "no page marked all-visible: the table was not vacuumed";
+    EXPECT_GT(std::stoll(rs.rows[0][1].data), 0) << "the table was not vacuumed";
   } else {
     auto rs = conn->query("SELECT count(*) FROM sqlite_stat1 WHERE tbl = 'KHZL_KeHuZiLiaoXiangXi_SJB'", {});
     EXPECT_GT(std::stoll(rs.rows.at(0).at(0).data), 0);
