@@ -22,6 +22,14 @@ std::string trimmed(const std::string& s) {
 
 Value text(const std::string& s) { return Value::text(s); }
 
+// The account a money column of `table` is, for a refusal's subject.
+posting::Subject accountOf(const std::string& table) {
+  if (table == "CZY_CaoZuoYuanGong_SJB") return posting::Subject::Till;
+  if (table == "XTWH_GongSiJiBenXinXi_SJB") return posting::Subject::CompanyAccount;
+  if (table == kMembers) return posting::Subject::Balance;
+  return posting::Subject::None;
+}
+
 Money storedMoney(Posting& p, const std::string& stored, const std::string& what) {
   auto m = Money::parse(stored);
   if (!m) p.refuse(what + " holds " + quotedInput(stored) + ", not a number");
@@ -42,7 +50,9 @@ Caller callerOf(const std::vector<std::string>& a, Posting& p) {
       "SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB JOIN XTWH_GongSiJiBenXinXi_SJB ON GS_GongSiID = CZY_GongSiID "
       "WHERE CZY_GongSiID = " + db.placeholder(1) + " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
       {text(c.company), text(c.operatorId)});
-  if (op.rows.empty()) p.refuse("operator " + quotedInput(c.operatorId) + " is no operator of a company " + quotedInput(c.company));
+  if (op.rows.empty())
+    refuseMissing(p, posting::Subject::Operator, c.operatorId,
+                  "operator " + quotedInput(c.operatorId) + " is no operator of a company " + quotedInput(c.company));
   return c;
 }
 
@@ -80,11 +90,12 @@ const std::string& documentNumber(const std::string& text, Posting& p) {
 Money moveMoney(Posting& p, const std::string& table, const std::string& keyColumn, const std::string& key,
                 const std::string& column, Money delta, bool mayGoNegative) {
   auto row = p.lockRow(table, keyColumn, text(key), {column});
-  if (!row) p.refuse(table + " has no row " + keyColumn + " = " + quotedInput(key));
+  if (!row) refuseMissing(p, accountOf(table), key, table + " has no row " + keyColumn + " = " + quotedInput(key));
   Money old = storedMoney(p, (*row)[0].data, column + " of " + key);
   Money now = old + delta;
   if (now < Money() && !mayGoNegative)
-    p.refuse(column + " of " + key + " is " + old.format2() + ", short of " + (-delta).format2());
+    refuseShort(p, accountOf(table), key, old, -delta,
+                column + " of " + key + " is " + old.format2() + ", short of " + (-delta).format2());
   p.update(table, keyColumn, text(key), {{column, (*row)[0], text(now.format2())}});
   return now;
 }
@@ -94,7 +105,7 @@ Member memberOf(Posting& p, const std::string& number) {
   if (key.empty()) p.refuse("no member given");
   auto row = p.lockRow(kMembers, "KH_BianHao", text(key),
                        {"KH_MingCheng", "KH_DangQianYuCun", "KH_DangQianJiFen", "KH_ZongJiFen", "KH_YouXiaoQiXian"});
-  if (!row) p.refuse("member " + quotedInput(key) + " does not exist");
+  if (!row) refuseMissing(p, posting::Subject::Member, key, "member " + quotedInput(key) + " does not exist");
   const auto& r = *row;
   Member m;
   m.number = key;
@@ -201,8 +212,39 @@ void operationLog(Posting& p, const Caller& c, const std::string& category, cons
                                                 {"JL_BeiZhu", text("客户端：" + c.machine)}});
 }
 
+void refuseShort(Posting& p, posting::Subject subject, const std::string& key, Money have, Money need,
+                 const std::string& detail, const std::string& name) {
+  const bool whole = subject == posting::Subject::Points;
+  p.refuse(posting::Refusal{.reason = posting::Reason::Shortfall,
+                            .subject = subject,
+                            .key = key,
+                            .name = name,
+                            .have = whole ? have.format0() : have.format2(),
+                            .need = whole ? need.format0() : need.format2(),
+                            .detail = detail});
+}
+
+void refuseMissing(Posting& p, posting::Subject subject, const std::string& key, const std::string& detail) {
+  p.refuse(posting::Refusal{.reason = posting::Reason::NotFound, .subject = subject, .key = key, .detail = detail});
+}
+
+void refuseExpired(Posting& p, const Member& m) {
+  p.refuse(posting::Refusal{.reason = posting::Reason::Expired,
+                            .subject = posting::Subject::Member,
+                            .key = m.number,
+                            .name = m.name,
+                            .have = m.expiry,
+                            .detail = "member " + m.number + " expired on " + m.expiry});
+}
+
 nlohmann::json posted(MethodContext& ctx, const std::function<bool(Posting&)>& body) {
-  return post(ctx.db, body);
+  Posting p(ctx.db);
+  auto run = [&] {
+    if (!body(p)) p.refuse("posting refused");
+  };
+  if (ctx.db.inWriteTransaction()) run();  // the outer owner undoes it all on a refusal
+  else inTransaction(ctx.db, run);
+  return true;
 }
 
 }  // namespace jx::server::business

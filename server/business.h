@@ -92,7 +92,15 @@ void pointsRecord(Posting& p, const Caller& c, const std::string& member, const 
 void operationLog(Posting& p, const Caller& c, const std::string& category, const std::string& action,
                   const std::string& description);
 
-// Runs `body` as the method's one posting: true when it was written, false when refused.
+// Refusals with their reason (common/posting_outcome.h); `detail` is the administrator's text.
+[[noreturn]] void refuseShort(Posting& p, posting::Subject subject, const std::string& key, Money have, Money need,
+                              const std::string& detail, const std::string& name = {});
+[[noreturn]] void refuseMissing(Posting& p, posting::Subject subject, const std::string& key, const std::string& detail);
+[[noreturn]] void refuseExpired(Posting& p, const Member& m);
+
+// Runs `body` as the method's one posting: true when it was written. A refusal (body answers
+// false or refuses) rolls back and propagates as PostingRefused with its reason; callMethod
+// answers it as false.
 nlohmann::json posted(MethodContext& ctx, const std::function<bool(Posting&)>& body);
 
 }  // namespace business

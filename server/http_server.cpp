@@ -402,10 +402,11 @@ struct JxServer::Impl {
     try {
       const json& request = call.body.value();  // parsed by submitDb
       std::string result;  // the answer's JSON text
+      std::string detail;  // for the log: a posting's refusal
       if (call.route == Route::Provider) {
         if (request.is_object() && request.contains("op") && request["op"].is_string()) {
           std::string op = request["op"].get<std::string>();
-          if (op == "open" || op == "execute" || op == "apply" || op == "batch") what += " " + op;
+          if (op == "open" || op == "execute" || op == "apply" || op == "batch" || op == "outcome") what += " " + op;
         }
         struct Timed {
           InlineReads& reads;
@@ -422,9 +423,9 @@ struct JxServer::Impl {
           return handle(db);
         });
       } else {
-        result = dumpJson(callServerMethod(call.name, request, groupDb));
+        result = dumpJson(callServerMethod(call.name, request, groupDb, detail));
       }
-      return {what, 200, std::move(result), {}};
+      return {what, 200, std::move(result), std::move(detail)};
     } catch (...) {
       ErrorReply e = replyForCurrentException();
       return {what, e.status, dumpJson(e.body), e.message()};
@@ -458,14 +459,20 @@ struct JxServer::Impl {
     Reply reply_;
   };
 
-  json callServerMethod(const std::string& name, const json& body, Backend* groupDb) {
+  // A posting the method refuses answers {"result": false, "refusal": {...}}; `refused` then
+  // holds the refusal's text for the log line.
+  json callServerMethod(const std::string& name, const json& body, Backend* groupDb, std::string& refused) {
     std::vector<std::string> args;  // checked by parseAndCheck
     if (auto given = body.find("args"); given != body.end())
       for (const auto& a : *given) args.push_back(a.get<std::string>());
     auto run = [&](Backend& db) {
       MethodContext ctx{db, schema::Catalog::instance(), settings, settings.sharedDatabase ? nullptr : &bookmarks};
       try {
-        return json{{"result", callMethod(name, args, ctx, requestIdOf(body))}};
+        posting::Refusal refusal;
+        json result = callMethod(name, args, ctx, requestIdOf(body), &refusal);
+        if (result != json(false) || refusal.detail.empty()) return json{{"result", std::move(result)}};
+        refused = std::string("refused: ") + posting::reasonName(refusal.reason) + ": " + refusal.detail;
+        return json{{"result", false}, {"refusal", refusal.toJson()}};
       } catch (const DbError& e) {
         throw DbError(e.kind(), name + ": " + e.what(), e.unsent());
       }

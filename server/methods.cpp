@@ -190,7 +190,7 @@ const std::vector<Method>& methods() {
 }  // namespace
 
 json callMethod(const std::string& name, const std::vector<std::string>& args, MethodContext& ctx,
-                const std::string& requestId) {
+                const std::string& requestId, posting::Refusal* refused) {
   const auto& table = methods();
   auto it = std::find_if(table.begin(), table.end(), [&](const Method& m) { return name == m.name; });
   if (it == table.end()) throw DbError(DbError::Kind::NotFound, "no server method " + quotedInput(name));
@@ -201,10 +201,15 @@ json callMethod(const std::string& name, const std::vector<std::string>& args, M
   std::optional<WriteRecorder> recorder;
   if (ctx.bookmarks) recorder.emplace(ctx.db, *ctx.bookmarks);
   MethodContext recorded{recorder ? static_cast<Backend&>(*recorder) : ctx.db, ctx.catalog, ctx.settings, nullptr};
-  if (requestId.empty()) return it->handler(args, recorded);
-  std::string digest = requestDigest(json{{"method", name}, {"args", args}}.dump());
-  return runOnce(recorded.db, requestId, digest, [&] { return it->handler(args, recorded); },
-                 [](const json& result) { return result != json(false); });
+  try {
+    if (requestId.empty()) return it->handler(args, recorded);
+    std::string digest = requestDigest(json{{"method", name}, {"args", args}}.dump());
+    return runOnce(recorded.db, requestId, digest, [&] { return it->handler(args, recorded); },
+                   [](const json& result) { return result != json(false); });
+  } catch (const PostingRefused& e) {
+    if (refused) *refused = e.refusal();
+    return false;
+  }
 }
 
 bool isPostingMethod(const std::string& name) {

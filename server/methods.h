@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/posting_outcome.h"
 #include "server/backend.h"
 #include "server/config.h"
 
@@ -28,9 +29,10 @@ struct MethodContext {
 // IOError for methods this server does not carry out yet. With a `requestId` (the client's id
 // of this posting attempt) the call runs once per id (request_log.h): a repeat answers the
 // first result and writes nothing, other arguments under the same id are a Conflict; a false
-// result is not recorded, since it changed nothing.
+// result is not recorded, since it changed nothing. A posting the method refuses answers
+// false, and `refused` (when given) receives the refusal's reason.
 nlohmann::json callMethod(const std::string& name, const std::vector<std::string>& args, MethodContext& ctx,
-                          const std::string& requestId = {});
+                          const std::string& requestId = {}, posting::Refusal* refused = nullptr);
 
 // True for the methods that post money, points or stock (the ones a batch may carry as a step).
 bool isPostingMethod(const std::string& name);

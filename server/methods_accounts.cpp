@@ -99,8 +99,9 @@ json SW_HuiYuanTiXian(const Args& a, MethodContext& ctx) {
     auto amount = amountOf(a[6]);
     if (!amount) p.refuse("JinE " + quotedInput(a[6]) + " is not a positive amount");
     Member m = memberOf(p, a[5]);
-    if (expired(m, c)) p.refuse("member " + m.number + " expired on " + m.expiry);
-    if (*amount > m.balance) p.refuse("member " + m.number + " holds " + m.balance.format2());
+    if (expired(m, c)) refuseExpired(p, m);
+    if (*amount > m.balance)
+      refuseShort(p, posting::Subject::Balance, m.number, m.balance, *amount, "member " + m.number + " holds " + m.balance.format2(), m.name);
     writeMember(p, m, m.balance - *amount, std::nullopt, std::nullopt);
     operatorMoney(p, c.operatorId, -*amount);
     operatorCash(p, c, {"", danHao, "会员提现支出", kCash, a[7], Money(), *amount});
@@ -128,7 +129,9 @@ json SW_ShangPinTuiHuoJinE(const Args& a, MethodContext& ctx) {
       Member m = memberOf(p, member);
       memberName = m.name;
       Money left = m.points - pointsMoney(*points);
-      if (left < Money()) p.refuse("member " + m.number + " holds only " + m.points.format0() + " points");
+      if (left < Money())
+        refuseShort(p, posting::Subject::Points, m.number, m.points, pointsMoney(*points),
+                    "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
       if (*points > 0) writeMember(p, m, std::nullopt, left, std::nullopt);
       consumption(p, c, m.number, danHao, "商品退货", kCash, *total, *refund,
                   *points > 0 ? "-" + std::to_string(*points) : "0", a[10]);
@@ -182,7 +185,9 @@ json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx) {
     ResultSet same = db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_GongSiID = " + db.placeholder(1) +
                                   " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
                               {Value::text(c.company), Value::text(receiver)});
-    if (same.rows.empty()) p.refuse("operator " + quotedInput(receiver) + " is not an operator of " + c.company);
+    if (same.rows.empty())
+      refuseMissing(p, posting::Subject::Operator, receiver,
+                    "operator " + quotedInput(receiver) + " is not an operator of " + c.company);
     moveAll(p, {{0, c.operatorId, -*amount}, {0, receiver, *amount}});
     operatorCash(p, c, {"", number, "交班支出", kCash, a[7], Money(), *amount});
     operatorCash(p, c, {receiver, number, "接班收入", kCash, a[7], *amount, Money()});
@@ -221,7 +226,7 @@ json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx) {
     if (kind->from == Supplier || kind->to == Supplier) {
       const std::string& supplier = kind->from == Supplier ? from : to;
       if (!p.read(kSuppliers, "SJ_BianHao", Value::text(supplier), "SJ_ID"))
-        p.refuse("supplier " + quotedInput(supplier) + " does not exist");
+        refuseMissing(p, posting::Subject::Supplier, supplier, "supplier " + quotedInput(supplier) + " does not exist");
     }
     std::vector<Move> moves;
     if (kind->from != Supplier) moves.push_back({kind->from == Operator ? 0 : 1, from, -*amount});
@@ -258,12 +263,14 @@ json SW_JiFenBianDong(const Args& a, MethodContext& ctx) {
     auto points = pointsOf(a[7]);
     if (!points) p.refuse("JiFen " + quotedInput(a[7]) + " is not a positive whole number");
     Member m = memberOf(p, a[6]);
-    if (expired(m, c)) p.refuse("member " + m.number + " expired on " + m.expiry);
+    if (expired(m, c)) refuseExpired(p, m);
     Money delta = pointsMoney(*points);
     if (add) {
       writeMember(p, m, std::nullopt, m.points + delta, m.totalPoints + delta);
     } else {
-      if (delta > m.points) p.refuse("member " + m.number + " holds only " + m.points.format0() + " points");
+      if (delta > m.points)
+        refuseShort(p, posting::Subject::Points, m.number, m.points, delta,
+                    "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
       writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
     }
     pointsRecord(p, c, m.number, danHao, "积分变动", add ? "收入积分" : "支出积分", *points, a[8]);
@@ -284,9 +291,11 @@ json SW_JiFenXianJinDuiHuan(const Args& a, MethodContext& ctx) {
     // A point is worth a thousandth: 10 ten-thousandths, rounded to the cent.
     if (Money::fromUnits(*points * 10).format2() != cash->format2()) p.refuse("JinE is not JiFen x 0.001");
     Member m = memberOf(p, a[5]);
-    if (expired(m, c)) p.refuse("member " + m.number + " expired on " + m.expiry);
+    if (expired(m, c)) refuseExpired(p, m);
     Money delta = pointsMoney(*points);
-    if (delta > m.points) p.refuse("member " + m.number + " holds only " + m.points.format0() + " points");
+    if (delta > m.points)
+      refuseShort(p, posting::Subject::Points, m.number, m.points, delta,
+                  "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
     writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
     operatorMoney(p, c.operatorId, -*cash);
     pointsRecord(p, c, m.number, danHao, "积分现金兑换", "支出积分", *points, a[8]);
@@ -309,7 +318,9 @@ json SW_JiFenDuiHuan(const Args& a, MethodContext& ctx) {
     if (!points || !quantity) p.refuse("JiFen or ShuLiang is not a number");
     Member m = memberOf(p, a[5]);
     Money delta = pointsMoney(*points);
-    if (delta > m.points) p.refuse("member " + m.number + " holds only " + m.points.format0() + " points");
+    if (delta > m.points)
+      refuseShort(p, posting::Subject::Points, m.number, m.points, delta,
+                  "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
     if (*points > 0) writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
     pointsRecord(p, c, m.number, danHao, "积分礼品兑换", "支出积分", *points, a[8]);
     operationLog(p, c, "积分礼品兑换", "积分礼品兑换", m.number + " " + std::to_string(*points));

@@ -39,8 +39,9 @@ Money times(Money a, Money b) {
   return Money::fromUnits(static_cast<int64_t>((units + half) / 10000));
 }
 
-bool productExists(Posting& p, const std::string& code) {
-  return p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_ID").has_value();
+// The product's name (a refusal names it to the operator); nullopt when no product has the code.
+std::optional<std::string> productName(Posting& p, const std::string& code) {
+  return p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_MingCheng");
 }
 
 // The one stock row of a company and product, locked: its identity, quantity and time of the
@@ -126,7 +127,8 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
     std::string code = trimmed(a[7]);
     auto quantity = amountOf(a[8]), price = amountOf(a[9], true), amount = amountOf(a[10], true);
     if (!quantity || !price || !amount) p.refuse("ShuLiang, DanJia or HeJi is not a number");
-    if (code.empty() || !productExists(p, code)) p.refuse("product " + quotedInput(code) + " does not exist");
+    auto name = code.empty() ? std::nullopt : productName(p, code);
+    if (!name) refuseMissing(p, posting::Subject::Product, code, "product " + quotedInput(code) + " does not exist");
 
     auto row = stockRow(p, company, code);
     if (!row && in) {
@@ -142,11 +144,13 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
                         {"KC_ShiJian", Value::text(c.now)},
                         {"KC_RiQi", Value::text(c.today)}});
     } else {
-      if (!row) p.refuse("company " + company + " holds no stock of " + code);
+      if (!row) refuseMissing(p, posting::Subject::Stock, code, "company " + company + " holds no stock of " + code);
       auto held = Money::parse(row->quantity.data);
       if (!held) p.refuse("the stock of " + code + " holds " + quotedInput(row->quantity.data) + ", not a number");
       Money now = in ? *held + *quantity : *held - *quantity;
-      if (now < Money()) p.refuse("company " + company + " holds only " + held->format2() + " of " + code);
+      if (now < Money())
+        refuseShort(p, posting::Subject::Stock, code, *held, *quantity,
+                    "company " + company + " holds only " + held->format2() + " of " + code, *name);
       p.update(kStock, "KC_ID", row->id,
                {{"KC_ShuLiang", row->quantity, Value::text(now.format2())}});
     }
@@ -211,11 +215,11 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
     auto counted = amountOf(a[2], true);
     if (!counted) p.refuse("ShuLiang " + quotedInput(a[2]) + " is not a quantity");
     if (!p.read("XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", Value::text(company), "GS_ID"))
-      p.refuse("company " + quotedInput(company) + " does not exist");
+      refuseMissing(p, posting::Subject::Company, company, "company " + quotedInput(company) + " does not exist");
     auto price = p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_JinHuoJia");
-    if (!price) p.refuse("product " + quotedInput(code) + " does not exist");
+    if (!price) refuseMissing(p, posting::Subject::Product, code, "product " + quotedInput(code) + " does not exist");
     auto row = stockRow(p, company, code);
-    if (!row) p.refuse("company " + company + " holds no stock row of " + code);
+    if (!row) refuseMissing(p, posting::Subject::Stock, code, "company " + company + " holds no stock row of " + code);
     auto clock = std::chrono::system_clock::now();
     Caller c{"", company, "", "", formatDateTime(clock), formatDate(clock)};
     p.update(kStock, "KC_ID", row->id,

@@ -73,8 +73,10 @@ void Posting::update(const std::string& table, const std::string& keyColumn, con
   int64_t n = db_.execute("UPDATE " + t.name + " SET " + sets + " WHERE " + keyEquals(db_, k, bind.size()) + guards,
                           bind);
   if (n != 1)
-    refuse("posting: " + t.name + " " + k.name + " " + quotedInput(key.data) + " " +
-           (n == 0 ? "was changed since it was read, or is gone" : "matches several rows"));
+    refuse(posting::Refusal{.reason = posting::Reason::Changed,
+                            .key = key.data,
+                            .detail = "posting: " + t.name + " " + k.name + " " + quotedInput(key.data) + " " +
+                                      (n == 0 ? "was changed since it was read, or is gone" : "matches several rows")});
 }
 
 void Posting::insert(const std::string& table, const std::vector<std::pair<std::string, Value>>& values) {
@@ -94,6 +96,7 @@ void Posting::insert(const std::string& table, const std::vector<std::pair<std::
 }
 
 void Posting::refuse(const std::string& why) { throw PostingRefused(why); }
+void Posting::refuse(posting::Refusal refusal) { throw PostingRefused(std::move(refusal)); }
 
 bool post(Backend& db, const std::function<bool(Posting&)>& body) {
   Posting p(db);

@@ -9,8 +9,10 @@
 //   the column still holds `old`, the value the method read; it must match exactly one row.
 // - Refused: `body` answers false, calls refuse(), or a guarded update matches other than one
 //   row. Then nothing of the posting is written and post() answers false. (Joined to an outer
-//   transaction, post() throws PostingRefused instead, so the outer owner rolls back all of it;
-//   runOnce() answers that as false.)
+//   transaction, post() throws PostingRefused instead, so the outer owner rolls back all of it.)
+// - Every refusal carries its reason (common/posting_outcome.h): which check refused, on which
+//   row, with what was held and what was needed. The method's answer and the server's log
+//   carry it to the operator and the administrator.
 // - Any other exception (a database failure) rolls back and propagates out of post().
 // - Tables and columns are named by the code, never by input: a name the schema does not have
 //   is a programming error (std::logic_error). Values are always bound.
@@ -39,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "common/posting_outcome.h"
 #include "common/value.h"
 
 namespace jx::schema { struct Table; }
@@ -47,10 +50,17 @@ namespace jx::server {
 
 class Backend;
 
-// A posting was refused: nothing of it may be written.
+// A posting was refused: nothing of it may be written. what() is the refusal's detail.
 class PostingRefused : public std::runtime_error {
  public:
-  explicit PostingRefused(const std::string& why) : std::runtime_error(why) {}
+  explicit PostingRefused(posting::Refusal refusal)
+      : std::runtime_error(refusal.detail), refusal_(std::move(refusal)) {}
+  // An argument the posting cannot take (Reason::Invalid).
+  explicit PostingRefused(const std::string& why) : PostingRefused(posting::Refusal{.detail = why}) {}
+  const posting::Refusal& refusal() const { return refusal_; }
+
+ private:
+  posting::Refusal refusal_;
 };
 
 class Posting {
@@ -76,12 +86,13 @@ class Posting {
   // failing its guard (on SQLite the write transaction already holds every row).
   std::optional<std::vector<Value>> lockRow(const std::string& table, const std::string& keyColumn,
                                             const Value& key, const std::vector<std::string>& columns);
-  // The guarded update; refuses the posting unless exactly one row matched.
+  // The guarded update; refuses the posting (Reason::Changed) unless exactly one row matched.
   void update(const std::string& table, const std::string& keyColumn, const Value& key,
               const std::vector<Change>& changes);
   // An unconditional insert of the given columns (the rest take their defaults).
   void insert(const std::string& table, const std::vector<std::pair<std::string, Value>>& values);
-  [[noreturn]] void refuse(const std::string& why);
+  [[noreturn]] void refuse(const std::string& why);  // an argument refused: Reason::Invalid
+  [[noreturn]] void refuse(posting::Refusal refusal);
 
   Backend& db() { return db_; }
 

@@ -113,6 +113,8 @@ void checkRequest(const json& request) {
         invalid("batch: step " + std::to_string(i) + " has a requestId; the batch's own requestId covers its steps");
       ++i;
     }
+  } else if (op == "outcome") {
+    if (requestIdOf(request).empty()) invalid("outcome: \"requestId\" is required");
   } else {
     invalid("request: unknown op " + quotedInput(op));
   }
@@ -163,6 +165,7 @@ json Provider::handle(const json& request) {
   if (op == "execute") result = executeOnce(request);
   else if (op == "apply") result = apply(request);
   else if (op == "batch") result = batch(request);
+  else if (op == "outcome") return settleRequest(db_, requestIdOf(request));  // writes no table a page reads
   else invalid("request: unknown op " + quotedInput(op));
   // Only a committed write moves rows; a refused apply or a failed batch wrote nothing.
   bool written = !(op == "apply" && result.value("errors", 0) != 0);
@@ -388,15 +391,13 @@ json Provider::methodStep(const json& step, size_t index) {
   }
   ServerSettings settings;  // the business methods read no setting
   MethodContext ctx{db_, catalog_, settings, nullptr};
-  json result;
-  try {
-    result = callMethod(name, values, ctx);
-  } catch (const PostingRefused&) {
-    result = false;
-  }
+  posting::Refusal refusal;
+  json result = callMethod(name, values, ctx, {}, &refusal);
   if (result == json(false))
     throw BatchStepError(DbError::Kind::Conflict, index,
-                  "batch step " + std::to_string(index) + ": " + name + " refused; nothing of the batch was written");
+                         "batch step " + std::to_string(index) + ": " + name + " refused (" + refusal.detail +
+                             "); nothing of the batch was written",
+                         refusal);
   writes_.push_back(WriteNote{});  // which rows a method wrote is not known here: any table
   return result;
 }

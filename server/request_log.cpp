@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <chrono>
+#include <optional>
 
 #include "common/datetime.h"
 #include "server/backend.h"
@@ -15,10 +16,14 @@ namespace {
 
 using json = nlohmann::json;
 
-// Leaves the transaction without keeping anything, carrying the answer out.
+// Leaves the transaction without keeping anything, carrying the answer (or the refusal) out.
 struct NotKept {
   json result;
+  std::optional<PostingRefused> refused;
 };
+
+// The digest an id closed by settleRequest() carries: no request's digest is ever this.
+constexpr const char* kClosed = "closed: not posted";
 
 // The claim found the id taken by an attempt that committed after this one began.
 struct ClaimTaken {};
@@ -36,6 +41,9 @@ std::optional<Stored> lookUp(Backend& db, const std::string& id) {
 }
 
 json answerStored(const Stored& stored, const std::string& id, const std::string& digest) {
+  if (stored.digest == kClosed)
+    throw DbError(DbError::Kind::Conflict,
+                  "request id " + id + " was settled as not posted; a new posting needs a new id");
   if (stored.digest != digest)
     throw DbError(DbError::Kind::Conflict,
                   "request id " + id + " was already used for a different request; a new posting needs a new id");
@@ -90,8 +98,8 @@ json runOnce(Backend& db, const std::string& requestId, const std::string& diges
         json result;
         try {
           result = post();
-        } catch (const PostingRefused&) {
-          throw NotKept{false};
+        } catch (const PostingRefused& refused) {
+          throw NotKept{false, refused};
         }
         if (!kept(result)) throw NotKept{std::move(result)};
         if (!requestId.empty())
@@ -100,9 +108,10 @@ json runOnce(Backend& db, const std::string& requestId, const std::string& diges
                      {Value::text(result.dump()), Value::text(requestId)});
         return result;
       });
-    } catch (NotKept& refused) {
+    } catch (NotKept& notKept) {
+      if (notKept.refused) throw *notKept.refused;  // rolled back here, or by the outer owner
       if (db.inWriteTransaction()) throw PostingRefused("request refused");  // the outer owner undoes it
-      return std::move(refused.result);
+      return std::move(notKept.result);
     }
   };
   try {
@@ -112,6 +121,39 @@ json runOnce(Backend& db, const std::string& requestId, const std::string& diges
     if (db.inWriteTransaction()) throw DbError(DbError::Kind::Busy, "request id " + requestId + " is being posted");
     // The other attempt has committed by now (the unique index made this one wait for it).
     return attempt();
+  }
+}
+
+json settleRequest(Backend& db, const std::string& requestId) {
+  if (requestId.empty()) throw DbError(DbError::Kind::InvalidArgument, "outcome: \"requestId\" is required");
+  auto settle = [&] {
+    return inTransaction(db, [&]() -> json {
+      if (auto stored = lookUp(db, requestId)) {
+        if (stored->digest == kClosed) return json{{"state", "none"}};
+        json answer = json::parse(stored->result, nullptr, false);
+        if (answer.is_discarded())
+          throw DbError(DbError::Kind::IOError, "request id " + requestId + ": stored result unreadable");
+        return json{{"state", "posted"}, {"answer", std::move(answer)}};
+      }
+      // Closed by a row of its own: an attempt with this id that is still running holds the
+      // claim, and this insert waits for it (PostgreSQL's unique index; SQLite's one writer).
+      try {
+        db.execute("INSERT INTO JX_RequestLog (RQ_Key, RQ_Digest, RQ_Result, RQ_ShiJian) VALUES (" +
+                       db.placeholder(1) + ", " + db.placeholder(2) + ", '', " + db.placeholder(3) + ")",
+                   {Value::text(requestId), Value::text(kClosed),
+                    Value::text(formatDateTime(std::chrono::system_clock::now()))});
+      } catch (const DbError& e) {
+        if (e.kind() == DbError::Kind::Constraint) throw ClaimTaken{};
+        throw;
+      }
+      return json{{"state", "none"}};
+    });
+  };
+  try {
+    return settle();
+  } catch (const ClaimTaken&) {
+    if (db.inWriteTransaction()) throw DbError(DbError::Kind::Busy, "request id " + requestId + " is being posted");
+    return settle();  // the attempt that held the claim has committed by now
   }
 }
 

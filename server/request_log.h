@@ -34,12 +34,22 @@ std::string requestDigest(std::string_view canonical);
 // - a repeat with another digest: throws DbError Conflict; nothing runs.
 // `kept(result)` false (a refusal that changed nothing, e.g. a method's false) rolls the
 // transaction back and stores nothing, so a retry runs again; the result is still answered.
-// A PostingRefused escaping `post` is such a refusal, answered as `false`. Any other exception
-// rolls back and propagates. Two attempts with one id at once: the second waits for the first
-// and answers its result.
+// A PostingRefused escaping `post` is such a refusal: rolled back, nothing stored, and thrown
+// on with its reason. Any other exception rolls back and propagates. Two attempts with one id
+// at once: the second waits for the first and answers its result. An id closed by
+// settleRequest() is refused (DbError Conflict) and nothing runs.
 nlohmann::json runOnce(Backend& db, const std::string& requestId, const std::string& digest,
                        const std::function<nlohmann::json()>& post,
                        const std::function<bool(const nlohmann::json&)>& kept);
+
+// The outcome of the posting attempt `requestId`, for a client that lost its answer and must
+// know before it posts anything else for the document:
+//   {"state": "posted", "answer": <the stored answer>}  the attempt landed, once;
+//   {"state": "none"}  it did not land, and now never will: the id is closed in the same
+//                      transaction, so a copy of the attempt still on its way is refused.
+// An attempt with this id still running is waited for. Throws DbError InvalidArgument for a
+// malformed id (requestIdOf's rule).
+nlohmann::json settleRequest(Backend& db, const std::string& requestId);
 
 // Deletes records older than `days` days: a client retries within minutes, not weeks.
 void forgetOldRequests(Backend& db, int days);

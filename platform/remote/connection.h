@@ -8,9 +8,12 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "common/posting_outcome.h"
 
 namespace httplib { class Client; }
 
@@ -19,16 +22,21 @@ namespace jx::remote {
 // A transport or server failure; the message is meant for the administrator.
 class RemoteError : public std::runtime_error {
  public:
-  RemoteError(int status, QString kind, const QString& message, int step = -1)
-      : std::runtime_error(message.toStdString()), status_(status), kind_(std::move(kind)), step_(step) {}
+  RemoteError(int status, QString kind, const QString& message, int step = -1,
+              std::optional<jx::posting::Refusal> refusal = {})
+      : std::runtime_error(message.toStdString()), status_(status), kind_(std::move(kind)), step_(step),
+        refusal_(std::move(refusal)) {}
   int status() const { return status_; }     // HTTP status; 0 when the server was not reached
   const QString& kind() const { return kind_; }  // "Unauthorized", "InvalidArgument", "Conflict", "Shortfall", ...
   int step() const { return step_; }  // the batch step that failed (TBatch order); -1 when not a step
+  // A posting method's refusal with its reason, when the server gave one (a refused batch step).
+  const std::optional<jx::posting::Refusal>& refusal() const { return refusal_; }
 
  private:
   int status_;
   QString kind_;
   int step_;
+  std::optional<jx::posting::Refusal> refusal_;
 };
 
 class TSQLConnection {

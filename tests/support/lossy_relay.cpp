@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace jx::test {
@@ -32,6 +33,28 @@ bool sendAll(int fd, const char* data, ssize_t n) {
   }
   return true;
 }
+
+// Reads the rest of an HTTP request whose first bytes are `got`: up to the end of its header
+// and Content-Length bytes of body. False when the connection ends first.
+bool readWholeRequest(int fd, std::string got) {
+  char buf[4096];
+  for (;;) {
+    size_t head = got.find("\r\n\r\n");
+    if (head != std::string::npos) {
+      size_t length = 0, at = got.find("Content-Length:");
+      if (at == std::string::npos) at = got.find("content-length:");
+      if (at != std::string::npos && at < head) length = std::stoul(got.substr(at + 15));
+      if (got.size() >= head + 4 + length) return true;
+    }
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    got.append(buf, n);
+  }
+}
+
+const std::string kBusy =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\n"
+    "Connection: close\r\nContent-Length: 63\r\n\r\n{\"error\":\"the server is busy; try again shortly\",\"kind\":\"Busy\"}";
 
 }  // namespace
 
@@ -70,6 +93,12 @@ bool LossyRelay::takeDrop() {
   return n > 0;
 }
 
+bool LossyRelay::takeBusy() {
+  int n = toRefuse_.load();
+  while (n > 0 && !toRefuse_.compare_exchange_weak(n, n - 1)) {}
+  return n > 0;
+}
+
 void LossyRelay::acceptLoop() {
   while (!stopping_) {
     int client = ::accept(listener_, nullptr, nullptr);
@@ -99,6 +128,10 @@ void LossyRelay::relay(int client) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
         if (n <= 0) {
+          open = false;
+        } else if (i == 0 && takeBusy()) {
+          ++refused_;  // answered here: the server never sees the request
+          if (readWholeRequest(client, std::string(buf, n))) sendAll(client, kBusy.data(), kBusy.size());
           open = false;
         } else if (i == 1 && takeDrop()) {
           ++dropped_;  // the answer is lost: the client sees the connection close

@@ -2,6 +2,8 @@
 // are to be dropped, the first bytes the server sends back on a connection close that
 // connection instead of reaching the client. The server has carried the request out and
 // answered; the client sees only a broken connection, as when a network fails at that moment.
+// It can also stand in for a busy server: the next requests are answered 503 "Busy" by the
+// relay itself and never reach the server.
 #pragma once
 
 #include <atomic>
@@ -25,11 +27,15 @@ class LossyRelay {
   // The next `count` answers still arrive before the drops start (a read before a write).
   void passAnswers(int count) { toPass_ += count; }
   int dropped() const { return dropped_; }
+  // The next `count` requests are answered 503 Busy by the relay (the connection then closes).
+  void answerBusy(int count) { toRefuse_ += count; }
+  int refusedBusy() const { return refused_; }
 
  private:
   void acceptLoop();
   void relay(int client);
   bool takeDrop();  // true when this answer is to be lost
+  bool takeBusy();  // true when this request is to be answered 503 here
 
   int target_;
   int listener_ = -1;
@@ -37,6 +43,8 @@ class LossyRelay {
   std::atomic<int> toDrop_{0};
   std::atomic<int> toPass_{0};
   std::atomic<int> dropped_{0};
+  std::atomic<int> toRefuse_{0};
+  std::atomic<int> refused_{0};
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::vector<int> sockets_;          // open connections, shut down on destruction

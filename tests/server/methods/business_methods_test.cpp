@@ -320,6 +320,58 @@ TEST_P(BusinessMethodsTest, CallerMustBeAnOperatorOfTheCompanyAndArgumentsMustCo
   EXPECT_EQ(state(), before);
 }
 
+// A refusal says which check refused, on which row, with what was held and needed, whether
+// the method was called alone or as a step of a document's batch.
+TEST_P(BusinessMethodsTest, ARefusalCarriesItsReason) {
+  struct Refused {
+    const char* method;
+    Args args;
+    const char* reason;  // reason subject key have need
+  };
+  const Refused cases[] = {
+      {"SW_HuiYuanTiXian", {"TX1", "HY000001", "50.01", ""}, "Shortfall Balance HY000001 50.00 50.01"},
+      {"SW_XianJinShouZhi", {"XJ1", "支出", "水费", "", "100.01"}, "Shortfall Till CZ001 100.00 100.01"},
+      {"SW_YeWuZhuanZhang", {"ZZ1", "1", "GS000002", "GS000001", "50.01", ""}, "Shortfall CompanyAccount GS000002 50.00 50.01"},
+      {"SW_JiFenBianDong", {"JF1", "减小", "HY000001", "201", ""}, "Shortfall Points HY000001 200 201"},
+      {"SW_JiFenBianDong", {"JF1", "增加", "HY000002", "1", ""}, "Expired Member HY000002 2000-01-01 "},
+      {"SW_HuiYuanTiXian", {"TX1", "HY999999", "1", ""}, "NotFound Member HY999999  "},
+      {"SW_YeWuZhuanZhang", {"ZZ1", "5", "GS000001", "SJ999999", "1", ""}, "NotFound Supplier SJ999999  "},
+      {"SW_YuanGongJiaoBan", {"JB1", "1", "CZ003", ""}, "NotFound Operator CZ003  "},
+      {"SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "4", "8", "32", ""}, "Shortfall Stock CP000002 3.00 4.00"},
+      {"SW_HuiYuanTiXian", {"TX1", "HY000001", "-1", ""}, "Invalid    "},
+  };
+  jx::server::ServerSettings settings;
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.reason);
+    reset();
+    Args args = c.args;
+    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    jx::posting::Refusal r;
+    EXPECT_EQ(jx::server::callMethod(c.method, args, ctx, "refusal-case-request", &r), json(false));
+    const std::string subject = jx::posting::subjectName(r.subject);
+    EXPECT_EQ(std::string(jx::posting::reasonName(r.reason)) + " " + subject + " " + r.key + " " + r.have + " " + r.need,
+              c.reason);
+    EXPECT_FALSE(r.detail.empty());
+    EXPECT_EQ(one("select count(*) from JX_RequestLog"), "0") << "a refusal was recorded";
+  }
+
+  // As a step of a batch: HTTP 409 with the step, the method and its refusal.
+  try {
+    handle({{"op", "batch"},
+            {"steps", {step("SW_JiFenDuiHuan", {"DH1", "HY000001", "10", "4", ""}),
+                       step("SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "4", "8", "32", ""})}}});
+    FAIL() << "a gift beyond the stock was posted";
+  } catch (const jx::server::BatchStepError& e) {
+    EXPECT_EQ(e.step(), 1u);
+    ASSERT_TRUE(e.refusal());
+    EXPECT_EQ(e.refusal()->reason, jx::posting::Reason::Shortfall);
+    EXPECT_EQ(e.refusal()->name, "茶壶");
+    EXPECT_NE(std::string(e.what()).find("SW_KuCunXiuGai"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(one(member("KH_DangQianJiFen")), "200");
+}
+
 TEST_P(BusinessMethodsTest, TwoPostingsUnderOneDocumentNumberBothTakeEffect) {
   // Recharge and withdrawal share the "CZ" number of the same second; lines of a document share
   // its number: the number is never the key, the request id is.

@@ -227,11 +227,39 @@ TEST_P(PostingsTest, AServerMethodCallWithARequestIdRunsOnceAndARefusalIsNotReco
       p.refuse("stock short");
     });
   };
-  json answer = jx::server::runOnce(*conn_, "99998888777766665555", "d", [&]() -> json { return refusedPosting(); },
-                                    [](const json& r) { return r != json(false); });
-  EXPECT_EQ(answer, false);
+  try {
+    jx::server::runOnce(*conn_, "99998888777766665555", "d", [&]() -> json { return refusedPosting(); },
+                        [](const json& r) { return r != json(false); });
+    FAIL() << "a refused posting was answered";
+  } catch (const jx::server::PostingRefused& e) {
+    EXPECT_STREQ(e.what(), "stock short");  // the refusal travels on with its reason
+  }
   EXPECT_EQ(journalRows(), 0);
   EXPECT_EQ(one("select count(RQ_ID) from JX_RequestLog where RQ_Key=:k", {{"k", "99998888777766665555"}}), "0");
+}
+
+// A client that lost its answer reads the attempt's outcome by its id: what landed answers its
+// first answer; what did not is closed, so a copy of it that arrives later cannot land.
+TEST_P(PostingsTest, AnOutcomeReadByRequestIdIsFinal) {
+  addMember("JX000001", "10.00");
+  json first = recharge("aaaabbbbccccdddd0000111122223333", "JX000001", "10.00", "60.00", "CZ20260101120000");
+  auto outcome = [&](const std::string& id) { return Provider(*conn_, jx::schema::Catalog::instance()).handle({{"op", "outcome"}, {"requestId", id}}); };
+  EXPECT_EQ(outcome("aaaabbbbccccdddd0000111122223333"), (json{{"state", "posted"}, {"answer", first}}));
+
+  const std::string lost = "9999888877776666555544443333aaaa";
+  const json none{{"state", "none"}};
+  EXPECT_EQ(outcome(lost), none);
+  EXPECT_EQ(outcome(lost), none) << "read twice, the same";
+  try {
+    recharge(lost, "JX000001", "60.00", "70.00", "CZ20260101120001");
+    FAIL() << "an attempt settled as not posted landed afterwards";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.kind(), DbError::Kind::Conflict);
+    EXPECT_NE(std::string(e.what()).find("settled as not posted"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(balance("JX000001"), "60.00");
+  EXPECT_EQ(journalRows(), 1);
+  EXPECT_THROW(outcome("short"), DbError);
 }
 
 struct NumberCase {

@@ -1,0 +1,79 @@
+// What became of a posting, in the one vocabulary the server and the client share: posted
+// (with the server's answer), refused (with the reason the server gave), or not known (no
+// answer came). The server's posting methods build refusals (server/posting.h), the wire
+// carries them as JSON ("refusal" in an answer, docs/protocol.md), and the client's posting
+// attempt (kit/posting_attempt.h) reads them back for the window to show.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace jx::posting {
+
+// Why a posting was refused. Each names a check of the posting, never a transport failure.
+enum class Reason {
+  Invalid,        // an argument is no acceptable value (an amount, a kind, a count)
+  NotFound,       // the member, account, product, stock row or document does not exist
+  Shortfall,      // a balance, till, points total or stock would go below zero (`have`, `need`)
+  Expired,        // the member's card expired (`have`: the expiry date)
+  Changed,        // a row the posting read changed meanwhile
+  AlreadyPosted,  // a document of this number is posted already (`key`: the number)
+  NumberTaken,    // the number belongs to another document (`key`: the number)
+  OutOfRange,     // an amount, quantity or total beyond what is stored
+};
+
+// What the refusal is about: the account that is short, the row that is missing.
+enum class Subject {
+  None,
+  Member,          // the member (`key`: member number)
+  Balance,         // the member's stored value
+  Points,          // the member's points
+  Till,            // the operator's cash (`key`: operator id)
+  CompanyAccount,  // a company's cash or channel account (`key`: company id)
+  Stock,           // a stock row (`key`: product code, `name`: product name)
+  Operator,        // the operator or the caller
+  Company,
+  Product,
+  Supplier,
+  Debt,
+  Document,        // a document or request (`key`: its number)
+};
+
+struct Refusal {
+  Reason reason = Reason::Invalid;
+  Subject subject = Subject::None;
+  std::string key;     // which row
+  std::string name;    // how the operator knows it (a product's name), may be empty
+  std::string have;    // Shortfall: what is held; Expired: the expiry date
+  std::string need;    // Shortfall: what the posting takes
+  std::string detail;  // for the administrator's log, in English, with the values involved
+
+  nlohmann::json toJson() const;
+  // nullopt when `j` is not a refusal's JSON form (an older server's bare false).
+  static std::optional<Refusal> fromJson(const nlohmann::json& j);
+};
+
+struct Outcome {
+  enum class State {
+    Posted,     // written, once; `answer` is what the server answered
+    Refused,    // the posting's own checks refused it; nothing written; `refusal` says why
+    NotPosted,  // read back by its id: it never landed and now never will; nothing written
+    Unknown,    // no answer (lost, busy, a server failure): it may have landed; `failure` says why
+  };
+  State state = State::Unknown;
+  nlohmann::json answer;
+  Refusal refusal;
+  std::string failure;
+
+  bool posted() const { return state == State::Posted; }
+  bool refused() const { return state == State::Refused; }
+  bool notPosted() const { return state == State::NotPosted; }
+  bool unknown() const { return state == State::Unknown; }
+};
+
+const char* reasonName(Reason r);
+const char* subjectName(Subject s);
+
+}  // namespace jx::posting

@@ -1,0 +1,233 @@
+// See posting_attempt.h. Sends with the connection's plain post(): the attempt itself is the
+// one place that resends a posting.
+#include "kit/posting_attempt.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "kit/client_context.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/request_id.h"
+
+namespace jx::kit {
+namespace {
+
+using jx::posting::Outcome;
+using jx::posting::Reason;
+using jx::posting::Refusal;
+using jx::posting::Subject;
+
+constexpr int kFirstDelayMs = 1000, kLongestDelayMs = 30000;
+const std::string kMethodPath = "/datasnap/rest/TServerMethods1/";
+const std::string kBatchPath = "/datasnap/provider/SQL";
+
+nlohmann::json argsJson(const QStringList& args) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const QString& a : args) out.push_back(a.toStdString());
+  return out;
+}
+
+Outcome unknown(const std::string& why) {
+  Outcome o;
+  o.state = Outcome::State::Unknown;
+  o.failure = why;
+  return o;
+}
+
+Outcome refused(Refusal r) {
+  Outcome o;
+  o.state = Outcome::State::Refused;
+  o.refusal = std::move(r);
+  return o;
+}
+
+// A refusal answered as an error (a batch step): its reason, or one read from the error's kind
+// when the server gave none.
+Outcome refusedBy(const jx::remote::RemoteError& e) {
+  if (e.refusal()) return refused(*e.refusal());
+  Refusal r;
+  r.detail = e.what();
+  if (e.kind() == QStringLiteral("Shortfall")) r.reason = Reason::Shortfall;
+  else if (e.kind() == QStringLiteral("Conflict")) r.reason = Reason::Changed;
+  return refused(std::move(r));
+}
+
+}  // namespace
+
+QStringList callerArgs(ClientContext& ctx) {
+  const JXFields& jx = ctx.fields();
+  return {jx.YingPan, jx.GongSiID, jx.CaoZuoYuanID, jx.CaoZuoYuan};
+}
+
+PostingAttempt::PostingAttempt(ClientContext& ctx, QObject* owner) : ctx_(ctx), owner_(owner) {}
+
+PostingAttempt::~PostingAttempt() { *alive_ = false; }
+
+Outcome PostingAttempt::post(PostingRequest request) {
+  if (open_) throw std::logic_error("PostingAttempt::post: the document's earlier attempt is still open");
+  if (request.empty()) throw std::logic_error("PostingAttempt::post: an empty request");
+  request_ = std::move(request);
+  requestId_ = jx::remote::newRequestId();
+  open_ = true;
+  readingBack_ = false;
+  ++generation_;
+  delayMs_ = 0;
+  return send();
+}
+
+Outcome PostingAttempt::resend() {
+  if (!open_) return unknown("no attempt is open");
+  return readingBack_ ? readBack() : send();
+}
+
+Outcome PostingAttempt::send() {
+  Outcome out = sendOnce();
+  // A kept-alive socket the server closed meanwhile fails before anything arrives: once more
+  // at once, before the operator is told anything.
+  if (out.unknown() && out.failure.rfind("Transport", 0) == 0) out = sendOnce();
+  if (out.unknown()) {
+    scheduleResend();
+    return out;
+  }
+  open_ = false;
+  delayMs_ = 0;
+  return out;
+}
+
+Outcome PostingAttempt::sendOnce() {
+  ++sends_;
+  nlohmann::json body;
+  std::string path;
+  if (request_.size() == 1) {
+    path = kMethodPath + request_[0].method.toStdString();
+    body = {{"args", argsJson(request_[0].args)}, {"requestId", requestId_.toStdString()}};
+  } else {
+    nlohmann::json steps = nlohmann::json::array();
+    for (const PostingStep& s : request_)
+      steps.push_back({{"op", "method"}, {"name", s.method.toStdString()}, {"args", argsJson(s.args)}});
+    path = kBatchPath;
+    body = {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", std::move(steps)}};
+  }
+  try {
+    nlohmann::json reply = ctx_.connection().post(path, body);
+    if (request_.size() > 1) {
+      Outcome o;
+      o.state = Outcome::State::Posted;
+      o.answer = reply.value("results", nlohmann::json::array());
+      return o;
+    }
+    nlohmann::json result = reply.contains("result") ? reply["result"] : nlohmann::json();
+    if (result == nlohmann::json(false)) {
+      auto r = Refusal::fromJson(reply.value("refusal", nlohmann::json()));
+      return refused(r ? *r : Refusal{.detail = request_[0].method.toStdString() + " answered false"});
+    }
+    Outcome o;
+    o.state = Outcome::State::Posted;
+    o.answer = std::move(result);
+    return o;
+  } catch (const jx::remote::RemoteError& e) {
+    // 409: the posting's own checks; 400 and 404: a request the server never ran and never
+    // will (a malformed or unknown call), so keeping it open would block the document for good.
+    const int s = e.status();
+    if (s == 409) return refusedBy(e);
+    if (s == 400 || s == 404 || s == 405 || s == 413) return refused(Refusal{.detail = e.what()});
+    return unknown(e.kind().toStdString() + ": " + e.what());
+  }
+}
+
+Outcome PostingAttempt::readBack() {
+  if (!open_) return unknown("no attempt is open");
+  readingBack_ = true;  // from now on the attempt is settled by reading, never by posting
+  Outcome out = readBackOnce();
+  if (out.unknown()) {
+    scheduleResend();
+    return out;
+  }
+  open_ = false;
+  delayMs_ = 0;
+  return out;
+}
+
+Outcome PostingAttempt::readBackOnce() {
+  ++sends_;
+  try {
+    nlohmann::json reply =
+        ctx_.connection().post(kBatchPath, {{"op", "outcome"}, {"requestId", requestId_.toStdString()}});
+    Outcome o;
+    if (reply.value("state", std::string()) != "posted") {
+      o.state = Outcome::State::NotPosted;
+      return o;
+    }
+    // The answer as first sent: a method's result, or a batch's {"results": [...]}.
+    o.state = Outcome::State::Posted;
+    o.answer = reply.value("answer", nlohmann::json());
+    if (request_.size() > 1) o.answer = o.answer.value("results", nlohmann::json::array());
+    return o;
+  } catch (const jx::remote::RemoteError& e) {
+    return unknown(e.kind().toStdString() + ": " + e.what());
+  }
+}
+
+void PostingAttempt::scheduleResend() {
+  if (delayMs_ > 0) return;  // one deferred call at a time
+  delayMs_ = kFirstDelayMs;
+  deferred();
+}
+
+void PostingAttempt::deferred() {
+  std::weak_ptr<bool> alive = alive_;
+  const int generation = generation_;
+  ctx_.later(delayMs_, owner_, [this, alive, generation] {
+    if (alive.expired() || generation != generation_ || !open_) return;
+    Outcome out = readingBack_ ? readBackOnce() : sendOnce();
+    if (out.unknown()) {
+      delayMs_ = std::min(delayMs_ * 2, kLongestDelayMs);
+      return deferred();
+    }
+    open_ = false;
+    delayMs_ = 0;
+    if (settled_) settled_(out);
+  });
+}
+
+QString refusalText(const Refusal& r) {
+  const QString key = QString::fromStdString(r.key), name = QString::fromStdString(r.name);
+  const QString have = QString::fromStdString(r.have), need = QString::fromStdString(r.need);
+  const QString amounts = QStringLiteral("（现有 %1，需要 %2）").arg(have, need);
+  switch (r.reason) {
+    case Reason::Shortfall:
+      switch (r.subject) {
+        case Subject::Balance: return QStringLiteral("会员余额不足") + amounts;
+        case Subject::Points: return QStringLiteral("会员积分不足") + amounts;
+        case Subject::Till: return QStringLiteral("操作员现金不足") + amounts;
+        case Subject::CompanyAccount: return QStringLiteral("公司账户金额不足") + amounts;
+        case Subject::Stock: return QStringLiteral("《%1》库存不足").arg(name.isEmpty() ? key : name) + amounts;
+        default: return QStringLiteral("金额不足") + amounts;
+      }
+    case Reason::NotFound:
+      switch (r.subject) {
+        case Subject::Member: return QStringLiteral("会员%1不存在").arg(key);
+        case Subject::Till:
+        case Subject::Operator: return QStringLiteral("操作员%1不存在或不属于本公司").arg(key);
+        case Subject::Company:
+        case Subject::CompanyAccount: return QStringLiteral("公司账户%1不存在").arg(key);
+        case Subject::Stock: return QStringLiteral("《%1》商品库存不存在").arg(name.isEmpty() ? key : name);
+        case Subject::Product: return QStringLiteral("商品%1不存在").arg(key);
+        case Subject::Supplier: return QStringLiteral("商家%1不存在").arg(key);
+        default: return QStringLiteral("单据%1不存在").arg(key);
+      }
+    case Reason::Expired: return QStringLiteral("会员%1已于%2过期").arg(key, have);
+    case Reason::Changed:
+      if (r.subject == Subject::Debt) return QStringLiteral("欠款信息已变更，请更新后重新结算");
+      return QStringLiteral("数据已被其他操作修改，请更新后重试");
+    case Reason::AlreadyPosted: return QStringLiteral("单号%1已经入账").arg(key);
+    case Reason::NumberTaken: return QStringLiteral("单号%1已被其他单据使用").arg(key);
+    case Reason::OutOfRange: return QStringLiteral("金额或数量超出范围");
+    case Reason::Invalid: break;
+  }
+  if (r.subject == Subject::Member && key.isEmpty()) return QStringLiteral("未选择会员");
+  if (r.subject == Subject::Debt) return QStringLiteral("支付金额大于所选欠款");
+  return QStringLiteral("提交的数据不正确");
+}
+
+}  // namespace jx::kit

@@ -1,0 +1,119 @@
+// One posting as the operator confirmed it, from its first sending until its outcome is known:
+// the one way a window posts money, points or stock. The attempt belongs to the document it
+// posts (the window that holds the document owns it), never to a dialog, so closing a dialog
+// cannot lose an attempt whose answer is missing.
+//
+// The life of an attempt (docs/protocol.md, "The life of a posting attempt"):
+// - sent: post() makes the request id and sends the request, a server method call or a batch
+//   of posting-method steps (PostingRequest). An answer ends the attempt: Posted, or Refused
+//   by the posting's own checks with the reason (common/posting_outcome.h).
+// - unknown: no answer came (the connection broke, 503 Busy, 429, 500, 401, a timeout); the
+//   posting may have landed. The attempt stays open: the window says the outcome is not yet
+//   known, keeps the inputs as they were sent and posts nothing else for the document. The
+//   attempt resends itself (the same request under the same id) on the context's clock, 1 s
+//   after the failure and then twice as long each time, at most 30 s apart; the window may
+//   resend at once (resend(), the operator pressed the button again). The server answers a
+//   resend of an attempt that landed with its first answer and writes nothing.
+// - settled: a resend is answered, or readBack() asks the server by the id whether the attempt
+//   landed: Posted (with its first answer) or NotPosted (and the server closes the id, so a
+//   copy still on its way is refused). onSettled() hears of a settlement the window did not
+//   ask for (a deferred resend).
+// Only the posting's own refusal ends an attempt that did not land; busy, a failed sign-in,
+// server errors and timeouts never do. A lost connection is resent once at once (a kept-alive
+// socket the server closed), then on the clock.
+//
+// Contract: `ctx` must outlive the attempt; deferred resends run only while `owner` lives and
+// the attempt exists. Every call runs on the UI thread; none sleeps.
+//
+//   jx::kit::PostingAttempt attempt_{ctx, this};              // a member of the window
+//   if (attempt_.open()) return resendOrSay();                  // the document's attempt first
+//   auto out = attempt_.post({{"SW_HuiYuanTiXian", callerArgs(ctx) + QStringList{danHao, ...}}});
+//   if (out.refused()) warn(QStringLiteral("会员提现失败：") + refusalText(out.refusal));
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/posting_outcome.h"
+
+class QObject;
+
+namespace jx::kit {
+
+class ClientContext;
+
+// One step of a posting: a posting server method and every argument it takes (the caller's
+// four first, where the method takes them: callerArgs()).
+struct PostingStep {
+  QString method;
+  QStringList args;
+};
+// One step: a server-method call. Several: one batch of method steps, one transaction.
+using PostingRequest = std::vector<PostingStep>;
+
+// YingPan, GongSiID, CaoZuoYuanID, CaoZuoYuan of the signed-in operator.
+QStringList callerArgs(ClientContext& ctx);
+
+class PostingAttempt {
+ public:
+  using Settled = std::function<void(const jx::posting::Outcome&)>;
+
+  PostingAttempt(ClientContext& ctx, QObject* owner);
+  ~PostingAttempt();
+  PostingAttempt(const PostingAttempt&) = delete;
+  PostingAttempt& operator=(const PostingAttempt&) = delete;
+
+  // Sent and not settled: the document may post nothing else, and its inputs stay as sent.
+  bool open() const { return open_; }
+  // The open (or last) attempt: what was sent and under which id.
+  const PostingRequest& request() const { return request_; }
+  const QString& requestId() const { return requestId_; }
+
+  // Sends `request` as a new attempt with a new id. Must not be called while open() (the
+  // window settles the document's attempt first: resend() or readBack()); throws
+  // std::logic_error then. Unknown keeps the attempt open and schedules its resends.
+  jx::posting::Outcome post(PostingRequest request);
+  // Sends the open attempt again now, unchanged (after readBack(): reads again instead).
+  // Answers Unknown when none is open.
+  jx::posting::Outcome resend();
+  // Asks the server whether the open attempt landed, without posting it: Posted (its first
+  // answer), NotPosted (the id is closed; nothing was written), or Unknown (no answer; it
+  // stays open, and from now on is read, never sent, until it settles). Both settled states
+  // end the attempt.
+  jx::posting::Outcome readBack();
+
+  // Called when a deferred resend settles the attempt (Posted or Refused).
+  void onSettled(Settled settled) { settled_ = std::move(settled); }
+
+  int sends() const { return sends_; }  // requests sent for attempts so far (tests, logs)
+
+ private:
+  jx::posting::Outcome send();
+  jx::posting::Outcome sendOnce();
+  jx::posting::Outcome readBackOnce();
+  void scheduleResend();
+  void deferred();  // the next deferred resend (or read) after delayMs_
+
+  ClientContext& ctx_;
+  QObject* owner_;
+  PostingRequest request_;
+  QString requestId_;
+  bool open_ = false;
+  bool readingBack_ = false;  // settled by reading its outcome, never by posting it again
+  int delayMs_ = 0;       // the next deferred resend's wait; 0 while none is scheduled
+  int generation_ = 0;    // a deferred resend of an earlier attempt does nothing
+  int sends_ = 0;
+  Settled settled_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // deferred calls check it
+};
+
+// The refusal's reason as the window shows it after the Part's own text ("…失败：" + this).
+QString refusalText(const jx::posting::Refusal& refusal);
+
+}  // namespace jx::kit

@@ -1,0 +1,185 @@
+// The posting attempt against jx-server in-process, through a relay that loses answers or
+// answers "busy" in the server's place: an attempt whose answer is missing stays open and is
+// resent on the context's clock until it is answered, and posts once; a refusal ends it with
+// its reason; reading the outcome back settles it without posting it. SQLite, and PostgreSQL
+// when JX_TEST_PG is set.
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include "common/money.h"
+#include "kit/posting_attempt.h"
+#include "platform/remote/connection.h"
+#include "tests/server/support/test_db.h"
+#include "tests/support/fake_context.h"
+#include "tests/support/in_process_server.h"
+#include "tests/support/lossy_relay.h"
+#include "tests/support/sql_rows.h"
+
+namespace {
+
+using jx::kit::PostingAttempt;
+using jx::kit::PostingRequest;
+using jx::posting::Outcome;
+
+QString plus(const QString& a, const char* b) {
+  return QString::fromStdString((*jx::Money::parse(a.toStdString()) + *jx::Money::parse(b)).format2());
+}
+
+class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<jx::test::TestDatabase>(GetParam());
+    if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
+    jx::test::InProcessServerOptions options;
+    options.database = db_->database();
+    server_.start(options);
+    relay_ = std::make_unique<jx::test::LossyRelay>(server_.port());
+    server_.configure(conn_);
+    conn_.Port = relay_->port();
+    conn_.Open();
+    ctx_.setConnection(conn_);
+    ctx_.jx.GongSiID = "GS000001";
+    ctx_.jx.CaoZuoYuanID = "CZ001";
+    ctx_.jx.CaoZuoYuan = "张三";
+    ctx_.jx.YingPan = "ABCD1234";
+    exec("insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) values('GS000001','总店')");
+    exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE) values('GS000001','CZ001','张三','5.00')");
+    exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_ZongJiFen) "
+         "values('KH000001','李四','50.00','0','0')");
+  }
+  void TearDown() override {
+    conn_.Close();
+    relay_.reset();
+    server_.stop();
+  }
+
+  void exec(const QString& sql) { jx::test::execSql(conn_, sql); }
+  QString scalar(const QString& sql) { return jx::test::selectScalar(conn_, sql); }
+  QString balance() { return scalar("select KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB"); }
+  int journal() { return scalar("select count(*) from XTWH_GongSiLiuShuiXiangXi_SJB").toInt(); }
+
+  static QString points(const QString& amount) { return QString::fromStdString(jx::Money::parse(amount.toStdString())->format0()); }
+  PostingRequest recharge(const QString& amount) {
+    return {{"SW_HuiYuanChongZhi", jx::kit::callerArgs(ctx_) + QStringList{"CZ20261213093000", "KH000001", "现金结算",
+                                                                           amount, "0", amount, points(amount), ""}}};
+  }
+  PostingRequest withdrawal(const QString& amount) {
+    return {{"SW_HuiYuanTiXian", jx::kit::callerArgs(ctx_) + QStringList{"CZ20261213093000", "KH000001", amount, ""}}};
+  }
+
+  std::unique_ptr<jx::test::TestDatabase> db_;
+  jx::test::InProcessServer server_;
+  std::unique_ptr<jx::test::LossyRelay> relay_;
+  jx::remote::TSQLConnection conn_;
+  jx::test::FakeContext ctx_;
+  QObject window_;  // the document's window: deferred resends live as long as it
+};
+
+// The answer is lost (the posting landed); then the resends meet a lost answer again or a busy
+// server: the attempt stays open, says nothing has failed, and the first answered resend gets
+// the first answer. The recharge is in the books once.
+TEST_P(PostingAttemptTest, AnUnansweredAttemptStaysOpenAndIsResentUntilAnsweredPostingOnce) {
+  struct Case {
+    const char* name;
+    int lostFirst;  // answers lost for the first sending and its immediate resend
+    int busyLater;  // resends answered 503 by the relay (never reaching the server)
+  };
+  const Case cases[] = {{"lost, then answered", 2, 0}, {"lost, then busy, then answered", 2, 2}, {"busy from the start", 0, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString before = balance();
+    const int journalBefore = journal();
+    PostingAttempt attempt(ctx_, &window_);
+    std::vector<Outcome> settled;
+    attempt.onSettled([&](const Outcome& o) { settled.push_back(o); });
+    relay_->dropAnswers(c.lostFirst);
+    if (c.lostFirst == 0) relay_->answerBusy(c.busyLater);
+    Outcome out = attempt.post(recharge("10.00"));
+    EXPECT_TRUE(out.unknown()) << out.failure;
+    EXPECT_TRUE(attempt.open());
+    if (c.lostFirst > 0) relay_->answerBusy(c.busyLater);
+
+    // Resent on the clock, 1 s after the failure and twice as long each time: never at once.
+    int waited = 0;
+    for (int delay = 1000; attempt.open() && waited < 60000; delay *= 2) {
+      ctx_.clock.advance(delay - 1);
+      EXPECT_TRUE(settled.empty());
+      ctx_.clock.advance(1);
+      waited += delay;
+    }
+    ASSERT_FALSE(attempt.open());
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_TRUE(settled[0].posted());
+    EXPECT_EQ(settled[0].answer, nlohmann::json(true));
+    EXPECT_EQ(balance(), plus(before, "10.00")) << "posted other than once";
+    EXPECT_EQ(journal(), journalBefore + 1);
+    EXPECT_EQ(ctx_.clock.pending(), 0) << "a settled attempt still resends";
+  }
+
+  // The operator presses again meanwhile: resent at once, answered with the first answer.
+  PostingAttempt attempt(ctx_, &window_);
+  relay_->dropAnswers(2);
+  ASSERT_TRUE(attempt.post(recharge("1.00")).unknown());
+  EXPECT_THROW(attempt.post(recharge("2.00")), std::logic_error) << "a second posting beside an open one";
+  EXPECT_TRUE(attempt.resend().posted());
+  ctx_.clock.advance(60000);
+  EXPECT_EQ(journal(), 4);
+}
+
+TEST_P(PostingAttemptTest, ARefusalEndsTheAttemptWithItsReason) {
+  PostingAttempt attempt(ctx_, &window_);
+  Outcome out = attempt.post(withdrawal("50.01"));
+  ASSERT_TRUE(out.refused());
+  EXPECT_FALSE(attempt.open());
+  EXPECT_EQ(jx::kit::refusalText(out.refusal), QStringLiteral("会员余额不足（现有 50.00，需要 50.01）"));
+  // The till holds 5.00: the withdrawal's cash is short. Another attempt, another reason.
+  out = attempt.post(withdrawal("6.00"));
+  ASSERT_TRUE(out.refused());
+  EXPECT_EQ(jx::kit::refusalText(out.refusal), QStringLiteral("操作员现金不足（现有 5.00，需要 6.00）"));
+  // A step of a batch refuses the whole of it, with the step's reason.
+  out = attempt.post({recharge("1.00")[0], withdrawal("60.00")[0]});
+  ASSERT_TRUE(out.refused());
+  EXPECT_EQ(out.refusal.reason, jx::posting::Reason::Shortfall);
+  EXPECT_EQ(balance(), "50.00");
+  EXPECT_EQ(journal(), 0);
+  EXPECT_EQ(ctx_.clock.pending(), 0);
+}
+
+// Read back by its id: an attempt that landed answers Posted with its first answer; one that
+// never reached the server is settled as not posted, and a copy of it arriving later is refused.
+TEST_P(PostingAttemptTest, ReadingTheOutcomeBackSettlesWithoutPosting) {
+  PostingAttempt landed(ctx_, &window_);
+  relay_->dropAnswers(2);
+  ASSERT_TRUE(landed.post(recharge("10.00")).unknown());
+  Outcome out = landed.readBack();
+  EXPECT_TRUE(out.posted());
+  EXPECT_EQ(out.answer, nlohmann::json(true));
+  EXPECT_FALSE(landed.open());
+
+  PostingAttempt lost(ctx_, &window_);
+  relay_->answerBusy(1);
+  ASSERT_TRUE(lost.post(recharge("20.00")).unknown());
+  relay_->answerBusy(1);
+  EXPECT_TRUE(lost.readBack().unknown()) << "no answer to the read either";
+  EXPECT_TRUE(lost.open());
+  ctx_.clock.advance(1000);  // read again on the clock, never posted
+  EXPECT_FALSE(lost.open());
+  EXPECT_EQ(balance(), "60.00");
+
+  nlohmann::json copy{{"args", nlohmann::json::array()}, {"requestId", lost.requestId().toStdString()}};
+  for (const QString& a : lost.request()[0].args) copy["args"].push_back(a.toStdString());
+  try {
+    conn_.post("/datasnap/rest/TServerMethods1/SW_HuiYuanChongZhi", copy);
+    FAIL() << "a copy of an attempt settled as not posted landed";
+  } catch (const jx::remote::RemoteError& e) {
+    EXPECT_EQ(e.status(), 409);
+  }
+  EXPECT_EQ(balance(), "60.00");
+  EXPECT_EQ(journal(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PostingAttemptTest, ::testing::ValuesIn(jx::test::backendKinds()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
