@@ -63,6 +63,12 @@ struct DialectRules {
   // schema upgrade then waits for nobody: nullptr where the write transaction already shuts
   // out every other writer and reader's schema (SQLite).
   const char* lockTablesForUpgrade;
+  // The shared page log (server/paging.h): the writing transaction's number as text that sorts
+  // as the number does (PostgreSQL), or '' where writes commit in the order of the log's
+  // identity (SQLite: one writer at a time); and the number below which every transaction has
+  // ended, as seen by the statement (nullptr where the identity's order suffices).
+  const char* currentTransaction;
+  const char* finishedBelow;
   // How a `%text%` search over a table's search columns reaches its trigram index
   // (server/text_search.h): through a text table joined by the row's identity (SQLite's FTS5),
   // or through an index on the joined expression itself (PostgreSQL's pg_trgm).

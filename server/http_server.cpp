@@ -415,7 +415,7 @@ struct JxServer::Impl {
           ~Timed() { reads.note(text, Clock::now() - start); }
         } timed{*inlineReads, call.readText};
         auto handle = [&](Backend& db) {
-          return Provider(db, schema::Catalog::instance(), settings.sharedDatabase ? nullptr : &bookmarks).reply(request);
+          return Provider(db, schema::Catalog::instance(), &bookmarks).reply(request);
         };
         // A grouped write is not cancelled on hang-up: the cancel would end the whole group.
         result = groupDb ? handle(*groupDb) : pool->run([&](Backend& db) {
@@ -466,7 +466,7 @@ struct JxServer::Impl {
     if (auto given = body.find("args"); given != body.end())
       for (const auto& a : *given) args.push_back(a.get<std::string>());
     auto run = [&](Backend& db) {
-      MethodContext ctx{db, schema::Catalog::instance(), settings, settings.sharedDatabase ? nullptr : &bookmarks};
+      MethodContext ctx{db, schema::Catalog::instance(), settings, &bookmarks};
       try {
         posting::Refusal refusal;
         json result = callMethod(name, args, ctx, requestIdOf(body), &refusal);
@@ -492,6 +492,8 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
               << kWorkersPerCore << " per core on " << cores << " cores); more serve less\n";
     m.settings.threads = kWorkersPerCore * cores;
   }
+  // Servers sharing the database learn each other's writes from it (server/paging.h).
+  if (m.settings.sharedDatabase) m.bookmarks.shareThroughDatabase();
   m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
   bool sqlite = false;
   {
@@ -531,7 +533,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   // The lane's time is its throughput: the I/O threads write its answers.
   m.writeGroups = std::make_unique<WriteGroups>(*m.factory, sqlite ? 1 : kPostgresGroupThreads,
                                                 static_cast<size_t>(m.settings.queueLimit),
-                                                m.settings.sharedDatabase ? nullptr : &m.bookmarks,
+                                                &m.bookmarks,
                                                 [] { HttpTransport::leaveWritesToIoThreads(); },
                                                 sqlite ? WriteGroups::kMaxGroup : 48);
 }

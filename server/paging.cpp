@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <regex>
 
 #include "server/backend.h"
@@ -335,10 +336,15 @@ void PageBookmarks::Hold::discard() {
 }
 
 void PageBookmarks::noteWrite(const WriteNote& note) {
+  if (shared_) return;
   if (heldNotes) {
     heldNotes->push_back(note);
     return;
   }
+  apply(note);
+}
+
+void PageBookmarks::apply(const WriteNote& note) {
   std::lock_guard lock(mutex_);
   if (note.table.empty() || note.kind == WriteNote::Kind::Unknown) {
     ++unknownWrites_;
@@ -374,12 +380,123 @@ void PageBookmarks::noteWrite(const WriteNote& note) {
 }
 
 void PageBookmarks::noteUnknownWrite() {
+  if (shared_) return;
   if (heldNotes) {
     heldNotes->push_back(WriteNote{});  // no table: unknown
     return;
   }
   std::lock_guard lock(mutex_);
   ++unknownWrites_;
+}
+
+namespace {
+
+constexpr auto kLogKept = std::chrono::minutes(15);  // a write's entry stays this long
+constexpr auto kLogTrusted = std::chrono::minutes(5);  // a reader that last read longer ago starts afresh
+constexpr size_t kLogKeys = 4 * PageBookmarks::kStride;  // more keys than a repair takes: not kept
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const auto& i : items) out += (out.empty() ? "" : ",") + i;
+  return out;
+}
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> out;
+  for (size_t from = 0; from < text.size();) {
+    size_t comma = text.find(',', from);
+    if (comma == std::string::npos) comma = text.size();
+    out.push_back(text.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return out;
+}
+
+std::string logTime(std::chrono::system_clock::time_point t) {
+  std::time_t s = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  gmtime_r(&s, &tm);
+  char buf[32];
+  strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+void PageBookmarks::logWrites(Backend& db, const std::vector<WriteNote>& notes) {
+  if (notes.empty()) return;
+  const std::string now = logTime(std::chrono::system_clock::now());
+  const std::string insert = "INSERT INTO JX_PageLog (PL_Tx, PL_Table, PL_Kind, PL_Columns, PL_Keys, PL_ShiJian) VALUES (" +
+                             std::string(db.rules().currentTransaction) + ", " + db.placeholder(1) + ", " +
+                             db.placeholder(2) + ", " + db.placeholder(3) + ", " + db.placeholder(4) + ", " +
+                             db.placeholder(5) + ")";
+  for (const auto& n : notes) {
+    const char* kind = n.kind == WriteNote::Kind::Insert   ? "I"
+                       : n.kind == WriteNote::Kind::Update ? "U"
+                       : n.kind == WriteNote::Kind::Delete ? "D"
+                                                            : "X";
+    const bool keys = n.keysKnown && n.keys.size() <= kLogKeys;
+    db.execute(insert, {Value::text(n.table), Value::text(kind), Value::text(joined(n.columns)),
+                        keys ? Value::text(joined(n.keys)) : Value::null(), Value::text(now)});
+  }
+  // Now and then a writer clears what no reader needs any more.
+  static std::atomic<uint64_t> written{0};
+  if (written.fetch_add(1) % 1000 == 999)
+    db.execute("DELETE FROM JX_PageLog WHERE PL_ShiJian < " + db.placeholder(1),
+               {Value::text(logTime(std::chrono::system_clock::now() - kLogKept))});
+}
+
+void PageBookmarks::readLog(Backend& db) {
+  std::lock_guard reading(logMutex_);
+  const auto now = std::chrono::steady_clock::now();
+  const char* finished = db.rules().finishedBelow;
+  if (!logRead_ || now - logReadAt_ > kLogTrusted) {
+    // Entries from before this look may be gone: every list is taken again.
+    if (logRead_) {
+      std::lock_guard lock(mutex_);
+      ++unknownWrites_;
+    }
+    logTaken_.clear();
+    if (finished) logHorizon_ = db.query(std::string("SELECT ") + finished, {}).rows.at(0).at(0).data;
+    else logLastId_ = std::stoll(db.query("SELECT coalesce(max(PL_ID), 0) FROM JX_PageLog", {}).rows.at(0).at(0).data);
+    logRead_ = true;
+  }
+  ResultSet rs;
+  if (finished)
+    rs = db.query(std::string("SELECT h.x, l.PL_ID, l.PL_Table, l.PL_Kind, l.PL_Columns, l.PL_Keys, l.PL_Tx FROM (SELECT ") +
+                      finished + " AS x) h LEFT JOIN JX_PageLog l ON l.PL_Tx >= " + db.placeholder(1) + " ORDER BY l.PL_ID",
+                  {Value::text(logHorizon_)});
+  else
+    rs = db.query("SELECT '', PL_ID, PL_Table, PL_Kind, PL_Columns, PL_Keys, PL_Tx FROM JX_PageLog WHERE PL_ID > " +
+                      db.placeholder(1) + " ORDER BY PL_ID",
+                  {Value::text(std::to_string(logLastId_))});
+  logReadAt_ = now;
+  for (const auto& row : rs.rows) {
+    if (row[1].isNull()) continue;  // the horizon alone: nothing logged since
+    const int64_t id = std::stoll(row[1].data);
+    if (finished) {
+      if (!logTaken_.emplace(id, row[6].data).second) continue;
+    } else {
+      logLastId_ = std::max(logLastId_, id);
+    }
+    WriteNote note;
+    const std::string& kind = row[3].data;
+    note.kind = kind == "I" ? WriteNote::Kind::Insert
+                : kind == "U" ? WriteNote::Kind::Update
+                : kind == "D" ? WriteNote::Kind::Delete
+                              : WriteNote::Kind::Unknown;
+    note.table = row[2].data;
+    note.columns = split(row[4].data);
+    note.keysKnown = !row[5].isNull();
+    if (note.keysKnown) note.keys = split(row[5].data);
+    apply(note);
+  }
+  if (finished && !rs.rows.empty()) {
+    // Entries of transactions below the new horizon will not be read again.
+    logHorizon_ = rs.rows[0][0].data;
+    for (auto it = logTaken_.begin(); it != logTaken_.end();)
+      it = it->second < logHorizon_ ? logTaken_.erase(it) : std::next(it);
+  }
 }
 
 // The sum of every counter a write that may move the list's rows increments. Counters only
@@ -546,6 +663,7 @@ std::string rowCompare(const std::vector<OrderTerm>& order, const std::string& o
 
 std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& p, const nlohmann::json& params) {
   if (p.pageCurrent < 1) return std::nullopt;
+  if (shared_ && p.pageCurrent > 1) readLog(db);  // the first page uses neither marks nor a cursor
   std::vector<OrderTerm> order = pageOrder(p);
   // A row-value seek needs one direction; mixed orders stay on OFFSET.
   for (const auto& t : order)
@@ -747,6 +865,7 @@ void WriteRecorder::record(const std::string& sql) {
     if (!w.empty() && (w[0].text == "select" || w[0].text == "with") && !writes) return;
   }
   if (inTransaction_) pending_.push_back(std::move(note));
+  else if (bookmarks_.shared()) PageBookmarks::logWrites(db_, {note});
   else bookmarks_.noteWrite(note);
 }
 
@@ -780,6 +899,7 @@ void WriteRecorder::begin() {
 }
 
 void WriteRecorder::commit() {
+  if (bookmarks_.shared()) PageBookmarks::logWrites(db_, pending_);
   db_.commit();
   inTransaction_ = false;
   for (const auto& note : pending_) bookmarks_.noteWrite(note);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -106,9 +107,20 @@ class PageBookmarks {
   static constexpr int64_t kStride = 200;
   static constexpr size_t kMaxLists = 64;
 
-  // Called after a write committed.
+  // Called after a write committed. Ignored when shared (below): the database's log tells.
   void noteWrite(const WriteNote& note);
   void noteUnknownWrite();  // any table may have changed in any way
+
+  // Servers sharing one database (shared_database = yes) learn every write, their own included,
+  // from the database: each write's notes go into JX_PageLog in its own transaction
+  // (logWrites), and before a page is planned the marks take the notes committed since they
+  // last looked. PostgreSQL commits transactions out of the order of the log's identity, so a
+  // reader reads again from the oldest transaction still running when it last read, and skips
+  // what it took already.
+  void shareThroughDatabase() { shared_ = true; }
+  bool shared() const { return shared_; }
+  // Inside the writing transaction (or, outside one, right after the write).
+  static void logWrites(Backend& db, const std::vector<WriteNote>& notes);
 
   // While one is alive on a thread, that thread's notes wait for release(): a write group's
   // requests "commit" to savepoints, and their rows are visible only after the group's commit.
@@ -176,6 +188,17 @@ class PageBookmarks {
   void forgetBuild(const std::string& list, uint64_t signature);
   uint64_t changeSignature(const Shape& shape) const;  // mutex_ held
   uint64_t insertsInto(const std::string& table);      // inserts noted so far; takes mutex_
+  void apply(const WriteNote& note);                   // noteWrite without the shared check
+  void readLog(Backend& db);                           // the shared log's new notes, applied
+
+  bool shared_ = false;
+  // The shared log as read so far (guarded by logMutex_, one reader at a time).
+  std::mutex logMutex_;
+  bool logRead_ = false;
+  std::chrono::steady_clock::time_point logReadAt_;
+  int64_t logLastId_ = 0;                               // SQLite: the last entry taken
+  std::string logHorizon_;                              // PostgreSQL: entries from this transaction on
+  std::unordered_map<int64_t, std::string> logTaken_;  // PostgreSQL: entries taken at or past it → their transaction
 
   std::mutex mutex_;
   uint64_t unknownWrites_ = 0;

@@ -162,7 +162,14 @@ json Provider::handle(const json& request) {
   if (op == "open") return open(request);
   writes_.clear();
   json result;
-  if (op == "execute") result = executeOnce(request);
+  // Servers sharing the database log a lone statement's notes in one transaction with it.
+  if (op == "execute" && logsWrites())
+    result = inTransaction(db_, [&] {
+      json r = executeOnce(request);
+      PageBookmarks::logWrites(db_, writes_);
+      return r;
+    });
+  else if (op == "execute") result = executeOnce(request);
   else if (op == "apply") result = apply(request);
   else if (op == "batch") result = batch(request);
   else if (op == "outcome") return settleRequest(db_, requestIdOf(request));  // writes no table a page reads
@@ -174,6 +181,8 @@ json Provider::handle(const json& request) {
   writes_.clear();
   return result;
 }
+
+bool Provider::logsWrites() const { return bookmarks_ && bookmarks_->shared(); }
 
 json Provider::open(const json& request) {
   OpenReplyDocument reply;
@@ -284,7 +293,13 @@ json Provider::executeOnce(const json& request) {
 // A refused change (its row gone or changed) undoes the others; the error count is answered.
 json Provider::apply(const json& request) {
   std::string requestId = requestIdOf(request);
-  return runOnce(db_, requestId, digestWithoutId(request, requestId), [&] { return applyInTransaction(request); },
+  return runOnce(db_, requestId, digestWithoutId(request, requestId),
+                 [&] {
+                   json out = applyInTransaction(request);
+                   // Kept only without errors: then its notes go with it.
+                   if (logsWrites() && out["errors"].get<int>() == 0) PageBookmarks::logWrites(db_, writes_);
+                   return out;
+                 },
                  [](const json& out) { return out["errors"].get<int>() == 0; });
 }
 
@@ -456,6 +471,7 @@ json Provider::batch(const json& request) {
       results.push_back(std::move(result));
       ++index;
     }
+    if (logsWrites()) PageBookmarks::logWrites(db_, writes_);
     return json{{"results", std::move(results)}};
   };
   // A failed step throws; a batch that ran to its end is always kept.

@@ -41,11 +41,12 @@ class Provider {
   static std::string digestWithoutId(const nlohmann::json& request, const std::string& requestId);
   nlohmann::json methodStep(const nlohmann::json& step, size_t index);
   ResultSet pageShowOne(const sql::Rewritten& call, const nlohmann::json& params);
+  bool logsWrites() const;  // the bookmarks are shared through the database: log in the transaction
 
   Backend& db_;
   const schema::Catalog& catalog_;
   PageBookmarks* bookmarks_;
-  std::vector<WriteNote> writes_;  // told to the bookmarks once committed
+  std::vector<WriteNote> writes_;  // told to the bookmarks once committed (or logged before)
 };
 
 // A request body as JSON. Arrays and objects nested deeper than kMaxRequestDepth are refused

@@ -87,7 +87,8 @@ std::vector<Table> serverTables();
 
 // Version of the list, stored in the database: a start upgrades an older database and
 // changes nothing in a current one (server/ddl.h). 2: the journal's day totals; 3: starts
-// read the version first, PostgreSQL keeps the day totals per statement.
-constexpr int kSchemaVersion = 3;
+// read the version first, PostgreSQL keeps the day totals per statement; 4: the shared page
+// log, the character search indexes.
+constexpr int kSchemaVersion = 4;
 
 }  // namespace jx::schema

@@ -298,6 +298,11 @@ std::vector<Table> serverTables() {
                   "LS_JSFangShi"}))}));
   t.push_back(table("JX_RequestLog", {"RQ_ID", "RQ_Key", "RQ_Digest", "RQ_Result", "RQ_ShiJian"},
                     {unique(ix({"RQ_Key"})), ix({"RQ_ShiJian"})}));
+  // ---- Our own: what each committed write did to the lists' rows, written in its transaction
+  // by servers that share the database (shared_database = yes), so every server's deep-page
+  // marks follow the others' writes (server/paging.h). Kept a quarter of an hour.
+  t.push_back(table("JX_PageLog", {"PL_ID", "PL_Tx", "PL_Table", "PL_Kind", "PL_Columns", "PL_Keys", "PL_ShiJian"},
+                    {ix({"PL_Tx"}), ix({"PL_ShiJian"})}));
 
   return t;
 }

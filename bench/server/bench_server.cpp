@@ -216,6 +216,58 @@ void BM_PageServer(benchmark::State& state) {
   }
 }
 
+// Two servers on one database (shared_database = yes): the marks read the shared page log
+// before each deep page. Alone, and after another server's write: a posting (two members'
+// balances by key, which moves no row of the list) or a new member (the list's head moves).
+void BM_PageDirectShared(benchmark::State& state) {
+  auto& w = world();
+  auto p = memberPage(pageOf(state.range(0)));
+  jx::server::PageBookmarks marks;
+  marks.shareThroughDatabase();
+  jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
+  timePages(state, provider, openPage(p));
+}
+
+// What shared_database = yes gave before the shared log: no marks, every page by OFFSET.
+void BM_PageDirectWithoutMarks(benchmark::State& state) {
+  auto& w = world();
+  jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), nullptr);
+  timePages(state, provider, openPage(memberPage(pageOf(state.range(0)))));
+}
+
+void BM_PageSharedAfterOtherServersWrite(benchmark::State& state) {
+  auto& w = world();
+  auto p = memberPage(pageOf(1));
+  jx::server::PageBookmarks marks, otherMarks;
+  marks.shareThroughDatabase();
+  otherMarks.shareThroughDatabase();
+  auto otherDb = w.factory->connect();
+  jx::server::Provider provider(*w.db, jx::schema::Catalog::instance(), &marks);
+  jx::server::Provider other(*otherDb, jx::schema::Catalog::instance(), &otherMarks);
+  const nlohmann::json request = openPage(p);
+  provider.handle(request);
+  std::mt19937_64 rng(7);
+  auto step = [&](int64_t id) {
+    return nlohmann::json{{"op", "execute"},
+                          {"sql", "update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen=:p where KH_ID=:id"},
+                          {"params", {{"p", std::to_string(rng() % 1000)}, {"id", std::to_string(id)}}},
+                          {"expect", 1}};
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0) == 0)
+      other.handle({{"op", "batch"},
+                    {"steps", {step(rng() % w.size.members + 1), step(rng() % w.size.members + 1)}}});
+    else
+      other.handle({{"op", "execute"},
+                    {"sql", "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_GongSiID) values(:b,'新会员','GS000001')"},
+                    {"params", {{"b", "NEW" + std::to_string(rng())}}}});
+    state.ResumeTiming();
+    auto r = provider.handle(request);
+    if (r["rows"].empty()) state.SkipWithError("empty page");
+  }
+}
+
 // The first deep page after an update or delete of the list's table: its marks are rebuilt.
 void BM_PageAfterWrite(benchmark::State& state) {
   auto& w = world();
@@ -416,6 +468,9 @@ BENCHMARK(BM_LookupProvider)->ArgName("by_number_name_mobile")->DenseRange(0, 2)
 BENCHMARK(BM_LookupServer)->ArgName("by_number_name_mobile")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageDirect)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageServer)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageDirectShared)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageDirectWithoutMarks)->ArgName("first_middle_last")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageSharedAfterOtherServersWrite)->ArgName("posting_newmember")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PageAfterInsert)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageWhileTillsPost)->ArgName("any_by_key_company_last")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)

@@ -27,7 +27,18 @@ class ProviderTest : public ::testing::TestWithParam<std::string> {
     if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
     conn_ = db_->connect();
   }
-  Provider provider() { return Provider(*conn_, jx::schema::Catalog::instance(), &marks_); }
+  // Writes and opens go through this server, or through another one on the same database
+  // when the two share it (shareWithAnotherServer).
+  Provider provider() {
+    return other_ ? Provider(*other_->conn, jx::schema::Catalog::instance(), &other_->marks)
+                  : Provider(*conn_, jx::schema::Catalog::instance(), &marks_);
+  }
+  void shareWithAnotherServer() {
+    other_ = std::make_unique<Server>();
+    other_->conn = db_->connect();
+    other_->marks.shareThroughDatabase();
+    marks_.shareThroughDatabase();
+  }
   json open(const std::string& sql, json params = json::object()) {
     return provider().handle({{"op", "open"}, {"sql", sql}, {"params", params}});
   }
@@ -64,9 +75,18 @@ class ProviderTest : public ::testing::TestWithParam<std::string> {
                 params);
   }
 
+  // Marks stay through writes that move no row of a list and are taken again after those that
+  // may; whatever happened, every page equals plain OFFSET paging.
+  void pageMarksFollowOnlyWritesThatCanMoveTheListsRows();
+
+  struct Server {
+    std::unique_ptr<jx::server::Backend> conn;
+    jx::server::PageBookmarks marks;
+  };
   std::unique_ptr<jx::test::TestDatabase> db_;
   std::unique_ptr<jx::server::Backend> conn_;
-  jx::server::PageBookmarks marks_;
+  jx::server::PageBookmarks marks_;  // this server's, which reads the pages
+  std::unique_ptr<Server> other_;    // the server that writes, when two share the database
 };
 
 TEST_P(ProviderTest, OpenReturnsColumnsInSchemaSpellingAndBoundValuesMatchLiterally) {
@@ -437,9 +457,44 @@ TEST_P(ProviderTest, DeepPagesThroughBookmarksMatchPlainPagingAndFollowWrites) {
           << order << " after a delete, page " << current;
 }
 
-// Marks stay through writes that move no row of a list and are taken again after those that
-// may; whatever happened, every page equals plain OFFSET paging.
-TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) {
+TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) { pageMarksFollowOnlyWritesThatCanMoveTheListsRows(); }
+
+// Two servers on one database (shared_database = yes): the one reading pages keeps its marks
+// and learns every write of the other from the database, exactly as it learns its own.
+TEST_P(ProviderTest, PageMarksFollowAnotherServersWritesThroughTheDatabase) {
+  shareWithAnotherServer();
+  pageMarksFollowOnlyWritesThatCanMoveTheListsRows();
+}
+
+// PostgreSQL commits transactions in any order of their numbers: a write logged earlier but
+// committed after a later one is still taken when it commits.
+TEST_P(ProviderTest, SharedMarksTakeAWriteThatCommitsAfterALaterOne) {
+  if (GetParam() != "postgres") GTEST_SKIP() << "SQLite runs one write transaction at a time";
+  shareWithAnotherServer();
+  addLogs(3100);
+  auto pageAt = [&](jx::server::PageBookmarks* b, int current) {
+    json params = {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(current)}, {"@FdName", "JL_ID"},
+                   {"@SelectStr", "JL_ID"}, {"@FromStr", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"}, {"@WhereStr", ""},
+                   {"@OrderByStr", "JL_ID desc"}};
+    return Provider(*conn_, jx::schema::Catalog::instance(), b)
+        .handle({{"op", "open"},
+                 {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,"
+                         ":@OrderByStr"},
+                 {"params", params}})["rows"];
+  };
+  ASSERT_EQ(pageAt(&marks_, 60), pageAt(nullptr, 60));
+  auto slow = db_->connect();  // a third server's posting, begun first and committed last
+  slow->begin();
+  slow->execute("DELETE FROM CZY_CaoZuoYuanGongCaoZuoJiLu_SJB WHERE JL_ID = 3000", {});  // before page 60
+  jx::server::WriteNote deleted{jx::server::WriteNote::Kind::Delete, "czy_caozuoyuangongcaozuojilu_sjb", {}, true, {"3000"}, {}};
+  jx::server::PageBookmarks::logWrites(*slow, {deleted});
+  exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_ID=:id", {{"id", "2500"}});
+  EXPECT_EQ(pageAt(&marks_, 60), pageAt(nullptr, 60));  // the later one, read while the first runs
+  slow->commit();
+  EXPECT_EQ(pageAt(&marks_, 60), pageAt(nullptr, 60));
+}
+
+void ProviderTest::pageMarksFollowOnlyWritesThatCanMoveTheListsRows() {
   addLogs(3100);
   struct List {
     const char *from, *where, *order;
@@ -498,7 +553,8 @@ TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) {
        0},
       {"server method writing other tables",  // joins the operators: only the joined list
        [&] {
-         jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings, &marks_};
+         jx::server::MethodContext ctx{other_ ? *other_->conn : *conn_, jx::schema::Catalog::instance(), settings,
+                                       other_ ? &other_->marks : &marks_};
          ASSERT_EQ(jx::server::callMethod("SW_ChuShi", {"1"}, ctx), true);
        },
        1},
@@ -540,6 +596,7 @@ TEST_P(ProviderTest, PageMarksFollowOnlyWritesThatCanMoveTheListsRows) {
   // and a write between two pages falls back to the positions OFFSET gives.
   const List& byDate = lists[2];
   jx::server::PageBookmarks fresh;
+  if (other_) fresh.shareThroughDatabase();
   for (int current = 1; current <= 70; ++current)
     EXPECT_EQ(pageWith(&fresh, byDate, current), pageWith(nullptr, byDate, current)) << "forward, page " << current;
   EXPECT_EQ(fresh.builds(), 0u);
