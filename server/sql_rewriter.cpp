@@ -925,10 +925,12 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
     else if (isOp(k, "(") && depth > 0) --depth;
     else if (isOp(k, "(") && isWord(nextSig(k), "select")) return 0;
   }
+  const size_t slot = slotOf(param) + 1;
   out_.text += '(';
-  out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slotOf(param) + 1);
+  out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slot);
   for (size_t x = i; x <= last; ++x) {
     if (isOp(x, "+")) out_.text += "||";  // Rule 5
+    else if (isWord(x, "like")) out_.text += jx::server::search::likeOperator(rules_, text(x), slot);  // Rule 9
     else emit(x);
   }
   out_.text += ')';

@@ -1,6 +1,7 @@
 // Trigram prefilters: their SQL, their markers and the backends' cut; see text_search.h.
 #include "server/text_search.h"
 
+#include <algorithm>
 #include <random>
 
 #include "server/schema.h"
@@ -22,15 +23,109 @@ const std::string& nonce() {
 }
 
 std::string startMarker() { return "/*jx:search:" + nonce() + ":"; }
+std::string charsMarker() { return "/*jx:chars:" + nonce() + ":"; }
+std::string caselessMarker() { return "/*jx:ci:" + nonce() + ":"; }
 std::string endMarker() { return "/*jx:end:" + nonce() + "*/"; }
 
 bool startsCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
+
+// Bytes of the UTF-8 character starting with `c` (1 for a stray continuation byte).
+size_t charLength(unsigned char c) {
+  if (c >= 0xF0) return 4;
+  if (c >= 0xE0) return 3;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+// The code point of the well-formed UTF-8 character `ch`, or -1.
+int32_t codePoint(std::string_view ch) {
+  auto b = [&](size_t i) { return static_cast<unsigned char>(ch[i]); };
+  switch (ch.size()) {
+    case 1: return b(0) < 0x80 ? b(0) : -1;
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default: return -1;
+  }
+}
+
+// No lower-casing changes it and none yields it: the ranges below hold no letter with a case.
+bool caselessCharacter(int32_t c) {
+  if (c < 0) return false;
+  if (c < 0x80) return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  return (c >= 0x3000 && c <= 0x30FF)      // CJK symbols and punctuation, hiragana, katakana
+         || (c >= 0x3400 && c <= 0x4DBF)   // CJK ideographs, extension A
+         || (c >= 0x4E00 && c <= 0x9FFF)   // CJK ideographs
+         || (c >= 0xF900 && c <= 0xFAFF)   // CJK compatibility ideographs
+         || (c >= 0xFF01 && c <= 0xFF20)   // full-width signs and digits
+         || (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65)
+         || (c >= 0x20000 && c <= 0x3FFFF);  // CJK ideographs, extensions B and later
+}
 
 }  // namespace
 
 std::string textTableName(const schema::Table& t) { return t.name + "_search"; }
 
 std::string indexName(const schema::Table& t) { return "ix_" + t.name + "_search"; }
+
+std::string charsTableName(const schema::Table& t) { return t.name + "_chars"; }
+
+std::string charsIndexName(const schema::Table& t) { return "ix_" + t.name + "_chars"; }
+
+std::string foldAscii(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::set<std::string> likeCharacters(std::string_view pattern) {
+  std::set<std::string> out;
+  for (size_t i = 0; i < pattern.size();) {
+    char c = pattern[i];
+    if (c == '%' || c == '_') {
+      ++i;
+      continue;
+    }
+    if (c == '\\' && i + 1 < pattern.size()) ++i;
+    size_t n = std::min(charLength(static_cast<unsigned char>(pattern[i])), pattern.size() - i);
+    out.insert(foldAscii(pattern.substr(i, n)));
+    i += n;
+  }
+  return out;
+}
+
+std::set<std::string> likeTrigrams(std::string_view pattern) {
+  std::set<std::string> out;
+  std::vector<std::string> run;  // the literal characters since the last wildcard
+  auto take = [&] {
+    for (size_t k = 0; k + 3 <= run.size(); ++k) out.insert(run[k] + run[k + 1] + run[k + 2]);
+    run.clear();
+  };
+  for (size_t i = 0; i < pattern.size();) {
+    char c = pattern[i];
+    if (c == '%' || c == '_') {
+      take();
+      ++i;
+      continue;
+    }
+    if (c == '\\' && i + 1 < pattern.size()) ++i;
+    size_t n = std::min(charLength(static_cast<unsigned char>(pattern[i])), pattern.size() - i);
+    run.push_back(foldAscii(pattern.substr(i, n)));
+    i += n;
+  }
+  take();
+  return out;
+}
+
+bool caseless(std::string_view pattern) {
+  for (size_t i = 0; i < pattern.size();) {
+    size_t n = std::min(charLength(static_cast<unsigned char>(pattern[i])), pattern.size() - i);
+    if (!caselessCharacter(codePoint(pattern.substr(i, n)))) return false;
+    i += n;
+  }
+  return true;
+}
 
 std::string joinedText(const schema::Table& t, std::string_view qualifier) {
   std::string out;
@@ -79,47 +174,90 @@ std::string unescapedSuperset(std::string_view pattern) {
 }
 
 std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot) {
-  std::string param = rules.paramSigil + std::to_string(slot);
-  std::string out = startMarker() + std::to_string(slot) + ":";
+  const std::string param = rules.paramSigil + std::to_string(slot), number = std::to_string(slot);
+  const std::string key = std::string(qualifier) + "." + t.identity;
+  std::string out;
   if (rules.searchThroughTextTable) {
-    out += textTableName(t) + "*/";
     // "IS NOT NULL" tells SQLite that a row of an outer join's NULL side cannot pass, so the
     // join may start from the text table (3.40 draws no such conclusion from IN or LIKE).
-    const std::string key = std::string(qualifier) + "." + t.identity;
-    out += key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + textTableName(t) +
-           " WHERE t LIKE jx_unescaped_like(" + param + "))";
-  } else {
-    out += indexName(t) + "*/";
-    out += "(" + joinedText(t, qualifier) + ") ILIKE " + param + " ESCAPE '\\'";
+    out += startMarker() + number + ":" + textTableName(t) + "*/" + key + " IS NOT NULL AND " + key +
+           " IN (SELECT rowid FROM " + textTableName(t) + " WHERE t LIKE jx_unescaped_like(" + param + ")) AND " +
+           endMarker();
+    out += charsMarker() + number + ":" + charsTableName(t) + "*/" + key + " IS NOT NULL AND " + key +
+           " IN (SELECT rowid FROM " + charsTableName(t) + " WHERE " + charsTableName(t) + " MATCH jx_chars_match(" +
+           param + ")) AND " + endMarker();
+    return out;
   }
-  return out + " AND " + endMarker();
+  out += startMarker() + number + ":" + indexName(t) + "*/(" + joinedText(t, qualifier) + ") ILIKE " + param +
+         " ESCAPE '\\' AND " + endMarker();
+  out += charsMarker() + number + ":" + charsIndexName(t) + "*/jx_chars(" + joinedText(t, qualifier) +
+         ") @> jx_like_chars(" + param + ") AND " + endMarker();
+  return out;
 }
 
-const std::string& route(const std::string& sql, const std::vector<Value>& params,
-                         const std::function<bool(const std::string& index)>& indexReady, std::string& scratch) {
-  const std::string start = startMarker();
-  size_t at = sql.find(start);
+std::string likeOperator(const sql::DialectRules& rules, std::string_view written, size_t slot) {
+  std::string op;
+  for (const char* c = rules.caseInsensitiveLike; *c; ++c)
+    op += written.empty() || written[0] == 'l' ? *c : static_cast<char>(*c - 'a' + 'A');
+  if (std::string_view(rules.caseInsensitiveLike) == "like") return op;
+  return caselessMarker() + std::to_string(slot) + "*/" + op;
+}
+
+const std::string& route(const std::string& sql, const std::vector<Value>& params, const Routing& routing,
+                         std::string& scratch) {
+  const std::string head = "/*jx:";
+  size_t at = sql.find(head);
   if (at == std::string::npos) return sql;
-  const std::string end = endMarker();
+  const std::string trigram = startMarker(), chars = charsMarker(), ci = caselessMarker(), end = endMarker();
+  auto textOf = [&](size_t slot) -> const Value* {
+    return slot >= 1 && slot <= params.size() && params[slot - 1].kind == Value::Kind::Text ? &params[slot - 1] : nullptr;
+  };
+  auto ready = [&](const std::string& index) { return !routing.indexReady || routing.indexReady(index); };
+  std::set<size_t> throughTrigrams;  // slots whose trigram prefilter stays
   scratch.clear();
   size_t copied = 0;
-  for (; at != std::string::npos; at = sql.find(start, at + 1)) {
-    size_t body = at + start.size();
-    size_t colon = sql.find(':', body);
+  bool changed = false;
+  for (; at != std::string::npos; at = sql.find(head, at + 1)) {
+    const std::string* kind = nullptr;
+    for (const std::string* k : {&trigram, &chars, &ci})
+      if (sql.compare(at, k->size(), *k) == 0) kind = k;
+    if (!kind) continue;  // not ours: a client's comment
+    size_t body = at + kind->size();
     size_t close = sql.find("*/", body);
-    size_t stop = sql.find(end, body);
-    if (colon == std::string::npos || close == std::string::npos || stop == std::string::npos || colon > close) break;
+    if (close == std::string::npos) break;
+    size_t colon = kind == &ci ? close : sql.find(':', body);
+    if (colon == std::string::npos || colon > close) break;
     size_t slot = 0;
     for (size_t k = body; k < colon; ++k) slot = slot * 10 + static_cast<size_t>(sql[k] - '0');
+    const Value* text = textOf(slot);
+    if (kind == &ci) {
+      // "ILIKE" right after the marker becomes " LIKE" for a caseless text.
+      if (!routing.caselessLike || !text || !caseless(text->data) || sql.size() < close + 7) continue;
+      scratch.append(sql, copied, close + 2 - copied);
+      scratch += " LIKE";
+      copied = close + 7;
+      changed = true;
+      continue;
+    }
+    size_t stop = sql.find(end, body);
+    if (stop == std::string::npos) break;
     std::string index = sql.substr(colon + 1, close - colon - 1);
-    bool keep = slot >= 1 && slot <= params.size() && params[slot - 1].kind == Value::Kind::Text &&
-                hasTrigramRun(params[slot - 1].data) && indexReady(index);
+    bool keep = false;
+    auto common = [&](const std::set<std::string>& grams) { return routing.common && routing.common(index, grams); };
+    if (text && kind == &trigram) {
+      keep = hasTrigramRun(text->data) && ready(index) && !common(likeTrigrams(text->data));
+      if (keep) throughTrigrams.insert(slot);
+    } else if (text && !throughTrigrams.count(slot)) {
+      std::set<std::string> wanted = likeCharacters(text->data);
+      keep = !wanted.empty() && ready(index) && !common(wanted);
+    }
     if (keep) continue;
     scratch.append(sql, copied, at - copied);
     copied = stop + end.size();
     at = copied - 1;
+    changed = true;
   }
-  if (copied == 0) return sql;
+  if (!changed) return sql;
   scratch.append(sql, copied, std::string::npos);
   return scratch;
 }
@@ -127,31 +265,57 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
 std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::Dialect d,
                                           const std::string& trgmSchema) {
   std::vector<std::string> out;
+  bool charFunctions = false;
   for (const auto& t : catalog.tables()) {
     if (t.searchColumns.empty()) continue;
     if (d == sql::Dialect::Postgres) {
-      if (trgmSchema.empty()) continue;
-      out.push_back("CREATE INDEX IF NOT EXISTS " + indexName(t) + " ON " + t.name + " USING gin ((" +
-                    joinedText(t) + ") \"" + trgmSchema + "\".gin_trgm_ops)");
+      if (!trgmSchema.empty())
+        out.push_back("CREATE INDEX IF NOT EXISTS " + indexName(t) + " ON " + t.name + " USING gin ((" +
+                      joinedText(t) + ") \"" + trgmSchema + "\".gin_trgm_ops)");
+      if (!charFunctions) {
+        // A row's characters as ILIKE compares them (lower-cased), and a pattern's literal
+        // characters. jx_chars is dear to call on every row: its cost steers the planner to
+        // the index, and route() cuts the prefilter where the index would not pay.
+        out.push_back(
+            "CREATE OR REPLACE FUNCTION jx_chars(t text) RETURNS text[] LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE "
+            "COST 10000 AS $$ BEGIN RETURN string_to_array(lower(t), NULL); END $$");
+        out.push_back(
+            "CREATE OR REPLACE FUNCTION jx_like_chars(p text) RETURNS text[] LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL "
+            "SAFE AS $$ DECLARE out text[] := '{}'; i int := 1; n int := char_length(p); c text; BEGIN "
+            "WHILE i <= n LOOP c := substr(p, i, 1); "
+            "IF c = '\\' AND i < n THEN i := i + 1; c := substr(p, i, 1); ELSIF c = '%' OR c = '_' THEN c := NULL; END IF; "
+            "IF c IS NOT NULL THEN out := out || lower(c); END IF; i := i + 1; END LOOP; RETURN out; END $$");
+        charFunctions = true;
+      }
+      out.push_back("CREATE INDEX IF NOT EXISTS " + charsIndexName(t) + " ON " + t.name + " USING gin (jx_chars(" +
+                    joinedText(t) + "))");
       continue;
     }
-    // The text table holds each row's joined text under the row's identity; the triggers keep
-    // it in step with every insert, delete and change of a search column (an update that sets
-    // other columns, as every posting does, leaves it alone).
-    const std::string fts = textTableName(t), id = t.identity;
+    // The text tables hold each row's joined text under the row's identity; the triggers keep
+    // them in step with every insert, delete and change of a search column (an update that sets
+    // other columns, as every posting does, leaves them alone).
+    const std::string id = t.identity;
     std::string columns = id;
     for (const auto& c : t.searchColumns) columns += "," + c;
-    out.push_back("CREATE VIRTUAL TABLE IF NOT EXISTS " + fts + " USING fts5(t, tokenize='trigram')");
-    out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_insert AFTER INSERT ON " + t.name + " BEGIN INSERT INTO " +
-                  fts + "(rowid,t) VALUES (new." + id + "," + joinedText(t, "new") + "); END");
-    out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_update AFTER UPDATE OF " + columns + " ON " + t.name +
-                  " BEGIN DELETE FROM " + fts + " WHERE rowid=old." + id + "; INSERT INTO " + fts +
-                  "(rowid,t) VALUES (new." + id + "," + joinedText(t, "new") + "); END");
-    out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_delete AFTER DELETE ON " + t.name + " BEGIN DELETE FROM " +
-                  fts + " WHERE rowid=old." + id + "; END");
-    // A database made before the text table existed: fill it once.
-    out.push_back("INSERT INTO " + fts + "(rowid,t) SELECT " + id + "," + joinedText(t) + " FROM " + t.name +
-                  " WHERE NOT EXISTS (SELECT 1 FROM " + fts + ")");
+    const std::string trgm = textTableName(t), chars = charsTableName(t);
+    out.push_back("CREATE VIRTUAL TABLE IF NOT EXISTS " + trgm + " USING fts5(t, tokenize='trigram')");
+    // Characters need neither positions nor counts: a row holds them or not.
+    out.push_back("CREATE VIRTUAL TABLE IF NOT EXISTS " + chars + " USING fts5(t, tokenize='jx_chars', detail=none)");
+    // Each index's vocabulary: how many rows hold a trigram or character (route()'s "common").
+    for (const std::string& fts : {trgm, chars})
+      out.push_back("CREATE VIRTUAL TABLE IF NOT EXISTS " + fts + "_vocab USING fts5vocab(" + fts + ", 'row')");
+    for (const std::string& fts : {trgm, chars}) {
+      out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_insert AFTER INSERT ON " + t.name + " BEGIN INSERT INTO " +
+                    fts + "(rowid,t) VALUES (new." + id + "," + joinedText(t, "new") + "); END");
+      out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_update AFTER UPDATE OF " + columns + " ON " + t.name +
+                    " BEGIN DELETE FROM " + fts + " WHERE rowid=old." + id + "; INSERT INTO " + fts +
+                    "(rowid,t) VALUES (new." + id + "," + joinedText(t, "new") + "); END");
+      out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_delete AFTER DELETE ON " + t.name + " BEGIN DELETE FROM " +
+                    fts + " WHERE rowid=old." + id + "; END");
+      // A database made before the text table existed: fill it once.
+      out.push_back("INSERT INTO " + fts + "(rowid,t) SELECT " + id + "," + joinedText(t) + " FROM " + t.name +
+                    " WHERE NOT EXISTS (SELECT 1 FROM " + fts + ")");
+    }
   }
   return out;
 }

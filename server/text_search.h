@@ -7,9 +7,24 @@
 // Whether the index helps depends on the bound text (fewer than three characters in a row give
 // no trigram), which the rewriter cannot see: it wraps each prefilter in markers, and the
 // backend cuts the prefilter out before it prepares the statement when the index cannot help.
+//
+// A text of one or two characters (a Chinese surname, two digits of a mobile) goes through a
+// second index, of single characters: each row's search text as its set of characters
+// (PostgreSQL: a GIN index on that set; SQLite: an FTS5 table whose tokens are characters). Its
+// prefilter keeps the rows holding every character of the text, the LIKE behind it decides.
+// Where even the rarest of those characters is in most rows ("1", "会员" in a file of members
+// numbered and named alike), looking them up costs more than the plain scan: the backend asks
+// how many rows hold each character (PostgreSQL's statistics, SQLite's vocabulary of the index)
+// and cuts that prefilter too.
+//
+// On PostgreSQL a LIKE is ILIKE, whose lower-casing of every row costs three times the test
+// itself. For a text without letters (digits, Chinese) both answer the same: the backend turns
+// such a test's ILIKE into LIKE.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +43,13 @@ namespace jx::server::search {
 std::string textTableName(const schema::Table& t);
 // PostgreSQL: the GIN index on the joined expression.
 std::string indexName(const schema::Table& t);
+// The character index: SQLite's FTS5 table (with "_vocab", its vocabulary), PostgreSQL's index.
+std::string charsTableName(const schema::Table& t);
+std::string charsIndexName(const schema::Table& t);
+
+// Rows above which a character is too common for its index to pay: the plain scan of a
+// company's rows is cheaper than looking them up.
+constexpr int64_t kCommonCharacterRows = 50000;
 
 // The joined search text with NULL as empty, each column after `qualifier.` when one is given:
 // "coalesce(a,'')||coalesce(b,'')". PostgreSQL's index is built on exactly this expression, so
@@ -40,24 +62,52 @@ std::string joinedText(const schema::Table& t, std::string_view qualifier = {});
 // in for each of its columns.
 bool hasTrigramRun(std::string_view pattern);
 
+// The literal characters of a LIKE pattern (escape '\'), ASCII letters folded to lower case as
+// the indexes hold them; empty when the pattern has none.
+std::set<std::string> likeCharacters(std::string_view pattern);
+// The same pattern's trigrams: every three characters in a row of its literal runs, folded so.
+std::set<std::string> likeTrigrams(std::string_view pattern);
+std::string foldAscii(std::string_view text);
+
+// True when the pattern has no character that lower-casing changes or that another character
+// lower-cases to: ASCII other than letters, CJK ideographs and symbols, kana, full-width digits
+// and signs. Such a pattern matches the same texts with LIKE as with ILIKE.
+bool caseless(std::string_view pattern);
+
 // The pattern (escape '\') as a pattern without escapes that matches at least the same texts:
 // an escaped '%' or '_' becomes '_', any other escaped character itself. The FTS5 table takes
 // LIKE only without ESCAPE.
 std::string unescapedSuperset(std::string_view pattern);
 
-// The prefilter for `t` (its identity or columns after `qualifier.`) testing parameter `slot`
-// (counted from 1), between its markers, followed by " AND ". The caller puts the statement's
-// own test after it, in parentheses.
+// The prefilters for `t` (its identity or columns after `qualifier.`) testing parameter `slot`
+// (counted from 1), each between its markers and followed by " AND ": the trigram one, then the
+// character one. The caller puts the statement's own test after them, in parentheses, its LIKE
+// written by likeOperator().
 std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot);
+// The test's LIKE operator against parameter `slot`: where LIKE is written ILIKE, marked so that
+// route() may write it LIKE for a caseless text.
+std::string likeOperator(const sql::DialectRules& rules, std::string_view written, size_t slot);
 
-// `sql` with every prefilter cut out whose slot holds no trigram run or whose index
-// `indexReady` denies; `sql` itself when nothing is cut (the common case costs one search for
-// the marker). `scratch` holds a changed text.
-const std::string& route(const std::string& sql, const std::vector<Value>& params,
-                         const std::function<bool(const std::string& index)>& indexReady, std::string& scratch);
+// What route() asks the backend.
+struct Routing {
+  // The index exists (and, on PostgreSQL, its extension).
+  std::function<bool(const std::string& index)> indexReady;
+  // Even the rarest of `grams` (the text's characters, or its trigrams) is held by more than
+  // kCommonCharacterRows rows of `index`, as far as the engine knows; null or false: look up.
+  std::function<bool(const std::string& index, const std::set<std::string>& grams)> common;
+  bool caselessLike = true;  // false keeps every ILIKE (the bench's "before")
+};
 
-// Creates each search table's index; `trgmSchema` is where pg_trgm lives (PostgreSQL; empty
-// when the extension is missing, then no index is made and route() cuts every prefilter).
+// `sql` with every prefilter cut out that cannot help with the bound text (a trigram one without
+// a trigram run, a character one after a kept trigram one or without characters, either whose
+// grams are all common or whose index is not ready), and each marked ILIKE written LIKE where its text is
+// caseless; `sql` itself when nothing changes (the common case costs one search for the marker).
+// `scratch` holds a changed text.
+const std::string& route(const std::string& sql, const std::vector<Value>& params, const Routing& routing,
+                         std::string& scratch);
+
+// Creates each search table's indexes; `trgmSchema` is where pg_trgm lives (PostgreSQL; empty
+// when the extension is missing, then no trigram index is made and route() cuts those prefilters).
 std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::Dialect d,
                                           const std::string& trgmSchema);
 

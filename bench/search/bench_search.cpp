@@ -4,8 +4,11 @@
 // windows send it (the count, then the first page through PageShowOne), three ways:
 //   /0 through jx-server on loopback (HTTP, rewriter, provider);
 //   /1 the engine alone: the same rewritten count and page on a backend connection in process;
-//   /2 the engine alone without the index: the same statements with the prefilter cut, which is
-//      what every search ran before the index.
+//   /2 the engine alone without the indexes: the same statements with the prefilters cut and
+//      PostgreSQL's ILIKE kept, which is what every search ran before the indexes.
+// Each search is typed as 1, 2, 3 and 6 characters of Chinese text and of digits: one or two go
+// through the character index (or the plain scan where their characters are in most rows),
+// three or more through the trigram index.
 // SQLite by default, JX_BENCH_DB="postgres:<conninfo>" for PostgreSQL (bench/support/bench_db.h;
 // scratch "search").
 #include <QCoreApplication>
@@ -129,9 +132,9 @@ int64_t onEngine(World& w, const Search& s, bool plain) {
   auto countParams = jx::server::bindByName(count.params, values);
   auto pageParams = jx::server::bindByName(page.params, pageValues);
   std::string a, b;
-  auto none = [](const std::string&) { return false; };
-  const std::string& countSql = plain ? jx::server::search::route(count.text, countParams, none, a) : count.text;
-  const std::string& pageSql = plain ? jx::server::search::route(page.text, pageParams, none, b) : page.text;
+  jx::server::search::Routing before{[](const std::string&) { return false; }, {}, /*caselessLike=*/false};
+  const std::string& countSql = plain ? jx::server::search::route(count.text, countParams, before, a) : count.text;
+  const std::string& pageSql = plain ? jx::server::search::route(page.text, pageParams, before, b) : page.text;
   int64_t n = std::stoll(w.db->query(countSql, countParams).rows.at(0).at(0).data);
   benchmark::DoNotOptimize(w.db->query(pageSql, pageParams).rows.size());
   return n;
@@ -156,42 +159,51 @@ const QString kMembersFrom = QStringLiteral(
     " on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID"
     " left join XTWH_GongSiJiBenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GongSiID=XTWH_GongSiJiBenXinXi_SJB.GS_GongSiID");
 
-// The product list: the company's 20,000 products, code + short code + name (100 found).
-void BM_ProductList(benchmark::State& state) {
+// The product list: the company's 20,000 products, code + short code + name.
+Search productList(const char* typed) {
   jx::kit::Condition where{"CP_GongSiID=:g", {{"g", "GS000003"}}};
-  auto text = jx::stock::productTextCondition("产品77号");
+  auto text = jx::stock::productTextCondition(QString::fromUtf8(typed));
   where.andAlso(text.where, text.params);
-  measure(state, {kProducts, kProducts, "CP_ID",
-                  "CP_ID,CP_BianHao,CP_MingCheng,CP_LeiXing,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,CP_ShangJiaID,CP_ShuoMing,CP_ShuLiang",
-                  where});
+  return {kProducts, kProducts, "CP_ID",
+          "CP_ID,CP_BianHao,CP_MingCheng,CP_LeiXing,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,CP_ShangJiaID,CP_ShuoMing,CP_ShuLiang",
+          where};
 }
-BENCHMARK(BM_ProductList)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The sale's product page: the own 100,000 stock rows right-joined with the products (every
-// product is stocked in every company: 100 found).
-void BM_SaleProductPage(benchmark::State& state) {
+// product is stocked in every company).
+Search salePage(const char* typed) {
   jx::kit::Condition where{"KC_GongSiID=:g", {{"g", "GS000002"}}};
-  auto text = jx::stock::productTextCondition("产品77号");
+  auto text = jx::stock::productTextCondition(QString::fromUtf8(typed));
   where.andAlso(text.where, text.params);
-  measure(state, {kSaleJoin, kSaleJoin, "KC_ID", "KC_ID,KC_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,KC_ShuLiang,KC_ShuoMing",
-                  where});
+  return {kSaleJoin, kSaleJoin, "KC_ID", "KC_ID,KC_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,KC_ShuLiang,KC_ShuoMing",
+          where};
 }
-BENCHMARK(BM_SaleProductPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The member list's fuzzy search over number, name and mobile of one company (200,000 of the
-// 1,000,000 members): one member's digits, and a name nobody has.
-void memberSearch(benchmark::State& state, const char* typed) {
+// 1,000,000 members).
+Search memberSearch(const char* typed) {
   jx::kit::Condition where{"KH_GongSiID=:g", {{"g", "GS000003"}}};
   where.andAlso("(" + jx::kit::likeTest("KH_BianHao", "t") + " or " + jx::kit::likeTest("KH_MingCheng", "t") + " or " +
                     jx::kit::likeTest("KH_ShouJi", "t") + ")",
                 {{"t", jx::kit::likeLiteral(QString::fromUtf8(typed))}});
-  measure(state, {"KHZL_KeHuZiLiaoXiangXi_SJB", kMembersFrom, "KH_ID",
-                  "KH_ID,KH_LaiYuan,KH_BianHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun,LB_MingCheng,GS_MingCheng,KH_RiQi", where});
+  return {"KHZL_KeHuZiLiaoXiangXi_SJB", kMembersFrom, "KH_ID",
+          "KH_ID,KH_LaiYuan,KH_BianHao,KH_MingCheng,KH_ShouJi,KH_DangQianYuCun,LB_MingCheng,GS_MingCheng,KH_RiQi", where};
 }
-void BM_MemberSearchOne(benchmark::State& state) { memberSearch(state, "0123457"); }
-BENCHMARK(BM_MemberSearchOne)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-void BM_MemberSearchNone(benchmark::State& state) { memberSearch(state, "王小明"); }
-BENCHMARK(BM_MemberSearchNone)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// What is typed, 1, 2, 3 and 6 characters of Chinese text and of digits. Members are named
+// "会员" and their number (every member holds 会 and 员, most hold 1 and 2); nobody is called 王.
+// Products are named "产品" and a number below 1,000 with "号".
+struct Typed {
+  const char* list;
+  Search (*search)(const char*);
+  std::vector<const char*> texts;
+};
+const Typed kTyped[] = {
+    {"MemberSearch", memberSearch,
+     {"会", "会员", "会员0", "会员012345", "王", "王明", "王小明", "1", "12", "123", "0123457"}},
+    {"ProductList", productList, {"产", "产品", "产品7", "产品777号", "7", "77", "777", "000777"}},
+    {"SaleProductPage", salePage, {"产", "产品", "产品7", "产品777号", "7", "77", "777", "000777"}},
+};
 
 }  // namespace
 
@@ -204,6 +216,15 @@ int main(int argc, char** argv) {
     fprintf(stderr, "bench_search: %s\n", e.what());
     return 1;
   }
+  const char* ways[] = {"server", "engine", "engine, no index"};
+  for (const auto& t : kTyped)
+    for (const char* text : t.texts)
+      for (int way = 0; way < 3; ++way)
+        benchmark::RegisterBenchmark((std::string(t.list) + "/" + text + "/" + ways[way]).c_str(),
+                                     [search = t.search(text)](benchmark::State& state) { measure(state, search); })
+            ->Arg(way)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
   benchmark::AddCustomContext("build", jx::bench::buildType());
   benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
   benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,6 +56,28 @@ std::string unescapeBytea(const char* text) {
   if (!raw) throw DbError(DbError::Kind::IOError, "PostgreSQL: cannot decode bytea value");
   std::string out(reinterpret_cast<char*>(raw), len);
   PQfreemem(raw);
+  return out;
+}
+
+// The elements of an array's text form ({a,"b c","\""}).
+std::vector<std::string> arrayElements(const std::string& text) {
+  std::vector<std::string> out;
+  size_t i = text.find('{');
+  if (i == std::string::npos) return out;
+  for (++i; i < text.size() && text[i] != '}';) {
+    std::string e;
+    if (text[i] == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        e += text[i];
+      }
+      ++i;
+    } else {
+      while (i < text.size() && text[i] != ',' && text[i] != '}') e += text[i++];
+    }
+    out.push_back(std::move(e));
+    if (i < text.size() && text[i] == ',') ++i;
+  }
   return out;
 }
 
@@ -551,7 +574,7 @@ class PgBackend final : public Backend {
     refuseNulInText(params);
     checkNotCancelled();
     ensureConnected();
-    const std::string& sql = search::route(statement, params, indexReady_, routed_);
+    const std::string& sql = search::route(statement, params, routing_, routed_);
     auto it = prepared_.find(sql);
     if (it == prepared_.end() && prepared_.size() >= kMaxPrepared) {
       exec("DEALLOCATE ALL");  // bound the server-side statements of a long-lived connection
@@ -599,7 +622,7 @@ class PgBackend final : public Backend {
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
   std::unordered_map<std::string, bool> searchIndexes_;    // trigram index name → present
-  std::string routed_;  // a statement with a trigram prefilter cut out (text_search.h)
+  std::string routed_;  // a statement with a prefilter cut out (text_search.h)
   // Asked once per index and connection: a database without pg_trgm has none.
   const std::function<bool(const std::string&)> indexReady_ = [this](const std::string& index) {
     auto it = searchIndexes_.find(index);
@@ -609,6 +632,47 @@ class PgBackend final : public Backend {
     }
     return it->second;
   };
+  // How many rows hold each common character of a character index, from the engine's
+  // statistics on the index (the most common elements and their shares), read again every few
+  // minutes: a character they do not list is rare.
+  struct CommonCharacters {
+    std::chrono::steady_clock::time_point read;
+    std::unordered_map<std::string, double> rows;
+  };
+  std::unordered_map<std::string, CommonCharacters> commonCharacters_;
+  const CommonCharacters& commonCharacters(const std::string& index) {
+    auto now = std::chrono::steady_clock::now();
+    auto it = commonCharacters_.find(index);
+    if (it != commonCharacters_.end() && now - it->second.read < std::chrono::minutes(5)) return it->second;
+    CommonCharacters c{now, {}};
+    auto rs = query(
+        "SELECT s.most_common_elems::text, array_to_string(s.most_common_elem_freqs, ' '), i.reltuples::text "
+        "FROM pg_stats s JOIN pg_class i ON i.relname = s.tablename AND i.relnamespace = to_regnamespace(s.schemaname) "
+        "WHERE s.schemaname = current_schema() AND s.tablename = lower($1)",
+        {Value::text(index)});
+    if (!rs.rows.empty() && !rs.rows[0][0].isNull()) {
+      std::vector<std::string> elems = arrayElements(rs.rows[0][0].data);
+      std::vector<double> shares;
+      for (std::stringstream in(rs.rows[0][1].data); !in.eof();) {
+        double d = 0;
+        if (in >> d) shares.push_back(d);
+        else break;
+      }
+      double rows = std::atof(rs.rows[0][2].data.c_str());
+      for (size_t k = 0; k < elems.size() && k < shares.size(); ++k) c.rows[elems[k]] = shares[k] * rows;
+    }
+    return commonCharacters_[index] = std::move(c);
+  }
+  // The trigram index has no such statistics: its prefilter stays wherever it has a trigram.
+  const search::Routing routing_{indexReady_, [this](const std::string& index, const std::set<std::string>& chars) {
+                                   if (index.size() < 6 || index.compare(index.size() - 6, 6, "_chars") != 0) return false;
+                                   const auto& common = commonCharacters(index).rows;
+                                   for (const auto& ch : chars) {
+                                     auto it = common.find(ch);
+                                     if (it == common.end() || it->second <= search::kCommonCharacterRows) return false;
+                                   }
+                                   return true;
+                                 }};
   uint64_t statementCounter_ = 0;
   bool inTransaction_ = false;  // between begin() and commit()/rollback(), or in a group's transaction
   std::vector<std::string> pending_;  // BEGIN and savepoint statements not sent yet

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "server/quoted.h"
+#include "server/sqlite/char_index.h"
 #include "server/text_search.h"
 
 namespace jx::sqlite {
@@ -272,6 +273,7 @@ void registerFunctions(sqlite3* db) {
     if (rc != SQLITE_OK)
       throw std::runtime_error(std::string("cannot register ") + f.name + ": " + sqlite3_errmsg(db));
   }
+  registerCharIndex(db);
   rc = sqlite3_create_function_v2(db, "jx_unescaped_like", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                   nullptr, unescapedLike, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK)

@@ -18,6 +18,7 @@ namespace jx::sqlite {
 //              read numbers as jx_sum does.
 //   jx_unescaped_like(p)  a LIKE pattern written with escape '\' as one without escapes
 //              that matches at least the same texts (the trigram text table's LIKE).
+//   the character index's tokenizer and query (sqlite/char_index.h).
 // Throws std::runtime_error when SQLite refuses the registration.
 void registerFunctions(sqlite3* db);
 

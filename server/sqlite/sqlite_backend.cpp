@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -395,9 +396,9 @@ class SqliteBackend final : public Backend {
   sqlite3_stmt* prepare(const std::string& statement, const std::vector<Value>& params) {
     refuseNulInText(params);
     startStatement();
-    // The text tables are part of the schema, so only the bound text decides.
-    static const std::function<bool(const std::string&)> always = [](const std::string&) { return true; };
-    const std::string& sql = search::route(statement, params, always, routed_);
+    // The text tables are part of the schema, so only the bound text and, for the character
+    // index, how common its characters are decide.
+    const std::string& sql = search::route(statement, params, routing_, routed_);
     sqlite3_stmt* st = nullptr;
     if (auto it = cache_.find(sql); it != cache_.end()) {
       st = it->second;
@@ -447,9 +448,35 @@ class SqliteBackend final : public Backend {
     if (rc != SQLITE_DONE) failStatement(rc, "step");
   }
 
+  // Rows holding `gram` (a character or a trigram) by its index's vocabulary, asked once a
+  // minute at most.
+  int64_t rowsWithGram(const std::string& index, const std::string& gram) {
+    auto now = std::chrono::steady_clock::now();
+    auto& known = gramRows_[index][gram];
+    if (known.second != std::chrono::steady_clock::time_point{} && now - known.second < std::chrono::minutes(1))
+      return known.first;
+    sqlite3_stmt* st = nullptr;
+    int64_t rows = 0;
+    if (sqlite3_prepare_v2(db_, ("SELECT doc FROM " + index + "_vocab WHERE term = ?1").c_str(), -1, &st, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(st, 1, gram.data(), static_cast<int>(gram.size()), SQLITE_STATIC);
+      if (sqlite3_step(st) == SQLITE_ROW) rows = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    known = {rows, now};
+    return rows;
+  }
+
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;  // prepared once, reused per text
-  std::string routed_;  // a statement with a trigram prefilter cut out (text_search.h)
+  std::string routed_;  // a statement with a prefilter cut out (text_search.h)
+  std::unordered_map<std::string, std::unordered_map<std::string, std::pair<int64_t, std::chrono::steady_clock::time_point>>>
+      gramRows_;  // index → gram → rows holding it, when asked
+  const search::Routing routing_{{}, [this](const std::string& index, const std::set<std::string>& grams) {
+                                   for (const auto& g : grams)
+                                     if (rowsWithGram(index, g) <= search::kCommonCharacterRows) return false;
+                                   return !grams.empty();
+                                 }};
   std::atomic<bool> cancelled_{false};                     // set by cancel(), from any thread
   const int timeoutMs_;                                    // per statement; 0: none
   std::chrono::steady_clock::time_point deadline_;         // of the running statement

@@ -295,8 +295,9 @@ TEST(Rewrite, SelectOfOneTableFindsTheTableAndWhereTheListStarts) {
   EXPECT_TRUE(selectOfOneTable("select '" + std::string(200000, 'a') + "' from T"));
 }
 
-// Rule 12: typed text over a table's search columns gets the trigram prefilter in front of the
-// test, which itself stays as written; "@" in an expected text stands for the prefilter.
+// Rule 12: typed text over a table's search columns gets the prefilters in front of the test,
+// which itself stays as written but for its marked ILIKE on PostgreSQL; "@" in an expected text
+// stands for the prefilters.
 TEST(Rewrite, TextSearchOverTheSearchColumnsGetsThePrefilter) {
   const schema::Table& members = *test::testCatalog().findTable("KHZL_KeHuZiLiaoXiangXi_SJB");
   struct Row {
@@ -326,6 +327,8 @@ TEST(Rewrite, TextSearchOverTheSearchColumnsGetsThePrefilter) {
     for (Dialect d : {Dialect::SQLite, Dialect::Postgres}) {
       std::string want = d == Dialect::SQLite ? r.sqlite : r.pg;
       want.replace(want.find('@'), 1, jx::server::search::prefilter(members, rulesOf(d), r.qualifier, r.slot));
+      for (size_t at; (at = want.find(" ilike ")) != std::string::npos;)
+        want.replace(at + 1, 5, jx::server::search::likeOperator(rulesOf(d), "like", r.slot));
       EXPECT_EQ(rewrite(r.in, d, test::testCatalog()).text, want);
     }
   }

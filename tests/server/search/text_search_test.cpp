@@ -56,35 +56,77 @@ TEST(TrigramPattern, OnlyAPatternOpenAtBothEndsWithThreeLiteralCharactersUsesThe
   EXPECT_EQ(search::unescapedSuperset(typed("a[b\\c")), "%a[b\\c%");
 }
 
-TEST(TrigramRoute, CutsThePrefilterWhereTheIndexCannotHelpAndLeavesEverythingElse) {
+TEST(SearchPattern, TheCharacterIndexLooksUpEveryLiteralCharacterAndCaselessTextIsTold) {
+  EXPECT_EQ(search::likeCharacters(typed("王明")), (std::set<std::string>{"王", "明"}));
+  EXPECT_EQ(search::likeCharacters(typed("Ab")), (std::set<std::string>{"a", "b"}));  // folded as the index holds them
+  EXPECT_EQ(search::likeCharacters(typed("1%")), (std::set<std::string>{"1", "%"}));  // an escaped '%' is a character
+  EXPECT_EQ(search::likeCharacters("%a_b%"), (std::set<std::string>{"a", "b"}));      // wildcards are not
+  EXPECT_TRUE(search::likeCharacters("%%").empty());
+  EXPECT_EQ(search::likeTrigrams(typed("王小明")), (std::set<std::string>{"王小明"}));
+  EXPECT_EQ(search::likeTrigrams("%Abcd_xyz%"), (std::set<std::string>{"abc", "bcd", "xyz"}));
+  EXPECT_TRUE(search::likeTrigrams(typed("ab")).empty());
+
+  struct Case {
+    std::string pattern;
+    bool caseless;
+  } cases[] = {
+      {typed("0571-12"), true}, {typed("会员"), true},   {typed("王明 (3号)"), true}, {typed("１２"), true},
+      {typed("a"), false},      {typed("会员A"), false}, {typed("Ａ"), false},         {typed("é"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(search::caseless(c.pattern), c.caseless) << c.pattern;
+}
+
+TEST(SearchRoute, KeepsThePrefilterThatHelpsAndWritesLikeForCaselessText) {
   const schema::Table& members = *schema::Catalog::instance().findTable(kMembers);
-  const std::string pre = search::prefilter(members, sql::sqliteRules(), "m", 2);
-  const std::string sql = "SELECT 1 FROM T m WHERE m.a=?1 AND (" + pre + "(m.b LIKE ?2 ESCAPE '\\'))";
-  const std::string cut = "SELECT 1 FROM T m WHERE m.a=?1 AND ((m.b LIKE ?2 ESCAPE '\\'))";
-  auto ready = [](const std::string&) { return true; };
-  auto missing = [](const std::string&) { return false; };
+  auto statement = [&](const sql::DialectRules& rules) {
+    const std::string p1 = std::string(1, rules.paramSigil) + "1", p2 = std::string(1, rules.paramSigil) + "2";
+    return "SELECT 1 FROM T m WHERE m.a=" + p1 + " AND (" + search::prefilter(members, rules, "m", 2) + "(m.b " +
+           search::likeOperator(rules, "LIKE", 2) + " " + p2 + " ESCAPE '\\'))";
+  };
+  const bool ready = true, missing = false, common = true, rare = false;
   struct Case {
     Value value;
-    bool indexReady;
-    bool kept;
+    bool indexReady, commonCharacters;
+    const char* through;  // "trigrams", "characters" or "" (the plain test)
   } cases[] = {
-      {Value::text("%abc%"), true, true},
-      {Value::text("%ab%"), true, false},
-      {Value::null(), true, false},
-      {Value::text("%abc%"), false, false},  // PostgreSQL without pg_trgm
+      {Value::text("%abc%"), ready, rare, "trigrams"},
+      {Value::text("%王明%"), ready, rare, "characters"},
+      {Value::text("%1%"), ready, rare, "characters"},
+      {Value::text("%1%"), ready, common, ""},         // in most rows: the plain scan is cheaper
+      {Value::text("%abc%"), ready, common, ""},       // so for a trigram in most rows
+      {Value::text("%%"), ready, rare, ""},            // no character to look up
+      {Value::null(), ready, rare, ""},
+      {Value::text("%abc%"), missing, rare, ""},       // PostgreSQL without the index
   };
-  for (const auto& c : cases) {
+  for (const auto* rules : {&sql::sqliteRules(), &sql::postgresRules()}) {
+    const std::string sql = statement(*rules);
+    for (const auto& c : cases) {
+      search::Routing routing{[&](const std::string&) { return c.indexReady; },
+                              [&](const std::string&, const std::set<std::string>&) { return c.commonCharacters; }};
+      std::string scratch;
+      const std::string out = search::route(sql, {Value::text("GS1"), c.value}, routing, scratch);
+      const bool trigrams = out.find(rules == &sql::sqliteRules() ? search::textTableName(members) + " "
+                                                                 : search::indexName(members)) != std::string::npos;
+      const bool characters = out.find(rules == &sql::sqliteRules() ? search::charsTableName(members) + " "
+                                                                   : search::charsIndexName(members)) != std::string::npos;
+      EXPECT_EQ(trigrams, std::string(c.through) == "trigrams") << c.value.data << "\n" << out;
+      EXPECT_EQ(characters, std::string(c.through) == "characters") << c.value.data << "\n" << out;
+      EXPECT_NE(out.find("(m.b "), std::string::npos) << out;  // the test itself always stays
+    }
+  }
+  // PostgreSQL's ILIKE becomes LIKE for a text without letters only.
+  const std::string pg = statement(sql::postgresRules());
+  for (const auto& [text, like] : std::vector<std::pair<std::string, bool>>{{"%12%", true}, {"%王明%", true}, {"%ab%", false}}) {
     std::string scratch;
-    const std::string& out = search::route(sql, {Value::text("GS1"), c.value}, c.indexReady ? std::function<bool(const std::string&)>(ready)
-                                                                                            : std::function<bool(const std::string&)>(missing),
-                                           scratch);
-    EXPECT_EQ(out, c.kept ? sql : cut) << c.value.data;
+    const std::string out = search::route(pg, {Value::text("GS1"), Value::text(text)}, {}, scratch);
+    EXPECT_EQ(out.find(" LIKE $2") != std::string::npos, like) << out;
+    EXPECT_EQ(out.find("ILIKE $2 ESCAPE") != std::string::npos, !like) << out;
   }
 
   // Text without a marker of this process is never touched, even one that looks like it.
   const std::string forged = "DELETE FROM T WHERE a='/*jx:search:0000000000000000:1:x*/' AND id=?1 AND b='/*jx:end:0000000000000000*/'";
   std::string scratch;
-  EXPECT_EQ(&search::route(forged, {Value::text("%a%")}, ready, scratch), &forged);
+  EXPECT_EQ(&search::route(forged, {Value::text("%a%")}, {}, scratch), &forged);
 }
 
 class TextSearch : public ::testing::TestWithParam<std::string> {
@@ -112,6 +154,23 @@ class TextSearch : public ::testing::TestWithParam<std::string> {
                            db_->dialect(), schema::Catalog::instance());
     EXPECT_NE(rw.text.find("/*jx:search:"), std::string::npos) << rw.text;
     auto rs = db_->query(rw.text, bindByName(rw.params, {{"g", "GS1"}, {"t", typed(text)}}));
+    std::set<std::string> out;
+    for (const auto& row : rs.rows) out.insert(row[0].data);
+    return out;
+  }
+
+  // The same, through the statement the rewriter wrote before the indexes: the plain LIKE
+  // (ILIKE on PostgreSQL) over the company's rows.
+  std::set<std::string> plain(const std::string& where, const std::string& text) {
+    const auto& rules = db_->rules();
+    std::string test = where;
+    for (size_t at; (at = test.find(":t")) != std::string::npos;) test.replace(at, 2, db_->placeholder(2));
+    for (size_t at = 0; (at = test.find(" like ", at)) != std::string::npos; at += 2)
+      test.replace(at + 1, 4, rules.caseInsensitiveLike);
+    for (size_t at; (at = test.find('+')) != std::string::npos;) test.replace(at, 1, "||");
+    auto rs = db_->query("select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB m where m.KH_GongSiID=" + db_->placeholder(1) +
+                             " and " + test,
+                         {Value::text("GS1"), Value::text(typed(text))});
     std::set<std::string> out;
     for (const auto& row : rs.rows) out.insert(row[0].data);
     return out;
@@ -152,6 +211,31 @@ TEST_P(TextSearch, AnswersWhatThePlainLikeAnswersForAnyTypedText) {
     EXPECT_EQ(found(kEachColumn, c.text), c.eachColumn) << c.text;
     EXPECT_EQ(found(kJoined, c.text), c.joined) << c.text;
   }
+}
+
+// One or two characters go through the character index (or, where its characters are common,
+// the plain scan), and PostgreSQL tests a text without letters with LIKE: every answer is the
+// plain LIKE's, whatever the text's case, wildcards or the columns it runs across.
+TEST_P(TextSearch, ShortTextsAnswerWhatThePlainLikeAnswers) {
+  addMember("HY001", "张三丰", "13800001111");
+  addMember("HY002", "Li 10% off", "13900002222");
+  addMember("HY003", "a_b[c]", "");
+  addMember("AB12", "34XY", "");
+  addMember("HY005", nullptr, "15000005555");
+  addMember("hy006", "Mixed Case", "");
+  addMember("HY007", "王明", "0571-8888");
+  addMember("HY008", "ÉCOLE", "");
+  const char* texts[] = {"张", "三丰", "王", "王明", "明王", "1", "12", "23", "0%", "%", "_", "[", "\\", "-8",
+                         "a", "A", "y", "Ec", "é", "É", "hy", "HY0", "0571-8888", "王明0", "会员", "X"};
+  int nonEmpty = 0;
+  for (const char* t : texts) {
+    for (const auto& where : {kEachColumn, kJoined}) {
+      std::set<std::string> want = plain(where, t);
+      EXPECT_EQ(found(where, t), want) << t << " in " << where;
+      nonEmpty += want.empty() ? 0 : 1;
+    }
+  }
+  EXPECT_GT(nonEmpty, 30);  // the table finds rows, not only nothing
 }
 
 TEST_P(TextSearch, TheIndexFollowsInsertsUpdatesAndDeletes) {
@@ -216,6 +300,20 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   EXPECT_NE(p.find(index(kMembers)), std::string::npos) << p;
   p = plan(members, "77");
   EXPECT_EQ(p.find(index(kMembers)), std::string::npos) << p;
+  // One or two characters few rows hold go through the character index; one that every row
+  // holds ("name1", "name2", ...) is left to the plain scan.
+  auto chars = [&](const std::string& table) {
+    return pg ? "ix_" + std::string(table == kMembers ? "khzl_kehuziliaoxiangxi_sjb" : "xsyw_chanpinjibenziliaoxiangxi_sjb") +
+                    "_chars"
+              : table + "_chars";
+  };
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng='王明' where KH_BianHao in ('HY10', 'HY20')");
+  p = plan(members, "王");
+  EXPECT_NE(p.find(chars(kMembers)), std::string::npos) << p;
+  p = plan(members, "王明");
+  EXPECT_NE(p.find(chars(kMembers)), std::string::npos) << p;
+  p = plan(members, "e");
+  EXPECT_EQ(p.find(chars(kMembers)), std::string::npos) << p;
   p = plan(salePage, "产品7777");
   EXPECT_NE(p.find(index("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB")), std::string::npos) << p;
   // The stock rows are reached through their (company, product) index, not scanned.

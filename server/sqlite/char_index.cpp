@@ -1,0 +1,101 @@
+// The character index behind searches of one or two characters on SQLite (server/text_search.h):
+// an FTS5 tokenizer that makes each character of a row's search text a token, and the function
+// that turns a LIKE pattern into the query of its characters. The trigram index needs three
+// characters in a row; Chinese names are searched by one or two.
+#include "server/sqlite/char_index.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "server/text_search.h"
+
+namespace jx::sqlite {
+namespace {
+
+// Bytes of the UTF-8 character starting with `c` (1 for a stray continuation byte).
+size_t charLength(unsigned char c) {
+  if (c >= 0xF0) return 4;
+  if (c >= 0xE0) return 3;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
+// SQLite's LIKE folds ASCII letters only; the tokens fold the same ones.
+std::string folded(std::string_view ch) { return server::search::foldAscii(ch); }
+
+// Documents: every character one token. Queries (written by jx_chars_match): each quoted
+// string is one character already, taken whole.
+int tokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int bytes,
+             int (*token)(void*, int, const char*, int, int, int)) {
+  const std::string_view s(text, static_cast<size_t>(bytes));
+  if (flags & FTS5_TOKENIZE_QUERY) {
+    std::string t = folded(s);
+    return t.empty() ? SQLITE_OK : token(ctx, 0, t.data(), static_cast<int>(t.size()), 0, bytes);
+  }
+  for (size_t i = 0; i < s.size();) {
+    size_t n = std::min(charLength(static_cast<unsigned char>(s[i])), s.size() - i);
+    std::string t = folded(s.substr(i, n));
+    if (int rc = token(ctx, 0, t.data(), static_cast<int>(t.size()), static_cast<int>(i), static_cast<int>(i + n));
+        rc != SQLITE_OK)
+      return rc;
+    i += n;
+  }
+  return SQLITE_OK;
+}
+
+int create(void*, const char**, int, Fts5Tokenizer** out) {
+  static int self;
+  *out = reinterpret_cast<Fts5Tokenizer*>(&self);  // no state
+  return SQLITE_OK;
+}
+
+void destroy(Fts5Tokenizer*) {}
+
+fts5_api* fts5Of(sqlite3* db) {
+  fts5_api* api = nullptr;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_pointer(st, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+    sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  return api;
+}
+
+// jx_chars_match(pattern): the FTS5 query for the literal characters of a LIKE pattern written
+// with escape '\': each distinct character quoted ("王" "明"), all of which a matching row's
+// text holds; NULL when the pattern has none.
+void charsMatch(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const unsigned char* p = sqlite3_value_text(argv[0]);
+  if (!p) return sqlite3_result_null(ctx);
+  std::set<std::string> chars = server::search::likeCharacters(reinterpret_cast<const char*>(p));
+  if (chars.empty()) return sqlite3_result_null(ctx);
+  std::string query;
+  for (const auto& ch : chars) {
+    if (!query.empty()) query += ' ';
+    query += '"';
+    query += ch == "\"" ? "\"\"" : ch;
+    query += '"';
+  }
+  sqlite3_result_text(ctx, query.c_str(), static_cast<int>(query.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void registerCharIndex(sqlite3* db) {
+  fts5_api* api = fts5Of(db);
+  if (!api) throw std::runtime_error("SQLite has no FTS5: the search indexes need it");
+  fts5_tokenizer tokenizer{create, destroy, tokenize};
+  if (api->xCreateTokenizer(api, "jx_chars", nullptr, &tokenizer, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string("cannot register the jx_chars tokenizer: ") + sqlite3_errmsg(db));
+  if (sqlite3_create_function_v2(db, "jx_chars_match", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                 nullptr, charsMatch, nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw std::runtime_error(std::string("cannot register jx_chars_match: ") + sqlite3_errmsg(db));
+}
+
+}  // namespace jx::sqlite
