@@ -45,12 +45,15 @@ json SW_ChuShi(const std::vector<std::string>& a, MethodContext& ctx) {
     auto company = ctx.db.query("SELECT COUNT(*) FROM XTWH_GongSiJiBenXinXi_SJB WHERE GS_GongSiID = " + ph(ctx, 1),
                                 {Value::text("GS000001")});
     if (company.rows.at(0).at(0).data == "0") {
+      // Running, with an expiry far out: the company dialog writes back what it shows, and an
+      // empty state or expiry would come back as 停止运行 expiring the day it was edited.
       std::string sql =
           "INSERT INTO XTWH_GongSiJiBenXinXi_SJB (GS_GongSiID, GS_MingCheng, GS_JianCheng, GS_RiQi, GS_ShiJian, "
-          "GS_XianJin, GS_YinLian, GS_WeiXin, GS_ZhiFuBao, GS_QiTa) VALUES (";
-      for (int i = 1; i <= 10; ++i) sql += ph(ctx, i) + (i < 10 ? ", " : ")");
+          "GS_ZhuangTai, GS_QiXian, GS_XianJin, GS_YinLian, GS_WeiXin, GS_ZhiFuBao, GS_QiTa) VALUES (";
+      for (int i = 1; i <= 12; ++i) sql += ph(ctx, i) + (i < 12 ? ", " : ")");
       std::vector<Value> v{Value::text("GS000001"), Value::text(ctx.settings.headCompanyName),
-                           Value::text(ctx.settings.headCompanyName), Value::text(today), Value::text(stamp)};
+                           Value::text(ctx.settings.headCompanyName), Value::text(today), Value::text(stamp),
+                           Value::text("正常运行"), Value::text("2099-12-31")};
       for (int i = 0; i < 5; ++i) v.push_back(Value::text("0.00"));
       ctx.db.execute(sql, v);
     }

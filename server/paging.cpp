@@ -562,10 +562,15 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, co
     for (auto& k : keys) stops->rows.push_back({std::move(k)});
     return finish();
   }
-  // The other order values of the sampled rows, by key, a few hundred keys a statement.
+  // The other order values of the sampled rows, by key, a few hundred keys a statement. The
+  // key need not be the last term (a list may order by its key, then a joined table's identity).
   std::unordered_map<std::string, std::vector<std::string>> byKey;
   std::string cols;
-  for (const auto& t : order) cols += (cols.empty() ? "" : ", ") + t.column;
+  size_t keyAt = order.size() - 1;
+  for (size_t i = 0; i < order.size(); ++i) {
+    cols += (cols.empty() ? "" : ", ") + order[i].column;
+    if (lowerText(unqualified(order[i].column)) == lowerText(unqualified(p.fdName))) keyAt = i;
+  }
   constexpr size_t kChunk = 500;
   for (size_t from = 0; from < keys.size(); from += kChunk) {
     std::string in;
@@ -585,7 +590,9 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::build(Backend& db, co
         if (v.isNull()) return none();  // NULLs break the seek
         values.push_back(std::move(v.data));
       }
-      byKey[values.back()] = std::move(values);
+      std::string key = values[keyAt];
+      // A key a join repeats marks no single row: such a list pages by OFFSET.
+      if (!byKey.emplace(std::move(key), std::move(values)).second) return none();
     }
   }
   for (const auto& k : keys) {

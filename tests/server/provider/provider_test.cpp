@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "common/password.h"
@@ -494,6 +495,47 @@ TEST_P(ProviderTest, SharedMarksTakeAWriteThatCommitsAfterALaterOne) {
   EXPECT_EQ(pageAt(&marks_, 60), pageAt(nullptr, 60));
 }
 
+// Products listed once per stock row: the key (CP_ID) repeats, so the list orders by the key
+// and then the stock row's identity. Forward and backward, near and deep, every row shows once.
+TEST_P(ProviderTest, AKeyAJoinRepeatsPagesEveryRowOnceByTheJoinedIdentity) {
+  const bool pg = GetParam() == "postgres";
+  const std::string series = pg ? "generate_series(1,160) x"
+                                : "(with recursive c(x) as (select 1 union all select x+1 from c where x<160) select x from c)";
+  conn_->execute("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng) select 'CP' || x, 'p' || x from " + series, {});
+  // Two companies hold every product but every fifth; a third company every seventh.
+  for (const char* company : {"GS000001", "GS000002"})
+    conn_->execute("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) select '" +
+                       std::string(company) + "', 'CP' || x, '1' from " + series + " where x % 5 <> 0",
+                   {});
+  conn_->execute("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) select 'GS000003', "
+                 "'CP' || x, '2' from " + series + " where x % 7 = 0",
+                 {});
+  const std::string from = "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB left join XSYW_ChanPinKuCunQingKuang_SJB on "
+                           "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID";
+  const int64_t total = std::stoll(open("select count(CP_ID) from " + from)["rows"][0][0].get<std::string>());
+  ASSERT_GT(total, 250);  // deep pages: past the first stretch of marks
+  auto pageWith = [&](jx::server::PageBookmarks* b, int current) {
+    json params = {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(current)}, {"@FdName", "CP_ID"},
+                   {"@SelectStr", "CP_ID,KC_GongSiID,CP_BianHao"}, {"@FromStr", from}, {"@WhereStr", ""},
+                   {"@OrderByStr", "CP_ID desc,KC_ID desc"}};
+    return Provider(*conn_, jx::schema::Catalog::instance(), b)
+        .handle({{"op", "open"},
+                 {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,:@WhereStr,"
+                         ":@OrderByStr"},
+                 {"params", params}})["rows"];
+  };
+  const int last = static_cast<int>((total + 19) / 20);
+  std::set<std::string> seen;
+  for (int current = 1; current <= last; ++current)
+    for (const auto& row : pageWith(&marks_, current)) {
+      std::string id = row[0].get<std::string>() + "/" + (row[1].is_null() ? "-" : row[1].get<std::string>());
+      EXPECT_TRUE(seen.insert(id).second) << "row " << id << " again on page " << current;
+    }
+  EXPECT_EQ(static_cast<int64_t>(seen.size()), total);
+  for (int current = last; current >= 1; --current)
+    EXPECT_EQ(pageWith(&marks_, current), pageWith(nullptr, current)) << "backward, page " << current;
+}
+
 void ProviderTest::pageMarksFollowOnlyWritesThatCanMoveTheListsRows() {
   addLogs(3100);
   struct List {
@@ -693,7 +735,9 @@ TEST_P(ProviderTest, FirstRunCreatesTheHeadCompanyAndAdministratorOnce) {
   std::string stored = op["rows"][0][3];
   EXPECT_TRUE(jx::verifyPassword(stored, "fovel", jx::defaultEncKey()).ok);
   EXPECT_EQ(stored.find("fovel"), std::string::npos);
-  EXPECT_EQ(open("select GS_GongSiID from XTWH_GongSiJiBenXinXi_SJB")["rows"], json({{"GS000001"}}));
+  // Running and not expiring, so the company dialog keeps it so and the chooser takes it.
+  EXPECT_EQ(open("select GS_GongSiID,GS_ZhuangTai,GS_QiXian from XTWH_GongSiJiBenXinXi_SJB")["rows"],
+            json({{"GS000001", "正常运行", "2099-12-31"}}));
 
   EXPECT_THROW(jx::server::callMethod("SW_HuiYuanChongZhi", {"a"}, ctx), DbError);  // wrong count
   EXPECT_THROW(jx::server::callMethod("NoSuchMethod", {}, ctx), DbError);
