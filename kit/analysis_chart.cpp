@@ -155,7 +155,8 @@ void AnalysisChart::draw(const QString& title, ChartKind kind, const std::vector
       auto* s = new QPieSeries;
       for (const auto& p : points) {
         QPieSlice* slice = s->append(p.label, std::max(0.0, p.value));  // a pie has no negative slices
-        slice->setLabelVisible(true);
+        // An empty slice has no width: its label would sit on its neighbours' labels.
+        slice->setLabelVisible(p.value > 0);
         if (p.colour.isValid()) slice->setColor(p.colour);
       }
       if (threeD_) s->setPieSize(0.7);

@@ -1,6 +1,10 @@
 #include "kit/button_row.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QWidget>
 
 namespace jx::kit {
@@ -12,5 +16,29 @@ QHBoxLayout* buttonRow(QWidget* left, std::initializer_list<QWidget*> right) {
   for (QWidget* w : right) row->addWidget(w);
   return row;
 }
+
+namespace {
+
+class EnterPresses : public QObject {
+ public:
+  EnterPresses(QPlainTextEdit* memo, QAbstractButton* button) : QObject(memo), button_(button) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & Qt::ShiftModifier))
+      return QObject::eventFilter(watched, event);
+    if (button_ && button_->isVisible() && button_->isEnabled()) button_->click();
+    return true;
+  }
+
+ private:
+  QPointer<QAbstractButton> button_;
+};
+
+}  // namespace
+
+void enterPresses(QPlainTextEdit* memo, QAbstractButton* button) { memo->installEventFilter(new EnterPresses(memo, button)); }
 
 }  // namespace jx::kit

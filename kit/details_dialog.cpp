@@ -36,6 +36,8 @@ namespace {
 const QString kHello = QStringLiteral("您好");
 const QString kLoadingCaption = QStringLiteral("数据正在获取中，请等待。。。。");
 const QString kNotFound = QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口");
+// Thrown once a failed read has been told and the dialog is closing: the step ends quietly.
+struct Abandoned {};
 const QString kNotAPicture = QStringLiteral("所选文件不是有效的图片，相片保持不变");
 
 }  // namespace
@@ -130,21 +132,25 @@ QPixmap placeholderPhoto(const QSize& size) {
 
 class PhotoBox : public QLabel {
  public:
-  PhotoBox(QSize size, std::function<void()> onClick, QWidget* parent)
-      : QLabel(parent), onClick_(std::move(onClick)) {
+  PhotoBox(QSize size, bool doubleClick, std::function<void()> onClick, QWidget* parent)
+      : QLabel(parent), doubleClick_(doubleClick), onClick_(std::move(onClick)) {
     setFixedSize(size);
     setFrameShape(QFrame::StyledPanel);
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("单击导入图片"));
+    setToolTip(doubleClick ? QStringLiteral("双击更改图片") : QStringLiteral("单击导入图片"));
   }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && isEnabled() && onClick_) onClick_();
+    if (!doubleClick_ && e->button() == Qt::LeftButton && isEnabled() && onClick_) onClick_();
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (doubleClick_ && e->button() == Qt::LeftButton && isEnabled() && onClick_) onClick_();
   }
 
  private:
+  bool doubleClick_;
   std::function<void()> onClick_;
 };
 
@@ -176,7 +182,7 @@ DetailsDialog::DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig co
   exitButton->setAutoDefault(false);
   if (!config_.continuousAdd) LianXuTianJia->hide();
   if (!config_.photoColumn.isEmpty()) {
-    photoBox_ = new PhotoBox(config_.photoSize, [this] { DaoRuTuPian(); }, this);
+    photoBox_ = new PhotoBox(config_.photoSize, config_.photoOnDoubleClick, [this] { DaoRuTuPian(); }, this);
     importButton_ = new QPushButton(QStringLiteral("导入图片"), this);
     importButton_->setAutoDefault(false);
     setPhoto({});
@@ -300,6 +306,13 @@ void DetailsDialog::keyPressEvent(QKeyEvent* event) {
 void DetailsDialog::ChuShiTimer() {
   ChuShi->stop();
   const QString mode = Var_GongNeng;
+  try {
+    start(mode);
+  } catch (const Abandoned&) {
+  }
+}
+
+void DetailsDialog::start(const QString& mode) {
   jx::kit::runOrReport(ctx_, [this, &mode] {
     if (mode == "1") {
       QingKongShuJu();
@@ -369,7 +382,17 @@ void DetailsDialog::ShengChengBianHao() {
 }
 
 bool DetailsDialog::ChaXunXinXi() {
-  lookup();
+  if (config_.lookupFailText.isEmpty()) {
+    lookup();
+    return !record_->IsEmpty();
+  }
+  try {
+    lookup();
+  } catch (const std::exception&) {
+    jx::ui::warning(this, kHello, config_.lookupFailText);
+    closeLater();
+    throw Abandoned{};
+  }
   return !record_->IsEmpty();
 }
 
@@ -415,14 +438,17 @@ void DetailsDialog::XieRuZiDuan() {
 
 void DetailsDialog::save() {
   // On failure the inputs stay as typed; the reconnect tells the operator.
-  jx::kit::runOrReport(ctx_, [this] {
-    ctx_.goData();
-    const bool adding = Var_GongNeng == "1";
-    if (!adding && Var_GongNeng != "2") return;
-    if (!checkInputs(adding)) return;
-    if (adding) addRecord();
-    else editRecord();
-  });
+  try {
+    jx::kit::runOrReport(ctx_, [this] {
+      ctx_.goData();
+      const bool adding = Var_GongNeng == "1";
+      if (!adding && Var_GongNeng != "2") return;
+      if (!checkInputs(adding)) return;
+      if (adding) addRecord();
+      else editRecord();
+    });
+  } catch (const Abandoned&) {
+  }
 }
 
 void DetailsDialog::addRecord() {
@@ -467,7 +493,9 @@ void DetailsDialog::addRecord() {
   ctx_.writeLog({config_.logCategory, config_.logAddAction, config_.logAddResult, config_.logAddAction});
   jx::ui::information(this, kHello, config_.addDone);
   if (LianXuTianJia->isChecked()) {
+    const QString used = keyBox_ ? keyBox_->text() : QString();
     QingKongShuJu();
+    if (config_.continuousKeepsKey && keyBox_) keyBox_->setText(used);
   } else {
     closeLater();
   }

@@ -97,12 +97,19 @@ struct DetailsDialogConfig {
   QString saveCaption = QStringLiteral("保存");
   QString exitCaption = QStringLiteral("退出");
   QString readFailText;     // shown on a failed start-up read (besides GengXin_Data); empty: none
+  // "连续添加" leaves the number just used in the key box for the operator to change, instead
+  // of proposing the next one.
+  bool continuousKeepsKey = false;
+  // Set: a failed read of the record (ChaXunXinXi, at start-up or on save) shows this warning
+  // alone and closes the dialog; the step that read ends there.
+  QString lookupFailText;
 
   // Photo: empty column means the dialog has none.
   QString photoColumn;
   QSize photoSize{220, 300};
   int photoQuality = 28;
   bool storePlaceholder = false;  // members store the placeholder when nothing was imported
+  bool photoOnDoubleClick = false;  // the picture imports on a double click ("双击更改图片"), not a click
 
   // Save texts (titles "您好")
   QString existsText;       // "当前员工编号已存在"
@@ -195,6 +202,7 @@ class DetailsDialog : public QDialog {
   void editRecord();
   void setPhoto(const QByteArray& jpeg);  // empty: the placeholder
   void closeLater();
+  void start(const QString& mode);  // ChuShi's work: the mode's inputs, record and caption
 
   jx::kit::ClientContext& ctx_;
   DetailsDialogConfig config_;

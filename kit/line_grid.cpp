@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -306,6 +307,18 @@ void LineGrid::clearLines() {
 void LineGrid::clearWithoutAsking() {
   model_.clear();
   JiSuanHeJi();
+}
+
+void LineGrid::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  QTableWidget::keyPressEvent(event);
+  if (enter && state() != QAbstractItemView::EditingState) emit enterPressed();
+}
+
+void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableWidget::closeEditor(editor, hint);
+  // The delegate ends an edit with Enter as "submit"; Tab and a click elsewhere end it otherwise.
+  if (hint == QAbstractItemDelegate::SubmitModelCache) emit enterPressed();
 }
 
 }  // namespace jx::kit

@@ -132,6 +132,12 @@ class LineGrid : public QTableWidget {
   void totalsChanged(const jx::kit::GridTotals& totals);
   // A cell the operator typed was taken (after the amounts and totals were recomputed).
   void cellTyped(int line, int column);
+  // Enter in the grid, or Enter that took a cell's text (the stock-in moves on to its search).
+  void enterPressed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   void showModel();

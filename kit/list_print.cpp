@@ -22,6 +22,7 @@ void DaYinLieBiao(PagedList& list, QWidget* parent) {
   job.TiShi = setup.printQuestion;
   job.MoBan = setup.printTemplate;
   job.rows = printLines(list);
+  job.failText = setup.printFailText;
   jx::kit::printListRows(list.host(), job, parent);
 }
 

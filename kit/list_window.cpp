@@ -83,13 +83,13 @@ void ListWindow::setBesidePanel(QWidget* panel, int stretch) {
   all_->addWidget(panel, stretch);
 }
 
-void ListWindow::addToRowMenu(QMenu* items, const QString& function) {
+void ListWindow::addToRowMenu(QMenu* items, const QString& function, const QHash<QString, QString>& popupTexts) {
   QMenu* popup = actions_ ? actions_->popup() : nullptr;
   if (!popup) return;
   popup->addSeparator();
   const QString window = list_->setup().windowName;
   for (QAction* item : items->actions()) {
-    QAction* entry = popup->addAction(item->text());
+    QAction* entry = popup->addAction(popupTexts.value(item->text(), item->text()));
     list_->addRowAction(entry);
     connect(entry, &QAction::triggered, this, [this, item, window, function] {
       if (ctx_.functionGranted(window, function)) item->trigger();

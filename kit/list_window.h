@@ -5,6 +5,7 @@
 // special actions (see docs/window-kit.md).
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -63,8 +64,9 @@ class ListWindow : public QWidget {
   void setBesidePanel(QWidget* panel, int stretch = 1);
   // Copies the items of a contact menu (dial, QQ, e-mail, ...) to the end of the row menu:
   // enabled with a selected row, each run only after the window's function `function`.
+  // `popupTexts` gives an item another text in the row menu, where the window names it so.
   // Call after setActions.
-  void addToRowMenu(QMenu* items, const QString& function);
+  void addToRowMenu(QMenu* items, const QString& function, const QHash<QString, QString>& popupTexts = {});
   // Opens a contact link made from a database value (contact_links.h), or warns with
   // `invalidText` when the value gave none.
   void openLink(const std::optional<QUrl>& url, const QString& invalidText);

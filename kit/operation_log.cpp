@@ -35,7 +35,7 @@ jx::remote::TParams caoZuoJiLuParams(const CaoZuoJiLuRow& r) {
   return p;
 }
 
-void writeCaoZuoJiLu(jx::remote::TClientDataSet& ds, const QString& head, const CaoZuoJiLuRow& row) {
+void XieCaoZuoJiLu(jx::remote::TClientDataSet& ds, const QString& head, const CaoZuoJiLuRow& row) {
   if (ds.Active()) ds.Close();
   ds.CommandText = caoZuoJiLuSql(head);
   ds.Params.Clear();
@@ -43,7 +43,7 @@ void writeCaoZuoJiLu(jx::remote::TClientDataSet& ds, const QString& head, const 
   ds.Execute();
 }
 
-void addCaoZuoJiLu(jx::remote::TBatch& batch, const QString& head, const CaoZuoJiLuRow& row) {
+void XieCaoZuoJiLu(jx::remote::TBatch& batch, const QString& head, const CaoZuoJiLuRow& row) {
   batch.execute(caoZuoJiLuSql(head), caoZuoJiLuParams(row), 1);
 }
 

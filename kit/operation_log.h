@@ -34,8 +34,8 @@ jx::remote::TParams caoZuoJiLuParams(const CaoZuoJiLuRow& row);
 
 // One row now through `ds` (closed first; the data module's `CaoZuoJiLu` in the program).
 // Throws jx::remote::RemoteError.
-void writeCaoZuoJiLu(jx::remote::TClientDataSet& ds, const QString& head, const CaoZuoJiLuRow& row);
+void XieCaoZuoJiLu(jx::remote::TClientDataSet& ds, const QString& head, const CaoZuoJiLuRow& row);
 // The same row as one more step of `batch`, expected to insert exactly one row.
-void addCaoZuoJiLu(jx::remote::TBatch& batch, const QString& head, const CaoZuoJiLuRow& row);
+void XieCaoZuoJiLu(jx::remote::TBatch& batch, const QString& head, const CaoZuoJiLuRow& row);
 
 }  // namespace jx::kit

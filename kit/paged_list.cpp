@@ -324,6 +324,7 @@ bool PagedList::run(const ListQuery& q) {
   const Condition beforeCondition = TiaoJian;
   const QString countBefore = countTable_, countExpressionBefore = countExpression_;
   const QString statusBefore = status_->text();
+  failText_ = q.failText;
   JinYongAnNiu();
   TiaoJian = q.scoped ? scoped(q.condition) : q.condition;
   countTable_ = q.countTable;
@@ -358,7 +359,7 @@ bool PagedList::FenYeTongJi() {
   dataset_->CommandText = countSql(countTable_.isEmpty() ? setup_.countTable : countTable_, setup_.key, TiaoJian,
                                    countExpression_);
   setParams(*dataset_, TiaoJian.params);
-  if (!jx::kit::openOrReport(host_, *dataset_)) return false;
+  if (!open(*dataset_)) return false;
   const int rows = dataset_->IsEmpty() ? 0 : dataset_->Fields(0).AsInteger();
   state_.counted(rows);
   pageBox_->setText(QStringLiteral("1"));
@@ -380,9 +381,20 @@ bool PagedList::FenYeChaXun() {
   dataset_->CommandText = pageShowOneSql();
   setParams(*dataset_, pageShowOneParams(state_.pageSize, state_.current, setup_.key, setup_.selectStr,
                                          setup_.fromStr, where, setup_.orderBy));
-  if (!jx::kit::openOrReport(host_, *dataset_)) return false;
+  if (!open(*dataset_)) return false;
   TianChongLieBiao();
   return true;
+}
+
+bool PagedList::open(jx::remote::TClientDataSet& ds) {
+  if (failText_.isEmpty()) return jx::kit::openOrReport(host_, ds);
+  try {
+    ds.Open();
+    return true;
+  } catch (const std::exception&) {
+    jx::ui::warning(this, QStringLiteral("您好"), failText_);
+    return false;
+  }
 }
 
 bool PagedList::loadAll() {
@@ -394,7 +406,7 @@ bool PagedList::loadAll() {
   dataset_->Close();
   dataset_->CommandText = sql;
   setParams(*dataset_, where.params);
-  if (!jx::kit::openOrReport(host_, *dataset_)) return false;
+  if (!open(*dataset_)) return false;
   TianChongLieBiao();
   return true;
 }
@@ -512,7 +524,7 @@ void PagedList::setCell(int row, const QString& source, const QString& value) {
 QStringList PagedList::exportHeader() const {
   QStringList h;
   for (const auto& c : setup_.columns)
-    if (c.exported) h << c.caption;
+    if (c.exported) h << (c.exportCaption.isEmpty() ? c.caption : c.exportCaption);
   return h;
 }
 
@@ -549,6 +561,7 @@ void PagedList::goTo(PageMove move) {
   if (setup_.pauseAfterJump) button->setEnabled(false);
   const PageStep step = movePage(state_, move);
   if (!step.warning.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), step.warning);
+  failText_ = setup_.pageFailText;
   const int before = state_.current;
   state_.current = step.page;
   pageBox_->setText(QString::number(state_.current));
@@ -580,6 +593,7 @@ void PagedList::jumpFromBox() {
     return;
   }
   if (setup_.pauseAfterJump) jump_->setEnabled(false);
+  failText_ = setup_.pageFailText;
   const int before = state_.current;
   state_.current = *j.page;
   pageBox_->setText(QString::number(state_.current));
@@ -602,11 +616,12 @@ void PagedList::GengXin() {
   chuShi_->start();
 }
 
-void PagedList::ChuShiTimer() {
+bool PagedList::ChuShiTimer() {
   chuShi_->stop();
   if (window_) window_->setWindowTitle(setup_.windowName);
-  if (setup_.startQuery) run(setup_.startQuery());
-  else if (setup_.scope) run(ListQuery{{}, statusFrom(setup_.startStatus)});
+  if (setup_.startQuery) return run(setup_.startQuery());
+  if (setup_.scope) return run(ListQuery{{}, statusFrom(setup_.startStatus)});
+  return true;
 }
 
 std::function<QString(int, int, int)> statusFrom(const QString& pattern, const QVariantMap& values) {

@@ -52,6 +52,7 @@ struct ListColumn {
   // A cell computed from the row's fields (read by source, untrimmed) instead of read from
   // `source`, e.g. a subtotal of two columns.
   std::function<QString(const std::function<QString(const QString&)>& field)> derive = nullptr;
+  QString exportCaption = {};  // the export header's text where it differs from the caption
 };
 
 // A query of the window: its condition (count and page use the same one) and its status line
@@ -67,6 +68,8 @@ struct ListQuery {
   // The count as this expression over the count table, for a table that keeps counts (e.g.
   // the sum of per-day row counts); count(key) when empty.
   QString countExpression = {};
+  // A failure shows this warning and starts no reconnection; empty: GengXin_Data.
+  QString failText = {};
 };
 
 // A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
@@ -83,7 +86,9 @@ struct PagedListSetup {
   QString fromStr;          // @FromStr; the count table when empty
   QString pageJoin;         // put in front of every page condition when the page joins in WHERE
   QString key;              // identity: counted, @FdName, order key desc
-  QString orderBy;          // @OrderByStr; key + " desc" when empty (not paged: no order)
+  // @OrderByStr; key + " desc" when empty (not paged: no order). It must place every row: when
+  // a join repeats the key, the joined table's identity follows the key.
+  QString orderBy;
   QString selectStr;        // @SelectStr; the columns' sources joined when empty
   QString keyCaption = QStringLiteral("ID");
   std::vector<ListColumn> columns;  // sub-items 2, 3, ...
@@ -100,7 +105,11 @@ struct PagedListSetup {
   // The query ChuShi and "更新" run; when empty, the scope alone with `startStatus`.
   std::function<ListQuery()> startQuery;
   QString startStatus;
+  // A page button's or the page box's failed fetch shows this warning and starts no
+  // reconnection; empty: GengXin_Data.
+  QString pageFailText = {};
   QString printTitle, printQuestion, printTemplate;
+  QString printFailText = {};  // a print that could not be staged: this warning; empty: the reason
   // Rows painted in a colour of their own (e.g. by a type column) in place of the column or
   // alternating colours; an invalid colour leaves the row as usual.
   std::function<QColor(const PagedList& list, int row)> rowColour;
@@ -147,7 +156,7 @@ class PagedList : public QWidget {
   void TianChongLieBiao();
   void JinYongAnNiu();
   void GengXin();       // "更新": caption, then ChuShi again
-  void ChuShiTimer();   // the one-shot start: own-company query, caption the window's name
+  bool ChuShiTimer();   // the one-shot start: own-company query, caption the window's name; false on a failure
   void setStatus(const QString& text);
 
   // The page buttons and boxes, as clicking them does.
@@ -185,6 +194,7 @@ class PagedList : public QWidget {
   void setRowButtonsEnabled(bool on);
   void pageButtonDone(QPushButton* b);
   bool loadAll();  // the not-paged fetch
+  bool open(jx::remote::TClientDataSet& ds);  // reported as failText_ says
   void colourRow(QTreeWidgetItem* item, int row) const;  // by XianShi, as recolour() does
   Condition scoped(const Condition& c) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -195,6 +205,7 @@ class PagedList : public QWidget {
   std::unique_ptr<jx::remote::TClientDataSet> dataset_;
   PageState state_;
   Condition TiaoJian;  // the current condition
+  QString failText_;   // the running step's failure warning; empty: GengXin_Data
   QString countTable_;       // the current query's count table
   QString countExpression_;  // and its count expression
   QTreeWidget* list_ = nullptr;

@@ -169,7 +169,7 @@ namespace {
 
 // The staging steps shared by documents and lists; false (after a message) when they fail.
 bool stage(jx::kit::ClientContext& ctx, const StagedPrint& print, const std::optional<QString>& remark,
-           QWidget* parent) {
+           QWidget* parent, const QString& failText = {}) {
   try {
     jx::remote::TClientDataSet GongSiXinXi(ctx.connection(), QStringLiteral("SQL"));
     const CompanyHeader company = readCompanyHeader(GongSiXinXi);
@@ -178,7 +178,8 @@ bool stage(jx::kit::ClientContext& ctx, const StagedPrint& print, const std::opt
     writeStaging(ctx.printStaging(), company, staged);
     return true;
   } catch (const std::exception& e) {
-    jx::ui::error(parent, QStringLiteral("对不起"), QStringLiteral("打印数据准备失败：") + QString::fromUtf8(e.what()));
+    if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
+    else jx::ui::error(parent, QStringLiteral("对不起"), QStringLiteral("打印数据准备失败：") + QString::fromUtf8(e.what()));
     return false;
   }
 }
@@ -209,7 +210,7 @@ bool DaYinDanJu(jx::kit::ClientContext& ctx, const DanJu& danJu, QWidget* parent
   PrintRequest request;
   request.TiShi = danJu.TiShi;
   request.MoBan = danJu.MoBan;
-  request.ShuJu1 = danJu.BianHao;
+  request.ShuJu1 = danJu.ShuJu1.value_or(danJu.BianHao);
   sendPrintRequest(ctx, request);
   return true;
 }
@@ -221,7 +222,7 @@ bool printListRows(jx::kit::ClientContext& ctx, const LieBiao& list, QWidget* pa
   print.BianHao = print.ShiJian.toString(QStringLiteral("yyyyMMddHHmmss"));
   print.CaoZuoYuan = ctx.fields().CaoZuoYuan;
   print.XiangXi = list.rows;
-  if (!stage(ctx, print, std::nullopt, parent)) return false;
+  if (!stage(ctx, print, std::nullopt, parent, list.failText)) return false;
   PrintRequest request;
   request.TiShi = list.TiShi;
   request.MoBan = list.MoBan;

@@ -89,6 +89,7 @@ struct DanJu {
   std::optional<QString> ShuoMing;   // the document's remark; unset: the company's GS_ShuoMing
   QString TiShi;    // question in the print dialog
   QString MoBan;    // template name
+  std::optional<QString> ShuJu1;     // the request's ShuJu1 (the QR's text); unset: BianHao
 };
 // Reads the company header through the context's connection, fills its staging tables and
 // sends the print request. A failure
@@ -103,6 +104,7 @@ struct LieBiao {
   QString TiShi;
   QString MoBan;
   std::vector<QStringList> rows;
+  QString failText;  // a failed staging: this warning; empty: the error with the reason
 };
 bool printListRows(jx::kit::ClientContext& ctx, const LieBiao& list, QWidget* parent = nullptr);
 

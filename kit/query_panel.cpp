@@ -94,7 +94,7 @@ QueryPanel::QueryPanel(QueryPanelSetup setup, QWidget* parent) : QWidget(parent)
     e->setCalendarPopup(true);
   }
   Button1 = new QPushButton(QStringLiteral("查询"), page);
-  auto* group = new QGroupBox(QStringLiteral("查询方式查询 "), page);
+  auto* group = new QGroupBox(setup_.textCaption, page);
   if (!setup_.exact.empty()) {
     RadioButton1 = new QRadioButton(QStringLiteral("精确查询"), group);
     RadioButton2 = new QRadioButton(QStringLiteral("模糊查询"), group);
@@ -102,7 +102,14 @@ QueryPanel::QueryPanel(QueryPanelSetup setup, QWidget* parent) : QWidget(parent)
   }
   ComboBox1 = new QComboBox(group);
   Edit1 = new QLineEdit(group);
+  Edit1->setPlaceholderText(setup_.textHint);
   Button2 = new QPushButton(QStringLiteral("查询"), group);
+  if (!setup_.choiceItems.isEmpty()) {
+    ChoiceBox = new QComboBox(page);
+    ChoiceBox->addItems(setup_.choiceItems);
+    ChoiceBox->setCurrentIndex(-1);
+    ChoiceBox->setPlaceholderText(QStringLiteral("请选择") + setup_.choiceLabel);
+  }
   RadioButtonClick();
   PageControl1->addTab(page, setup_.tabCaption);
 
@@ -114,14 +121,19 @@ QueryPanel::QueryPanel(QueryPanelSetup setup, QWidget* parent) : QWidget(parent)
   for (QRadioButton* r : {RadioButton1, RadioButton2})
     if (r) connect(r, &QRadioButton::clicked, this, &QueryPanel::RadioButtonClick);
   connect(ComboBox1, &QComboBox::activated, this, [this] { Edit1->setFocus(); });
+  if (ChoiceBox) connect(ChoiceBox, &QComboBox::currentIndexChanged, this, &QueryPanel::ChoiceBoxChange);
   ComboBox1->installEventFilter(this);
 
   // Layout
+  // One text query by one choice needs no list of choices: the box and its button.
+  ComboBox1->setVisible(!setup_.exact.empty() || setup_.fuzzy.size() != 1);
+  MonthCalendar1->setVisible(setup_.calendar);
+  QWidget* dates = setup_.dateCaption.isEmpty() ? page : new QGroupBox(setup_.dateCaption, page);
   auto* start = new QHBoxLayout;
-  start->addWidget(new QLabel(QStringLiteral("开始"), page));
+  start->addWidget(new QLabel(setup_.fromLabel, dates));
   start->addWidget(DateTimePicker1, 1);
   auto* end = new QHBoxLayout;
-  end->addWidget(new QLabel(QStringLiteral("结束"), page));
+  end->addWidget(new QLabel(setup_.toLabel, dates));
   end->addWidget(DateTimePicker2, 1);
   end->addWidget(Button1);
   auto* search = new QHBoxLayout;
@@ -136,11 +148,36 @@ QueryPanel::QueryPanel(QueryPanelSetup setup, QWidget* parent) : QWidget(parent)
   }
   g->addWidget(ComboBox1);
   g->addLayout(search);
-  auto* p = new QVBoxLayout(page);
-  p->addWidget(MonthCalendar1);
-  p->addLayout(start);
-  p->addLayout(end);
-  p->addWidget(group);
+  auto* p = page_ = new QVBoxLayout(page);
+  const auto addDates = [&] {
+    if (dates == page) {
+      p->addLayout(start);
+      p->addLayout(end);
+      return;
+    }
+    auto* d = new QVBoxLayout(dates);
+    d->addLayout(start);
+    d->addLayout(end);
+    p->addWidget(dates);
+  };
+  if (setup_.textFirst) {
+    p->addWidget(group);
+    groupAt_ = p->count();
+    addDates();
+  } else {
+    p->addWidget(MonthCalendar1);
+    addDates();
+  }
+  if (ChoiceBox) {
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(new QLabel(setup_.choiceLabel, page));
+    choice->addWidget(ChoiceBox, 1);
+    p->addLayout(choice);
+  }
+  if (!setup_.textFirst) {
+    p->addWidget(group);
+    groupAt_ = p->count();
+  }
   p->addStretch(1);
   auto* all = new QVBoxLayout(this);
   all->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +186,12 @@ QueryPanel::QueryPanel(QueryPanelSetup setup, QWidget* parent) : QWidget(parent)
 
 int QueryPanel::expandedWidth() const {
   // The calendar's own wish plus the page's and the tab frame's margins.
-  return std::max(268, MonthCalendar1->sizeHint().width() + 28);
+  return setup_.calendar ? std::max(268, MonthCalendar1->sizeHint().width() + 28) : 268;
+}
+
+void QueryPanel::addGroup(QWidget* group) {
+  group->setParent(PageControl1->widget(0));
+  page_->insertWidget(groupAt_++, group);
 }
 
 bool QueryPanel::exact() const { return RadioButton1 && RadioButton1->isChecked(); }
@@ -185,6 +227,16 @@ void QueryPanel::Button1Click() {
 void QueryPanel::Button2Click() {
   emit starting();
   submit(textQuery(setup_, exact(), ComboBox1->currentIndex(), Edit1->text()), Edit1);
+}
+
+void QueryPanel::ChoiceBoxChange(int index) {
+  if (index < 0) return;
+  emit starting();
+  ListQuery q{Condition{setup_.choiceColumn + QStringLiteral("=:c"), {{QStringLiteral("c"), ChoiceBox->itemText(index)}}},
+              statusFrom(setup_.choiceStatus)};
+  q.keepPage = true;
+  q.failText = setup_.choiceFailText;
+  emit queried(q);
 }
 
 bool QueryPanel::eventFilter(QObject* watched, QEvent* event) {

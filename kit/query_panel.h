@@ -21,6 +21,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QTabWidget;
 
 namespace jx::kit {
@@ -39,10 +40,23 @@ struct QueryPanelSetup {
   std::vector<TextChoice> exact;    // equal to the text; with items, "精确查询" and "模糊查询"
   int fuzzyDefault = 0;             // the fuzzy item selected when the fuzzy choices are shown
   QString emptyText = QStringLiteral("请输入查询信息");  // nothing typed
+  QString textHint = {};  // the text box's hint
   bool emptyListsAll = false;       // nothing typed is no refusal: the text query lists every row
   QString refusedCharacters;        // typed text holding one is refused ("输入有非法字符")
   // Status lines (statusFrom patterns: {n} {m} {k}, {day}, {from}, {to}).
   QString dayStatus, rangeStatus, exactStatus, fuzzyStatus;
+  // A fixed choice beside the text query (a type): a labelled box, nothing chosen at first;
+  // choosing an item queries `choiceColumn` equal to it on the page that is current. No items:
+  // no box.
+  QString choiceLabel = {}, choiceColumn = {}, choiceStatus = {}, choiceFailText = {};
+  QStringList choiceItems = {};
+  // The page's layout: the month calendar (the day query) or none; the text query above the
+  // dates or below; the groups' captions and the date labels.
+  bool calendar = true;
+  bool textFirst = false;
+  QString textCaption = QStringLiteral("查询方式查询 ");
+  QString dateCaption = {};  // the dates in a group of this caption; empty: no group
+  QString fromLabel = QStringLiteral("开始"), toLabel = QStringLiteral("结束");
 };
 
 // A query to run, or the warning that refuses it (with its title).
@@ -78,11 +92,15 @@ class QueryPanel : public QWidget {
   QComboBox* ComboBox1 = nullptr;
   QLineEdit* Edit1 = nullptr;
   QPushButton* Button2 = nullptr;         // 查询 (text)
+  QComboBox* ChoiceBox = nullptr;         // the fixed choice; null without items
 
   void MonthCalendar1Click(const QDate& day);
   void Button1Click();
   void Button2Click();
   void RadioButtonClick();  // refills the choices, the first one selected
+  void ChoiceBoxChange(int index);
+  // A window's own group on the query page, after the text query (textFirst) or the dates.
+  void addGroup(QWidget* group);
 
  signals:
   void starting();  // a query was asked for, before its check: GO_Data, row buttons off
@@ -94,6 +112,8 @@ class QueryPanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;  // Enter in the choice list
 
   QueryPanelSetup setup_;
+  QVBoxLayout* page_ = nullptr;  // the query page's column
+  int groupAt_ = 0;              // where addGroup puts the next group
 };
 
 }  // namespace jx::kit

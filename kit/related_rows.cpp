@@ -65,6 +65,9 @@ void RelatedPanes::rowSelected(int row) {
   if (row < 0) {
     tongJi_->stop();
     for (QTreeWidget* v : views_) v->clear();
+    // Empty panes say so again: a count of the rows loaded before would be stale.
+    for (size_t i = 0; i < panes_.size(); ++i)
+      if (!panes_[i].loadedStatus.isEmpty()) statuses_[i]->setText(panes_[i].status);
     return;
   }
   list_.host().goData();

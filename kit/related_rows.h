@@ -29,7 +29,9 @@ struct RelatedRows {
   QString order;                                // " order by <order>", after a search's test too
   QStringList searchColumns;   // run together, they contain the typed text; none: no search box
   QString searchHint;          // the box's hint, and the warning when it is searched empty
-  QString loadedStatus;        // after each load, "{n}" the rows; empty: `status` stays
+  // After each load, "{n}" the rows, and `status` again when the selection goes; empty:
+  // `status` stays.
+  QString loadedStatus;
   QString searchFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
 };
 

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "kit/data_call.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
@@ -428,15 +429,24 @@ bool TreeEditor::remove() {
     // Gone, grown or taken into use meanwhile: show the tree as it is now and say why.
     const QString id = selectedId_;
     reloadExpanded();
-    if (!TreeView1->SearchNode(id)) return false;  // deleted elsewhere: the tree shows it
+    if (!TreeView1->SearchNode(id)) {  // deleted elsewhere: the tree shows it
+      forgetSelected();
+      return false;
+    }
     if (hasChildren(id) || !inUse(values)) jx::ui::warning(this, kHello, setup_.texts.hasChildren);
     return false;
   }
-  selectedId_.clear();
-  updateButtons();
+  forgetSelected();
   reloadExpanded();
   jx::ui::information(this, kHello, setup_.texts.deleted);
   return true;
+}
+
+void TreeEditor::forgetSelected() {
+  // A deleted node's values and id must not feed the next change or child.
+  selectedId_.clear();
+  updateButtons();
+  QingKongShuJu();
 }
 
 bool TreeEditor::inUse(const QVariantMap& values) {
@@ -518,6 +528,18 @@ bool TreePicker::load() {
 void TreePicker::choose() {
   QTreeWidgetItem* node = tree->currentItem();
   if (!node) return;
+  if (!goneWarning.isEmpty()) {
+    jx::remote::TClientDataSet ds(context_.connection(), source_.provider);
+    ds.CommandText = QStringLiteral("select top 1 ") + source_.idColumn + QStringLiteral(" from ") + source_.table +
+                     QStringLiteral(" where ") + source_.idColumn + QStringLiteral("=:id");
+    ds.Params.set(QStringLiteral("id"), IdTreeView::nodeId(node));
+    if (!openOrReport(context_, ds, this, QStringLiteral("选择失败，请确定数据连接或更新数据连接"))) return;
+    if (ds.IsEmpty()) {
+      jx::ui::warning(this, kHello, goneWarning);
+      load();
+      return;
+    }
+  }
   context_.fields().ShuJuID = IdTreeView::nodeId(node);
   context_.fields().LinShi = node->text(0);
   accept();

@@ -121,6 +121,7 @@ class TreeEditor : public QDialog {
   void reloadExpanded();
   bool granted(const Permission& p);
   void updateButtons();  // add below and change need a selected node
+  void forgetSelected();  // after the node went: no id, empty inputs
   bool hasChildren(const QString& id) const;
   // Runs the in-use tests with `values` (:id, :name, :g); true, the operator told, when one
   // finds a row or the server failed.
@@ -148,6 +149,9 @@ class TreePicker : public QDialog {
   IdTreeView* tree = nullptr;
   QPushButton* chooseButton = nullptr;  // 选择
   QPushButton* giveUpButton = nullptr;  // 放弃
+  // Set: the chosen node is read again, and one deleted since the tree was loaded is refused
+  // with this warning (the tree reloads, the picker stays), so no dangling id is taken.
+  QString goneWarning;
 
   bool load();
   void choose();

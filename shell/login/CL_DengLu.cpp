@@ -258,7 +258,7 @@ void CL_DengLu::signIn(DengLuInput in) {
       jx::kit::CaoZuoJiLuRow row{r.GongSiID, r.CaoZuoYuanID, "系统登陆", "操作员工系统登陆", "登陆成功",
                                    QStringLiteral("登陆名：") + in.YongHuMing, now.toString("yyyy-MM-dd HH:mm:ss"),
                                    now.toString("yyyy-MM-dd"), QStringLiteral("客户端：") + host_.yingPan()};
-      jx::kit::writeCaoZuoJiLu(data_.CaoZuoJiLu, host_.caoZuoJiLuHead(), row);
+      jx::kit::XieCaoZuoJiLu(data_.CaoZuoJiLu, host_.caoZuoJiLuHead(), row);
       if (QFile::exists(iniPath)) jx::plugin::writeIniValue(iniPath, "DengLuXinZi", "ZhangHao", in.YongHuMing);
       host_.closeWindow();
     });

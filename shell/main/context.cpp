@@ -16,11 +16,11 @@
 jx::remote::TSQLConnection& TJX::connection() { return TData->SQLConnection1; }
 
 void TJX::writeLog(const jx::kit::LogEntry& e) {
-  jx::kit::writeCaoZuoJiLu(TData->CaoZuoJiLu, CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(*this, e, ui().now()));
+  jx::kit::XieCaoZuoJiLu(TData->CaoZuoJiLu, CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(*this, e, ui().now()));
 }
 
 void TJX::addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& e) {
-  jx::kit::addCaoZuoJiLu(batch, CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(*this, e, ui().now()));
+  jx::kit::XieCaoZuoJiLu(batch, CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(*this, e, ui().now()));
 }
 
 // The same file and key the sign-in reads, so a password the sign-in accepts is accepted here.

@@ -62,11 +62,11 @@ class FakeContext : public jx::kit::ClientContext {
     logs.push_back(e);
     if (!writeLogs) return;
     jx::remote::TClientDataSet ds(connection(), "SQL");
-    jx::kit::writeCaoZuoJiLu(ds, jx.CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(jx, e, ui().now()));
+    jx::kit::XieCaoZuoJiLu(ds, jx.CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(jx, e, ui().now()));
   }
   void addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& e) override {
     logs.push_back(e);
-    if (writeLogs) jx::kit::addCaoZuoJiLu(batch, jx.CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(jx, e, ui().now()));
+    if (writeLogs) jx::kit::XieCaoZuoJiLu(batch, jx.CaoZuoYuanGongCaoZuoJiLu, jx::kit::caoZuoJiLuRow(jx, e, ui().now()));
   }
   jx::ui::Services& ui() override { return jx::ui::services(); }
   void later(int ms, QObject* owner, std::function<void()> fn) override { clock.later(ms, owner, std::move(fn)); }
