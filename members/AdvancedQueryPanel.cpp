@@ -51,6 +51,7 @@ bool pickNode(jx::kit::ClientContext& ctx, QWidget* parent, const jx::kit::TreeS
   ctx.fields().LinShi.clear();
   auto* picker = new jx::kit::TreePicker(source, ctx, empty, parent);
   picker->setWindowTitle(title);
+  picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
   picker->exec();  // frees itself on close
   return !ctx.fields().ShuJuID.isEmpty();
 }

@@ -3,12 +3,14 @@
 #include "members/TJKeHuHuiYuanGuanLi.h"
 
 #include <QCursor>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -109,10 +111,19 @@ jx::kit::QueryPanelSetup queryPanel() {
       .dateColumn = QStringLiteral("KH_RiQi"),
       .maxRangeDays = 30,
       .fuzzy = {{QStringLiteral("按会员卡号、姓名、手机查询"), {kNumber, QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")}}},
+      .textHint = QStringLiteral("请输入会员卡号、姓名、手机查询"),
       .refusedCharacters = QStringLiteral("=,+-?/"),
       .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 位客户会员信息，") + kPageSize,
       .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 位客户会员信息，") + kPageSize,
       .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 位客户会员信息，") + kPageSize,
+      // One page "会员查询": the quick query, the advanced query (the window's own group), the
+      // card dates; the two trees are pages of their own.
+      .calendar = false,
+      .textFirst = true,
+      .textCaption = QStringLiteral("快速查询 "),
+      .dateCaption = QStringLiteral("日期查询"),
+      .fromLabel = QStringLiteral("办卡日期"),
+      .toLabel = QStringLiteral("至"),
   };
 }
 
@@ -163,8 +174,10 @@ TJKeHuHuiYuanGuanLi::TJKeHuHuiYuanGuanLi(jx::kit::ClientContext& ctx, std::share
   // Widgets: the two trees as further pages of the query panel.
   TreeView1 = new jx::kit::IdTreeView(query());
   TreeView2 = new jx::kit::IdTreeView(query());
-  GaoJi = new jx::members::AdvancedQueryPanel(ctx, query());
-  query()->PageControl1->addTab(GaoJi, QStringLiteral("高级查询"));
+  auto* advanced = new QGroupBox(QStringLiteral("高级查询 "));
+  GaoJi = new jx::members::AdvancedQueryPanel(ctx, advanced);
+  (new QVBoxLayout(advanced))->addWidget(GaoJi);
+  query()->addGroup(advanced);
   query()->PageControl1->addTab(TreeView1, QStringLiteral("会员等级"));
   query()->PageControl1->addTab(TreeView2, QStringLiteral("会员区域"));
 

@@ -42,6 +42,7 @@ jx::kit::DetailsDialogConfig memberDetailsConfig() {
   c.exitCaption = QStringLiteral("关闭");
   c.readFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   c.photoColumn = QStringLiteral("KH_XiangPian");
+  c.storePlaceholder = true;  // a member added without an imported photo keeps the placeholder
   c.existsText = QStringLiteral("当前会员卡号已存在");
   c.goneText = QStringLiteral("当前会员不存在或已删除");
   c.askAdd = QStringLiteral("是否添加当前会员信息");
@@ -401,6 +402,7 @@ void TJKeHuHuiYuanXiangXi::chooseLevel() {
        QStringLiteral("LB_MingCheng"), QStringLiteral("LB_GongSiID")},
       context(), QStringLiteral("等级为空，请添加等级信息"), this);
   picker->setObjectName(QStringLiteral("DengJiXuanZe"));
+  picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
   picker->setWindowTitle(QStringLiteral("会员等级"));
   picker->exec();  // frees itself on close
   if (f.ShuJuID.isEmpty()) return;
@@ -417,6 +419,7 @@ void TJKeHuHuiYuanXiangXi::chooseRegion() {
        QStringLiteral("QY_MingCheng"), QStringLiteral("QY_GongSiID")},
       context(), QStringLiteral("区域为空，请添加区域信息"), this);
   picker->setObjectName(QStringLiteral("QuYuXuanZe"));
+  picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
   picker->setWindowTitle(QStringLiteral("所在区域"));
   // The node's path, for the address builder, read while the picker still holds its tree.
   QString path;

@@ -111,6 +111,12 @@ void TJKeHuLianXiRenXiangXi::XianShiXinXi() {
   Edit1->setText(record().FieldByName(QStringLiteral("LXR_KeHuID")).AsString());
 }
 
+void TJKeHuLianXiRenXiangXi::QingKongShuJu() {
+  const QDate birthday = DateTimePicker2->date();
+  DetailsDialog::QingKongShuJu();
+  DateTimePicker2->setDate(birthday);
+}
+
 bool TJKeHuLianXiRenXiangXi::checkInputs(bool) {
   if (ComboBox1->currentText().trimmed().isEmpty()) {
     jx::ui::warning(this, kHello, QStringLiteral("姓名不能为空"));

@@ -26,6 +26,7 @@ class TJKeHuLianXiRenXiangXi : public jx::kit::DetailsDialog {
   QDateEdit* DateTimePicker2 = nullptr;
 
   void XianShiXinXi() override;
+  void QingKongShuJu() override;  // the birthday stays for the next contact of the member
 
  protected:
   bool checkInputs(bool adding) override;

@@ -60,6 +60,7 @@ void addGiftSteps(jx::remote::TBatch& batch, const jx::kit::JXFields& jx, const 
 ChaXunHuiYuan* pointsMemberBox(jx::kit::ClientContext& ctx, QWidget* parent, QPlainTextEdit* memo, ChaXunHuiYuanSetup setup,
                                bool focusLookUp) {
   auto box = std::make_shared<ChaXunHuiYuan*>(nullptr);  // the box, once it exists
+  setup.resetKeepsMemo = true;  // the reason or remark typed stays for the next member
   setup.found = [own = std::move(setup.found), memo, box, focusLookUp](const MemberRow& row) {
     if (own) own(row);
     if (focusLookUp) (*box)->Edit11->setFocus();

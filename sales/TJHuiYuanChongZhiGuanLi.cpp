@@ -18,6 +18,7 @@
 #include "platform/ui/services.h"
 #include "sales/account_postings.h"
 #include "sales/public/amounts.h"
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
 
@@ -42,6 +43,7 @@ TJHuiYuanChongZhiGuanLi::TJHuiYuanChongZhiGuanLi(jx::kit::ClientContext& ctx, QW
   connect(Edit3, &QLineEdit::textChanged, this, &TJHuiYuanChongZhiGuanLi::sums);
   connect(Edit4, &QLineEdit::textChanged, this, &TJHuiYuanChongZhiGuanLi::sums);
   connect(SpeedButton1, &QPushButton::clicked, this, &TJHuiYuanChongZhiGuanLi::SpeedButton1Click);
+  jx::kit::enterPresses(Memo1, SpeedButton1);  // Enter in the remark posts
 
   auto* group = new QGroupBox(QStringLiteral("消费信息"), this);
   auto* kinds = new QHBoxLayout;

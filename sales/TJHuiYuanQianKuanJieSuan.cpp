@@ -1,5 +1,6 @@
 #include "sales/TJHuiYuanQianKuanJieSuan.h"
 
+#include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -21,6 +23,7 @@
 #include "sales/posting_rows.h"
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
+#include "kit/analysis_chart.h"
 #include "kit/client_context.h"
 #include "kit/deferred.h"
 #include "kit/list_actions.h"
@@ -138,7 +141,24 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   Edit8->setPlaceholderText(QStringLiteral("请输入会员卡号、姓名、手机查询"));
   auto* search = new QPushButton(QStringLiteral("查询"), this);
   auto* advanced = new QPushButton(QStringLiteral("高级查询"), this);
-  debts = new jx::kit::PagedList(debtList(), ctx.connection(), this, ctx, this);
+  auto debtSetup = debtList();
+  debtSetup.rowColour = [this](const jx::kit::PagedList& list, int row) { return debtColour(list, row); };
+  debts = new jx::kit::PagedList(debtSetup, ctx.connection(), this, ctx, this);
+  auto colourBox = [this](const QColor& c) {
+    auto* b = new QPushButton(this);
+    b->setFixedWidth(60);
+    b->setProperty("colour", c);
+    b->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
+    connect(b, &QPushButton::clicked, this, [this, b] { pickColour(b); });
+    return b;
+  };
+  ColorBox1 = colourBox(QColor(Qt::green));
+  ColorBox2 = colourBox(QColor(180, 180, 180));  // the active border's grey
+  ColorBox5 = colourBox(QColor(Qt::yellow));
+  SpinEdit1 = new QSpinBox(this);
+  SpinEdit1->setRange(0, 365);
+  SpinEdit1->setValue(3);
+  Panel2 = new jx::kit::BusyPanel(this);
   debts->ChuShi()->setAction([this] { XianShiTimer(); });
   Label12 = new QLabel(QStringLiteral("0.00元"), this);
   Label10 = new QLabel(QStringLiteral("0.00元"), this);
@@ -161,7 +181,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
               jx::kit::refreshAction(l, QStringLiteral("更新")),
               jx::kit::exportAction(l, this, QStringLiteral("导出欠款会员")),
               jx::kit::printAction(l, this, QStringLiteral("打印欠款会员")),
-              jx::kit::exitAction(this, QStringLiteral("退出"))});
+              {QStringLiteral("关闭"), QStringLiteral("退出"), {}, false, [this] { jx::kit::confirmClose(this); }}});
   debtActions = new jx::kit::ActionBar(
       *debts,
       {{QStringLiteral("单项结算"), {}, QStringLiteral("单项结算"), true, [this] { SpeedButton3Click(); }},
@@ -172,6 +192,13 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
       this);
 
   // Connections
+  // The debtors load under the busy panel.
+  l.ChuShi()->setAction([this] {
+    Panel2->showBusy();
+    list()->ChuShiTimer();
+    Panel2->hide();
+  });
+  connect(SpinEdit1, &QSpinBox::valueChanged, debts, &jx::kit::PagedList::recolour);
   connect(search, &QPushButton::clicked, this, &TJHuiYuanQianKuanJieSuan::SpeedButton13Click);
   connect(Edit8, &QLineEdit::returnPressed, this, &TJHuiYuanQianKuanJieSuan::SpeedButton13Click);
   connect(advanced, &QPushButton::clicked, this, &TJHuiYuanQianKuanJieSuan::SpeedButton7Click);
@@ -225,13 +252,51 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   auto* tabs = new QTabWidget(this);
   tabs->addTab(page, QStringLiteral("欠款详细"));
   l.insertBelowList(tabs);
+  auto* legend = new QWidget(this);
+  auto* legendRow = new QHBoxLayout(legend);
+  legendRow->setContentsMargins(4, 0, 4, 0);
+  legendRow->addWidget(new QLabel(QStringLiteral("欠款期内颜色"), legend));
+  legendRow->addWidget(ColorBox1);
+  legendRow->addWidget(new QLabel(QStringLiteral("过期欠款颜色"), legend));
+  legendRow->addWidget(ColorBox2);
+  legendRow->addWidget(new QLabel(QStringLiteral("最近收款颜色"), legend));
+  legendRow->addWidget(SpinEdit1);
+  legendRow->addWidget(ColorBox5);
+  legendRow->addStretch(1);
+  pageLayout->addWidget(legend);
   ListView2Change();
 }
 
+QColor TJHuiYuanQianKuanJieSuan::colour(QPushButton* box) const { return box->property("colour").value<QColor>(); }
+
+void TJHuiYuanQianKuanJieSuan::pickColour(QPushButton* box) {
+  const QColor c = QColorDialog::getColor(colour(box), this);
+  if (!c.isValid()) return;
+  box->setProperty("colour", c);
+  box->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
+  debts->recolour();
+}
+
+QColor TJHuiYuanQianKuanJieSuan::debtColour(const jx::kit::PagedList& list, int row) {
+  // Three tests on the agreed date as text, a later one overriding an earlier one: so a debt due
+  // today is "recent", one due later within the period, one gone by past it.
+  const QDate today = context().ui().now().date();
+  const QString due = list.cell(row, QStringLiteral("QK_HaiKuanQiXian")).trimmed();
+  const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+  QColor c;
+  if (due <= today.addDays(SpinEdit1->value()).toString(QStringLiteral("yyyy-MM-dd"))) c = colour(ColorBox5);
+  if (due > day) c = colour(ColorBox1);
+  if (due < day) c = colour(ColorBox2);
+  return c;
+}
+
 bool TJHuiYuanQianKuanJieSuan::showDebtors(const Condition& c) {
+  Panel2->showBusy();
   auto q = list()->setup().startQuery();  // reads the sums afresh
   q.condition.andAlso(c.where, c.params);
-  return list()->run(q);
+  const bool ok = list()->run(q);
+  Panel2->hide();
+  return ok;
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton13Click() {

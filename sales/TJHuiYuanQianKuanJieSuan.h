@@ -3,6 +3,7 @@
 // settled debts are deleted, or reduced by a part payment, inside the checkout's own posting.
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include "kit/list_window.h"
@@ -11,9 +12,11 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace jx::kit {
 class ActionBar;
+class BusyPanel;
 }
 
 class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
@@ -26,6 +29,10 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   QLabel *Label12, *Label10;                   // 合计金额, 欠款金额
   QLineEdit *Edit5, *Edit1, *Edit2, *Edit3, *Edit4, *Edit6;
   QPlainTextEdit *Memo1, *Memo2;
+  // The legend of the debts' colours: within the agreed date, past it, due within SpinEdit1 days.
+  QPushButton *ColorBox1 = nullptr, *ColorBox2 = nullptr, *ColorBox5 = nullptr;
+  QSpinBox* SpinEdit1 = nullptr;
+  jx::kit::BusyPanel* Panel2 = nullptr;  // "系统正在统计中，请等待......" while the debtors load
 
   void SpeedButton13Click();  // 查询
   void SpeedButton7Click();   // 高级查询
@@ -38,6 +45,9 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
  private:
   bool showDebtors(const jx::kit::Condition& c);
   void settled();
+  QColor debtColour(const jx::kit::PagedList& list, int row);  // by the agreed repayment date
+  QColor colour(QPushButton* box) const;
+  void pickColour(QPushButton* box);
 
   QString debtor_, debtorName_;  // whose debts are listed: the one a settlement charges
 };

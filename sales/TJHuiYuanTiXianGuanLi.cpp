@@ -25,6 +25,7 @@ TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidge
 
   connect(SpeedButton1, &QPushButton::clicked, this, &TJHuiYuanTiXianGuanLi::SpeedButton1Click);
   connect(Edit2, &QLineEdit::returnPressed, this, &TJHuiYuanTiXianGuanLi::SpeedButton1Click);
+  enterActs(Edit2);
 
   auto* group = new QGroupBox(QStringLiteral("提现信息"), this);
   auto* form = new QFormLayout(group);

@@ -23,12 +23,13 @@
 
 namespace jx::sales {
 
-QuickAmounts quickAmounts(const QString& amount, const QString& rate, const QString& shownDiscount) {
+QuickAmounts quickAmounts(const QString& amount, const QString& rate) {
   const auto a = amountOf(amount);
   if (amount.trimmed().isEmpty() || !a) return {QStringLiteral("0.00"), QStringLiteral("0.00")};
-  // A level without a rate (or with text that is no number) gives no discount.
+  // A level without a rate (or with text that is no number) gives no discount. A discount
+  // kept from an earlier rate would reach the checkout and the receipt of a sale charged in full.
   const auto r = amountOf(rate);
-  if (!r || rate.trimmed().isEmpty() || *r == jx::Money()) return {text2(*a), shownDiscount};
+  if (!r || rate.trimmed().isEmpty() || *r == jx::Money()) return {text2(*a), QStringLiteral("0.00")};
   const jx::Money due = quickSaleDue(*a, *r);
   return {text2(due), text2(*a - due)};
 }
@@ -113,7 +114,7 @@ void TJKuaiSuXiaoFeiGuanLi::showEvent(QShowEvent* e) {
 }
 
 void TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui() {
-  const auto a = jx::sales::quickAmounts(Edit2->text(), Label13->text(), Edit3->text());
+  const auto a = jx::sales::quickAmounts(Edit2->text(), Label13->text());
   Edit4->setText(a.due);
   Edit3->setText(a.discount);
 }

@@ -22,11 +22,11 @@ class ChaXunHuiYuan;
 
 namespace jx::sales {
 // `JiSuanYouHui` of the quick sale: the amount due and the discount for a typed amount and the
-// level rate in tenths ("0" or empty: no discount, the discount shown is kept).
+// level rate in tenths ("0" or empty: no discount, the whole amount due).
 struct QuickAmounts {
   QString due, discount;
 };
-QuickAmounts quickAmounts(const QString& amount, const QString& rate, const QString& shownDiscount);
+QuickAmounts quickAmounts(const QString& amount, const QString& rate);
 }  // namespace jx::sales
 
 class TJKuaiSuXiaoFeiGuanLi : public QDialog {

@@ -1,5 +1,7 @@
 #include "sales/TJXiaoFeiGuaDanGuanLi.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTreeWidget>
 
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
@@ -11,6 +13,7 @@
 #include "kit/list_actions.h"
 #include "kit/paged_list.h"
 #include "kit/query_panel.h"
+#include "kit/related_rows.h"
 #include "kit/window_registry.h"
 
 namespace {
@@ -54,6 +57,7 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
   // A part of the order number or of the member number finds the order.
   q.fuzzy = {{QStringLiteral("快速查询"), {QStringLiteral("GD_DanHao+GD_KeHuID")}}};
   q.emptyText = QStringLiteral("请输入查询信息");
+  q.textHint = QStringLiteral("请输入单号或会员卡号");
   q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条挂单信息，合计：{m} 页，每页 {k} 条。 ");
   q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条挂单记录，合计：{m} 页，每页 {k} 条。 ");
   q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条挂单记录，合计：{m} 页，每页 {k} 条。 ");
@@ -82,14 +86,45 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
 TJXiaoFeiGuaDanGuanLi::TJXiaoFeiGuaDanGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : ListWindow(ctx, jx::sales::suspendedOrdersSetup(ctx), parent) {
   auto& l = *list();
+  // Widgets: the selected order's totals; its lines as the order's grid shows them (no
+  // running number).
+  Label10 = new QLabel(QStringLiteral("0"));
+  Label12 = new QLabel(QStringLiteral("0.00"));
+  auto* totals = new QWidget;
+  auto* row = new QHBoxLayout(totals);
+  row->setContentsMargins(4, 0, 4, 0);
+  row->addWidget(new QLabel(QStringLiteral("合计数量：")));
+  row->addWidget(Label10);
+  row->addSpacing(24);
+  row->addWidget(new QLabel(QStringLiteral("合计金额：")));
+  row->addWidget(Label12);
+  row->addStretch(1);
+  l.insertBelowList(totals);
+  related()->pane(0)->setColumnHidden(0, true);
+
   setActions({
       jx::kit::refreshAction(l, QStringLiteral("更新")),
       {QStringLiteral("会员"), {}, {}, false, [this] { SpeedButton7Click(); }},
       {QStringLiteral("消费结算"), QStringLiteral("消费结算"), QStringLiteral("结算"), true, [this] { SpeedButton11Click(); }},
       {QStringLiteral("作废"), QStringLiteral("挂单作废"), QStringLiteral("作废"), true, [this] { SpeedButton12Click(); }},
-      jx::kit::exitAction(this, QStringLiteral("退出")),
+      {QStringLiteral("退出"), QStringLiteral("退出"), {}, false, [this] { SpeedButton14Click(); }},
   });
   connect(&l, &jx::kit::PagedList::pageLoaded, this, &TJXiaoFeiGuaDanGuanLi::showWalkIns);
+  connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
+    Label10->setText(row < 0 ? QStringLiteral("0") : list()->cell(row, QStringLiteral("GD_ShuLiang")).trimmed());
+    Label12->setText(row < 0 ? QStringLiteral("0.00") : list()->cell(row, QStringLiteral("GD_JinE")).trimmed());
+  });
+}
+
+void TJXiaoFeiGuaDanGuanLi::SpeedButton14Click() {
+  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前消费挂单管理"))) close();
+}
+
+void TJXiaoFeiGuaDanGuanLi::removeSelected() {
+  // Gone from the list with nothing selected after it: the totals read 0 and the lines empty.
+  delete list()->listView()->currentItem();
+  list()->listView()->setCurrentItem(nullptr);
+  list()->listView()->clearSelection();
 }
 
 void TJXiaoFeiGuaDanGuanLi::showWalkIns() {
@@ -135,7 +170,7 @@ void TJXiaoFeiGuaDanGuanLi::SpeedButton11Click() {
   jx.ShuJu1 = number;
   jx.ShuJu2 = selected(QStringLiteral("KH_MingCheng")).isEmpty() ? QStringLiteral("散客") : selected(QStringLiteral("KH_MingCheng"));
   context().dock(open(context()));
-  delete list()->listView()->currentItem();
+  removeSelected();
 }
 
 void TJXiaoFeiGuaDanGuanLi::SpeedButton12Click() {
@@ -152,7 +187,7 @@ void TJXiaoFeiGuaDanGuanLi::SpeedButton12Click() {
     context().dataFailed();
     return;
   }
-  delete list()->listView()->currentItem();
+  removeSelected();
   // An order settled or voided meanwhile is told, not reported as voided.
   if (voided) jx::ui::information(this, kHello, QStringLiteral("挂单信息作废成功,"));
   else jx::ui::warning(this, kHello, kGone);

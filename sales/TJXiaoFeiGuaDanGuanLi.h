@@ -5,6 +5,8 @@
 
 #include "kit/list_window.h"
 
+class QLabel;
+
 class TJXiaoFeiGuaDanGuanLi : public jx::kit::ListWindow {
  public:
   explicit TJXiaoFeiGuaDanGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
@@ -12,9 +14,14 @@ class TJXiaoFeiGuaDanGuanLi : public jx::kit::ListWindow {
   void SpeedButton7Click();   // 会员
   void SpeedButton11Click();  // 消费结算 (resume)
   void SpeedButton12Click();  // 作废
+  void SpeedButton14Click();  // 退出
+
+  QLabel* Label10 = nullptr;  // 合计数量 of the selected order
+  QLabel* Label12 = nullptr;  // 合计金额 (before the discount)
 
  private:
   void showWalkIns();  // "散客" for an order without a member name
+  void removeSelected();
 };
 
 namespace jx::sales {

@@ -1,8 +1,10 @@
 #include "sales/member_account_dialog.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -41,6 +43,7 @@ MemberAccountDialog::MemberAccountDialog(jx::kit::ClientContext& ctx, const QStr
 
   // Connections
   connect(SpeedButton2, &QPushButton::clicked, this, &MemberAccountDialog::SpeedButton2Click);
+  enterActs(member->Edit11);  // Enter looks the member up
 
   // Layout
   auto* number = new QHBoxLayout;
@@ -88,6 +91,16 @@ bool MemberAccountDialog::post(const QStringList& args, const std::function<bool
     lostArgs_ = args;
     throw;
   }
+}
+
+void MemberAccountDialog::keyPressEvent(QKeyEvent* e) {
+  QWidget* focus = focusWidget();
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focus && !enterActs_.contains(focus) &&
+      !qobject_cast<QPlainTextEdit*>(focus) && !qobject_cast<QAbstractButton*>(focus)) {
+    focusNextChild();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void MemberAccountDialog::SpeedButton2Click() {

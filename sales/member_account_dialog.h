@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -46,6 +48,10 @@ class MemberAccountDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Enter moves on to the next control, as Tab does; a memo, a button and a box whose Enter
+  // acts (the look-up, see enterActs) keep it.
+  void keyPressEvent(QKeyEvent* e) override;
+  void enterActs(QWidget* w) { enterActs_.push_back(w); }
   jx::kit::ClientContext& context() { return ctx_; }
   QVBoxLayout* body() { return body_; }  // the window's own group goes here
   // The four leading arguments of every posting call.
@@ -60,6 +66,7 @@ class MemberAccountDialog : public QDialog {
   jx::remote::TServerMethods1Client* methods_ = nullptr;  // owned
   QString lostAttempt_;      // request id of an attempt whose answer never came
   QStringList lostArgs_;     // and what it sent
+  QList<QWidget*> enterActs_;  // boxes whose own Enter action stands (children of the dialog)
 };
 
 }  // namespace jx::sales

@@ -1,12 +1,21 @@
 // The company list: its description for the kit's list window and its own actions.
 #include "staff/TJGongSiXinXiGuanLi.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
+#include "kit/deferred.h"
+#include "kit/paged_list.h"
 #include "kit/window_registry.h"
 #include "staff/TJGongSijiBenXinXi.h"
 
@@ -53,19 +62,11 @@ jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
   };
 }
 
-jx::kit::RelatedRows detailsPane() {
-  return {QStringLiteral("公司详细信息"),
-          "select top 1 GS_GongSiID,GS_MingCheng,GS_JianCheng,GS_DianHua,GS_ChuanZhen,GS_QQ,GS_Email,GS_DiZhi,"
-          "GS_LianXiRen,GS_ShuoMing,GS_JianJie from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:n",
-          kNumber,
-          {{"GS_GongSiID", QStringLiteral("公司编号")}, {"GS_MingCheng", QStringLiteral("公司名称")},
-           {"GS_JianCheng", QStringLiteral("公司简称")}, {"GS_DianHua", QStringLiteral("公司电话")},
-           {"GS_ChuanZhen", QStringLiteral("公司传真")}, {"GS_QQ", QStringLiteral("QQ")},
-           {"GS_Email", QStringLiteral("电子信箱")}, {"GS_DiZhi", QStringLiteral("公司地址")},
-           {"GS_LianXiRen", QStringLiteral("联系人")}, {"GS_ShuoMing", QStringLiteral("说明")},
-           {"GS_JianJie", QStringLiteral("简介"), 158, jx::kit::ColumnFormat::Text, false, true}},
-          QString()};
-}
+// The details pane's fields: label and column, in the order they stand.
+const std::pair<const char*, const char*> kDetails[] = {
+    {"公司编号", "GS_GongSiID"}, {"公司名称", "GS_MingCheng"}, {"公司简称", "GS_JianCheng"}, {"公司电话", "GS_DianHua"},
+    {"公司传真", "GS_ChuanZhen"}, {"QQ", "GS_QQ"}, {"电子信箱", "GS_Email"}, {"公司地址", "GS_DiZhi"},
+    {"联系人", "GS_LianXiRen"}, {"说明", "GS_ShuoMing"}};
 
 }  // namespace
 
@@ -106,10 +107,42 @@ void addCompanyDeleteStep(jx::remote::TBatch& batch, const QString& id, const QS
 }  // namespace jx::staff
 
 TJGongSiXinXiGuanLi::TJGongSiXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, {listSetup(ctx), jx::staff::companyQueryPanel(), {}, {detailsPane()}}, parent) {
+    : ListWindow(ctx, {listSetup(ctx), jx::staff::companyQueryPanel(), {}, {}}, parent) {
   setObjectName(QStringLiteral("TJGongSiXinXiGuanLi"));
   openCompanyDialog = openCompanyDetails;
   auto& l = *list();
+
+  // The details pane: the selected company's fields under their labels, read 300 ms after the
+  // selection settles.
+  tongJi_ = std::make_unique<jx::kit::Deferred>(ctx, this, 300, [this] { TongJiTimer(); });
+  auto* tabs = new QTabWidget;
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  int i = 0;
+  for (const auto& [label, column] : kDetails) {
+    auto* box = new QLineEdit(page);
+    box->setReadOnly(true);
+    details_.insert(QString::fromLatin1(column), box);
+    grid->addWidget(new QLabel(QString::fromUtf8(label), page), i / 2, (i % 2) * 2);
+    grid->addWidget(box, i / 2, (i % 2) * 2 + 1);
+    ++i;
+  }
+  auto* about = new QGroupBox(QStringLiteral("简介"), page);
+  JianJie = new QPlainTextEdit(about);
+  JianJie->setReadOnly(true);
+  JianJie->setMaximumHeight(60);
+  (new QVBoxLayout(about))->addWidget(JianJie);
+  grid->addWidget(about, (i + 1) / 2, 0, 1, 4);
+  tabs->addTab(page, QStringLiteral("公司详细信息"));
+  l.insertBelowList(tabs);
+  connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
+    if (row < 0) {
+      tongJi_->stop();
+      showDetails({});
+      return;
+    }
+    tongJi_->start();
+  });
   auto own = [this](const char* text, bool row, void (TJGongSiXinXiGuanLi::*run)()) {
     return jx::kit::ListAction{QString::fromUtf8(text), QString(), QString::fromUtf8(text), row,
                                [this, run] { (this->*run)(); }};
@@ -123,6 +156,40 @@ TJGongSiXinXiGuanLi::TJGongSiXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* p
       jx::kit::printAction(l, this),
       jx::kit::exitAction(this),
   });
+}
+
+TJGongSiXinXiGuanLi::~TJGongSiXinXiGuanLi() = default;
+
+QString TJGongSiXinXiGuanLi::detail(const QString& column) const {
+  if (column == QStringLiteral("GS_JianJie")) return JianJie->toPlainText();
+  const QLineEdit* box = details_.value(column);
+  return box ? box->text() : QString();
+}
+
+void TJGongSiXinXiGuanLi::showDetails(const QHash<QString, QString>& values) {
+  for (auto it = details_.begin(); it != details_.end(); ++it) it.value()->setText(values.value(it.key()).trimmed());
+  JianJie->setPlainText(values.value(QStringLiteral("GS_JianJie")).trimmed());
+}
+
+void TJGongSiXinXiGuanLi::TongJiTimer() {
+  const int row = list()->selectedRow();
+  if (row < 0) return;
+  jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
+  ds.CommandText = QStringLiteral(
+      "select top 1 GS_GongSiID,GS_MingCheng,GS_JianCheng,GS_DianHua,GS_ChuanZhen,GS_QQ,GS_Email,GS_DiZhi,GS_ShuoMing,"
+      "GS_LianXiRen,GS_JianJie from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:n");
+  ds.Params.set(QStringLiteral("n"), selected(kNumber));
+  try {
+    ds.Open();
+  } catch (const std::exception&) {
+    context().goData();  // the pane keeps what it showed
+    return;
+  }
+  QHash<QString, QString> values;
+  if (!ds.IsEmpty())
+    for (const QString& c : details_.keys() + QStringList{QStringLiteral("GS_JianJie")})
+      values.insert(c, ds.FieldByName(c).AsString());
+  showDetails(values);
 }
 
 void TJGongSiXinXiGuanLi::ToolButton2Click() {

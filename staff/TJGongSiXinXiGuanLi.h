@@ -5,12 +5,18 @@
 // description and its actions.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "kit/list_window.h"
 
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace jx::kit { class Deferred; }
 namespace jx::remote { class TBatch; }
 
 namespace jx::staff {
@@ -31,6 +37,7 @@ class TJGongSiXinXiGuanLi : public jx::kit::ListWindow {
  public:
   // `ctx` must outlive the window.
   explicit TJGongSiXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+  ~TJGongSiXinXiGuanLi() override;
 
   // The company dialog ("1" add, "2" change, with the company number), shown modally.
   std::function<void(jx::kit::ClientContext&, QWidget*, const QString& mode, const QString& number)> openCompanyDialog;
@@ -38,6 +45,17 @@ class TJGongSiXinXiGuanLi : public jx::kit::ListWindow {
   void ToolButton2Click();  // 添加
   void ToolButton3Click();  // 修改
   void ToolButton6Click();  // 删除
+
+  // The details pane: the shown value of a column (GS_GongSiID … GS_ShuoMing, GS_JianJie).
+  QString detail(const QString& column) const;
+  QPlainTextEdit* JianJie = nullptr;  // 简介
+
+ private:
+  void TongJiTimer();  // reads the selected company into the pane
+  void showDetails(const QHash<QString, QString>& values);  // empty: an empty pane
+
+  std::unique_ptr<jx::kit::Deferred> tongJi_;
+  QHash<QString, QLineEdit*> details_;  // by column
 };
 
 // Hooks the company list into the menu command "公司信息管理".

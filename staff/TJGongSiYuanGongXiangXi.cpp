@@ -1,6 +1,8 @@
 // The staff member's own controls, checks and columns; everything else is the shared dialog's.
 #include "staff/TJGongSiYuanGongXiangXi.h"
 
+#include "kit/button_row.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -69,6 +71,7 @@ jx::kit::DetailsDialogConfig staffDetailsConfig() {
   c.startDelayMs = 100;
   c.photoColumn = QStringLiteral("YG_XiangPian");
   c.storePlaceholder = true;  // a staff member added without a photo keeps the placeholder
+  c.photoOnDoubleClick = true;
   c.existsText = QStringLiteral("当前员工编号已存在");
   c.goneText = QStringLiteral("当前公司员工不存在或已删除");
   c.askAdd = QStringLiteral("是否添加当前员工信息");
@@ -145,6 +148,7 @@ TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QW
   // Connections
   connect(SpeedButton6, &QPushButton::clicked, this, &TJGongSiYuanGongXiangXi::SpeedButton6Click);
   connect(SpeedButton4, &QPushButton::clicked, this, &TJGongSiYuanGongXiangXi::SpeedButton4Click);
+  jx::kit::enterPresses(Memo1, saveButton);  // Enter in 备注 saves
 
   // Layout
   auto* grid = new QGridLayout(group);

@@ -1,6 +1,8 @@
 // The item dialog: its inputs, its start per mode and its one write with the log row.
 #include "staff/TJGongZiXiangMuXiangXi.h"
 
+#include "kit/button_row.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -48,6 +50,7 @@ TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWid
   // Connections
   connect(SpeedButton1, &QPushButton::clicked, this, &TJGongZiXiangMuXiangXi::SpeedButton1Click);
   connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::close);
+  jx::kit::enterPresses(Memo1, SpeedButton1);
 
   // Layout
   auto* form = new QFormLayout;

@@ -1,5 +1,6 @@
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
 
+#include <QAction>
 #include <QAudioOutput>
 #include <QColorDialog>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -25,6 +27,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/list_actions.h"
 #include "kit/operation_log.h"
 
 namespace {
@@ -76,7 +79,8 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, const QColor* 
       .dateColumn = QStringLiteral("LD_RiQi"),
       .maxRangeDays = 30,
       .fuzzy = {{QStringLiteral("通话号码"), {QStringLiteral("LD_LaiDianHaoMa")}}},
-      .emptyText = QStringLiteral("请输入通话号码查询"),
+      .textHint = QStringLiteral("请输入通话号码查询"),
+      .emptyListsAll = true,  // the number is wrapped in "%": nothing typed finds every call
       .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
       .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
       .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
@@ -198,6 +202,13 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
 
+  // "录音放音" follows "更新" in the popup; it has no tool button of its own but the player's.
+  QMenu* popup = actions()->popup();
+  N7 = new QAction(QStringLiteral("录音放音"), popup);
+  N7->setEnabled(false);
+  popup->insertAction(popup->actions().value(1), N7);
+  connect(N7, &QAction::triggered, SpeedButton4, &QPushButton::click);
+
   // Connections
   connect(&l, &jx::kit::PagedList::rowSelected, this, &TJTongHuaJiLuGuanLi::rowChanged);
   connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1Change(n); });
@@ -223,6 +234,7 @@ void TJTongHuaJiLuGuanLi::rowChanged(int row) {
   Memo1->setPlainText(row >= 0 ? l.cell(row, QStringLiteral("LD_ZhaiYao")) : QString());
   Memo2->setPlainText(row >= 0 ? l.cell(row, QStringLiteral("LD_ChuLiShuoMing")) : QString());
   const bool recorded = !path_.isEmpty();
+  N7->setEnabled(recorded);
   for (QWidget* w : {static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5),
                      static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(TrackBar1)})
     w->setVisible(recorded);

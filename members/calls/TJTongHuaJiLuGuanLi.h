@@ -10,6 +10,7 @@
 
 #include "kit/list_window.h"
 
+class QAction;
 class QLineEdit;
 class QMediaPlayer;
 class QPlainTextEdit;
@@ -32,6 +33,7 @@ class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
   QPushButton* SpeedButton4 = nullptr;  // 播放
   QPushButton* SpeedButton5 = nullptr;  // 暂停
   QPushButton* SpeedButton6 = nullptr;  // 停止
+  QAction* N7 = nullptr;                // popup "录音放音": 播放, while the row has a recording
   QSlider* TrackBar1 = nullptr;
   QColor colours[3] = {{192, 220, 192}, {255, 255, 0}, {166, 202, 240}};  // 拨出, 拨入, 未接
   QPushButton* colourBoxes[3] = {};  // ColorBox1..3: pick the colour of their type's rows

@@ -288,6 +288,27 @@ void ChaXunHuiYuan::show(const MemberRow& row) {
   emit memberShown();
 }
 
+bool ChaXunHuiYuan::refreshFigures() {
+  const QString number = memberNumber();
+  if (number.isEmpty()) return false;
+  try {
+    jx::remote::TClientDataSet ds(ctx_.connection(), QStringLiteral("SQL"));
+    ds.CommandText = QStringLiteral(
+        "select top 1 KH_DangQianYuCun,KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b");
+    ds.Params.set(QStringLiteral("b"), number);
+    ds.Open();
+    if (ds.IsEmpty()) return false;
+    for (const QString c : {QStringLiteral("KH_DangQianYuCun"), QStringLiteral("KH_DangQianJiFen")})
+      if (row_.contains(c)) row_.insert(c, ds.FieldByName(c).AsString());
+    const QString balance = ds.FieldByName(QStringLiteral("KH_DangQianYuCun")).AsString();
+    Edit12->setText(setup_.balanceAsStored ? balance : jx::kit::formatCell(balance, jx::kit::ColumnFormat::Money));
+    Edit13->setText(ds.FieldByName(QStringLiteral("KH_DangQianJiFen")).AsString());
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
 void ChaXunHuiYuan::HuiYuanXiangXi() {
   const QString number = memberNumber();
   if (number.isEmpty()) return;
@@ -297,7 +318,7 @@ void ChaXunHuiYuan::HuiYuanXiangXi() {
 
 void ChaXunHuiYuan::ChongZhi() {
   for (QLineEdit* e : {Edit1, Edit9, Edit12, Edit13, Edit10}) e->clear();
-  if (memo_) memo_->clear();
+  if (memo_ && !setup_.resetKeepsMemo) memo_->clear();
   row_.clear();
   if (setup_.reset) setup_.reset();
 }

@@ -48,6 +48,7 @@ struct ChaXunHuiYuanSetup {
   bool balanceAsStored = false;     // the balance as stored instead of two decimals
   bool resetButton = true;
   bool reportMissingAfterChooser = false;  // a chosen member gone meanwhile is told
+  bool resetKeepsMemo = false;      // "重置" leaves the window's memo (a typed reason) as it is
   QString notFoundText = QStringLiteral("没有查询到当前信息");
   // The failure texts of the look-up and of loading the chosen member; empty: GengXin_Data.
   QString lookupFailure = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
@@ -110,6 +111,10 @@ class ChaXunHuiYuan : public QGroupBox {
   // Shows the member with this number (e.g. a window resuming a document); false when absent
   // or on a failure (reported as the look-up reports it).
   bool showMember(const QString& bianHao);
+  // After a posting for the shown member: his balance and points as they are now, the rest of
+  // the window (rate, discount) left alone. False when the read failed (the box keeps its
+  // figures) or no member is shown.
+  bool refreshFigures();
 
   QString memberNumber() const;      // trimmed Edit1
   const MemberRow& member() const { return row_; }  // the last member shown

@@ -15,13 +15,20 @@
 
 namespace jx::sales {
 
+namespace {
+// The queries of both windows say so when they fail, and start no reconnection.
+const QString kQueryFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+}  // namespace
+
 RecordsQuery quickQuery(const RecordsPanelSetup& s, const QString& typed) {
   const QString t = typed.trimmed();
   if (t.isEmpty()) return {{}, QStringLiteral("请输入查询信息")};
   jx::kit::Condition c;
   c.andAlso(s.quickColumns.join('+') + QStringLiteral(" like :p escape '\\'"),
             {{"p", QStringLiteral("%") + jx::kit::likeLiteral(t) + QStringLiteral("%")}});
-  return {{c, jx::kit::statusFrom(s.quickStatus)}, {}};
+  jx::kit::ListQuery q{c, jx::kit::statusFrom(s.quickStatus)};
+  q.failText = kQueryFailed;
+  return {q, {}};
 }
 
 jx::kit::ListQuery conditionQuery(const RecordsPanelSetup& s, const QString& operatorId, const QString& choice,
@@ -31,13 +38,17 @@ jx::kit::ListQuery conditionQuery(const RecordsPanelSetup& s, const QString& ope
   if (!choice.trimmed().isEmpty()) c.andAlso(s.choiceColumn + QStringLiteral("=:ch"), {{"ch", choice.trimmed()}});
   c.andAlso(s.dateColumn + QStringLiteral(">=:d1 and ") + s.dateColumn + QStringLiteral("<=:d2"),
             {{"d1", from.toString("yyyy-MM-dd")}, {"d2", to.toString("yyyy-MM-dd")}});
-  return {c, jx::kit::statusFrom(s.conditionStatus)};
+  jx::kit::ListQuery q{c, jx::kit::statusFrom(s.conditionStatus)};
+  q.failText = kQueryFailed;
+  return q;
 }
 
 jx::kit::ListQuery memberQuery(const RecordsPanelSetup& s, const QString& member) {
   jx::kit::Condition c;
   c.andAlso(s.memberColumn + QStringLiteral("=:kh"), {{"kh", member}});
-  return {c, jx::kit::statusFrom(s.memberStatus)};
+  jx::kit::ListQuery q{c, jx::kit::statusFrom(s.memberStatus)};
+  q.failText = kQueryFailed;
+  return q;
 }
 
 RecordsPanel::RecordsPanel(RecordsPanelSetup setup, const QDate& today, QWidget* parent)

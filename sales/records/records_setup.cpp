@@ -55,6 +55,7 @@ jx::kit::ListWindowSetup journal(jx::kit::ClientContext& ctx) {
             return q;
           },
       .startStatus = status,
+      .pageFailText = QStringLiteral("公司流水数据读取失败，请确定数据连接或关闭本窗口从新进入"),
       .printTitle = QStringLiteral("公司流水详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择的公司流水记录"),
       .printTemplate = QStringLiteral("公司流水详细"),
@@ -105,6 +106,12 @@ jx::kit::ListWindowSetup records(jx::kit::ClientContext& ctx) {
                   {"CZY_XingMing", QStringLiteral("操作员"), 70},
                   {"XF_ShiJian", QStringLiteral("发生时间"), 140}},
       .scope = ownCompany(ctx, QStringLiteral("XF_GongSiID")),
+      .startQuery =
+          [] {
+            jx::kit::ListQuery q{{}, jx::kit::statusFrom(QStringLiteral("系统提示：当前共有 {n} 消费信息，合计：{m} 页，每页 {k} 条。 "))};
+            q.failText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+            return q;
+          },
       .startStatus = QStringLiteral("系统提示：当前共有 {n} 消费信息，合计：{m} 页，每页 {k} 条。 "),
       .printTitle = QStringLiteral("会员消费记录表"),
       .printQuestion = QStringLiteral("是否打印当前选择的会员消费记录"),

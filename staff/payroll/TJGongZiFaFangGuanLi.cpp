@@ -80,6 +80,8 @@ jx::kit::PagedListSetup slipList() {
                money("LS_KCXE", "扣除总额"), money("LS_KGZE", "旷工扣款"), money("LS_JKZE", "欠款总额"),
                money("LS_JLZE", "奖励总额"), money("LS_FKZE", "罚款总额"), money("LS_YWTC1", "销售提成"),
                {QStringLiteral("LS_ShuoMing"), QStringLiteral("说明"), 120, ColumnFormat::Text, false, true}};
+  for (auto& c : s.columns)  // the workbook names it as the payslip does
+    if (c.source == QStringLiteral("LS_KGZE")) c.exportCaption = QStringLiteral("旷工扣额");
   QStringList select{s.key};
   for (const auto& c : s.columns) select << c.source;
   s.selectStr = select.join(QLatin1Char(','));
@@ -511,10 +513,12 @@ void TJGongZiFaFangGuanLi::ToolButton9Click() {
   if (!jx::ui::question(this, kHello, QStringLiteral("是否批量发放当前选择员工工资"))) return;
   jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
   QTreeWidget* v = slips_->listView();
+  // A payslip paid meanwhile at another till (the list still shows it waiting) keeps that
+  // payout; the others are paid.
   for (int i = 0; i < v->topLevelItemCount(); ++i) {
     if (!slips_->ticked(i) || slips_->cell(i, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid) continue;
     addPayout(batch, slips_->cell(i, QStringLiteral("LS_ID")).trimmed(),
-              slips_->cell(i, QStringLiteral("LS_YFGZ")).trimmed(), QStringLiteral("批量发放工资"));
+              slips_->cell(i, QStringLiteral("LS_YFGZ")).trimmed(), QStringLiteral("批量发放工资"), {}, false);
   }
   const jx::kit::LogEntry log{kWindow, QStringLiteral("批量发放工资"), QStringLiteral("发放成功"),
                               QStringLiteral("批量发放工资，发放月份：") + month_};

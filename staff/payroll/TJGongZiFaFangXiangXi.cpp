@@ -25,7 +25,7 @@ using namespace jx::staff::payroll;
 namespace jx::staff::payroll {
 
 void addPayout(jx::remote::TBatch& batch, const QString& id, const QString& paid, const QString& note,
-               const QString& day) {
+               const QString& day, bool whole) {
   jx::remote::TParams p;
   p.set("id", id).set("s", paid).set("n", note).set("paid", kSlipPaid).set("a", kRunAudited);
   QString set = QStringLiteral("LS_FFQK=:paid,LS_SFGZ=:s,LS_ShuoMing=:n");
@@ -37,7 +37,7 @@ void addPayout(jx::remote::TBatch& batch, const QString& id, const QString& paid
                     QStringLiteral(" where LS_ID=:id and (LS_FFQK is null or LS_FFQK<>:paid) and LS_YueFen in "
                                    "(select SC_YueFen from GSCW_YuanGongGongZiShengChengQingKuang_SJB "
                                    "where SC_QingKuang=:a)"),
-                p, 1);
+                p, whole ? std::optional<int>(1) : std::nullopt);
 }
 
 }  // namespace jx::staff::payroll

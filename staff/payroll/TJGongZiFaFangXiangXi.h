@@ -19,10 +19,11 @@ namespace jx::remote { class TBatch; }
 namespace jx::staff::payroll {
 
 // The payout of payslip `id` as one step of `batch`: paid state, `paid` as 实发工资, `note` as
-// 说明 and, when `day` is given, 签收时间. The step expects one row, so a payslip already paid
-// or of a run not audited fails the batch (nothing of it is written).
+// 说明 and, when `day` is given, 签收时间. A payslip already paid or of a run not audited is
+// never written; `whole` (one payslip) makes it fail the batch, otherwise (one of many) the
+// step passes over it.
 void addPayout(jx::remote::TBatch& batch, const QString& id, const QString& paid, const QString& note,
-               const QString& day = {});
+               const QString& day = {}, bool whole = true);
 
 }  // namespace jx::staff::payroll
 

@@ -52,6 +52,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   s.list.printTitle = QStringLiteral("员工业务详细表");
   s.list.printQuestion = QStringLiteral("是否打印当前选择业务信息");
   s.list.printTemplate = QStringLiteral("员工业务详细表");
+  s.list.printFailText = QStringLiteral("打印失败，请确定数据连接或与管理员联系");
   jx::kit::QueryPanelSetup q;
   q.tabCaption = QStringLiteral("业务查询");
   q.dateColumn = QStringLiteral("DZ_RiQi");

@@ -18,6 +18,7 @@
 #include "members_fixture.h"
 #include "kit/chooser_dialog.h"
 #include "kit/tree_editor.h"
+#include "kit/tree_view.h"
 #include "kit/window_registry.h"
 #include "tests/support/when_modal.h"
 
@@ -91,6 +92,9 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   EXPECT_TRUE(jx::isPasswordHash(stored));
   EXPECT_TRUE(jx::verifyPassword(stored, "pw 1", jx::defaultEncKey()).ok);
   EXPECT_EQ(ctx_.logs.back().QingKuang, "添加客户会员信息");
+  // Nothing imported: the placeholder picture is stored as the member's photo.
+  EXPECT_EQ(scalar("select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='JX000009' and KH_XiangPian is not null"),
+            "1");
 
   // 连续添加: a new proposal, personal data cleared, level and staff kept for the next member.
   ASSERT_FALSE(d.isNull());
@@ -169,6 +173,39 @@ TEST_P(DetailsTest, AddressBuilderTakesThePickedRegionsPath) {
   d->addressOk->click();
   EXPECT_EQ(d->ComboBox12->currentText(), "浙江杭州 3栋二单元501室");
   EXPECT_FALSE(d->addressGroup->isVisible());
+  d->close();
+}
+
+// Another till deletes the level or region the operator has picked, before 选择: the picker says
+// so and shows the tree as it is now; no dangling id reaches the member.
+TEST_P(DetailsTest, ALevelOrRegionDeletedWhileItsPickerIsOpenIsNotTaken) {
+  addLevel("GS000002", "银卡", "0.9");
+  exec("insert into KHZL_KeHuQuYuXinangXi_SJB(PID,QY_GongSiID,QY_MingCheng) values('0','GS000002','浙江')");
+  exec("insert into KHZL_KeHuQuYuXinangXi_SJB(PID,QY_GongSiID,QY_MingCheng) values('0','GS000002','江苏')");
+  QPointer<TJKeHuHuiYuanXiangXi> d = open("1");
+  struct Picker {
+    QPushButton* button;
+    const char* table;
+    QString* id;
+  } pickers[] = {{d->levelButton, "KHZL_KeHuLeiBieXiangXi_SJB", &d->C_LeiBieID},
+                 {d->regionButton, "KHZL_KeHuQuYuXinangXi_SJB", &d->QuYuID}};
+  for (const Picker& k : pickers) {
+    int nodesAfter = -1;
+    bool stayed = false;
+    jx::test::whenModal<jx::kit::TreePicker>([&](jx::kit::TreePicker* p) {
+      pickFirst(p->tree);
+      exec(QString("delete from ") + k.table + " where ID=:id", {{"id", jx::kit::IdTreeView::nodeId(p->tree->currentItem())}});
+      p->chooseButton->click();
+      stayed = p->isVisible();
+      nodesAfter = p->tree->topLevelItemCount();
+      p->giveUpButton->click();
+    });
+    k.button->click();
+    EXPECT_EQ(ui_->lastText(), "当前内容不存在或已删除") << k.table;
+    EXPECT_TRUE(stayed) << k.table;
+    EXPECT_EQ(nodesAfter, 1) << k.table;
+    EXPECT_TRUE(k.id->isEmpty()) << k.table;
+  }
   d->close();
 }
 

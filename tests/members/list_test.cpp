@@ -2,18 +2,25 @@
 // (literal, with its refusal), the level tree as a filter, and the delete with its cascade as one
 // batch, refused while the member holds stored value.
 #include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "members/AdvancedQueryPanel.h"
 #include "members/TJKeHuHuiYuanGuanLi.h"
@@ -23,6 +30,7 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "members_fixture.h"
+#include "kit/query_panel.h"
 #include "kit/related_rows.h"
 #include "kit/tree_view.h"
 #include "tests/support/when_modal.h"
@@ -181,6 +189,29 @@ TEST_P(ListTest, AdvancedQueryCombinesItsInputs) {
   w->close();
 }
 
+// The query panel: one page "会员查询" holding the quick, the advanced and the date query, one
+// above the other, and the level and region trees on pages of their own.
+TEST_P(ListTest, TheQueryPageHoldsQuickAdvancedAndDateQueries) {
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  QTabWidget* pages = w->query()->PageControl1;
+  QStringList tabs;
+  for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+  EXPECT_EQ(tabs, (QStringList{"会员查询", "会员等级", "会员区域"}));
+  QWidget* page = pages->widget(0);
+  w->show();
+  w->resize(1366, 700);
+  // The groups top to bottom.
+  QList<QGroupBox*> boxes = page->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly);
+  std::sort(boxes.begin(), boxes.end(), [](QGroupBox* a, QGroupBox* b) { return a->y() < b->y(); });
+  QStringList groups;
+  for (QGroupBox* g : boxes) groups << g->title();
+  EXPECT_EQ(groups, (QStringList{"快速查询 ", "高级查询 ", "日期查询"}));
+  EXPECT_FALSE(w->query()->MonthCalendar1->isVisibleTo(page));
+  EXPECT_FALSE(w->query()->ComboBox1->isVisibleTo(page));  // one way to query: no list of ways
+  EXPECT_EQ(w->query()->Edit1->placeholderText(), "请输入会员卡号、姓名、手机查询");
+  w->close();
+}
+
 // The contacts pane follows the selected member; contacts are added through the dialog for that
 // member and deleted one by one.
 TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
@@ -212,6 +243,31 @@ TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
   EXPECT_EQ(pane->topLevelItemCount(), 1);
   EXPECT_EQ(rows("select LXR_XingMing from KHZL_KehuLianXiRenXiangXi_SJB order by LXR_ID"), (QStringList{"李友", "张子"}));
   EXPECT_TRUE(ctx_.checks.contains("会员联系人/删除"));
+  w->close();
+}
+
+// 连续添加 clears the inputs for the next contact of the same member; the member number and
+// the birthday picker stay as they were.
+TEST_P(ListTest, ContinuousContactAddsKeepTheMemberAndTheBirthday) {
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  select(*w, "JX000001");
+  ctx_.clock.advance(500);
+  QStringList after;
+  jx::test::whenModal<TJKeHuLianXiRenXiangXi>([&](TJKeHuLianXiRenXiangXi* d) {
+    ctx_.clock.advance(300);
+    d->LianXuTianJia->setChecked(true);
+    d->ComboBox1->setEditText("张子");
+    d->DateTimePicker2->setDate(QDate(1990, 5, 1));
+    d->saveButton->click();
+    after << d->Edit1->text() << d->ComboBox1->currentText() << d->DateTimePicker2->date().toString("yyyy-MM-dd");
+    d->ComboBox1->setEditText("张女");
+    d->saveButton->click();
+    d->exitButton->click();
+  });
+  w->findChild<QToolButton*>("LianXiRen添加")->click();
+  EXPECT_EQ(after, (QStringList{"JX000001", "", "1990-05-01"}));
+  EXPECT_EQ(rows("select LXR_XingMing,LXR_ChuShengRiQi from KHZL_KehuLianXiRenXiangXi_SJB order by LXR_ID"),
+            (QStringList{"张子|1990-05-01", "张女|1990-05-01"}));
   w->close();
 }
 

@@ -124,6 +124,29 @@ TEST_P(PointsTest, PointsChangeChecksThenLetsTheServerDecide) {
             QStringList{"JF20261213093000|积分变动|25|活动赠送"});
 }
 
+// "重置" empties the member and leaves the reason or remark the operator typed, in the points
+// change, points for cash and gift windows alike.
+TEST_P(PointsTest, ResetEmptiesTheMemberAndKeepsTheTypedRemark) {
+  auto check = [&](QWidget* w, jx::members::ChaXunHuiYuan* box, QPlainTextEdit* memo) {
+    w->show();
+    box->Edit11->setText("13800000000");
+    box->SpeedButton14->click();
+    ASSERT_EQ(box->memberNumber(), "KH000001") << w->metaObject()->className();
+    memo->setPlainText("店庆");
+    box->resetButton->click();
+    EXPECT_TRUE(box->memberNumber().isEmpty()) << w->metaObject()->className();
+    EXPECT_TRUE(box->Edit12->text().isEmpty());
+    EXPECT_EQ(memo->toPlainText(), "店庆") << w->metaObject()->className();
+    delete w;
+  };
+  auto* change = new TJKeHuJiFenBianDong(ctx_);
+  check(change, change->HuiYuan, change->Memo1);
+  auto* cash = new TJJiFenXianJinDuiHuan(ctx_);
+  check(cash, cash->HuiYuan, cash->Memo1);
+  auto* gifts = new TJJiFenLiPinDuiHuan(ctx_);
+  check(gifts, gifts->HuiYuan, gifts->Memo1);
+}
+
 TEST_P(PointsTest, PointsForCashNeedTheMembersPasswordAndPayOutOfTheTill) {
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='6000' where KH_BianHao='KH000001'");
   QPointer<TJJiFenXianJinDuiHuan> w = new TJJiFenXianJinDuiHuan(ctx_);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "members/public/ChaXunHuiYuan.h"
 #include "sales/TJHuiYuanChongZhiGuanLi.h"
@@ -78,7 +79,11 @@ TEST_P(MemberAccountsTest, RechargeByWeChatCreditsTotalAndPoints) {
   EXPECT_EQ(w->Memo1->toPlainText(), "老顾客");
   w->RadioButton3->setChecked(true);
   w->CheckBox1->setChecked(false);
-  w->SpeedButton1->click();
+  // Enter moves from box to box; in the remark it posts.
+  w->Edit3->setFocus();
+  QTest::keyClick(w->Edit3, Qt::Key_Return);
+  EXPECT_EQ(w->focusWidget(), w->Edit4);
+  QTest::keyClick(w->Memo1, Qt::Key_Return);
   EXPECT_EQ(ui_->lastText(), "充值成功");
   EXPECT_TRUE(w.isNull() || !w->isVisible());
 

@@ -47,6 +47,13 @@ TEST_P(QuickSaleTest, AMemberPaysTheDiscountedAmountAndGetsAReceipt) {
   EXPECT_EQ(w->Memo1->toPlainText(), "老顾客");
   EXPECT_EQ(w->Edit4->text(), "90.00");  // the member's rate applies at once
   EXPECT_EQ(w->Edit3->text(), "10.00");
+  // 重置 charges the whole amount again, and no discount stays behind for the receipt.
+  w->SpeedButton4->click();
+  EXPECT_EQ(w->Label13->text(), "0");
+  EXPECT_EQ(w->Edit4->text(), "100.00");
+  EXPECT_EQ(w->Edit3->text(), "0.00");
+  w->SpeedButton14->click();
+  EXPECT_EQ(w->Edit3->text(), "10.00");
 
   // "会员详细": the member's dialog in view mode, after the function permission.
   QString shown;

@@ -13,6 +13,7 @@
 
 #include "members/public/ChaXunHuiYuan.h"
 #include "sales/TJFuFeiZhaoLing.h"
+#include "kit/analysis_chart.h"
 #include "sales/TJHuiYuanQianKuanJieSuan.h"
 #include "sales/TJShangPinTuiHuoGuanLi.h"
 #include "sales_fixture.h"
@@ -128,6 +129,37 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   EXPECT_EQ(w->Label10->text(), "0");
   EXPECT_EQ(w->member->Edit1->text(), "KH000001");
   EXPECT_EQ(w->Edit2->text(), "9");
+}
+
+// The debts are coloured by their agreed repayment date against the legend's colours; "关闭"
+// asks before the window closes.
+TEST_P(ReturnsDebtsTest, DebtsAreColouredByTheirDueDate) {
+  for (auto [number, due] : {std::pair{"XS001", "2026-12-12"}, {"XS002", "2026-12-13"}, {"XS003", "2026-12-15"},
+                             {"XS004", "2027-01-20"}}) {
+    addDebt(number, "10");
+    exec("update GSCW_GongSiQianKuan_SJB set QK_HaiKuanQiXian=:d where QK_BianHao=:b", {{"d", due}, {"b", number}});
+  }
+  QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  EXPECT_FALSE(w->Panel2->isVisible());
+  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(0));
+  ctx_.clock.advance(300);
+  ASSERT_EQ(w->debts->listView()->topLevelItemCount(), 4);
+  auto shade = [&](const char* number) { return w->debts->listView()->topLevelItem(debtRow(w, number))->background(2).color(); };
+  const QColor within = w->ColorBox1->property("colour").value<QColor>(),
+               past = w->ColorBox2->property("colour").value<QColor>(),
+               recent = w->ColorBox5->property("colour").value<QColor>();
+  EXPECT_EQ(shade("XS001"), past);    // the day before today
+  EXPECT_EQ(shade("XS002"), recent);  // today (the fake clock's 2026-12-13)
+  EXPECT_EQ(shade("XS003"), within);  // later, even within the three days
+  EXPECT_EQ(shade("XS004"), within);
+
+  ui_->answers = {jx::ui::Answer::No};
+  w->button("关闭")->click();
+  EXPECT_EQ(ui_->lastText(), "是否确定退出会员欠款结算");
+  EXPECT_FALSE(w.isNull());
+  delete w;
 }
 
 TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {

@@ -80,12 +80,26 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
   q.Button1->click();
   EXPECT_EQ(numbers(w), QStringList{"XF20261213090000"});
 
+  EXPECT_EQ(q.Edit1->placeholderText(), "请输入单号或会员卡号");
+  EXPECT_EQ(w->Label10->text(), "0");
+  EXPECT_EQ(w->Label12->text(), "0.00");
   select(w, "XF20261213090000");
+  EXPECT_EQ(w->Label10->text(), w->list()->cell(0, "GD_ShuLiang").trimmed());
+  EXPECT_EQ(w->Label12->text(), w->list()->cell(0, "GD_JinE").trimmed());
   ctx_.clock.advance(500);
   QTreeWidget* lines = w->related()->pane(0);
   ASSERT_EQ(lines->topLevelItemCount(), 1);
+  EXPECT_TRUE(lines->isColumnHidden(0));  // the lines as the order's grid shows them, unnumbered
   EXPECT_EQ(lines->topLevelItem(0)->text(2), "洗发水");
   EXPECT_EQ(lines->topLevelItem(0)->text(6), "25.00");
+  w->list()->listView()->clearSelection();
+  EXPECT_EQ(w->Label10->text(), "0");
+  EXPECT_EQ(w->Label12->text(), "0.00");
+
+  ui_->answers = {jx::ui::Answer::No};
+  w->button("退出")->click();
+  EXPECT_EQ(ui_->lastText(), "是否退出当前消费挂单管理");
+  EXPECT_FALSE(w.isNull());
   w->close();
 }
 

@@ -2,6 +2,7 @@
 // exact search reaching the state column, and the delete refusals (the head company before any
 // question, a company with staff after it) and a delete with its log row.
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +65,23 @@ TEST_P(CompanyListTest, BranchStartsWithItsOwnRowButSearchesEveryCompany) {
   delete win_;
   openAs("GS000001");
   EXPECT_EQ(numbers().size(), 3);
+}
+
+// The details pane shows the selected company's fields under their labels, and nothing once
+// no company is selected.
+TEST_P(CompanyListTest, TheDetailsPaneShowsTheSelectedCompany) {
+  exec("update XTWH_GongSiJiBenXinXi_SJB set GS_DianHua=' 0571-1 ',GS_JianJie='老店' where GS_GongSiID='GS000002'");
+  openAs("GS000001");
+  select("GS000002");
+  EXPECT_EQ(win_->detail("GS_MingCheng"), "");  // read once the selection has settled
+  ctx_.clock.advance(300);
+  EXPECT_EQ(win_->detail("GS_GongSiID"), "GS000002");
+  EXPECT_EQ(win_->detail("GS_MingCheng"), "一分店");
+  EXPECT_EQ(win_->detail("GS_DianHua"), "0571-1");
+  EXPECT_EQ(win_->detail("GS_JianJie"), "老店");
+  win_->list()->listView()->clearSelection();
+  EXPECT_EQ(win_->detail("GS_GongSiID"), "");
+  EXPECT_EQ(win_->detail("GS_JianJie"), "");
 }
 
 TEST_P(CompanyListTest, DeleteRefusesTheHeadCompanyAndACompanyWithStaff) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -106,7 +107,9 @@ TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsG
   EXPECT_EQ(d->Edit2->text(), "");
   d->ComboBox1->setEditText("加班");  // outside the presets
   d->Edit2->setText("12.5");
-  d->SpeedButton1->click();
+  QTest::keyClick(d->Memo1, Qt::Key_Return);  // Enter in 说明 presses 确定
+  EXPECT_EQ(ui_->lastText(), "工资项目添加成功");
+  EXPECT_EQ(d->Edit2->text(), "");
   d->close();
 
   auto w = open();

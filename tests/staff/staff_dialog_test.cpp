@@ -4,9 +4,13 @@
 // department shared with the staff list through the context.
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +95,32 @@ TEST_P(StaffDialogTest, RequiredInputsInOrderThenTheAddWritesEveryColumn) {
   EXPECT_EQ(scalar("select count(YG_ID) from YGJBZL_YuanGongJibenXinXi_SJB where YG_XiangPian is not null"), "1");
   ASSERT_FALSE(ctx_.logs.empty());
   EXPECT_EQ(ctx_.logs.back().QingKuang, "添加员工信息");
+}
+
+// Enter in 备注 saves (here: the first refusal of the save); the photo changes on a double
+// click, which its hint says, and a single click leaves it.
+TEST_P(StaffDialogTest, EnterInTheRemarkSavesAndAPhotoChangesOnADoubleClick) {
+  auto d = open("1");
+  d->Memo1->setFocus();
+  QTest::keyClick(d->Memo1, Qt::Key_Return);
+  EXPECT_EQ(ui_->lastText(), "请选择员工所属部门");
+  EXPECT_EQ(d->Memo1->toPlainText(), "");  // no line break typed
+
+  QTemporaryDir dir;
+  QImage picture(40, 60, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  const QString file = dir.filePath("face.jpg");
+  ASSERT_TRUE(picture.save(file, "JPG"));
+  ui_->nextOpenFile = file;
+  QLabel* photo = nullptr;  // the picture, found by its hint
+  for (QLabel* l : d->findChildren<QLabel*>())
+    if (l->toolTip() == "双击更改图片") photo = l;
+  ASSERT_NE(photo, nullptr);
+  QTest::mouseClick(photo, Qt::LeftButton);
+  EXPECT_TRUE(d->photoBytes().isEmpty());
+  QTest::mouseDClick(photo, Qt::LeftButton);
+  EXPECT_FALSE(d->photoBytes().isEmpty());
+  d->close();
 }
 
 TEST_P(StaffDialogTest, TwoClientsProposingTheSameNumberAddOnlyOne) {

@@ -2,6 +2,7 @@
 // window's kinds, colours, handling and deleting (rows, files and log rows together).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -100,6 +101,15 @@ TEST_P(CallRecordsTest, KindsColoursAndTicks) {
   EXPECT_EQ(w->list()->cell(rowOf(w, "13800000001"), 11), "√");  // 录音
   EXPECT_EQ(w->list()->cell(missed, 11), "");
 
+  // The quick query by number: a part of it, or nothing typed for every call.
+  w->query()->Edit1->setText("0002");
+  w->query()->Button2->click();
+  EXPECT_EQ(w->list()->state().rowCount, 1);
+  w->query()->Edit1->clear();
+  w->query()->Button2->click();
+  EXPECT_EQ(w->list()->state().rowCount, 3);
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：系统共查询到 3 条通话记录信息，合计：1 页，每页 20 条。 ");
+
   w->TreeView1Change(leaf(w, "私人事务"));
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：当前共有 1 条私人事务电话记录，合计：1 页，每页20 条。 ");
   w->TreeView1Change(leaf(w, "今日电话"));  // the fake clock's today: 2026-12-13
@@ -135,6 +145,26 @@ TEST_P(CallRecordsTest, DetailsOpenTheRecordOfTheMemberWhoCalled) {
   w->button("详细")->click();  // nobody registered with that number
   EXPECT_EQ(ui_->lastText(), "当前客户不存在或没有登记");
   w->close();
+}
+
+// The popup's "录音放音" plays the selected row's recording through the player's button; it is
+// there only while the row has one.
+TEST_P(CallRecordsTest, ThePopupPlaysTheRecordingOfTheRow) {
+  auto* w = new TJTongHuaJiLuGuanLi(ctx_);
+  w->list()->ChuShiTimer();
+  QStringList items;
+  for (QAction* a : w->N7->parentWidget()->actions()) items << a->text();
+  EXPECT_EQ(items.mid(0, 2), (QStringList{"更新", "录音放音"}));
+  auto select = [&](const QString& number) {
+    w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, number)));
+  };
+  select("13800000003");  // no recording
+  EXPECT_FALSE(w->N7->isEnabled());
+  select("13800000002");  // a recording outside the folder: the player refuses it
+  ASSERT_TRUE(w->N7->isEnabled());
+  w->N7->trigger();
+  EXPECT_EQ(ui_->lastText(), "当前没有录音文件");
+  delete w;
 }
 
 TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {

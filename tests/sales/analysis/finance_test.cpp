@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -120,6 +122,19 @@ TEST_P(FinanceTest, DailyWindowDrawsNinePointsInTheChosenKind) {
     EXPECT_EQ(w->Chart2->seriesCount(), 1);
     EXPECT_EQ(w->Chart2->points().size(), 9u);
   }
+  // The pie labels its slices that have a width; the empty ones would pile up on one spot.
+  w->ComboBox3->setCurrentIndex(w->ComboBox3->findText("饼型图"));
+  ctx_.clock.advance(100);
+  auto* pie = qobject_cast<QPieSeries*>(w->Chart2->chart()->series().value(0));
+  ASSERT_NE(pie, nullptr);
+  int labelled = 0, empty = 0;
+  for (QPieSlice* slice : pie->slices()) {
+    EXPECT_EQ(slice->isLabelVisible(), slice->value() > 0) << slice->label().toStdString();
+    labelled += slice->isLabelVisible();
+    empty += slice->value() == 0;
+  }
+  EXPECT_GT(labelled, 0);
+  EXPECT_GT(empty, 0);
   w->ToolButton0Click();
   ctx_.clock.advance(100);
   ASSERT_EQ(w->Chart1->points().size(), 5u);

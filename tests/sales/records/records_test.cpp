@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+
 #include "sales/records/TJGongsiLiuShuiGuanLi.h"
 #include "sales/records/TJXiaoFeiJiLuGuanLi.h"
 #include "sales/records/records_panel.h"
@@ -122,6 +124,42 @@ TEST_P(RecordsTest, RecordsJoinNamesKeepDeletedMembersAndQueryByMember) {
   p->SpeedButton7->click();  // no such member: nothing changes
   EXPECT_EQ(w->list()->state().rowCount, 3);
   delete w;
+}
+
+// With the server gone, each step says what failed with its own text, and none starts the
+// reconnection.
+TEST_P(RecordsTest, FailuresSayWhatFailedWithoutReconnecting) {
+  auto* journal = new TJGongsiLiuShuiGuanLi(ctx_);
+  journal->list()->ChuShiTimer();
+  ASSERT_EQ(journal->list()->state().maxPageCount, 3);
+  auto* records = new TJXiaoFeiJiLuGuanLi(ctx_);
+  conn_.Close();
+  server_.stop();
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    const char* text;
+  } steps[] = {
+      {"journal page", [&] { journal->list()->nextButton()->click(); }, "公司流水数据读取失败，请确定数据连接或关闭本窗口从新进入"},
+      {"journal quick query", [&] {
+         journal->panel()->Edit1->setText("XS");
+         journal->panel()->SpeedButton13->click();
+       }, "查询失败，请确定数据连接或与管理员联系"},
+      {"journal condition query", [&] { journal->panel()->SpeedButton2->click(); }, "查询失败，请确定数据连接或与管理员联系"},
+      {"records load", [&] { records->list()->ChuShiTimer(); }, "数据读取失败，请确定数据连接或更新数据连接"},
+      {"records condition query", [&] { records->panel()->SpeedButton2->click(); }, "查询失败，请确定数据连接或与管理员联系"},
+  };
+  for (const Step& s : steps) {
+    ui_->shown.clear();
+    s.run();
+    EXPECT_EQ(ui_->lastText(), s.text) << s.what;
+  }
+  EXPECT_EQ(ctx_.failures, 0);
+  EXPECT_EQ(journal->windowTitle(), "公司流水管理");
+  EXPECT_EQ(records->windowTitle(), "消费记录管理");  // the caption is back after the failed load
+  EXPECT_EQ(journal->list()->state().current, 1);     // the list keeps the page it shows
+  delete journal;
+  delete records;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsTest, ::testing::ValuesIn(jx::test::backendKinds()));

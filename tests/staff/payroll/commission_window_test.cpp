@@ -52,6 +52,12 @@ TEST_P(CommissionWindowTest, ABranchSeesItsOwnRowsTheHeadCompanyAll) {
   branch.query()->Button2->click();
   EXPECT_EQ(amounts(branch).size(), 3);
 
+  // A print that cannot be prepared (the local print file is not open) says so in its words.
+  branch.list()->listView()->setCurrentItem(branch.list()->listView()->topLevelItem(0));
+  branch.list()->setTicked(0, true);
+  branch.button("打印")->click();
+  EXPECT_EQ(ui_->lastText(), "打印失败，请确定数据连接或与管理员联系");
+
   ctx_.jx.GongSiID = "GS000001";
   TJYuanGognYeWuDuiZhang head(ctx_);
   head.list()->ChuShiTimer();

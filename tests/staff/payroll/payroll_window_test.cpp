@@ -85,7 +85,7 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   ASSERT_EQ(w->slips()->listView()->topLevelItemCount(), 3);
   EXPECT_EQ(w->slips()->exportHeader(),
             QStringList({"发放情况", "员工编号", "员工姓名", "工资月份", "应发工资", "实发工资", "签收时间", "工资总额", "津贴总额",
-                         "补贴总额", "扣除总额", "旷工扣款", "欠款总额", "奖励总额", "罚款总额", "销售提成", "说明"}));
+                         "补贴总额", "扣除总额", "旷工扣额", "欠款总额", "奖励总额", "罚款总额", "销售提成", "说明"}));
   selectSlip(w, "YG1");
   EXPECT_FALSE(w->ToolButton10->isEnabled());  // not audited: no payout
 
@@ -164,6 +164,28 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   EXPECT_EQ(rows("select JL_CaoZuoQingKuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID"),
             QStringList({"自动生成员工工资", "工资发放审核", "工资发放", "批量发放工资", "工资作废"}));
   EXPECT_EQ(ctx_.checks.filter("工资发放管理/").size(), 8);  // 生成 twice, 审核 twice, 打印, 发放, 批量, 作废
+  delete w;
+}
+
+// A payslip paid at another till while the list still shows it waiting: the batch pays the
+// other ticked ones and leaves that payout as it was.
+TEST_P(PayrollWindowTest, ABatchPaysTheOthersWhenOneWasPaidMeanwhile) {
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  generate(w);
+  selectRun(w);
+  w->SpeedButton2->click();
+  ASSERT_EQ(ui_->lastText(), "当月工资审核成功");
+  selectRun(w);
+  ASSERT_EQ(w->slips()->listView()->topLevelItemCount(), 3);
+  w->slips()->tickAllBox()->setChecked(true);
+  selectSlip(w, "YG2");
+  exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='已发放',LS_SFGZ='5.00',LS_ShuoMing='柜台' "
+       "where LS_YuanGongID='YG2'");
+  w->ToolButton9->click();
+  EXPECT_EQ(ui_->lastText(), "批量工资发放完成");
+  EXPECT_EQ(slip("YG1"), "已发放|1020.00||批量发放工资");
+  EXPECT_EQ(slip("YG2"), "已发放|5.00||柜台");
+  EXPECT_EQ(slip("YG3"), "已发放|0.00||批量发放工资");
   delete w;
 }
 
