@@ -42,7 +42,11 @@ jx::stock::ProductPageSetup returnProducts(jx::kit::ClientContext& ctx) {
   l.selectStr.replace(QStringLiteral("CP_JinHuoJia"), QStringLiteral("CP_XiaoShouJia"));
   l.columns[4] = {QStringLiteral("CP_XiaoShouJia"), QStringLiteral("单价"), 68, jx::kit::ColumnFormat::Money};
   l.startStatus = QStringLiteral("系统提示：共有 {n} 商品信息，合计：{m} 页，每页 {k} 条。 ");
+  l.startQuery = [status = l.startStatus] { return jx::kit::ListQuery{{}, jx::kit::statusFrom(status)}; };
   s.addSingleHit = false;
+  s.emptySearch = QStringLiteral("请输入商品信息");
+  s.noSelection = QStringLiteral("请选择退货商品");
+  s.addItem = true;
   s.searchFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条商品信息，合计：{m} 页，每页 {k} 条。 ");
   s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条商品信息，合计：{m} 页，每页 {k} 条。 ");
@@ -83,6 +87,7 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
   gs.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
                QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"),
                QStringLiteral("类型")};
+  gs.item = QStringLiteral("商品");  // "删除商品", "是否清空当前商品"
   StringGrid1 = new jx::kit::LineGrid(gs, this);
   Label2 = new QLabel(this);
   Label2->setStyleSheet(QStringLiteral("color:red;font-weight:bold"));
@@ -122,6 +127,7 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
   connect(Edit4, &QLineEdit::textChanged, this, &TJShangPinTuiHuoGuanLi::refundChanged);
   connect(SpeedButton1, &QPushButton::clicked, this, &TJShangPinTuiHuoGuanLi::SpeedButton1Click);
   connect(SpeedButton12, &QPushButton::clicked, this, &TJShangPinTuiHuoGuanLi::SpeedButton12Click);
+  connect(products, &jx::stock::ProductPage::exitRequested, SpeedButton12, &QPushButton::click);  // the list's "退出"
   products->list()->ChuShi()->setAction([this] {
     products->ChuShiTimer();
     newNumber();
@@ -243,6 +249,7 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
     jx::ui::warning(this, kHello, QStringLiteral("商品退货失败"));
     return;
   }
+  member->refreshFigures();  // the points the return cleared
 
   auto money = [](const QString& t) {
     const auto m = jx::sales::amountOf(t);

@@ -106,6 +106,7 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
   connect(SpeedButton1, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton1Click);
   connect(SpeedButton5, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton5Click);
   connect(SpeedButton2, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton2Click);
+  connect(page, &jx::stock::ProductPage::exitRequested, SpeedButton2, &QPushButton::click);  // the list's "退出"
 
   // Layout
   auto* amounts = new QGridLayout;
@@ -291,6 +292,7 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
     return;
   }
   if (!jx::sales::settleThroughCheckout(ctx_, d, this)) return;
+  member->refreshFigures();  // the next document's checkout starts from the balance as it is now
   const auto& jx = ctx_.fields();
   jx::kit::DaYinDanJu(ctx_, jx::sales::saleReceipt(d, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), this);
   XinJianDanJu();

@@ -67,7 +67,8 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                  {"BD_DanJia", QStringLiteral("单价"), 68, jx::kit::ColumnFormat::Money},
                  {"BD_HeJi", QStringLiteral("合计"), 68, jx::kit::ColumnFormat::Money},
                  {"BD_ShuoMing", QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true}},
-                QStringLiteral("系统提示：当前单共有 {n} 条产品信息。")}};
+                QStringLiteral("系统提示：当前单共有 0 条产品信息。")}};
+  s.related[0].loadedStatus = QStringLiteral("系统提示：当前单共有 {n} 条产品信息。");
   s.relatedBeside = true;
   return s;
 }

@@ -31,9 +31,11 @@ const jx::kit::TreeSource& categories() {
   return s;
 }
 
+// Digits (and one point where decimals are taken, after a digit): what is typed stays a
+// number, so the save never meets one it cannot read.
 QLineEdit* numberBox(QWidget* parent, bool decimals) {
   auto* box = new QLineEdit(parent);
-  box->setValidator(new QRegularExpressionValidator(QRegularExpression(decimals ? "[0-9.]*" : "[0-9]*"), box));
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(decimals ? "([0-9]+(\\.[0-9]*)?)?" : "[0-9]*"), box));
   return box;
 }
 
@@ -54,6 +56,7 @@ jx::kit::DetailsDialogConfig productDetailsConfig() {
   c.saveCaption = QStringLiteral("确定");
   c.exitCaption = QStringLiteral("关闭");
   c.readFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+  c.lookupFailText = QStringLiteral("数据读取失败，系统强制退出本窗口");
   c.existsText = QStringLiteral("当前产品编号已存在");
   c.goneText = QStringLiteral("当前产品信息不存在或已删除");
   c.askAdd = QStringLiteral("是否添加当前产品信息");
@@ -254,7 +257,8 @@ bool TJChanPinXiangXiXinXi::checkInputs(bool adding) {
   };
   for (const auto& n : numbers)
     if (n.box->text().trimmed().isEmpty()) return refuse(QString::fromUtf8(n.empty), n.box);
-  // A lone or doubled point stops the save here, before anything is sent.
+  // The boxes take only numbers as typed; a text set otherwise (no general error display
+  // here to stop the save) is refused before anything is sent.
   for (const auto& n : numbers)
     if (!jx::kit::isNumber(n.box->text())) return refuse(QString::fromUtf8(n.notNumber), n.box);
   if (adding && Edit1->text().trimmed().isEmpty()) return refuse(QStringLiteral("请输入产品编号"), Edit1);

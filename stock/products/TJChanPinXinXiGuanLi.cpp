@@ -194,8 +194,9 @@ void TJChanPinXinXiGuanLi::SpeedButton14Click() {
   if (!ComboBox1->currentText().trimmed().isEmpty()) c.andAlso("CP_LeiBieID=:c", {{"c", categoryId_}});
   if (!ComboBox2->currentText().trimmed().isEmpty()) c.andAlso("CP_LeiXing=:t", {{"t", ComboBox2->currentText().trimmed()}});
   if (!Edit2->text().trimmed().isEmpty()) c.andAlso("CP_MingCheng=:n", {{"n", Edit2->text().trimmed()}});
-  // Compared as stored: as texts, like the prices themselves.
-  if (!Edit3->text().trimmed().isEmpty()) c.andAlso("CP_XiaoShouJia>=:price", {{"price", Edit3->text().trimmed()}});
+  // Prices are stored as text: compared as numbers, so 12.50 is above 4 (a blank matches none).
+  if (!Edit3->text().trimmed().isEmpty())
+    c.andAlso("CAST(NULLIF(TRIM(CP_XiaoShouJia),'') AS NUMERIC)>=:price", {{"price", Edit3->text().trimmed()}});
   list()->run({c, jx::kit::statusFrom(kFound), true});
 }
 

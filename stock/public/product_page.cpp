@@ -1,9 +1,11 @@
 // The product page's member table and its searches on the kit's paged list.
 #include "stock/public/product_page.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -36,6 +38,9 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   // The count runs over the same join as the page, so every listed row is reachable.
   l.countTable = l.fromStr = kProducts + (stockIn ? QStringLiteral(" left join") : QStringLiteral(" right join")) + kOn;
   l.key = stockIn ? QStringLiteral("CP_ID") : QStringLiteral("KC_ID");
+  // A product is listed once per stock row of any company, so CP_ID repeats: the stock row's
+  // identity after it gives every row its own place, and a page never loses or repeats one.
+  if (stockIn) l.orderBy = QStringLiteral("CP_ID desc,KC_ID desc");
   // The sale lists and takes the sale price; the stock documents the purchase price.
   const bool sale = member == ProductPageMember::Sale;
   const QString price = sale ? QStringLiteral("CP_XiaoShouJia") : QStringLiteral("CP_JinHuoJia");
@@ -78,11 +83,21 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
     s.typeStatus = QStringLiteral("系统提示：当前类型共查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
   }
   s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
+  if (sale) {  // the searches keep the texts above; the loads have their own
+    s.treeFailed = QStringLiteral("产品类别数据读取失败，请确定数据连接或关闭本窗口从新进入");
+    s.loadFailed = QStringLiteral("产品数据读取失败，请确定数据连接或关闭本窗口从新进入");
+    s.noSelection = QStringLiteral("请选择消费商品");
+    s.addItem = true;
+  }
   return s;
 }
 
 ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QWidget* window, QWidget* parent)
     : QWidget(parent), setup_(std::move(setup)), ctx_(ctx) {
+  // Data: the load reports a failure in the member's words.
+  if (setup_.list.startQuery)
+    setup_.list.startQuery = [start = setup_.list.startQuery, text = setup_.loadFailed, this] { return failing(start(), text); };
+
   // Widgets
   TreeView1 = new jx::kit::IdTreeView(this);
   TreeView1->setFixedWidth(178);
@@ -101,6 +116,11 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
                                 : setup_.member == ProductPageMember::Sale      ? QStringLiteral("双击商品选择")
                                                                                 : QStringLiteral("双击产品选择"));
   list_->ChuShi()->setAction([this] { ChuShiTimer(); });
+  KuaiJie = new QMenu(list_->listView());
+  QAction* reload = KuaiJie->addAction(QStringLiteral("更新"));
+  if (setup_.addItem) connect(KuaiJie->addAction(QStringLiteral("添加")), &QAction::triggered, this, &ProductPage::SpeedButton17Click);
+  QAction* exit = KuaiJie->addAction(QStringLiteral("退出"));
+  list_->listView()->setContextMenuPolicy(Qt::CustomContextMenu);
 
   // Connections
   connect(SpeedButton13, &QToolButton::clicked, this, &ProductPage::SpeedButton13Click);
@@ -109,6 +129,10 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &ProductPage::TreeView1Change);
   connect(SpeedButton17, &QToolButton::clicked, this, &ProductPage::SpeedButton17Click);
   connect(list_->listView(), &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton17Click(); });
+  connect(reload, &QAction::triggered, list_, &jx::kit::PagedList::GengXin);
+  connect(exit, &QAction::triggered, this, &ProductPage::exitRequested);
+  connect(list_->listView(), &QWidget::customContextMenuRequested, KuaiJie,
+          [this](const QPoint& p) { KuaiJie->popup(list_->listView()->viewport()->mapToGlobal(p)); });
 
   // Layout
   auto* search = new QHBoxLayout;
@@ -144,18 +168,22 @@ void ProductPage::ChuShiTimer() {
   const auto n = TreeView1->JiaZaiShu(ctx_, {QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
                                               QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QString()});
   if (!n) {
-    jx::ui::warning(this, kHello, setup_.loadFailed);
+    jx::ui::warning(this, kHello, setup_.treeFailed.isEmpty() ? setup_.loadFailed : setup_.treeFailed);
     return;
   }
-  list_->ChuShiTimer();
+  const bool loaded = list_->ChuShiTimer();
   Edit8->setFocus();
+  // A load of exactly one row puts it on the document as a search of one row does.
+  if (loaded) afterQuery(true);
 }
 
-void ProductPage::afterQuery(bool ok, const QString& failText) {
-  if (!ok) {
-    jx::ui::warning(this, kHello, failText);
-    return;
-  }
+jx::kit::ListQuery ProductPage::failing(jx::kit::ListQuery q, const QString& failText) const {
+  q.failText = failText;  // said to the operator; no reconnection
+  return q;
+}
+
+void ProductPage::afterQuery(bool ok) {
+  if (!ok) return;  // the list said why
   if (setup_.addSingleHit && list_->state().rowCount == 1 && list_->listView()->topLevelItemCount() == 1) {
     emit productPicked(productAt(0), false);
     return;
@@ -164,22 +192,26 @@ void ProductPage::afterQuery(bool ok, const QString& failText) {
 }
 
 void ProductPage::SpeedButton13Click() {
+  // An empty search searches nothing: run, it would list everything and, on a single row,
+  // put a product on the document the operator never chose.
   if (Edit8->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入产品信息"));
+    jx::ui::warning(this, kHello, setup_.emptySearch);
     Edit8->setFocus();
+    return;
   }
   ctx_.goData();
-  afterQuery(list_->run({productTextCondition(Edit8->text()), jx::kit::statusFrom(setup_.searchStatus)}), setup_.searchFailed);
+  afterQuery(list_->run(failing({productTextCondition(Edit8->text()), jx::kit::statusFrom(setup_.searchStatus)},
+                                setup_.searchFailed)));
 }
 
 void ProductPage::ComboBox1Change() {
   ctx_.goData();
   if (ComboBox1->currentIndex() <= 0) {
-    afterQuery(list_->run({{}, jx::kit::statusFrom(setup_.list.startStatus)}), setup_.typeFailed);
+    afterQuery(list_->run(failing({{}, jx::kit::statusFrom(setup_.list.startStatus)}, setup_.typeFailed)));
     return;
   }
-  afterQuery(list_->run({productTypeCondition(ComboBox1->currentText()), jx::kit::statusFrom(setup_.typeStatus)}),
-             setup_.typeFailed);
+  afterQuery(list_->run(failing({productTypeCondition(ComboBox1->currentText()), jx::kit::statusFrom(setup_.typeStatus)},
+                                setup_.typeFailed)));
 }
 
 void ProductPage::TreeView1Change() {
@@ -187,15 +219,18 @@ void ProductPage::TreeView1Change() {
   if (items.isEmpty()) return;
   ctx_.goData();
   TreeView1->setEnabled(false);  // until the page is in, and a pause after
-  afterQuery(list_->run({productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
-                         jx::kit::statusFrom(setup_.categoryStatus)}),
-             setup_.categoryFailed);
+  afterQuery(list_->run(failing({productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
+                                 jx::kit::statusFrom(setup_.categoryStatus)},
+                                setup_.categoryFailed)));
   ctx_.later(ctx_.pauseMs(), this, [this] { TreeView1->setEnabled(true); });
 }
 
 void ProductPage::SpeedButton17Click() {
   const int row = list_->selectedRow();
-  if (row < 0) return;
+  if (row < 0) {
+    if (!setup_.noSelection.isEmpty()) jx::ui::warning(this, kHello, setup_.noSelection);
+    return;
+  }
   emit productPicked(productAt(row), true);
 }
 

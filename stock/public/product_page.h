@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 
 namespace jx::kit {
@@ -28,6 +29,10 @@ struct ProductPageSetup {
   bool addSingleHit = true;        // a search, type or category with exactly one row picks it
   QString loadFailed, searchFailed, typeFailed, categoryFailed;
   QString searchStatus, typeStatus, categoryStatus;  // statusFrom patterns
+  QString emptySearch = QStringLiteral("请输入产品信息");  // the warning of a search for nothing
+  QString treeFailed;   // the category tree's load failed; empty: loadFailed
+  QString noSelection;  // "添加" with no row selected warns so; empty: nothing happens
+  bool addItem = false;  // the list's popup has "添加" between "更新" and "退出"
 };
 
 // The member's description; `company` is the own company (the scope of transfer and stock-taking).
@@ -56,11 +61,15 @@ class ProductPage : public QWidget {
   void TreeView1Change();
   void SpeedButton17Click();
 
+  QMenu* KuaiJie = nullptr;  // the list's popup: "更新", ("添加",) "退出"
+
  signals:
   void productPicked(const jx::kit::GridProduct& product, bool fromList);
+  void exitRequested();  // the popup's "退出": the window's own exit button
 
  private:
-  void afterQuery(bool ok, const QString& failText);
+  void afterQuery(bool ok);
+  jx::kit::ListQuery failing(jx::kit::ListQuery q, const QString& failText) const;
 
   ProductPageSetup setup_;
   jx::kit::ClientContext& ctx_;

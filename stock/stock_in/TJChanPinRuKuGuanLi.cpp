@@ -2,7 +2,6 @@
 // rules are in stock_in_rules.cpp, the page and grid are the stock documents' shared pieces.
 #include "stock/stock_in/TJChanPinRuKuGuanLi.h"
 
-#include <QAction>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,8 +35,9 @@ const QString kCaption = QStringLiteral("产品入库管理");
 
 QLineEdit* numberBox(const QString& text, QWidget* parent) {
   auto* box = new QLineEdit(text, parent);
-  // digits and "." only (backspace and editing keys are the box's own)
-  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), box));
+  // digits and "." only (backspace and editing keys are the box's own), one "." at most: what
+  // is typed stays a number ("1..2" cannot be stored as an amount)
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), box));
   return box;
 }
 
@@ -62,7 +62,7 @@ TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
       jx::stock::productPageSetup(jx::stock::ProductPageMember::StockIn, [&ctx] { return ctx.fields().GongSiID; }), ctx, this, this);
   Grid = new jx::kit::LineGrid(
       {QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
-                   QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"),
+                   QStringLiteral("数量"), QStringLiteral("入库价格"), QStringLiteral("单项合计"), QStringLiteral("说明"),
                    QStringLiteral("类型")}},
       this);
 
@@ -95,20 +95,19 @@ TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   SpeedButton1->setText(QStringLiteral("入库"));
   SpeedButton2 = new QToolButton(this);
   SpeedButton2->setText(QStringLiteral("退出"));
-  auto* exitItem = new QAction(QStringLiteral("退出"), Grid);
-  Grid->addAction(exitItem);
 
   // Connections
   page->list()->ChuShi()->setAction([this] { startDocument(); });
   connect(page, &jx::stock::ProductPage::productPicked, this,
           [this](const jx::kit::GridProduct& p) { Grid->TianJiaChanPin(p); });
   connect(Grid, &jx::kit::LineGrid::totalsChanged, this, &TJChanPinRuKuGuanLi::totalsChanged);
+  connect(Grid, &jx::kit::LineGrid::enterPressed, page->Edit8, [this] { page->Edit8->setFocus(); });
   for (QLineEdit* box : {Edit2, Edit3, Edit4, Edit5})
     connect(box, &QLineEdit::textEdited, this, [this, box] { JiSuanYouHui(box); });
   connect(SpeedButton1, &QToolButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton2Click);
+  connect(page, &jx::stock::ProductPage::exitRequested, SpeedButton2, &QToolButton::click);  // the list's "退出"
   connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton3Click);
-  connect(exitItem, &QAction::triggered, this, &TJChanPinRuKuGuanLi::SpeedButton2Click);
 
   // Layout
   auto* pay = new QHBoxLayout(payment);

@@ -59,7 +59,9 @@ QString printedPayment(Payment p) {
 QString stockInRefusal(const StockInDocument& doc) {
   if (doc.totalQuantity.trimmed() == QStringLiteral("0")) return QStringLiteral("合计数量为0，请输入产品");
   const QString paid = doc.paid.trimmed();
-  if (paid.isEmpty() || paid == QStringLiteral("0")) return QStringLiteral("实付金额不能为空或0");
+  // Only an empty box or "0" in the letter of the rule; an amount that is no number (a lone
+  // ".") would be stored as it stands, so it goes the same way.
+  if (paid.isEmpty() || paid == QStringLiteral("0") || !money(paid)) return QStringLiteral("实付金额不能为空或0");
   if (doc.grid->document().incompleteLine) return QStringLiteral("请输入产品数量或金额");
   return {};
 }
@@ -100,6 +102,7 @@ jx::kit::DanJu stockInPrint(const StockInDocument& doc) {
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("产品入库详细表");
   d.BianHao = doc.number;
+  d.ShuJu1 = QStringLiteral("单号") + doc.number;
   d.NeiRong = {{1, doc.rate.trimmed()},
                {2, yuan(doc.discount)},
                {3, yuan(doc.fees)},

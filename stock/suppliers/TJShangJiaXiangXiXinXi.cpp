@@ -45,6 +45,7 @@ jx::kit::DetailsDialogConfig supplierDetailsConfig() {
   c.identity = "SJ_ID";
   c.keyColumn = "SJ_BianHao";  // unique over every company
   c.numbering = jx::kit::NumberKind::Supplier;
+  c.continuousKeepsKey = true;  // the next supplier's number is typed over the one just used
   c.viewCaption = QStringLiteral("商家详细信息");
   c.addCaption = QStringLiteral("商家信息添加");
   c.editCaption = QStringLiteral("商家信息修改");

@@ -146,7 +146,7 @@ TJShangJiaZiLiaoGuanLi::TJShangJiaZiLiaoGuanLi(jx::kit::ClientContext& ctx, QWid
       jx::kit::printAction(l, this, QStringLiteral("打印选择信息")),
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
-  addToRowMenu(LianXi, QStringLiteral("联系"));
+  addToRowMenu(LianXi, QStringLiteral("联系"), {{QStringLiteral("发送电子信箱"), QStringLiteral("发送电子邮件")}});
 
   // Connections: the start and "更新" load the tree (every company's categories) before the list.
   l.ChuShi()->setAction([this] {

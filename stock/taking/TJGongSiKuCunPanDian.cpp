@@ -54,6 +54,7 @@ TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget*
   StringGrid1->showTotalsIn(Label10, Label12);
   connect(SpeedButton1, &QToolButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton2Click);
+  connect(page, &jx::stock::ProductPage::exitRequested, SpeedButton2, &QToolButton::click);  // the list's "退出"
 
   // Layout
   auto* head = new QHBoxLayout;

@@ -70,7 +70,13 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, std::shared_pt
   q.tabCaption = QStringLiteral("调拨查询");
   q.dateColumn = QStringLiteral("DB_RiQi");
   q.maxRangeDays = 30;
-  q.fuzzy = {{QStringLiteral("按调拨单号查询"), {QStringLiteral("DB_DanHao")}}, {QStringLiteral("按调拨类型查询"), {QStringLiteral("DB_LeiXing")}}};
+  q.fuzzy = {{QStringLiteral("按调拨单号查询"), {QStringLiteral("DB_DanHao")}}};
+  // The type is one of the two words a request stores, chosen, not typed.
+  q.choiceLabel = QStringLiteral("类型");
+  q.choiceColumn = QStringLiteral("DB_LeiXing");
+  q.choiceItems = {QStringLiteral("本店调出"), QStringLiteral("其它店调入")};
+  q.choiceStatus = QStringLiteral("系统提示：当前类别系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
+  q.choiceFailText = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
   q.emptyText = QStringLiteral("请输入调拨单号");
   q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
   q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
@@ -138,6 +144,7 @@ TJChanPinCiaoBoQingDan::~TJChanPinCiaoBoQingDan() = default;
 void TJChanPinCiaoBoQingDan::rowSelected(int row) {
   SpeedButton1->setEnabled(row >= 0);
   if (row < 0) {
+    tongJi_->stop();
     number_.clear();
     Memo1->clear();
     return;
@@ -228,6 +235,7 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("调拨清单详细");
   d.BianHao = number_;
+  d.ShuJu1 = QStringLiteral("单号") + number_;
   d.NeiRong = {{1, selected("DB_LeiXing")}, {2, out.fromName}, {3, out.toName}, {4, t.quantity}, {5, t.amount},
                {6, job.operatorId}, {7, Memo1->toPlainText()}, {8, job.now}};
   for (int line : doc.lines) {
@@ -239,6 +247,10 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   d.MoBan = QStringLiteral("调拨清单详细");
   const int row = list()->selectedRow();
   if (row >= 0) delete list()->listView()->takeTopLevelItem(row);
+  // The view moves the selection to the next request; its lines would load beside a grid this
+  // processing empties. No request is selected until the operator picks one.
+  list()->listView()->setCurrentItem(nullptr);
+  list()->listView()->clearSelection();
   jx::kit::DaYinDanJu(context(), d, this);
   StringGrid1->clearWithoutAsking();
   StringGrid1->JiSuanHeJi();

@@ -65,6 +65,7 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
   StringGrid1->showTotalsIn(Label10, Label12);
   connect(SpeedButton1, &QToolButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton2Click);
+  connect(page, &jx::stock::ProductPage::exitRequested, SpeedButton2, &QToolButton::click);  // the list's "退出"
   connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton3Click);
 
   // Layout
@@ -172,6 +173,7 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("产品调拨详细表");
   d.BianHao = number;
+  d.ShuJu1 = QStringLiteral("单号") + number;
   d.NeiRong = {{1, kind}, {2, out ? ownName : otherName}, {3, out ? otherName : ownName}, {4, t.quantity},
                {5, t.amount + QStringLiteral("元")}, {6, Memo1->toPlainText().trimmed()}};
   for (int line : doc.lines) {

@@ -16,6 +16,7 @@
 #include "printing_fixture.h"
 #include "sales/TJShangPinXiaoFeiGuanLi.h"
 #include "kit/line_grid.h"
+#include "kit/paged_list_core.h"
 #include "staff/public/staff_chooser.h"
 #include "stock/public/product_page.h"
 
@@ -113,7 +114,14 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   payInCash();
   printOnce();
   ui_->clock = ui_->clock.addSecs(7);
+  const QString pointsBefore = w->member->Edit13->text();
   w->SpeedButton1->click();
+  // The member box shows the points the sale gave, for the next document's checkout.
+  EXPECT_NE(w->member->Edit13->text(), pointsBefore);
+  EXPECT_EQ(w->member->Edit13->text(), scalar("select KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='KH000001'"));
+  EXPECT_EQ(w->member->Edit12->text(),
+            jx::kit::formatCell(scalar("select KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='KH000001'"),
+                                jx::kit::ColumnFormat::Money));
 
   // One posting: payment, stock, voucher with its lines, commission.
   EXPECT_EQ(rows("select KC_BianHaoID,KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB order by KC_BianHaoID"),

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -120,11 +121,43 @@ TEST_P(ProductWindows, AddingProposesNumbersFormatsPricesAndKeepsTheCategoryForT
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "当前产品编号已存在");
   d->Edit1->setText("CP000009");
-  d->Edit4->setText("1.2.3");  // the boxes take digits and points; a doubled point stops the save
+  // The boxes keep what is typed a number: one point, after a digit; none in whole numbers.
+  const struct { QLineEdit* box; const char* typed; const char* kept; } typing[] = {
+      {d->Edit4, "1.2.3", "1.23"}, {d->Edit5, ".5", "5"}, {d->Edit6, "3.5", "35"}, {d->Edit7, "1a0", "10"}};
+  for (const auto& t : typing) {
+    t.box->clear();
+    QTest::keyClicks(t.box, t.typed);
+    EXPECT_EQ(t.box->text(), t.kept) << t.typed;
+  }
+  d->Edit4->setText("1.2.3");  // set, not typed: still refused before anything is sent
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "零售价不是有效的数字");
   EXPECT_EQ(scalar("select count(CP_ID) from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB"), "1");
   d->close();
+}
+
+// A record that cannot be read: the dialog says so and closes, at start-up and on save.
+TEST_P(ProductWindows, AFailedReadClosesTheDialog) {
+  product("CP000001", "可乐");
+  auto edit = openDialog("2", "CP000001");
+  ASSERT_EQ(edit->windowTitle(), "产品信息修改");
+  edit->Edit6->setText("0");  // the inputs pass; the save's read of the record fails
+  edit->Edit7->setText("0");
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  edit->saveButton->click();
+  EXPECT_EQ(ui_->shown.size(), 1u);
+  EXPECT_EQ(ui_->lastText(), "数据读取失败，系统强制退出本窗口");
+  ctx_.clock.advance(0);
+  EXPECT_TRUE(edit.isNull() || !edit->isVisible());
+
+  ui_->shown.clear();
+  auto view = openDialog("0", "CP000001");
+  EXPECT_EQ(ui_->shown.size(), 1u);
+  EXPECT_EQ(ui_->lastText(), "数据读取失败，系统强制退出本窗口");
+  ctx_.clock.advance(0);
+  EXPECT_TRUE(view.isNull() || !view->isVisible());
 }
 
 TEST_P(ProductWindows, ChangingKeepsTheCategoryAndALostCategoryMustBeChosenAgain) {
@@ -206,6 +239,23 @@ TEST_P(ProductListTest, SearchesFilterTheOwnCompanyAndKeepThePage) {
   w->ComboBox2->setEditText("服务项目");
   w->SpeedButton14->click();
   EXPECT_EQ(l.state().rowCount, 0);
+}
+
+TEST_P(ProductListTest, TheLowestPriceComparesNumbers) {
+  const char* prices[] = {"2.50", "4.00", "12.50", "30.00", "399.99"};
+  for (int i = 0; i < 5; ++i) product(QString("CP00000%1").arg(i), "可乐", "GS000002", "销售产品", prices[i]);
+  std::unique_ptr<TJChanPinXinXiGuanLi> w(openList());
+  auto& l = *w->list();
+  const struct {
+    const char* typed;
+    int found;
+  } cases[] = {{"4", 4}, {"13", 2}, {"400", 0}, {"0", 5}};
+  for (const auto& c : cases) {
+    w->Edit3->clear();
+    QTest::keyClicks(w->Edit3, c.typed);
+    w->SpeedButton14->click();
+    EXPECT_EQ(l.state().rowCount, c.found) << "单价 ≥ " << c.typed;
+  }
 }
 
 TEST_P(ProductListTest, DeleteIsRefusedWhileAnyCompanyHoldsStockAndOtherwiseRemovesTheRow) {

@@ -109,6 +109,37 @@ TEST_P(CategoryEditorsTest, EditorsShowTheOwnCompanysCategoriesAndStockTreesEver
   ASSERT_EQ(all.JiaZaiShu(ctx_, jx::stock::productCategoryTree()), 1);
 }
 
+// A deleted category leaves nothing behind in the inputs: its name cannot be saved back onto
+// it, nor a child hung under it.
+TEST_P(CategoryEditorsTest, ADeletedCategorysValuesAndIdGoWithIt) {
+  const QString kept = addRow("XSYW_ChanPinLeiBieXiangXi_SJB", "GS000002", "0", "饮料");
+  const QString gone = addRow("XSYW_ChanPinLeiBieXiangXi_SJB", "GS000002", "0", "零食");
+  exec("update XSYW_ChanPinLeiBieXiangXi_SJB set LB_BeiZhu='散装' where ID=:i", {{"i", gone}});
+  auto w = QPointer<TJChanPinLeiBieGuanLi>(new TJChanPinLeiBieGuanLi(ctx_));
+  w->show();
+  w->select(gone);
+  EXPECT_EQ(w->Edit2->text(), "零食");
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton6->click();
+  EXPECT_EQ(ui_->lastText(), "当前产品类别删除成功");
+  EXPECT_TRUE(w->Edit2->text().isEmpty());
+  EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
+  EXPECT_FALSE(w->SpeedButton2->isEnabled());  // no child of the gone node
+  EXPECT_FALSE(w->SpeedButton3->isEnabled());
+  w->SpeedButton6->click();
+  EXPECT_EQ(ui_->lastText(), "请选择删除类别");
+  EXPECT_EQ(rows("select LB_MingCheng from XSYW_ChanPinLeiBieXiangXi_SJB"), QStringList({"饮料"}));
+
+  // Deleted by another client meanwhile: the same.
+  w->select(kept);
+  exec("delete from XSYW_ChanPinLeiBieXiangXi_SJB where ID=:i", {{"i", kept}});
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton6->click();
+  EXPECT_TRUE(w->Edit2->text().isEmpty());
+  EXPECT_FALSE(w->SpeedButton3->isEnabled());
+  w->close();
+}
+
 TEST_P(CategoryEditorsTest, TheMenuOpensBothEditorsUnderTheirPermissionNames) {
   registerStockWindows();
   for (const char* name : {"产品类别管理", "商家类别管理"}) {

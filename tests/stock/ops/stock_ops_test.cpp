@@ -139,9 +139,11 @@ TEST_P(StockOps, MovementsListOwnVouchersWithLinesAndDeleteLeavesStock) {
   w->SpeedButton13->click();
   ASSERT_EQ(l.state().rowCount, 1);
 
+  EXPECT_EQ(w->related()->statusLine(0)->text(), "系统提示：当前单共有 0 条产品信息。");
   l.listView()->setCurrentItem(l.listView()->topLevelItem(0));
   ctx_.clock.advance(500);
   EXPECT_EQ(w->related()->pane(0)->topLevelItemCount(), 1);
+  EXPECT_EQ(w->related()->statusLine(0)->text(), "系统提示：当前单共有 1 条产品信息。");
   ui_->answers = {jx::ui::Answer::Yes};
   w->button("删除")->click();
   EXPECT_EQ(ui_->lastText(), "库存变动信息删除成功,");
@@ -150,6 +152,7 @@ TEST_P(StockOps, MovementsListOwnVouchersWithLinesAndDeleteLeavesStock) {
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 2);
   EXPECT_EQ(qty("GS000002", "CP1"), "5");
   EXPECT_TRUE(ctx_.checks.contains("库存变动情况/删除"));
+  EXPECT_EQ(w->related()->statusLine(0)->text(), "系统提示：当前单共有 0 条产品信息。");  // nothing selected
 
   ctx_.jx.GongSiID = "GS000001";  // the head company sees every company's vouchers
   l.GengXin();

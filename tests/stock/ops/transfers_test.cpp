@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "kit/print_staging.h"
 #include "kit/chooser_dialog.h"
 #include "stock/public/product_page.h"
+#include "kit/query_panel.h"
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
 #include "stock/transfers/TJChanPinDiaoBoGuanL.h"
 #include "stock/transfers/transfer_processing.h"
@@ -166,9 +169,15 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   EXPECT_EQ(qty("GS000002", "CP1"), "16.00");
   EXPECT_EQ(qty("GS000003", "CP1"), "7.00");
   EXPECT_EQ(rows("select BD_ShuLiang from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_DanHao='DB1'"), QStringList{"4"});
-  EXPECT_EQ(ctx_.printed.value(0), "DB1");
+  EXPECT_EQ(ctx_.printed.value(0), "单号DB1");  // the QR's text
   EXPECT_EQ(l.listView()->topLevelItemCount(), 1);
   EXPECT_TRUE(ctx_.checks.contains("产品调拨清单/调拨处理"));
+  // The next request is not selected beside the emptied grid, now or when the timer runs.
+  EXPECT_EQ(l.selectedRow(), -1);
+  EXPECT_FALSE(w->SpeedButton1->isEnabled());
+  ctx_.clock.advance(500);
+  EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), "");
+  EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
   w->SpeedButton1->setEnabled(true);
   w->SpeedButton1->click();  // the grid was emptied
   EXPECT_EQ(ui_->lastText(), "合计数量为0，请输入产品");
@@ -180,6 +189,27 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB2'"), 0);
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB2'"), 0);
   EXPECT_EQ(qty("GS000002", "CP1"), "16.00");
+}
+
+// The type query is a choice of the two types a request stores, run on choosing.
+TEST_P(Transfers, TheTypeIsChosenNotTyped) {
+  request("DB1", {{"CP1", "5"}});
+  request("DB2", {{"CP1", "2"}});
+  exec("update XSYW_ChanPinDiaoBo_SJB set DB_LeiXing='其它店调入' where DB_DanHao='DB2'");
+  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto* q = w->query();
+  ASSERT_NE(q->ChoiceBox, nullptr);
+  EXPECT_EQ(q->ChoiceBox->currentIndex(), -1);
+  EXPECT_EQ(q->ComboBox1->count(), 1);  // the text query is by number only
+  q->ChoiceBox->setCurrentIndex(q->ChoiceBox->findText("其它店调入"));
+  auto& l = *w->list();
+  ASSERT_EQ(l.state().rowCount, 1);
+  EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB2");
+  EXPECT_EQ(l.statusLine()->text(), "系统提示：当前类别系统共查询到 1 条调拨信息，合计：1 页，每页20 条。 ");
+  q->ChoiceBox->setCurrentIndex(q->ChoiceBox->findText("本店调出"));
+  EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB1");
 }
 
 TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {

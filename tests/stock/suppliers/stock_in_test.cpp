@@ -1,6 +1,7 @@
 // Stock-in: the discount rule as a table; the window driven as an operator would, posting rows
 // raised and created with the voucher header and lines, its print read back with pdftotext and
 // its QR with zbarimg; a same-second second document; a retry after a lost answer posting once.
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -133,7 +135,18 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "合计数量为0，请输入产品");
 
+  EXPECT_EQ(w->Grid->horizontalHeaderItem(jx::kit::kPrice)->text(), "入库价格");
+  EXPECT_EQ(w->Grid->horizontalHeaderItem(jx::kit::kAmount)->text(), "单项合计");
   line(*w, 1, "CP000001", "2", "1.25", "整箱'");
+  // Enter that takes a cell moves on to the product search.
+  w->Grid->setCurrentCell(0, jx::kit::kRemark);
+  w->Grid->editItem(w->Grid->item(0, jx::kit::kRemark));
+  auto* editor = w->Grid->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the editor hands its text over once the key is done
+  EXPECT_EQ(w->focusWidget(), w->page->Edit8);
+  EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kRemark), "整箱'");
   line(*w, 2, "CP000002", "4", "20");
   EXPECT_EQ(w->Label10->text(), "6");
   EXPECT_EQ(w->Label12->text(), "82.50");
@@ -147,6 +160,15 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
 
   typeInto(w->Edit7, "0");
   w->SpeedButton1->click();  // the totals pass of the posting leaves the typed amount paid
+  EXPECT_EQ(ui_->lastText(), "实付金额不能为空或0");
+  // What the operator types stays a number: a second "." is not taken, a lone "." is refused.
+  w->Edit7->clear();
+  QTest::keyClicks(w->Edit7, "1..2");
+  EXPECT_EQ(w->Edit7->text(), "1.2");
+  w->Edit7->clear();
+  QTest::keyClicks(w->Edit7, ".");
+  ui_->shown.clear();
+  w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "实付金额不能为空或0");
 
   typeInto(w->Edit2, "");
@@ -190,12 +212,12 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
             (QStringList{"RK20261213093000|CP000001|2|1.25|2.50|整箱'", "RK20261213093000|CP000002|4|20|80.00|"}));
 
   // The print: its texts read back from the PDF, the QR holding the number.
-  EXPECT_EQ(ctx_.printed, QStringList{"RK20261213093000"});
+  EXPECT_EQ(ctx_.printed, QStringList{"单号RK20261213093000"});
   ASSERT_TRUE(QFileInfo::exists(pdf));
   const QString text = runTool("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
   for (const char* shown : {"产品入库详细表", "RK20261213093000", "8.25元", "79.75元", "82.50元", "银联", "东方饮料", "可乐", "雪碧"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(shown).normalized(QString::NormalizationForm_KC))) << shown << "\n" << text.toStdString();
-  EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", jx::print::qrImagePath(root_.path())}).trimmed(), "RK20261213093000");
+  EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", jx::print::qrImagePath(root_.path())}).trimmed(), "单号RK20261213093000");
 
   // A new document in the same window: the grid empty, the header inputs kept.
   EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "");

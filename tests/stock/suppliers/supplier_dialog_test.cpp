@@ -63,8 +63,8 @@ TEST_P(SupplierDialogTest, AddChecksTheInputsAndTheNumberOverEveryCompany) {
   settle();
   EXPECT_EQ(ui_->lastText(), "当前商家编号已存在");
 
-  // Trimmed, no category, the own company and today's date; "连续添加" stays open with the next
-  // proposal, and the number just used is refused.
+  // Trimmed, no category, the own company and today's date; "连续添加" stays open with the
+  // number just used in the box (it gets the focus), and that number is refused.
   d->LianXuTianJia->setChecked(true);
   d->Edit1->setText(" SJ000010 ");
   d->ComboBox2->setEditText(" 东方纸业 ");
@@ -78,6 +78,8 @@ TEST_P(SupplierDialogTest, AddChecksTheInputsAndTheNumberOverEveryCompany) {
             "GS000002|东方纸业|13900000001||2026-12-13|送货上门'");
   EXPECT_EQ(logRows(), QStringList{"商家资料管理|添加商家信息|添加成功"});
   EXPECT_EQ(d->ComboBox2->currentText(), "");
+  EXPECT_EQ(d->Edit1->text(), " SJ000010 ");
+  EXPECT_TRUE(d->Edit1->isEnabled());
   d->Edit1->setText("SJ000010");
   d->ComboBox2->setEditText("又一家");
   d->saveButton->click();

@@ -15,6 +15,7 @@
 #include "kit/paged_list.h"
 #include "kit/tree_view.h"
 #include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
+#include "kit/list_actions.h"
 #include "tests/kit/kit_fixture.h"
 
 namespace {
@@ -151,6 +152,16 @@ TEST_P(SupplierListTest, ContactLinksOpenOnlyPlausibleValues) {
   EXPECT_EQ(ui_->opened[0].toString(), "tencent://message/?uin=12345&Site客服&Menu=yes");
   EXPECT_EQ(ui_->opened[1].toString(), "http://www.east.cn");
   EXPECT_EQ(ui_->opened[2].toString(), "mailto:a@east.cn");
+  // The row menu has the e-mail too, under its own name, after the function check.
+  QAction* mail = nullptr;
+  for (QAction* a : win_->actions()->popup()->actions())
+    if (a->text() == "发送电子邮件") mail = a;
+  ASSERT_NE(mail, nullptr);
+  mail->trigger();
+  EXPECT_EQ(ctx_.checks.back(), "商家资料管理/联系");
+  ASSERT_EQ(ui_->opened.size(), 4);
+  EXPECT_EQ(ui_->opened[3].toString(), "mailto:a@east.cn");
+  ui_->opened.removeLast();
 
   select("SJ000002");
   run("联系商家QQ");
