@@ -58,28 +58,19 @@ void addGroup(PeriodFigures& f, jx::remote::TClientDataSet& ds, jx::Money* byMet
   f.cost = f.cost + amount(ds.FieldByName("LS_ChengBenJinE"));
 }
 
-// Year, month and day bounds are whole numbers from a date, written as literals so the server
-// compares the stored texts as numbers; the date range on LS_RiQi (written from the same clock
-// reading as the numbers) lets the company/date index narrow the rows first.
+// Year, month and day are whole numbers from a date, written as literals so the server compares
+// the stored texts as numbers: a row counts by its year and month columns, whatever its LS_RiQi.
 QString periodWhere(int year, int month /* 0: whole year */) {
-  QString w = QStringLiteral("LS_RiQi>=:d1 and LS_RiQi<=:d2 and LS_NianFen=%1").arg(year);
+  QString w = QStringLiteral("LS_NianFen=%1").arg(year);
   if (month) w += QStringLiteral(" and LS_YueDu=%1").arg(month);
   return w;
-}
-
-void bindPeriod(jx::remote::TClientDataSet& ds, const QString& company, int year, int month) {
-  const QDate first(year, month ? month : 1, 1);
-  const QDate last = month ? first.addMonths(1).addDays(-1) : QDate(year, 12, 31);
-  ds.Params.set("g", company);
-  ds.Params.set("d1", first.toString("yyyy-MM-dd"));
-  ds.Params.set("d2", last.toString("yyyy-MM-dd"));
 }
 
 std::vector<PeriodFigures> byNumber(jx::remote::TSQLConnection& c, const QString& company, int year, int month,
                                     const QString& column, int size) {
   jx::remote::TClientDataSet ds(c, "SQL");
   ds.CommandText = groupedSums(column, periodWhere(year, month));
-  bindPeriod(ds, company, year, month);
+  ds.Params.set("g", company);
   ds.Open();
   std::vector<PeriodFigures> out(size);
   for (ds.First(); !ds.Eof(); ds.Next()) {

@@ -249,18 +249,17 @@ bool TJChanPinXiangXiXinXi::checkInputs(bool adding) {
     return false;
   }
   if (Edit2->text().trimmed().isEmpty()) return refuse(QStringLiteral("请输入名称"), Edit2);
-  const struct { QLineEdit* box; const char* empty; const char* notNumber; } numbers[] = {
-      {Edit4, "零售价不能为空", "零售价不是有效的数字"},
-      {Edit5, "进货价不能为空", "进货价不是有效的数字"},
-      {Edit6, "下限不能为空", "下限不是有效的数字"},
-      {Edit7, "积分不能为空", "积分不是有效的数字"},
-  };
+  const struct { QLineEdit* box; const char* empty; } numbers[] = {
+      {Edit4, "零售价不能为空"}, {Edit5, "进货价不能为空"}, {Edit6, "下限不能为空"}, {Edit7, "积分不能为空"}};
   for (const auto& n : numbers)
     if (n.box->text().trimmed().isEmpty()) return refuse(QString::fromUtf8(n.empty), n.box);
-  // The boxes take only numbers as typed; a text set otherwise (no general error display
-  // here to stop the save) is refused before anything is sent.
+  // The boxes take only numbers as typed; a text set otherwise stops the save before anything
+  // is sent, as any error the window does not handle: the general error box.
   for (const auto& n : numbers)
-    if (!jx::kit::isNumber(n.box->text())) return refuse(QString::fromUtf8(n.notNumber), n.box);
+    if (!jx::kit::isNumber(n.box->text())) {
+      jx::ui::error(this, QStringLiteral("错误"), QStringLiteral("“%1”不是有效的数字").arg(n.box->text()));
+      return false;
+    }
   if (adding && Edit1->text().trimmed().isEmpty()) return refuse(QStringLiteral("请输入产品编号"), Edit1);
   return true;
 }

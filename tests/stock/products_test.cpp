@@ -131,7 +131,8 @@ TEST_P(ProductWindows, AddingProposesNumbersFormatsPricesAndKeepsTheCategoryForT
   }
   d->Edit4->setText("1.2.3");  // set, not typed: still refused before anything is sent
   d->saveButton->click();
-  EXPECT_EQ(ui_->lastText(), "零售价不是有效的数字");
+  EXPECT_EQ(ui_->lastText(), "“1.2.3”不是有效的数字");
+  EXPECT_EQ(ui_->shown.back().title, "错误");
   EXPECT_EQ(scalar("select count(CP_ID) from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB"), "1");
   d->close();
 }

@@ -43,8 +43,10 @@ class FinanceTest : public jx::kit::testing::KitServerTest {
          "values('GS000002','1200.50','0','33.10','','2')");
   }
   void row(const QString& kind, const QString& method, const QString& in, const QString& out, const QString& cost,
-           const QString& y, const QString& mo, const QString& d, const QString& company = "GS000002") {
-    const QString day = QString("%1-%2-%3").arg(y).arg(mo.toInt(), 2, 10, QChar('0')).arg(d.toInt(), 2, 10, QChar('0'));
+           const QString& y, const QString& mo, const QString& d, const QString& company = "GS000002",
+           QString day = {}) {
+    if (day.isEmpty())
+      day = QString("%1-%2-%3").arg(y).arg(mo.toInt(), 2, 10, QChar('0')).arg(d.toInt(), 2, 10, QChar('0'));
     exec("insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_LeiBie,LS_JSFangShi,LS_ShouRuJinE,LS_ZhiChuJine,"
          "LS_ChengBenJinE,LS_NianFen,LS_YueDu,LS_LRiQi,LS_RiQi) values(:g,:k,:f,:i,:o,:c,:y,:m,:d,:r)",
          {{"g", company}, {"k", kind}, {"f", method}, {"i", in}, {"o", out}, {"c", cost}, {"y", y}, {"m", mo},
@@ -98,6 +100,16 @@ TEST_P(FinanceTest, YearAndDayFigures) {
   EXPECT_EQ(b.weChat, m("33.10"));
   EXPECT_EQ(b.alipay, Money());
   EXPECT_EQ(jx::sales::accountBalances(conn_, "GS000404").cash, Money());
+}
+
+// The month and year charts take a row by its year, month and day columns; the date text is the
+// daily chart's. A row whose date text says another month still counts where its numbers say.
+TEST_P(FinanceTest, MonthAndYearCountARowByItsNumbersNotItsDateText) {
+  row("收入", "现金结算", "40.00", "0", "0", "2024", "02", "12", "GS000003", "2023-12-31");
+  EXPECT_EQ(jx::sales::monthFigures(conn_, "GS000003", 2024, 2)[11].income, m("40"));
+  EXPECT_EQ(jx::sales::yearFigures(conn_, "GS000003", 2024)[1].income, m("40"));
+  EXPECT_EQ(jx::sales::yearFigures(conn_, "GS000003", 2023)[11].income, Money());
+  EXPECT_EQ(jx::sales::dayFigures(conn_, "GS000003", QDate(2023, 12, 31)).total.income, m("40"));
 }
 
 TEST_P(FinanceTest, DailyWindowDrawsNinePointsInTheChosenKind) {
