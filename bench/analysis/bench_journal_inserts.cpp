@@ -2,17 +2,15 @@
 // by the journal's triggers and, beside it, into a copy of the table without them: 25,000,
 // 100,000 and 200,000 rows over 60 days, six settlement methods and two kinds, each size on a
 // fresh database. The engine is SQLite in a scratch file, or PostgreSQL in a scratch schema of
-// JX_BENCH_PG (a libpq connection string), which is dropped afterwards.
+// JX_BENCH_DB="postgres:<conninfo>" (a durable cluster), dropped afterwards.
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench/support/bench_db.h"
 #include "server/backend.h"
 #include "server/schema.h"
 
@@ -20,21 +18,12 @@ namespace {
 
 using jx::server::Backend;
 
-// One fresh database per run: a SQLite file or a PostgreSQL schema, gone when it goes.
+// One fresh database per run (bench/support/bench_db.h: a scratch SQLite file, or a schema of
+// JX_BENCH_DB on a durable PostgreSQL cluster), gone when it goes.
 class Scratch {
  public:
-  Scratch() {
-    const char* pg = std::getenv("JX_BENCH_PG");
-    if (pg && *pg) {
-      admin_ = pg;
-      schema_ = "jx_bench_inserts_" + std::to_string(getpid());
-      adminExec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
-      database_ = "postgres:" + admin_ + " options='-c search_path=" + schema_ + "'";
-    } else {
-      file_ = std::filesystem::temp_directory_path() / ("jx_bench_inserts_" + std::to_string(getpid()) + ".sqlite");
-      database_ = file_.string();
-    }
-    factory_ = jx::server::makeBackendFactory(database_, {.statementTimeoutMs = 0});
+  Scratch() : bench_("inserts") {
+    factory_ = jx::server::makeBackendFactory(bench_.database(), {.statementTimeoutMs = 0});
     db_ = factory_->connect();
     db_->createSchema(jx::schema::Catalog::instance());
     // The same columns, no triggers: what the rows cost the engine alone.
@@ -45,22 +34,13 @@ class Scratch {
   ~Scratch() {
     db_.reset();
     factory_.reset();
-    if (!schema_.empty()) adminExec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
-    if (!file_.empty())
-      for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file_.string() + suffix);
   }
-  bool postgres() const { return !schema_.empty(); }
+  bool postgres() const { return bench_.postgres(); }
+  const std::string& settings() const { return bench_.settings(); }
   Backend& db() { return *db_; }
 
  private:
-  void adminExec(const std::string& sql) {
-    PGconn* c = PQconnectdb(admin_.c_str());
-    PQclear(PQexec(c, "SET client_min_messages = warning"));
-    PQclear(PQexec(c, sql.c_str()));
-    PQfinish(c);
-  }
-  std::string admin_, schema_, database_;
-  std::filesystem::path file_;
+  jx::bench::BenchDatabase bench_;  // outlives the connections
   std::unique_ptr<jx::server::BackendFactory> factory_;
   std::unique_ptr<Backend> db_;
 };
@@ -97,4 +77,18 @@ BENCHMARK(BM_JournalWithoutTotals)->Arg(25000)->Arg(100000)->Arg(200000)->Iterat
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  try {
+    Scratch probe;  // refuses an undurable cluster before anything is measured
+    benchmark::AddCustomContext("database", probe.settings());
+  } catch (const std::exception& e) {
+    fprintf(stderr, "bench_journal_inserts: %s\n", e.what());
+    return 1;
+  }
+  benchmark::AddCustomContext("build", jx::bench::buildType());
+  benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -141,6 +141,8 @@ int run() {
   db->createSchema(jx::schema::Catalog::instance());
   seed(*db);
   std::printf("database: %s\n", bench.settings().c_str());
+  std::printf("build: %s; load average at the start (1, 5, 15 min): %s\n", jx::bench::buildType().c_str(),
+              jx::bench::loadAverage().c_str());
 
   jx::server::ServerSettings s;
   s.address = "127.0.0.1";

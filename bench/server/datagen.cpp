@@ -1,5 +1,7 @@
 #include "bench/server/datagen.h"
 
+#include <chrono>
+#include <ostream>
 #include <string>
 
 #include "bench/support/bench_db.h"
@@ -26,11 +28,27 @@ std::string pad(server::Backend& db, const std::string& expr, int width) {
   return "printf('%0" + std::to_string(width) + "d'," + expr + ")";
 }
 
+// Writes how long the step took since the last call.
+class Steps {
+ public:
+  explicit Steps(std::ostream* out) : out_(out) {}
+  void done(const std::string& step) {
+    auto now = std::chrono::steady_clock::now();
+    if (out_) *out_ << "  " << step << ": " << std::chrono::duration<double>(now - last_).count() << " s\n" << std::flush;
+    last_ = now;
+  }
+
+ private:
+  std::ostream* out_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 }  // namespace
 
 const char* memberNumberFormat() { return "JX%07lld"; }
 
-void generate(server::Backend& db, const DataSize& size) {
+void generate(server::Backend& db, const DataSize& size, std::ostream* progress) {
+  Steps steps(progress);
   int64_t have = count(db, "KHZL_KeHuZiLiaoXiangXi_SJB", "KH_ID");
   if (have < size.members) {
     std::string x = "x";
@@ -46,6 +64,7 @@ void generate(server::Backend& db, const DataSize& size) {
             ", '正常', '2027-12-31' FROM (" + series(db, have + 1, size.members) + ") s",
         {});
     db.commit();
+    steps.done("members");
   }
   have = count(db, "XTWH_GongSiLiuShuiXiangXi_SJB", "LS_ID");
   if (have < size.journal) {
@@ -61,6 +80,7 @@ void generate(server::Backend& db, const DataSize& size) {
             series(db, have + 1, size.journal) + ") s",
         {});
     db.commit();
+    steps.done("journal (with its day totals)");
   }
   have = count(db, "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "JL_ID");
   if (have < size.log) {
@@ -74,9 +94,11 @@ void generate(server::Backend& db, const DataSize& size) {
             pad(db, "(x % 28) + 1", 2) + ", '客户端：0A1B2C3D' FROM (" + series(db, have + 1, size.log) + ") s",
         {});
     db.commit();
+    steps.done("operation log");
   }
   analyzeLoaded(db, {"KHZL_KeHuZiLiaoXiangXi_SJB", "XTWH_GongSiLiuShuiXiangXi_SJB", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB",
                      "JX_JournalDayTotals"});
+  steps.done("vacuum and analyse");
 }
 
 }  // namespace jx::bench

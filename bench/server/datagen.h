@@ -1,9 +1,10 @@
 // Fills a server database with a shop's worth of data for the benchmarks: members spread over
-// five companies, and a cash journal. Generated inside the database (a recursive select), so
-// a million rows take seconds, not minutes.
+// five companies, and a cash journal. Generated inside the database (a series or recursive
+// select in one statement a table), so no row crosses the connection.
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 namespace jx::server { class Backend; }
 
@@ -16,7 +17,8 @@ struct DataSize {
 };
 
 // Adds rows until each table holds at least the given count; returns quickly when it does.
-void generate(server::Backend& db, const DataSize& size);
+// With `progress`, writes each step's time there (a load's cost is mostly one or two steps).
+void generate(server::Backend& db, const DataSize& size, std::ostream* progress = nullptr);
 
 // Member number, name and mobile of member `i` (1-based), as the generator writes them.
 const char* memberNumberFormat();  // "JX%07lld"

@@ -21,11 +21,13 @@ int main(int argc, char** argv) {
     if (argc > 2) size.members = std::stoll(argv[2]);
     if (argc > 3) size.journal = std::stoll(argv[3]);
     if (argc > 4) size.log = std::stoll(argv[4]);
-    std::cout << jx::bench::engineSettings(*db, /*refuse=*/false) << "\n";
+    std::cout << jx::bench::engineSettings(*db, /*refuse=*/false) << "\nbuild " << jx::bench::buildType()
+              << ", load average " << jx::bench::loadAverage() << "\n";
     const auto start = std::chrono::steady_clock::now();
-    jx::bench::generate(*db, size);
+    jx::bench::generate(*db, size, &std::cout);
     std::cout << "generated and analysed in "
-              << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " s\n";
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+              << " s; load average " << jx::bench::loadAverage() << "\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "jx-datagen: " << e.what() << "\n";
