@@ -66,6 +66,7 @@ struct Outcome {
   nlohmann::json answer;
   Refusal refusal;
   std::string failure;
+  int step = -1;  // Refused by a batch: the index of the step that refused; -1 otherwise
 
   bool posted() const { return state == State::Posted; }
   bool refused() const { return state == State::Refused; }

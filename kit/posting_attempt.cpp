@@ -44,12 +44,18 @@ Outcome refused(Refusal r) {
 // A refusal answered as an error (a batch step): its reason, or one read from the error's kind
 // when the server gave none.
 Outcome refusedBy(const jx::remote::RemoteError& e) {
-  if (e.refusal()) return refused(*e.refusal());
-  Refusal r;
-  r.detail = e.what();
-  if (e.kind() == QStringLiteral("Shortfall")) r.reason = Reason::Shortfall;
-  else if (e.kind() == QStringLiteral("Conflict")) r.reason = Reason::Changed;
-  return refused(std::move(r));
+  Outcome o;
+  if (e.refusal()) {
+    o = refused(*e.refusal());
+  } else {
+    Refusal r;
+    r.detail = e.what();
+    if (e.kind() == QStringLiteral("Shortfall")) r.reason = Reason::Shortfall;
+    else if (e.kind() == QStringLiteral("Conflict")) r.reason = Reason::Changed;
+    o = refused(std::move(r));
+  }
+  o.step = e.step();
+  return o;
 }
 
 }  // namespace
@@ -67,6 +73,19 @@ Outcome PostingAttempt::post(PostingRequest request) {
   if (open_) throw std::logic_error("PostingAttempt::post: the document's earlier attempt is still open");
   if (request.empty()) throw std::logic_error("PostingAttempt::post: an empty request");
   request_ = std::move(request);
+  batchSteps_ = nullptr;
+  return start();
+}
+
+Outcome PostingAttempt::postBatch(nlohmann::json steps) {
+  if (open_) throw std::logic_error("PostingAttempt::postBatch: the document's earlier attempt is still open");
+  if (!steps.is_array() || steps.empty()) throw std::logic_error("PostingAttempt::postBatch: an empty batch");
+  request_.clear();
+  batchSteps_ = std::move(steps);
+  return start();
+}
+
+Outcome PostingAttempt::start() {
   requestId_ = jx::remote::newRequestId();
   open_ = true;
   readingBack_ = false;
@@ -98,7 +117,10 @@ Outcome PostingAttempt::sendOnce() {
   ++sends_;
   nlohmann::json body;
   std::string path;
-  if (request_.size() == 1) {
+  if (!batchSteps_.is_null()) {
+    path = kBatchPath;
+    body = {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", batchSteps_}};
+  } else if (request_.size() == 1) {
     path = kMethodPath + request_[0].method.toStdString();
     body = {{"args", argsJson(request_[0].args)}, {"requestId", requestId_.toStdString()}};
   } else {
@@ -110,7 +132,7 @@ Outcome PostingAttempt::sendOnce() {
   }
   try {
     nlohmann::json reply = ctx_.connection().post(path, body);
-    if (request_.size() > 1) {
+    if (batch()) {
       Outcome o;
       o.state = Outcome::State::Posted;
       o.answer = reply.value("results", nlohmann::json::array());
@@ -161,7 +183,7 @@ Outcome PostingAttempt::readBackOnce() {
     // The answer as first sent: a method's result, or a batch's {"results": [...]}.
     o.state = Outcome::State::Posted;
     o.answer = reply.value("answer", nlohmann::json());
-    if (request_.size() > 1) o.answer = o.answer.value("results", nlohmann::json::array());
+    if (batch()) o.answer = o.answer.value("results", nlohmann::json::array());
     return o;
   } catch (const jx::remote::RemoteError& e) {
     return unknown(e.kind().toStdString() + ": " + e.what());

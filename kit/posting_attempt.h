@@ -72,13 +72,17 @@ class PostingAttempt {
   // Sent and not settled: the document may post nothing else, and its inputs stay as sent.
   bool open() const { return open_; }
   // The open (or last) attempt: what was sent and under which id.
-  const PostingRequest& request() const { return request_; }
+  const PostingRequest& request() const { return request_; }  // empty for a postBatch() attempt
   const QString& requestId() const { return requestId_; }
 
   // Sends `request` as a new attempt with a new id. Must not be called while open() (the
   // window settles the document's attempt first: resend() or readBack()); throws
   // std::logic_error then. Unknown keeps the attempt open and schedules its resends.
   jx::posting::Outcome post(PostingRequest request);
+  // The same for a posting that still goes as a batch of statement and adjust steps
+  // (jx::remote::TBatch::steps()): one batch, one transaction; a Posted answer is the batch's
+  // "results", a refusal names the step (Outcome::step).
+  jx::posting::Outcome postBatch(nlohmann::json steps);
   // Sends the open attempt again now, unchanged (after readBack(): reads again instead).
   // Answers Unknown when none is open.
   jx::posting::Outcome resend();
@@ -94,6 +98,8 @@ class PostingAttempt {
   int sends() const { return sends_; }  // requests sent for attempts so far (tests, logs)
 
  private:
+  jx::posting::Outcome start();
+  bool batch() const { return !batchSteps_.is_null() || request_.size() > 1; }
   jx::posting::Outcome send();
   jx::posting::Outcome sendOnce();
   jx::posting::Outcome readBackOnce();
@@ -103,6 +109,7 @@ class PostingAttempt {
   ClientContext& ctx_;
   QObject* owner_;
   PostingRequest request_;
+  nlohmann::json batchSteps_;  // a postBatch() attempt's steps; null otherwise
   QString requestId_;
   bool open_ = false;
   bool readingBack_ = false;  // settled by reading its outcome, never by posting it again

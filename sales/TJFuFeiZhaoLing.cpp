@@ -20,8 +20,11 @@
 
 using jx::sales::PayKind;
 
-TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx) {
+TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent, jx::sales::CheckoutPosting* posting)
+    : QDialog(parent),
+      ctx_(ctx),
+      own_(posting ? nullptr : std::make_unique<jx::sales::CheckoutPosting>(ctx, this)),
+      posting_(posting ? *posting : *own_) {
   auto line = [this](bool enabled) {
     auto* e = new QLineEdit(this);
     e->setEnabled(enabled);
@@ -96,9 +99,25 @@ TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent)
 
   setWindowTitle(QStringLiteral("付费找零"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+  // A resend the posting makes by itself while the dialog is open settles here.
+  before_ = posting_.settledHandler();
+  posting_.onSettled([this](const jx::sales::CheckoutOutcome& out) {
+    if (out.status == jx::sales::CheckoutOutcome::Status::Posted) return this->paid(out.facts);
+    if (!out.message.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), out.message);
+  });
 }
 
-TJFuFeiZhaoLing::~TJFuFeiZhaoLing() = default;
+TJFuFeiZhaoLing::~TJFuFeiZhaoLing() { posting_.onSettled(before_); }
+
+void TJFuFeiZhaoLing::showPending() {
+  if (!posting_.hasPendingAttempt()) return;
+  const jx::sales::CheckoutInput& sent = posting_.pendingInput();
+  QRadioButton* kinds[] = {RadioButton2, RadioButton5, RadioButton3, RadioButton4, RadioButton1, RadioButton6};
+  kinds[static_cast<int>(sent.kind)]->setChecked(true);
+  Edit8->setText(sent.received);
+  Memo1->setPlainText(sent.note);
+}
 
 void TJFuFeiZhaoLing::showEvent(QShowEvent* e) {
   Edit8->setFocus();
@@ -150,17 +169,6 @@ void TJFuFeiZhaoLing::SpeedButton1Click() {
   if (!jx::ui::question(this, hello, QStringLiteral("是否确定《") + text.question + QStringLiteral("》金额"))) return;
 
   auto& jx = ctx_.fields();
-  if (kind == PayKind::Account) {
-    if (Edit1->text().trimmed().isEmpty()) {
-      jx::ui::warning(this, hello, QStringLiteral("当前账户为空，请选择结算会员"));
-      return;
-    }
-    if (!jx::kit::verifyPasswordDialog(ctx_, QStringLiteral("客户"), QStringLiteral("请输入会员密码"), Edit1->text().trimmed(), this)) {
-      jx.ShouFei_True = QStringLiteral("0");
-      return;
-    }
-  }
-
   jx::sales::CheckoutInput in;
   in.DanHao = I_DanHao;
   in.LeiXing = C_LeiXing;
@@ -173,18 +181,37 @@ void TJFuFeiZhaoLing::SpeedButton1Click() {
   in.received = Edit8->text();
   in.note = Memo1->toPlainText();
   in.kind = kind;
+  // The member's password guards a new payment from stored value; a resend of the one he
+  // confirmed already asks no more.
+  if (kind == PayKind::Account && !posting_.resends(in)) {
+    if (Edit1->text().trimmed().isEmpty()) {
+      jx::ui::warning(this, hello, QStringLiteral("当前账户为空，请选择结算会员"));
+      return;
+    }
+    if (!jx::kit::verifyPasswordDialog(ctx_, QStringLiteral("客户"), QStringLiteral("请输入会员密码"), Edit1->text().trimmed(), this)) {
+      jx.ShouFei_True = QStringLiteral("0");
+      return;
+    }
+  }
+
   ctx_.goData();
   const auto out = posting_.post(in, extra);
   if (out.status != jx::sales::CheckoutOutcome::Status::Posted) {
-    if (out.status == jx::sales::CheckoutOutcome::Status::Failed) jx.ShouFei_True = QStringLiteral("0");
+    jx.ShouFei_True = QStringLiteral("0");
     if (!out.message.isEmpty()) jx::ui::warning(this, hello, out.message);
     return;
   }
+  if (!out.message.isEmpty()) jx::ui::information(this, hello, out.message);
+  paid(out.facts);
+}
+
+void TJFuFeiZhaoLing::paid(const jx::sales::CheckoutFacts& facts) {
+  auto& jx = ctx_.fields();
   jx.ShouFei_True = QStringLiteral("1");
-  jx.XiaoFei = out.facts.XiaoFei;
-  jx.ShiFu = out.facts.ShiFu;
-  jx.FangShi = out.facts.FangShi;
-  jx.JiFen = out.facts.JiFen;
+  jx.XiaoFei = facts.XiaoFei;
+  jx.ShiFu = facts.ShiFu;
+  jx.FangShi = facts.FangShi;
+  jx.JiFen = facts.JiFen;
   done(QDialog::Accepted);
 }
 
@@ -198,7 +225,7 @@ void TJFuFeiZhaoLing::reject() { SpeedButton2Click(); }
 namespace jx::sales {
 
 bool openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& r, QWidget* parent) {
-  TJFuFeiZhaoLing d(ctx, parent);
+  TJFuFeiZhaoLing d(ctx, parent, r.posting);
   d.I_DanHao = r.I_DanHao;
   d.C_LeiXing = r.C_LeiXing;
   d.M_ChengBenJinE = r.M_ChengBenJinE;
@@ -214,6 +241,7 @@ bool openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& r, QWidget
   d.Edit15->setText(r.payable.trimmed());
   d.Memo1->setPlainText(r.note.trimmed());
   d.RadioButton6->setVisible(r.creditShown);
+  d.showPending();
   ctx.fields().ShouFei_True = QStringLiteral("0");
   d.exec();
   return ctx.fields().ShouFei_True == QStringLiteral("1");

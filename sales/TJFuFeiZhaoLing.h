@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 #include "sales/public/checkout_posting.h"
 
 class QLabel;
@@ -20,7 +22,9 @@ class ClientContext;
 
 class TJFuFeiZhaoLing : public QDialog {
  public:
-  explicit TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+  // `posting`: the document's posting, which outlives the dialog (null: the dialog's own).
+  explicit TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent = nullptr,
+                           jx::sales::CheckoutPosting* posting = nullptr);
   ~TJFuFeiZhaoLing() override;
 
   QString I_DanHao, C_LeiXing, M_ChengBenJinE, ShiYou, ShuoMing;
@@ -37,12 +41,18 @@ class TJFuFeiZhaoLing : public QDialog {
   void SpeedButton1Click();
   void SpeedButton2Click();
   jx::sales::PayKind checkedKind() const;
+  // An open attempt of the document: its payment is shown as it was sent.
+  void showPending();
 
  protected:
   void showEvent(QShowEvent* e) override;
   void reject() override;  // a system close is "放弃"
 
  private:
+  void paid(const jx::sales::CheckoutFacts& facts);
+
   jx::kit::ClientContext& ctx_;
-  jx::sales::CheckoutPosting posting_;
+  std::unique_ptr<jx::sales::CheckoutPosting> own_;
+  jx::sales::CheckoutPosting& posting_;
+  jx::sales::CheckoutPosting::Settled before_;  // the document's handler, given back on closing
 };

@@ -36,7 +36,8 @@ QuickAmounts quickAmounts(const QString& amount, const QString& rate) {
 
 }  // namespace jx::sales
 
-TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), checkout_(ctx, this) {
   auto line = [this](bool enabled, const QString& text = {}) {
     auto* e = new QLineEdit(text, this);
     e->setEnabled(enabled);
@@ -107,6 +108,7 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
 
 void TJKuaiSuXiaoFeiGuanLi::showEvent(QShowEvent* e) {
   const QDateTime now = ctx_.ui().now();
+  if (checkout_.hasPendingAttempt()) return QDialog::showEvent(e);  // the sale keeps its number
   Label2->setText(QStringLiteral("XF") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
   Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   Edit11->setFocus();
@@ -143,6 +145,7 @@ void TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click() {
   r.tax = QStringLiteral("0");
   r.payable = Edit4->text();
   r.note = Memo1->toPlainText();
+  r.posting = &checkout_;
   if (!jx::sales::openCheckout(ctx_, r, this)) return;
 
   const auto& jx = ctx_.fields();
@@ -156,5 +159,10 @@ void TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click() {
 }
 
 void TJKuaiSuXiaoFeiGuanLi::SpeedButton2Click() {
+  // The sale goes with the window: not while its payment may have landed unseen.
+  if (checkout_.hasPendingAttempt()) {
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果"));
+    return;
+  }
   if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
 }

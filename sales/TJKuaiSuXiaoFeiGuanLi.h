@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "sales/public/checkout_posting.h"
+
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -53,4 +55,5 @@ class TJKuaiSuXiaoFeiGuanLi : public QDialog {
 
  private:
   jx::kit::ClientContext& ctx_;
+  jx::sales::CheckoutPosting checkout_;  // the sale's posting attempt, kept past a given-up checkout
 };

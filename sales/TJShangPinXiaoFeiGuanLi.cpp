@@ -32,7 +32,8 @@ QString caption(const QString& number) { return QStringLiteral("商品消费管�
 
 }  // namespace
 
-TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), checkout_(ctx, this) {
   // The page acts on the request it was opened with; a later print request changes GongNeng.
   mode_ = ctx_.fields().GongNeng;
   resumeNumber_ = ctx_.fields().ShuJu1;
@@ -159,6 +160,20 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
   all->addWidget(split);
   setWindowTitle(QStringLiteral("商品消费管理"));
   setAttribute(Qt::WA_DeleteOnClose);
+
+  // The attempt a checkout left open settled by itself (a deferred resend was answered).
+  checkout_.onSettled([this](const jx::sales::CheckoutOutcome& out) {
+    if (!sent_) return;
+    if (out.status == jx::sales::CheckoutOutcome::Status::Posted) return paid(*sent_, out.facts);
+    sent_.reset();
+    lockInputs(false);
+    if (!out.message.isEmpty()) jx::ui::warning(this, kHello, out.message);
+  });
+}
+
+void TJShangPinXiaoFeiGuanLi::lockInputs(bool locked) {
+  for (QWidget* w : std::initializer_list<QWidget*>{page, member, StringGrid1, Edit2, Edit3, Edit4, Edit5, Edit6, SpeedButton8, SpeedButton5})
+    w->setEnabled(!locked);
 }
 
 void TJShangPinXiaoFeiGuanLi::ChuShiTimer() {
@@ -261,6 +276,9 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton8Click() {
 }
 
 void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
+  // The document's attempt whose answer is missing goes first, as it was sent: its stock was
+  // checked then (and may be lowered by it now).
+  if (checkout_.hasPendingAttempt() && sent_) return settle(*sent_);
   jx::sales::SaleDocument d = document();
   if (!d.memberId.isEmpty() && member->expired(ctx_.ui().now().date()))
     jx::ui::warning(this, kHello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
@@ -291,10 +309,26 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
     ctx_.dataFailed();
     return;
   }
-  if (!jx::sales::settleThroughCheckout(ctx_, d, this)) return;
+  sent_ = d;
+  settle(d);
+}
+
+void TJShangPinXiaoFeiGuanLi::settle(const jx::sales::SaleDocument& d) {
+  if (jx::sales::settleThroughCheckout(ctx_, d, this, &checkout_)) {
+    const auto& jx = ctx_.fields();
+    return paid(d, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen});
+  }
+  const bool open = checkout_.hasPendingAttempt();
+  if (!open) sent_.reset();
+  lockInputs(open);
+}
+
+void TJShangPinXiaoFeiGuanLi::paid(const jx::sales::SaleDocument& d, const jx::sales::CheckoutFacts& facts) {
+  const jx::sales::SaleDocument sold = d;  // `d` may be sent_, reset here
+  sent_.reset();
+  lockInputs(false);
   member->refreshFigures();  // the next document's checkout starts from the balance as it is now
-  const auto& jx = ctx_.fields();
-  jx::kit::DaYinDanJu(ctx_, jx::sales::saleReceipt(d, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), this);
+  jx::kit::DaYinDanJu(ctx_, jx::sales::saleReceipt(sold, facts), this);
   XinJianDanJu();
 }
 
@@ -353,5 +387,10 @@ void TJShangPinXiaoFeiGuanLi::resume() {
 }
 
 void TJShangPinXiaoFeiGuanLi::SpeedButton2Click() {
+  // The document goes with the page: not while its settle may have landed unseen.
+  if (checkout_.hasPendingAttempt()) {
+    jx::ui::warning(this, kHello, QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果"));
+    return;
+  }
   if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前商品消费"))) close();
 }

@@ -1,13 +1,18 @@
 // "商品消费管理": one sale document per docked page. The own company's stock on the product page,
 // the member look-up box, the line grid, rate, discount, fees and tax, the commission staff;
 // "结算" checks the stock and posts payment and settle as one posting through the checkout, then
-// prints the receipt and starts a new document; "挂单" parks the document. Opened with
+// prints the receipt and starts a new document; "挂单" parks the document. The page holds the
+// document's posting attempt: when a settle's answer is missing, the document stays as it was
+// sent (its inputs locked) and the next "结算" settles that attempt before anything else. Opened with
 // GongNeng "2" it resumes the suspended order ShuJu1 under the caption ShuJu2 + "挂单结算".
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
+#include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
 
 class QLabel;
@@ -56,12 +61,17 @@ class TJShangPinXiaoFeiGuanLi : public QWidget {
   jx::sales::SaleDocument document() const;
 
  private:
+  void settle(const jx::sales::SaleDocument& d);
+  void paid(const jx::sales::SaleDocument& d, const jx::sales::CheckoutFacts& facts);
+  void lockInputs(bool locked);
   void pick(const jx::kit::GridProduct& p, bool fromList);
   void checkQuantity(int line);
   void resume();
   void selectLine(int index);
 
   jx::kit::ClientContext& ctx_;
+  jx::sales::CheckoutPosting checkout_;          // the document's posting attempt
+  std::optional<jx::sales::SaleDocument> sent_;  // the document as its open attempt sent it
   QString staffId_;
   QString mode_, resumeNumber_, resumeCaption_;  // GongNeng, ShuJu1, ShuJu2 as opened
 };

@@ -1,10 +1,5 @@
 #include "sales/public/checkout_posting.h"
 
-#include <QRandomGenerator>
-
-#include <chrono>
-#include <thread>
-
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
@@ -42,6 +37,8 @@ QString channelColumn(PayKind k) {
 
 const QString kNoPayable = QStringLiteral("当前实际应付为 0");
 const QString kFailed = QStringLiteral("结算失败");
+// Sent, and no answer: it may have landed, so it is never called failed.
+const QString kUnknown = QStringLiteral("结算结果未知：服务器没有应答，该笔结算可能已经入账。请勿另行收款，稍后再按“确定结算”，系统将按原单查询");
 
 TParams params(std::initializer_list<std::pair<const char*, QString>> values) {
   TParams p;
@@ -58,14 +55,17 @@ struct Refusal {
 
 const PayKindText& payKindText(PayKind kind) { return kKinds[static_cast<int>(kind)]; }
 
-struct CheckoutPosting::Pending {
-  std::unique_ptr<TBatch> batch;
-  CheckoutFacts facts;
-  OwnSteps steps;
-  void takeAdjusted();
-};
-
-CheckoutPosting::CheckoutPosting(jx::kit::ClientContext& ctx) : ctx_(ctx) {}
+CheckoutPosting::CheckoutPosting(jx::kit::ClientContext& ctx, QObject* owner) : ctx_(ctx), attempt_(ctx, owner) {
+  // A deferred resend settled the attempt: the holder of the document hears what it means.
+  attempt_.onSettled([this](const jx::posting::Outcome& out) {
+    bool rebuild = false;
+    CheckoutOutcome done = settle(out, rebuild);
+    if (rebuild) done = {CheckoutOutcome::Status::Refused, kFailed, {}};  // the next press reads afresh
+    if (settled_) return settled_(done);
+    // Nobody holds the document just now: the next press hears it, and posts nothing new.
+    if (done.status == CheckoutOutcome::Status::Posted) unseen_ = done;
+  });
+}
 CheckoutPosting::~CheckoutPosting() = default;
 
 QString CheckoutPosting::build(const CheckoutInput& in, const ExtraSteps& extra, TBatch& batch, CheckoutFacts& facts,
@@ -198,29 +198,80 @@ QString CheckoutPosting::build(const CheckoutInput& in, const ExtraSteps& extra,
   return {};
 }
 
-// The member's counters as the server wrote them (the receipt shows these, not a stale read).
-void CheckoutPosting::Pending::takeAdjusted() {
-  if (steps.member < 0) return;
-  facts.balance = batch->adjusted(steps.member, QStringLiteral("KH_DangQianYuCun"));
-  facts.points = batch->adjusted(steps.member, QStringLiteral("KH_DangQianJiFen"));
+bool CheckoutPosting::resends(const CheckoutInput& in) const { return attempt_.open() && sameAsSent(in); }
+
+bool CheckoutPosting::sameAsSent(const CheckoutInput& in) const {
+  const CheckoutInput& s = sentInput_;
+  // The amount received is posted only as a debt; in cash it only shows the change.
+  return in.kind == s.kind && in.DanHao == s.DanHao && in.LeiXing == s.LeiXing &&
+         in.memberId.trimmed() == s.memberId.trimmed() && in.payable.trimmed() == s.payable.trimmed() &&
+         in.consumption.trimmed() == s.consumption.trimmed() && in.note.trimmed() == s.note.trimmed() &&
+         (in.kind != PayKind::Credit || in.received.trimmed() == s.received.trimmed());
+}
+
+CheckoutOutcome CheckoutPosting::settle(const jx::posting::Outcome& out, bool& rebuild) {
+  using S = CheckoutOutcome::Status;
+  using jx::posting::Reason;
+  rebuild = false;
+  if (out.posted()) {
+    CheckoutFacts facts = sentFacts_;
+    // The member's counters as the server wrote them (the receipt shows these, not a stale read).
+    if (sentSteps_.member >= 0) {
+      facts.balance = TBatch::adjusted(out.answer, sentSteps_.member, QStringLiteral("KH_DangQianYuCun"));
+      facts.points = TBatch::adjusted(out.answer, sentSteps_.member, QStringLiteral("KH_DangQianJiFen"));
+    }
+    return {S::Posted, {}, facts};
+  }
+  if (out.unknown()) {
+    ctx_.dataFailed();
+    return {S::Unknown, kUnknown, {}};
+  }
+  if (out.notPosted()) return {S::Refused, {}, {}};
+  const int step = out.step;
+  const Reason why = out.refusal.reason;
+  if (why == Reason::Shortfall && step >= 0 && step == sentSteps_.overdraft)
+    return {S::Refused, QStringLiteral("当前账户金额不足"), {}};
+  if (why == Reason::Changed && step >= 0 && step == sentSteps_.account)
+    return {S::Refused, sentSteps_.accountMissing, {}};  // the account's row is gone
+  if (why == Reason::Invalid && step >= 0 && (step == sentSteps_.account || step == sentSteps_.member))
+    return {S::Refused, kFailed, {}};  // a balance that is no number is never overwritten
+  // A row of the caller's steps changed, went or fell short (the stock of a sale): read again,
+  // and the caller's steps refuse with their own message where they must.
+  if (step >= 0 && (why == Reason::Changed || why == Reason::Shortfall)) {
+    rebuild = true;
+    return {S::Refused, kFailed, {}};
+  }
+  ctx_.dataFailed();
+  return {S::Refused, kFailed + QStringLiteral("：") + jx::kit::refusalText(out.refusal), {}};
 }
 
 CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps& extra) {
   using S = CheckoutOutcome::Status;
-  // An attempt whose answer was lost goes first, unchanged: the server posts it at most once.
-  if (pending_) {
-    try {
-      pending_->batch->run();
-      pending_->takeAdjusted();
-      CheckoutOutcome done{S::Posted, {}, pending_->facts};
-      pending_.reset();
-      return done;
-    } catch (const jx::remote::RemoteError& e) {
-      if (e.status() == 0) {
-        ctx_.dataFailed();
-        return {S::Failed, kFailed, {}};
+  const QString landedAs = QStringLiteral("该单已按《") + payKindText(sentInput_.kind).question + QStringLiteral("》") +
+                           sentInput_.payable.trimmed() + QStringLiteral("元结算成功，未按新的支付方式结算");
+  // Settled by a resend of its own while nobody held the document: that is the answer.
+  if (unseen_) {
+    CheckoutOutcome out = *unseen_;
+    unseen_.reset();
+    if (!sameAsSent(in)) out.message = landedAs;
+    return out;
+  }
+  // The document's attempt goes first. The same payment is sent again under its id: the server
+  // posts it at most once. A changed one is not sent: whether the first landed is read back.
+  if (attempt_.open()) {
+    bool rebuild = false;
+    if (resends(in)) {
+      CheckoutOutcome out = settle(attempt_.resend(), rebuild);
+      if (!rebuild) return out;
+    } else {
+      const auto read = attempt_.readBack();
+      if (read.posted()) {
+        CheckoutOutcome out = settle(read, rebuild);
+        out.message = landedAs;
+        return out;
       }
-      pending_.reset();  // the server answered a refusal: it never landed, a fresh attempt is safe
+      if (read.unknown()) return settle(read, rebuild);
+      // Not landed, and now never will: the payment as the operator changed it is posted.
     }
   }
 
@@ -229,12 +280,11 @@ CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps&
   if (!payable || *payable <= jx::Money()) return {S::Refused, kNoPayable, {}};
 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    auto attemptNow = std::make_unique<Pending>();
-    attemptNow->batch = std::make_unique<TBatch>(ctx_.connection());
-    TBatch& batch = *attemptNow->batch;
-    OwnSteps& steps = attemptNow->steps;
+    TBatch batch(ctx_.connection());
+    CheckoutFacts facts;
+    OwnSteps steps;
     try {
-      const QString refused = build(in, extra, batch, attemptNow->facts, steps);
+      const QString refused = build(in, extra, batch, facts, steps);
       if (!refused.isEmpty()) return {S::Refused, refused, {}};
     } catch (const Refusal& r) {
       return {S::Refused, r.text, {}};
@@ -242,33 +292,15 @@ CheckoutOutcome CheckoutPosting::post(const CheckoutInput& in, const ExtraSteps&
       ctx_.dataFailed();
       return {S::Failed, kFailed, {}};
     }
-    try {
-      batch.run();
-      attemptNow->takeAdjusted();
-      return {S::Posted, {}, attemptNow->facts};
-    } catch (const jx::remote::RemoteError& e) {
-      const int step = e.step();
-      if (e.kind() == QStringLiteral("Shortfall") && step >= 0 && step == steps.overdraft)
-        return {S::Refused, QStringLiteral("当前账户金额不足"), {}};
-      if (e.kind() == QStringLiteral("Conflict") && step >= 0 && step == steps.account)
-        return {S::Refused, steps.accountMissing, {}};  // the account's row is gone
-      if (e.kind() == QStringLiteral("Constraint") && step >= 0 && (step == steps.account || step == steps.member))
-        return {S::Refused, kFailed, {}};  // a balance that is no number is never overwritten
-      // A row of the caller's steps changed, went or fell short (the stock of a sale): read
-      // again, and the caller's steps refuse with their own message where they must. Wait a
-      // little first, doubling each time and spread at random so the tills do not meet again.
-      if (e.kind() == QStringLiteral("Conflict") || e.kind() == QStringLiteral("Shortfall")) {
-        ++conflicts_;
-        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 2000) << attempt));
-        continue;
-      }
-      // Not reached, or the answer was lost: the attempt may have landed, so it is kept.
-      if (e.status() == 0) pending_ = std::move(attemptNow);
-      ctx_.dataFailed();
-      return {S::Failed, kFailed, {}};
-    }
+    sentInput_ = in;
+    sentFacts_ = facts;
+    sentSteps_ = steps;
+    bool rebuild = false;
+    CheckoutOutcome out = settle(attempt_.postBatch(batch.steps()), rebuild);
+    if (!rebuild) return out;
+    ++conflicts_;  // refused by a changed row: nothing landed, read again (no wait: the server moves the counters)
   }
-  return {S::Failed, kFailed, {}};
+  return {S::Refused, kFailed, {}};
 }
 
 }  // namespace jx::sales

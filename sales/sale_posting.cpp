@@ -10,6 +10,7 @@
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
 #include "kit/client_context.h"
+#include "kit/posting_attempt.h"
 
 namespace jx::sales {
 
@@ -103,8 +104,19 @@ ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
   return [&ctx, doc](TBatch& batch, const CheckoutFacts& paid) -> QString {
     auto& conn = ctx.connection();
     const auto& jx = ctx.fields();
-    const QString company = jx.GongSiID.trimmed();
+    const QString company = jx.GongSiID.trimmed(), number = doc.DanHao.trimmed();
     const PostingTime t(ctx.ui().now());
+
+    // A voucher of this number is posted already: the sale is in, and is never posted again
+    // (its payment neither). The insert below repeats the check inside the posting.
+    if (readRow(conn, QStringLiteral("select top 1 BD_ID from XSYW_KuCunBianDing_SJB where BD_DanHao=:n"),
+                {{QStringLiteral("n"), number}})) {
+      jx::posting::Refusal r;
+      r.reason = jx::posting::Reason::AlreadyPosted;
+      r.subject = jx::posting::Subject::Document;
+      r.key = number.toStdString();
+      return QStringLiteral("结算失败：") + jx::kit::refusalText(r);
+    }
 
     // Stock first: a shortfall refuses the posting before anything is added. The server
     // lowers each row itself and refuses below zero, so a till selling the same product
@@ -123,7 +135,8 @@ ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
     batch.execute(QStringLiteral("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao,BD_YeWuID,BD_CaoZuoYuanID,BD_ZhiFuFangShi,"
                                  "BD_YouHuiLu,BD_YouHuiJinE,BD_FeiYong,BD_ShuiShou,BD_HeJiShuLiAng,BD_HeJiJinE,BD_YouHuiHouJinE,"
                                  "BD_ShiShouJinE,BD_LeiXing,BD_ShiJian,BD_RiQi) "
-                                 "values(:g,:n,:b,:o,:fs,:yl,:yj,:fy,:ss,:sl,:je,:yh,:sf,'商品消费',:sj,:rq)"),
+                                 "select :g,:n,:b,:o,:fs,:yl,:yj,:fy,:ss,:sl,:je,:yh,:sf,'商品消费',:sj,:rq "
+                                 "where not exists(select 1 from XSYW_KuCunBianDing_SJB where BD_DanHao=:n)"),
                   params({{"g", company}, {"n", doc.DanHao.trimmed()}, {"b", doc.memberId.trimmed()},
                           {"o", jx.CaoZuoYuanID.trimmed()}, {"fs", paid.FangShi}, {"yl", doc.rate.trimmed()},
                           {"yj", doc.discount.trimmed()}, {"fy", doc.fees.trimmed()}, {"ss", doc.tax.trimmed()},
@@ -151,7 +164,7 @@ ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
   };
 }
 
-bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent) {
+bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent, CheckoutPosting* posting) {
   CheckoutRequest r;
   r.I_DanHao = doc.DanHao.trimmed();
   r.C_LeiXing = QStringLiteral("商品消费");
@@ -165,6 +178,7 @@ bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc,
   r.tax = doc.tax;
   r.payable = doc.payable;
   r.extra = settleSteps(ctx, doc);
+  r.posting = posting;
   return openCheckout(ctx, r, parent);
 }
 

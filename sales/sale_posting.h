@@ -31,13 +31,17 @@ struct StockRefusal {
 // company's stock row. Throws RemoteError.
 std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc);
 
-// The settle's own rows, posted with the payment. Stock is read afresh on every attempt (a
+// The settle's own rows, posted with the payment. A voucher of the document's number refuses
+// the settle (the sale is posted already). Stock is read afresh on every attempt (a
 // shortfall refuses with its message) and lowered by the server, which refuses the whole
 // posting if a row would go below zero meanwhile (the next attempt then reports it).
 ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc);
 
 // Opens the checkout for the document ("商品消费") with settleSteps; answers whether it posted.
-bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent);
+// `posting`: the document's posting (its window's), which keeps an attempt whose answer is
+// missing for the next press of "结算".
+bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent,
+                           CheckoutPosting* posting = nullptr);
 
 // "挂单": the header written or replaced, its lines replaced, the log row; one batch. Answers
 // whether the order existed before (a resumed or earlier suspended document). Throws RemoteError.

@@ -33,9 +33,11 @@ int TBatch::adjust(const QString& table, const TParams& key, const std::vector<M
   return static_cast<int>(steps_.size()) - 1;
 }
 
-QString TBatch::adjusted(int step, const QString& column) const {
-  if (!results_.is_array() || step < 0 || step >= static_cast<int>(results_.size())) return {};
-  const auto& values = results_[step].value("values", nlohmann::json::object());
+QString TBatch::adjusted(int step, const QString& column) const { return adjusted(results_, step, column); }
+
+QString TBatch::adjusted(const nlohmann::json& results, int step, const QString& column) {
+  if (!results.is_array() || step < 0 || step >= static_cast<int>(results.size())) return {};
+  const auto& values = results[step].value("values", nlohmann::json::object());
   auto it = values.find(column.toStdString());
   return it != values.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }

@@ -45,6 +45,12 @@ class TBatch {
   int adjust(const QString& table, const TParams& key, const std::vector<Move>& moves, const TParams& set = {});
   // After a successful run(): the new text of `column` that the adjust step `step` wrote.
   QString adjusted(int step, const QString& column) const;
+  // The same, read from a batch answer's "results" (a batch sent as a posting attempt).
+  static QString adjusted(const nlohmann::json& results, int step, const QString& column);
+
+  // The steps as they would be sent: a posting attempt (kit/posting_attempt.h) sends and
+  // resends them under its own request id instead of run().
+  const nlohmann::json& steps() const { return steps_; }
 
   bool isEmpty() const { return steps_.empty(); }
   int size() const { return static_cast<int>(steps_.size()); }

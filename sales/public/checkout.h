@@ -29,6 +29,9 @@ struct CheckoutRequest {
   QString note;         // 说明
   bool creditShown = true;  // the debt settlement hides "欠款挂单"
   ExtraSteps extra;     // the caller's rows, posted with the payment
+  // The document's posting, held by its window so that an attempt whose answer is missing
+  // outlives the dialog (null: the dialog's own, lost with it).
+  CheckoutPosting* posting = nullptr;
 };
 
 // Shows the checkout modally; answers whether the payment was posted (JX.ShouFei_True "1").

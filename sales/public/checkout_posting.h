@@ -4,16 +4,29 @@
 // balances, points and counters are moved by the server inside the batch (adjust steps), so
 // tills paying at once never fail each other's posting; stored value is refused below zero
 // there. A conflict of the caller's own steps re-reads and rebuilds (a few times, then a
-// message). An attempt whose answer was lost is kept and sent again, with its request id,
-// before anything new: it posts at most once.
+// message).
+//
+// A CheckoutPosting holds its document's posting attempt (kit/posting_attempt.h): the window
+// that owns the document owns it and hands it to each checkout it opens, so giving the dialog
+// up cannot lose an attempt whose answer is missing. While that attempt is open the next press
+// of "确定结算" settles it first: the same payment is sent again under its request id; a
+// changed payment is not sent, the attempt's outcome is read back instead (landed: the sale is
+// paid as first confirmed, and the operator is told; not landed: the new payment is posted).
 #pragma once
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "common/money.h"
+
+#include "kit/posting_attempt.h"
+
+class QObject;
 
 namespace jx::kit {
 class ClientContext;
@@ -66,28 +79,43 @@ struct CheckoutFacts {
 using ExtraSteps = std::function<QString(jx::remote::TBatch& batch, const CheckoutFacts& facts)>;
 
 struct CheckoutOutcome {
-  enum class Status { Posted, Refused, Failed };
+  // Unknown: sent, and no answer came (lost, busy, a server failure): it may have landed; the
+  // attempt stays open. Failed: nothing was sent (a read before it failed).
+  enum class Status { Posted, Refused, Failed, Unknown };
   Status status = Status::Failed;
-  QString message;      // Refused/Failed: the warning to show; empty shows none
+  QString message;      // Refused/Failed/Unknown: the warning to show (empty shows none);
+                        // Posted: a notice to show first (a payment read back as landed)
   CheckoutFacts facts;  // Posted: the results
 };
 
 class CheckoutPosting {
  public:
-  explicit CheckoutPosting(jx::kit::ClientContext& ctx);  // `ctx` must outlive this object
+  // `ctx` must outlive this object; deferred resends run only while `owner` lives (null: the
+  // posting's own life).
+  explicit CheckoutPosting(jx::kit::ClientContext& ctx, QObject* owner = nullptr);
   ~CheckoutPosting();
   CheckoutPosting(const CheckoutPosting&) = delete;
   CheckoutPosting& operator=(const CheckoutPosting&) = delete;
 
   // One press of "确定结算" after the question (and for stored value after the password).
   CheckoutOutcome post(const CheckoutInput& input, const ExtraSteps& extra = {});
-  bool hasPendingAttempt() const { return pending_ != nullptr; }
+  // Sent and not settled (or settled by itself and not yet heard): the payment as it was
+  // sent, which the dialog shows again.
+  bool hasPendingAttempt() const { return attempt_.open() || unseen_.has_value(); }
+  const CheckoutInput& pendingInput() const { return sentInput_; }
+  // post(input) would send the open attempt again (the same payment), not read it back.
+  bool resends(const CheckoutInput& input) const;
+  // Heard when a deferred resend settles the open attempt (Posted or Refused); the holder of
+  // the document (or the dialog showing it) sets it.
+  using Settled = std::function<void(const CheckoutOutcome&)>;
+  void onSettled(Settled settled) { settled_ = std::move(settled); }
+  const Settled& settledHandler() const { return settled_; }
   int conflicts() const { return conflicts_; }  // attempts refused by a changed value, read again
+  int sends() const { return attempt_.sends(); }
 
   static constexpr int kAttempts = 8;  // conflicts re-read and retry this many times at most
 
  private:
-  struct Pending;
   struct OwnSteps {        // indexes of the posting's own adjust steps in its batch (-1: none)
     int member = -1;       // the member's counters
     int overdraft = -1;    // the step whose shortfall is an overdrawn stored value
@@ -97,8 +125,18 @@ class CheckoutPosting {
   QString build(const CheckoutInput& in, const ExtraSteps& extra, jx::remote::TBatch& batch, CheckoutFacts& facts,
                 OwnSteps& steps);
 
+  // What a settled attempt means for the checkout; `rebuild` when a caller's step or the
+  // posting's own guard refused and a fresh read decides.
+  CheckoutOutcome settle(const jx::posting::Outcome& out, bool& rebuild);
+  bool sameAsSent(const CheckoutInput& input) const;
+
   jx::kit::ClientContext& ctx_;
-  std::unique_ptr<Pending> pending_;  // an attempt sent whose answer never came
+  jx::kit::PostingAttempt attempt_;
+  CheckoutInput sentInput_;  // the open (or last) attempt's payment
+  CheckoutFacts sentFacts_;
+  OwnSteps sentSteps_;
+  Settled settled_;
+  std::optional<CheckoutOutcome> unseen_;  // posted by a deferred resend nobody heard of yet
   int conflicts_ = 0;
 };
 

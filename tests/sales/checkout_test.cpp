@@ -187,11 +187,18 @@ TEST_P(CheckoutTest, AFailureAtAnyStepLeavesEveryTableUnchanged) {
     failOn(s.table);
     CheckoutPosting posting(ctx_);
     const auto out = posting.post(payment(s.kind, "KH000001", "87.60"));
-    EXPECT_EQ(out.status, Status::Failed);
-    EXPECT_EQ(out.message, "结算失败");
+    // Refused by the step (409), or a server failure (500) whose outcome the checkout cannot
+    // know: never posted, never called failed while it may have landed.
+    if (out.status == Status::Unknown) {
+      EXPECT_TRUE(out.message.startsWith("结算结果未知"));
+      EXPECT_TRUE(posting.hasPendingAttempt());
+    } else {
+      EXPECT_EQ(out.status, Status::Refused);
+      EXPECT_TRUE(out.message.startsWith("结算失败"));
+      EXPECT_FALSE(posting.hasPendingAttempt());
+    }
     healAll(s.table);
     EXPECT_EQ(everything(), before);
-    EXPECT_FALSE(posting.hasPendingAttempt());  // the server answered: nothing to resend
   }
 }
 
@@ -211,7 +218,8 @@ TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
     relay.dropAnswers(2);
     return QString();
   });
-  EXPECT_EQ(out.status, Status::Failed);
+  EXPECT_EQ(out.status, Status::Unknown);
+  EXPECT_TRUE(out.message.startsWith("结算结果未知"));
   EXPECT_TRUE(posting.hasPendingAttempt());
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "187.60");  // it did land
 

@@ -147,9 +147,10 @@ TEST_P(SaleTest, AShortfallOrAFailureAtAnyStepPostsNothing) {
                             "YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB", "CZY_CaoZuoYuanGong_SJB"}) {
     SCOPED_TRACE(table);
     failOn(table);
-    out = posting.post(paying(d), jx::sales::settleSteps(ctx_, d));
-    EXPECT_EQ(out.status, Status::Failed);
-    EXPECT_EQ(out.message, "结算失败");
+    CheckoutPosting fresh(ctx_);
+    out = fresh.post(paying(d), jx::sales::settleSteps(ctx_, d));
+    EXPECT_NE(out.status, Status::Posted);  // refused (409), or unknown after a server failure (500)
+    EXPECT_TRUE(out.message.startsWith("结算")) << out.message.toStdString();
     healAll(table);
     EXPECT_EQ(everything(), before);
   }
@@ -171,6 +172,7 @@ TEST_P(SaleTest, TillsSellingFromOneStockRowAtOnceBothTakeEffect) {
       CheckoutPosting posting(till);
       for (int i = 0; i < kEach; ++i) {
         SaleDocument d = sale("");
+        d.DanHao = QStringLiteral("XF2026121309%1%2").arg(t).arg(i, 3, 10, QLatin1Char('0'));  // each sale its own number
         if (posting.post(paying(d), jx::sales::settleSteps(till, d)).status == Status::Posted) ++posted;
       }
       c.Close();

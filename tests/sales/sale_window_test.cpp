@@ -2,13 +2,15 @@
 // and by search, a quantity capped at the stock, the member's level rate, fees, the commission
 // staff, the checkout, the receipt read back from its PDF and QR code, and the page's next
 // document; then suspending, resuming under the member's present rate, suspending again, and a
-// resume of an order that is gone.
+// resume of an order that is gone; a settle whose answer is lost or busy, given up and settled
+// again, or paid another way afterwards, posts once and books what landed.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -19,6 +21,7 @@
 #include "kit/paged_list_core.h"
 #include "staff/public/staff_chooser.h"
 #include "stock/public/product_page.h"
+#include "tests/support/lossy_relay.h"
 
 namespace {
 
@@ -63,7 +66,141 @@ class SaleWindowTest : public jx::sales::testing::PrintingSalesTest {
     w->StringGrid1->item(line - 1, column)->setText(text);
   }
   static QString cell(TJShangPinXiaoFeiGuanLi* w, int line, int column) { return w->StringGrid1->model().cell(line, column); }
+
+  // The page's connection through a relay that can lose answers or answer busy.
+  jx::test::LossyRelay& relayed() {
+    relay_ = std::make_unique<jx::test::LossyRelay>(server_.port());
+    server_.configure(viaRelay_);
+    viaRelay_.Port = relay_->port();
+    viaRelay_.Open();
+    ctx_.setConnection(viaRelay_);
+    return *relay_;
+  }
+  void TearDown() override {
+    viaRelay_.Close();
+    relay_.reset();
+    PrintingSalesTest::TearDown();
+  }
+  // In the checkout: `before` (the kind chosen, the relay armed), then "确定结算".
+  static void confirmCheckout(std::function<void(TJFuFeiZhaoLing*)> before, bool giveUp) {
+    whenModal<TJFuFeiZhaoLing>([before, giveUp](TJFuFeiZhaoLing* d) {
+      if (before) before(d);
+      d->SpeedButton1->click();
+      if (giveUp && d->isVisible()) d->SpeedButton2->click();
+    });
+  }
+  QString sold() {
+    return rows("select count(*) from XSYW_KuCunBianDing_SJB").join("") + "|" +
+           scalar("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_BianHaoID='CP0001'") + "|" +
+           scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB") + "|" + scalar("select GS_WeiXin from XTWH_GongSiJiBenXinXi_SJB") +
+           "|" + rows("select LS_JSFangShi from XTWH_GongSiLiuShuiXiangXi_SJB").join(",");
+  }
+
+  bool wasShown(const QString& text) {
+    for (const auto& m : ui_->shown)
+      if (m.text == text) return true;
+    return false;
+  }
+
+  jx::remote::TSQLConnection viaRelay_;
+  std::unique_ptr<jx::test::LossyRelay> relay_;
 };
+
+// The answer to the settle is lost (the sale is in): the checkout says the outcome is unknown,
+// the operator gives the checkout up and presses "结算" again; that checkout's first answer is
+// a 503. The same attempt is resent each time: one sale, one voucher, stock lowered once.
+TEST_P(SaleWindowTest, ASettleWhoseAnswerIsLostPostsOnceWhenSettledAgain) {
+  jx::test::LossyRelay& relay = relayed();
+  QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");
+  pickRow(w, "CP0001");
+  type(w, 1, kQuantity, "2");
+  confirmCheckout([&](TJFuFeiZhaoLing*) {
+    relay.passAnswers(2);  // the voucher and the stock read; the posting's answers are lost
+    relay.dropAnswers(2);
+  }, true);
+  w->SpeedButton1->click();
+  EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知")) << ui_->lastText().toStdString();
+  EXPECT_EQ(sold(), "1|8.00|150.00|10.00|现金结算");  // it did land
+  EXPECT_EQ(w->Label2->text(), "XF20261213093000");  // the document stays, as it was sent
+  EXPECT_FALSE(w->StringGrid1->isEnabled());
+  EXPECT_FALSE(w->SpeedButton5->isEnabled());
+  w->SpeedButton2->click();
+  EXPECT_TRUE(w->isVisible());  // not closed while its settle may have landed unseen
+
+  printOnce();
+  whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
+    EXPECT_TRUE(d->RadioButton2->isChecked());
+    relay.answerBusy(1);
+    d->SpeedButton1->click();
+    EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知"));
+    EXPECT_TRUE(d->isVisible());
+    d->SpeedButton1->click();
+  });
+  w->SpeedButton1->click();
+  EXPECT_EQ(relay.refusedBusy(), 1);
+  EXPECT_EQ(sold(), "1|8.00|150.00|10.00|现金结算");
+  EXPECT_EQ(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 1);
+  EXPECT_EQ(count("CZY_CaoZuoYuanGongShouZhi_SJB"), 1);
+  EXPECT_EQ(ctx_.printed, QStringList{"XF20261213093000"});
+  EXPECT_EQ(cell(w, 1, kCode), "");  // paid: the next document
+  EXPECT_TRUE(w->StringGrid1->isEnabled());
+  w->close();
+}
+
+// After an unknown outcome of a cash settle the operator pays by WeChat instead. Whether the
+// cash attempt landed is read back: landed, the sale stays paid in cash and he is told so;
+// not landed (the server was busy), the WeChat payment is posted and the cash never lands.
+TEST_P(SaleWindowTest, APaymentChangedAfterAnUnknownOutcomeBooksWhatLanded) {
+  const struct {
+    bool landed;
+    const char* books;
+    const char* receipt;
+  } cases[] = {{true, "1|9.00|125.00|10.00|现金结算", "现金支付"}, {false, "1|9.00|100.00|35.00|微信结算", "微信结算"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.landed ? "landed" : "not landed");
+    TearDown();
+    SetUp();
+    jx::test::LossyRelay& relay = relayed();
+    QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");
+    pickRow(w, "CP0001");
+    confirmCheckout([&](TJFuFeiZhaoLing*) {
+      if (c.landed) {
+        relay.passAnswers(2);
+        relay.dropAnswers(2);
+      } else {
+        relay.passRequests(2);
+        relay.answerBusy(1);
+      }
+    }, true);
+    w->SpeedButton1->click();
+    EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知"));
+
+    printOnce();
+    confirmCheckout([](TJFuFeiZhaoLing* d) { d->RadioButton3->setChecked(true); }, false);
+    w->SpeedButton1->click();
+    EXPECT_EQ(sold(), c.books);
+    EXPECT_EQ(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 1);
+    if (c.landed) EXPECT_TRUE(wasShown("该单已按《现金支付》25.00元结算成功，未按新的支付方式结算"));
+    EXPECT_EQ(ctx_.jx.FangShi, QString::fromUtf8(c.receipt));
+    EXPECT_EQ(cell(w, 1, kCode), "");
+    w->close();
+  }
+}
+
+// A voucher of the document's number exists (the sale was posted): the settle is refused and
+// nothing is paid again.
+TEST_P(SaleWindowTest, ANumberAlreadyPostedIsNotSettledAgain) {
+  exec("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao,BD_LeiXing) values('GS000001','XF20261213093000','商品消费')");
+  QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");
+  pickRow(w, "CP0001");
+  const QStringList before = everything();
+  confirmCheckout({}, true);
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "结算失败：单号XF20261213093000已经入账");
+  EXPECT_EQ(everything(), before);
+  EXPECT_TRUE(w->StringGrid1->isEnabled());
+  w->close();
+}
 
 TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");

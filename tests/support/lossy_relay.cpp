@@ -2,6 +2,8 @@
 // bytes copied both ways until an answer is to be lost.
 #include "tests/support/lossy_relay.h"
 
+#include <string_view>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -93,7 +95,16 @@ bool LossyRelay::takeDrop() {
   return n > 0;
 }
 
-bool LossyRelay::takeBusy() {
+bool LossyRelay::takeBusy(const char* chunk, long size) {
+  // Only a request's first bytes count: the rest of a long body follows in further reads.
+  const std::string_view start(chunk, static_cast<size_t>(size));
+  if (!(start.starts_with("POST ") || start.starts_with("GET ") || start.starts_with("PUT ") || start.starts_with("DELETE ")))
+    return false;
+  if (toRefuse_.load() > 0) {
+    int pass = toPassRequests_.load();
+    while (pass > 0 && !toPassRequests_.compare_exchange_weak(pass, pass - 1)) {}
+    if (pass > 0) return false;
+  }
   int n = toRefuse_.load();
   while (n > 0 && !toRefuse_.compare_exchange_weak(n, n - 1)) {}
   return n > 0;
@@ -129,7 +140,7 @@ void LossyRelay::relay(int client) {
         ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
         if (n <= 0) {
           open = false;
-        } else if (i == 0 && takeBusy()) {
+        } else if (i == 0 && takeBusy(buf, n)) {
           ++refused_;  // answered here: the server never sees the request
           if (readWholeRequest(client, std::string(buf, n))) sendAll(client, kBusy.data(), kBusy.size());
           open = false;

@@ -29,13 +29,15 @@ class LossyRelay {
   int dropped() const { return dropped_; }
   // The next `count` requests are answered 503 Busy by the relay (the connection then closes).
   void answerBusy(int count) { toRefuse_ += count; }
+  // The next `count` requests still reach the server before the busy answers start.
+  void passRequests(int count) { toPassRequests_ += count; }
   int refusedBusy() const { return refused_; }
 
  private:
   void acceptLoop();
   void relay(int client);
   bool takeDrop();  // true when this answer is to be lost
-  bool takeBusy();  // true when this request is to be answered 503 here
+  bool takeBusy(const char* chunk, long size);  // true when this request is to be answered 503 here
 
   int target_;
   int listener_ = -1;
@@ -44,6 +46,7 @@ class LossyRelay {
   std::atomic<int> toPass_{0};
   std::atomic<int> dropped_{0};
   std::atomic<int> toRefuse_{0};
+  std::atomic<int> toPassRequests_{0};
   std::atomic<int> refused_{0};
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
