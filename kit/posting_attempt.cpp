@@ -212,6 +212,14 @@ void PostingAttempt::deferred() {
   });
 }
 
+QString failedBecause(const QString& failed, const std::optional<Refusal>& refusal) {
+  return refusal ? failed + QStringLiteral("：") + refusalText(*refusal) : failed;
+}
+
+QString unknownOutcomeText(const QString& action) {
+  return action + QStringLiteral("结果未知：服务器没有应答，可能已经入账。请勿另行办理，稍后再按原样提交，系统将按原单查询");
+}
+
 QString refusalText(const Refusal& r) {
   const QString key = QString::fromStdString(r.key), name = QString::fromStdString(r.name);
   const QString have = QString::fromStdString(r.have), need = QString::fromStdString(r.need);

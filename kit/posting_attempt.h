@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -122,5 +123,9 @@ class PostingAttempt {
 
 // The refusal's reason as the window shows it after the Part's own text ("…失败：" + this).
 QString refusalText(const jx::posting::Refusal& refusal);
+// The window's failure text with the server's reason after it, when the server gave one.
+QString failedBecause(const QString& failed, const std::optional<jx::posting::Refusal>& refusal);
+// What a window says while a posting's outcome is unknown: `action` ("商品退货") may have landed.
+QString unknownOutcomeText(const QString& action);
 
 }  // namespace jx::kit

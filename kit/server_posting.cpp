@@ -20,8 +20,10 @@ bool ServerPosting::post(const QString& method, const QStringList& args) {
   jx::remote::TDSServerCommand command(ctx_.connection());
   command.CommandType = QStringLiteral("DataSnap.ServerMethod");
   command.Text = QStringLiteral("TServerMethods1.") + method;
+  refusal_.reset();
   const nlohmann::json r = command.ExecuteUpdate(all, requestId_);
   pending_.clear();
+  refusal_ = command.lastRefusal();
   if (!r.is_boolean())
     throw jx::remote::RemoteError(200, QStringLiteral("Protocol"),
                                   QStringLiteral("%1 answered %2 instead of true or false")

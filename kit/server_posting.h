@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "common/posting_outcome.h"
+
 namespace jx::kit {
 
 class ClientContext;
@@ -25,11 +29,14 @@ class ServerPosting {
   bool post(const QString& method, const QStringList& args);
 
   const QString& requestId() const { return requestId_; }  // of the last attempt
+  // Why the last call answered false, when the server said (shown after the window's text).
+  const std::optional<jx::posting::Refusal>& refusal() const { return refusal_; }
 
  private:
   ClientContext& ctx_;
   QString requestId_;     // the last attempt's id
   QStringList pending_;   // its arguments while its answer is unknown; empty otherwise
+  std::optional<jx::posting::Refusal> refusal_;
 };
 
 }  // namespace jx::kit

@@ -30,6 +30,7 @@
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "stock/public/product_search.h"
+#include "kit/posting_attempt.h"
 
 namespace {
 
@@ -306,7 +307,7 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
     // so that pressing again retries the same exchange.
     if (e.kind() == QStringLiteral("Conflict")) {
       requestId_.clear();
-      jx::ui::warning(this, kHello, QStringLiteral("礼品兑换失败"));
+      jx::ui::warning(this, kHello, jx::kit::failedBecause(QStringLiteral("礼品兑换失败"), e.refusal()));
     } else {
       requestId_ = batch.requestId();
       requestDoc_ = content;

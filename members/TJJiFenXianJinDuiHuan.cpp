@@ -18,6 +18,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/posting_attempt.h"
 
 TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
@@ -88,7 +89,7 @@ void TJJiFenXianJinDuiHuan::SpeedButton1Click() {
   try {
     if (!posting_.post(QStringLiteral("SW_JiFenXianJinDuiHuan"), {Label2->text().trimmed(), member, Edit2->text().trimmed(),
                                                                   Label15->text(), Memo1->toPlainText().trimmed()}))
-      return jx::ui::warning(this, hello, failed);
+      return jx::ui::warning(this, hello, jx::kit::failedBecause(failed, posting_.refusal()));
     if (CheckBox1->isChecked()) {
       jx::kit::DanJu d;
       d.BiaoTi = QStringLiteral("积分现金兑换单");

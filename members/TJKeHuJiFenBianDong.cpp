@@ -23,6 +23,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/posting_attempt.h"
 
 TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
@@ -106,7 +107,7 @@ void TJKeHuJiFenBianDong::SpeedButton1Click() {
     const QString points = Edit2->text().trimmed();
     if (!posting_.post(QStringLiteral("SW_JiFenBianDong"), {Label2->text().trimmed(), add ? QStringLiteral("增加") : QStringLiteral("减小"),
                                                             member, points, Memo1->toPlainText().trimmed()}))
-      return jx::ui::warning(this, hello, failed);
+      return jx::ui::warning(this, hello, jx::kit::failedBecause(failed, posting_.refusal()));
     if (CheckBox1->isChecked()) {
       jx::kit::DanJu d;
       d.BiaoTi = QStringLiteral("积分变动单");

@@ -17,6 +17,7 @@
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/posting_attempt.h"
 
 TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : MemberAccountDialog(ctx, QStringLiteral("会员提现管理"), QStringLiteral("确定提现"), parent) {
@@ -60,7 +61,7 @@ void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
       return m.SW_HuiYuanTiXian(args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]);
     });
     if (!ok) {
-      jx::ui::warning(this, hello, QStringLiteral("提现失败"));
+      jx::ui::warning(this, hello, jx::kit::failedBecause(QStringLiteral("提现失败"), refusal()));
       return;
     }
   } catch (const jx::remote::RemoteError&) {

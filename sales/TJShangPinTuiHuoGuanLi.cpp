@@ -27,6 +27,7 @@
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "stock/public/product_page.h"
+#include "kit/posting_attempt.h"
 
 namespace {
 
@@ -241,12 +242,16 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
     requestId_.clear();
   } catch (const jx::remote::RemoteError& e) {
     // A refusal posted nothing; a lost answer keeps its id so that pressing again retries it.
-    if (e.kind() == QStringLiteral("Conflict")) requestId_.clear();
-    else {
+    // A refusal (409) posted nothing and says why; without an answer the return may have landed:
+    // it is never called failed, and pressing again with the same lines resends it.
+    if (e.status() == 409) {
+      requestId_.clear();
+      jx::ui::warning(this, kHello, jx::kit::failedBecause(QStringLiteral("商品退货失败"), e.refusal()));
+    } else {
       requestId_ = batch.requestId();
       requestDoc_ = content;
+      jx::ui::warning(this, kHello, jx::kit::unknownOutcomeText(QStringLiteral("商品退货")));
     }
-    jx::ui::warning(this, kHello, QStringLiteral("商品退货失败"));
     return;
   }
   member->refreshFigures();  // the points the return cleared

@@ -17,6 +17,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/posting_attempt.h"
 
 TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
@@ -91,7 +92,7 @@ void TJXianjinShouZhiGuanLi::SpeedButton1Click() {
                                       {Label2->text().trimmed(), income ? QStringLiteral("收入") : QStringLiteral("支出"), name,
                                        Memo1->toPlainText().trimmed(), amount});
     if (!posted) {
-      jx::ui::warning(this, hello, kind + QStringLiteral("失败"));
+      jx::ui::warning(this, hello, jx::kit::failedBecause(kind + QStringLiteral("失败"), posting_.refusal()));
       return;
     }
     if (CheckBox1->isChecked()) {

@@ -103,6 +103,8 @@ void MemberAccountDialog::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
+std::optional<jx::posting::Refusal> MemberAccountDialog::refusal() const { return methods_->lastRefusal(); }
+
 void MemberAccountDialog::SpeedButton2Click() {
   if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
 }

@@ -4,6 +4,10 @@
 // again with the same inputs retries it instead of posting twice.
 #pragma once
 
+#include <optional>
+
+#include "common/posting_outcome.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -59,6 +63,8 @@ class MemberAccountDialog : public QDialog {
   // Runs `call` (one posting method of the proxy). An attempt whose answer was lost is retried
   // under its request id when the arguments are the same. Throws RemoteError.
   bool post(const QStringList& args, const std::function<bool(jx::remote::TServerMethods1Client&)>& call);
+  // Why the last post() answered false, when the server said.
+  std::optional<jx::posting::Refusal> refusal() const;
 
  private:
   jx::kit::ClientContext& ctx_;

@@ -19,7 +19,9 @@ nlohmann::json TDSServerCommand::ExecuteUpdate(const QStringList& parameters, co
   ++executions_;
   nlohmann::json body{{"args", args}};
   if (!requestId.isEmpty()) body["requestId"] = requestId.toStdString();
+  lastRefusal_.reset();
   auto reply = requestId.isEmpty() ? connection_.post(path_, body) : connection_.postOnce(path_, body);
+  if (reply.contains("refusal")) lastRefusal_ = jx::posting::Refusal::fromJson(reply["refusal"]);
   return reply.contains("result") ? reply["result"] : nlohmann::json();
 }
 
@@ -48,7 +50,9 @@ bool TServerMethods1Client::post(std::unique_ptr<TDSServerCommand>& command, con
                                  const QStringList& args) {
   lastRequestId_ = nextRequestId_.isEmpty() ? newRequestId() : nextRequestId_;
   nextRequestId_.clear();
+  lastRefusal_.reset();
   auto r = send(command, method, args, lastRequestId_);
+  lastRefusal_ = command->lastRefusal();
   if (!r.is_boolean())
     throw RemoteError(200, "Protocol", QStringLiteral("%1 answered %2 instead of true or false")
                                            .arg(method, QString::fromStdString(r.dump())));

@@ -9,8 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
+
+#include "common/posting_outcome.h"
 
 namespace jx::remote {
 
@@ -29,9 +32,12 @@ class TDSServerCommand {
   // it and the call is sent once more after a lost answer (TSQLConnection::postOnce).
   nlohmann::json ExecuteUpdate(const QStringList& parameters, const QString& requestId = {});
   int executions() const { return executions_; }
+  // The reason the server gave with its last false answer (none with true, or from an older server).
+  const std::optional<jx::posting::Refusal>& lastRefusal() const { return lastRefusal_; }
 
  private:
   TSQLConnection& connection_;
+  std::optional<jx::posting::Refusal> lastRefusal_;
   std::string path_;
   int executions_ = 0;
 };
@@ -112,6 +118,8 @@ class TServerMethods1Client {
   // retries it after a failure, passes it to retryAttempt() before calling the method again.
   void retryAttempt(const QString& requestId) { nextRequestId_ = requestId; }
   const QString& lastRequestId() const { return lastRequestId_; }
+  // The reason of the last posting call's false answer, when the server gave one.
+  const std::optional<jx::posting::Refusal>& lastRefusal() const { return lastRefusal_; }
 
  private:
   nlohmann::json call(std::unique_ptr<TDSServerCommand>& command, const char* method, const QStringList& args);
@@ -125,6 +133,7 @@ class TServerMethods1Client {
   bool instanceOwner_;
   QString nextRequestId_;  // set by retryAttempt(), used by the next posting call
   QString lastRequestId_;  // of the last posting call
+  std::optional<jx::posting::Refusal> lastRefusal_;  // of the last posting call
   std::unique_ptr<TDSServerCommand> FDSServerModuleCreateCommand, FDSServerModuleDestroyCommand,
       FEchoStringCommand, FReverseStringCommand, FQueryAllArticlesCommand, FGetArticleIDCommand,
       FModifyArticleCommand, FAddArticleCommand, FYuJingFenXiCommand, FXianJinShouZhiCommand,

@@ -111,7 +111,7 @@ TEST_P(PointsTest, PointsChangeChecksThenLetsTheServerDecide) {
   w->RadioButton2->setChecked(true);
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->shown.at(ui_->shown.size() - 2).text, "是否确定为当前客户减小积分");
-  EXPECT_EQ(ui_->lastText(), "会员积分减小失败");
+  EXPECT_EQ(ui_->lastText(), "会员积分减小失败：会员积分不足（现有 10，需要 25）");
   EXPECT_EQ(everything(), before);
 
   w->RadioButton1->setChecked(true);
@@ -170,6 +170,15 @@ TEST_P(PointsTest, PointsForCashNeedTheMembersPasswordAndPayOutOfTheTill) {
   EXPECT_EQ(ui_->shown.size(), shown);
   EXPECT_EQ(everything(), before);
 
+  // The till holds less than the cash: refused with the reason, nothing written.
+  exec("update CZY_CaoZuoYuanGong_SJB set CZY_JinE='2.00' where CZY_CaoZuoYuanID='CZ001'");
+  const QStringList shortTill = everything();
+  typePassword("123456");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "积分现金兑换失败：操作员现金不足（现有 2.00，需要 5.00）");
+  EXPECT_EQ(everything(), shortTill);
+  exec("update CZY_CaoZuoYuanGong_SJB set CZY_JinE='100.00' where CZY_CaoZuoYuanID='CZ001'");
+
   typePassword("123456");
   w->SpeedButton1->click();
   EXPECT_FALSE(w && w->isVisible());  // closed
@@ -220,7 +229,7 @@ TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='540' where KH_BianHao='KH000001'");
   const QStringList enoughPoints = everything();
   w->SpeedButton1->click();
-  EXPECT_EQ(ui_->lastText(), "礼品兑换失败");
+  EXPECT_EQ(ui_->lastText(), "礼品兑换失败：《水杯》库存不足（现有 1.00，需要 2.00）");
   EXPECT_EQ(everything(), enoughPoints);
 
   // One cup only: the due points are the member's points exactly, and that is enough.

@@ -97,7 +97,7 @@ TEST_P(CounterMoneyTest, CashIncomeAndExpenseMoveTheOperatorsTill) {
   w->CheckBox1->setChecked(false);
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->shown.at(ui_->shown.size() - 2).text, "是否确定支出当前现金");
-  EXPECT_EQ(ui_->lastText(), "现金支出失败");
+  EXPECT_EQ(ui_->lastText(), "现金支出失败：操作员现金不足（现有 100.00，需要 100.01）");
   EXPECT_EQ(everything(), before);
   ASSERT_TRUE(w);
 

@@ -134,7 +134,7 @@ TEST_P(MemberAccountsTest, WithdrawalNeedsThePasswordAndNeverOverdraws) {
     d->SpeedButton1->click();
   });
   w->SpeedButton1->click();
-  EXPECT_EQ(ui_->lastText(), "提现失败");
+  EXPECT_EQ(ui_->lastText(), "提现失败：会员余额不足（现有 200.00，需要 200.01）");
   EXPECT_EQ(everything(), before);
 
   // A wrong password ends without a message and without a posting.

@@ -100,13 +100,13 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   // Refused by the money side (points), and then by a line (its product gone): nothing at all.
   const QStringList before = everything();
   w->SpeedButton1->click();
-  EXPECT_EQ(ui_->lastText(), "商品退货失败");
+  EXPECT_EQ(ui_->lastText(), "商品退货失败：会员积分不足（现有 100，需要 117）");
   EXPECT_EQ(everything(), before);
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='500' where KH_BianHao='KH000001'");
   exec("delete from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP0002'");
   const QStringList withoutProduct = everything();
   w->SpeedButton1->click();
-  EXPECT_EQ(ui_->lastText(), "商品退货失败");
+  EXPECT_EQ(ui_->lastText(), "商品退货失败：商品CP0002不存在");
   EXPECT_EQ(everything(), withoutProduct);
 
   exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_MingCheng,CP_XiaoShouJia) values('GS000001','CP0002','香皂','30.00')");
