@@ -28,12 +28,12 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/photo.h"
+#include "kit/texts.h"
 
 namespace jx::kit {
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
 const QString kLoadingCaption = QStringLiteral("数据正在获取中，请等待。。。。");
 const QString kNotFound = QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口");
 // Thrown once a failed read has been told and the dialog is closing: the step ends quietly.
@@ -348,6 +348,8 @@ void DetailsDialog::closeLater() {
   ctx_.later(0, this, [this] { close(); });
 }
 
+void DetailsDialog::require(Required row, bool addingOnly) { required_.push_back({std::move(row), addingOnly}); }
+
 void DetailsDialog::modeReady(const QString&) {}
 bool DetailsDialog::checkInputs(bool) { return true; }
 void DetailsDialog::fillNewRow(jx::remote::TClientDataSet&) {}
@@ -443,7 +445,10 @@ void DetailsDialog::save() {
       ctx_.goData();
       const bool adding = Var_GongNeng == "1";
       if (!adding && Var_GongNeng != "2") return;
-      if (!checkInputs(adding)) return;
+      std::vector<Required> rows;
+      for (const auto& [row, addingOnly] : required_)
+        if (adding || !addingOnly) rows.push_back(row);
+      if (!checkRequired(this, rows) || !checkInputs(adding)) return;
       if (adding) addRecord();
       else editRecord();
     });

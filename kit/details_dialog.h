@@ -16,9 +16,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/remote/dataset.h"
 #include "kit/deferred.h"
+#include "kit/required_inputs.h"
 
 class QCheckBox;
 class QComboBox;
@@ -179,8 +182,11 @@ class DetailsDialog : public QDialog {
   // Shown as read, never written; `clearText` on a fresh record.
   void bindShown(const QString& column, QLabel* label, const QString& clearText);
 
-  // Checks before saving (mode "1" or "2"); show the message and focus the control, answer
-  // false to stop. The default checks nothing.
+  // A required input, checked in the order given before checkInputs when saving (only when
+  // adding with `addingOnly`).
+  void require(Required row, bool addingOnly = false);
+  // Further checks before saving (mode "1" or "2"), after the required inputs; show the message
+  // and focus the control, answer false to stop. The default checks nothing.
   virtual bool checkInputs(bool adding);
   // Columns only a new row gets (company, opening balances) — after the key, before XieRuZiDuan.
   virtual void fillNewRow(jx::remote::TClientDataSet& ds);
@@ -214,6 +220,7 @@ class DetailsDialog : public QDialog {
   QPushButton* importButton_ = nullptr;
   QByteArray photo_;
   QList<Binding*> bindings_;
+  std::vector<std::pair<Required, bool>> required_;  // the rows, and whether only when adding
 };
 
 // The placeholder shown while a dialog holds no photo.

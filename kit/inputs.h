@@ -1,0 +1,26 @@
+// The small inputs the windows build again and again, made once: a box that takes digits (and a
+// point) only, an editable text box with offered items, a read-only box for a chosen value.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace jx::kit {
+
+enum class Digits {
+  Whole,     // digits only (counts, page numbers, points)
+  Decimal,   // digits and "." while typing (amounts; checked as numbers on saving)
+  OnePoint,  // digits with at most one "." (a fraction typed as stored)
+};
+
+// Makes `box` refuse every other key as it is typed.
+void takeOnly(QLineEdit* box, Digits digits);
+QLineEdit* numberBox(QWidget* parent, const QString& text = {}, Digits digits = Digits::Decimal);
+QComboBox* textBox(QWidget* parent, const QStringList& items = {});  // editable; the first item shown
+QLineEdit* readOnlyBox(QWidget* parent);
+
+}  // namespace jx::kit

@@ -1,0 +1,49 @@
+// See required_inputs.h.
+#include "kit/required_inputs.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "platform/ui/services.h"
+#include "kit/texts.h"
+
+namespace jx::kit {
+namespace {
+
+std::function<void()> focusOn(QWidget* w) {
+  return [w = QPointer<QWidget>(w)] {
+    if (w) w->setFocus();
+  };
+}
+
+}  // namespace
+
+Required required(QLineEdit* box, const QString& warning, QWidget* focus, bool trimmed) {
+  return {[box] { return box->text(); }, warning, focusOn(focus ? focus : box), trimmed};
+}
+
+Required required(QComboBox* box, const QString& warning, QWidget* focus) {
+  return {[box] { return box->currentText(); }, warning, focusOn(focus ? focus : box)};
+}
+
+Required required(QPlainTextEdit* box, const QString& warning, QWidget* focus) {
+  return {[box] { return box->toPlainText(); }, warning, focusOn(focus ? focus : box)};
+}
+
+Required required(std::function<QString()> value, const QString& warning, std::function<void()> then) {
+  return {std::move(value), warning, std::move(then)};
+}
+
+bool checkRequired(QWidget* parent, const std::vector<Required>& rows) {
+  for (const Required& r : rows) {
+    if (!r.empty(r.text ? r.text() : QString())) continue;
+    jx::ui::warning(parent, kHello, r.warning);
+    if (r.then) r.then();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace jx::kit

@@ -1,0 +1,38 @@
+// Required inputs as rows of a dialog's description: each names how to read the input, the
+// warning when it is empty ("请输入会员姓名") and where the operator is taken then (the focus back
+// in a box, a chooser opened). The first empty one warns and stops the save or the posting, so
+// a dialog states its rows once instead of writing the check, the focus and the return again.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace jx::kit {
+
+struct Required {
+  std::function<QString()> text;  // the input as the operator left it
+  QString warning;
+  std::function<void()> then;     // after the warning; nothing: no move
+  bool trimmed = true;            // blanks alone count as empty
+  bool empty(const QString& value) const { return (trimmed ? value.trimmed() : value).isEmpty(); }
+};
+
+// A box that must hold something; the focus goes to `focus` (the box itself when null).
+Required required(QLineEdit* box, const QString& warning, QWidget* focus = nullptr, bool trimmed = true);
+Required required(QComboBox* box, const QString& warning, QWidget* focus = nullptr);
+Required required(QPlainTextEdit* box, const QString& warning, QWidget* focus = nullptr);
+// A value kept outside a box (a chosen id); `then` takes the operator to where it is chosen.
+Required required(std::function<QString()> value, const QString& warning, std::function<void()> then);
+
+// Warns ("您好") for the first empty row over `parent` and takes the operator there; true when
+// every row holds something.
+bool checkRequired(QWidget* parent, const std::vector<Required>& rows);
+
+}  // namespace jx::kit
