@@ -13,12 +13,12 @@
 
 #include "common/money.h"
 #include "platform/ui/services.h"
+#include "kit/texts.h"
 
 namespace jx::kit {
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
 
 std::optional<jx::Money> money(const QString& text) {
   const QString t = text.trimmed();

@@ -26,11 +26,11 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "kit/texts.h"
 
 namespace jx::kit {
 namespace {
 
-const QString kHello = QStringLiteral("您好");
 const QString kClose = QStringLiteral("关闭");
 const QString kAbandon = QStringLiteral("放弃");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");

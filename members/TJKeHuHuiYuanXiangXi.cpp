@@ -22,10 +22,12 @@
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
 #include "staff/public/staff_chooser.h"
+#include "kit/texts.h"
+#include "kit/inputs.h"
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kTable = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
 
 jx::kit::DetailsDialogConfig memberDetailsConfig() {
@@ -57,19 +59,6 @@ jx::kit::DetailsDialogConfig memberDetailsConfig() {
   return c;
 }
 
-QComboBox* editableCombo(QWidget* parent, const QStringList& items = {}) {
-  auto* c = new QComboBox(parent);
-  c->setEditable(true);
-  c->addItems(items);
-  return c;
-}
-
-QLineEdit* readOnlyLine(QWidget* parent) {
-  auto* e = new QLineEdit(parent);
-  e->setReadOnly(true);
-  return e;
-}
-
 }  // namespace
 
 TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
@@ -80,36 +69,36 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   Edit1 = new QLineEdit(g);
   Edit9 = new QLineEdit(g);
   Edit2 = new QLineEdit(g);
-  Edit5 = readOnlyLine(g);
+  Edit5 = jx::kit::readOnlyBox(g);
   staffButton = new QPushButton(QStringLiteral("..."), g);
-  ComboBox2 = readOnlyLine(g);
+  ComboBox2 = jx::kit::readOnlyBox(g);
   referrerButton = new QPushButton(QStringLiteral("..."), g);
   ComboBox17 = new QComboBox(g);
   ComboBox17->addItems({QString(), QStringLiteral("先生"), QStringLiteral("小姐")});
-  ComboBox3 = editableCombo(g);
-  ComboBox4 = editableCombo(g);
-  ComboBox5 = editableCombo(g);
-  ComboBox6 = editableCombo(g);
-  ComboBox7 = editableCombo(g);
-  ComboBox8 = editableCombo(g);
-  ComboBox10 = editableCombo(g);
-  ComboBox9 = readOnlyLine(g);
+  ComboBox3 = jx::kit::textBox(g);
+  ComboBox4 = jx::kit::textBox(g);
+  ComboBox5 = jx::kit::textBox(g);
+  ComboBox6 = jx::kit::textBox(g);
+  ComboBox7 = jx::kit::textBox(g);
+  ComboBox8 = jx::kit::textBox(g);
+  ComboBox10 = jx::kit::textBox(g);
+  ComboBox9 = jx::kit::readOnlyBox(g);
   regionButton = new QPushButton(QStringLiteral("..."), g);
-  ComboBox11 = editableCombo(g);
-  ComboBox1 = readOnlyLine(g);
+  ComboBox11 = jx::kit::textBox(g);
+  ComboBox1 = jx::kit::readOnlyBox(g);
   levelButton = new QPushButton(QStringLiteral("..."), g);
   DateTimePicker2 = new QDateEdit(g);
-  ComboBox12 = editableCombo(g);
+  ComboBox12 = jx::kit::textBox(g);
   Memo1 = new QPlainTextEdit(g);
   Memo1->setFixedHeight(56);
   Edit6 = new QLineEdit(g);
   Edit6->setEchoMode(QLineEdit::Password);
-  Edit7 = readOnlyLine(g);
+  Edit7 = jx::kit::readOnlyBox(g);
   ComboBox19 = new QComboBox(g);
   ComboBox19->addItems({QStringLiteral("正常"), QStringLiteral("锁定"), QStringLiteral("挂失"), QString()});
   DateTimePicker3 = new QDateEdit(g);
-  Edit3 = readOnlyLine(g);
-  Edit4 = readOnlyLine(g);
+  Edit3 = jx::kit::readOnlyBox(g);
+  Edit4 = jx::kit::readOnlyBox(g);
   DateTimePicker1 = new QDateEdit(g);
   addressButton = new QPushButton(QStringLiteral("..."), g);
   addressGroup = new QGroupBox(QStringLiteral("详细地址选择"), g);
@@ -123,7 +112,7 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   ComboBox14->addItem(QString());
   for (const char* unit : {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"})
     ComboBox14->addItem(QString::fromUtf8(unit) + QStringLiteral("单元"));
-  ComboBox15 = editableCombo(addressGroup);
+  ComboBox15 = jx::kit::textBox(addressGroup);
   ComboBox16 = new QComboBox(addressGroup);
   ComboBox16->addItems({QString(), QStringLiteral("号"), QStringLiteral("室"), QStringLiteral("层")});
   addressOk = new QPushButton(QStringLiteral("确定"), addressGroup);
@@ -258,6 +247,15 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   grid->setColumnMinimumWidth(3, 170);
   finishLayout(new QLabel(QStringLiteral("相片"), this));
 
+  // Required inputs
+  using jx::kit::required;
+  require(required(Edit1, QStringLiteral("请输入会员卡号"), Edit9), true);
+  require(required(Edit2, QStringLiteral("请输入会员姓名"), nullptr, false));
+  require(required([this] { return C_LeiBieID; }, QStringLiteral("请选择会员等级"), [this] { chooseLevel(); }));
+  require(required([this] { return GuanLiYuanID; }, QStringLiteral("请选择业务主管"), [this] { chooseStaff(); }));
+  require(required(Edit7, QStringLiteral("请选择会员状态"), ComboBox19));
+  require(required(Edit6, QStringLiteral("请输入管理密码"), nullptr, false), true);
+
   // Title
   setWindowTitle(QStringLiteral("客户会员详细"));
 }
@@ -340,40 +338,6 @@ void TJKeHuHuiYuanXiangXi::XieRuZiDuan() {
   set("KH_GuanLiYuanID", GuanLiYuanID.trimmed());
   set("KH_ZuiJinLianXiRiQi", DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
   set("KH_ZuiJinLianXiShiJian", context().ui().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-}
-
-bool TJKeHuHuiYuanXiangXi::checkInputs(bool adding) {
-  if (adding && Edit1->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入会员卡号"));
-    Edit9->setFocus();
-    return false;
-  }
-  if (Edit2->text().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入会员姓名"));
-    Edit2->setFocus();
-    return false;
-  }
-  if (C_LeiBieID.trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请选择会员等级"));
-    chooseLevel();
-    return false;
-  }
-  if (GuanLiYuanID.trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请选择业务主管"));
-    chooseStaff();
-    return false;
-  }
-  if (Edit7->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请选择会员状态"));
-    ComboBox19->setFocus();
-    return false;
-  }
-  if (adding && Edit6->text().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入管理密码"));
-    Edit6->setFocus();
-    return false;
-  }
-  return true;
 }
 
 void TJKeHuHuiYuanXiangXi::fillNewRow(jx::remote::TClientDataSet& ds) {

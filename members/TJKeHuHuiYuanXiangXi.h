@@ -78,7 +78,6 @@ class TJKeHuHuiYuanXiangXi : public jx::kit::DetailsDialog {
   void ShengChengBianHao() override;
 
  protected:
-  bool checkInputs(bool adding) override;
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
 

@@ -12,10 +12,11 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/texts.h"
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 
 jx::kit::DetailsDialogConfig contactConfig() {
   jx::kit::DetailsDialogConfig c;
@@ -101,6 +102,7 @@ TJKeHuLianXiRenXiangXi::TJKeHuLianXiRenXiangXi(jx::kit::ClientContext& ctx, QWid
   grid->setColumnMinimumWidth(1, 150);
   grid->setColumnMinimumWidth(3, 150);
   finishLayout();
+  require(jx::kit::required(ComboBox1, QStringLiteral("姓名不能为空")));
 
   // Title
   setWindowTitle(QStringLiteral("会员联系人详细"));
@@ -118,11 +120,6 @@ void TJKeHuLianXiRenXiangXi::QingKongShuJu() {
 }
 
 bool TJKeHuLianXiRenXiangXi::checkInputs(bool) {
-  if (ComboBox1->currentText().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("姓名不能为空"));
-    ComboBox1->setFocus();
-    return false;
-  }
   jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("GOSQL"));
   ds.CommandText = QStringLiteral("select top 1 KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b");
   ds.Params.set(QStringLiteral("b"), Edit1->text().trimmed());

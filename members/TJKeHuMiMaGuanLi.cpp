@@ -17,10 +17,11 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/texts.h"
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kWindow = QStringLiteral("会员密码管理");
 const QString kNoMember = QStringLiteral("会员信息为空");
 

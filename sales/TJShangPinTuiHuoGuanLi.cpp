@@ -26,12 +26,13 @@
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
+#include "kit/texts.h"
 #include "stock/public/product_page.h"
 #include "kit/posting_attempt.h"
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kCaption = QStringLiteral("商品退货管理");
 
 // The product page as the return lists it: every product with its sale price, once per stock

@@ -20,12 +20,13 @@
 #include "kit/client_context.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
+#include "kit/texts.h"
 #include "staff/public/staff_chooser.h"
 #include "stock/public/product_page.h"
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kReadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
 
 QString caption(const QString& number) { return QStringLiteral("商品消费管理--") + number; }

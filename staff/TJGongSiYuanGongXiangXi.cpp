@@ -20,10 +20,11 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/tree_editor.h"
+#include "kit/texts.h"
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kDepartments = QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB");
 const QString kTemplates = QStringLiteral("GSCW_YuanGongGongZiMoBan_SJB");
 
@@ -192,6 +193,14 @@ TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QW
   grid->setColumnMinimumWidth(3, 150);
   finishLayout(new QLabel(QStringLiteral("相片 "), this));
 
+  // Required inputs, tested as typed.
+  using jx::kit::required;
+  require(required([this] { return Edit7->text(); }, QStringLiteral("请选择员工所属部门"), {}));
+  require(required(Edit1, QStringLiteral("请输入员工编号"), nullptr, false));
+  require(required(Edit2, QStringLiteral("请输入员工姓名"), nullptr, false));
+  require(required([this] { return template_; }, QStringLiteral("请选择员工工资模板"), [this] { SpeedButton4Click(); }));
+  require(required(Edit4, QStringLiteral("请输入管理密码"), nullptr, false), true);
+
   // Title
   setWindowTitle(QStringLiteral("公司员工详细"));
 }
@@ -276,34 +285,6 @@ void TJGongSiYuanGongXiangXi::XieRuZiDuan() {
   ds.FieldByName(QStringLiteral("YG_BuMenID")).SetAsString(context().fields().BuMenID.trimmed());
   ds.FieldByName(QStringLiteral("YG_GongZiMoKuai")).SetAsString(template_);
   DetailsDialog::XieRuZiDuan();
-}
-
-bool TJGongSiYuanGongXiangXi::checkInputs(bool adding) {
-  if (Edit7->text().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请选择员工所属部门"));
-    return false;
-  }
-  if (Edit1->text().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入员工编号"));
-    Edit1->setFocus();
-    return false;
-  }
-  if (Edit2->text().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入员工姓名"));
-    Edit2->setFocus();
-    return false;
-  }
-  if (template_.isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请选择员工工资模板"));
-    SpeedButton4Click();
-    return false;
-  }
-  if (adding && Edit4->text().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入管理密码"));
-    Edit4->setFocus();
-    return false;
-  }
-  return true;
 }
 
 void TJGongSiYuanGongXiangXi::fillNewRow(jx::remote::TClientDataSet& ds) {

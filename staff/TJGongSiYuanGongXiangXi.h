@@ -64,7 +64,6 @@ class TJGongSiYuanGongXiangXi : public jx::kit::DetailsDialog {
   void XieRuZiDuan() override;
 
  protected:
-  bool checkInputs(bool adding) override;
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
 

@@ -17,20 +17,16 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/texts.h"
+#include "kit/inputs.h"
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kRunning = QStringLiteral("正常运行");
 const QString kStopped = QStringLiteral("停止运行");
 // Balances a new company opens with; only postings move them afterwards.
 const char* const kBalances[] = {"GS_XianJin", "GS_YinLian", "GS_WeiXin", "GS_ZhiFuBao", "GS_QiTa"};
-
-QComboBox* textBox(QWidget* parent) {
-  auto* box = new QComboBox(parent);  // no items: a plain text box
-  box->setEditable(true);
-  return box;
-}
 
 }  // namespace
 
@@ -75,15 +71,15 @@ TJGongSijiBenXinXi::TJGongSijiBenXinXi(jx::kit::ClientContext& ctx, QWidget* par
   CalendarPicker1->setCalendarPopup(true);
   CalendarPicker1->setDate(ctx.ui().now().date());
   Edit1 = new QLineEdit(group);
-  ComboBox1 = textBox(group);
-  ComboBox2 = textBox(group);
-  ComboBox3 = textBox(group);
-  ComboBox4 = textBox(group);
-  ComboBox5 = textBox(group);
-  ComboBox6 = textBox(group);
+  ComboBox1 = jx::kit::textBox(group);
+  ComboBox2 = jx::kit::textBox(group);
+  ComboBox3 = jx::kit::textBox(group);
+  ComboBox4 = jx::kit::textBox(group);
+  ComboBox5 = jx::kit::textBox(group);
+  ComboBox6 = jx::kit::textBox(group);
   Memo1 = new QPlainTextEdit(group);
   Memo1->setFixedHeight(60);
-  ComboBox7 = textBox(group);
+  ComboBox7 = jx::kit::textBox(group);
   YunXingGuanLi = new QGroupBox(QStringLiteral("运行管理"), group);
   RadioButton1 = new QRadioButton(kRunning, YunXingGuanLi);
   RadioButton2 = new QRadioButton(kStopped, YunXingGuanLi);
@@ -150,6 +146,17 @@ TJGongSijiBenXinXi::TJGongSijiBenXinXi(jx::kit::ClientContext& ctx, QWidget* par
   grid->setColumnMinimumWidth(3, 160);
   finishLayout();
 
+  // Required inputs, tested as typed: blanks pass and are written trimmed.
+  using jx::kit::required;
+  require(required(Edit2, QStringLiteral("请输入公司编号"), nullptr, false));
+  require(required(Edit1, QStringLiteral("请输入公司名称"), nullptr, false));
+  for (const auto& [box, warning] : {std::pair{ComboBox1, "请输入公司简称"}, std::pair{ComboBox2, "请输入公司电话"},
+                                     std::pair{ComboBox6, "请输入公司地址"}}) {
+    jx::kit::Required r = required(box, QString::fromUtf8(warning));
+    r.trimmed = false;
+    require(r);
+  }
+
   // Title
   setWindowTitle(QStringLiteral("公司信息详细"));
 }
@@ -174,28 +181,6 @@ void TJGongSijiBenXinXi::XieRuZiDuan() {
   auto& ds = record();
   ds.FieldByName("GS_ZhuangTai").SetAsString(RadioButton1->isChecked() ? kRunning : kStopped);
   ds.FieldByName("GS_ShiJian").SetAsString(context().ui().now().toString("yyyy-MM-dd hh:mm:ss"));
-}
-
-bool TJGongSijiBenXinXi::checkInputs(bool) {
-  // Tested as typed: blanks pass and are written trimmed.
-  const struct {
-    QString typed;
-    QWidget* box;
-    const char* warning;
-  } required[] = {
-      {Edit2->text(), Edit2, "请输入公司编号"},
-      {Edit1->text(), Edit1, "请输入公司名称"},
-      {ComboBox1->currentText(), ComboBox1, "请输入公司简称"},
-      {ComboBox2->currentText(), ComboBox2, "请输入公司电话"},
-      {ComboBox6->currentText(), ComboBox6, "请输入公司地址"},
-  };
-  for (const auto& r : required) {
-    if (!r.typed.isEmpty()) continue;
-    jx::ui::warning(this, kHello, QString::fromUtf8(r.warning));
-    r.box->setFocus();
-    return false;
-  }
-  return true;
 }
 
 void TJGongSijiBenXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {

@@ -49,7 +49,6 @@ class TJGongSijiBenXinXi : public jx::kit::DetailsDialog {
   void XieRuZiDuan() override;
 
  protected:
-  bool checkInputs(bool adding) override;
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

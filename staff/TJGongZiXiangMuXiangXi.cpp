@@ -21,9 +21,10 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "staff/salary_templates.h"
+#include "kit/texts.h"
 
 namespace {
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kGone = QStringLiteral("工资模板不存在，不能添加工资项目");
 }  // namespace
 

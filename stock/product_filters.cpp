@@ -13,11 +13,12 @@
 #include "kit/client_context.h"
 #include "kit/list_window.h"
 #include "stock/public/product_search.h"
+#include "kit/texts.h"
 
 namespace jx::stock {
 
 namespace {
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 }
 
 ProductFilters::ProductFilters(jx::kit::ListWindow& window, jx::kit::TreeSource categories, ProductFilterTexts texts)

@@ -18,11 +18,12 @@
 #include "kit/chooser_dialog.h"
 #include "kit/client_context.h"
 #include "kit/paged_list_core.h"
+#include "kit/texts.h"
 
 namespace jx::members {
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kLevelJoin = QStringLiteral(
     "KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB"
     " on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID");

@@ -19,9 +19,10 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
 #include "shell/data/TTData.h"
+#include "kit/texts.h"
 
 namespace {
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 }
 
 TFFuWuPeiZhi::TFFuWuPeiZhi(QWidget* parent)

@@ -14,9 +14,10 @@
 #include "common/password.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/texts.h"
 
 namespace {
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 }
 
 jx::kit::DetailsDialogConfig operatorDetailsConfig() {
@@ -127,6 +128,12 @@ TJXCaoZuoYuanXiangXi::TJXCaoZuoYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   auto* photoCaption = new QLabel(QStringLiteral("相片 "), this);
   finishLayout(photoCaption);
 
+  // Required inputs
+  using jx::kit::required;
+  require(required(Edit1, QStringLiteral("请输入员工编号")));
+  require(required(Edit2, QStringLiteral("请输入员工姓名")));
+  require(required(Edit4, QStringLiteral("请输入管理密码"), nullptr, false), true);
+
   // Title
   setWindowTitle(QStringLiteral("操作员工详细"));
 }
@@ -148,25 +155,6 @@ void TJXCaoZuoYuanXiangXi::XieRuZiDuan() {
   if (!password.isEmpty())
     record().FieldByName("CZY_MiMa").SetAsString(QString::fromStdString(jx::hashPassword(password.toStdString())));
   DetailsDialog::XieRuZiDuan();
-}
-
-bool TJXCaoZuoYuanXiangXi::checkInputs(bool adding) {
-  if (Edit1->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入员工编号"));
-    Edit1->setFocus();
-    return false;
-  }
-  if (Edit2->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入员工姓名"));
-    Edit2->setFocus();
-    return false;
-  }
-  if (adding && Edit4->text().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入管理密码"));
-    Edit4->setFocus();
-    return false;
-  }
-  return true;
 }
 
 void TJXCaoZuoYuanXiangXi::fillNewRow(jx::remote::TClientDataSet& ds) {

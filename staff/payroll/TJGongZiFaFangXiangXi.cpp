@@ -19,6 +19,7 @@
 #include "kit/data_call.h"
 #include "kit/print_staging.h"
 #include "staff/payroll/payroll_rules.h"
+#include "kit/texts.h"
 
 using namespace jx::staff::payroll;
 
@@ -43,7 +44,7 @@ void addPayout(jx::remote::TBatch& batch, const QString& id, const QString& paid
 }  // namespace jx::staff::payroll
 
 namespace {
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 QString yuan(const QString& stored) { return shownAmount(stored) + QStringLiteral(" 元"); }
 }  // namespace
 

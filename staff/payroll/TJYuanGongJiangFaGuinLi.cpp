@@ -25,10 +25,11 @@
 #include "kit/print_staging.h"
 #include "kit/window_registry.h"
 #include "staff/payroll/staff_seam.h"
+#include "kit/texts.h"
 
 namespace {
 const QString kCaption = QStringLiteral("员工奖罚管理");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 }  // namespace
 
 TJYuanGongJiangFaGuinLi::TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QWidget* parent)

@@ -27,10 +27,11 @@
 #include "kit/print_staging.h"
 #include "stock/public/product_page.h"
 #include "stock/public/supplier_chooser.h"
+#include "kit/texts.h"
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kCaption = QStringLiteral("产品入库管理");
 
 QLineEdit* numberBox(const QString& text, QWidget* parent) {

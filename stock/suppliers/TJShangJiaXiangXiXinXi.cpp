@@ -18,16 +18,12 @@
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
 #include "stock/public/category_trees.h"
+#include "kit/texts.h"
+#include "kit/inputs.h"
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
-
-QComboBox* textBox(QWidget* parent) {
-  auto* box = new QComboBox(parent);  // no items: a plain text box
-  box->setEditable(true);
-  return box;
-}
+using jx::kit::kHello;
 
 QPlainTextEdit* memo(QWidget* parent) {
   auto* m = new QPlainTextEdit(parent);
@@ -78,16 +74,16 @@ TJShangJiaXiangXiXinXi::TJShangJiaXiangXiXinXi(jx::kit::ClientContext& ctx, QWid
   Edit2->setEnabled(false);
   SpeedButton3 = new QToolButton(group);
   SpeedButton3->setText(QStringLiteral("…"));
-  ComboBox2 = textBox(group);
-  ComboBox3 = textBox(group);
-  ComboBox4 = textBox(group);
-  ComboBox5 = textBox(group);
-  ComboBox6 = textBox(group);
-  ComboBox7 = textBox(group);
-  ComboBox8 = textBox(group);
+  ComboBox2 = jx::kit::textBox(group);
+  ComboBox3 = jx::kit::textBox(group);
+  ComboBox4 = jx::kit::textBox(group);
+  ComboBox5 = jx::kit::textBox(group);
+  ComboBox6 = jx::kit::textBox(group);
+  ComboBox7 = jx::kit::textBox(group);
+  ComboBox8 = jx::kit::textBox(group);
   Memo1 = memo(group);
-  ComboBox9 = textBox(group);
-  ComboBox10 = textBox(group);
+  ComboBox9 = jx::kit::textBox(group);
+  ComboBox10 = jx::kit::textBox(group);
   Memo2 = memo(group);
   Memo3 = memo(group);
   Memo4 = memo(group);
@@ -145,6 +141,12 @@ TJShangJiaXiangXiXinXi::TJShangJiaXiangXiXinXi(jx::kit::ClientContext& ctx, QWid
   grid->setColumnMinimumWidth(3, 160);
   finishLayout();
 
+  // Required inputs, tested as typed: blanks pass and are written trimmed.
+  require(jx::kit::required(Edit1, QStringLiteral("商家编号不能为空"), nullptr, false));
+  jx::kit::Required name = jx::kit::required(ComboBox2, QStringLiteral("商家名称不能为空"));
+  name.trimmed = false;
+  require(name);
+
   // Title
   setWindowTitle(QStringLiteral("商家详细信息"));
 }
@@ -159,21 +161,6 @@ void TJShangJiaXiangXiXinXi::SpeedButton3Click() {
   picker->exec();  // frees itself on close
   // The supplier keeps the category's name, not its id.
   if (!f.ShuJuID.isEmpty()) Edit2->setText(f.LinShi.trimmed());
-}
-
-bool TJShangJiaXiangXiXinXi::checkInputs(bool) {
-  // Tested as typed: blanks pass and are written trimmed.
-  if (Edit1->text().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("商家编号不能为空"));
-    Edit1->setFocus();
-    return false;
-  }
-  if (ComboBox2->currentText().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("商家名称不能为空"));
-    ComboBox2->setFocus();
-    return false;
-  }
-  return true;
 }
 
 void TJShangJiaXiangXiXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {

@@ -44,7 +44,6 @@ class TJShangJiaXiangXiXinXi : public jx::kit::DetailsDialog {
   void SpeedButton3Click();
 
  protected:
-  bool checkInputs(bool adding) override;
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,10 +17,11 @@
 #include "kit/print_staging.h"
 #include "stock/public/product_page.h"
 #include "stock/public/stock_posting.h"
+#include "kit/texts.h"
 
 namespace {
 const QString kWindow = QStringLiteral("公司库存盘点");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 }  // namespace
 
 TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {

@@ -20,10 +20,11 @@
 #include "kit/print_staging.h"
 #include "staff/public/company_chooser.h"
 #include "stock/public/product_page.h"
+#include "kit/texts.h"
 
 namespace {
 const QString kWindow = QStringLiteral("产品调拨管理");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 }  // namespace
 
 TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
