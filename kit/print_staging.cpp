@@ -8,6 +8,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/texts.h"
 
 namespace jx::kit {
 namespace {
@@ -219,7 +220,7 @@ bool printListRows(jx::kit::ClientContext& ctx, const LieBiao& list, QWidget* pa
   StagedPrint print;
   print.ZiBiaoTi = list.BiaoTi;
   print.ShiJian = ctx.ui().now();
-  print.BianHao = print.ShiJian.toString(QStringLiteral("yyyyMMddHHmmss"));
+  print.BianHao = documentNumber({}, print.ShiJian);
   print.CaoZuoYuan = ctx.fields().CaoZuoYuan;
   print.XiangXi = list.rows;
   if (!stage(ctx, print, std::nullopt, parent, list.failText)) return false;

@@ -14,6 +14,7 @@
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/texts.h"
 
 namespace jx::members {
 
@@ -74,7 +75,7 @@ ChaXunHuiYuan* pointsMemberBox(jx::kit::ClientContext& ctx, QWidget* parent, QPl
 void stampDocument(QLabel* number, QLabel* time, const QString& prefix, const QDateTime& now) {
   if (number->property("stamped").toBool()) return;
   number->setProperty("stamped", true);
-  number->setText(prefix + now.toString(QStringLiteral("yyyyMMddhhmmss")));
+  number->setText(jx::kit::documentNumber(prefix, now));
   if (time) time->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 

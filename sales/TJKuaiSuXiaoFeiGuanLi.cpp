@@ -20,6 +20,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/texts.h"
 
 namespace jx::sales {
 
@@ -109,7 +110,7 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
 void TJKuaiSuXiaoFeiGuanLi::showEvent(QShowEvent* e) {
   const QDateTime now = ctx_.ui().now();
   if (checkout_.hasPendingAttempt()) return QDialog::showEvent(e);  // the sale keeps its number
-  Label2->setText(QStringLiteral("XF") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
+  Label2->setText(jx::kit::documentNumber(QStringLiteral("XF"), now));
   Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   Edit11->setFocus();
   QDialog::showEvent(e);

@@ -185,7 +185,7 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
 QString TJShangPinTuiHuoGuanLi::DanHao() const { return Label2->text().trimmed(); }
 
 void TJShangPinTuiHuoGuanLi::newNumber() {
-  Label2->setText(QStringLiteral("TH") + ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss")));
+  Label2->setText(jx::kit::documentNumber(QStringLiteral("TH"), ctx_.ui().now()));
   setWindowTitle(kCaption + QStringLiteral("--") + Label2->text());
 }
 

@@ -182,7 +182,7 @@ void TJShangPinXiaoFeiGuanLi::ChuShiTimer() {
   const QString mode = mode_;
   mode_.clear();  // a re-armed start (a new page size) reloads the list, not the document
   if (mode == QStringLiteral("1")) {
-    Label2->setText(QStringLiteral("XF") + ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss")));
+    Label2->setText(jx::kit::documentNumber(QStringLiteral("XF"), ctx_.ui().now()));
     setWindowTitle(caption(Label2->text()));
   } else if (mode == QStringLiteral("2")) {
     resume();
@@ -225,7 +225,7 @@ void TJShangPinXiaoFeiGuanLi::JiSuanYouHui() {
 
 void TJShangPinXiaoFeiGuanLi::XinJianDanJu() {
   StringGrid1->clearWithoutAsking();
-  Label2->setText(QStringLiteral("XF") + ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss")));
+  Label2->setText(jx::kit::documentNumber(QStringLiteral("XF"), ctx_.ui().now()));
   setWindowTitle(caption(Label2->text()));
   page->list()->FenYeChaXun();  // the stock shown after the sale
 }

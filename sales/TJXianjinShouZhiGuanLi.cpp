@@ -18,6 +18,7 @@
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
+#include "kit/texts.h"
 
 TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
@@ -62,7 +63,7 @@ TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWid
 void TJXianjinShouZhiGuanLi::showEvent(QShowEvent* e) {
   if (Label2->text() == jx::sales::kNoNumber) {
     const QDateTime now = ctx_.ui().now();
-    Label2->setText(jx::sales::documentNumber(QStringLiteral("XJ"), now));
+    Label2->setText(jx::kit::documentNumber(QStringLiteral("XJ"), now));
     Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   }
   ComboBox1->setFocus();

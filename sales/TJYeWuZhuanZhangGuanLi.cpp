@@ -21,6 +21,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/texts.h"
 
 namespace jx::sales {
 
@@ -157,7 +158,7 @@ TJYeWuZhuanZhangGuanLi::TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWid
 void TJYeWuZhuanZhangGuanLi::showEvent(QShowEvent* e) {
   if (Label2->text() == jx::sales::kNoNumber) {
     const QDateTime now = ctx_.ui().now();
-    Label2->setText(jx::sales::documentNumber(QStringLiteral("ZZ"), now));
+    Label2->setText(jx::kit::documentNumber(QStringLiteral("ZZ"), now));
     DateTimePicker1->setDate(now.date());
   }
   QDialog::showEvent(e);
@@ -238,7 +239,7 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
   }
   jx::ui::information(this, hello, QStringLiteral("业务转帐成功"));
   // The number of a posted transfer is spent: a further transfer in this window gets its own.
-  Label2->setText(jx::sales::documentNumber(QStringLiteral("ZZ"), ctx_.ui().now()));
+  Label2->setText(jx::kit::documentNumber(QStringLiteral("ZZ"), ctx_.ui().now()));
 }
 
 void TJYeWuZhuanZhangGuanLi::SpeedButton4Click() {

@@ -20,6 +20,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/texts.h"
 #include "kit/window_registry.h"
 
 namespace {
@@ -96,7 +97,7 @@ TJYuanGongJiaoBanGuinLi::TJYuanGongJiaoBanGuinLi(jx::kit::ClientContext& ctx, co
 }
 
 void TJYuanGongJiaoBanGuinLi::showEvent(QShowEvent* e) {
-  if (Label8->text() == jx::sales::kNoNumber) Label8->setText(jx::sales::documentNumber(QStringLiteral("JB"), ctx_.ui().now()));
+  if (Label8->text() == jx::sales::kNoNumber) Label8->setText(jx::kit::documentNumber(QStringLiteral("JB"), ctx_.ui().now()));
   QDialog::showEvent(e);
 }
 

@@ -16,10 +16,6 @@
 
 namespace jx::sales {
 
-QString documentNumber(const QString& prefix, const QDateTime& now) {
-  return prefix + now.toString(QStringLiteral("yyyyMMddhhmmss"));
-}
-
 QLabel* numberLabel(QWidget* parent) {
   auto* l = new QLabel(kNoNumber, parent);
   l->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));

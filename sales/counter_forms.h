@@ -22,8 +22,6 @@ namespace jx::sales {
 
 inline const QString kNoNumber = QStringLiteral("0000000000");  // the label until the window is shown
 
-// A document number: the prefix and the time "yyyymmddhhnnss".
-QString documentNumber(const QString& prefix, const QDateTime& now);
 QLabel* numberLabel(QWidget* parent);    // red, bold, kNoNumber
 QLineEdit* amountBox(QWidget* parent);   // starts "0", takes digits and "." only
 // The receipt's amount: the typed amount to two decimals with "元" ("12.5" → "12.50元"); a text

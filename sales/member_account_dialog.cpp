@@ -17,6 +17,7 @@
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/texts.h"
 
 namespace jx::sales {
 
@@ -70,7 +71,7 @@ MemberAccountDialog::~MemberAccountDialog() { delete methods_; }
 
 void MemberAccountDialog::showEvent(QShowEvent* e) {
   const QDateTime now = ctx_.ui().now();
-  Label2->setText(QStringLiteral("CZ") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
+  Label2->setText(jx::kit::documentNumber(QStringLiteral("CZ"), now));
   Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   member->Edit11->setFocus();
   QDialog::showEvent(e);

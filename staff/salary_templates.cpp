@@ -5,10 +5,11 @@
 
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
+#include "kit/texts.h"
 
 namespace jx::staff {
 
-QString templateNumber(const QDateTime& at) { return QStringLiteral("MB") + at.toString(QStringLiteral("yyyyMMddhhmmss")); }
+QString templateNumber(const QDateTime& at) { return jx::kit::documentNumber(QStringLiteral("MB"), at); }
 
 QStringList itemPresets(const QString& kind) {
   if (kind == kSalaryKinds[0])

@@ -26,6 +26,7 @@
 #include "kit/export_xlsx.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
+#include "kit/texts.h"
 #include "kit/window_registry.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
 #include "staff/payroll/payroll_generation.h"
@@ -537,7 +538,7 @@ void TJGongZiFaFangGuanLi::SpeedButton5Click() {
   if (run < 0) return;
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("工资发放详细表");
-  d.BianHao = ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss"));
+  d.BianHao = jx::kit::documentNumber({}, ctx_.ui().now());
   d.NeiRong[1] = runs_->cell(run, QStringLiteral("SC_YueFen")).trimmed();
   d.NeiRong[2] = runs_->cell(run, QStringLiteral("SC_ShiJian")).trimmed();
   d.NeiRong[3] = shownAmount(runs_->cell(run, QStringLiteral("SC_ZongE"))) + QStringLiteral("元");

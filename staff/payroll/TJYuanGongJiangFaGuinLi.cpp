@@ -114,7 +114,7 @@ void TJYuanGongJiangFaGuinLi::FormShow() {
   shown_ = true;
   const QDateTime now = ctx_.ui().now();
   CalendarPicker1->setDate(now.date());
-  Label2->setText(QStringLiteral("JF") + now.toString(QStringLiteral("yyyyMMddhhmmss")));
+  Label2->setText(jx::kit::documentNumber(QStringLiteral("JF"), now));
 }
 
 void TJYuanGongJiangFaGuinLi::SpeedButton1Click() {

@@ -167,7 +167,7 @@ void TJChanPinRuKuGuanLi::showEvent(QShowEvent* event) {
 }
 
 void TJChanPinRuKuGuanLi::startDocument() {
-  Label2->setText(QStringLiteral("RK") + ctx_.ui().now().toString(QStringLiteral("yyyyMMddhhmmss")));
+  Label2->setText(jx::kit::documentNumber(QStringLiteral("RK"), ctx_.ui().now()));
   page->ChuShiTimer();
 }
 

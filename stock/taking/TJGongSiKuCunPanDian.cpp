@@ -85,7 +85,7 @@ TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget*
 
 void TJGongSiKuCunPanDian::ChuShiTimer() {
   page->ChuShiTimer();
-  Label2->setText(QStringLiteral("PD") + ctx_.ui().now().toString("yyyyMMddhhmmss"));
+  Label2->setText(jx::kit::documentNumber(QStringLiteral("PD"), ctx_.ui().now()));
   setWindowTitle(kWindow);
 }
 

@@ -105,7 +105,7 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
 }
 
 void TJChanPinDiaoBoGuanL::ChuShiTimer() {
-  Label2->setText(QStringLiteral("DB") + ctx_.ui().now().toString("yyyyMMddhhmmss"));
+  Label2->setText(jx::kit::documentNumber(QStringLiteral("DB"), ctx_.ui().now()));
   page->ChuShiTimer();
   setWindowTitle(kWindow);
 }
