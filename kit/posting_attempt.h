@@ -121,7 +121,7 @@ class PostingAttempt {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // deferred calls check it
 };
 
-// The refusal's reason as the window shows it after the Part's own text ("…失败：" + this).
+// The refusal's reason as the window shows it after its own failure text ("…失败：" + this).
 QString refusalText(const jx::posting::Refusal& refusal);
 // The window's failure text with the server's reason after it, when the server gave one.
 QString failedBecause(const QString& failed, const std::optional<jx::posting::Refusal>& refusal);
