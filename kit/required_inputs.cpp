@@ -32,6 +32,14 @@ Required required(QPlainTextEdit* box, const QString& warning, QWidget* focus) {
   return {[box] { return box->toPlainText(); }, warning, focusOn(focus ? focus : box)};
 }
 
+Required requiredAmount(QLineEdit* box, const QString& warning) {
+  return {[box] {
+            const QString t = box->text().trimmed();
+            return t == QStringLiteral("0") ? QString() : t;
+          },
+          warning, focusOn(box)};
+}
+
 Required required(std::function<QString()> value, const QString& warning, std::function<void()> then) {
   return {std::move(value), warning, std::move(then)};
 }

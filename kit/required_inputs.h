@@ -28,6 +28,8 @@ struct Required {
 Required required(QLineEdit* box, const QString& warning, QWidget* focus = nullptr, bool trimmed = true);
 Required required(QComboBox* box, const QString& warning, QWidget* focus = nullptr);
 Required required(QPlainTextEdit* box, const QString& warning, QWidget* focus = nullptr);
+// An amount box: empty or "0" (trimmed) is no amount; the focus goes back to the box.
+Required requiredAmount(QLineEdit* box, const QString& warning);
 // A value kept outside a box (a chosen id); `then` takes the operator to where it is chosen.
 Required required(std::function<QString()> value, const QString& warning, std::function<void()> then);
 

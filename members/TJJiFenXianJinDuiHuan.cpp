@@ -19,6 +19,7 @@
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
+#include "kit/texts.h"
 
 TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
@@ -76,7 +77,7 @@ void TJJiFenXianJinDuiHuan::showEvent(QShowEvent* e) {
 }
 
 void TJJiFenXianJinDuiHuan::SpeedButton1Click() {
-  const QString hello = QStringLiteral("您好");
+  const QString& hello = jx::kit::kHello;
   if (Label15->text() == QStringLiteral("0.00")) return jx::ui::warning(this, hello, QStringLiteral("兑换金额为 0"));
   if (Edit2->text() == QStringLiteral("0")) return jx::ui::warning(this, hello, QStringLiteral("兑换积分为 0"));
   const QString member = HuiYuan->memberNumber();

@@ -24,6 +24,8 @@
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
+#include "kit/required_inputs.h"
+#include "kit/texts.h"
 
 TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx) {
@@ -73,19 +75,13 @@ void TJKeHuJiFenBianDong::showEvent(QShowEvent* e) {
 }
 
 void TJKeHuJiFenBianDong::SpeedButton1Click() {
-  const QString hello = QStringLiteral("您好");
+  const QString& hello = jx::kit::kHello;
   const QString member = HuiYuan->memberNumber();
-  if (member.isEmpty()) return jx::ui::warning(this, hello, QStringLiteral("请选择会员"));
-  if (Edit2->text().isEmpty()) {
-    jx::ui::warning(this, hello, QStringLiteral("请输入变动积分"));
-    Edit2->setFocus();
+  jx::kit::Required reason = jx::kit::required(Memo1, QStringLiteral("请输入变动原因"));
+  reason.trimmed = false;
+  if (!jx::kit::checkRequired(this, {jx::kit::required([member] { return member; }, QStringLiteral("请选择会员"), {}),
+                                     jx::kit::required(Edit2, QStringLiteral("请输入变动积分"), nullptr, false), reason}))
     return;
-  }
-  if (Memo1->toPlainText().isEmpty()) {
-    jx::ui::warning(this, hello, QStringLiteral("请输入变动原因"));
-    Memo1->setFocus();
-    return;
-  }
   if (HuiYuan->expired(ctx_.ui().now().date()))
     return jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，不能进行积分变动处理"));
   const bool add = RadioButton1->isChecked();

@@ -17,6 +17,7 @@
 #include "sales/public/checkout.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/texts.h"
 
 using jx::sales::PayKind;
 
@@ -161,7 +162,7 @@ PayKind TJFuFeiZhaoLing::checkedKind() const {
 void TJFuFeiZhaoLing::SpeedButton1Click() {
   const PayKind kind = checkedKind();
   const auto& text = jx::sales::payKindText(kind);
-  const QString hello = QStringLiteral("您好");
+  const QString& hello = jx::kit::kHello;
   if (Edit15->text().trimmed() == QStringLiteral("0.00")) {
     jx::ui::warning(this, hello, QStringLiteral("当前实际应付为 0"));
     return;

@@ -21,6 +21,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/texts.h"
 
 TJHuiYuanChongZhiGuanLi::TJHuiYuanChongZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : MemberAccountDialog(ctx, QStringLiteral("会员充值管理"), QStringLiteral("充值结算"), parent) {
@@ -65,7 +66,7 @@ void TJHuiYuanChongZhiGuanLi::sums() {
 }
 
 void TJHuiYuanChongZhiGuanLi::SpeedButton1Click() {
-  const QString hello = QStringLiteral("您好");
+  const QString& hello = jx::kit::kHello;
   auto& ctx = context();
   if (Edit5->text() == QStringLiteral("0.00")) {
     jx::ui::warning(this, hello, QStringLiteral("充值金额为 0"));

@@ -18,6 +18,7 @@
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
+#include "kit/texts.h"
 
 TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : MemberAccountDialog(ctx, QStringLiteral("会员提现管理"), QStringLiteral("确定提现"), parent) {
@@ -35,7 +36,7 @@ TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidge
 }
 
 void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
-  const QString hello = QStringLiteral("您好");
+  const QString& hello = jx::kit::kHello;
   auto& ctx = context();
   if (member->Edit1->text().isEmpty()) {
     jx::ui::warning(this, hello, QStringLiteral("请选择会员"));

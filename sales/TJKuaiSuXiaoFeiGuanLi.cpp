@@ -20,6 +20,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/required_inputs.h"
 #include "kit/texts.h"
 
 namespace jx::sales {
@@ -123,13 +124,9 @@ void TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui() {
 }
 
 void TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click() {
-  const QString hello = QStringLiteral("您好");
+  const QString& hello = jx::kit::kHello;
+  if (!jx::kit::checkRequired(this, {jx::kit::requiredAmount(Edit2, QStringLiteral("请输入消费金额"))})) return;
   const QString amount = Edit2->text().trimmed();
-  if (amount.isEmpty() || amount == QStringLiteral("0")) {
-    jx::ui::warning(this, hello, QStringLiteral("请输入消费金额"));
-    Edit2->setFocus();
-    return;
-  }
   if (member->expired(ctx_.ui().now().date()))
     jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
 

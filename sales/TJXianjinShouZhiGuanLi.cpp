@@ -18,6 +18,7 @@
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
+#include "kit/required_inputs.h"
 #include "kit/texts.h"
 
 TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
@@ -71,19 +72,12 @@ void TJXianjinShouZhiGuanLi::showEvent(QShowEvent* e) {
 }
 
 void TJXianjinShouZhiGuanLi::SpeedButton1Click() {
-  const QString hello = QStringLiteral("您好");
+  const QString& hello = jx::kit::kHello;
+  if (!jx::kit::checkRequired(this, {jx::kit::required(ComboBox1, QStringLiteral("请输入收支名称")),
+                                     jx::kit::requiredAmount(Edit2, QStringLiteral("请输入收支金额"))}))
+    return;
   const QString name = ComboBox1->currentText().trimmed();
-  if (name.isEmpty()) {
-    jx::ui::warning(this, hello, QStringLiteral("请输入收支名称"));
-    ComboBox1->setFocus();
-    return;
-  }
   const QString amount = Edit2->text().trimmed();
-  if (amount.isEmpty() || amount == QStringLiteral("0")) {
-    jx::ui::warning(this, hello, QStringLiteral("请输入收支金额"));
-    Edit2->setFocus();
-    return;
-  }
   const bool income = RadioButton1->isChecked();
   if (!jx::ui::question(this, hello, income ? QStringLiteral("是否确定收入当前现金") : QStringLiteral("是否确定支出当前现金")))
     return;

@@ -192,7 +192,7 @@ void TJYeWuZhuanZhangGuanLi::SpeedButton3Click() {
 }
 
 void TJYeWuZhuanZhangGuanLi::transfer() {
-  const QString hello = QStringLiteral("您好");
+  const QString& hello = jx::kit::kHello;
   const QString source = Edit1->text().trimmed();
   const QString destination = Edit3->text().trimmed();
   const QString amount = Edit5->text().trimmed();

@@ -20,6 +20,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/required_inputs.h"
 #include "kit/texts.h"
 #include "kit/window_registry.h"
 
@@ -119,11 +120,14 @@ void TJYuanGongJiaoBanGuinLi::SpeedButton1Click() {
 }
 
 void TJYuanGongJiaoBanGuinLi::handOver() {
-  const QString hello = QStringLiteral("您好");
+  const QString& hello = jx::kit::kHello;
   const QString giver = Edit1->text().trimmed();
   const QString receiver = Edit4->text().trimmed();
-  if (Edit4->text().isEmpty()) return jx::ui::warning(this, hello, QStringLiteral("请选择接班员工"));
-  if (Edit6->text().isEmpty()) return jx::ui::warning(this, hello, QStringLiteral("请输入交接金额"));
+  const auto typed = [](QLineEdit* box) { return [box] { return box->text(); }; };  // blanks count: tested as typed
+  jx::kit::Required receiverRow = jx::kit::required(typed(Edit4), QStringLiteral("请选择接班员工"), {});
+  jx::kit::Required amountRow = jx::kit::required(typed(Edit6), QStringLiteral("请输入交接金额"), {});
+  receiverRow.trimmed = amountRow.trimmed = false;
+  if (!jx::kit::checkRequired(this, {receiverRow, amountRow})) return;
   if (giver == receiver) return jx::ui::warning(this, hello, QStringLiteral("同一操作员不能进行交班"));
   if (!jx::kit::verifyPasswordDialog(ctx_, QStringLiteral("操作员"), QStringLiteral("请输入接班员工密码"), receiver, this))
     return;

@@ -25,6 +25,7 @@
 #include "kit/print_staging.h"
 #include "kit/window_registry.h"
 #include "staff/payroll/staff_seam.h"
+#include "kit/required_inputs.h"
 #include "kit/texts.h"
 
 namespace {
@@ -143,16 +144,10 @@ void TJYuanGongJiangFaGuinLi::SpeedButton3Click() {
     Edit1->setFocus();
     return;
   }
-  if (Memo1->toPlainText().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入事由"));
-    Memo1->setFocus();
+  if (!jx::kit::checkRequired(this, {jx::kit::required(Memo1, QStringLiteral("请输入事由")),
+                                     jx::kit::required([this] { return Edit2->text(); }, QStringLiteral("请选择奖罚员工"),
+                                                       [this] { SpeedButton1Click(); })}))
     return;
-  }
-  if (Edit2->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请选择奖罚员工"));
-    SpeedButton1Click();
-    return;
-  }
   const QString money = QString::fromStdString(amount->format2());
   if (!jx::ui::question(this, kHello,
                         QStringLiteral("是否确定《") + kind + QStringLiteral("》处理\r编号：") + Edit2->text() +
