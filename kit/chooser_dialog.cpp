@@ -59,6 +59,7 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
     for (size_t i = 0; i < setup_.columns.size(); ++i) list_->setColumnWidth(static_cast<int>(i) + 1, setup_.columns[i].width);
     list_->setToolTip(QStringLiteral("双击进行选择"));
     status_ = new QLabel(this);
+    status_->setWordWrap(true);
     body = list_;
   } else {
     jx::kit::PagedListSetup p;

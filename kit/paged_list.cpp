@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/remote/connection.h"
@@ -196,8 +197,9 @@ void PagedList::buildWidgets() {
   tickAll_->setGeometry(3, 2, 16, 16);
 
   status_ = new QLabel(this);
-  // The status may be cut rather than widen the page: a document page shares the screen.
-  status_->setMinimumWidth(60);
+  // A narrow page (a document page shares the screen) wraps the status onto a second line
+  // rather than widening the page or cutting the text.
+  status_->setWordWrap(true);
   first_ = new QPushButton(QStringLiteral("首页"), this);
   previous_ = new QPushButton(QStringLiteral("上一页"), this);
   next_ = new QPushButton(QStringLiteral("下一页"), this);
@@ -211,7 +213,7 @@ void PagedList::buildWidgets() {
   pageSizeBox_->installEventFilter(this);
   for (QPushButton* b : {first_, previous_, next_, last_, jump_}) {
     b->setAutoDefault(false);
-    b->setMaximumWidth(64);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // their texts and the style's padding
   }
 
   // Connections
@@ -232,7 +234,7 @@ void PagedList::buildWidgets() {
   });
 
   // Layout
-  auto* bar = new QHBoxLayout;
+  auto* bar = bar_ = new QHBoxLayout;
   bar->setContentsMargins(4, 2, 4, 2);
   bar->addWidget(status_, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{first_, previous_, next_, last_, pageBox_, jump_}) bar->addWidget(w);
@@ -253,7 +255,36 @@ void PagedList::buildWidgets() {
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
   layout_->addWidget(list_, 1);
+  statusLine_ = new QHBoxLayout;
+  statusLine_->setContentsMargins(4, 2, 4, 0);
+  layout_->addLayout(statusLine_);
   layout_->addLayout(bar);
+}
+
+void PagedList::placeStatus() {
+  int need = bar_->contentsMargins().left() + bar_->contentsMargins().right();
+  for (int i = 0; i < bar_->count(); ++i)  // the items' hints keep to their widgets' fixed sizes
+    if (QWidget* w = bar_->itemAt(i)->widget(); w && w != status_ && !w->isHidden())
+      need += bar_->itemAt(i)->sizeHint().width() + std::max(bar_->spacing(), 6);
+  need += status_->fontMetrics().horizontalAdvance(status_->text()) + 2 * status_->margin() + 4;
+  const bool beside = width() >= need;
+  if (beside == (bar_->indexOf(status_) >= 0)) return;
+  // Above them, the buttons keep to the right as they do beside the status.
+  if (beside) {
+    statusLine_->removeWidget(status_);
+    delete bar_->takeAt(0);  // the stretch
+    bar_->insertWidget(0, status_, 1);
+  } else {
+    bar_->removeWidget(status_);
+    bar_->insertStretch(0, 1);
+    statusLine_->addWidget(status_);
+  }
+}
+
+bool PagedList::event(QEvent* event) {
+  // A new width, or a new status text (its label asks for a new layout).
+  if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) placeStatus();
+  return QWidget::event(event);
 }
 
 void PagedList::insertBelowList(QWidget* w) { layout_->insertWidget(layout_->indexOf(list_) + 1, w); }
@@ -723,12 +754,25 @@ CollapseBar::CollapseBar(QWidget* panel, int expandedWidth, QWidget* parent)
   setIcon(QIcon(QStringLiteral("./images/左.bmp")));
   setText(QStringLiteral("‹"));
   panel_->setFixedWidth(expandedWidth_);
+  panel_->installEventFilter(this);
   connect(this, &QToolButton::clicked, this, &CollapseBar::toggle);
+}
+
+int CollapseBar::openWidth() const {
+  // What the window added after the bar was made (more tabs), and the style's fonts and
+  // padding, may need more than it was told.
+  return std::max(expandedWidth_, panel_->minimumSizeHint().width());
+}
+
+bool CollapseBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == panel_ && event->type() == QEvent::LayoutRequest && !collapsed_ && panel_->width() != openWidth())
+    panel_->setFixedWidth(openWidth());
+  return QToolButton::eventFilter(watched, event);
 }
 
 void CollapseBar::toggle() {
   collapsed_ = !collapsed_;
-  panel_->setFixedWidth(collapsed_ ? 1 : expandedWidth_);
+  panel_->setFixedWidth(collapsed_ ? 1 : openWidth());
   setIcon(QIcon(collapsed_ ? QStringLiteral("./images/右.bmp") : QStringLiteral("./images/左.bmp")));
   setText(collapsed_ ? QStringLiteral("›") : QStringLiteral("‹"));
 }

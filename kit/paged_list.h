@@ -30,6 +30,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace jx::remote {
@@ -198,6 +199,10 @@ class PagedList : public QWidget {
   void colourRow(QTreeWidgetItem* item, int row) const;  // by XianShi, as recolour() does
   Condition scoped(const Condition& c) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
+  // The status beside the page buttons while both fit on one line, on a line above them
+  // otherwise, so a narrow page shows the whole text instead of its first word.
+  void placeStatus();
 
   PagedListSetup setup_;
   jx::kit::ClientContext& host_;
@@ -216,6 +221,8 @@ class PagedList : public QWidget {
   QLineEdit* pageSizeBox_ = nullptr;
   std::unique_ptr<jx::kit::Deferred> chuShi_;
   QVBoxLayout* layout_ = nullptr;
+  QHBoxLayout* bar_ = nullptr;        // the page buttons, and the status when it fits there
+  QHBoxLayout* statusLine_ = nullptr;  // the status's own line above them
   QList<QPointer<QAbstractButton>> rowButtons_;
   QList<QPointer<QAction>> rowActions_;
   QPointer<QAbstractButton> details_;
@@ -235,7 +242,11 @@ class CollapseBar : public QToolButton {
   bool collapsed() const { return collapsed_; }
   void toggle();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  int openWidth() const;
   QWidget* panel_;
   int expandedWidth_;
   bool collapsed_ = false;

@@ -81,6 +81,10 @@ QueryOutcome textQuery(const QueryPanelSetup& s, bool exact, int choice, const Q
 QueryPanel::QueryPanel(QueryPanelSetup setup, QWidget* parent) : QWidget(parent), setup_(std::move(setup)) {
   // Widgets
   PageControl1 = new QTabWidget(this);
+  // Every tab whole: the panel widens to its tabs (CollapseBar) instead of hiding some behind
+  // scroll arrows or eliding their captions.
+  PageControl1->setUsesScrollButtons(false);
+  PageControl1->setElideMode(Qt::ElideNone);
   auto* page = new QWidget;
   MonthCalendar1 = new QCalendarWidget(page);
   MonthCalendar1->setGridVisible(false);
@@ -165,7 +169,7 @@ QueryPanel::QueryPanel(QueryPanelSetup setup, QWidget* parent) : QWidget(parent)
     groupAt_ = p->count();
     addDates();
   } else {
-    p->addWidget(MonthCalendar1);
+    p->addWidget(MonthCalendar1, 1);  // the room left over: its six weeks whole on a low screen
     addDates();
   }
   if (ChoiceBox) {
@@ -178,7 +182,7 @@ QueryPanel::QueryPanel(QueryPanelSetup setup, QWidget* parent) : QWidget(parent)
     p->addWidget(group);
     groupAt_ = p->count();
   }
-  p->addStretch(1);
+  if (setup_.textFirst || !setup_.calendar) p->addStretch(1);
   auto* all = new QVBoxLayout(this);
   all->setContentsMargins(0, 0, 0, 0);
   all->addWidget(PageControl1);

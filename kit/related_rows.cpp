@@ -32,6 +32,7 @@ RelatedPanes::RelatedPanes(jx::kit::PagedList& list, std::vector<RelatedRows> pa
     view->setHeaderLabels(captions);
     view->viewport()->installEventFilter(this);
     auto* status = new QLabel(r.status, page);
+    status->setWordWrap(true);  // a long status takes a second line, never the page's width
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
     Search search;

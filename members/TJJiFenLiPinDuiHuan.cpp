@@ -75,7 +75,6 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   SpeedButton12 = new QPushButton(QStringLiteral("更新"), this);
   SpeedButton16 = new QPushButton(QStringLiteral("›"), this);
   SpeedButton16->setToolTip(QStringLiteral("礼品选择"));
-  SpeedButton16->setFixedWidth(24);
   SpeedButton16->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   ListView1 = new jx::kit::PagedList(giftList(ctx_), ctx_.connection(), this, ctx_, this);
   Memo1 = new QPlainTextEdit(this);
@@ -190,7 +189,7 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   all->addWidget(split);
 
   // Title
-  resize(1280, 720);
+  resize(1280, 690);  // within a 1366 × 768 screen, its task bar and the title bar
   setWindowTitle(kCaption);
   setAttribute(Qt::WA_DeleteOnClose);
 }

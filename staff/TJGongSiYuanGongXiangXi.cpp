@@ -176,7 +176,7 @@ TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QW
       {"员工籍贯", ComboBox2}, {"员工民族", ComboBox3}, {"身份证号", ComboBox4}, {"地址", ComboBox5},
       {"在职情况", ComboBox6}, {"微信", ComboBox7}, {"电话", ComboBox13}, {"手机", ComboBox14},
       {"QQ", ComboBox15}, {"信箱", ComboBox16}};
-  int at = 6;  // cells in row-major order, two label/input pairs a row
+  int at = 3 * 4;  // cells in row-major order below the three rows above, two label/input pairs a row
   for (const auto& [text, box] : pairs) {
     grid->addWidget(label(text), at / 4, at % 4);
     grid->addWidget(box, at / 4, at % 4 + 1);

@@ -73,12 +73,13 @@ ChaXunHuiYuan::ChaXunHuiYuan(ChaXunHuiYuanSetup setup, jx::kit::ClientContext& c
   for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit9), static_cast<QWidget*>(Edit10),
                      static_cast<QWidget*>(Edit12), static_cast<QWidget*>(Edit13), static_cast<QWidget*>(CalendarPicker1)})
     w->setEnabled(false);
-  // As wide as their texts, not the style's 80-pixel least: the box sits in document pages
-  // that share a 1,366-pixel screen with the product list.
+  // As wide as their texts with the style's padding (their size hint once the style sheet is
+  // applied), never more: the box sits in document pages that share a 1,366-pixel screen with
+  // the product list.
   for (QPushButton* b : {SpeedButton14, SpeedButton3, SpeedButton7, SpeedButton10, resetButton})
     if (b) {
       b->setAutoDefault(false);
-      b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
+      b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
   // Connections

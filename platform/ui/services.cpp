@@ -12,28 +12,27 @@
 namespace jx::ui {
 namespace {
 
+// A short text would make a box so narrow that the title bar cuts its title ("您好" shown as
+// "…"): once the box has sized itself for its text, it widens to its title and the title
+// bar's own icon and buttons.
+class TitledMessageBox final : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    const int least = fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarChrome;
+    if (width() < least) setFixedWidth(least);
+  }
+};
+
 class RealServices final : public Services {
  public:
   Answer messageBox(QWidget* parent, const QString& title, const QString& text, Icon icon,
                     Buttons buttons) override {
-    QMessageBox box(parent);
-    box.setWindowTitle(title);
-    box.setText(text);
-    switch (icon) {
-      case Icon::Information: box.setIcon(QMessageBox::Information); break;
-      case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-      case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-      case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    }
-    switch (buttons) {
-      case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-      case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-      case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-      case Buttons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    }
-    switch (box.exec()) {
+    const auto box = makeMessageBox(parent, title, text, icon, buttons);
+    switch (box->exec()) {
       case QMessageBox::Yes: return Answer::Yes;
       case QMessageBox::No: return Answer::No;
       case QMessageBox::Cancel: return Answer::Cancel;
@@ -70,6 +69,28 @@ std::unique_ptr<Services>& installed() {
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                                            Buttons buttons) {
+  auto box = std::make_unique<TitledMessageBox>(parent);
+  box->setWindowTitle(title);
+  box->setText(text);
+  switch (icon) {
+    case Icon::Information: box->setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case Icon::Error: box->setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box->setIcon(QMessageBox::Question); break;
+  }
+  switch (buttons) {
+    case Buttons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::OkCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Buttons::YesNoCancel:
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  return box;
+}
 
 Services& services() { return installed() ? *installed() : real(); }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QMessageBox;
 class QObject;
 class QWidget;
 class QPrinter;
@@ -37,6 +38,14 @@ class Services {
   virtual bool startProgram(const QString& program, const QStringList& args) = 0;  // argument list, no shell
   virtual bool openUrl(const QUrl& url) = 0;  // documents and web addresses with the desktop's program
 };
+
+// What a desktop's title bar takes beside the title (icon, minimise, maximise, close; 170 pixels
+// on the desktops the program runs on): a window narrower than its title and this cuts the title.
+inline constexpr int kTitleBarChrome = 170;
+
+// The box the real services show for messageBox(), not yet shown: tests measure it.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                                            Buttons buttons);
 
 // The process-wide services; real dialogs unless a test installed others.
 Services& services();

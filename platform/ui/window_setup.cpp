@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QTimeEdit>
 
@@ -54,7 +56,36 @@ class EnterAsTab final : public QObject {
   QPointer<QWidget> window_;
 };
 
+// Widens a box to its hint when it first shows (styled by then: font and padding from the style
+// sheet), so the hint is read whole.
+class HintWidth final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || edit->placeholderText().isEmpty() || qobject_cast<QComboBox*>(edit->parentWidget())) return false;
+    // What the style's border and padding and the text margins take from any width.
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.rect = QRect(0, 0, 1000, edit->sizeHint().height());
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    const QRect text = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit) - edit->textMargins();
+    // The box's own 2-pixel margin on each side, as QLineEdit lays its text out.
+    const int need = 1000 - text.width() + edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 4;
+    if (edit->minimumWidth() < need) edit->setMinimumWidth(need);
+    return false;
+  }
+};
+
 }  // namespace
+
+void keepHintsWhole() {
+  static QPointer<HintWidth> filter;
+  if (filter || !qApp) return;
+  filter = new HintWidth(qApp);
+  qApp->installEventFilter(filter);
+}
 
 void ChuShiHuaChuangTi(QWidget* window) {
   if (!window) return;

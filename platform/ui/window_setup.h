@@ -29,6 +29,11 @@ void markWindowRoot(QWidget* w);
 // `w` keeps its own Enter handling (a search box that searches on Enter).
 void keepEnter(QWidget* w);
 
+// Every text box with a hint ("请输入编号或手机号") is at least as wide as its hint once the
+// style sheet has given it its font and padding, wherever a window sized it before. Installed
+// once, on the application (the main window does it).
+void keepHintsWhole();
+
 // Fades `window` out over `ms` milliseconds, then calls `done` (which usually closes it).
 void fadeOut(QWidget* window, int ms, std::function<void()> done);
 

@@ -244,6 +244,7 @@ void TJX::FormCreate() {
   loadStyles();
   jx::ui::ChuShiHuaChuangTi(this);
   jx::ui::installEnterAsTab(this);
+  jx::ui::keepHintsWhole();
   jx::ui::keepEnter(Edit1);  // Enter in the quick search searches
   CaoZuoYuanGongCaoZuoJiLu = jx::kit::kCaoZuoJiLuHead;
   BianHao = clientSetting("Installation", "BianHao", QStringLiteral("JX-S190118"));
@@ -322,6 +323,8 @@ void TJX::buildLayout() {
   middle->setSpacing(0);
   leftToolbar = new QWidget(central);
   leftToolbar->setObjectName("LeftToolbar");
+  // Its captions stay whole: a page too wide for the screen must not squeeze the toolbar.
+  leftToolbar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* toolColumn = new QVBoxLayout(leftToolbar);
   toolColumn->setContentsMargins(4, 8, 4, 8);
   toolColumn->setSpacing(6);

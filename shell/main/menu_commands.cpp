@@ -361,7 +361,9 @@ void TJX::buildMenus() {
     left = bar;
   }
   for (const Picture& p : tools) {
-    auto* b = jx::shell::pictureButton(left, p.name, QString::fromUtf8(p.hint), p.colour, 40, true);
+    // 32-pixel pictures: the seven with their captions fit the height a maximised window has
+    // on a 768-pixel screen.
+    auto* b = jx::shell::pictureButton(left, p.name, QString::fromUtf8(p.hint), p.colour, 32, true);
     const QString item = QString::fromUtf8(p.item);
     connect(b, &QToolButton::clicked, this, [item] { clickCommand(item); });
     if (left->layout()) left->layout()->addWidget(b);

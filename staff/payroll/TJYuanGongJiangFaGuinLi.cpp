@@ -47,6 +47,8 @@ TJYuanGongJiangFaGuinLi::TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QW
   CalendarPicker1->setEnabled(false);
   Memo1 = new QPlainTextEdit(this);
   Memo2 = new QPlainTextEdit(this);
+  // A few lines each: at the editors' own height the dialog would not fit a 768-pixel screen.
+  for (QPlainTextEdit* m : {Memo1, Memo2}) m->setFixedHeight(72);
   auto* staff = new QGroupBox(QStringLiteral("员工信息"), this);
   Edit2 = new QLineEdit(staff);
   Edit3 = new QLineEdit(staff);

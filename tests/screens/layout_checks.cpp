@@ -1,0 +1,294 @@
+// The layout checks: size hints against sizes, rectangles against rectangles. A widget's size
+// hint under the style sheet is its text plus the style's padding and border, so a widget
+// narrower than its hint cuts its text; that one rule serves buttons, labels, tabs, group
+// boxes and date boxes alike.
+#include "tests/screens/layout_checks.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <vector>
+
+namespace jx::test {
+namespace {
+
+QString plain(QString text) {
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  return text.simplified();
+}
+
+// A widget the operator reads or works: its inner parts (the line edit of a date box, the
+// scroll buttons of a tab bar, a grid's cell editor) belong to it and are not checked apart.
+bool isControl(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+         qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w) ||
+         qobject_cast<const QCalendarWidget*>(w) || qobject_cast<const QLabel*>(w) ||
+         qobject_cast<const QSlider*>(w) || qobject_cast<const QProgressBar*>(w) ||
+         qobject_cast<const QScrollBar*>(w);
+}
+
+// Inside another control (its own parts), or inside a menu.
+bool partOfAnother(const QWidget* w, const QWidget* window) {
+  for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (isControl(p) || qobject_cast<const QMenu*>(p)) return true;
+  return false;
+}
+
+// `w`'s rectangle in `window`, cut to what its ancestors let show.
+QRect shownRect(const QWidget* w, const QWidget* window) {
+  QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+  for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+  return r;
+}
+
+// Inside a scroll area, where being cut is how the area works.
+bool inScrollArea(const QWidget* w, const QWidget* window) {
+  for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (qobject_cast<const QScrollArea*>(p)) return true;
+  return false;
+}
+
+// A panel folded to a pixel's width is put away, not shown.
+bool shown(const QWidget* w) { return w->isVisible() && w->width() > 1 && w->height() > 1; }
+
+// The widths a text needs and has: text cut when the hint is wider than the widget.
+void checkHint(QStringList& out, const QWidget* w, const QSize& need, const char* what) {
+  if (need.width() > w->width() + 1)
+    out << QStringLiteral("%1 %2: needs %3 px wide, has %4").arg(describe(w), what).arg(need.width()).arg(w->width());
+  else if (need.height() > w->height() + 1)
+    out << QStringLiteral("%1 %2: needs %3 px high, has %4").arg(describe(w), what).arg(need.height()).arg(w->height());
+}
+
+void checkText(QStringList& out, QWidget* w) {
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    auto* tool = qobject_cast<QToolButton*>(b);
+    if (plain(b->text()).isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)) return;
+    checkHint(out, b, b->sizeHint(), "text cut");
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    if (plain(l->text()).isEmpty()) return;
+    if (l->wordWrap()) {
+      const int need = l->heightForWidth(l->width());
+      if (need > l->height() + 1)
+        out << QStringLiteral("%1 text cut: needs %2 px high, has %3").arg(describe(l)).arg(need).arg(l->height());
+    } else {
+      checkHint(out, l, l->minimumSizeHint().expandedTo(l->sizeHint()), "text cut");
+    }
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+    checkHint(out, g, g->minimumSizeHint(), "title or contents cut");
+  } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+    // Tabs that do not fit are squeezed and elided, or hidden behind scroll buttons.
+    int need = 0;
+    QStringList texts;
+    for (int i = 0; i < t->count(); ++i)
+      if (t->isTabVisible(i)) {
+        need += t->tabRect(i).width();
+        texts << t->tabText(i);
+      }
+    const QSize hint = t->sizeHint();
+    const bool horizontal = t->shape() == QTabBar::RoundedNorth || t->shape() == QTabBar::RoundedSouth ||
+                            t->shape() == QTabBar::TriangularNorth || t->shape() == QTabBar::TriangularSouth;
+    if (horizontal && (hint.width() > t->width() + 1 || need > t->width() + 1))
+      out << QStringLiteral("QTabBar「%1」 tabs cut: need %2 px, have %3")
+                 .arg(texts.join(QLatin1Char('|')))
+                 .arg(qMax(hint.width(), need))
+                 .arg(t->width());
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    // The hint an empty box shows ("请输入编号或手机号") is read whole or not at all.
+    if (!e->text().isEmpty() || e->placeholderText().isEmpty()) return;
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e) - e->textMargins();
+    const int need = e->fontMetrics().horizontalAdvance(e->placeholderText()) + 4;  // the box's 2-pixel side margins
+    if (need > r.width() + 1)
+      out << QStringLiteral("%1 hint cut: needs %2 px, has %3").arg(describe(e)).arg(need).arg(r.width());
+  } else if (auto* cal = qobject_cast<QCalendarWidget*>(w)) {
+    checkHint(out, cal, cal->minimumSizeHint(), "weeks cut");
+  } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+    checkHint(out, s, s->minimumSizeHint(), "value cut");
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    if (c->isEditable() || c->currentText().isEmpty()) return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = false;
+    opt.currentText = c->currentText();
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    const int need = c->fontMetrics().horizontalAdvance(c->currentText());
+    if (need > field.width() + 1)
+      out << QStringLiteral("%1 text cut: needs %2 px, has %3").arg(describe(c)).arg(need).arg(field.width());
+  }
+}
+
+// A grid the operator types into shows its input columns and `lines` lines; a list `rows` rows.
+void checkView(QStringList& out, QAbstractItemView* v, const ScreenLimits& limits) {
+  QAbstractItemModel* m = v->model();
+  if (!m) return;
+  auto* table = qobject_cast<QTableView*>(v);
+  auto* tree = qobject_cast<QTreeView*>(v);
+  QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+  QList<int> editable;
+  if (v->editTriggers() != QAbstractItemView::NoEditTriggers && m->rowCount() > 0)
+    for (int c = 0; c < m->columnCount(); ++c)
+      if ((m->flags(m->index(0, c)) & Qt::ItemIsEditable) && !(header && header->isSectionHidden(c))) editable << c;
+  int rowHeight = v->sizeHintForRow(0);
+  if (table) rowHeight = m->rowCount() > 0 ? table->rowHeight(0) : table->verticalHeader()->defaultSectionSize();
+  if (rowHeight <= 0) rowHeight = v->fontMetrics().height() + 8;
+  const int rows = v->viewport()->height() / rowHeight;
+  const int least = editable.isEmpty() ? limits.listRows : limits.gridLines;
+  if (rows < least)
+    out << QStringLiteral("%1 shows %2 %3 without scrolling, fewer than %4")
+               .arg(describe(v))
+               .arg(rows)
+               .arg(editable.isEmpty() ? QStringLiteral("rows") : QStringLiteral("lines"))
+               .arg(least);
+  if (!header) return;
+  QStringList hidden;
+  for (int c : editable)
+    if (header->sectionPosition(c) + header->sectionSize(c) > v->viewport()->width() + 1)
+      hidden << m->headerData(c, Qt::Horizontal).toString();
+  if (!hidden.isEmpty())
+    out << QStringLiteral("%1 hides its input columns %2 (viewport %3 px wide)")
+               .arg(describe(v), hidden.join(QLatin1Char('|')))
+               .arg(v->viewport()->width());
+}
+
+bool isWindowRootTitle(const QString& title) {
+  return title.trimmed().isEmpty() || title == QApplication::applicationName() ||
+         title == QApplication::applicationDisplayName();
+}
+
+}  // namespace
+
+QString describe(const QWidget* w) {
+  QString text;
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
+  else if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
+  else if (auto* g = qobject_cast<const QGroupBox*>(w)) text = g->title();
+  else if (auto* e = qobject_cast<const QLineEdit*>(w)) text = e->placeholderText();
+  else if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) text = s->text();
+  else if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model() && v->model()->columnCount() > 0) {
+    QStringList heads;
+    for (int c = 0; c < v->model()->columnCount() && heads.size() < 4; ++c) {
+      const QString h = v->model()->headerData(c, Qt::Horizontal).toString().trimmed();
+      if (!h.isEmpty()) heads << h;
+    }
+    text = heads.join(QLatin1Char('|'));
+  }
+  text = plain(text);
+  if (text.size() > 24) text = text.left(24) + QStringLiteral("…");
+  QString name = QString::fromLatin1(w->metaObject()->className());
+  if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
+  if (!text.isEmpty()) name += QStringLiteral("「%1」").arg(text);
+  return name;
+}
+
+QStringList layoutFaults(QWidget* window, const ScreenLimits& limits) {
+  QStringList out;
+  window->ensurePolished();
+
+  // The window on the screen, and its title in the title bar.
+  const QSize room = limits.client();
+  // What the window has, or needs when its contents ask for more than it was given.
+  const QSize size = window->size().expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
+  if (size.width() > room.width() || size.height() > room.height())
+    out << QStringLiteral("window %1x%2 does not fit the screen's %3x%4 (after the task bar and title bar)")
+               .arg(size.width())
+               .arg(size.height())
+               .arg(room.width())
+               .arg(room.height());
+  const QString title = window->windowTitle();
+  if (isWindowRootTitle(title)) {
+    out << QStringLiteral("window has no title of its own (\"%1\")").arg(title);
+  } else {
+    const int need = window->fontMetrics().horizontalAdvance(title) + limits.titleButtons;
+    if (need > window->width())
+      out << QStringLiteral("title \"%1\" is cut: needs %2 px with the title bar's buttons, window is %3")
+                 .arg(title)
+                 .arg(need)
+                 .arg(window->width());
+  }
+
+  // Every control and box that shows, with where it shows.
+  struct Item {
+    QWidget* w;
+    QRect r;
+  };
+  std::vector<Item> items;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!shown(w) || w->window() != window || partOfAnother(w, window)) continue;
+    if (qobject_cast<QHeaderView*>(w) || qobject_cast<QScrollBar*>(w)) continue;
+    if (w->layout() && !inScrollArea(w, window)) {
+      const QSize least = w->layout()->totalMinimumSize();
+      if (least.width() > w->width() + 1 || least.height() > w->height() + 1)
+        out << QStringLiteral("%1 is squeezed: its contents need %2x%3, it has %4x%5")
+                   .arg(describe(w))
+                   .arg(least.width())
+                   .arg(least.height())
+                   .arg(w->width())
+                   .arg(w->height());
+    }
+    const bool box = qobject_cast<QGroupBox*>(w) || qobject_cast<QTabWidget*>(w);
+    if (!isControl(w) && !box) continue;
+    if (auto* l = qobject_cast<QLabel*>(w); l && plain(l->text()).isEmpty() && l->pixmap().isNull()) continue;
+    checkText(out, w);
+    if (auto* v = qobject_cast<QAbstractItemView*>(w)) checkView(out, v, limits);
+    const QRect r = shownRect(w, window);
+    const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (r != whole && !r.isEmpty() && !inScrollArea(w, window))
+      out << QStringLiteral("%1 is cut by its container: %2x%3 of %4x%5 show")
+                 .arg(describe(w))
+                 .arg(r.width())
+                 .arg(r.height())
+                 .arg(whole.width())
+                 .arg(whole.height());
+    if (r.isEmpty() && !inScrollArea(w, window))
+      out << QStringLiteral("%1 lies outside its container, out of sight").arg(describe(w));
+    if (!r.isEmpty()) items.push_back({w, r});
+  }
+
+  // Nothing lies over anything else (a box holds its own controls).
+  for (size_t i = 0; i < items.size(); ++i)
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      const Item& a = items[i];
+      const Item& b = items[j];
+      if (a.w->isAncestorOf(b.w) || b.w->isAncestorOf(a.w)) continue;
+      const QRect both = a.r & b.r;
+      if (both.width() > 1 && both.height() > 1)
+        out << QStringLiteral("%1 and %2 overlap by %3x%4").arg(describe(a.w), describe(b.w)).arg(both.width()).arg(both.height());
+    }
+  out.removeDuplicates();
+  return out;
+}
+
+}  // namespace jx::test
