@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -191,7 +192,9 @@ LineGrid::LineGrid(LineGridSetup setup, QWidget* parent)
   setHorizontalHeaderLabels(titles);
   setColumnHidden(0, true);
   setColumnHidden(kKind, true);
-  const int widths[] = {0, 118, 158, 58, 58, 88, 88, 88, 200, 0};
+  // Narrow enough that the columns typed into (quantity, price, remark) show in a document
+  // pane beside the product list on a 1,366-pixel screen; the remark takes what is left.
+  const int widths[] = {0, 90, 120, 46, 40, 60, 70, 80, 120, 0};
   for (int c = 1; c < kKind; ++c) setColumnWidth(c, widths[c]);
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setSectionResizeMode(kRemark, QHeaderView::Stretch);
@@ -212,6 +215,15 @@ LineGrid::LineGrid(LineGridSetup setup, QWidget* parent)
   connect(N1, &QAction::triggered, this, &LineGrid::deleteCurrentLine);
   connect(N2, &QAction::triggered, this, &LineGrid::clearLines);
 }
+
+QSize LineGrid::minimumSizeHint() const {
+  const int lines = 6;
+  const int h = horizontalHeader()->sizeHint().height() + lines * verticalHeader()->defaultSectionSize() +
+                2 * frameWidth() + horizontalScrollBar()->sizeHint().height();
+  return {QTableWidget::minimumSizeHint().width(), h};
+}
+
+QSize LineGrid::sizeHint() const { return QTableWidget::sizeHint().expandedTo(minimumSizeHint()); }
 
 void LineGrid::showLine(int line) {
   for (int c = 0; c < kLineColumns; ++c) {

@@ -125,6 +125,10 @@ class LineGrid : public QTableWidget {
   // The document's 合计数量 and 合计金额 labels, kept showing the totals.
   void showTotalsIn(QLabel* quantity, QLabel* amount);
 
+  // At least six lines under the header: a document is typed into, not scrolled through.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+
   QAction* N1 = nullptr;  // 删除产品 ("删除" + the setup's item)
   QAction* N2 = nullptr;  // 清空产品
 

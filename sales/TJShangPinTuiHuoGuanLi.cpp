@@ -153,17 +153,20 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
   row(QStringLiteral("折旧金额"), Edit3, QStringLiteral("合计金额："), Label12);
   row(QStringLiteral("实退金额"), Edit4, QStringLiteral("折旧后金额："), Label19);
   row(QStringLiteral("摘要"), Edit6, QStringLiteral("清除积分："), Label25);
-  panel->addWidget(new QLabel(QStringLiteral("大写："), this), r, 0);
-  panel->addWidget(Label15, r, 1, 1, 3);
+  // 大写 with the buttons on the last line: the grid above keeps six lines on a 768-pixel screen.
   auto* buttons = jx::kit::buttonRow(nullptr, {SpeedButton1, SpeedButton12});
+  buttons->insertWidget(0, new QLabel(QStringLiteral("大写："), this));
+  buttons->insertWidget(1, Label15, 1);
+  buttons->insertLayout(2, number);
   // The member's description under the box, as on the sale page: beside it the page would not
   // fit a 1,366-pixel screen.
-  memo->setMaximumHeight(48);
+  memo->setMaximumHeight(40);
   auto* memberRow = new QVBoxLayout;
   memberRow->addWidget(member);
   memberRow->addWidget(memo);
   auto* right = new QVBoxLayout;
-  right->addLayout(number);
+  right->setContentsMargins(4, 0, 0, 0);
+  right->setSpacing(4);
   right->addLayout(memberRow);
   right->addWidget(StringGrid1, 1);
   right->addLayout(panel);
@@ -175,6 +178,7 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
   split->addWidget(rightBox);
   split->setStretchFactor(1, 1);
   auto* all = new QVBoxLayout(this);
+  all->setContentsMargins(0, 0, 0, 0);
   all->addWidget(split);
 
   // Title

@@ -117,12 +117,13 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
   amounts->addWidget(new QLabel(QStringLiteral("折"), this), 0, 2);
   amounts->addWidget(new QLabel(QStringLiteral("优惠金额"), this), 0, 3);
   amounts->addWidget(Edit3, 0, 4);
-  amounts->addWidget(new QLabel(QStringLiteral("相关费用"), this), 1, 0);
-  amounts->addWidget(Edit4, 1, 1);
-  amounts->addWidget(new QLabel(QStringLiteral("税收"), this), 1, 3);
-  amounts->addWidget(Edit5, 1, 4);
-  amounts->addWidget(new QLabel(QStringLiteral("摘要"), this), 2, 0);
-  amounts->addWidget(Edit6, 2, 1, 1, 4);
+  // The four figures on one line: the grid above keeps six lines on a 768-pixel screen.
+  amounts->addWidget(new QLabel(QStringLiteral("相关费用"), this), 0, 5);
+  amounts->addWidget(Edit4, 0, 6);
+  amounts->addWidget(new QLabel(QStringLiteral("税收"), this), 0, 7);
+  amounts->addWidget(Edit5, 0, 8);
+  amounts->addWidget(new QLabel(QStringLiteral("摘要"), this), 1, 0);
+  amounts->addWidget(Edit6, 1, 1, 1, 8);
   auto* staff = new QHBoxLayout;
   staff->addWidget(new QLabel(QStringLiteral("提成员工"), this));
   staff->addWidget(Edit7, 1);
@@ -145,6 +146,8 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
   capitals->addWidget(SpeedButton2);
   auto* right = new QWidget(this);
   auto* r = new QVBoxLayout(right);
+  r->setContentsMargins(4, 0, 0, 0);
+  r->setSpacing(4);
   r->addWidget(member);
   r->addWidget(Memo1);
   r->addLayout(totalsRow);

@@ -100,7 +100,7 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
 
   // Widgets
   TreeView1 = new jx::kit::IdTreeView(this);
-  TreeView1->setFixedWidth(178);
+  TreeView1->setFixedWidth(150);  // the document beside the page keeps its typed-into columns in view
   Edit8 = new QLineEdit(this);
   Edit8->setPlaceholderText(QStringLiteral("请输入要查询的信息"));
   SpeedButton13 = new QToolButton(this);

@@ -148,11 +148,16 @@ TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   right->addWidget(Grid, 1);
   right->addLayout(totals);
   right->addWidget(summary);
-  auto* split = new QSplitter(Qt::Vertical, this);
+  // The product page beside the document, as on the sale page: one above the other, the grid
+  // had a line left on a 768-pixel screen.
+  auto* split = new QSplitter(Qt::Horizontal, this);
   split->addWidget(page);
   split->addWidget(document);
   split->setStretchFactor(1, 1);
-  (new QVBoxLayout(this))->addWidget(split);
+  split->setChildrenCollapsible(false);
+  auto* all = new QVBoxLayout(this);
+  all->setContentsMargins(0, 0, 0, 0);
+  all->addWidget(split);
 
   // Title
   setWindowTitle(kCaption);

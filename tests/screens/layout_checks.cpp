@@ -167,11 +167,13 @@ void checkView(QStringList& out, QAbstractItemView* v, const ScreenLimits& limit
   const int rows = v->viewport()->height() / rowHeight;
   const int least = editable.isEmpty() ? limits.listRows : limits.gridLines;
   if (rows < least)
-    out << QStringLiteral("%1 shows %2 %3 without scrolling, fewer than %4")
+    out << QStringLiteral("%1 shows %2 %3 without scrolling, fewer than %4 (%5 px high, %6 px a row)")
                .arg(describe(v))
                .arg(rows)
                .arg(editable.isEmpty() ? QStringLiteral("rows") : QStringLiteral("lines"))
-               .arg(least);
+               .arg(least)
+               .arg(v->viewport()->height())
+               .arg(rowHeight);
   if (!header) return;
   QStringList hidden;
   for (int c : editable)
