@@ -47,8 +47,10 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
     auto* split = new QSplitter(setup.relatedBeside ? Qt::Horizontal : Qt::Vertical, this);
     split->addWidget(list_);
     split->addWidget(related_);
-    split->setStretchFactor(0, 3);
+    // Halves: on a 768-pixel screen both the list and its panes keep eight rows.
+    split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
     right_->addWidget(split, 1);
   } else {
     right_->addWidget(list_, 1);

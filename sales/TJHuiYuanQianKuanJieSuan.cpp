@@ -175,7 +175,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   Memo2 = new QPlainTextEdit(this);
   Memo1->setReadOnly(true);
   Memo2->setReadOnly(true);
-  for (QPlainTextEdit* m : {Memo1, Memo2}) m->setMinimumHeight(36);  // the page fits 768 pixels high
+  for (QPlainTextEdit* m : {Memo1, Memo2}) m->setFixedHeight(32);  // a line each (they scroll): the debts above keep eight rows
   setActions({{QStringLiteral("会员详细"), {}, QStringLiteral("会员详细"), true,
                [this] { jx::members::openMemberDetails(context(), this, QStringLiteral("0"), selected(QStringLiteral("KH_BianHao"))); }},
               jx::kit::refreshAction(l, QStringLiteral("更新")),
@@ -233,14 +233,15 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   allLayout->addWidget(Edit5, 1, 1);
   auto* one = new QGroupBox(QStringLiteral("单项欠款"), this);
   auto* oneLayout = new QGridLayout(one);
-  int r = 0;
+  // Two label/box pairs a line: below the debts the form leaves them eight rows.
+  int at = 0;
   for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-           {"单号", Edit1}, {"发票编号", Edit2}, {"类别", Edit3}, {"约定还款", Edit4}, {"事由", Memo1}, {"说明", Memo2}, {"结算金额", Edit6}}) {
-    oneLayout->addWidget(new QLabel(QString::fromUtf8(caption), one), r, 0);
-    oneLayout->addWidget(w, r++, 1);
+           {"单号", Edit1}, {"发票编号", Edit2}, {"类别", Edit3}, {"约定还款", Edit4}, {"事由", Memo1}, {"说明", Memo2},
+           {"结算金额", Edit6}, {"欠款金额：", Label10}}) {
+    oneLayout->addWidget(new QLabel(QString::fromUtf8(caption), one), at / 2, at % 2 * 2);
+    oneLayout->addWidget(w, at / 2, at % 2 * 2 + 1);
+    ++at;
   }
-  oneLayout->addWidget(new QLabel(QStringLiteral("欠款金额："), one), r, 0);
-  oneLayout->addWidget(Label10, r, 1);
   auto* page = new QWidget(this);
   auto* pageLayout = new QVBoxLayout(page);
   pageLayout->addWidget(debtActions);
@@ -251,7 +252,8 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   pageLayout->addLayout(groups);
   auto* tabs = new QTabWidget(this);
   tabs->addTab(page, QStringLiteral("欠款详细"));
-  l.insertBelowList(tabs);
+  // Beside the debtors, not under them: on a 768-pixel screen both lists keep eight rows.
+  setBesidePanel(tabs, 2);
   auto* legend = new QWidget(this);
   auto* legendRow = new QHBoxLayout(legend);
   legendRow->setContentsMargins(4, 0, 4, 0);

@@ -278,9 +278,10 @@ void TJX::buildLayout() {
   auto* top = new QWidget(central);
   top->setObjectName("TopBar");
   auto* topRow = new QHBoxLayout(top);
-  topRow->setContentsMargins(10, 6, 10, 6);
+  // As low as its two lines of text: every page below gets the height on a 768-pixel screen.
+  topRow->setContentsMargins(10, 3, 10, 3);
   auto* logo = new QLabel(top);
-  logo->setPixmap(programBadge(44));
+  logo->setPixmap(programBadge(38));
   topRow->addWidget(logo);
   auto* lines = new QVBoxLayout;
   lines->setSpacing(2);

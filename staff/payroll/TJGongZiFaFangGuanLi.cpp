@@ -227,7 +227,10 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   auto* split = new QSplitter(Qt::Vertical, this);
   split->addWidget(upper);
   split->addWidget(PageControl1);
-  split->setStretchFactor(1, 2);
+  // Halves: on a 768-pixel screen the runs and the slips keep eight rows each.
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
+  split->setChildrenCollapsible(false);
   auto* all = new QVBoxLayout(this);
   all->addLayout(top);
   all->addWidget(split, 1);

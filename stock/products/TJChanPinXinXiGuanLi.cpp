@@ -205,6 +205,7 @@ void TJChanPinXinXiGuanLi::SpeedButton12Click() {
   f.ShuJuID.clear();
   f.LinShi.clear();
   auto* picker = new jx::kit::TreePicker(categories(), context(), QStringLiteral("类别为空，请添加产品类别信息"), this);
+  picker->setWindowTitle(QStringLiteral("产品类别"));
   picker->exec();  // frees itself on close
   if (f.ShuJuID.isEmpty()) return;
   categoryId_ = f.ShuJuID;

@@ -136,7 +136,7 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
   column->addWidget(StringGrid1, 1);
   column->addWidget(Memo1);
   column->addLayout(totals);
-  setBesidePanel(side, 1);
+  setBesidePanel(side, 2);  // the grid's quantity and remark, typed into, stay in view
 }
 
 TJChanPinCiaoBoQingDan::~TJChanPinCiaoBoQingDan() = default;

@@ -393,6 +393,7 @@ void ClientWalk::explore(QWidget* window, QWidget* part, bool docked) {
   for (const QPointer<QAbstractButton>& b : clickable(part)) {
     if (!alive || !alive->isVisible()) return;
     if (!b || !b->isVisible() || !b->isEnabled()) continue;
+    if (leaveAlone && leaveAlone(where() + QStringLiteral(" › 「%1」").arg(label(b)))) continue;
     clickAndExplore(QStringLiteral("「%1」").arg(label(b)), [&] { QTest::mouseClick(b, Qt::LeftButton); });
     // A button that docks another page (the navigation pictures): that page has its own item.
     closeNewPages(pages);

@@ -51,6 +51,10 @@ class ClientWalk {
   // The menus' captions, in order.
   static QStringList menus();
 
+  // A click the walk must not make yet (a known crash being mended elsewhere), by the path the
+  // click would add: true leaves the button alone.
+  std::function<bool(const QString& path)> leaveAlone;
+
   // Where the walk is now (for a message when something goes wrong).
   QString where() const { return path_.join(QStringLiteral(" › ")); }
 

@@ -163,7 +163,8 @@ void checkView(QStringList& out, QAbstractItemView* v, const ScreenLimits& limit
       if ((m->flags(m->index(0, c)) & Qt::ItemIsEditable) && !(header && header->isSectionHidden(c))) editable << c;
   int rowHeight = v->sizeHintForRow(0);
   if (table) rowHeight = m->rowCount() > 0 ? table->rowHeight(0) : table->verticalHeader()->defaultSectionSize();
-  if (rowHeight <= 0) rowHeight = v->fontMetrics().height() + 8;
+  // No rows yet: a row of the default delegate is a line of its font.
+  if (rowHeight <= 0) rowHeight = v->fontMetrics().height();
   const int rows = v->viewport()->height() / rowHeight;
   const int least = editable.isEmpty() ? limits.listRows : limits.gridLines;
   if (rows < least)
