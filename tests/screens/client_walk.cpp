@@ -13,6 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -158,6 +161,11 @@ ClientWalk::ClientWalk(const QString& resources, QSize screen, Visitor visit)
   QFile::copy(resources + QStringLiteral("/JX_xtpz.ini"), folder_->filePath(QStringLiteral("JX_xtpz.ini")));
   TJX::programFolder() = folder_->path();
   QDir::setCurrent(folder_->path());  // the program runs in its folder (the login reads JX_xtpz.ini there)
+  // Qt's own dialogs (colours, printing) in Chinese, as the program shows them.
+  static QTranslator qtTexts;
+  if (qtTexts.isEmpty() && qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   auto services = std::make_unique<WalkServices>(*this);
   services_ = services.get();
   jx::ui::setServices(std::move(services));
