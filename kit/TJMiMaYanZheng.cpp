@@ -14,6 +14,7 @@
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/modal.h"
 
 TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   Label1 = new QLabel(QStringLiteral("请输入管理密码"), this);
@@ -111,7 +112,7 @@ bool verifyPasswordDialog(jx::kit::ClientContext& ctx, const QString& gongNeng, 
   d->BiaoTi = biaoTi;
   d->BianHao = bianHao;
   ctx.fields().ShouFei_True = QStringLiteral("0");
-  d->exec();
+  jx::kit::execModal(d);
   return ctx.fields().ShouFei_True == QStringLiteral("1");
 }
 

@@ -32,6 +32,7 @@ class TJMiMaYanZheng : public QDialog {
   void SpeedButton2Click();
 
  protected:
+  ~TJMiMaYanZheng() override = default;  // opened through jx::kit::execModal, never on the stack
   void showEvent(QShowEvent* e) override;
   void reject() override;  // Escape or a system close is "放弃"
 

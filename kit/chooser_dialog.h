@@ -71,7 +71,6 @@ class ChooserDialog : public QDialog {
  public:
   // `context` must outlive the dialog.
   ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget* parent = nullptr);
-  ~ChooserDialog() override;
 
   // `MingCheng`: the caption shown once the list is loaded.
   void setCaption(const QString& caption);
@@ -94,6 +93,7 @@ class ChooserDialog : public QDialog {
   void giveUp();
 
  protected:
+  ~ChooserDialog() override;  // opened through jx::kit::execModal (kit/modal.h), never on the stack
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;  // Escape and the close box: 放弃 with a close box, nothing otherwise

@@ -132,8 +132,6 @@ class DetailsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  ~DetailsDialog() override;
-
   QString Var_GongNeng;  // "0" view, "1" add, "2" edit; set by the opener before showing
 
   const DetailsDialogConfig& config() const { return config_; }
@@ -165,6 +163,8 @@ class DetailsDialog : public QDialog {
   void exitClicked();   // "退出"
 
  protected:
+  ~DetailsDialog() override;  // opened through jx::kit::execModal (kit/modal.h), never on the stack
+
   // The record, GO_Data/GengXin_Data, the clock, dialogs and the log rows go through `ctx`,
   // which must outlive the dialog.
   DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig config, QWidget* parent);

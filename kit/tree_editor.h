@@ -158,6 +158,7 @@ class TreePicker : public QDialog {
   void giveUp();
 
  protected:
+  ~TreePicker() override = default;  // opened through jx::kit::execModal (kit/modal.h), never on the stack
   void showEvent(QShowEvent* event) override;
 
  private:

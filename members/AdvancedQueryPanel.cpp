@@ -12,6 +12,7 @@
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
+#include "kit/modal.h"
 #include "staff/public/staff_chooser.h"
 
 namespace jx::members {
@@ -52,7 +53,7 @@ bool pickNode(jx::kit::ClientContext& ctx, QWidget* parent, const jx::kit::TreeS
   auto* picker = new jx::kit::TreePicker(source, ctx, empty, parent);
   picker->setWindowTitle(title);
   picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
-  picker->exec();  // frees itself on close
+  jx::kit::execModal(picker);
   return !ctx.fields().ShuJuID.isEmpty();
 }
 

@@ -21,6 +21,7 @@
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
+#include "kit/modal.h"
 #include "staff/public/staff_chooser.h"
 #include "kit/texts.h"
 #include "kit/inputs.h"
@@ -368,7 +369,7 @@ void TJKeHuHuiYuanXiangXi::chooseLevel() {
   picker->setObjectName(QStringLiteral("DengJiXuanZe"));
   picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
   picker->setWindowTitle(QStringLiteral("会员等级"));
-  picker->exec();  // frees itself on close
+  jx::kit::execModal(picker);
   if (f.ShuJuID.isEmpty()) return;
   C_LeiBieID = f.ShuJuID;
   ComboBox1->setText(f.LinShi.trimmed());
@@ -387,10 +388,10 @@ void TJKeHuHuiYuanXiangXi::chooseRegion() {
   picker->setWindowTitle(QStringLiteral("所在区域"));
   // The node's path, for the address builder, read while the picker still holds its tree.
   QString path;
-  connect(picker, &QDialog::accepted, this, [picker, &path] {
+  jx::kit::execModal(picker, [picker, &path](int result) {
+    if (result != QDialog::Accepted) return;
     for (QTreeWidgetItem* n = picker->tree->currentItem(); n; n = n->parent()) path.prepend(n->text(0).trimmed());
   });
-  picker->exec();
   if (f.ShuJuID.isEmpty()) return;
   regionPath_ = path.isEmpty() ? f.LinShi.trimmed() : path;
   QuYuID = f.ShuJuID;
@@ -424,7 +425,7 @@ void openMemberDetails(jx::kit::ClientContext& context, QWidget* parent, const Q
   auto* dialog = new TJKeHuHuiYuanXiangXi(context, parent);
   dialog->Var_GongNeng = mode;
   if (mode != QStringLiteral("1")) dialog->Edit1->setText(bianHao);
-  dialog->exec();  // frees itself on close
+  jx::kit::execModal(dialog);
 }
 
 }  // namespace jx::members

@@ -78,6 +78,7 @@ class TJKeHuHuiYuanXiangXi : public jx::kit::DetailsDialog {
   void ShengChengBianHao() override;
 
  protected:
+  ~TJKeHuHuiYuanXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
 

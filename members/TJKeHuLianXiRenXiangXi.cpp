@@ -13,6 +13,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
+#include "kit/modal.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void openContactDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QStr
   dialog->Var_GongNeng = mode;
   dialog->Edit1->setText(bianHao.trimmed());
   if (mode != QStringLiteral("1")) dialog->keyBox()->setText(contactId.trimmed());
-  dialog->exec();  // frees itself on close
+  jx::kit::execModal(dialog);
 }
 
 }  // namespace jx::members

@@ -29,6 +29,7 @@ class TJKeHuLianXiRenXiangXi : public jx::kit::DetailsDialog {
   void QingKongShuJu() override;  // the birthday stays for the next contact of the member
 
  protected:
+  ~TJKeHuLianXiRenXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
   bool checkInputs(bool adding) override;
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;

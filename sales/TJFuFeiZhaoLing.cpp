@@ -18,6 +18,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
+#include "kit/modal.h"
 
 using jx::sales::PayKind;
 
@@ -226,25 +227,25 @@ void TJFuFeiZhaoLing::reject() { SpeedButton2Click(); }
 namespace jx::sales {
 
 bool openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& r, QWidget* parent) {
-  TJFuFeiZhaoLing d(ctx, parent, r.posting);
-  d.I_DanHao = r.I_DanHao;
-  d.C_LeiXing = r.C_LeiXing;
-  d.M_ChengBenJinE = r.M_ChengBenJinE;
-  d.ShiYou = r.ShiYou;
-  d.extra = r.extra;
-  d.Edit1->setText(r.memberId.trimmed());
-  d.Edit2->setText(r.memberName.trimmed());
-  d.Edit3->setText(r.balance.trimmed());
-  d.Edit4->setText(r.consumption.trimmed());
-  d.Edit5->setText(r.discount.trimmed());
-  d.Edit6->setText(r.fees.trimmed());
-  d.Edit14->setText(r.tax.trimmed());
-  d.Edit15->setText(r.payable.trimmed());
-  d.Memo1->setPlainText(r.note.trimmed());
-  d.RadioButton6->setVisible(r.creditShown);
-  d.showPending();
+  auto* d = new TJFuFeiZhaoLing(ctx, parent, r.posting);
+  d->I_DanHao = r.I_DanHao;
+  d->C_LeiXing = r.C_LeiXing;
+  d->M_ChengBenJinE = r.M_ChengBenJinE;
+  d->ShiYou = r.ShiYou;
+  d->extra = r.extra;
+  d->Edit1->setText(r.memberId.trimmed());
+  d->Edit2->setText(r.memberName.trimmed());
+  d->Edit3->setText(r.balance.trimmed());
+  d->Edit4->setText(r.consumption.trimmed());
+  d->Edit5->setText(r.discount.trimmed());
+  d->Edit6->setText(r.fees.trimmed());
+  d->Edit14->setText(r.tax.trimmed());
+  d->Edit15->setText(r.payable.trimmed());
+  d->Memo1->setPlainText(r.note.trimmed());
+  d->RadioButton6->setVisible(r.creditShown);
+  d->showPending();
   ctx.fields().ShouFei_True = QStringLiteral("0");
-  d.exec();
+  jx::kit::execModal(d);
   return ctx.fields().ShouFei_True == QStringLiteral("1");
 }
 

@@ -21,6 +21,7 @@
 #include "kit/data_call.h"
 #include "kit/tree_editor.h"
 #include "kit/texts.h"
+#include "kit/modal.h"
 
 namespace {
 
@@ -208,11 +209,11 @@ TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QW
 void TJGongSiYuanGongXiangXi::SpeedButton6Click() {
   auto& f = context().fields();
   // Every company's departments: a staff member may belong to another company's department.
-  jx::kit::TreePicker picker({kDepartments, QStringLiteral("ID"), QStringLiteral("PID"), QStringLiteral("BM_MingCheng"), {}},
-                             context(), {}, this);
-  picker.setWindowTitle(QStringLiteral("所在部门"));
+  auto* picker = new jx::kit::TreePicker(
+      {kDepartments, QStringLiteral("ID"), QStringLiteral("PID"), QStringLiteral("BM_MingCheng"), {}}, context(), {}, this);
+  picker->setWindowTitle(QStringLiteral("所在部门"));
   f.ShuJuID.clear();
-  picker.exec();
+  jx::kit::execModal(picker);
   if (!f.ShuJuID.isEmpty()) takeDepartment(f.ShuJuID);
   (Var_GongNeng == "1" ? static_cast<QWidget*>(Edit1) : Edit2)->setFocus();
 }
@@ -247,7 +248,7 @@ void TJGongSiYuanGongXiangXi::SpeedButton4Click() {
   f.ShuJuID.clear();
   auto* chooser = new jx::kit::ChooserDialog(templateChooser(), context(), this);
   chooser->setCaption(QStringLiteral("工资模板选择"));
-  chooser->exec();  // frees itself on close
+  jx::kit::execModal(chooser);
   if (!f.ShuJuID.isEmpty()) takeTemplate(f.ShuJuID, f.LinShi);
 }
 
@@ -308,5 +309,5 @@ void openStaffDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QStrin
   auto* dialog = new TJGongSiYuanGongXiangXi(ctx, parent);
   dialog->Var_GongNeng = mode;
   if (mode != "1") dialog->Edit1->setText(number);
-  dialog->exec();  // frees itself on close
+  jx::kit::execModal(dialog);
 }

@@ -64,6 +64,7 @@ class TJGongSiYuanGongXiangXi : public jx::kit::DetailsDialog {
   void XieRuZiDuan() override;
 
  protected:
+  ~TJGongSiYuanGongXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
 

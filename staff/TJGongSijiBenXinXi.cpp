@@ -19,6 +19,7 @@
 #include "kit/client_context.h"
 #include "kit/texts.h"
 #include "kit/inputs.h"
+#include "kit/modal.h"
 
 namespace {
 
@@ -207,5 +208,5 @@ void openCompanyDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QStr
   auto* dialog = new TJGongSijiBenXinXi(ctx, parent);
   dialog->Var_GongNeng = mode;
   if (mode != "1") dialog->Edit2->setText(number);
-  dialog->exec();  // frees itself on close
+  jx::kit::execModal(dialog);
 }

@@ -49,6 +49,7 @@ class TJGongSijiBenXinXi : public jx::kit::DetailsDialog {
   void XieRuZiDuan() override;
 
  protected:
+  ~TJGongSijiBenXinXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 
 #include "platform/ui/services.h"
 #include "staff/public/company_chooser.h"
+#include "kit/modal.h"
 
 namespace jx::staff {
 
@@ -38,7 +39,7 @@ jx::kit::ChooserSetup companyChooserSetup(jx::kit::ClientContext& context) {
 
 bool openCompanyChooser(jx::kit::ClientContext& context, QWidget* parent) {
   auto* chooser = new TJGongXiXinXiXuanZe(context, parent);
-  chooser->exec();  // frees itself on close
+  jx::kit::execModal(chooser);
   return !context.fields().ShuJuID.isEmpty();
 }
 

@@ -44,4 +44,7 @@ class TJGongXiXinXiXuanZe : public jx::kit::ChooserDialog {
   void SpeedButton1Click() { search(); }
   void SpeedButton2Click() { giveUp(); }
   void ListView1DblClick() { choose(); }
+
+ protected:
+  ~TJGongXiXinXiXuanZe() override = default;  // opened through jx::kit::execModal, never on the stack
 };

@@ -27,6 +27,7 @@
 #include "kit/paged_list.h"
 #include "kit/tree_editor.h"
 #include "kit/window_registry.h"
+#include "kit/modal.h"
 #include "staff/TJGongZiXiangMuXiangXi.h"
 #include "staff/salary_templates.h"
 
@@ -286,10 +287,10 @@ void TJGongZiMoBanGuanLi::SpeedButton1Click() {
   f.ShuJuID.clear();
   f.LinShi.clear();
   // The own company's departments; a category is only their name.
-  jx::kit::TreePicker picker({QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB"), QStringLiteral("ID"), QStringLiteral("PID"),
-                              QStringLiteral("BM_MingCheng"), QStringLiteral("BM_GongSiID")},
-                             ctx_, {}, this);
-  picker.exec();
+  jx::kit::execModal(new jx::kit::TreePicker({QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB"), QStringLiteral("ID"),
+                                               QStringLiteral("PID"), QStringLiteral("BM_MingCheng"),
+                                               QStringLiteral("BM_GongSiID")},
+                                              ctx_, {}, this));
   if (f.ShuJuID.isEmpty()) return;
   Edit1->setText(f.LinShi.trimmed());
   Edit2->setFocus();
@@ -438,7 +439,7 @@ void TJGongZiMoBanGuanLi::openItem(ItemPage& p, const QString& mode, const QStri
   dialog->ID = id;
   dialog->LeiXing = p.kind;
   dialog->Edit1->setText(Label2->text().trimmed());
-  dialog->exec();  // frees itself on close
+  jx::kit::execModal(dialog);
   refreshItems(p);
 }
 

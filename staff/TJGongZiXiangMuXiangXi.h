@@ -37,6 +37,7 @@ class TJGongZiXiangMuXiangXi : public QDialog {
   void SpeedButton1Click();
 
  protected:
+  ~TJGongZiXiangMuXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -120,7 +120,7 @@ void BM_StaffChooserSearch500(benchmark::State& state) {
     chooser->search();
     if (chooser->rowCount() != kFound) state.SkipWithError("rows missing");
   }
-  delete chooser;
+  delete static_cast<QWidget*>(chooser);  // a chooser has no public destructor
 }
 BENCHMARK(BM_StaffChooserSearch500)->Unit(benchmark::kMillisecond);
 

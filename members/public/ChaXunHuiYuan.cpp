@@ -19,6 +19,7 @@
 #include "kit/client_context.h"
 #include "kit/paged_list_core.h"
 #include "kit/texts.h"
+#include "kit/modal.h"
 
 namespace jx::members {
 namespace {
@@ -161,7 +162,7 @@ QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const j
   f.LinShi.clear();
   auto* chooser = new jx::kit::ChooserDialog(std::move(s), ctx, parent);
   chooser->setObjectName(QStringLiteral("HuiYuanDuoXuan"));
-  chooser->exec();  // frees itself on close
+  jx::kit::execModal(chooser);
   return f.ShuJuID.trimmed();
 }
 

@@ -4,6 +4,7 @@
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 
 #include "kit/client_context.h"
+#include "kit/modal.h"
 
 namespace jx::members {
 
@@ -52,7 +53,7 @@ bool chooseMember(jx::kit::ClientContext& context, QWidget* parent, const QStrin
   f.LinShi.clear();
   auto* chooser = new TJKeHuHuiYuanXuanZe(context, parent);
   chooser->setCaption(caption);
-  chooser->exec();  // frees itself on close
+  jx::kit::execModal(chooser);
   return !f.ShuJuID.isEmpty();
 }
 

@@ -22,6 +22,9 @@ class TJKeHuHuiYuanXuanZe : public jx::kit::ChooserDialog {
   QLineEdit* const Edit1;         // search box
   QPushButton* const SpeedButton1;  // 查询
   QPushButton* const SpeedButton2;  // 放弃
+
+ protected:
+  ~TJKeHuHuiYuanXuanZe() override = default;  // opened through jx::kit::execModal, never on the stack
 };
 
 namespace jx::members {

@@ -3,6 +3,7 @@
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "kit/chooser_dialog.h"
 #include "kit/client_context.h"
+#include "kit/modal.h"
 
 namespace jx::sales {
 
@@ -12,7 +13,7 @@ std::pair<QString, QString> run(jx::kit::ChooserSetup s, jx::kit::ClientContext&
                                 const QString& caption) {
   auto* d = new jx::kit::ChooserDialog(std::move(s), ctx, parent);
   if (!caption.isEmpty()) d->setCaption(caption);
-  d->exec();  // frees itself on close
+  jx::kit::execModal(d);
   return {ctx.fields().ShuJuID, ctx.fields().LinShi};
 }
 

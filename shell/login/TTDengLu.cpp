@@ -23,6 +23,7 @@
 #include "platform/ui/window_setup.h"
 #include "shell/login/TFFuWuPeiZhi.h"
 #include "kit/client_context.h"
+#include "kit/modal.h"
 #include "shell/data/TTData.h"
 
 TTDengLu* TDengLu = nullptr;
@@ -355,9 +356,9 @@ void TTDengLu::SpeedButton3Click() {
   } else {
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("远程服务器连接失败，请设置服务器配置信息"));
   }
-  TFFuWuPeiZhi dialog(this);
-  dialog.endProgramHook = endProgramHook;
-  dialog.exec();
+  auto* dialog = new TFFuWuPeiZhi(this);
+  dialog->endProgramHook = endProgramHook;
+  jx::kit::execModal(dialog);
 }
 
 void TTDengLu::Label8Click() { jx::ui::services().openUrl(settings_.website); }

@@ -23,6 +23,7 @@
 #include "shell/main/TJHuiYuanGuinLiDaoHang.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TJXGuanYu.h"
+#include "kit/modal.h"
 
 namespace jx::shell {
 
@@ -150,19 +151,19 @@ QWidget* makeWindow(TJX& jx, const MenuCommand& c) {
 
 // Shows `w` modally and frees it; a window that frees itself on close is not freed twice.
 void showModal(TJX& jx, QWidget* w) {
-  QPointer<QWidget> guard(w);
   if (auto* dialog = qobject_cast<QDialog*>(w)) {
     if (!dialog->parent()) dialog->setParent(&jx, dialog->windowFlags() | Qt::Dialog);
-    dialog->exec();
-  } else {
-    w->setParent(&jx, Qt::Window);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    QEventLoop loop;
-    QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
-    w->show();
-    loop.exec();
+    jx::kit::execModal(dialog);
+    return;
   }
+  QPointer<QWidget> guard(w);
+  w->setParent(&jx, Qt::Window);
+  w->setWindowModality(Qt::ApplicationModal);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  QEventLoop loop;
+  QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+  w->show();
+  loop.exec();
   delete guard.data();
 }
 
@@ -334,8 +335,7 @@ void TJX::buildMenus() {
     connect(item, &QAction::triggered, this, [this, row] { jx::shell::runCommand(*this, *row); });
   }
   if (SJ_GuanYu) connect(SJ_GuanYu, &QAction::triggered, this, [this] {
-    TJXGuanYu about(this);
-    about.exec();
+    jx::kit::execModal(new TJXGuanYu(this));
   });
 
   // The left toolbar: seven pictures with hints, each clicking a menu item.

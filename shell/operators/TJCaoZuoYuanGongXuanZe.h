@@ -32,4 +32,7 @@ class TJCaoZuoYuanGongXuanZe : public jx::kit::ChooserDialog {
   void Button1Click() { search(); }
   void Button2Click() { giveUp(); }
   void ListView1DblClick() { choose(); }
+
+ protected:
+  ~TJCaoZuoYuanGongXuanZe() override = default;  // opened through jx::kit::execModal, never on the stack
 };

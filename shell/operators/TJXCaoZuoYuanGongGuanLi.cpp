@@ -9,6 +9,7 @@
 #include "kit/data_call.h"
 #include "kit/dial_request.h"
 #include "kit/window_registry.h"
+#include "kit/modal.h"
 #include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
 #include "shell/rights/TJCaoZuoQuanXianGuanLi.h"
@@ -170,10 +171,10 @@ void TJXCaoZuoYuanGongGuanLi::ShanChuClick() {
 }
 
 void TJXCaoZuoYuanGongGuanLi::QuanXianClick() {
-  TJCaoZuoQuanXianGuanLi editor(context(), this);
-  editor.CaoZuoYuanID = selected(kNumber);
-  editor.MingCheng = selected(QStringLiteral("CZY_XingMing"));
-  editor.exec();
+  auto* editor = new TJCaoZuoQuanXianGuanLi(context(), this);
+  editor->CaoZuoYuanID = selected(kNumber);
+  editor->MingCheng = selected(QStringLiteral("CZY_XingMing"));
+  jx::kit::execModal(editor);
 }
 
 void TJXCaoZuoYuanGongGuanLi::LianXiClick() {
@@ -189,7 +190,7 @@ void registerOperatorWindows() {
     ctx.fields().ShuJuID.clear();
     ctx.fields().LinShi.clear();
     auto* chooser = new TJCaoZuoYuanGongXuanZe(ctx, parent);
-    chooser->exec();
+    jx::kit::execModal(chooser);
     return !ctx.fields().ShuJuID.trimmed().isEmpty();
   });
 }

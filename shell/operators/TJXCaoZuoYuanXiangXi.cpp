@@ -15,6 +15,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
+#include "kit/modal.h"
 
 namespace {
 using jx::kit::kHello;
@@ -173,5 +174,5 @@ void openOperatorDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QSt
   auto* dialog = new TJXCaoZuoYuanXiangXi(ctx, parent);
   dialog->Var_GongNeng = mode;
   if (mode != "1") dialog->Edit1->setText(number);
-  dialog->exec();  // frees itself on close
+  jx::kit::execModal(dialog);
 }

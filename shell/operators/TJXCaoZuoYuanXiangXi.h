@@ -48,6 +48,7 @@ class TJXCaoZuoYuanXiangXi : public jx::kit::DetailsDialog {
   void XieRuZiDuan() override;
 
  protected:
+  ~TJXCaoZuoYuanXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
 };

@@ -8,6 +8,7 @@
 #include "platform/report/report_template.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/modal.h"
 #include "shell/print/TJXiTongDaYin.h"
 
 namespace jx::print {
@@ -27,15 +28,15 @@ QString templateFile(const QString& programDir, const QString& MoBan) {
 
 void showPrintDialog(jx::kit::ClientContext& ctx, QWidget* parent) {
   const jx::kit::JXFields& jx = ctx.fields();
-  TJXiTongDaYin dialog(ctx, parent);
-  dialog.BiaoTi = jx.YinYong;
-  dialog.TiShi = jx.TiShi;
-  dialog.GongNeng = jx.GongNeng;
-  dialog.MoBan = jx.MoBan;
-  dialog.ShuJu1 = jx.ShuJu1;
-  dialog.ShuJu2 = jx.ShuJu2;
-  dialog.ShuJu3 = jx.ShuJu3;
-  dialog.exec();
+  auto* dialog = new TJXiTongDaYin(ctx, parent);
+  dialog->BiaoTi = jx.YinYong;
+  dialog->TiShi = jx.TiShi;
+  dialog->GongNeng = jx.GongNeng;
+  dialog->MoBan = jx.MoBan;
+  dialog->ShuJu1 = jx.ShuJu1;
+  dialog->ShuJu2 = jx.ShuJu2;
+  dialog->ShuJu3 = jx.ShuJu3;
+  jx::kit::execModal(dialog);
 }
 
 bool printReport(QWidget* parent, const jx::report::Report& report, bool choosePrinter) {

@@ -28,6 +28,7 @@
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "kit/window_registry.h"
+#include "kit/modal.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
 #include "staff/payroll/payroll_generation.h"
 
@@ -508,7 +509,7 @@ void TJGongZiFaFangGuanLi::ToolButton10Click() {
   auto* d = new TJGongZiFaFangXiangXi(ctx_, this);
   d->Var_ShuJuID = slips_->cell(row, QStringLiteral("LS_ID")).trimmed();
   d->SpeedButton1->setVisible(!paid);
-  d->exec();
+  jx::kit::execModal(d);
   ToolButton13Click();
 }
 

@@ -47,6 +47,7 @@ class TJGongZiFaFangXiangXi : public QDialog {
   void SpeedButton1Click();
 
  protected:
+  ~TJGongZiFaFangXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void showEvent(QShowEvent* e) override;
 
  private:

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "kit/client_context.h"
+#include "kit/modal.h"
 
 namespace {
 const QString kHeadCompany = QStringLiteral("GS000001");
@@ -38,7 +39,7 @@ jx::kit::ChooserSetup staffChooserSetup() {
 QString chooseStaff(jx::kit::ClientContext& context, QWidget* parent, const QString& caption) {
   auto* dialog = new TJGongSiYuanGongXuanZe(context, parent);
   if (!caption.isEmpty()) dialog->setCaption(caption);
-  dialog->exec();  // frees itself on close
+  jx::kit::execModal(dialog);
   return context.fields().ShuJuID;
 }
 

@@ -42,4 +42,7 @@ class TJGongSiYuanGongXuanZe : public jx::kit::ChooserDialog {
   void SpeedButton1Click() { search(); }
   void SpeedButton2Click() { giveUp(); }
   void ListView1DblClick() { choose(); }
+
+ protected:
+  ~TJGongSiYuanGongXuanZe() override = default;  // opened through jx::kit::execModal, never on the stack
 };

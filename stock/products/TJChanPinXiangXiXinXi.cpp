@@ -19,6 +19,7 @@
 #include "kit/client_context.h"
 #include "kit/line_grid.h"
 #include "kit/tree_editor.h"
+#include "kit/modal.h"
 #include "stock/products/short_code.h"
 
 namespace {
@@ -179,7 +180,7 @@ void TJChanPinXiangXiXinXi::SpeedButton3Click() {
   f.LinShi.clear();
   auto* picker = new jx::kit::TreePicker(categories(), context(), {}, this);
   picker->setWindowTitle(QStringLiteral("产品类别"));
-  picker->exec();  // frees itself on close
+  jx::kit::execModal(picker);
   if (f.ShuJuID.isEmpty()) return;
   categoryId_ = f.ShuJuID;
   Edit8->setText(f.LinShi.trimmed());
@@ -278,5 +279,5 @@ void openProductDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QStr
   auto* dialog = new TJChanPinXiangXiXinXi(ctx, parent);
   dialog->Var_GongNeng = mode;
   if (mode != "1") dialog->Edit1->setText(number);
-  dialog->exec();  // frees itself on close
+  jx::kit::execModal(dialog);
 }

@@ -56,6 +56,7 @@ class TJChanPinXiangXiXinXi : public jx::kit::DetailsDialog {
   void ShengChengBianHao() override;
 
  protected:
+  ~TJChanPinXiangXiXinXi() override = default;  // opened through jx::kit::execModal, never on the stack
   bool checkInputs(bool adding) override;
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;

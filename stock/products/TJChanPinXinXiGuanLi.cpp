@@ -23,6 +23,7 @@
 #include "kit/print_staging.h"
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
+#include "kit/modal.h"
 #include "stock/products/TJChanPinXiangXiXinXi.h"
 #include "stock/public/product_search.h"
 
@@ -206,7 +207,7 @@ void TJChanPinXinXiGuanLi::SpeedButton12Click() {
   f.LinShi.clear();
   auto* picker = new jx::kit::TreePicker(categories(), context(), QStringLiteral("类别为空，请添加产品类别信息"), this);
   picker->setWindowTitle(QStringLiteral("产品类别"));
-  picker->exec();  // frees itself on close
+  jx::kit::execModal(picker);
   if (f.ShuJuID.isEmpty()) return;
   categoryId_ = f.ShuJuID;
   ComboBox1->setEditText(f.LinShi.trimmed());

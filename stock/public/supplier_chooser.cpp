@@ -2,6 +2,7 @@
 #include "stock/public/supplier_chooser.h"
 
 #include "kit/client_context.h"
+#include "kit/modal.h"
 
 namespace jx::stock {
 
@@ -42,7 +43,7 @@ jx::kit::ChooserSetup supplierChooserSetup() {
 bool chooseSupplier(jx::kit::ClientContext& context, QWidget* parent) {
   auto* chooser = new TJShangJiaZiLiaoXuanZe(context, parent);
   chooser->setCaption(QStringLiteral("商家资料选择"));
-  chooser->exec();  // frees itself on close
+  jx::kit::execModal(chooser);
   return !context.fields().ShuJuID.isEmpty();
 }
 

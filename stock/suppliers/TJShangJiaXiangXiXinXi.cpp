@@ -17,6 +17,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
+#include "kit/modal.h"
 #include "stock/public/category_trees.h"
 #include "kit/texts.h"
 #include "kit/inputs.h"
@@ -158,7 +159,7 @@ void TJShangJiaXiangXiXinXi::SpeedButton3Click() {
   auto* picker = new jx::kit::TreePicker(jx::stock::supplierCategoryTree(true), context(),
                                          QStringLiteral("商家类别为空，请添加商家类别信息"), this);
   picker->setWindowTitle(QStringLiteral("商家类别"));
-  picker->exec();  // frees itself on close
+  jx::kit::execModal(picker);
   // The supplier keeps the category's name, not its id.
   if (!f.ShuJuID.isEmpty()) Edit2->setText(f.LinShi.trimmed());
 }
@@ -187,5 +188,5 @@ void openSupplierDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QSt
   auto* dialog = new TJShangJiaXiangXiXinXi(ctx, parent);
   dialog->Var_GongNeng = mode;
   if (mode != "1") dialog->Edit1->setText(number);
-  dialog->exec();  // frees itself on close
+  jx::kit::execModal(dialog);
 }

@@ -44,6 +44,7 @@ class TJShangJiaXiangXiXinXi : public jx::kit::DetailsDialog {
   void SpeedButton3Click();
 
  protected:
+  ~TJShangJiaXiangXiXinXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -112,7 +112,7 @@ TEST_P(CompanyChooserTest, SearchRunsNumberAndNameTogether) {
   EXPECT_EQ(ui_->shown.size(), boxes + 1);
   EXPECT_EQ(ui_->lastText(), "请输入查询内容");
   EXPECT_EQ(c->rowCount(), 0);  // the list stays as it was
-  delete c.data();
+  delete static_cast<QWidget*>(c.data());  // a chooser has no public destructor
 }
 
 TEST_P(CompanyChooserTest, TheOpeningFunctionAnswersWhetherACompanyWasChosen) {

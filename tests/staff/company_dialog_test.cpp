@@ -117,7 +117,7 @@ TEST_P(CompanyDialogTest, AddProposesTheNextNumberAndWritesTheNewCompany) {
   d = open("1");
   EXPECT_EQ(d->Edit2->text(), QString("GS%1").arg(highest.toInt() + 1, 6, 10, QChar('0')));
   EXPECT_NE(d->Edit2->text(), "GS000100");
-  delete d.data();
+  d->close();  // the close box: it goes as it goes in the program
 }
 
 TEST_P(CompanyDialogTest, ADuplicateIsRefusedOnlyAfterTheQuestionIsAnsweredYes) {
@@ -138,7 +138,7 @@ TEST_P(CompanyDialogTest, ADuplicateIsRefusedOnlyAfterTheQuestionIsAnsweredYes) 
   EXPECT_EQ(ui_->lastText(), "当前编号已存在，请更改公司编号");
   EXPECT_EQ(scalar("select count(*) from XTWH_GongSiJiBenXinXi_SJB"), "1");
   EXPECT_TRUE(logRows().isEmpty());
-  delete d.data();
+  d->close();  // the close box: it goes as it goes in the program
 }
 
 // Another till's add of the same number commits after this dialog found the number free.
@@ -168,7 +168,7 @@ TEST_P(CompanyDialogTest, TwoTillsAddingTheProposedNumberGiveOneCompanyAndOneRef
   EXPECT_EQ(rows("select GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000002'"),
             QStringList{"别人的分店"});
   EXPECT_TRUE(logRows().isEmpty());
-  delete d.data();
+  d->close();  // the close box: it goes as it goes in the program
 }
 
 TEST_P(CompanyDialogTest, ConcurrentAddsOfOneNumberLetExactlyOneThrough) {

@@ -17,6 +17,7 @@
 #include "staff/TJGongZiMoBanGuanLi.h"
 #include "staff/TJGongZiXiangMuXiangXi.h"
 #include "staff/salary_templates.h"
+#include "tests/staff/department_picker.h"
 #include "tests/staff/staff_fixture.h"
 
 namespace {
@@ -132,6 +133,31 @@ TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsG
   EXPECT_EQ(ui_->lastText(), "工资模板不存在，不能添加工资项目");
   EXPECT_EQ(scalar("select PZ_JinE from GSCW_GongZiMoBanPeiZhi_SJB where PZ_ID=:i", {{"i", id}}), "12.5");
   edit->close();
+  w->close();
+}
+
+// The category is a department picked by the "…" button: 选择 takes the name, 放弃 and Escape
+// leave it; the picker goes away each time and the program goes on.
+TEST_P(SalaryTemplateTest, DepartmentPickerChoosesGivesUpAndEscapes) {
+  addDepartment("0", "销售部", "GS000002");
+  auto w = open();
+  w->ToolButton2->click();
+  using jx::staff::testing::PickerAnswer;
+  const struct {
+    PickerAnswer answer;
+    const char* category;
+  } cases[] = {
+      {{PickerAnswer::Choose, "销售部"}, "销售部"},
+      {{PickerAnswer::GiveUp, "销售部"}, "销售部"},
+      {{PickerAnswer::Escape, "销售部"}, "销售部"},
+  };
+  w->Edit1->clear();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.node);
+    EXPECT_TRUE(jx::staff::testing::pickDepartment(w->SpeedButton1, c.answer));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w->Edit1->text(), QString::fromUtf8(c.category));
+  }
   w->close();
 }
 

@@ -17,7 +17,9 @@
 #include <functional>
 
 #include "common/password.h"
+#include "kit/tree_editor.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
+#include "tests/staff/department_picker.h"
 #include "tests/staff/staff_fixture.h"
 
 namespace {
@@ -175,6 +177,47 @@ TEST_P(StaffDialogTest, AnAddStartsFromTheRunsCurrentDepartment) {
   EXPECT_EQ(d->Edit7->text(), "销售部");
   EXPECT_TRUE(d->templateNumber().isEmpty());
   d->close();
+}
+
+// The department picker as the operator opens it, by the "…" beside 所在部门: a node chosen with
+// 选择, then 放弃 and Escape, which change nothing. Each time the picker goes and the program
+// goes on (made on the stack, it ended the program with "free(): invalid pointer").
+TEST_P(StaffDialogTest, DepartmentPickerChoosesGivesUpAndEscapes) {
+  auto d = open("1");
+  using jx::staff::testing::PickerAnswer;
+  const struct {
+    PickerAnswer answer;
+    const char* shown;
+  } cases[] = {
+      {{PickerAnswer::Choose, "总部财务"}, "总部财务"},  // another company's department too
+      {{PickerAnswer::GiveUp, "销售部"}, "总部财务"},
+      {{PickerAnswer::Escape, "销售部"}, "总部财务"},
+      {{PickerAnswer::Choose, "销售部"}, "销售部"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.node);
+    EXPECT_TRUE(jx::staff::testing::pickDepartment(d->SpeedButton6, c.answer));
+    settle();
+    EXPECT_EQ(d->Edit7->text(), QString::fromUtf8(c.shown));
+  }
+  EXPECT_EQ(ctx_.jx.BuMenID, "1");
+  d->close();
+}
+
+// An existing staff member moves to another department: picked in the edit, saved, stored.
+TEST_P(StaffDialogTest, TheDepartmentOfExistingStaffIsChanged) {
+  addTemplate("MB1", "模板", "GS000002");
+  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_YuanGongID,YG_XingMing,YG_GongSiID,YG_BuMenID,YG_GongZiMoKuai)"
+       " values('YG000007','王五','GS000002','1','MB1')");
+  auto d = open("2", "YG000007");
+  ASSERT_EQ(d->Edit7->text(), "销售部");
+  EXPECT_TRUE(d->SpeedButton6->isEnabled());
+  EXPECT_TRUE(jx::staff::testing::pickDepartment(d->SpeedButton6, {jx::staff::testing::PickerAnswer::Choose, "总部财务"}));
+  EXPECT_EQ(d->Edit7->text(), "总部财务");
+  QTest::mouseClick(d->saveButton, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(ui_->lastText(), "公司员工信息修改成功");
+  EXPECT_EQ(field("YG000007", "YG_BuMenID"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StaffDialogTest, ::testing::ValuesIn(jx::test::backendKinds()));

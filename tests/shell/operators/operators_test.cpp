@@ -249,7 +249,7 @@ TEST_F(OperatorsTest, ASecondAddOfTheSameNumberIsRefusedAndContinuousAddStaysOpe
   d->saveButton->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("当前员工编号已存在"));
   EXPECT_EQ(row("CZ'; drop table x --")->RecordCount(), 1);
-  delete d.data();
+  d->close();  // the close box: it goes as it goes in the program
 }
 
 TEST_F(OperatorsTest, TheInsertGuardRefusesANumberTakenAfterTheCheck) {
@@ -316,7 +316,7 @@ TEST_F(OperatorsTest, ViewingANumberThatIsGoneOrQuotedWarnsAndCloses) {
   EXPECT_FALSE(d->saveButton->isVisible());
   EXPECT_FALSE(d->inputGroup()->isEnabled());
   EXPECT_FALSE(d->JinE->isVisible());
-  delete d.data();
+  d->close();  // the close box: it goes as it goes in the program
 }
 
 TEST_F(OperatorsTest, AnImportedPhotoIsStoredAs220By300JpegAndANonPictureKeepsIt) {

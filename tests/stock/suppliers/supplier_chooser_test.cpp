@@ -68,7 +68,7 @@ TEST_P(SupplierChooserTest, ABranchSeesAndFindsOnlyItsOwnSuppliers) {
   for (const auto& k : cases) EXPECT_EQ(found(*c, QString::fromUtf8(k.typed)), k.want) << k.typed;
   found(*c, "纸业");
   EXPECT_EQ(c->Label1->text(), "系统提示：共查询到 1 条商家信息，合计：1 页，每页 20 条。 ");
-  delete c.data();
+  delete static_cast<QWidget*>(c.data());  // a chooser has no public destructor
 }
 
 TEST_P(SupplierChooserTest, TheHeadCompanySeesEveryCompanysSuppliers) {
@@ -76,7 +76,7 @@ TEST_P(SupplierChooserTest, TheHeadCompanySeesEveryCompanysSuppliers) {
   auto c = open();
   EXPECT_EQ(c->rowCount(), 4);
   EXPECT_EQ(found(*c, "纸业"), (QStringList{"SJ000003", "SJ000001"}));
-  delete c.data();
+  delete static_cast<QWidget*>(c.data());  // a chooser has no public destructor
 }
 
 TEST_P(SupplierChooserTest, ADoubleClickNeedsARowAndGivingUpEmptiesBothSlots) {

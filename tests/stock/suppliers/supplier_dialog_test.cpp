@@ -85,13 +85,13 @@ TEST_P(SupplierDialogTest, AddChecksTheInputsAndTheNumberOverEveryCompany) {
   d->saveButton->click();
   settle();
   EXPECT_EQ(ui_->lastText(), "当前商家编号已存在");
-  delete d.data();
+  d->close();  // the close box: it goes as it goes in the program
 
   // The proposal follows the highest identity, whatever was typed by hand.
   const QString highest = scalar("select max(SJ_ID) from SJZL_ShangJiaJiBenXianXi_SJB");
   d = open("1");
   EXPECT_EQ(d->Edit1->text(), QString("SJ%1").arg(highest.toInt() + 1, 6, 10, QChar('0')));
-  delete d.data();
+  d->close();  // the close box: it goes as it goes in the program
 }
 
 TEST_P(SupplierDialogTest, EditKeepsCompanyNumberAndDateAndViewChangesNothing) {
