@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 
+#include "kit/data_call.h"
 #include "members/register_windows.h"
 #include "platform/ui/services.h"
 #include "sales/register_windows.h"
@@ -41,9 +42,10 @@ int main(int argc, char** argv) {
   try {
     data = std::make_unique<TTData>(TJX::programFolder());
   } catch (const std::exception& e) {
-    // A local file that cannot be opened or created: say which and where, touch nothing.
-    jx::ui::error(nullptr, QStringLiteral("错误"),
-                  QString::fromUtf8(e.what()) + QStringLiteral("\n程序无法继续运行。"));
+    // A local file that cannot be opened or created: the log says which and where; nothing
+    // is touched.
+    jx::kit::logFailure(QStringLiteral("本地数据文件"), e);
+    jx::ui::error(nullptr, QStringLiteral("错误"), QStringLiteral("本地数据文件无法打开或创建，程序无法继续运行。"));
     return 1;
   }
   window->SC_XiTongXinXi->trigger();

@@ -1,6 +1,9 @@
 // See data_call.h.
 #include "kit/data_call.h"
 
+#include <QDebug>
+#include <QWidget>
+
 #include <exception>
 
 #include "platform/remote/batch.h"
@@ -9,12 +12,41 @@
 #include "kit/client_context.h"
 
 namespace jx::kit {
+namespace {
+
+QString whereOf(QWidget* parent) {
+  if (!parent) return QStringLiteral("jx");
+  const QWidget* w = parent->window();
+  return w->windowTitle().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->windowTitle();
+}
+
+}  // namespace
+
+void logFailure(const QString& where, const std::exception& e) {
+  qWarning().noquote() << "jx:" << where << "failed:" << QString::fromUtf8(e.what());
+}
+
+void reportFailure(QWidget* parent, const QString& failText, const std::exception& e) {
+  logFailure(whereOf(parent), e);
+  jx::ui::warning(parent, QStringLiteral("您好"), failText.isEmpty() ? kGeneralFailureText : failText);
+}
+
+bool runGuarded(QWidget* parent, const QString& failText, const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    reportFailure(parent, failText, e);
+    return false;
+  }
+}
 
 bool runOrReport(ClientContext& ctx, const std::function<void()>& step, QWidget* parent, const QString& failText) {
   try {
     step();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    logFailure(whereOf(parent), e);
     if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
     ctx.dataFailed();
     return false;
@@ -31,7 +63,8 @@ bool commitWithLog(ClientContext& ctx, jx::remote::TBatch& batch, const LogEntry
     ctx.addLog(batch, log);
     batch.run();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    logFailure(whereOf(parent), e);
     jx::ui::warning(parent, QStringLiteral("您好"), failText);
     if (reconnect) ctx.dataFailed();
     return false;

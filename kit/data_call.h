@@ -1,10 +1,15 @@
 // "Open this dataset, or report the failure": the one shape every window's read takes. A failed
 // request calls GengXin_Data through the context (which tells the operator and schedules the
 // reconnect) and answers false, so a caller only decides what stays on screen.
+//
+// Every failure an operator is told about goes through here: the screen shows the window's own
+// Chinese text, the log (the client's standard error) what failed. An exception's own text is
+// for the administrator (English, naming hosts, statements and inputs) and never shown.
 #pragma once
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -18,6 +23,19 @@ namespace jx::kit {
 
 class ClientContext;
 struct LogEntry;
+
+// Where a window's failure has no text of its own (the Parts' "general error report").
+inline const QString kGeneralFailureText = QStringLiteral("数据处理失败，请确定数据连接或与管理员联系");
+
+// Writes what failed to the log: `where` (the window or step) and the exception's text.
+void logFailure(const QString& where, const std::exception& e);
+
+// Tells the operator `failText` (a warning titled "您好" over `parent`) and logs `e`.
+void reportFailure(QWidget* parent, const QString& failText, const std::exception& e);
+
+// Runs `step`; an exception from it is reported as above (`failText`, or the general text when
+// empty) and answers false. For steps that report without reconnecting.
+bool runGuarded(QWidget* parent, const QString& failText, const std::function<void()>& step);
 
 // Opens `ds` (its CommandText and Params set). False, with GengXin_Data called and
 // `failText` shown over `parent` when given, when the server refused or could not be reached.

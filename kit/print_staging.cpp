@@ -9,6 +9,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
+#include "kit/data_call.h"
 
 namespace jx::kit {
 namespace {
@@ -179,8 +180,9 @@ bool stage(jx::kit::ClientContext& ctx, const StagedPrint& print, const std::opt
     writeStaging(ctx.printStaging(), company, staged);
     return true;
   } catch (const std::exception& e) {
+    jx::kit::logFailure(QStringLiteral("打印数据准备"), e);
     if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
-    else jx::ui::error(parent, QStringLiteral("对不起"), QStringLiteral("打印数据准备失败：") + QString::fromUtf8(e.what()));
+    else jx::ui::error(parent, QStringLiteral("对不起"), QStringLiteral("打印数据准备失败"));
     return false;
   }
 }

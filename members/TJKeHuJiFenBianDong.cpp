@@ -23,6 +23,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/data_call.h"
 #include "kit/posting_attempt.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -96,7 +97,7 @@ void TJKeHuJiFenBianDong::SpeedButton1Click() {
     KHZL001.Open();
     if (KHZL001.IsEmpty()) return jx::ui::warning(this, hello, QStringLiteral("当前会员不存在或已删除"));
   } catch (const std::exception& e) {
-    jx::ui::error(this, QStringLiteral("错误"), QString::fromStdString(e.what()));
+    jx::kit::reportFailure(this, failed, e);
     return;
   }
   try {
@@ -118,8 +119,8 @@ void TJKeHuJiFenBianDong::SpeedButton1Click() {
     } else {
       jx::ui::information(this, hello, add ? QStringLiteral("会员积分增加成功") : QStringLiteral("会员积分减小成功"));
     }
-  } catch (const std::exception&) {
-    jx::ui::warning(this, hello, failed);
+  } catch (const std::exception& e) {
+    jx::kit::reportFailure(this, failed, e);
     return;
   }
   done(QDialog::Accepted);

@@ -22,6 +22,7 @@
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
+#include "kit/data_call.h"
 
 namespace jx::sales {
 
@@ -183,12 +184,8 @@ void TJYeWuZhuanZhangGuanLi::SpeedButton2Click() {
 }
 
 void TJYeWuZhuanZhangGuanLi::SpeedButton3Click() {
-  // No guard of its own, as the handover: failures are the general error report.
-  try {
-    transfer();
-  } catch (const std::exception& e) {
-    jx::sales::generalError(this, e);
-  }
+  // A failed read or call, or an amount that is no number: the window's failure text.
+  jx::kit::runGuarded(this, QStringLiteral("业务转帐失败"), [this] { transfer(); });
 }
 
 void TJYeWuZhuanZhangGuanLi::transfer() {

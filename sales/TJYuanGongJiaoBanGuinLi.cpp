@@ -23,6 +23,7 @@
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
 #include "kit/window_registry.h"
+#include "kit/data_call.h"
 
 namespace {
 
@@ -110,13 +111,9 @@ void TJYuanGongJiaoBanGuinLi::SpeedButton11Click() {
 }
 
 void TJYuanGongJiaoBanGuinLi::SpeedButton1Click() {
-  // No guard of its own: a failed query or call, or an amount that is no number, is the
-  // application's general error report; the window stays open.
-  try {
-    handOver();
-  } catch (const std::exception& e) {
-    jx::sales::generalError(this, e);
-  }
+  // A failed query or call, or an amount that is no number: the window's failure text; the
+  // window stays open.
+  jx::kit::runGuarded(this, QStringLiteral("交班失败"), [this] { handOver(); });
 }
 
 void TJYuanGongJiaoBanGuinLi::handOver() {

@@ -65,10 +65,6 @@ class EnterFilter : public QObject {
 
 }  // namespace
 
-void generalError(QWidget* parent, const std::exception& e) {
-  jx::ui::error(parent, QStringLiteral("错误"), QString::fromStdString(e.what()));
-}
-
 void enterMovesFocus(QWidget* window, std::map<QWidget*, std::function<void()>> own) {
   auto* filter = new EnterFilter(window, std::move(own));
   for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(filter);

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <exception>
 #include <functional>
 #include <map>
 
@@ -31,9 +30,6 @@ QString receiptAmount(const QString& typed);
 // Enter in any control of `window` moves the focus to the next one, except in the controls of
 // `own`, where it runs their action (e.g. presses the window's posting button).
 void enterMovesFocus(QWidget* window, std::map<QWidget*, std::function<void()>> own);
-
-// The application's general error report for a handler without a guard of its own.
-void generalError(QWidget* parent, const std::exception& e);
 
 enum class Account { Company, Operator, Supplier };
 // Opens the account's chooser; true with the choice in `ShuJuID`/`LinShi`, false when given up.

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDebug>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -630,7 +631,8 @@ bool ReportDesigner::save() {
   }
   QString error;
   if (!saveTemplate(template_, fileName_, &error)) {
-    QMessageBox::warning(this, QStringLiteral("您好"), QStringLiteral("模板保存失败") + QLatin1Char('\n') + error);
+    qWarning().noquote() << "jx: report template not saved:" << error;  // for the administrator
+    QMessageBox::warning(this, QStringLiteral("您好"), QStringLiteral("模板保存失败"));
     return false;
   }
   saved_ = true;

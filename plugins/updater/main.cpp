@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
                                QStringLiteral("升级完成，当前版本：") +
                                    QString::fromStdString(result.version));
     } else {
-      QMessageBox::warning(nullptr, QStringLiteral("您好"),
-                           QStringLiteral("升级失败，系统未作任何改动。\n") +
-                               QString::fromStdString(result.detail));
+      // What failed, where and with which input is for the administrator: the log.
+      qWarning("UPdata: update failed: %s", result.detail.c_str());
+      QMessageBox::warning(nullptr, QStringLiteral("您好"), QStringLiteral("升级失败，系统未作任何改动。"));
     }
     QProcess::startDetached(clientProgram(installDir), {}, QDir::currentPath());
     app.quit();

@@ -36,6 +36,7 @@
 #include "platform/ui/window_setup.h"
 #include "kit/operation_log.h"
 #include "kit/window_registry.h"
+#include "kit/data_call.h"
 #include "shell/data/TTData.h"
 #include "shell/main/badge.h"
 #include "shell/main/login_entry.h"
@@ -507,7 +508,7 @@ void TJX::SpeedButton4Click() {
     bianHao = found.key;
   } catch (const std::exception& e) {
     // No handling of its own: the failure is reported as any unhandled error would be.
-    jx::ui::error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+    jx::kit::reportFailure(this, {}, e);
     return;
   }
   if (!functionGranted(QStringLiteral("客户会员管理"), QStringLiteral("详细"))) return;
@@ -530,7 +531,7 @@ void TJX::SC_XiTongXinXiClick() {
       TData->SQLIP.SQL = QStringLiteral("select top 1 * from FL_XiTongPeiZhi_SJB");
       TData->SQLIP.Open();
     } catch (const std::exception& e) {
-      jx::ui::error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+      jx::kit::reportFailure(this, {}, e);
     }
   }
   const QString title = TData ? TData->SQLIP.AsString("C_BiaoTi").trimmed() : QString();

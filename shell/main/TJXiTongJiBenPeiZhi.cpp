@@ -1,6 +1,7 @@
 // The basic settings window. The page-size box takes digits only; an empty (or zero) box on
 // save leaves the stored page size and the one in force unchanged, and the window says so.
 #include "shell/main/TJXiTongJiBenPeiZhi.h"
+#include "kit/data_call.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +103,7 @@ void TJXiTongJiBenPeiZhi::FormShow() {
     row.SQL = kSettingsRow;
     row.Open();
   } catch (const std::exception& e) {
-    jx::ui::error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+    jx::kit::reportFailure(this, {}, e);
     return;
   }
   if (row.IsEmpty()) return;

@@ -3,6 +3,7 @@
 // SW_GongNengQuanXian are the same check in the field form (MuCanShu/ZiCanShu in, GQuanXian
 // out). The query runs on the data module's single dataset QuanXian.
 #include "platform/ui/services.h"
+#include "kit/data_call.h"
 #include "shell/data/TTData.h"
 #include "shell/main/TJX.h"
 #include "shell/rights/rights_store.h"
@@ -23,10 +24,11 @@ bool check(TJX& jx, jx::shell::RightKind kind) {
     granted = jx::shell::holdsRight(TData->QuanXian, kind, jx.CaoZuoYuanID, jx.MuCanShu, jx.ZiCanShu);
   } catch (const std::exception& e) {
     jx.GQuanXian = "0";
+    jx::kit::logFailure(QStringLiteral("权限检测 ") + jx.MuCanShu, e);
     if (function)
       jx::ui::warning(&jx, "您好", jx::shell::kCheckFailedText);
     else
-      jx::ui::error(&jx, "您好", jx::shell::kCheckFailedText + "\n" + QString::fromUtf8(e.what()));
+      jx::ui::error(&jx, "您好", jx::shell::kCheckFailedText);
     return false;
   }
   jx.GQuanXian = granted ? "1" : "0";

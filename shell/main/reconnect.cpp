@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "platform/ui/services.h"
+#include "kit/data_call.h"
 #include "shell/main/TJX.h"
 #include "shell/data/TTData.h"
 
@@ -79,7 +80,7 @@ void TJX::SJ_GongNengPeiZhiClick() {
       row.SQL = QStringLiteral("select top 1 * from FL_XiTongPeiZhi_SJB");
       row.Open();
     } catch (const std::exception& e) {
-      jx::ui::error(this, QStringLiteral("错误"), QString::fromUtf8(e.what()));
+      jx::kit::reportFailure(this, {}, e);
     }
   }
   const QString pageSize = row.AsString("I_ShuLiang").trimmed();

@@ -17,6 +17,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/data_call.h"
 #include "shell/print/printing.h"
 
 TJXiTongDaYin::TJXiTongDaYin(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -81,7 +82,8 @@ bool TJXiTongDaYin::loadReport(jx::report::Report& report) {
   try {
     report.setData(jx::kit::readStaging(ctx_.printStaging()));
   } catch (const std::exception& e) {
-    jx::ui::error(this, QStringLiteral("对不起"), QStringLiteral("打印数据读取失败：") + QString::fromUtf8(e.what()));
+    jx::kit::logFailure(QStringLiteral("打印数据读取"), e);
+    jx::ui::error(this, QStringLiteral("对不起"), QStringLiteral("打印数据读取失败"));
     return false;
   }
   // "Picture1" shows the file the dialog wrote; when that file could not be written the

@@ -16,6 +16,7 @@
 
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/data_call.h"
 #include "shell/rights/rights_store.h"
 #include "shell/rights/rights_vocabulary.h"
 
@@ -136,7 +137,7 @@ void TJCaoZuoQuanXianGuanLi::JiaZaiLieBiao() {
       item->setText(3, row.name);
     }
   } catch (const std::exception& e) {
-    jx::ui::warning(this, QStringLiteral("您好"), QString::fromUtf8(e.what()));
+    jx::kit::reportFailure(this, {}, e);
     ctx_.dataFailed();
   }
 }

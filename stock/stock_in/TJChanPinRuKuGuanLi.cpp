@@ -25,6 +25,7 @@
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
+#include "kit/data_call.h"
 #include "stock/public/product_page.h"
 #include "stock/public/supplier_chooser.h"
 #include "kit/texts.h"
@@ -263,7 +264,8 @@ void TJChanPinRuKuGuanLi::SpeedButton1Click() {
     // goes with the same attempt id and is posted at most once.
     pending_ = posting;
     ctx_.dataFailed();
-    jx::ui::error(this, kHello, QString::fromUtf8(e.what()));
+    jx::kit::logFailure(kCaption, e);
+    jx::ui::error(this, kHello, jx::kit::kGeneralFailureText);
     return;
   }
   if (out.kind != jx::stock::PostingOutcome::Kind::Posted && out.kind != jx::stock::PostingOutcome::Kind::AlreadyPosted) {

@@ -147,6 +147,22 @@ TEST_P(PointsTest, ResetEmptiesTheMemberAndKeepsTheTypedRemark) {
   check(gifts, gifts->HuiYuan, gifts->Memo1);
 }
 
+// The server gone after the member was loaded: the window's own failure text, in Chinese; what
+// failed (the unreachable address) goes to the log only.
+TEST_P(PointsTest, AnUnreachableServerIsTheWindowsOwnFailure) {
+  QPointer<TJKeHuJiFenBianDong> w = new TJKeHuJiFenBianDong(ctx_);
+  w->show();
+  w->HuiYuan->Edit11->setText("13800000000");
+  w->HuiYuan->SpeedButton14->click();
+  w->Edit2->setText("25");
+  w->Memo1->setPlainText("活动赠送");
+  server_.stop();
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "会员积分增加失败");
+  EXPECT_TRUE(w && w->isVisible());
+  delete w;
+}
+
 TEST_P(PointsTest, PointsForCashNeedTheMembersPasswordAndPayOutOfTheTill) {
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='6000' where KH_BianHao='KH000001'");
   QPointer<TJJiFenXianJinDuiHuan> w = new TJJiFenXianJinDuiHuan(ctx_);

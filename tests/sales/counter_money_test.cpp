@@ -241,6 +241,35 @@ TEST_P(CounterMoneyTest, TransfersCheckTheirAccountsAndMoveTheBalances) {
   EXPECT_EQ(ctx_.jx.MoBan, "业务转账单");
 }
 
+// An amount that is no number ("1.2.3" fits the amount box) is the window's own failure text,
+// never the parser's English.
+TEST_P(CounterMoneyTest, AnAmountThatIsNoNumberIsTheWindowsOwnFailure) {
+  QPointer<TJYeWuZhuanZhangGuanLi> transfer = new TJYeWuZhuanZhangGuanLi(ctx_);
+  transfer->show();
+  transfer->RadioButton[1]->click();
+  pickIn("GS000001");
+  transfer->SpeedButton1->click();
+  pickIn("CZ003");
+  transfer->SpeedButton2->click();
+  transfer->Edit5->setText("1.2.3");
+  transfer->SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "业务转帐失败");
+  delete transfer;
+
+  QPointer<TJYuanGongJiaoBanGuinLi> handover = new TJYuanGongJiaoBanGuinLi(ctx_, "CZ001", "张三", "100.00");
+  handover->show();
+  pickIn("CZ002");
+  handover->SpeedButton11->click();
+  handover->Edit6->setText("1.2.3");
+  typePassword("888");
+  handover->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "交班失败");
+  EXPECT_TRUE(handover && handover->isVisible());
+  delete handover;
+  EXPECT_EQ(companyCash("GS000001"), "500.00");
+  EXPECT_EQ(cash("CZ002"), "5.00");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CounterMoneyTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
