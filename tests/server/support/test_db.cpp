@@ -61,7 +61,10 @@ TestDatabase::TestDatabase(const std::string& kind) : kind_(kind) {
     pgExec(adminConninfo_, "CREATE SCHEMA " + schemaName_);
     database_ = "postgres:" + adminConninfo_ + " options='-c search_path=" + schemaName_ + "'";
   }
-  factory_ = server::makeBackendFactory(database_);
+  // The tests' own connections load fixtures (a hundred thousand rows at a time) and read
+  // results back: outside the request time limit, which the servers under test keep, so a
+  // loaded machine slows them down instead of cancelling them.
+  factory_ = server::makeBackendFactory(database_, server::BackendOptions{.statementTimeoutMs = 0});
   factory_->connect()->createSchema(schema::Catalog::instance());
   available_ = true;
 }

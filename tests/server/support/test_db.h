@@ -18,6 +18,7 @@ class TestDatabase {
   bool available() const { return available_; }
   const std::string& database() const { return database_; }  // for ServerSettings::database
   server::BackendFactory& factory() { return *factory_; }
+  // A connection of the test's own, without a statement time limit (fixtures, checks).
   std::unique_ptr<server::Backend> connect() { return factory_->connect(); }
 
  private:
