@@ -14,6 +14,7 @@
 
 #include "kit/data_call.h"
 #include "members/register_windows.h"
+#include "platform/media/playback.h"
 #include "platform/ui/services.h"
 #include "sales/register_windows.h"
 #include "shell/main/TJX.h"
@@ -23,6 +24,7 @@
 #include "stock/register_windows.h"
 
 int main(int argc, char** argv) {
+  jx::media::selectBackend();  // before Qt loads a media backend
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // Calendars, date boxes and number formats in Chinese, whatever the machine's locale.

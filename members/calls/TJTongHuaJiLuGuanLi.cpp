@@ -21,6 +21,7 @@
 
 #include "members/calls/recording_path.h"
 #include "members/public/member_details.h"
+#include "platform/media/playback.h"
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
@@ -140,8 +141,6 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   SpeedButton5 = new QPushButton(QStringLiteral("暂停"));
   SpeedButton6 = new QPushButton(QStringLiteral("停止"));
   TrackBar1 = new QSlider(Qt::Horizontal);
-  player_ = new QMediaPlayer(this);
-  player_->setAudioOutput(new QAudioOutput(player_));
   auto* details = new QTabWidget;
   auto* notes = new QWidget;
   auto* nl = new QHBoxLayout(notes);
@@ -216,8 +215,6 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   connect(SpeedButton4, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton4Click);
   connect(SpeedButton5, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton5Click);
   connect(SpeedButton6, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton6Click);
-  connect(player_, &QMediaPlayer::durationChanged, TrackBar1, [this](qint64 d) { TrackBar1->setMaximum(int(d / 1000)); });
-  connect(player_, &QMediaPlayer::positionChanged, TrackBar1, [this](qint64 p) { TrackBar1->setValue(int(p / 1000)); });
 }
 
 void TJTongHuaJiLuGuanLi::setColour(int type, const QColor& c) {
@@ -298,7 +295,7 @@ void TJTongHuaJiLuGuanLi::deleteTicked() {
                                 QStringLiteral("批量删除通话记录")};
     if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("通话记录删除失败"), false)) return;
     if (!recording.isEmpty()) {
-      if (player_->source() == QUrl::fromLocalFile(recording)) player_->setSource({});
+      if (player_ && player_->source() == QUrl::fromLocalFile(recording)) player_->setSource({});
       QFile::remove(recording);
     }
     delete view->topLevelItem(row);
@@ -334,12 +331,36 @@ void TJTongHuaJiLuGuanLi::callBack() {
 
 QString TJTongHuaJiLuGuanLi::playable() const { return jx::members::recordingInside(path_, recordingsFolder); }
 
+bool TJTongHuaJiLuGuanLi::makePlayer(const QString& file) {
+  if (const QString problem = jx::media::playbackProblem(file); !problem.isEmpty()) {
+    qWarning().noquote() << "jx: call recording" << file << "cannot be played here:" << problem;
+    jx::ui::warning(this, QStringLiteral("您好"),
+                    jx::media::missingPlayerElements().isEmpty() ? QStringLiteral("本机不能播放这种格式的录音")
+                                                                 : QStringLiteral("本机没有安装放音组件，不能播放录音"));
+    return false;
+  }
+  if (player_) return true;
+  player_ = new QMediaPlayer(this);
+  player_->setAudioOutput(new QAudioOutput(player_));
+  connect(player_, &QMediaPlayer::durationChanged, TrackBar1, [this](qint64 d) { TrackBar1->setMaximum(int(d / 1000)); });
+  connect(player_, &QMediaPlayer::positionChanged, TrackBar1, [this](qint64 p) { TrackBar1->setValue(int(p / 1000)); });
+  // The backend's own text is English and technical: the log gets it, the operator ours.
+  connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& detail) {
+    qWarning().noquote() << "jx: call recording" << player_->source().toLocalFile() << "failed to play:" << detail;
+    SpeedButton5->setEnabled(false);
+    SpeedButton6->setEnabled(false);
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("录音播放失败"));
+  });
+  return true;
+}
+
 void TJTongHuaJiLuGuanLi::SpeedButton4Click() {
   const QString file = playable();
   if (file.isEmpty()) {
-    jx::ui::warning(const_cast<TJTongHuaJiLuGuanLi*>(this), QStringLiteral("您好"), QStringLiteral("当前没有录音文件"));
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前没有录音文件"));
     return;
   }
+  if (!makePlayer(file)) return;
   player_->setSource(QUrl::fromLocalFile(file));
   player_->play();
   SpeedButton5->setEnabled(true);
@@ -347,12 +368,12 @@ void TJTongHuaJiLuGuanLi::SpeedButton4Click() {
 }
 
 void TJTongHuaJiLuGuanLi::SpeedButton5Click() {
-  if (!playable().isEmpty()) player_->pause();
+  if (player_ && !playable().isEmpty()) player_->pause();
 }
 
 void TJTongHuaJiLuGuanLi::SpeedButton6Click() {
   if (playable().isEmpty()) return;
-  player_->stop();  // back to the start
+  if (player_) player_->stop();  // back to the start
   SpeedButton5->setEnabled(false);
   SpeedButton6->setEnabled(false);
 }

@@ -1,7 +1,8 @@
 // "通话记录管理": the calls the telephony plug-in recorded for the own company, page by page, with
 // the date, day, number and kind queries, rows coloured by call type, handling with a note,
 // deleting rows with their recordings, the member by phone, call back, SMS and playback. A
-// recording is reached only inside the recordings folder.
+// recording is reached only inside the recordings folder; the player is made at the first play,
+// and only where this machine can play (platform/media), so the window works without sound.
 #pragma once
 
 #include <QColor>
@@ -48,11 +49,12 @@ class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
   void SpeedButton4Click();  // 播放
   void SpeedButton5Click();  // 暂停
   void SpeedButton6Click();  // 停止
-  QMediaPlayer* player() const { return player_; }
+  QMediaPlayer* player() const { return player_; }  // null until a recording was played
 
  private:
   void rowChanged(int row);
   QString playable() const;  // the selected row's recording inside the folder, or empty
+  bool makePlayer(const QString& file);  // false (the operator told) where it cannot play here
 
   QString path_, number_;  // of the selected row
   QMediaPlayer* player_ = nullptr;

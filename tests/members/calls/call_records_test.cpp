@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
+#include <QMenu>
+#include <QAction>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,16 +21,14 @@
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
 #include "members/TJKeHuHuiYuanXiangXi.h"
 #include "members/calls/recording_path.h"
-#include "tests/kit/kit_fixture.h"
+#include "platform/media/playback.h"
+#include "tests/members/calls/call_records_fixture.h"
 #include "tests/support/when_modal.h"
 
 namespace {
 
-void touch(const QString& path) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("RIFF");
-}
+using jx::members::testing::CallRecordsTest;
+using jx::members::testing::touch;
 
 TEST(RecordingPath, OnlyExistingFilesInsideTheFolder) {
   QTemporaryDir dir;
@@ -55,40 +57,6 @@ TEST(RecordingPath, OnlyExistingFilesInsideTheFolder) {
   }
   EXPECT_EQ(jx::members::recordingInside(inside, dir.filePath("NoSuchFolder")), "");
 }
-
-class CallRecordsTest : public jx::kit::testing::KitServerTest {
- protected:
-  void SetUp() override {
-    KitServerTest::SetUp();
-    if (IsSkipped()) return;
-    folder_ = dir_.filePath("LuYin");
-    QDir().mkpath(folder_);
-    touch(folder_ + "/a.wav");
-    touch(dir_.filePath("outside.wav"));
-    ctx_.folder = dir_.path();
-    // type, number, importance, day, recording
-    call("拨出", "13800000001", "普通事务", "2026-12-13", folder_ + "/a.wav");
-    call("拨入", "13800000002", "私人事务", "2026-12-12", dir_.filePath("outside.wav"));
-    call("未接", "13800000003", "紧急事务", "2026-12-12", "");
-    call("拨入", "13800000004", "私人事务", "2026-12-12", "", "GS000009");
-  }
-  void call(const QString& type, const QString& number, const QString& level, const QString& day, const QString& rec,
-            const QString& company = "GS000002") {
-    exec("insert into DXPT_KehuLaiDianXiangXi_SJB(LD_GongSiID,LD_DianHuaLeiXing,LD_LaiDianHaoMa,LD_ShiJian,"
-         "LD_ZhongYaoDengJi,LD_YeWuShiXiang,LD_ZhaiYao,LD_LuYinDiZhi,LD_RiQi) values(:g,:t,:n,:s,:l,'咨询','摘要',:r,:d)",
-         {{"g", company}, {"t", type}, {"n", number}, {"s", day + " 10:00:00"}, {"l", level}, {"r", rec}, {"d", day}});
-  }
-  int rowOf(TJTongHuaJiLuGuanLi* w, const QString& number) {
-    for (int r = 0; r < w->list()->listView()->topLevelItemCount(); ++r)
-      if (w->list()->cell(r, "LD_LaiDianHaoMa") == number) return r;
-    return -1;
-  }
-  QTreeWidgetItem* leaf(TJTongHuaJiLuGuanLi* w, const QString& caption) {
-    return w->TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).value(0);
-  }
-  QTemporaryDir dir_;
-  QString folder_;
-};
 
 TEST_P(CallRecordsTest, KindsColoursAndTicks) {
   auto* w = new TJTongHuaJiLuGuanLi(ctx_);
@@ -192,6 +160,26 @@ TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {
   EXPECT_EQ(scalar("select count(LD_ID) from DXPT_KehuLaiDianXiangXi_SJB"), "2");
   EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang='批量删除通话记录'"), "2");
   EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 0);
+  delete w;
+}
+
+TEST_P(CallRecordsTest, RecordingPopupItemPlaysWithAPlayerMadeOnlyThen) {
+  jx::media::selectBackend();
+  auto* w = shownWindow();
+  EXPECT_EQ(w->player(), nullptr);  // opening the window makes no player
+  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000003")));
+  EXPECT_FALSE(w->N7->isEnabled());  // no recording: nothing to play
+
+  clickPopupItem(w, "13800000001", "录音放音");
+  ASSERT_NE(w->player(), nullptr);
+  EXPECT_EQ(w->player()->source(), QUrl::fromLocalFile(QFileInfo(folder_ + "/a.wav").canonicalFilePath()));
+  QTRY_COMPARE_WITH_TIMEOUT(w->player()->duration(), 2000, 10000);
+  EXPECT_EQ(w->TrackBar1->maximum(), 2);
+  EXPECT_TRUE(w->SpeedButton5->isEnabled());
+  QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);  // 停止
+  EXPECT_FALSE(w->SpeedButton5->isEnabled());
+  EXPECT_FALSE(w->SpeedButton6->isEnabled());
+  EXPECT_TRUE(ui_->shown.empty());  // nothing went wrong on the way
   delete w;
 }
 
