@@ -64,11 +64,6 @@ TEST_P(WholeClient, EveryWindowFitsTheScreenWithItsTextsWholeAndNothingOverlappi
       faults << path + QStringLiteral(": ") + fault;
     }
   });
-  // The department picker of the staff dialog ends the program (made on the stack, it deletes
-  // itself); its mending is on its way. Take this out when it has landed.
-  walk.leaveAlone = [](const QString& path) {
-    return path.startsWith(QStringLiteral("【基本资料】公司员工管理")) && path.endsWith(QStringLiteral("「公司员工添加」 › 「…」"));
-  };
   walk.walkStart();
   walk.walkMenu(ClientWalk::menus().at(GetParam()));
   EXPECT_GT(windows, 1);
