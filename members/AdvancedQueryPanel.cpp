@@ -92,13 +92,16 @@ AdvancedQueryPanel::AdvancedQueryPanel(jx::kit::ClientContext& ctx, QWidget* par
   connect(resetButton, &QPushButton::clicked, this, &AdvancedQueryPanel::reset);
 
   // Layout
+  // Two inputs a row: with the quick and date queries on the same page, the panel stays within
+  // a 768-pixel screen.
   auto* grid = new QGridLayout(this);
-  int r = 0;
-  const auto row = [this, grid, &r](const char* text, QWidget* w, QPushButton* b = nullptr) {
-    grid->addWidget(new QLabel(QString::fromUtf8(text), this), r, 0);
-    grid->addWidget(w, r, 1);
-    if (b) grid->addWidget(b, r, 2);
-    ++r;
+  int i = 0;
+  const auto row = [this, grid, &i](const char* text, QWidget* w, QPushButton* b = nullptr) {
+    const int r = i / 2, c = (i % 2) * 3;
+    grid->addWidget(new QLabel(QString::fromUtf8(text), this), r, c);
+    grid->addWidget(w, r, c + 1);
+    if (b) grid->addWidget(b, r, c + 2);
+    ++i;
   };
   row("会员区域", region, pick[0]);
   row("会员等级", level, pick[1]);
@@ -115,7 +118,8 @@ AdvancedQueryPanel::AdvancedQueryPanel(jx::kit::ClientContext& ctx, QWidget* par
   buttons->addStretch(1);
   buttons->addWidget(queryButton);
   buttons->addWidget(resetButton);
-  grid->addLayout(buttons, r, 0, 1, 3);
+  const int r = (i + 1) / 2;
+  grid->addLayout(buttons, r, 0, 1, 6);
   grid->setRowStretch(r + 1, 1);
 }
 

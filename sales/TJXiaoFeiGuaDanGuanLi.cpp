@@ -86,8 +86,8 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
 TJXiaoFeiGuaDanGuanLi::TJXiaoFeiGuaDanGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : ListWindow(ctx, jx::sales::suspendedOrdersSetup(ctx), parent) {
   auto& l = *list();
-  // Widgets: the selected order's totals; its lines as the order's grid shows them (no
-  // running number).
+  // Widgets: the selected order's totals beside its lines' tab (the list keeps its eight rows);
+  // the lines as the order's grid shows them (no running number).
   Label10 = new QLabel(QStringLiteral("0"));
   Label12 = new QLabel(QStringLiteral("0.00"));
   auto* totals = new QWidget;
@@ -99,7 +99,7 @@ TJXiaoFeiGuaDanGuanLi::TJXiaoFeiGuaDanGuanLi(jx::kit::ClientContext& ctx, QWidge
   row->addWidget(new QLabel(QStringLiteral("合计金额：")));
   row->addWidget(Label12);
   row->addStretch(1);
-  l.insertBelowList(totals);
+  related()->setCornerWidget(totals, Qt::TopRightCorner);
   related()->pane(0)->setColumnHidden(0, true);
 
   setActions({

@@ -2,13 +2,11 @@
 #include "staff/TJGongSiXinXiGuanLi.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
@@ -118,21 +116,23 @@ TJGongSiXinXiGuanLi::TJGongSiXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   auto* tabs = new QTabWidget;
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
+  // Three fields a row and the profile on one more: the list above keeps eight rows at 768 pixels.
+  constexpr int kPerRow = 3;
   int i = 0;
   for (const auto& [label, column] : kDetails) {
     auto* box = new QLineEdit(page);
     box->setReadOnly(true);
     details_.insert(QString::fromLatin1(column), box);
-    grid->addWidget(new QLabel(QString::fromUtf8(label), page), i / 2, (i % 2) * 2);
-    grid->addWidget(box, i / 2, (i % 2) * 2 + 1);
+    grid->addWidget(new QLabel(QString::fromUtf8(label), page), i / kPerRow, (i % kPerRow) * 2);
+    grid->addWidget(box, i / kPerRow, (i % kPerRow) * 2 + 1);
     ++i;
   }
-  auto* about = new QGroupBox(QStringLiteral("简介"), page);
-  JianJie = new QPlainTextEdit(about);
+  JianJie = new QPlainTextEdit(page);
   JianJie->setReadOnly(true);
-  JianJie->setMaximumHeight(60);
-  (new QVBoxLayout(about))->addWidget(JianJie);
-  grid->addWidget(about, (i + 1) / 2, 0, 1, 4);
+  JianJie->setMaximumHeight(48);
+  const int last = (i + kPerRow - 1) / kPerRow;
+  grid->addWidget(new QLabel(QStringLiteral("简介"), page), last, 0, Qt::AlignTop);
+  grid->addWidget(JianJie, last, 1, 1, kPerRow * 2 - 1);
   tabs->addTab(page, QStringLiteral("公司详细信息"));
   l.insertBelowList(tabs);
   connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {

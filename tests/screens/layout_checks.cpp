@@ -79,8 +79,13 @@ bool inScrollArea(const QWidget* w, const QWidget* window) {
   return false;
 }
 
-// A panel folded to a pixel's width is put away, not shown.
-bool shown(const QWidget* w) { return w->isVisible() && w->width() > 1 && w->height() > 1; }
+// A panel folded to a pixel's width (CollapseBar) is put away, and all that lies in it.
+bool shown(const QWidget* w) {
+  if (!w->isVisible()) return false;
+  for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+    if (p->width() <= 1 || p->height() <= 1) return false;
+  return true;
+}
 
 // The widths a text needs and has: text cut when the hint is wider than the widget.
 void checkHint(QStringList& out, const QWidget* w, const QSize& need, const char* what) {
