@@ -89,24 +89,6 @@ QString proposeNumberFrom(jx::remote::TClientDataSet& ds, const QString& table, 
   return proposeNumber(family, highest);
 }
 
-void addUniqueKeyGuard(jx::remote::TBatch& batch, const QString& table, const QString& identity,
-                       const QString& keyColumn, const QString& key, const QString& scopeColumn,
-                       const QString& scopeValue) {
-  // PostgreSQL's read-committed snapshot would let two adds both see the key free; touching
-  // one agreed row first makes the second add wait for the first to commit, and its later
-  // statements then see the first add's row. SQLite's BEGIN IMMEDIATE already serialises.
-  batch.execute("update " + table + " set " + identity + "=" + identity + " where " + identity +
-                "=(select min(" + identity + ") from " + table + ")");
-  jx::remote::TParams params;
-  params.set("k", key);
-  QString where = keyColumn + "=:k";
-  if (!scopeColumn.isEmpty()) {
-    where += " and " + scopeColumn + "=:s";
-    params.set("s", scopeValue);
-  }
-  batch.execute("update " + table + " set " + keyColumn + "=" + keyColumn + " where " + where, params, 0);
-}
-
 QString photoWorkFolder(const QString& programDir) {
   QDir dir(programDir.isEmpty() ? QDir::tempPath() : programDir);
   dir.mkpath("Data");
@@ -265,9 +247,7 @@ void DetailsDialog::bindShown(const QString& column, QLabel* label, const QStrin
 QString DetailsDialog::trimmedKey() const { return keyBox_ ? keyBox_->text().trimmed() : QString(); }
 
 QString DetailsDialog::lookupSql() const {
-  QString sql = "select top 1 * from " + config_.table + " where " + config_.keyColumn + "=:k";
-  if (!config_.uniqueScopeColumn.isEmpty()) sql += " and " + config_.uniqueScopeColumn + "=:s";
-  return sql;
+  return "select top 1 * from " + config_.table + " where " + config_.keyColumn + "=:k";
 }
 
 void DetailsDialog::lookup() {
@@ -282,7 +262,6 @@ void DetailsDialog::lookup() {
   }
   ds.CommandText = lookupSql();
   ds.Params.set("k", trimmedKey());  // bound: quotes and SQL text are looked up as typed
-  if (!config_.uniqueScopeColumn.isEmpty()) ds.Params.set("s", ctx_.fields().GongSiID.trimmed());
   ds.Open();
 }
 
@@ -478,17 +457,14 @@ void DetailsDialog::addRecord() {
   XieRuZiDuan();
   ds.Post();
 
-  // The key check and the insert in one transaction: a second client adding the same number
-  // in the meantime is refused here instead of creating a duplicate.
+  // A second client adding the same number after the check above is refused by the table's
+  // unique number (Constraint), and nothing is written.
   jx::remote::TBatch batch(ctx_.connection(), "SQL");
-  if (!config_.keyIsIdentity)
-    addUniqueKeyGuard(batch, config_.table, config_.identity, config_.keyColumn, trimmedKey(), config_.uniqueScopeColumn,
-                      config_.uniqueScopeColumn.isEmpty() ? QString() : ctx_.fields().GongSiID.trimmed());
   batch.apply(ds);
   try {
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
-    if (e.kind() != "Conflict") throw;
+    if (e.kind() != "Conflict" && e.kind() != "Constraint") throw;
     ds.Cancel();
     const bool taken = ChaXunXinXi();
     jx::ui::warning(this, kHello, taken ? config_.existsText : config_.addFailed);

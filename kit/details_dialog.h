@@ -63,16 +63,6 @@ QString proposeNumber(const NumberFamily& family, std::optional<qint64> highestI
 QString proposeNumberFrom(jx::remote::TClientDataSet& ds, const QString& table, const QString& identity,
                           const NumberFamily& family);
 
-// ---- Race-free uniqueness of a new record's key (widget-free)
-
-// Adds to `batch`, before the insert step, the two steps that make "the key is still free" hold
-// at commit on SQLite and PostgreSQL alike: a lock on the table's first row (so concurrent adds
-// to the table run one after the other) and a guard touching the rows holding the key, expected
-// to touch none. `scopeColumn`/`scopeValue`, when given, narrow uniqueness (e.g. per company).
-void addUniqueKeyGuard(jx::remote::TBatch& batch, const QString& table, const QString& identity,
-                       const QString& keyColumn, const QString& key, const QString& scopeColumn = {},
-                       const QString& scopeValue = {});
-
 // `programDir`/Data, where temporary photo files live (created when missing).
 QString photoWorkFolder(const QString& programDir);
 
@@ -81,9 +71,10 @@ QString photoWorkFolder(const QString& programDir);
 struct DetailsDialogConfig {
   // Record
   QString table;        // "CZY_CaoZuoYuanGong_SJB"
-  QString identity;     // "CZY_ID": seeds proposals, locks adds
-  QString keyColumn;    // "CZY_CaoZuoYuanID": what the key box holds
-  QString uniqueScopeColumn;  // "KH_GongSiID" when keys are unique per company; empty: table-wide
+  QString identity;     // "CZY_ID": seeds proposals
+  // "CZY_CaoZuoYuanID": what the key box holds; unique over the whole table (a unique index:
+  // an add whose key another till took after the check fails and writes nothing).
+  QString keyColumn;
   std::optional<NumberKind> numbering;  // propose the next number into the key box when adding
   // The key box holds the row's identity (records without a number of their own, such as a
   // member's contacts): an add looks nothing up, writes no key and needs no uniqueness guard.

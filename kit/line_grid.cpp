@@ -27,16 +27,6 @@ std::optional<jx::Money> money(const QString& text) {
   return jx::Money::parse(t.toStdString());
 }
 
-// quantity × price in ten-thousandths of ten-thousandths, rounded once to cents.
-jx::Money times(jx::Money a, jx::Money b) {
-  const __int128 exact = static_cast<__int128>(a.units()) * b.units();  // 1e-8 units
-  const __int128 step = 1000000;                                        // 1e-8 → cents
-  const __int128 mag = exact < 0 ? -exact : exact;
-  __int128 cents = (mag + step / 2) / step;
-  if (exact < 0) cents = -cents;
-  return jx::Money::fromUnits(static_cast<int64_t>(cents * 100));
-}
-
 }  // namespace
 
 bool isNumber(const QString& text) { return money(text).has_value(); }
@@ -56,7 +46,9 @@ std::optional<QString> format0(const QString& number) {
 std::optional<QString> lineAmount(const QString& quantity, const QString& price) {
   const auto q = money(quantity), p = money(price);
   if (!q || !p) return std::nullopt;
-  return QStringLiteral("%1").arg(QString::fromStdString(times(*q, *p).format2()), 10);
+  const auto amount = q->times(*p, 2);
+  if (!amount) return std::nullopt;
+  return QStringLiteral("%1").arg(QString::fromStdString(amount->format2()), 10);
 }
 
 // ---- Model
@@ -105,7 +97,10 @@ int LineGridModel::recomputeAmounts() {
   for (int line = 1; line <= lines(); ++line) {
     if (!complete(line)) continue;
     const auto amount = lineAmount(cell(line, kQuantity), cell(line, kPrice));
-    if (!amount) return line;
+    if (!amount) {
+      setCell(line, kAmount, QString());  // never an amount of other inputs
+      return line;
+    }
     setCell(line, kAmount, *amount);
   }
   return 0;
@@ -118,12 +113,21 @@ GridTotals LineGridModel::totals() const {
     if (!complete(line)) continue;
     const auto q = money(cell(line, kQuantity));
     const auto a = cell(line, kAmount).trimmed().isEmpty() ? std::optional<jx::Money>(jx::Money()) : money(cell(line, kAmount));
-    if (!q || !a) {
+    if (!q || !a || !money(cell(line, kPrice))) {
       t.error = QStringLiteral("第%1行的数量或单价不是数字").arg(line);
       break;
     }
-    quantity = quantity + *q;
-    amount = amount + *a;
+    // Refused, never wrapped: a line or a sum beyond the range of amounts is no amount at all.
+    const auto sumQ = quantity.plus(*q), sumA = amount.plus(*a);
+    if (!lineAmount(cell(line, kQuantity), cell(line, kPrice)) || !sumQ || !sumA) {
+      t.error = !sumQ ? QStringLiteral("合计数量超出范围")
+                : !sumA ? QStringLiteral("合计金额超出范围")
+                        : QStringLiteral("第%1行的金额超出范围").arg(line);
+      t.outOfRange = true;
+      break;
+    }
+    quantity = *sumQ;
+    amount = *sumA;
     t.lastComplete = line;
   }
   t.quantity = QString::fromStdString(quantity.format0());
@@ -248,12 +252,18 @@ void LineGrid::showModel() {
 
 bool LineGrid::TianJiaChanPin(GridProduct p) {
   if (!setup_.addedQuantityFromStock) p.quantity = QStringLiteral("1");
+  LineGridModel before = model_;
   const auto added = model_.add(p);
   if (added.line == 0) {
     jx::ui::warning(this, kHello, QStringLiteral("单据最多只能添加%1个产品").arg(model_.lines()));
     return false;
   }
   if (added.added && setup_.priceAsGiven) model_.setCell(added.line, kPrice, p.price.trimmed());
+  if (const GridTotals t = (model_.recomputeAmounts(), model_.totals()); t.outOfRange) {
+    model_ = before;
+    jx::ui::warning(this, kHello, t.error);
+    return false;
+  }
   JiSuanHeJi();
   setCurrentCell(added.line - 1, kQuantity);
   setFocus();
@@ -261,7 +271,12 @@ bool LineGrid::TianJiaChanPin(GridProduct p) {
 }
 
 bool LineGrid::putLine(const GridProduct& p) {
+  LineGridModel before = model_;
   if (model_.add(p).line == 0) return false;
+  if (model_.totals().outOfRange) {
+    model_ = before;
+    return false;
+  }
   JiSuanHeJi();
   return true;
 }
@@ -293,6 +308,17 @@ void LineGrid::cellEdited(QTableWidgetItem* item) {
   if ((column == kQuantity || column == kPrice) && !text.trimmed().isEmpty() && !isNumber(text)) {
     // Refused here rather than failing the amounts and totals later.
     jx::ui::warning(this, kHello, QStringLiteral("数量和单价只能输入数字"));
+    filling_ = true;
+    item->setText(model_.cell(line, column));
+    filling_ = false;
+    return;
+  }
+  // A line amount or a total beyond the range is refused before it is shown, never wrapped.
+  LineGridModel trial = model_;
+  trial.setCell(line, column, text);
+  trial.recomputeAmounts();
+  if (const GridTotals t = trial.totals(); t.outOfRange) {
+    jx::ui::warning(this, kHello, t.error);
     filling_ = true;
     item->setText(model_.cell(line, column));
     filling_ = false;

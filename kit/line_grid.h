@@ -30,7 +30,7 @@ struct GridProduct {
 };
 
 // "%10.2f" of quantity × price, exact decimal, halves away from zero, not trimmed (ten wide,
-// right-aligned); nothing when either is not a number.
+// right-aligned); nothing when either is not a number or the product leaves the range.
 std::optional<QString> lineAmount(const QString& quantity, const QString& price);
 // "%10.2f" / "%10.0f" trimmed of a number text; nothing when it is not one.
 std::optional<QString> format2(const QString& number);
@@ -42,6 +42,7 @@ struct GridTotals {
   QString amount = QStringLiteral("0.00");  // "%10.2f" trimmed
   int lastComplete = 0;                     // 0: no complete line
   QString error;                            // a complete line with a non-number; sums as far as read
+  bool outOfRange = false;                  // error: a line amount or a sum leaves the range of amounts
 };
 
 class LineGridModel {

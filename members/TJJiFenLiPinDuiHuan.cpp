@@ -26,6 +26,7 @@
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
@@ -195,7 +196,7 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
 }
 
 void TJJiFenLiPinDuiHuan::showEvent(QShowEvent* e) {
-  jx::members::stampDocument(Label2, nullptr, QStringLiteral("DH"), ctx_.ui().now());
+  jx::members::stampDocument(ctx_, Label2, nullptr, QStringLiteral("DH"));
   HuiYuan->Edit11->setFocus();
   QDialog::showEvent(e);
 }
@@ -256,6 +257,12 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
     return jx::ui::warning(this, kHello, QStringLiteral("当前会员已过期，不能进行兑换处理"));
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定为当前客户积分兑换"))) return;
 
+  try {
+    jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("DH"));
+  } catch (const jx::remote::RemoteError&) {
+    ctx_.dataFailed();
+    return;
+  }
   // Lines with an emptied quantity are left out, as they are out of the totals.
   const auto& model = StringGrid1->model();
   jx::members::GiftExchange doc{Label2->text().trimmed(), member, Edit2->text().trimmed(), Label6->text(),

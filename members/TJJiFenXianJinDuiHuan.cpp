@@ -17,6 +17,7 @@
 #include "kit/TJMiMaYanZheng.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
 #include "kit/texts.h"
@@ -71,7 +72,7 @@ TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidge
 }
 
 void TJJiFenXianJinDuiHuan::showEvent(QShowEvent* e) {
-  jx::members::stampDocument(Label2, Label6, QStringLiteral("JF"), ctx_.ui().now());
+  jx::members::stampDocument(ctx_, Label2, Label6, QStringLiteral("JF"));
   HuiYuan->Edit11->setFocus();
   QDialog::showEvent(e);
 }
@@ -88,7 +89,7 @@ void TJJiFenXianJinDuiHuan::SpeedButton1Click() {
   if (!jx::ui::question(this, hello, QStringLiteral("是否确定为当前客户积分现金兑换"))) return;
   const QString failed = QStringLiteral("积分现金兑换失败");
   try {
-    if (!posting_.post(QStringLiteral("SW_JiFenXianJinDuiHuan"), {Label2->text().trimmed(), member, Edit2->text().trimmed(),
+    if (!posting_.post(QStringLiteral("SW_JiFenXianJinDuiHuan"), {jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("JF")), member, Edit2->text().trimmed(),
                                                                   Label15->text(), Memo1->toPlainText().trimmed()}))
       return jx::ui::warning(this, hello, jx::kit::failedBecause(failed, posting_.refusal()));
     if (CheckBox1->isChecked()) {

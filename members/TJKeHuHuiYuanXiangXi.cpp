@@ -36,7 +36,7 @@ jx::kit::DetailsDialogConfig memberDetailsConfig() {
   c.table = kTable;
   c.identity = QStringLiteral("KH_ID");
   c.keyColumn = QStringLiteral("KH_BianHao");
-  c.numbering = jx::kit::NumberKind::Member;  // uniqueScopeColumn empty: unique over all companies
+  c.numbering = jx::kit::NumberKind::Member;  // numbers are unique over all companies
   c.viewCaption = QStringLiteral("客户会员详细");
   c.addCaption = QStringLiteral("客户会员添加");
   c.editCaption = QStringLiteral("客户会员修改");

@@ -22,6 +22,7 @@
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/print_staging.h"
 #include "kit/data_call.h"
 #include "kit/posting_attempt.h"
@@ -70,7 +71,7 @@ TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* p
 }
 
 void TJKeHuJiFenBianDong::showEvent(QShowEvent* e) {
-  jx::members::stampDocument(Label2, Label6, QStringLiteral("JF"), ctx_.ui().now());
+  jx::members::stampDocument(ctx_, Label2, Label6, QStringLiteral("JF"));
   HuiYuan->Edit11->setFocus();
   QDialog::showEvent(e);
 }
@@ -102,7 +103,7 @@ void TJKeHuJiFenBianDong::SpeedButton1Click() {
   }
   try {
     const QString points = Edit2->text().trimmed();
-    if (!posting_.post(QStringLiteral("SW_JiFenBianDong"), {Label2->text().trimmed(), add ? QStringLiteral("增加") : QStringLiteral("减小"),
+    if (!posting_.post(QStringLiteral("SW_JiFenBianDong"), {jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("JF")), add ? QStringLiteral("增加") : QStringLiteral("减小"),
                                                             member, points, Memo1->toPlainText().trimmed()}))
       return jx::ui::warning(this, hello, jx::kit::failedBecause(failed, posting_.refusal()));
     if (CheckBox1->isChecked()) {

@@ -15,6 +15,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
+#include "kit/document_number.h"
 
 namespace jx::members {
 
@@ -46,6 +47,7 @@ std::optional<QString> giftPointsDue(const QString& totalPoints, const QString& 
   // total × rate / 10 in ten-thousandths (what lies below is cut, which cannot move a half),
   // then "%10.0f": halves away from zero.
   const __int128 units = static_cast<__int128>(total->units()) * r->units() / 100000;
+  if (units > jx::Money::kLimitUnits || units < -jx::Money::kLimitUnits) return std::nullopt;  // refused, not wrapped
   return QString::fromStdString(jx::Money::fromUnits(static_cast<int64_t>(units)).format0());
 }
 
@@ -72,10 +74,11 @@ ChaXunHuiYuan* pointsMemberBox(jx::kit::ClientContext& ctx, QWidget* parent, QPl
   return *box;
 }
 
-void stampDocument(QLabel* number, QLabel* time, const QString& prefix, const QDateTime& now) {
+void stampDocument(jx::kit::ClientContext& ctx, QLabel* number, QLabel* time, const QString& prefix) {
   if (number->property("stamped").toBool()) return;
   number->setProperty("stamped", true);
-  number->setText(jx::kit::documentNumber(prefix, now));
+  const QDateTime now = ctx.ui().now();
+  jx::kit::startDocument(ctx, number, prefix);
   if (time) time->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 

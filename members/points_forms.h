@@ -52,10 +52,10 @@ void addGiftSteps(jx::remote::TBatch& batch, const jx::kit::JXFields& jx, const 
 ChaXunHuiYuan* pointsMemberBox(jx::kit::ClientContext& ctx, QWidget* parent, QPlainTextEdit* memo,
                                ChaXunHuiYuanSetup setup = {}, bool focusLookUp = false);
 
-// The window's document number, prefix + "yyyymmddhhnnss", and when given the time label
-// "yyyy-mm-dd hh:nn:ss", set the first time only: a refused posting retries under the same
-// number.
-void stampDocument(QLabel* number, QLabel* time, const QString& prefix, const QDateTime& now);
+// The window's document number, prefix + "yyyymmddhhnnss" as the server reserved it
+// (kit/document_number.h), and when given the time label "yyyy-mm-dd hh:nn:ss", set the first
+// time only: a refused posting retries under the same number. `ctx` gives the clock.
+void stampDocument(jx::kit::ClientContext& ctx, QLabel* number, QLabel* time, const QString& prefix);
 
 // "关闭"/"退出": asks "是否确定退出" + the caption and ends the dialog on Yes.
 void askExit(QDialog* window);

@@ -78,15 +78,20 @@ void TJHuiYuanChongZhiGuanLi::SpeedButton1Click() {
   }
   if (member->expired(ctx.ui().now().date()))
     jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
+  if (const QString refusal = jx::sales::rechargeRefusal(member->Edit12->text(), Edit3->text(), Edit4->text());
+      !refusal.isEmpty()) {
+    jx::ui::warning(this, hello, refusal);
+    return;
+  }
   if (!jx::ui::question(this, hello, QStringLiteral("是否确定为当前客户充值"))) return;
 
   QString caption = RadioButton2->text();
   for (QRadioButton* r : {RadioButton3, RadioButton4, RadioButton1})
     if (r->isChecked()) caption = r->text();
   const QString fangShi = jx::sales::rechargeFangShi(caption);
-  const QStringList args = caller() + QStringList{Label2->text(), member->Edit1->text(), fangShi, Edit3->text(),
-                                                  Edit4->text(), Edit5->text(), Edit6->text(), Memo1->toPlainText()};
   try {
+    const QStringList args = caller() + QStringList{number(), member->Edit1->text(), fangShi, Edit3->text(),
+                                                    Edit4->text(), Edit5->text(), Edit6->text(), Memo1->toPlainText()};
     const bool ok = post(args, [&args](jx::remote::TServerMethods1Client& m) {
       return m.SW_HuiYuanChongZhi(args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8], args[9],
                                   args[10], args[11]);

@@ -433,8 +433,13 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
     lines.push_back(line);
   }
   if (chosen.empty()) return;
-  context().goData();
   const QString amount = Edit5->text().trimmed();
+  if (const QString refusal = jx::sales::repaymentRefusal(chosen, amount); !refusal.isEmpty()) {
+    jx::ui::warning(this, kHello, refusal);
+    Edit5->setFocus();
+    return;
+  }
+  context().goData();
   const auto a = jx::sales::amountOf(amount);
   jx::sales::CheckoutRequest r;
   r.I_DanHao = Edit1->text();
@@ -451,6 +456,9 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   const int row = list()->selectedRow();
   auto debtorCell = [&](const char* source) { return row < 0 ? QString() : list()->cell(row, QString::fromLatin1(source)).trimmed(); };
   const auto paid = jx::sales::amountOf(context().fields().ShiFu);
+  // Each debt's line says what it received and what remains of it.
+  const auto shares = jx::sales::debtShares(chosen, context().fields().ShiFu);
+  for (size_t i = 0; i < lines.size(); ++i) lines[i] << shares[i].received << shares[i].remains;
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("会员批量还款单");
   d.BianHao = debtor_;
@@ -477,6 +485,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {
   for (int i = 0; i < debts->listView()->topLevelItemCount(); ++i) {
     QStringList line;
     for (const QString& s : kDebtSources) line << debts->cell(i, s).trimmed();
+    line << QString() << debts->cell(i, QStringLiteral("QK_QianKuanJinE")).trimmed();  // nothing received: all remains
     d.XiangXi.push_back(line);
   }
   d.TiShi = QStringLiteral("是否打印当前会员欠款详细单");

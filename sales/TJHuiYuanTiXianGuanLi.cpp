@@ -57,7 +57,7 @@ void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
     if (!jx::kit::verifyPasswordDialog(ctx, QStringLiteral("客户"), QStringLiteral("请输入会员密码"),
                                          member->Edit1->text().trimmed(), this))
       return;
-    const QStringList args = caller() + QStringList{Label2->text(), member->Edit1->text(), Edit2->text(), Memo1->toPlainText()};
+    const QStringList args = caller() + QStringList{number(), member->Edit1->text(), Edit2->text(), Memo1->toPlainText()};
     const bool ok = post(args, [&args](jx::remote::TServerMethods1Client& m) {
       return m.SW_HuiYuanTiXian(args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]);
     });

@@ -19,6 +19,7 @@
 #include "sales/sale_posting.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -32,8 +33,12 @@ QuickAmounts quickAmounts(const QString& amount, const QString& rate) {
   // kept from an earlier rate would reach the checkout and the receipt of a sale charged in full.
   const auto r = amountOf(rate);
   if (!r || rate.trimmed().isEmpty() || *r == jx::Money()) return {text2(*a), QStringLiteral("0.00")};
-  const jx::Money due = quickSaleDue(*a, *r);
-  return {text2(due), text2(*a - due)};
+  try {
+    const jx::Money due = quickSaleDue(*a, *r);
+    return {text2(due), text2(*a - due)};
+  } catch (const jx::MoneyOutOfRange&) {
+    return {{}, {}, kOutOfRange};
+  }
 }
 
 }  // namespace jx::sales
@@ -111,7 +116,7 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
 void TJKuaiSuXiaoFeiGuanLi::showEvent(QShowEvent* e) {
   const QDateTime now = ctx_.ui().now();
   if (checkout_.hasPendingAttempt()) return QDialog::showEvent(e);  // the sale keeps its number
-  Label2->setText(jx::kit::documentNumber(QStringLiteral("XF"), now));
+  jx::kit::startDocument(ctx_, Label2, QStringLiteral("XF"));
   Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   Edit11->setFocus();
   QDialog::showEvent(e);
@@ -119,6 +124,10 @@ void TJKuaiSuXiaoFeiGuanLi::showEvent(QShowEvent* e) {
 
 void TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui() {
   const auto a = jx::sales::quickAmounts(Edit2->text(), Label13->text());
+  if (!a.error.isEmpty()) {
+    jx::ui::warning(this, QStringLiteral("您好"), a.error);
+    return;
+  }
   Edit4->setText(a.due);
   Edit3->setText(a.discount);
 }
@@ -131,7 +140,12 @@ void TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click() {
     jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
 
   jx::sales::CheckoutRequest r;
-  r.I_DanHao = Label2->text().trimmed();
+  try {
+    r.I_DanHao = jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("XF"));
+  } catch (const jx::remote::RemoteError&) {
+    ctx_.dataFailed();
+    return;
+  }
   r.C_LeiXing = QStringLiteral("快速消费");
   r.M_ChengBenJinE = QStringLiteral("0");
   r.memberId = Edit1->text();

@@ -27,6 +27,7 @@ namespace jx::sales {
 // level rate in tenths ("0" or empty: no discount, the whole amount due).
 struct QuickAmounts {
   QString due, discount;
+  QString error;  // the amounts would leave the range: nothing to show
 };
 QuickAmounts quickAmounts(const QString& amount, const QString& rate);
 }  // namespace jx::sales

@@ -23,6 +23,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/deferred.h"
+#include "kit/document_number.h"
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
@@ -189,7 +190,7 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
 QString TJShangPinTuiHuoGuanLi::DanHao() const { return Label2->text().trimmed(); }
 
 void TJShangPinTuiHuoGuanLi::newNumber() {
-  Label2->setText(jx::kit::documentNumber(QStringLiteral("TH"), ctx_.ui().now()));
+  jx::kit::startDocument(ctx_, Label2, QStringLiteral("TH"));
   setWindowTitle(kCaption + QStringLiteral("--") + Label2->text());
 }
 
@@ -226,6 +227,13 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定当前商品退货"))) return;
 
+  try {
+    jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("TH"));
+  } catch (const jx::remote::RemoteError&) {
+    ctx_.dataFailed();
+    jx::ui::warning(this, kHello, QStringLiteral("商品退货失败"));
+    return;
+  }
   using jx::kit::LineColumn;
   jx::sales::ReturnDocument doc{DanHao(), member->memberNumber(), Label25->text(), Label10->text(), Label12->text(),
                                 Edit4->text(), Edit6->text(), {}};

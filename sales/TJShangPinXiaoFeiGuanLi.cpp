@@ -18,6 +18,7 @@
 #include "sales/public/amounts.h"
 #include "sales/sale_posting.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
@@ -29,6 +30,8 @@ namespace {
 using jx::kit::kHello;
 const QString kReadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
 
+const QString kPrefix = QStringLiteral("XF");
+
 QString caption(const QString& number) { return QStringLiteral("商品消费管理--") + number; }
 
 }  // namespace
@@ -37,7 +40,7 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
     : QWidget(parent), ctx_(ctx), checkout_(ctx, this) {
   // The page acts on the request it was opened with; a later print request changes GongNeng.
   mode_ = ctx_.fields().GongNeng;
-  resumeNumber_ = ctx_.fields().ShuJu1;
+  if (mode_ == QStringLiteral("2")) resumeNumber_ = ctx_.fields().ShuJu1;
   resumeCaption_ = ctx_.fields().ShuJu2;
 
   // Widgets
@@ -185,7 +188,7 @@ void TJShangPinXiaoFeiGuanLi::ChuShiTimer() {
   const QString mode = mode_;
   mode_.clear();  // a re-armed start (a new page size) reloads the list, not the document
   if (mode == QStringLiteral("1")) {
-    Label2->setText(jx::kit::documentNumber(QStringLiteral("XF"), ctx_.ui().now()));
+    jx::kit::startDocument(ctx_, Label2, kPrefix);
     setWindowTitle(caption(Label2->text()));
   } else if (mode == QStringLiteral("2")) {
     resume();
@@ -228,7 +231,8 @@ void TJShangPinXiaoFeiGuanLi::JiSuanYouHui() {
 
 void TJShangPinXiaoFeiGuanLi::XinJianDanJu() {
   StringGrid1->clearWithoutAsking();
-  Label2->setText(jx::kit::documentNumber(QStringLiteral("XF"), ctx_.ui().now()));
+  resumeNumber_.clear();  // the new document is no suspended one
+  jx::kit::startDocument(ctx_, Label2, kPrefix);
   setWindowTitle(caption(Label2->text()));
   page->list()->FenYeChaXun();  // the stock shown after the sale
 }
@@ -303,6 +307,7 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
   }
   try {
     ctx_.goData();
+    d.DanHao = jx::kit::documentNumberIn(ctx_, Label2, kPrefix);
     if (const auto r = jx::sales::checkStock(ctx_.connection(), ctx_.fields().GongSiID.trimmed(), d)) {
       selectLine(r->line);
       jx::ui::warning(this, kHello, r->message);
@@ -348,17 +353,21 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton5Click() {
     return;
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定消费挂单"))) return;
-  bool existed = false;
+  // Only the order this page resumed is replaced; a new document's order is created, and a
+  // number some other document's order holds is refused, never overwritten.
+  const bool resumed = !resumeNumber_.isEmpty() && resumeNumber_ == Label2->text().trimmed();
   try {
     ctx_.goData();
-    existed = jx::sales::suspendOrder(ctx_, d);
+    d.DanHao = jx::kit::documentNumberIn(ctx_, Label2, kPrefix);
+    jx::sales::suspendOrder(ctx_, d, resumed);
   } catch (const jx::remote::RemoteError& e) {
-    // A conflict: the order was settled or voided (or suspended by another page) meanwhile.
-    jx::ui::warning(this, kHello, e.kind() == QStringLiteral("Conflict") ? QStringLiteral("消费挂单失败") : kReadFailed);
+    // A conflict: the order was settled or voided meanwhile, or its number is another's.
+    const bool refused = e.kind() == QStringLiteral("Conflict") || e.kind() == QStringLiteral("Constraint");
+    jx::ui::warning(this, kHello, refused ? QStringLiteral("消费挂单失败") : kReadFailed);
     return;
   }
   jx::ui::information(this, kHello, QStringLiteral("消费挂单成功"));
-  if (!existed) XinJianDanJu();
+  if (!resumed) XinJianDanJu();
 }
 
 void TJShangPinXiaoFeiGuanLi::resume() {
@@ -367,7 +376,10 @@ void TJShangPinXiaoFeiGuanLi::resume() {
     ctx_.goData();
     d = jx::sales::loadSuspended(ctx_.connection(), resumeNumber_);
   } catch (const jx::remote::RemoteError&) {
-    return;  // the window keeps what was loaded
+    // The window keeps what was loaded, which is nothing: a posting starts a document of its own.
+    resumeNumber_.clear();
+    Label2->clear();
+    return;
   }
   if (!d) {
     jx::ui::warning(this, kHello, QStringLiteral("当前挂单信息已不存在或已处理,"));

@@ -16,6 +16,7 @@
 #include "sales/counter_forms.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
 #include "kit/required_inputs.h"
@@ -64,7 +65,7 @@ TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWid
 void TJXianjinShouZhiGuanLi::showEvent(QShowEvent* e) {
   if (Label2->text() == jx::sales::kNoNumber) {
     const QDateTime now = ctx_.ui().now();
-    Label2->setText(jx::kit::documentNumber(QStringLiteral("XJ"), now));
+    jx::kit::startDocument(ctx_, Label2, QStringLiteral("XJ"));
     Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   }
   ComboBox1->setFocus();
@@ -84,7 +85,7 @@ void TJXianjinShouZhiGuanLi::SpeedButton1Click() {
   const QString kind = income ? QStringLiteral("现金收入") : QStringLiteral("现金支出");
   try {
     const bool posted = posting_.post(QStringLiteral("SW_XianJinShouZhi"),
-                                      {Label2->text().trimmed(), income ? QStringLiteral("收入") : QStringLiteral("支出"), name,
+                                      {jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("XJ")), income ? QStringLiteral("收入") : QStringLiteral("支出"), name,
                                        Memo1->toPlainText().trimmed(), amount});
     if (!posted) {
       jx::ui::warning(this, hello, jx::kit::failedBecause(kind + QStringLiteral("失败"), posting_.refusal()));

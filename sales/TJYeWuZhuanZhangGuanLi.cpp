@@ -20,6 +20,7 @@
 #include "sales/public/amounts.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "kit/data_call.h"
@@ -159,7 +160,7 @@ TJYeWuZhuanZhangGuanLi::TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWid
 void TJYeWuZhuanZhangGuanLi::showEvent(QShowEvent* e) {
   if (Label2->text() == jx::sales::kNoNumber) {
     const QDateTime now = ctx_.ui().now();
-    Label2->setText(jx::kit::documentNumber(QStringLiteral("ZZ"), now));
+    jx::kit::startDocument(ctx_, Label2, QStringLiteral("ZZ"));
     DateTimePicker1->setDate(now.date());
   }
   QDialog::showEvent(e);
@@ -219,7 +220,7 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
   }
 
   if (!posting_.post(QStringLiteral("SW_YeWuZhuanZhang"),
-                     {Label2->text().trimmed(), k.leiBie, source, destination, amount, Memo1->toPlainText().trimmed()}))
+                     {jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("ZZ")), k.leiBie, source, destination, amount, Memo1->toPlainText().trimmed()}))
     return jx::ui::warning(this, hello, QStringLiteral("业务转帐失败"));
   if (CheckBox1->isChecked()) {
     jx::kit::DanJu d;
@@ -236,7 +237,7 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
   }
   jx::ui::information(this, hello, QStringLiteral("业务转帐成功"));
   // The number of a posted transfer is spent: a further transfer in this window gets its own.
-  Label2->setText(jx::kit::documentNumber(QStringLiteral("ZZ"), ctx_.ui().now()));
+  jx::kit::startDocument(ctx_, Label2, QStringLiteral("ZZ"));
 }
 
 void TJYeWuZhuanZhangGuanLi::SpeedButton4Click() {

@@ -19,6 +19,7 @@
 #include "sales/public/amounts.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -99,7 +100,7 @@ TJYuanGongJiaoBanGuinLi::TJYuanGongJiaoBanGuinLi(jx::kit::ClientContext& ctx, co
 }
 
 void TJYuanGongJiaoBanGuinLi::showEvent(QShowEvent* e) {
-  if (Label8->text() == jx::sales::kNoNumber) Label8->setText(jx::kit::documentNumber(QStringLiteral("JB"), ctx_.ui().now()));
+  if (Label8->text() == jx::sales::kNoNumber) jx::kit::startDocument(ctx_, Label8, QStringLiteral("JB"));
   QDialog::showEvent(e);
 }
 
@@ -137,7 +138,7 @@ void TJYuanGongJiaoBanGuinLi::handOver() {
   if (held && *amount > *held) return jx::ui::warning(this, hello, QStringLiteral("交班账户金额不足"));
 
   if (!posting_.post(QStringLiteral("SW_YuanGongJiaoBan"),
-                     {Label8->text().trimmed(), Edit6->text().trimmed(), receiver, Memo1->toPlainText()}))
+                     {jx::kit::documentNumberIn(ctx_, Label8, QStringLiteral("JB")), Edit6->text().trimmed(), receiver, Memo1->toPlainText()}))
     return jx::ui::warning(this, hello, QStringLiteral("交班失败"));
   if (CheckBox1->isChecked()) {
     jx::kit::DanJu d;

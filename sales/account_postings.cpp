@@ -16,8 +16,18 @@ std::optional<RechargeSums> rechargeSums(const QString& paid, const QString& bon
   if (paid.trimmed().isEmpty() || bonus.trimmed().isEmpty()) return std::nullopt;
   const auto p = amountOf(paid), b = amountOf(bonus);
   if (!p || !b) return std::nullopt;
-  const Money total = *amountOf(text2(*p + *b));  // the total as shown is what earns points
+  const auto sum = p->plus(*b);
+  if (!sum) return std::nullopt;  // refused when posted (rechargeRefusal)
+  const Money total = *amountOf(text2(*sum));  // the total as shown is what earns points
   return RechargeSums{text2(total), text0(pointsFor(total))};
+}
+
+QString rechargeRefusal(const QString& balance, const QString& paid, const QString& bonus) {
+  const auto p = amountOf(paid), b = amountOf(bonus), held = amountOf(balance);
+  if (!p || !b) return {};  // the window's own checks speak of those
+  const auto total = p->plus(*b);
+  if (!total || !held.value_or(Money()).plus(*total)) return kOutOfRange;
+  return {};
 }
 
 QString rechargeFangShi(const QString& caption) {
@@ -38,11 +48,17 @@ std::optional<Depreciation> returnDepreciation(const QString& total, const QStri
     amount = *typed;
     amountText = typedAmount;  // the operator's own text stays as typed
   } else {
-    const Money factor = *amountOf(text2(Money::fromUnits(10000) - timesToCent(*r, *amountOf(QStringLiteral("0.1")))));
-    amount = timesToCent(*t, factor);
+    // Beyond the range of amounts anywhere: nothing to show.
+    const auto tenth = r->times(*amountOf(QStringLiteral("0.1")), 2);
+    const auto factor = tenth ? Money::fromUnits(10000).minus(*tenth) : std::nullopt;
+    const auto product = factor ? t->times(*amountOf(text2(*factor)), 2) : std::nullopt;
+    if (!product) return std::nullopt;
+    amount = *product;
     amountText = text2(amount);
   }
-  return Depreciation{amountText, text2(*t - amount)};
+  const auto refund = t->minus(amount);
+  if (!refund) return std::nullopt;
+  return Depreciation{amountText, text2(*refund)};
 }
 
 QString returnPoints(const QString& refund, bool memberLoaded) {
@@ -93,6 +109,36 @@ ExtraSteps settleDebtSteps(jx::remote::TSQLConnection& conn, std::vector<Debt> d
     }
     return {};
   };
+}
+
+std::vector<DebtShare> debtShares(const std::vector<Debt>& debts, const QString& paid) {
+  std::vector<size_t> order(debts.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return debts[a].id.toLongLong() < debts[b].id.toLongLong(); });
+  std::vector<DebtShare> out(debts.size());
+  Money left = amountOf(paid).value_or(Money());
+  for (size_t i : order) {
+    const Money owed = amountOf(debts[i].amount).value_or(Money());
+    const Money taken = left <= Money() ? Money() : std::min(left, owed);
+    left = left - taken;
+    out[i] = {text2(taken), text2(owed - taken)};
+  }
+  return out;
+}
+
+QString repaymentRefusal(const std::vector<Debt>& debts, const QString& amount) {
+  const auto a = amountOf(amount);
+  if (amount.trimmed().isEmpty() || !a || *a <= Money()) return QStringLiteral("请输入还款金额");
+  Money owed;
+  for (const Debt& d : debts) {
+    const auto sum = owed.plus(amountOf(d.amount).value_or(Money()));
+    if (!sum) return kOutOfRange;
+    owed = *sum;
+  }
+  // More than the debts come to would be charged and lost: the repayment is refused.
+  if (*a > owed) return QStringLiteral("还款金额大于所选欠款合计，请重新输入");
+  return {};
 }
 
 }  // namespace jx::sales

@@ -31,6 +31,10 @@ struct RechargeSums {
 };
 std::optional<RechargeSums> rechargeSums(const QString& paid, const QString& bonus);
 
+// kOutOfRange when the total or the member's balance after the recharge would leave the
+// range of amounts; empty otherwise.
+QString rechargeRefusal(const QString& balance, const QString& paid, const QString& bonus);
+
 // The payment word sent as FangShi for a radio caption ("现金支付" → "现金结算").
 QString rechargeFangShi(const QString& caption);
 
@@ -71,5 +75,16 @@ struct Debt {
 // stays. Each debt is read again and guarded by its amount, so a debt settled or changed by
 // another till meanwhile refuses the settlement ("欠款信息已变更，请更新后重新结算").
 ExtraSteps settleDebtSteps(jx::remote::TSQLConnection& conn, std::vector<Debt> debts);
+
+// What a repayment of `paid` gives each debt as settleDebtSteps posts it (oldest first), in the
+// order the debts are given: the amount received and what remains owed ("%10.2f" trimmed).
+struct DebtShare {
+  QString received, remains;
+};
+std::vector<DebtShare> debtShares(const std::vector<Debt>& debts, const QString& paid);
+
+// The batch settlement's amount against the ticked debts: empty when it may be charged;
+// otherwise the operator's message (no amount, or more than the debts come to).
+QString repaymentRefusal(const std::vector<Debt>& debts, const QString& amount);
 
 }  // namespace jx::sales

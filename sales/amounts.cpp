@@ -99,13 +99,9 @@ QString text2(jx::Money m) { return QString::fromStdString(m.format2()); }
 QString text0(jx::Money m) { return QString::fromStdString(m.format0()); }
 
 jx::Money timesToCent(jx::Money a, jx::Money b) {
-  // Units are ten-thousandths: the product has eight decimals; take it to two.
-  const __int128 p = static_cast<__int128>(a.units()) * b.units();
-  const __int128 step = 1000000;  // 10^8 / 10^2
-  const __int128 mag = p < 0 ? -p : p;
-  __int128 cents = (mag + step / 2) / step;
-  if (p < 0) cents = -cents;
-  return jx::Money::fromUnits(static_cast<int64_t>(cents * 100));
+  const auto p = a.times(b, 2);
+  if (!p) throw jx::MoneyOutOfRange(a.format2() + " x " + b.format2() + " leaves the range of amounts");
+  return *p;
 }
 
 jx::Money saleDiscount(jx::Money total, jx::Money rate) {

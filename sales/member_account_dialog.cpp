@@ -18,6 +18,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
+#include "kit/document_number.h"
 
 namespace jx::sales {
 
@@ -71,7 +72,7 @@ MemberAccountDialog::~MemberAccountDialog() { delete methods_; }
 
 void MemberAccountDialog::showEvent(QShowEvent* e) {
   const QDateTime now = ctx_.ui().now();
-  Label2->setText(jx::kit::documentNumber(QStringLiteral("CZ"), now));
+  jx::kit::startDocument(ctx_, Label2, QStringLiteral("CZ"));
   Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   member->Edit11->setFocus();
   QDialog::showEvent(e);
@@ -81,6 +82,8 @@ QStringList MemberAccountDialog::caller() const {
   const auto& jx = ctx_.fields();
   return {jx.YingPan, jx.GongSiID, jx.CaoZuoYuanID, jx.CaoZuoYuan};
 }
+
+QString MemberAccountDialog::number() { return jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("CZ")); }
 
 bool MemberAccountDialog::post(const QStringList& args, const std::function<bool(jx::remote::TServerMethods1Client&)>& call) {
   if (!lostAttempt_.isEmpty() && args == lostArgs_) methods_->retryAttempt(lostAttempt_);

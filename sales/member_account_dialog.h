@@ -60,6 +60,9 @@ class MemberAccountDialog : public QDialog {
   QVBoxLayout* body() { return body_; }  // the window's own group goes here
   // The four leading arguments of every posting call.
   QStringList caller() const;
+  // The document's number (Label2), asked for anew when the window's start could not reach
+  // the server. Throws RemoteError.
+  QString number();
   // Runs `call` (one posting method of the proxy). An attempt whose answer was lost is retried
   // under its request id when the arguments are the same. Throws RemoteError.
   bool post(const QStringList& args, const std::function<bool(jx::remote::TServerMethods1Client&)>& call);

@@ -11,7 +11,9 @@ bool SaleLine::complete() const {
 std::optional<QString> lineAmount(const SaleLine& line) {
   const auto q = amountOf(line.quantity), p = amountOf(line.price);
   if (!q || !p) return std::nullopt;
-  return text2(timesToCent(*q, *p));
+  const auto a = q->times(*p, 2);
+  if (!a) return std::nullopt;
+  return text2(*a);
 }
 
 std::vector<const SaleLine*> completeLines(const SaleDocument& doc) {
@@ -29,13 +31,17 @@ int totals(SaleDocument& doc) {
   for (int i = 0; i <= lastComplete; ++i) {
     SaleLine& l = doc.lines[i];
     const auto q = amountOf(l.quantity), p = amountOf(l.price);
-    if (!l.complete() || !q || !p || *q <= jx::Money() || *p < jx::Money()) {
+    const auto a = q && p ? q->times(*p, 2) : std::nullopt;
+    // A line or a sum beyond the range of amounts blocks the document like an unreadable one.
+    const auto sumA = a ? amount.plus(*a) : std::nullopt;
+    const auto sumQ = q ? quantity.plus(*q) : std::nullopt;
+    if (!l.complete() || !q || !p || *q <= jx::Money() || *p < jx::Money() || !sumA || !sumQ) {
       if (blocking < 0) blocking = i;
       continue;
     }
-    l.amount = text2(timesToCent(*q, *p));
-    amount = amount + *amountOf(l.amount);
-    quantity = quantity + *q;
+    l.amount = text2(*a);
+    amount = *sumA;
+    quantity = *sumQ;
   }
   doc.totalAmount = text2(amount);
   doc.totalQuantity = text0(quantity);
@@ -50,9 +56,13 @@ QString discounted(SaleDocument& doc) {
   for (const auto& in : inputs)
     if (in.text->trimmed().isEmpty() || !amountOf(*in.text)) return QString::fromUtf8(in.empty);
   const jx::Money total = *amountOf(doc.totalAmount), rate = *amountOf(doc.rate);
-  if (rate != jx::Money()) doc.discount = text2(saleDiscount(total, rate));
-  const jx::Money payable = total - *amountOf(doc.discount) + *amountOf(doc.fees) + *amountOf(doc.tax);
-  doc.payable = text2(payable);
+  try {
+    if (rate != jx::Money()) doc.discount = text2(saleDiscount(total, rate));
+    const jx::Money payable = total - *amountOf(doc.discount) + *amountOf(doc.fees) + *amountOf(doc.tax);
+    doc.payable = text2(payable);
+  } catch (const jx::MoneyOutOfRange&) {
+    return kOutOfRange;  // refused before it is shown or posted
+  }
   return {};
 }
 

@@ -31,6 +31,7 @@ struct Demand {
   Money quantity;
   int line = -1;
   QString name;
+  bool outOfRange = false;  // the lines' quantities add up beyond the range
 };
 std::map<QString, Demand> demandByProduct(const SaleDocument& doc) {
   std::map<QString, Demand> out;
@@ -42,12 +43,15 @@ std::map<QString, Demand> demandByProduct(const SaleDocument& doc) {
       d.line = i;
       d.name = l.name.trimmed();
     }
-    d.quantity = d.quantity + amountOf(l.quantity).value_or(Money());
+    const auto sum = d.quantity.plus(amountOf(l.quantity).value_or(Money()));
+    if (sum) d.quantity = *sum;
+    else d.outOfRange = true;
   }
   return out;
 }
 
 std::optional<StockRefusal> shortfall(const Demand& d, const std::optional<Row>& stock) {
+  if (d.outOfRange) return StockRefusal{d.line, QStringLiteral("当前《") + d.name + QStringLiteral("》商品数量超出范围")};
   if (!stock) return StockRefusal{d.line, QStringLiteral("当前《") + d.name + QStringLiteral("》商品库存不存在")};
   const QString stored = stock->value(QStringLiteral("KC_ShuLiang"));
   const auto have = storedAmount(stored);
@@ -128,8 +132,9 @@ ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
       if (auto refusal = shortfall(d, stock)) return refusal->message;
       TParams key;
       key.set(QStringLiteral("KC_ID"), stock->value(QStringLiteral("KC_ID")));
+      // By exactly the quantity sold: the server subtracts, then rounds once.
       batch.adjust(QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB"), key,
-                   {{QStringLiteral("KC_ShuLiang"), text2(-d.quantity), QStringLiteral("0")}});
+                   {{QStringLiteral("KC_ShuLiang"), QString::fromStdString((-d.quantity).formatExact()), QStringLiteral("0")}});
     }
 
     batch.execute(QStringLiteral("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao,BD_YeWuID,BD_CaoZuoYuanID,BD_ZhiFuFangShi,"
@@ -182,32 +187,29 @@ bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc,
   return openCheckout(ctx, r, parent);
 }
 
-bool suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
-  auto& conn = ctx.connection();
+void suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc, bool resumed) {
   const auto& jx = ctx.fields();
   const QString company = jx.GongSiID.trimmed(), number = doc.DanHao.trimmed();
   const PostingTime t(ctx.ui().now());
-  const auto existing = readRow(conn, QStringLiteral("select top 1 GD_ID from XSYW_XiaoFeiGuaDan_SJB where GD_DanHao=:n"),
-                                {{QStringLiteral("n"), number}});
   TParams header = params({{"g", company}, {"n", number}, {"b", doc.memberId.trimmed()}, {"yl", doc.rate.trimmed()},
                            {"yj", doc.discount.trimmed()}, {"fy", doc.fees.trimmed()}, {"ss", doc.tax.trimmed()},
                            {"sl", doc.totalQuantity.trimmed()}, {"je", doc.totalAmount.trimmed()}, {"yh", doc.payable.trimmed()},
                            {"y", doc.staffId.trimmed()}, {"s", doc.remark.trimmed()}, {"sj", t.now}, {"rq", t.today}});
-  TBatch batch(conn);
-  if (existing) {
-    header.set(QStringLiteral("k"), existing->value(QStringLiteral("GD_ID")).toLongLong());
-    // Expect the row read: an order settled or voided meanwhile refuses the suspension.
-    batch.execute(QStringLiteral("update XSYW_XiaoFeiGuaDan_SJB set GD_GongSiID=:g,GD_DanHao=:n,GD_KeHuID=:b,GD_YouHuiLu=:yl,"
-                                 "GD_YouHuiJinE=:yj,GD_FeiYong=:fy,GD_ShuiShou=:ss,GD_ShuLiang=:sl,GD_JinE=:je,GD_YouHuiHouJine=:yh,"
-                                 "GD_YuanGongID=:y,GD_ShuoMing=:s,GD_ShiJian=:sj,GD_RiQi=:rq where GD_ID=:k"),
+  TBatch batch(ctx.connection());
+  if (resumed) {
+    // Expect the order: one settled or voided meanwhile refuses the suspension. Lines are
+    // replaced only while their header is the own company's.
+    batch.execute(QStringLiteral("update XSYW_XiaoFeiGuaDan_SJB set GD_KeHuID=:b,GD_YouHuiLu=:yl,GD_YouHuiJinE=:yj,GD_FeiYong=:fy,"
+                                 "GD_ShuiShou=:ss,GD_ShuLiang=:sl,GD_JinE=:je,GD_YouHuiHouJine=:yh,GD_YuanGongID=:y,GD_ShuoMing=:s,"
+                                 "GD_ShiJian=:sj,GD_RiQi=:rq where GD_DanHao=:n and GD_GongSiID=:g"),
                   header, 1);
     batch.execute(QStringLiteral("Delete from XSYW_XiaoFeiGuaDanXiangXi_SJB where GD_DanHao=:n"), params({{"n", number}}));
   } else {
-    // Inserted only while no order has the number, so two pages cannot suspend it twice.
+    // The number is the page's own: an order that holds it already (another document's, were
+    // numbers ever shared) fails the insert on the unique number instead of being replaced.
     batch.execute(QStringLiteral("insert into XSYW_XiaoFeiGuaDan_SJB(GD_GongSiID,GD_DanHao,GD_KeHuID,GD_YouHuiLu,GD_YouHuiJinE,"
                                  "GD_FeiYong,GD_ShuiShou,GD_ShuLiang,GD_JinE,GD_YouHuiHouJine,GD_YuanGongID,GD_ShuoMing,GD_ShiJian,"
-                                 "GD_RiQi) select :g,:n,:b,:yl,:yj,:fy,:ss,:sl,:je,:yh,:y,:s,:sj,:rq "
-                                 "where not exists(select 1 from XSYW_XiaoFeiGuaDan_SJB where GD_DanHao=:n)"),
+                                 "GD_RiQi) values(:g,:n,:b,:yl,:yj,:fy,:ss,:sl,:je,:yh,:y,:s,:sj,:rq)"),
                   header, 1);
   }
   for (const SaleLine* l : completeLines(doc))
@@ -219,7 +221,6 @@ bool suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
   ctx.addLog(batch, {QStringLiteral("商品消费管理"), QStringLiteral("消费挂单"), QStringLiteral("消费挂单成功"),
                      QStringLiteral("消费挂单，单号：") + number});
   batch.run();
-  return existing.has_value();
 }
 
 bool voidOrder(jx::kit::ClientContext& ctx, const QString& danHao) {

@@ -43,9 +43,11 @@ ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc);
 bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent,
                            CheckoutPosting* posting = nullptr);
 
-// "挂单": the header written or replaced, its lines replaced, the log row; one batch. Answers
-// whether the order existed before (a resumed or earlier suspended document). Throws RemoteError.
-bool suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc);
+// "挂单": the header and its lines with the log row, one batch. A new document's order is
+// created (a number another order holds fails the batch: Constraint); with `resumed` the
+// order of the own company this page resumed is replaced, header and lines (gone meanwhile:
+// Conflict). Throws RemoteError, nothing written then.
+void suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc, bool resumed);
 
 // "作废": deletes the order of the own company and its lines with the log row, one batch.
 // False when no such order exists any more (settled or voided meanwhile): nothing written.

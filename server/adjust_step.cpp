@@ -166,11 +166,14 @@ json runAdjustStep(Backend& db, const AdjustStep& s, size_t index, std::string* 
     const AdjustStep::Move& m = s.moves[i];
     const Value& stored = row[i + 1];
     auto old = stored.isNull() ? std::optional<Money>(Money()) : Money::parse(stored.data);
-    int64_t units = 0;
-    if (!old || __builtin_add_overflow(old->units(), m.by.units(), &units))
+    if (!old)
       throw BatchStepError(DbError::Kind::Constraint, index,
                            step + m.column->name + " of " + t.name + " holds no number; nothing of the batch was written");
-    const Money now = Money::fromUnits(units);
+    const auto moved = old->plus(m.by);
+    if (!moved)
+      throw BatchStepError(DbError::Kind::Constraint, index,
+                           step + m.column->name + " of " + t.name + " would leave the range of amounts; nothing of the batch was written");
+    const Money now = *moved;
     if (m.floor && m.by < Money() && now < *m.floor)
       throw BatchStepError(DbError::Kind::Shortfall, index,
                            step + m.column->name + " of " + t.name + " would fall below its floor; nothing of the batch was written");

@@ -74,6 +74,14 @@ std::optional<Money> amountOf(const std::string& typed, bool zeroAllowed) {
   return cents;
 }
 
+std::optional<Money> quantityOf(const std::string& typed) {
+  std::string t = trimmed(typed);
+  if (t.empty() || t == "." || t.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+  auto m = Money::parse(t);
+  if (!m || *m == Money()) return std::nullopt;
+  return m;
+}
+
 std::optional<int64_t> pointsOf(const std::string& typed, bool zeroAllowed) {
   std::string t = trimmed(typed);
   if (t.empty() || t.size() > 12 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -92,7 +100,11 @@ Money moveMoney(Posting& p, const std::string& table, const std::string& keyColu
   auto row = p.lockRow(table, keyColumn, text(key), {column});
   if (!row) refuseMissing(p, accountOf(table), key, table + " has no row " + keyColumn + " = " + quotedInput(key));
   Money old = storedMoney(p, (*row)[0].data, column + " of " + key);
-  Money now = old + delta;
+  auto moved = old.plus(delta);
+  if (!moved)
+    refuseOutOfRange(p, accountOf(table), key,
+                     column + " of " + key + " is " + old.format2() + ": adding " + delta.format2() + " leaves the range of amounts");
+  Money now = *moved;
   if (now < Money() && !mayGoNegative)
     refuseShort(p, accountOf(table), key, old, -delta,
                 column + " of " + key + " is " + old.format2() + ", short of " + (-delta).format2());
@@ -228,6 +240,10 @@ void refuseMissing(Posting& p, posting::Subject subject, const std::string& key,
   p.refuse(posting::Refusal{.reason = posting::Reason::NotFound, .subject = subject, .key = key, .detail = detail});
 }
 
+void refuseOutOfRange(Posting& p, posting::Subject subject, const std::string& key, const std::string& detail) {
+  p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = subject, .key = key, .detail = detail});
+}
+
 void refuseExpired(Posting& p, const Member& m) {
   p.refuse(posting::Refusal{.reason = posting::Reason::Expired,
                             .subject = posting::Subject::Member,
@@ -240,7 +256,13 @@ void refuseExpired(Posting& p, const Member& m) {
 nlohmann::json posted(MethodContext& ctx, const std::function<bool(Posting&)>& body) {
   Posting p(ctx.db);
   auto run = [&] {
-    if (!body(p)) p.refuse("posting refused");
+    bool kept;
+    try {
+      kept = body(p);
+    } catch (const MoneyOutOfRange& e) {
+      refuseOutOfRange(p, posting::Subject::None, "", e.what());  // refused, never wrapped into another amount
+    }
+    if (!kept) p.refuse("posting refused");
   };
   if (ctx.db.inWriteTransaction()) run();  // the outer owner undoes it all on a refusal
   else inTransaction(ctx.db, run);

@@ -39,6 +39,10 @@ Caller callerOf(const std::vector<std::string>& args, Posting& p);
 // An amount as typed: trimmed, a plain decimal, rounded to the cent. nullopt for empty text,
 // anything that is not a number, a negative amount, or zero unless `zeroAllowed`.
 std::optional<Money> amountOf(const std::string& text, bool zeroAllowed = false);
+// A quantity as typed: trimmed, a plain decimal of at most four decimals, kept exactly (it is
+// added to a stock and rounded once there). nullopt for empty text, anything that is not a
+// number, a negative quantity, or zero.
+std::optional<Money> quantityOf(const std::string& text);
 // Points as typed: a whole number of digits (trimmed), at most 12 of them. nullopt otherwise
 // or for zero unless `zeroAllowed`.
 std::optional<int64_t> pointsOf(const std::string& text, bool zeroAllowed = false);
@@ -97,6 +101,8 @@ void operationLog(Posting& p, const Caller& c, const std::string& category, cons
                               const std::string& detail, const std::string& name = {});
 [[noreturn]] void refuseMissing(Posting& p, posting::Subject subject, const std::string& key, const std::string& detail);
 [[noreturn]] void refuseExpired(Posting& p, const Member& m);
+// A sum, product or stored value that would leave the range of amounts or quantities.
+[[noreturn]] void refuseOutOfRange(Posting& p, posting::Subject subject, const std::string& key, const std::string& detail);
 
 // Runs `body` as the method's one posting: true when it was written. A refusal (body answers
 // false or refuses) rolls back and propagates as PostingRefused with its reason; callMethod

@@ -47,6 +47,7 @@ const std::vector<VersionStep>& versionSteps() {
       {2, journalTotalsBuild, {kJournal, kJournalTotals}},
       // 3: the start reads the version and changes nothing when it is current; PostgreSQL keeps
       // the day totals per statement. Both are the list's own work, no step of their own.
+      // 4: unique numbers and JX_DocumentNumbers: the list's own indexes and table.
   };
   return steps;
 }
@@ -67,13 +68,14 @@ SchemaUpgrade schemaUpgrade(const schema::Catalog& catalog, sql::Dialect dialect
       for (const auto& c : ix.columns) cols += (cols.empty() ? "" : ", ") + c;
       current.insert(indexName(t, ix));
       out.changes.push_back(schemaChange(std::string(ix.unique ? "CREATE UNIQUE INDEX" : "CREATE INDEX") +
-                                         " IF NOT EXISTS " + indexName(t, ix) + " ON " + t.name + " (" + cols + ")"));
+                                         " IF NOT EXISTS " + indexName(t, ix) + " ON " + t.name + " (" + cols + ")" +
+                                         (ix.where.empty() ? "" : " WHERE " + ix.where)));
     }
     // After their successors exist (a unique one refuses an old database's duplicates before
     // anything is dropped). Earlier versions named unique indexes "ix_" as well.
     std::vector<schema::Index> retired = t.retiredIndexes;
     for (const auto& ix : t.indexes)
-      if (ix.unique) retired.push_back(schema::Index{ix.columns, false});
+      if (ix.unique) retired.push_back(schema::Index{ix.columns, false, {}});
     for (const auto& ix : retired)
       if (!current.count(indexName(t, ix))) out.changes.push_back(schemaChange("DROP INDEX IF EXISTS " + indexName(t, ix), {t.name}));
   }

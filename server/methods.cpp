@@ -9,6 +9,7 @@
 #include "common/datetime.h"
 #include "common/password.h"
 #include "server/business.h"
+#include "server/document_numbers.h"
 #include "server/paging.h"
 #include "server/posting.h"
 #include "server/quoted.h"
@@ -160,6 +161,9 @@ json reverse(const std::vector<std::string>& a, MethodContext&) {
 }
 json nothing(const std::vector<std::string>&, MethodContext&) { return nullptr; }
 
+// JX_DocumentNumber(Proposal): the number a new document takes (document_numbers.h).
+json documentNumber(const std::vector<std::string>& a, MethodContext& ctx) { return reserveDocumentNumber(ctx.db, a[0]); }
+
 const std::vector<Method>& methods() {
   static const std::vector<Method> table{
       // Business methods: YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, then their own.
@@ -177,6 +181,8 @@ const std::vector<Method>& methods() {
       {"SW_ChuShi", 1, SW_ChuShi},
       {"SW_BianHaoShengCheng", 7, SW_BianHaoShengCheng},
       {"SW_KuCunPanDian", 3, SW_KuCunPanDian},
+      // Our own.
+      {"JX_DocumentNumber", 1, documentNumber},
       // The server class's sample methods.
       {"DSServerModuleCreate", 1, nothing},
       {"DSServerModuleDestroy", 1, nothing},

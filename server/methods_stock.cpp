@@ -8,6 +8,7 @@
 #include "common/datetime.h"
 #include "server/backend.h"
 #include "server/business.h"
+#include "server/document_numbers.h"
 #include "server/methods.h"
 #include "server/quoted.h"
 
@@ -31,14 +32,6 @@ std::string trimmed(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// a x b, half away from zero at the fourth decimal; the product of two amounts never fits a
-// 64-bit number of ten-thousandths before it is scaled back.
-Money times(Money a, Money b) {
-  __int128 units = static_cast<__int128>(a.units()) * b.units();
-  __int128 half = units < 0 ? -5000 : 5000;
-  return Money::fromUnits(static_cast<int64_t>((units + half) / 10000));
-}
-
 // The product's name (a refusal names it to the operator); nullopt when no product has the code.
 std::optional<std::string> productName(Posting& p, const std::string& code) {
   return p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_MingCheng");
@@ -60,19 +53,25 @@ std::optional<StockRow> stockRow(Posting& p, const std::string& company, const s
 }
 
 // A voucher of kind `leiXing` under `danHao` for the company: the first line of a document
-// writes its header, each further line adds to the header's totals. Lines of one document
-// share the number, so the number with the company and the kind finds the header.
+// writes its header, each further line adds to the header's totals. A number is one voucher's
+// (the lines reach their header by it), so a number another company's or another kind's
+// voucher holds refuses the posting.
 struct VoucherLine {
   std::string danHao, leiXing, zhaiYao, code, quantityText, shuoMing;
   Money quantity, price, amount;
 };
 void voucher(Posting& p, const Caller& c, const std::string& company, const VoucherLine& v) {
   Backend& db = p.db();
-  ResultSet head = db.query("SELECT BD_ID, BD_HeJiShuLiAng, BD_HeJiJinE, BD_ShiShouJinE FROM XSYW_KuCunBianDing_SJB "
-                            "WHERE BD_DanHao = " + db.placeholder(1) + " AND BD_GongSiID = " + db.placeholder(2) +
-                                " AND BD_LeiXing = " + db.placeholder(3) + " ORDER BY BD_ID LIMIT 1" +
+  ResultSet head = db.query("SELECT BD_ID, BD_HeJiShuLiAng, BD_HeJiJinE, BD_ShiShouJinE, BD_GongSiID, BD_LeiXing "
+                            "FROM XSYW_KuCunBianDing_SJB WHERE BD_DanHao = " + db.placeholder(1) + " ORDER BY BD_ID LIMIT 1" +
                                 db.rules().lockRowsForWrite,
-                            {Value::text(v.danHao), Value::text(company), Value::text(v.leiXing)});
+                            {Value::text(v.danHao)});
+  if (!head.rows.empty() && (head.rows[0][4].data != company || head.rows[0][5].data != v.leiXing))
+    p.refuse(posting::Refusal{.reason = posting::Reason::NumberTaken,
+                              .subject = posting::Subject::Document,
+                              .key = v.danHao,
+                              .detail = "document number " + v.danHao + " is taken by a voucher of " +
+                                        head.rows[0][4].data + " (" + head.rows[0][5].data + ")"});
   if (head.rows.empty()) {
     p.insert(kVouchers, {{"BD_GongSiID", Value::text(company)},
                          {"BD_DanHao", Value::text(v.danHao)},
@@ -125,7 +124,9 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
     std::string company = stockCompany(a[5], c, p);
     const std::string& danHao = documentNumber(a[6], p);
     std::string code = trimmed(a[7]);
-    auto quantity = amountOf(a[8]), price = amountOf(a[9], true), amount = amountOf(a[10], true);
+    // The quantity as typed, exactly: it is added to the stock and rounded once there.
+    auto quantity = quantityOf(a[8]);
+    auto price = amountOf(a[9], true), amount = amountOf(a[10], true);
     if (!quantity || !price || !amount) p.refuse("ShuLiang, DanJia or HeJi is not a number");
     auto name = code.empty() ? std::nullopt : productName(p, code);
     if (!name) refuseMissing(p, posting::Subject::Product, code, "product " + quotedInput(code) + " does not exist");
@@ -139,7 +140,7 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
     if (!row && in) {
       p.insert(kStock, {{"KC_GongSiID", Value::text(company)},
                         {"KC_BianHaoID", Value::text(code)},
-                        {"KC_ShuLiang", Value::text(quantity->format2())},
+                        {"KC_ShuLiang", Value::text(quantity->formatExact())},
                         {"KC_ShuoMing", Value::text(a[11])},
                         {"KC_ShiJian", Value::text(c.now)},
                         {"KC_RiQi", Value::text(c.today)}});
@@ -147,7 +148,10 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
       if (!row) refuseMissing(p, posting::Subject::Stock, code, "company " + company + " holds no stock of " + code);
       auto held = Money::parse(row->quantity.data);
       if (!held) p.refuse("the stock of " + code + " holds " + quotedInput(row->quantity.data) + ", not a number");
-      Money now = in ? *held + *quantity : *held - *quantity;
+      const auto moved = in ? held->plus(*quantity) : held->minus(*quantity);
+      if (!moved)
+        refuseOutOfRange(p, posting::Subject::Stock, code, "the stock of " + code + " would leave the range of quantities");
+      Money now = *moved;
       if (now < Money())
         refuseShort(p, posting::Subject::Stock, code, *held, *quantity,
                     "company " + company + " holds only " + held->format2() + " of " + code, *name);
@@ -207,8 +211,9 @@ json SW_YuJingFenXi(const Args& a, MethodContext& ctx) {
 
 // SW_KuCunPanDian(CangKu, BianHao, ShuLiang): the counted quantity of one product replaces the
 // stock of the company CangKu, with a stock-taking voucher "PD" + the time to the second (a
-// second count in the same second joins that voucher). Refused without a stock row: a count
-// through this method creates none.
+// second count of the company in the same second joins that voucher; a number another voucher
+// holds is bumped to a free one). Refused without a stock row: a count through this method
+// creates none.
 json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     std::string company = trimmed(a[0]), code = trimmed(a[1]);
@@ -226,9 +231,19 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
              {{"KC_ShuLiang", row->quantity, Value::text(trimmed(a[2]))},
               {"KC_ShiJian", row->time, Value::text(c.now)}});
     Money unit = Money::parse(*price).value_or(Money());
+    const auto worth = counted->times(unit, 2);
+    if (!worth)
+      refuseOutOfRange(p, posting::Subject::Stock, code,
+                       "the count of " + code + " at " + unit.format2() + " leaves the range of amounts");
+    std::string danHao = "PD" + formatStamp(clock);
+    ResultSet same = p.db().query("SELECT BD_ID FROM XSYW_KuCunBianDing_SJB WHERE BD_DanHao = " + p.db().placeholder(1) +
+                                      " AND BD_GongSiID = " + p.db().placeholder(2) + " AND BD_LeiXing = " +
+                                      p.db().placeholder(3),
+                                  {Value::text(danHao), Value::text(company), Value::text("公司库存盘点")});
+    if (same.rows.empty()) danHao = reserveDocumentNumber(p.db(), danHao);
     voucher(p, c, company,
-            {"PD" + formatStamp(clock), "公司库存盘点", "修改库存数量", code, trimmed(a[2]), "", *counted, unit,
-             *Money::parse(times(*counted, unit).format2())});
+            {danHao, "公司库存盘点", "修改库存数量", code, trimmed(a[2]), "", *counted, unit,
+             *worth});
     return true;
   });
 }

@@ -27,6 +27,9 @@ struct Column {
 struct Index {
   std::vector<std::string> columns;  // in index order
   bool unique = false;               // a second row with the same values is refused
+  // Only rows meeting this condition are indexed (a fixed SQL condition of the code, the same
+  // text on both engines); empty: every row. A unique index over some rows only.
+  std::string where;
 };
 
 struct Table {
@@ -88,7 +91,7 @@ std::vector<Table> serverTables();
 // Version of the list, stored in the database: a start upgrades an older database and
 // changes nothing in a current one (server/ddl.h). 2: the journal's day totals; 3: starts
 // read the version first, PostgreSQL keeps the day totals per statement; 4: the shared page
-// log, the character search indexes.
-constexpr int kSchemaVersion = 4;
+// log, the character search indexes; 5: unique numbers and the document numbers handed out.
+constexpr int kSchemaVersion = 5;
 
 }  // namespace jx::schema

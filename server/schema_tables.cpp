@@ -30,6 +30,14 @@ Index unique(Index index) {
   return index;
 }
 
+// The debts the checkout books for a sale or a quick sale put on credit, keyed by the sale's
+// number; debts that other programs book for a staff member (keyed by the staff number, summed
+// by the payroll) may be several.
+Index creditDebt(Index index) {
+  index.where = "QK_LeiBie IN ('商品消费', '快速消费')";
+  return index;
+}
+
 // `columns` starts with the identity.
 Table table(const char* name, std::initializer_list<const char*> columns,
             std::initializer_list<Index> indexes = {}) {
@@ -57,8 +65,9 @@ std::vector<Table> serverTables() {
        "CZY_XingBie", "CZY_JiGuan", "CZY_MinZu", "CZY_ShenFenZheng", "CZY_LianXiFangShi",
        "CZY_Dizhi", "CZY_BeiZhu", "CZY_RiQi", "CZY_JinE", "CZY_XiangPian", "CZY_QuanXian",
        "CZY_ShiJian"},
-      {ix({"CZY_CaoZuoYuanID", "CZY_GongSiID"}),  // by operator id, with or without company
-       ix({"CZY_GongSiID", "CZY_XingMing"})}));   // sign-in; the company's operator list
+      {unique(ix({"CZY_CaoZuoYuanID"})),        // the operator number, with or without company
+       ix({"CZY_GongSiID", "CZY_XingMing"})}));  // sign-in; the company's operator list
+  t.back().retiredIndexes = {ix({"CZY_CaoZuoYuanID", "CZY_GongSiID"})};
   t.push_back(table("CZY_CaoZuoYuanGongQuanXian_SJB",
       {"ID", "QX_GongSiID", "QX_CaoZuoYuanID", "QX_CaoZuoMingCheng", "QX_QuanXianMingCheng",
        "QX_QuanXianID"},
@@ -85,7 +94,7 @@ std::vector<Table> serverTables() {
        "KH_XiaoFeiZongE", "KH_ShengYuCiShu", "KH_CiShuZongShu", "KH_LaiYuan", "KH_MiMa",
        "KH_RiQi", "KH_XiangPian", "KH_ZuiJinLianXiRiQi", "KH_ZuiJinLianXiShiJian",
        "KH_ZuiJinYeWu", "KH_ShuoMing", "KH_LianXiRen"},
-      {ix({"KH_BianHao"}),               // member number: look-up box, joins, postings
+      {unique(ix({"KH_BianHao"})),       // member number: look-up box, joins, postings
        ix({"KH_MingCheng", "KH_ID"}),    // look-up box by name; the list by name
        ix({"KH_ShouJi"}),                // look-up box and caller id by mobile
        ix({"KH_DianHua"}),               // caller id
@@ -141,7 +150,7 @@ std::vector<Table> serverTables() {
        "GS_QQ", "GS_Email", "GS_DiZhi", "GS_LianXiRen", "GS_JianJie", "GS_ShuoMing", "GS_RiQi",
        "GS_QiXian", "GS_ZhuangTai", "GS_ShiJian", "GS_XianJin", "GS_YinLian", "GS_WeiXin",
        "GS_ZhiFuBao", "GS_QiTa"},
-      {ix({"GS_GongSiID"})}));
+      {unique(ix({"GS_GongSiID"}))}));
   t.push_back(table("XTWH_GongSiLiuShuiXiangXi_SJB",
       {"LS_ID", "LS_GongSiID", "LS_YuanGongID", "LS_DanHao", "LS_LeiBie", "LS_MingCheng",
        "LS_JSMingCheng", "LS_ShouRuJinE", "LS_ZhiChuJine", "LS_ChengBenJinE", "LS_JSFangShi",
@@ -156,11 +165,13 @@ std::vector<Table> serverTables() {
       {"QK_ID", "QK_GongSiID", "QK_BianHao", "QK_LeiBie", "QK_QianKuanRenID",
        "QK_HaiKuanFangShi", "QK_HaiKuanQiXian", "QK_FaPiaoHaoMa", "QK_JingShouRen",
        "QK_QianKuanJinE", "QK_ShiYou", "QK_ShuoMing", "QK_ShiJian", "QK_RiQi"},
-      {ix({"QK_BianHao"}), ix({"QK_QianKuanRenID"})}));
+      {ix({"QK_BianHao"}),          // settlement deletes, the payroll's sums (staff debts share a number)
+       creditDebt(unique(ix({"QK_BianHao"}))),  // one debt per sale put on credit
+       ix({"QK_QianKuanRenID"})}));
   t.push_back(table("GSCW_YuanGongGongZiMoBan_SJB",
       {"MB_ID", "MB_BianHao", "MB_GongSiID", "MB_LeiBie", "MB_MingCheng", "MB_ShuoMing",
        "MB_JSFS1", "MB_ShiJian", "MB_RiQi"},
-      {ix({"MB_BianHao"}), ix({"MB_GongSiID"})}));
+      {unique(ix({"MB_BianHao"})), ix({"MB_GongSiID"})}));
   t.push_back(table("GSCW_GongZiMoBanPeiZhi_SJB",
       {"PZ_ID", "PZ_BianHao", "PZ_LeiXing", "PZ_XiangMu", "PZ_JinE", "PZ_ShuoMing",
        "PZ_ShiJian", "PZ_RiQi"},
@@ -181,7 +192,7 @@ std::vector<Table> serverTables() {
       {"CP_ID", "CP_GongSiID", "CP_BianHao", "CP_LeiBieID", "CP_LeiXing", "CP_MingCheng",
        "CP_JianMa", "CP_GuiGe", "CP_DanWei", "CP_XiaoShouJia", "CP_JinHuoJia", "CP_XiaXian",
        "CP_JiFen", "CP_ShuoMing", "CP_BeiZhu", "CP_RiQi", "CP_ShuLiang", "CP_ShangJiaID"},
-      {ix({"CP_BianHao"}),                  // product code: joins with every line table
+      {unique(ix({"CP_BianHao"})),          // product code: joins with every line table
        ix({"CP_GongSiID", "CP_LeiBieID"}),  // the company's products, by category
        ix({"CP_GongSiID", "CP_ID"}),        // the company's products, page by page
        ix({"CP_LeiBieID", "CP_ID"})}));     // category lists of all companies, in-use test
@@ -202,7 +213,8 @@ std::vector<Table> serverTables() {
        "BD_ZhaiYao", "BD_YouHuiLu", "BD_YouHuiJinE", "BD_FeiYong", "BD_ShuiShou",
        "BD_HeJiShuLiAng", "BD_HeJiJinE", "BD_YouHuiHouJinE", "BD_ShiShouJinE", "BD_LeiXing",
        "BD_ShiJian", "BD_RiQi"},
-      {ix({"BD_DanHao"}), ix({"BD_GongSiID", "BD_RiQi"}), ix({"BD_GongSiID", "BD_ID"})}));
+      {unique(ix({"BD_DanHao"})),  // one voucher per document: its lines reach it by the number
+       ix({"BD_GongSiID", "BD_RiQi"}), ix({"BD_GongSiID", "BD_ID"})}));
   t.push_back(table("XSYW_ChanPinKuCunBianDingXiangXi_SJB",
       {"BD_ID", "BD_DanHao", "BD_BianHaoID", "BD_ShuLiang", "BD_DanJia", "BD_HeJi",
        "BD_ShuoMing"},
@@ -211,7 +223,7 @@ std::vector<Table> serverTables() {
       {"GD_ID", "GD_DanHao", "GD_GongSiID", "GD_KeHuID", "GD_YouHuiLu", "GD_YouHuiJinE",
        "GD_FeiYong", "GD_ShuiShou", "GD_ShuLiang", "GD_JinE", "GD_YouHuiHouJine",
        "GD_YuanGongID", "GD_ShuoMing", "GD_ShiJian", "GD_RiQi"},
-      {ix({"GD_DanHao"}), ix({"GD_GongSiID", "GD_RiQi"}), ix({"GD_GongSiID", "GD_ID"})}));
+      {unique(ix({"GD_DanHao"})), ix({"GD_GongSiID", "GD_RiQi"}), ix({"GD_GongSiID", "GD_ID"})}));
   t.push_back(table("XSYW_XiaoFeiGuaDanXiangXi_SJB",
       {"GD_ID", "GD_DanHao", "GD_BianHaoID", "GD_ShuLiang", "GD_DanJia", "GD_HeJi",
        "GD_ShuoMing"},
@@ -220,7 +232,7 @@ std::vector<Table> serverTables() {
       {"DB_ID", "DB_GongSiID", "DB_DanHao", "DB_LeiXing", "DB_ZhuangTai", "DB_DiaoChu",
        "DB_DiaoRu", "DB_CaoZuoYuanID", "DB_ShuLiang", "DB_JinE", "DB_ShuoMing", "DB_ShiJian",
        "DB_RiQi"},
-      {ix({"DB_DanHao"}), ix({"DB_GongSiID", "DB_RiQi"}), ix({"DB_GongSiID", "DB_ID"})}));
+      {unique(ix({"DB_DanHao"})), ix({"DB_GongSiID", "DB_RiQi"}), ix({"DB_GongSiID", "DB_ID"})}));
   t.push_back(table("XSYW_ChanPinDiaoBoXiangXi_SJB",
       {"DB_ID", "DB_DanHao", "DB_BianHaoID", "DB_ShuLiang", "DB_DanJia", "DB_HeJi",
        "DB_ShuoMing"},
@@ -237,7 +249,7 @@ std::vector<Table> serverTables() {
        "SJ_ShouJi", "SJ_ChuanZhen", "SJ_QQ", "SJ_WangZhi", "SJ_Email", "SJ_YinHangZhangHao",
        "SJ_FaRen", "SJ_YouZhengBianMa", "SJ_DiZhi", "SJ_JiangYingFanWei", "SJ_BeiZhu",
        "SJ_RiQi", "SJ_ZuiJinLianXiShiJian", "SJ_ShuoMing"},
-      {ix({"SJ_BianHao"}),
+      {unique(ix({"SJ_BianHao"})),
        ix({"SJ_GongSiID", "SJ_RiQi"}),       // the company's suppliers, by date
        ix({"SJ_GongSiID", "SJ_ID"}),         // the company's suppliers, page by page
        ix({"SJ_GongSiID", "SJ_LeiBieID"})}));  // by category (a name), in-use test
@@ -258,7 +270,7 @@ std::vector<Table> serverTables() {
        "YG_ZaiZhiQingKuang", "YG_WeiXin", "YG_DianHua", "YG_ShouJi", "YG_QQ", "YG_Email",
        "YG_BeiZhu", "YG_GongZiMoKuai", "YG_RiQi", "YG_MiMa", "YG_XiangPian", "YG_YeWuJinE",
        "YG_DangQianJiFen", "YG_ZongJiFen"},
-      {ix({"YG_YuanGongID"}), ix({"YG_GongSiID"}), ix({"YG_BuMenID"})}));
+      {unique(ix({"YG_YuanGongID"})), ix({"YG_GongSiID"}), ix({"YG_BuMenID"})}));
   t.push_back(table("YGJBZL_GongSiBuMenXiangXi_SJB",
       {"ID", "PID", "BM_GongSiID", "BM_MingCheng", "BM_DianHua", "BM_ChuanZhen", "BM_Email",
        "BM_WangZhi", "BM_DiZhi", "BM_BeiZhu", "BM_RiQi"},
@@ -275,7 +287,8 @@ std::vector<Table> serverTables() {
       {"JF_ID", "JF_GongSiID", "JF_BianHao", "JF_LeiBie", "JF_JinE", "JF_ShuoMing", "JF_BeiZhu",
        "JF_YuanGongID", "JF_CaoZuoYuanID", "JF_RiQi", "JF_ShiJian"},
       {ix({"JF_YuanGongID", "JF_RiQi"}),  // payroll: a staff member's month
-       ix({"JF_GongSiID", "JF_BianHao"})}));
+       unique(ix({"JF_BianHao"}))}));  // one reward or fine per number
+  t.back().retiredIndexes = {ix({"JF_GongSiID", "JF_BianHao"})};
 
   // ---- GG: custom fields and pictures of any record, keyed by that record's number
   t.push_back(table("GG_GongGongZiDingXinXi_SJB", {"ZD_ID", "ZD_LeiBieID"},
@@ -296,6 +309,9 @@ std::vector<Table> serverTables() {
        "LS_BadAmounts"},
       {unique(ix({"LS_GongSiID", "LS_RiQi", "LS_NianFen", "LS_YueDu", "LS_LRiQi", "LS_LeiBie",
                   "LS_JSFangShi"}))}));
+  // ---- Our own: every document number handed out (server/document_numbers.h), so two
+  // pages, tills or companies starting a document in one second never share its number.
+  t.push_back(table("JX_DocumentNumbers", {"DN_ID", "DN_DanHao"}, {unique(ix({"DN_DanHao"}))}));
   t.push_back(table("JX_RequestLog", {"RQ_ID", "RQ_Key", "RQ_Digest", "RQ_Result", "RQ_ShiJian"},
                     {unique(ix({"RQ_Key"})), ix({"RQ_ShiJian"})}));
   // ---- Our own: what each committed write did to the lists' rows, written in its transaction

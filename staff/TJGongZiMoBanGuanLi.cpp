@@ -23,6 +23,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/document_number.h"
 #include "kit/details_dialog.h"
 #include "kit/paged_list.h"
 #include "kit/tree_editor.h"
@@ -266,7 +267,7 @@ void TJGongZiMoBanGuanLi::ListView1Change() {
 void TJGongZiMoBanGuanLi::ToolButton2Click() {
   if (!granted(kAdd)) return;
   setBrowsing(false);
-  Label2->setText(jx::staff::templateNumber(ctx_.ui().now()));
+  jx::kit::startDocument(ctx_, Label2, jx::staff::kTemplatePrefix);
   SpeedButton2->setText(kAdd);
   Edit1->clear();
   Edit2->clear();
@@ -307,7 +308,16 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
       r.box->setFocus();
       return;
     }
+  // The payroll multiplies by the fraction: a value it cannot read is refused here, not when
+  // every payroll of the database fails on it.
+  if (!jx::staff::readableAmount(Edit3->text())) {
+    jx::ui::warning(this, kHello, QStringLiteral("销售提成只能是数字，最多四位小数"));
+    Edit3->setFocus();
+    return;
+  }
   const bool adding = SpeedButton2->text() == kAdd;
+  if (adding && !jx::kit::runOrReport(ctx_, [&] { jx::kit::documentNumberIn(ctx_, Label2, jx::staff::kTemplatePrefix); }))
+    return;
   const QString number = Label2->text().trimmed();
   const QDateTime now = ctx_.ui().now();
   ctx_.goData();
@@ -320,10 +330,9 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
         existing = ds.IsEmpty() ? QString() : ds.Fields(0).AsString();
       }))
     return;
-  const QString renewed = jx::staff::templateNumber(now);
   if (adding && !existing.isEmpty()) {
     jx::ui::warning(this, kHello, QStringLiteral("当前编号已存在"));
-    Label2->setText(renewed);
+    jx::kit::startDocument(ctx_, Label2, jx::staff::kTemplatePrefix);
     return;
   }
   if (!adding && existing.isEmpty()) {
@@ -339,8 +348,7 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
   p.set(QStringLiteral("t"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
   if (adding) {
-    // Two clients pressing 添加 in the same second get the same number: the second is refused.
-    jx::kit::addUniqueKeyGuard(batch, jx::staff::kTemplateTable, QStringLiteral("MB_ID"), QStringLiteral("MB_BianHao"), number);
+    // A number taken meanwhile fails the insert on the unique number.
     p.set(QStringLiteral("r"), now.toString(QStringLiteral("yyyy-MM-dd")));
     batch.execute(QStringLiteral("insert into ") + jx::staff::kTemplateTable +
                       QStringLiteral("(MB_BianHao,MB_GongSiID,MB_LeiBie,MB_MingCheng,MB_ShuoMing,MB_JSFS1,MB_ShiJian,MB_RiQi) "
@@ -358,9 +366,9 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
     ctx_.addLog(batch, log);
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
-    if (adding && e.kind() == "Conflict") {
+    if (adding && e.kind() == "Constraint") {
       jx::ui::warning(this, kHello, QStringLiteral("当前编号已存在"));
-      Label2->setText(renewed);
+      jx::kit::startDocument(ctx_, Label2, jx::staff::kTemplatePrefix);
       return;
     }
     jx::ui::warning(this, kHello, adding ? QStringLiteral("工资模板添加失败") : QStringLiteral("工资模板修改失败"));

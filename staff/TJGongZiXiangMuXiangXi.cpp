@@ -141,8 +141,14 @@ void TJGongZiXiangMuXiangXi::SpeedButton1Click() {
     ComboBox1->setFocus();
     return;
   }
-  if (amount.isEmpty() || !jx::staff::plausibleAmount(amount)) {
+  if (amount.isEmpty()) {
     jx::ui::warning(this, kHello, QStringLiteral("金额不能为空"));
+    Edit2->setFocus();
+    return;
+  }
+  // The payroll adds the amounts up: a value it cannot read is refused here.
+  if (!jx::staff::readableAmount(amount)) {
+    jx::ui::warning(this, kHello, QStringLiteral("金额只能是数字，最多四位小数"));
     Edit2->setFocus();
     return;
   }

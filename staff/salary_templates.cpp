@@ -3,13 +3,12 @@
 
 #include <QRegularExpression>
 
+#include "common/money.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "kit/texts.h"
 
 namespace jx::staff {
-
-QString templateNumber(const QDateTime& at) { return jx::kit::documentNumber(QStringLiteral("MB"), at); }
 
 QStringList itemPresets(const QString& kind) {
   if (kind == kSalaryKinds[0])
@@ -20,9 +19,9 @@ QStringList itemPresets(const QString& kind) {
   return {};
 }
 
-bool plausibleAmount(const QString& typed) {
+bool readableAmount(const QString& typed) {
   static const QRegularExpression amount(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
-  return amount.match(typed.trimmed()).hasMatch();
+  return amount.match(typed.trimmed()).hasMatch() && jx::Money::parse(typed.trimmed().toStdString()).has_value();
 }
 
 void addTemplateDeleteSteps(jx::remote::TBatch& batch, const QString& number) {

@@ -15,12 +15,13 @@ inline const QString kTemplateTable = QStringLiteral("GSCW_YuanGongGongZiMoBan_S
 inline const QString kItemTable = QStringLiteral("GSCW_GongZiMoBanPeiZhi_SJB");
 inline const QString kSalaryKinds[3] = {QStringLiteral("工资项目"), QStringLiteral("补贴项目"), QStringLiteral("扣款项目")};
 
-// "MB" + yyyymmddhhnnss of `at`.
-QString templateNumber(const QDateTime& at);
+// A template's number: this prefix and the time of 添加 (kit/document_number.h).
+inline const QString kTemplatePrefix = QStringLiteral("MB");
 // The item names offered for `kind` (any other name is accepted).
 QStringList itemPresets(const QString& kind);
-// An amount as typed: digits with at most one decimal point, at least one digit.
-bool plausibleAmount(const QString& typed);
+// An amount or fraction as typed that the payroll can read: digits with at most one decimal
+// point, at least one digit, at most four decimals, within the range of amounts.
+bool readableAmount(const QString& typed);
 
 // Deletes the template's items of every kind and the template, only while no staff record
 // names it; the template row must exist (one row), so staff added meanwhile fail the batch.

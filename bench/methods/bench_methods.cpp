@@ -111,7 +111,7 @@ std::vector<MethodCase> methodCases() {
       {"SW_HuiYuanTiXian", [](int) { return Args{"CZ1", "HY000001", "1", ""}; }},
       {"SW_ShangPinTuiHuoJinE", [](int) { return Args{"TH1", "HY000001", "1", "1", "1", "1", ""}; }},
       {"SW_KuCunXiuGai",
-       [s](int i) { return Args{i % 2 ? "0" : "1", "", "TH" + s(i / 2), "CP000001", "1", "2.5", "2.5", ""}; }},
+       [s](int i) { return Args{i % 2 ? "0" : "1", "", (i % 2 ? "DH" : "TH") + s(i / 2), "CP000001", "1", "2.5", "2.5", ""}; }},
       {"SW_XianJinShouZhi", [](int) { return Args{"XJ1", "收入", "房租", "", "1"}; }},
       {"SW_YuanGongJiaoBan", [](int) { return Args{"JB1", "1", "CZ002", ""}; }},
       {"SW_YeWuZhuanZhang", [](int) { return Args{"ZZ1", "1", "GS000001", "GS000002", "1", ""}; }},

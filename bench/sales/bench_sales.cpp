@@ -80,9 +80,15 @@ void signIn(jx::test::FakeContext& c, const QString& op) {
   c.writeLogs = true;
 }
 
+// A sale's own number, as each window is handed one: a voucher number is unique.
+QString nextNumber() {
+  static std::atomic<qint64> n{20261213000000};
+  return QStringLiteral("XF") + QString::number(n++);
+}
+
 jx::sales::SaleDocument fiveLines(std::mt19937& rng, const QString& m) {
   jx::sales::SaleDocument d;
-  d.DanHao = "XF20261213093000";
+  d.DanHao = nextNumber();
   d.memberId = m;
   d.memberName = "会员";
   std::vector<int> picks(kProducts);
@@ -94,9 +100,9 @@ jx::sales::SaleDocument fiveLines(std::mt19937& rng, const QString& m) {
   return d;
 }
 
-jx::sales::CheckoutInput cash(const QString& m, const QString& payable) {
+jx::sales::CheckoutInput cash(const QString& m, const QString& payable, const QString& number = nextNumber()) {
   jx::sales::CheckoutInput in;
-  in.DanHao = "XF20261213093000";
+  in.DanHao = number;
   in.LeiXing = "商品消费";
   in.memberId = m;
   in.memberName = "会员";
@@ -140,7 +146,8 @@ void BM_Settle5LinesServer(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     // The settle as the window does it: the stock check, then the payment with the sale's rows.
     if (jx::sales::checkStock(s.conn, "GS000001", doc)) state.SkipWithError("stock refused");
-    if (posting.post(cash(doc.memberId, doc.payable), jx::sales::settleSteps(ctx, doc)).status != jx::sales::CheckoutOutcome::Status::Posted)
+    if (posting.post(cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::settleSteps(ctx, doc)).status !=
+        jx::sales::CheckoutOutcome::Status::Posted)
       state.SkipWithError("not posted");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
@@ -207,7 +214,8 @@ void BM_Settle5EngineOnly(benchmark::State& state) {
     statements.push_back("update XSYW_ChanPinKuCunQingKuang_SJB set KC_ShuLiang=KC_ShuLiang where KC_GongSiID='GS000001' and KC_BianHaoID='" + c + "'");
     statements.push_back("insert into XSYW_ChanPinKuCunBianDingXiangXi_SJB(BD_DanHao,BD_BianHaoID,BD_ShuLiang) values('XF1','" + c + "','2')");
   }
-  statements.push_back("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao) values('GS000001','XF1')");
+  // A number of its own each time: a voucher number is unique.
+  statements.push_back("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao) values('GS000001','XF'||hex(randomblob(8)))");
   statements.push_back("delete from XSYW_XiaoFeiGuaDanXiangXi_SJB where GD_DanHao='XF1'");
   statements.push_back("delete from XSYW_XiaoFeiGuaDan_SJB where GD_DanHao='XF1'");
   // range(0) sales a transaction, as the server's write groups commit them under load.
@@ -246,7 +254,7 @@ void BM_ConcurrentTills(benchmark::State& state) {
         std::mt19937 rng(t);
         for (int i = 0; i < each; ++i) {
           const auto doc = fiveLines(rng, member(static_cast<int>(rng() % kMembers)));
-          const auto out = posting.post(cash(doc.memberId, doc.payable), jx::sales::settleSteps(ctx, doc));
+          const auto out = posting.post(cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::settleSteps(ctx, doc));
           if (out.status == jx::sales::CheckoutOutcome::Status::Posted) ++posted;
           else ++failed;
         }

@@ -291,14 +291,16 @@ void BM_PageAfterInsert(benchmark::State& state) {
   provider.handle(page);  // marks built once
   nlohmann::json insert = {{"op", "execute"},
                            {"sql", "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng) values(:b,'新会员')"},
-                           {"params", {{"b", "NEW"}}}};
+                           {"params", {{"b", ""}}}};
+  int added = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    insert["params"]["b"] = "NEW" + std::to_string(++added);  // member numbers are unique
     provider.handle(insert);
     state.ResumeTiming();
     benchmark::DoNotOptimize(provider.handle(page));
   }
-  w.db->execute("DELETE FROM KHZL_KeHuZiLiaoXiangXi_SJB WHERE KH_BianHao='NEW'", {});
+  w.db->execute("DELETE FROM KHZL_KeHuZiLiaoXiangXi_SJB WHERE KH_BianHao LIKE 'NEW%'", {});
 }
 
 // Tills posting member updates through the server while pages are read: each till updates a

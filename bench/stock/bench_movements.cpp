@@ -49,7 +49,7 @@ struct MovementsServer {
     run(db, "with recursive n(i) as (select 1 union all select i+1 from n where i<50) "
             "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) "
             "select 'GS00000'||(1+i%5), 'CZ'||i, '员工'||i from n");
-    // Voucher numbers are timestamps to the second; a few vouchers share one, as tills do.
+    // Voucher numbers are timestamps to the second, one voucher each.
     run(db, "with recursive n(i) as (select 1 union all select i+1 from n where i<400000) "
             "insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao,BD_CaoZuoYuanID,BD_LeiXing,BD_HeJiShuLiAng,BD_HeJiJinE,"
             "BD_ZhaiYao,BD_ShiJian,BD_RiQi) select 'GS00000'||(1+i%5), 'RK'||(20260000000000+i), 'CZ'||(1+i%50), '产品入库', '5', "

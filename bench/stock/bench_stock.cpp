@@ -141,7 +141,7 @@ jx::stock::StockPosting stockIn(const QString& company, const QString& number, i
 
 void BM_Post50LineStockIn(benchmark::State& state) {
   auto& d = data();
-  int n = 0;
+  static int n = 0;  // over every run of the benchmark: a voucher number is unique
   for (auto _ : state) {
     const auto out = jx::stock::postStock(d.conn, stockIn("GS000003", QString("RKB%1").arg(n + 1), n * 50, 50));
     ++n;
@@ -154,7 +154,7 @@ BENCHMARK(BM_Post50LineStockIn)->Unit(benchmark::kMillisecond);
 void BM_TwentyTills(benchmark::State& state) {
   auto& d = data();
   constexpr int kTills = 20, kEach = 10;
-  int round = 0;
+  static int round = 0;  // over every run of the benchmark: a voucher number is unique
   for (auto _ : state) {
     ++round;
     std::atomic<int> failed{0};

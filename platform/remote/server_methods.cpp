@@ -195,6 +195,9 @@ QString TServerMethods1Client::SW_BianHaoShengCheng(const QString& LeiBie, const
 bool TServerMethods1Client::SW_KuCunPanDian(const QString& CangKu, const QString& BianHao, const QString& ShuLiang) {
   return post(FKuCunPanDianCommand, "SW_KuCunPanDian", {CangKu, BianHao, ShuLiang});
 }
+QString TServerMethods1Client::JX_DocumentNumber(const QString& Proposal) {
+  return asText(call(FDocumentNumberCommand, "JX_DocumentNumber", {Proposal}));
+}
 
 int TServerMethods1Client::commandCount() const {
   int n = 0;
@@ -204,7 +207,7 @@ int TServerMethods1Client::commandCount() const {
                         &FHuiYuanChongZhiCommand, &FHuiYuanTiXianCommand, &FShangPinTuiHuoJinECommand,
                         &FKuCunXiuGaiCommand, &FYuanGongJiaoBanCommand, &FYeWuZhuanZhangCommand,
                         &FJiFenDuiHuanCommand, &FJiFenXianJinDuiHuanCommand, &FJiFenBianDongCommand,
-                        &FChuShiCommand, &FBianHaoShengChengCommand, &FKuCunPanDianCommand})
+                        &FChuShiCommand, &FBianHaoShengChengCommand, &FKuCunPanDianCommand, &FDocumentNumberCommand})
     n += *c ? 1 : 0;
   return n;
 }

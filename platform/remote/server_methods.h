@@ -105,6 +105,10 @@ class TServerMethods1Client {
                                const QString& Data3);
   bool SW_KuCunPanDian(const QString& CangKu, const QString& BianHao, const QString& ShuLiang);
 
+  // Our own: the number a new document takes, `Proposal` (prefix + "yyyymmddhhnnss") or the
+  // next free second (docs/server-methods.md, "Document numbers").
+  QString JX_DocumentNumber(const QString& Proposal);
+
   // How many commands this proxy has created so far (each method creates one, once).
   int commandCount() const;
 
@@ -139,7 +143,7 @@ class TServerMethods1Client {
       FModifyArticleCommand, FAddArticleCommand, FYuJingFenXiCommand, FXianJinShouZhiCommand,
       FHuiYuanChongZhiCommand, FHuiYuanTiXianCommand, FShangPinTuiHuoJinECommand, FKuCunXiuGaiCommand,
       FYuanGongJiaoBanCommand, FYeWuZhuanZhangCommand, FJiFenDuiHuanCommand, FJiFenXianJinDuiHuanCommand,
-      FJiFenBianDongCommand, FChuShiCommand, FBianHaoShengChengCommand, FKuCunPanDianCommand;
+      FJiFenBianDongCommand, FChuShiCommand, FBianHaoShengChengCommand, FKuCunPanDianCommand, FDocumentNumberCommand;
 };
 
 }  // namespace jx::remote

@@ -21,8 +21,13 @@ std::optional<jx::Money> amountOf(const QString& text);
 QString text2(jx::Money m);  // "%10.2f" trimmed
 QString text0(jx::Money m);  // "%10.0f" trimmed (points, counts)
 
-// `a` × `b`, both exact, rounded to the cent, halves away from zero.
+// `a` × `b`, both exact, rounded to the cent, halves away from zero. Throws
+// jx::MoneyOutOfRange when the product leaves the range of amounts (so do saleDiscount and
+// quickSaleDue).
 jx::Money timesToCent(jx::Money a, jx::Money b);
+
+// The operator's message for an amount, a product or a sum beyond the range of amounts.
+inline const QString kOutOfRange = QStringLiteral("金额超出范围");
 
 // The product sale's discount for a level rate in tenths ("9" = pay 90 %): total × (10 − rate)
 // / 10, exact and rounded once to the cent. The rate is not rounded to a factor first.

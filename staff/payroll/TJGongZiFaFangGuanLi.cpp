@@ -429,7 +429,9 @@ void TJGongZiFaFangGuanLi::generationEnded(const JobOutcome& o) {
     case K::Cancelled: return;
     case K::Failed:
       qWarning().noquote() << "payroll generation of" << monthText(year_, monthNo_) << "failed:" << o.error;
-      ShengChengChuCuo(QStringLiteral("工资自动生成出错，请从新生成"));
+      // A value the payroll cannot read is named, so the operator knows what to mend.
+      ShengChengChuCuo(QStringLiteral("工资自动生成出错，请从新生成") +
+                       (o.reason.isEmpty() ? QString() : QStringLiteral("\n") + o.reason));
       return;
   }
 }

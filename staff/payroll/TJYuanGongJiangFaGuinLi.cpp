@@ -17,11 +17,13 @@
 
 #include "common/money.h"
 #include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/document_number.h"
 #include "kit/print_staging.h"
 #include "kit/window_registry.h"
 #include "staff/payroll/staff_seam.h"
@@ -117,7 +119,7 @@ void TJYuanGongJiangFaGuinLi::FormShow() {
   shown_ = true;
   const QDateTime now = ctx_.ui().now();
   CalendarPicker1->setDate(now.date());
-  Label2->setText(jx::kit::documentNumber(QStringLiteral("JF"), now));
+  jx::kit::startDocument(ctx_, Label2, QStringLiteral("JF"));
 }
 
 void TJYuanGongJiangFaGuinLi::SpeedButton1Click() {
@@ -156,10 +158,17 @@ void TJYuanGongJiangFaGuinLi::SpeedButton3Click() {
                             QStringLiteral("\r姓名：") + Edit3->text() + QStringLiteral("\r金额：") + money +
                             QStringLiteral(" 元")))
     return;
+  QString number;
+  try {
+    number = jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("JF"));
+  } catch (const jx::remote::RemoteError&) {
+    ctx_.dataFailed();
+    return;
+  }
   const QDateTime now = ctx_.ui().now();
   auto& f = ctx_.fields();
   jx::remote::TParams p;
-  p.set("g", f.GongSiID.trimmed()).set("b", Label2->text()).set("k", kind).set("a", money);
+  p.set("g", f.GongSiID.trimmed()).set("b", number).set("k", kind).set("a", money);
   p.set("s", Memo1->toPlainText().trimmed()).set("z", Memo2->toPlainText().trimmed()).set("y", Edit2->text());
   p.set("o", f.CaoZuoYuanID.trimmed()).set("d", now.toString(QStringLiteral("yyyy-MM-dd")));
   p.set("t", now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));

@@ -19,11 +19,6 @@ namespace {
 const QString kSlips = QStringLiteral("GSCW_YuanGongGongZiFaFangLinShi_SJB");
 const QString kRuns = QStringLiteral("GSCW_YuanGongGongZiShengChengQingKuang_SJB");
 
-Money amountOf(const QString& text, const char* where) {
-  const auto m = Money::parse(text.toStdString());
-  if (!m) throw std::runtime_error(std::string("payroll: ") + where + " is not a number: \"" + text.toStdString() + "\"");
-  return roundCents(*m);
-}
 
 void open(jx::remote::TClientDataSet& ds, const QString& sql, const jx::remote::TParams& p = {}) {
   ds.Close();
@@ -46,16 +41,29 @@ Sources readSources(jx::remote::TSQLConnection& connection, const Period& period
   open(ds, QStringLiteral("select MB_BianHao,MB_JSFS1 from GSCW_YuanGongGongZiMoBan_SJB order by MB_ID"));
   for (ds.First(); !ds.Eof(); ds.Next()) s.fractions.emplace(ds.Fields(0).AsString(), ds.Fields(1).AsString());
 
-  open(ds, QStringLiteral("select PZ_BianHao,PZ_LeiXing,sum(PZ_JinE) as PZ_JinE from GSCW_GongZiMoBanPeiZhi_SJB "
-                          "group by PZ_BianHao,PZ_LeiXing"));
-  for (ds.First(); !ds.Eof(); ds.Next())
-    s.items[ds.Fields(0).AsString()][ds.Fields(1).AsString()] = amountOf(ds.Fields(2).AsString(), "template item sum");
+  // Item by item, added up here: an amount that cannot be read is found with its template.
+  open(ds, QStringLiteral("select PZ_BianHao,PZ_LeiXing,PZ_JinE from GSCW_GongZiMoBanPeiZhi_SJB"));
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const QString number = ds.Fields(0).AsString(), value = ds.Fields(2).AsString();
+    Money& sum = s.items[number][ds.Fields(1).AsString()];
+    const auto m = value.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(value.toStdString());
+    const auto added = m ? sum.plus(*m) : std::nullopt;
+    if (added) sum = *added;
+    else s.unreadableItems.emplace(number, value);
+  }
+  for (auto& [number, kinds] : s.items)
+    for (auto& [kind, sum] : kinds) sum = roundCents(sum);
 
   // Debts keyed by a staff member's id, of every date.
   open(ds, QStringLiteral("select QK_BianHao,sum(QK_QianKuanJinE) as QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB "
                           "where QK_BianHao in (select YG_YuanGongID from YGJBZL_YuanGongJibenXinXi_SJB) "
                           "group by QK_BianHao"));
-  for (ds.First(); !ds.Eof(); ds.Next()) s.debts[ds.Fields(0).AsString()] = amountOf(ds.Fields(1).AsString(), "debt sum");
+  auto sumOf = [&s](std::map<QString, Money>& into, const QString& staff, const QString& text, bool round) {
+    const auto m = Money::parse(text.toStdString());
+    if (m) into[staff] = round ? roundCents(*m) : *m;
+    else s.unreadableSums.emplace(staff, text);
+  };
+  for (ds.First(); !ds.Eof(); ds.Next()) sumOf(s.debts, ds.Fields(0).AsString(), ds.Fields(1).AsString(), true);
 
   jx::remote::TParams p;
   p.set("a", period.first).set("b", period.last).set("r", kReward).set("f", kFine);
@@ -65,7 +73,7 @@ Sources readSources(jx::remote::TSQLConnection& connection, const Period& period
        p);
   for (ds.First(); !ds.Eof(); ds.Next()) {
     auto& into = ds.Fields(1).AsString() == kReward ? s.rewards : s.fines;
-    into[ds.Fields(0).AsString()] = amountOf(ds.Fields(2).AsString(), "reward or fine sum");
+    sumOf(into, ds.Fields(0).AsString(), ds.Fields(2).AsString(), true);
   }
 
   jx::remote::TParams q;
@@ -73,12 +81,8 @@ Sources readSources(jx::remote::TSQLConnection& connection, const Period& period
   open(ds, QStringLiteral("select DZ_YuanGongID,sum(DZ_ZongE) as DZ_ZongE from YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB "
                           "where DZ_LeiBie=:k and DZ_RiQi>=:a and DZ_RiQi<=:b group by DZ_YuanGongID"),
        q);
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    // Not rounded yet: the commission rounds once, after the fraction.
-    const auto m = Money::parse(ds.Fields(1).AsString().toStdString());
-    if (!m) throw std::runtime_error("payroll: sales sum is not a number: \"" + ds.Fields(1).AsString().toStdString() + "\"");
-    s.sales[ds.Fields(0).AsString()] = *m;
-  }
+  // Not rounded yet: the commission rounds once, after the fraction.
+  for (ds.First(); !ds.Eof(); ds.Next()) sumOf(s.sales, ds.Fields(0).AsString(), ds.Fields(1).AsString(), false);
   return s;
 }
 
@@ -99,6 +103,8 @@ std::vector<Slip> computeSlips(const Sources& s, const std::function<void(const 
     if (cancel && cancel->load()) break;
     Slip slip{e.id.trimmed(), e.name.trimmed(), {}};
     Amounts& a = slip.a;
+    if (auto bad = s.unreadableItems.find(e.templateNo); bad != s.unreadableItems.end()) throw UnreadableValue(e, bad->second);
+    if (auto bad = s.unreadableSums.find(e.id); bad != s.unreadableSums.end()) throw UnreadableValue(e, bad->second);
     if (auto it = s.items.find(e.templateNo); it != s.items.end()) {
       a.GZZE = find(it->second, kItemSalary);
       a.BTZE = find(it->second, kItemAllowance);
@@ -111,9 +117,7 @@ std::vector<Slip> computeSlips(const Sources& s, const std::function<void(const 
       auto t = s.fractions.find(e.templateNo);
       const QString fraction = t == s.fractions.end() ? QStringLiteral("0") : t->second;
       const auto c = commission(sale->second, fraction);
-      if (!c)
-        throw std::runtime_error("payroll: commission fraction of template \"" + e.templateNo.toStdString() +
-                                 "\" is not a number: \"" + fraction.toStdString() + "\"");
+      if (!c) throw UnreadableValue(e, fraction);
       a.YWTC1 = *c;
     }
     if (line) {
@@ -126,6 +130,12 @@ std::vector<Slip> computeSlips(const Sources& s, const std::function<void(const 
   }
   return out;
 }
+
+UnreadableValue::UnreadableValue(const StaffMember& who, const QString& value)
+    : std::runtime_error("payroll: staff " + who.id.toStdString() + " template \"" + who.templateNo.toStdString() +
+                         "\": \"" + value.toStdString() + "\" is not an amount the payroll can read"),
+      text_(QStringLiteral("员工：") + who.id.trimmed() + QStringLiteral("（") + who.name.trimmed() +
+            QStringLiteral("），工资模板：") + who.templateNo.trimmed() + QStringLiteral("，数值：") + value.trimmed()) {}
 
 Money totalDue(const std::vector<Slip>& slips) {
   Money t;
@@ -289,6 +299,9 @@ void PayrollJob::run() {
     s.connection.Close();
     const bool conflict = e.kind() == QStringLiteral("Conflict");
     finish({conflict ? JobOutcome::Kind::PaidMeanwhile : JobOutcome::Kind::Failed, QString::fromUtf8(e.what()), {}, 0});
+  } catch (const UnreadableValue& e) {
+    s.connection.Close();
+    finish({JobOutcome::Kind::Failed, QString::fromUtf8(e.what()), {}, 0, e.text()});
   } catch (const std::exception& e) {
     s.connection.Close();
     finish({JobOutcome::Kind::Failed, QString::fromUtf8(e.what()), {}, 0});

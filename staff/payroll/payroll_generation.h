@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -32,12 +33,27 @@ struct StaffMember {
   QString id, name, templateNo;
 };
 
-// Everything a month's payslips are made of, keyed as the rows key them.
+// Everything a month's payslips are made of, keyed as the rows key them. A value the payroll
+// cannot read is kept as its text in `unreadable` (template number or staff id → the value),
+// so the failure can name the staff member it stops at.
 struct Sources {
   std::vector<StaffMember> staff;                        // every staff row of every company
   std::map<QString, std::map<QString, Money>> items;     // template number → kind → sum
   std::map<QString, QString> fractions;                  // template number → MB_JSFS1 (first row)
   std::map<QString, Money> debts, rewards, fines, sales;  // staff id → sum
+  std::map<QString, QString> unreadableItems;            // template number → an item amount
+  std::map<QString, QString> unreadableSums;             // staff id → a debt, reward, fine or sales sum
+};
+
+// A value the payroll cannot read (more than four decimals, no number, beyond the range of
+// amounts), said for the operator: the staff member, the template and the value.
+class UnreadableValue : public std::runtime_error {
+ public:
+  UnreadableValue(const StaffMember& who, const QString& value);
+  const QString& text() const { return text_; }
+
+ private:
+  QString text_;
 };
 
 struct Slip {
@@ -45,13 +61,13 @@ struct Slip {
   Amounts a;
 };
 
-// One query per source for the whole month. Throws jx::remote::RemoteError, and
-// std::runtime_error naming the value when a summed amount is not a number.
+// One query per source for the whole month. Throws jx::remote::RemoteError.
 Sources readSources(jx::remote::TSQLConnection& connection, const Period& period);
 
 // The payslips, one per staff row in the order read. `line` gets the seven progress lines of
 // each staff member; `now` gives their time. Stops early (answering what was made) once
-// `cancel` is set. Throws std::runtime_error when a template's fraction is not a number.
+// `cancel` is set. Throws UnreadableValue at the first staff member whose template or sums hold
+// a value the payroll cannot read, and MoneyOutOfRange when a payslip leaves the range.
 std::vector<Slip> computeSlips(const Sources& s, const std::function<void(const QString&)>& line,
                                const std::function<QString()>& now, const std::atomic<bool>* cancel = nullptr);
 
@@ -79,6 +95,7 @@ struct JobOutcome {
   QString error;  // for the administrator's log: what failed, where
   Money total;
   int slips = 0;
+  QString reason;  // Failed on a value: for the operator, which staff member, template and value
 };
 
 // Runs one generation on a thread of its own. The caller builds the batch's log step on the

@@ -29,12 +29,7 @@ Money roundCents(Money m) {
 std::optional<Money> commission(Money sales, const QString& fraction) {
   const auto f = Money::parse(fraction.toStdString());
   if (!f) return std::nullopt;
-  // Both in ten-thousandths: the product is in 1e-8 of a unit; cents are 1e6 of those.
-  const __int128 p = static_cast<__int128>(sales.units()) * f->units();
-  const __int128 a = p < 0 ? -p : p;
-  const __int128 cents = (a + 500000) / 1000000;
-  const int64_t c = static_cast<int64_t>(p < 0 ? -cents : cents);
-  return Money::fromUnits(c * 100);
+  return sales.times(*f, 2);  // nullopt beyond the range of amounts
 }
 
 QString storedAmount(Money m) { return QString::fromStdString(m.format2()).rightJustified(10, QLatin1Char(' ')); }

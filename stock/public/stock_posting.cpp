@@ -129,7 +129,9 @@ QString addRowSteps(jx::remote::TBatch& batch, StoredRows& rows, const StockPost
     if (found->id.isEmpty()) rowKey.set("KC_GongSiID", company).set("KC_BianHaoID", line.code.trimmed());  // made by this batch
     else rowKey.set("KC_ID", found->id);
     if (p.effect == StockEffect::Add) set.set("KC_ShuoMing", line.remark).set("KC_ShiJian", p.now);
-    batch.adjust("XSYW_ChanPinKuCunQingKuang_SJB", rowKey, {{"KC_ShuLiang", text(adds ? q : -q)}}, set);
+    // By exactly the quantity typed: the server adds, then rounds once.
+    const jx::Money by = adds ? q : -q;
+    batch.adjust("XSYW_ChanPinKuCunQingKuang_SJB", rowKey, {{"KC_ShuLiang", QString::fromStdString(by.formatExact())}}, set);
   }
   found->quantity = *change.newQuantity;
   return {};
@@ -185,7 +187,12 @@ RowChange stockRowChange(StockEffect effect, bool plus, const std::optional<QStr
     return c;
   }
   const bool adds = effect == StockEffect::Add || (effect == StockEffect::Move && plus);
-  c.newQuantity = text(adds ? *old + *q : *old - *q);
+  const auto moved = adds ? old->plus(*q) : old->minus(*q);
+  if (!moved) {
+    c.error = QStringLiteral("库存数量超出范围：") + stored->trimmed();
+    return c;
+  }
+  c.newQuantity = text(*moved);
   return c;
 }
 
@@ -199,6 +206,7 @@ PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPost
     }
     if (p.refuseExistingNumber && headerExists(connection, p.header.DanHao)) {
       out.kind = PostingOutcome::Kind::NumberExists;
+      out.message = QStringLiteral("当前单号已存在：") + p.header.DanHao;
       return out;
     }
     StoredRows rows = readRows(connection, p);
@@ -237,6 +245,16 @@ PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPost
       const QString what = QString::fromUtf8(e.what());
       if (e.kind() == "Conflict" && what.contains("request id")) {
         out.kind = PostingOutcome::Kind::AlreadyPosted;
+        return out;
+      }
+      // A number another voucher holds (numbers are unique): refused, no race to retry.
+      if (e.kind() == "Constraint" && headerExists(connection, p.header.DanHao)) {
+        if (p.precondition && !p.precondition(connection)) {  // its own document, posted meanwhile
+          out.kind = PostingOutcome::Kind::Refused;
+          return out;
+        }
+        out.kind = PostingOutcome::Kind::NumberExists;
+        out.message = QStringLiteral("当前单号已存在：") + p.header.DanHao;
         return out;
       }
       // A row changed or was created by another till since it was read: read again.

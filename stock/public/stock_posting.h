@@ -74,7 +74,7 @@ struct PostingOutcome {
   enum class Kind {
     Posted,
     AlreadyPosted,   // this attempt's id was posted before (its answer had been lost)
-    NumberExists,    // refuseExistingNumber and the number is taken
+    NumberExists,    // the number is another voucher's (always checked when the insert fails on it)
     NotANumber,      // a line's or a stored quantity is not a number; `message` names it
     Conflict,        // still racing after several re-reads; nothing written
     MissingRow,      // requireRows: `company` holds no stock row of `code`

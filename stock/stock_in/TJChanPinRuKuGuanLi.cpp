@@ -21,6 +21,7 @@
 #include "platform/remote/request_id.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/deferred.h"
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
@@ -173,7 +174,7 @@ void TJChanPinRuKuGuanLi::showEvent(QShowEvent* event) {
 }
 
 void TJChanPinRuKuGuanLi::startDocument() {
-  Label2->setText(jx::kit::documentNumber(QStringLiteral("RK"), ctx_.ui().now()));
+  jx::kit::startDocument(ctx_, Label2, QStringLiteral("RK"));
   page->ChuShiTimer();
 }
 
@@ -238,6 +239,13 @@ void TJChanPinRuKuGuanLi::SpeedButton1Click() {
   keepPaid_ = true;
   Grid->JiSuanHeJi();
   keepPaid_ = false;
+  try {
+    jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("RK"));
+  } catch (const jx::remote::RemoteError& e) {
+    ctx_.dataFailed();
+    jx::ui::error(this, kHello, QString::fromUtf8(e.what()));
+    return;
+  }
   const auto doc = document();
   if (const QString refusal = jx::stock::stockInRefusal(doc); !refusal.isEmpty()) {
     if (refusal == QStringLiteral("请输入产品数量或金额")) jx::ui::information(this, kHello, refusal);

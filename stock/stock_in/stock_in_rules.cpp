@@ -14,7 +14,7 @@ QString yuan(const QString& number) { return jx::kit::format2(number).value_or(n
 
 }  // namespace
 
-std::optional<DiscountOutcome> computeDiscount(const DiscountInputs& in) {
+std::optional<DiscountOutcome> computeDiscount(const DiscountInputs& in) try {
   if (in.rate.trimmed().isEmpty() || in.total.trimmed().isEmpty()) return std::nullopt;
   const auto rate = money(in.rate);
   const auto total = money(in.total);
@@ -24,7 +24,9 @@ std::optional<DiscountOutcome> computeDiscount(const DiscountInputs& in) {
   if (in.rate.trimmed() != QStringLiteral("0")) {
     // factor = 1 − rate × 0.1 = (10 − rate) × 0.1, rounded to two decimals before it is used
     const auto factor = jx::kit::lineAmount(text(Money::fromUnits(100000) - *rate), QStringLiteral("0.1"));
-    out.amount = jx::kit::lineAmount(in.total, factor.value()).value().trimmed();
+    const auto amount = factor ? jx::kit::lineAmount(in.total, *factor) : std::nullopt;
+    if (!amount) return std::nullopt;  // beyond the range of amounts
+    out.amount = amount->trimmed();
     discount = *money(*out.amount);
   } else {
     const auto typed = money(in.amount);
@@ -36,6 +38,8 @@ std::optional<DiscountOutcome> computeDiscount(const DiscountInputs& in) {
   if (!fees || !tax) return std::nullopt;
   out.paid = text(*total - discount + *fees + *tax);
   return out;
+} catch (const jx::MoneyOutOfRange&) {
+  return std::nullopt;  // nothing to show; the posting refuses it (stockInRefusal)
 }
 
 QString storedPayment(Payment p) {
@@ -63,6 +67,9 @@ QString stockInRefusal(const StockInDocument& doc) {
   // ".") would be stored as it stands, so it goes the same way.
   if (paid.isEmpty() || paid == QStringLiteral("0") || !money(paid)) return QStringLiteral("实付金额不能为空或0");
   if (doc.grid->document().incompleteLine) return QStringLiteral("请输入产品数量或金额");
+  if (!computeDiscount({doc.rate, doc.discount, doc.fees, doc.tax, doc.totalAmount}) &&
+      !doc.rate.trimmed().isEmpty() && money(doc.rate) && money(doc.discount) && money(doc.fees) && money(doc.tax))
+    return QStringLiteral("金额超出范围");
   return {};
 }
 

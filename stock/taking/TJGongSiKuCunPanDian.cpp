@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/deferred.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
@@ -85,7 +87,7 @@ TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget*
 
 void TJGongSiKuCunPanDian::ChuShiTimer() {
   page->ChuShiTimer();
-  Label2->setText(jx::kit::documentNumber(QStringLiteral("PD"), ctx_.ui().now()));
+  jx::kit::startDocument(ctx_, Label2, QStringLiteral("PD"));
   setWindowTitle(kWindow);
 }
 
@@ -108,6 +110,13 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
     return;
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定修改当前产品库存"))) return;
+  try {
+    jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("PD"));
+  } catch (const jx::remote::RemoteError&) {
+    ctx_.dataFailed();
+    jx::ui::warning(this, kHello, QStringLiteral("库存修改失败"));
+    return;
+  }
 
   const QString company = ctx_.fields().GongSiID.trimmed();
   const QDateTime now = ctx_.ui().now();

@@ -157,12 +157,16 @@ void TJChanPinCiaoBoQingDan::rowSelected(int row) {
 
 void TJChanPinCiaoBoQingDan::TongJiTimer() {
   StringGrid1->clearWithoutAsking();
+  loaded_.clear();
+  loadedLines_ = 0;
   if (number_.isEmpty()) return;
   jx::remote::TClientDataSet ds(context().connection(), "SQL");
   ds.CommandText = "select DB_BianHaoID,DB_ShuLiang,DB_DanJia,DB_HeJi,DB_ShuoMing from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n";
   ds.Params.set("n", number_);
   if (!jx::kit::openOrReport(context(), ds, this, QStringLiteral("查询失败，请确定数据连接或与管理员联系"))) return;
+  loaded_ = number_;
   for (ds.First(); !ds.Eof(); ds.Next()) {
+    ++loadedLines_;
     jx::kit::GridProduct p;
     p.code = ds.FieldByName("DB_BianHaoID").AsString().trimmed();
     p.quantity = ds.FieldByName("DB_ShuLiang").AsString().trimmed();
@@ -175,6 +179,14 @@ void TJChanPinCiaoBoQingDan::TongJiTimer() {
 
 void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   if (!context().functionGranted(kWindow, QStringLiteral("调拨处理"))) return;
+  // What is posted is what the operator sees when asked: the selected request's own lines.
+  // A selection whose lines are still to come (the 500 ms load) has them loaded first, and
+  // no load runs while the question is open.
+  if (tongJi_->isActive() || loaded_ != number_) {
+    tongJi_->stop();
+    TongJiTimer();
+    if (loaded_ != number_) return;  // the load failed and said so
+  }
   StringGrid1->JiSuanHeJi();
   const auto& t = StringGrid1->totals();
   if (t.quantity == QStringLiteral("0")) {
@@ -186,11 +198,10 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
     jx::ui::information(this, kHello, QStringLiteral("请输入产品数量或金额"));
     return;
   }
-  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定调拨当前产品"))) return;
-
   const auto& m = StringGrid1->model();
   jx::stock::TransferJob job;
   job.number = number_;
+  job.requestLines = loadedLines_;
   job.company = context().fields().GongSiID.trimmed();
   job.operatorId = context().fields().CaoZuoYuanID.trimmed();
   for (int line : doc.lines)
@@ -199,12 +210,21 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
                          m.cell(line, jx::kit::kRemark).trimmed()});
   job.totalQuantity = t.quantity;
   job.totalAmount = t.amount;
+  std::vector<QStringList> printed;
+  for (int line : doc.lines) {
+    QStringList cells;
+    for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << m.cell(line, c).trimmed();
+    printed.push_back(cells);
+  }
+  const QString remark = Memo1->toPlainText(), kind = selected("DB_LeiXing");
+  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定调拨当前产品"))) return;
+
   const QDateTime now = context().ui().now();
   job.now = now.toString("yyyy-MM-dd hh:mm:ss");
   job.today = now.toString("yyyy-MM-dd");
   job.requestId = retryId_;
-  job.logStep = [this](jx::remote::TBatch& b) {
-    context().addLog(b, {kWindow, QStringLiteral("调拨处理") + number_, QStringLiteral("处理成功"), QStringLiteral("调拨处理")});
+  job.logStep = [this, number = job.number](jx::remote::TBatch& b) {
+    context().addLog(b, {kWindow, QStringLiteral("调拨处理") + number, QStringLiteral("处理成功"), QStringLiteral("调拨处理")});
   };
   jx::stock::TransferOutcome out;
   try {
@@ -216,6 +236,10 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   using K = jx::stock::TransferOutcome::Kind;
   if (out.kind == K::Gone) {
     jx::ui::warning(this, kHello, QStringLiteral("当前单号不存在或已处理"));
+    return;
+  }
+  if (out.kind == K::Changed) {
+    jx::ui::warning(this, kHello, QStringLiteral("调拨信息已变更，请更新后重新处理"));
     return;
   }
   if (out.kind == K::MissingRow) {
@@ -234,15 +258,11 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
 
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("调拨清单详细");
-  d.BianHao = number_;
-  d.ShuJu1 = QStringLiteral("单号") + number_;
-  d.NeiRong = {{1, selected("DB_LeiXing")}, {2, out.fromName}, {3, out.toName}, {4, t.quantity}, {5, t.amount},
-               {6, job.operatorId}, {7, Memo1->toPlainText()}, {8, job.now}};
-  for (int line : doc.lines) {
-    QStringList cells;
-    for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << m.cell(line, c).trimmed();
-    d.XiangXi.push_back(cells);
-  }
+  d.BianHao = job.number;
+  d.ShuJu1 = QStringLiteral("单号") + job.number;
+  d.NeiRong = {{1, kind}, {2, out.fromName}, {3, out.toName}, {4, job.totalQuantity}, {5, job.totalAmount},
+               {6, job.operatorId}, {7, remark}, {8, job.now}};
+  d.XiangXi = printed;
   d.TiShi = QStringLiteral("入库成功，是否打印当前产品调拨信息");
   d.MoBan = QStringLiteral("调拨清单详细");
   const int row = list()->selectedRow();
@@ -265,7 +285,10 @@ void TJChanPinCiaoBoQingDan::N3Click() {
     return;
   jx::remote::TBatch batch(context().connection(), "GOSQL");
   const auto params = jx::remote::TParams().set("n", number).set("g", context().fields().GongSiID.trimmed());
-  batch.execute("delete from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n", jx::remote::TParams().set("n", number));
+  // The lines go with their own request only, never with another company's.
+  batch.execute("delete from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n and exists (select 1 from XSYW_ChanPinDiaoBo_SJB "
+                "where DB_DanHao=:n and DB_GongSiID=:g)",
+                params);
   batch.execute("delete from XSYW_ChanPinDiaoBo_SJB where DB_DanHao=:n and DB_GongSiID=:g", params);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("作废调拨信息") + number, QStringLiteral("作废成功"), QStringLiteral("作废调拨信息")};
   if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("产品调拨作废失败"), false)) {

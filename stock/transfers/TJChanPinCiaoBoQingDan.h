@@ -34,6 +34,8 @@ class TJChanPinCiaoBoQingDan : public jx::kit::ListWindow {
  private:
   void rowSelected(int row);
   QString number_;  // the selected request
+  QString loaded_;  // the request whose lines the grid holds; empty while none are loaded
+  int loadedLines_ = 0;  // how many line rows that request had
   std::unique_ptr<jx::kit::Deferred> tongJi_;
   QString retryId_;  // the request id of a processing that failed, reused when retried
 };

@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
+#include "platform/remote/connection.h"
 #include "platform/remote/request_id.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/document_number.h"
 #include "kit/data_call.h"
 #include "kit/deferred.h"
 #include "kit/line_grid.h"
@@ -105,7 +107,7 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
 }
 
 void TJChanPinDiaoBoGuanL::ChuShiTimer() {
-  Label2->setText(jx::kit::documentNumber(QStringLiteral("DB"), ctx_.ui().now()));
+  jx::kit::startDocument(ctx_, Label2, QStringLiteral("DB"));
   page->ChuShiTimer();
   setWindowTitle(kWindow);
 }
@@ -145,7 +147,14 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否申请调拨当前产品"))) return;
 
-  const QString number = Label2->text();
+  QString number;
+  try {
+    number = jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("DB"));
+  } catch (const jx::remote::RemoteError&) {
+    ctx_.dataFailed();
+    jx::ui::warning(this, kHello, QStringLiteral("调拨失败"));
+    return;
+  }
   const QString kind = out ? QStringLiteral("本店调出") : QStringLiteral("其它店调入");
   const QString from = out ? own : companyId_, to = out ? companyId_ : own;
   const QDateTime now = ctx_.ui().now();

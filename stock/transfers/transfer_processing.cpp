@@ -3,6 +3,8 @@
 // later batch finds the request gone and writes nothing.
 #include "stock/transfers/transfer_processing.h"
 
+#include <optional>
+
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
@@ -28,6 +30,14 @@ bool requestExists(jx::remote::TSQLConnection& connection, const TransferJob& jo
   if (from) *from = ds.FieldByName("DB_DiaoChu").AsString().trimmed();
   if (to) *to = ds.FieldByName("DB_DiaoRu").AsString().trimmed();
   return true;
+}
+
+int requestLineCount(jx::remote::TSQLConnection& connection, const TransferJob& job) {
+  jx::remote::TClientDataSet ds(connection, "GOSQL");
+  ds.CommandText = "select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n";
+  ds.Params.set("n", job.number);
+  ds.Open();
+  return ds.Fields(0).AsString().toInt();
 }
 
 }  // namespace
@@ -60,10 +70,18 @@ TransferOutcome processTransfer(jx::remote::TSQLConnection& connection, const Tr
   p.now = job.now;
   p.today = job.today;
   p.requestId = job.requestId;
-  p.precondition = [&job](jx::remote::TSQLConnection& c) { return requestExists(c, job, nullptr, nullptr); };
+  bool changed = false;
+  p.precondition = [&job, &changed](jx::remote::TSQLConnection& c) {
+    if (!requestExists(c, job, nullptr, nullptr)) return false;
+    changed = job.requestLines >= 0 && requestLineCount(c, job) != job.requestLines;
+    return !changed;
+  };
   p.extraSteps = [&job](jx::remote::TBatch& batch) {
     const auto params = jx::remote::TParams().set("n", job.number).set("g", job.company);
-    batch.execute("delete from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n", jx::remote::TParams().set("n", job.number));
+    // The request's own lines (its number is its alone), as many as were shown.
+    batch.execute("delete from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n and exists (select 1 from "
+                  "XSYW_ChanPinDiaoBo_SJB where DB_DanHao=:n and DB_GongSiID=:g)",
+                  params, job.requestLines < 0 ? std::nullopt : std::optional<int>(job.requestLines));
     // Exactly one request row goes: a till that processed it first leaves none, and this
     // batch then fails whole instead of moving the goods a second time.
     batch.execute("delete from XSYW_ChanPinDiaoBo_SJB where DB_DanHao=:n and DB_GongSiID=:g", params, 1);
@@ -76,8 +94,10 @@ TransferOutcome processTransfer(jx::remote::TSQLConnection& connection, const Tr
       out.kind = TransferOutcome::Kind::Processed;
       break;
     case PostingOutcome::Kind::Refused:
+      out.kind = changed ? TransferOutcome::Kind::Changed : TransferOutcome::Kind::Gone;
+      break;
     case PostingOutcome::Kind::AlreadyPosted:  // this attempt went through before its answer was lost
-      out.kind = posted.kind == PostingOutcome::Kind::Refused ? TransferOutcome::Kind::Gone : TransferOutcome::Kind::Processed;
+      out.kind = TransferOutcome::Kind::Processed;
       break;
     case PostingOutcome::Kind::MissingRow:
       out.kind = TransferOutcome::Kind::MissingRow;

@@ -14,6 +14,9 @@ namespace jx::stock {
 
 struct TransferJob {
   QString number;         // DB_DanHao of the request
+  // How many line rows the request had when its lines were loaded; the posting is refused when
+  // it holds another count by then (its lines are not the ones shown). -1: not checked.
+  int requestLines = -1;
   QString company;        // the own company: the request's DB_GongSiID and the voucher's
   QString operatorId;     // BD_CaoZuoYuanID
   std::vector<VoucherLine> lines;  // the grid's lines: the edited quantities are what moves
@@ -28,6 +31,7 @@ struct TransferOutcome {
   enum class Kind {
     Processed,
     Gone,        // "当前单号不存在或已处理": voided or processed meanwhile
+    Changed,     // the request's lines are no longer the ones shown (requestLines): nothing moved
     MissingRow,  // a side holds no stock row of a product: nothing moved
     Failed,      // a quantity not a number, or still racing; nothing written
   };

@@ -116,6 +116,36 @@ TEST_F(LineGridWidget, TypedQuantitiesRecomputeAndNonNumbersAreRefusedAtTheCell)
   EXPECT_FALSE(g.item(0, jx::kit::kName)->flags() & Qt::ItemIsEditable);
 }
 
+TEST_F(LineGridWidget, AmountsBeyondTheRangeAreRefusedBeforeTheyAreShownNeverWrapped) {
+  const QStringList titles{"编号", "名称", "规格", "单位", "数量", "价格", "合计", "说明", "类型"};
+  struct {
+    const char *price, *quantity;
+  } beyond[] = {
+      {"18446744073709.5616", "100"},  // sold for 1.00 when the product wrapped
+      {"100000000", "1000000000"},     // shown as 387582001968421.27
+  };
+  for (const auto& c : beyond) {
+    jx::kit::LineGrid g({titles});
+    g.show();
+    ASSERT_TRUE(g.TianJiaChanPin(product("CP1", "1")));
+    type(g, 1, jx::kit::kPrice, c.price);
+    const QString shown = g.item(0, jx::kit::kAmount)->text();
+    type(g, 1, jx::kit::kQuantity, c.quantity);
+    EXPECT_EQ(ui->lastText(), "第1行的金额超出范围") << c.quantity << " x " << c.price;
+    EXPECT_EQ(g.model().cell(1, jx::kit::kQuantity), "1");
+    EXPECT_EQ(g.item(0, jx::kit::kQuantity)->text(), "1");
+    EXPECT_EQ(g.item(0, jx::kit::kAmount)->text(), shown);
+  }
+  // Two lines each within the range whose sum is not: the second product is not taken.
+  jx::kit::LineGrid g({titles});
+  g.show();
+  ASSERT_TRUE(g.TianJiaChanPin(product("CP1", "60000000000000")));
+  EXPECT_FALSE(g.TianJiaChanPin(product("CP2", "60000000000000")));
+  EXPECT_EQ(ui->lastText(), "合计金额超出范围");
+  EXPECT_EQ(g.model().cell(2, jx::kit::kCode), "");
+  EXPECT_EQ(g.totals().amount, "60000000000000.00");
+}
+
 // A stored line keeps its quantity; a typed cell is reported, and the window's own correction
 // through setCellText is kept and recomputed.
 TEST_F(LineGridWidget, StoredLinesKeepTheirQuantityAndOnlyTypedCellsAreReported) {

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <map>
+
 #include "members/public/ChaXunHuiYuan.h"
 #include "sales/TJFuFeiZhaoLing.h"
 #include "kit/analysis_chart.h"
@@ -114,7 +116,7 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   w->SpeedButton1->click();
   EXPECT_EQ(ctx_.printed, QStringList{"TH20261213093000"});
   EXPECT_EQ(stock("CP0001"), "7.00");
-  EXPECT_EQ(stock("CP0002"), "1.00");
+  EXPECT_EQ(stock("CP0002"), "1");  // a row the return creates holds the quantity as typed
   EXPECT_EQ(member("KH_DangQianJiFen"), "383");
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "883.00");
   EXPECT_EQ(rows("select BD_BianHaoID,BD_ShuLiang from XSYW_ChanPinKuCunBianDingXiangXi_SJB order by BD_BianHaoID"),
@@ -182,11 +184,26 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   EXPECT_EQ(w->Label12->text(), "150.5元");
   EXPECT_EQ(w->Edit5->text(), "150.5");
 
+  // More than the ticked debts come to is refused before anything is charged.
+  const QStringList untouched = everything();
+  for (const char* typed : {"200", "150.51", "0", ""}) {
+    w->Edit5->setText(typed);
+    w->debtActions->button("批量结算")->click();
+    EXPECT_EQ(ui_->lastText(), *typed && QString(typed) != "0" ? "还款金额大于所选欠款合计，请重新输入" : "请输入还款金额") << typed;
+  }
+  EXPECT_EQ(everything(), untouched);
+  EXPECT_TRUE(ctx_.printed.isEmpty());
+
   // 120 paid against 100 + 50.5: the older debt is cleared, the other keeps 30.50.
   w->Edit5->setText("120");
   payInCash();
   w->debtActions->button("批量结算")->click();
   EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});
+  // The slip says what each debt received and what remains of it.
+  std::map<QString, QString> slip;
+  for (const auto& line : jx::kit::readStaging(staging_).XiangXi)
+    slip[line.at("内容1")] = line.at("内容4") + "|" + line.at("内容9") + "|" + line.at("内容10");
+  EXPECT_EQ(slip, (std::map<QString, QString>{{"XS001", "100|100.00|0.00"}, {"XS002", "50.5|20.00|30.50"}}));
   EXPECT_EQ(rows("select QK_BianHao,QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB where QK_QianKuanRenID='KH000001' order by QK_BianHao"),
             (QStringList{"XS002|30.50", "XS003|20"}));
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1120.00");

@@ -188,7 +188,7 @@ TEST_P(SaleTest, TillsSellingFromOneStockRowAtOnceBothTakeEffect) {
 
 TEST_P(SaleTest, SuspendResumeAndVoid) {
   SaleDocument d = sale();
-  EXPECT_FALSE(jx::sales::suspendOrder(ctx_, d));
+  jx::sales::suspendOrder(ctx_, d, false);
   EXPECT_EQ(rows("select GD_GongSiID,GD_DanHao,GD_KeHuID,GD_YouHuiLu,GD_YouHuiJinE,GD_FeiYong,GD_ShuiShou,GD_ShuLiang,GD_JinE,"
                  "GD_YouHuiHouJine,GD_YuanGongID,GD_ShuoMing,GD_RiQi from XSYW_XiaoFeiGuaDan_SJB"),
             QStringList{"GS000001|XF20261213093000|KH000001|9|8.75|1.00|0.50|5|87.50|80.25|YG0001|加急|2026-12-13"});
@@ -208,7 +208,7 @@ TEST_P(SaleTest, SuspendResumeAndVoid) {
   resumed->lines.erase(resumed->lines.begin());
   jx::sales::totals(*resumed);
   jx::sales::discounted(*resumed);
-  EXPECT_TRUE(jx::sales::suspendOrder(ctx_, *resumed));
+  jx::sales::suspendOrder(ctx_, *resumed, true);
   EXPECT_EQ(count("XSYW_XiaoFeiGuaDan_SJB"), 1);
   EXPECT_EQ(rows("select GD_BianHaoID,GD_ShuLiang from XSYW_XiaoFeiGuaDanXiangXi_SJB"), QStringList{"CP0002|3"});
   EXPECT_EQ(scalar("select GD_YuanGongID from XSYW_XiaoFeiGuaDan_SJB"), "");

@@ -2,8 +2,9 @@
 // and by search, a quantity capped at the stock, the member's level rate, fees, the commission
 // staff, the checkout, the receipt read back from its PDF and QR code, and the page's next
 // document; then suspending, resuming under the member's present rate, suspending again, and a
-// resume of an order that is gone; a settle whose answer is lost or busy, given up and settled
-// again, or paid another way afterwards, posts once and books what landed.
+// resume of an order that is gone; two pages and two companies starting in one second, each
+// keeping its own number, order and voucher; a settle whose answer is lost or busy, given up
+// and settled again, or paid another way afterwards, posts once and books what landed.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,6 +342,57 @@ TEST_P(SaleWindowTest, SuspendResumeAndSuspendAgain) {
   QTest::qWait(1);
   EXPECT_TRUE(gone.isNull() || !gone->isVisible());
   r->close();
+}
+
+TEST_P(SaleWindowTest, TwoPagesAndTwoCompaniesInOneSecondKeepTheirOwnDocuments) {
+  exec("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000002','CP0002','5')");
+  jx::test::FakeContext branch(&conn_);
+  signIn(branch);
+  branch.jx.GongSiID = "GS000002";
+  branch.jx.GS_MingCheng = "分店";
+  branch.jx.GongNeng = "1";
+  branch.folder = root_.path();
+  branch.staging = &staging_;
+  branch.onPrint = [&branch] { jx::print::showPrintDialog(branch, nullptr); };
+  // Two pages of the head company and one of the branch, all started in one second.
+  QPointer<TJShangPinXiaoFeiGuanLi> a = open("1"), b = open("1");
+  QPointer<TJShangPinXiaoFeiGuanLi> c = new TJShangPinXiaoFeiGuanLi(branch);
+  c->show();
+  branch.clock.advance(300);
+  const QStringList started{a->Label2->text(), b->Label2->text(), c->Label2->text()};
+  EXPECT_EQ(started, (QStringList{"XF20261213093000", "XF20261213093001", "XF20261213093002"}));
+
+  // Each suspends its own order: three orders, each with its own line.
+  pickRow(a, "CP0001");
+  a->SpeedButton5->click();
+  pickRow(b, "CP0002");
+  b->SpeedButton5->click();
+  pickRow(c, "CP0002");
+  type(c, 1, kQuantity, "2");
+  c->SpeedButton5->click();
+  EXPECT_EQ(rows("select h.GD_DanHao,h.GD_GongSiID,l.GD_BianHaoID,l.GD_ShuLiang from XSYW_XiaoFeiGuaDan_SJB h join "
+                 "XSYW_XiaoFeiGuaDanXiangXi_SJB l on h.GD_DanHao=l.GD_DanHao order by h.GD_DanHao"),
+            (QStringList{"XF20261213093000|GS000001|CP0001|1", "XF20261213093001|GS000001|CP0002|1",
+                         "XF20261213093002|GS000002|CP0002|2"}));
+
+  // Still in that second, both companies settle a sale on their next document: two vouchers,
+  // each with its own lines, and every suspended order still waiting.
+  pickRow(a, "CP0001");
+  payInCash();
+  printOnce();
+  jx::print::pdfOutput() = QDir(root_.path()).filePath("a.pdf");
+  a->SpeedButton1->click();
+  pickRow(c, "CP0002");
+  payInCash();
+  printOnce();
+  jx::print::pdfOutput() = QDir(root_.path()).filePath("c.pdf");
+  c->SpeedButton1->click();
+  EXPECT_EQ(rows("select h.BD_DanHao,h.BD_GongSiID,l.BD_BianHaoID from XSYW_KuCunBianDing_SJB h join "
+                 "XSYW_ChanPinKuCunBianDingXiangXi_SJB l on h.BD_DanHao=l.BD_DanHao order by h.BD_DanHao"),
+            (QStringList{"XF20261213093003|GS000001|CP0001", "XF20261213093005|GS000002|CP0002"}));
+  EXPECT_EQ(count("XSYW_XiaoFeiGuaDan_SJB"), 3);
+  EXPECT_EQ(count("XSYW_XiaoFeiGuaDanXiangXi_SJB"), 3);
+  for (auto* w : {a.data(), b.data(), c.data()}) w->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SaleWindowTest, ::testing::ValuesIn(jx::test::backendKinds()));

@@ -191,14 +191,13 @@ TEST_P(CompanyDialogTest, ConcurrentAddsOfOneNumberLetExactlyOneThrough) {
       ds.FieldByName("GS_MingCheng").SetAsString(QString("till %1").arg(n));
       ds.Post();
       jx::remote::TBatch batch(conn, "SQL");
-      jx::kit::addUniqueKeyGuard(batch, "XTWH_GongSiJiBenXinXi_SJB", "GS_ID", "GS_GongSiID", number);
       batch.apply(ds);
       start.arrive_and_wait();
       try {
         batch.run();
         ++added;
       } catch (const jx::remote::RemoteError& e) {
-        ++(e.kind() == "Conflict" ? refused : other);
+        ++(e.kind() == "Constraint" ? refused : other);
       }
       conn.Close();
     };

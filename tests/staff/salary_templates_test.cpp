@@ -1,5 +1,6 @@
-// Salary templates driven as an operator would: the number from the time of 添加 and the
-// second client in the same second refused, the fraction stored as typed, items added with
+// Salary templates driven as an operator would: the number from the time of 添加, a second
+// client in the same second given the next one, a taken number renewed, the fraction stored as
+// typed or refused when the payroll could not read it, items added with
 // 连续添加 and shown as money, an item edited after its template went, and the delete that
 // takes the items along but is refused while staff name the template.
 #include <QCheckBox>
@@ -23,11 +24,11 @@
 namespace {
 
 TEST(SalaryTemplateRules, NumbersPresetsAndAmounts) {
-  EXPECT_EQ(jx::staff::templateNumber(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), "MB20260102030405");
   EXPECT_EQ(jx::staff::itemPresets("扣款项目"), QStringList{"保险"});
   EXPECT_EQ(jx::staff::itemPresets("其他").size(), 0);
-  for (const char* ok : {"0", "12.5", "3000.", ".5"}) EXPECT_TRUE(jx::staff::plausibleAmount(ok)) << ok;
-  for (const char* bad : {"", ".", "1.2.3", "-1", "1e3", "1,000"}) EXPECT_FALSE(jx::staff::plausibleAmount(bad)) << bad;
+  for (const char* ok : {"0", "12.5", "3000.", ".5", "0.1234"}) EXPECT_TRUE(jx::staff::readableAmount(ok)) << ok;
+  for (const char* bad : {"", ".", "1.2.3", "-1", "1e3", "1,000", "0.12345", "123456789012345"})
+    EXPECT_FALSE(jx::staff::readableAmount(bad)) << bad;
 }
 
 class SalaryTemplateTest : public jx::staff::testing::StaffServerTest {
@@ -61,13 +62,13 @@ class SalaryTemplateTest : public jx::staff::testing::StaffServerTest {
   }
 };
 
-TEST_P(SalaryTemplateTest, AddNumbersByTheSecondAndRefusesTheSameNumberTwice) {
+TEST_P(SalaryTemplateTest, TwoAddsInOneSecondGetTwoNumbersAndATakenNumberIsRenewed) {
   auto a = open();
   auto b = open();
   a->ToolButton2->click();
   b->ToolButton2->click();
   ASSERT_EQ(a->Label2->text(), "MB20261213093000");
-  ASSERT_EQ(b->Label2->text(), "MB20261213093000");
+  ASSERT_EQ(b->Label2->text(), "MB20261213093001");  // the second of the same second is bumped
   fill(*a, "店员", "5");  // outside 0.1..1: stored as typed
   a->SpeedButton2->click();
   EXPECT_EQ(ui_->lastText(), "工资模板添加成功");
@@ -76,20 +77,32 @@ TEST_P(SalaryTemplateTest, AddNumbersByTheSecondAndRefusesTheSameNumberTwice) {
   EXPECT_EQ(scalar("select MB_JSFS1 from GSCW_YuanGongGongZiMoBan_SJB"), "5");
   EXPECT_EQ(scalar("select MB_GongSiID from GSCW_YuanGongGongZiMoBan_SJB"), "GS000002");
 
-  ui_->clock = ui_->clock.addSecs(1);
-  fill(*b, "店长", "0.2");
+  // A fraction the payroll could not read is refused before anything is asked or written.
+  fill(*b, "店长", "0.12345");
   b->SpeedButton2->click();
-  EXPECT_EQ(ui_->lastText(), "当前编号已存在");
-  EXPECT_EQ(b->Label2->text(), "MB20261213093001");  // renewed; nothing saved yet
+  EXPECT_EQ(ui_->lastText(), "销售提成只能是数字，最多四位小数");
   EXPECT_TRUE(b->editing());
-  EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "1");
+  b->Edit3->setText("0.2");
   b->SpeedButton2->click();
   EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "2");
+
+  // A number some other writer stored meanwhile: refused, renewed, saved on the next 确定.
+  b->ToolButton2->click();
+  const QString number = b->Label2->text();
+  addTemplate(number, "别处写入", "GS000002");
+  fill(*b, "收银", "0");
+  b->SpeedButton2->click();
+  EXPECT_EQ(ui_->lastText(), "当前编号已存在");
+  EXPECT_NE(b->Label2->text(), number);  // renewed; nothing saved yet
+  EXPECT_TRUE(b->editing());
+  EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "3");
+  b->SpeedButton2->click();
+  EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "4");
 
   // Another company's templates are not listed.
   addTemplate("MB20200101000000", "别家", "GS000003");
   b->ToolButton0->click();
-  EXPECT_EQ(b->ListView1->topLevelItemCount(), 2);
+  EXPECT_EQ(b->ListView1->topLevelItemCount(), 4);
   a->close();
   b->close();
 }
@@ -101,6 +114,10 @@ TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsG
   EXPECT_EQ(d->ComboBox1->count(), 4);
   EXPECT_TRUE(d->CheckBox1->isChecked());
   d->ComboBox1->setEditText("基本工资");
+  d->Edit2->setText("0.12345");  // the payroll could not add it up
+  d->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "金额只能是数字，最多四位小数");
+  EXPECT_EQ(count("GSCW_GongZiMoBanPeiZhi_SJB"), "0");
   d->Edit2->setText("3000");
   d->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "工资项目添加成功");

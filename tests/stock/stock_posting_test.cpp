@@ -45,6 +45,9 @@ TEST(StockRowChange, QuantitiesAsTypedOrExactSums) {
   }
   EXPECT_FALSE(jx::stock::stockRowChange(StockEffect::Add, true, QString("5"), "两个").error.isEmpty());
   EXPECT_FALSE(jx::stock::stockRowChange(StockEffect::Add, true, QString("五"), "1").error.isEmpty());
+  // Beyond the range of quantities: refused, never wrapped.
+  EXPECT_EQ(jx::stock::stockRowChange(StockEffect::Add, true, QString("99999999999999.99"), "0.01").error,
+            "库存数量超出范围：99999999999999.99");
 }
 
 class StockPostingTest : public jx::kit::testing::KitServerTest {
@@ -145,6 +148,16 @@ TEST_P(StockPostingTest, AFailingStepWritesNothingAndANonNumberIsRefusedBeforeSe
   auto bad = document(StockEffect::Add, "RK2", {{"CP1", "2个", "1", "", ""}});
   EXPECT_EQ(jx::stock::postStock(conn_, bad).kind, PostingOutcome::Kind::NotANumber);
   EXPECT_EQ(qty("GS000002", "CP1"), "3");
+
+  // Quantities move by exactly what was typed and are rounded once: 1.255 + 1.255 is 2.51.
+  for (const char* number : {"RK3", "RK4"})
+    EXPECT_EQ(jx::stock::postStock(conn_, document(StockEffect::Add, number, {{"CP3", "1.255", "1", "1.26", ""}})).kind,
+              PostingOutcome::Kind::Posted);
+  EXPECT_EQ(qty("GS000002", "CP3"), "2.51");
+  // A number another voucher holds is refused at once, nothing written.
+  EXPECT_EQ(jx::stock::postStock(conn_, document(StockEffect::Add, "RK3", {{"CP3", "1", "1", "1.00", ""}})).kind,
+            PostingOutcome::Kind::NumberExists);
+  EXPECT_EQ(qty("GS000002", "CP3"), "2.51");
 
   // The sale's number is posted once.
   auto sale = document(StockEffect::Lower, "XF1", {{"CP1", "1", "5", "5.00", ""}});

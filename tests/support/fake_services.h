@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 
 #include "platform/ui/services.h"
 #include "tests/support/fake_clock.h"
@@ -24,6 +25,9 @@ class FakeServices : public Services {
  public:
   QList<ShownMessage> shown;
   std::deque<Answer> answers;  // consumed by each box that asks
+  // Runs while a box that asks is open, before it is answered: what the program's event loop
+  // does meanwhile (timers firing while the operator reads the question).
+  std::function<void()> whileAsking;
   QDateTime clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
   QString nextSaveFile, nextOpenFile;
   bool printerChosen = true;
@@ -33,6 +37,7 @@ class FakeServices : public Services {
   Answer messageBox(QWidget*, const QString& title, const QString& text, Icon icon, Buttons buttons) override {
     shown.push_back({title, text, icon, buttons});
     if (buttons == Buttons::Ok) return Answer::Ok;
+    if (whileAsking) whileAsking();
     if (answers.empty()) return buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
     Answer a = answers.front();
     answers.pop_front();

@@ -34,9 +34,10 @@ class MemberChartsTest : public jx::kit::testing::KitServerTest {
     member("GS000009", east, "", "2026-12-01");  // filed under the region id: counted there
   }
   void member(const QString& company, const QString& region, const QString& level, const QString& day) {
-    exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_GongSiID,KH_QuYuID,KH_LeiBieID,KH_RiQi) values(:g,:q,:l,:d)",
-         {{"g", company}, {"q", region}, {"l", level}, {"d", day}});
+    exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_GongSiID,KH_QuYuID,KH_LeiBieID,KH_RiQi) values(:b,:g,:q,:l,:d)",
+         {{"b", QString("HY%1").arg(++members_)}, {"g", company}, {"q", region}, {"l", level}, {"d", day}});
   }
+  int members_ = 0;  // member numbers are unique
 };
 
 std::vector<std::pair<QString, double>> drawn(const jx::kit::AnalysisChart* c) {

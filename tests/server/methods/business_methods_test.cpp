@@ -162,7 +162,7 @@ const std::vector<Case>& cases() {
         {count("XSYW_KuCunBianDing_SJB", "BD_DanHao='TH1' and BD_LeiXing='商品退货' and BD_HeJiJinE='20.00'"), "1"},
         {count("XSYW_ChanPinKuCunBianDingXiangXi_SJB", "BD_DanHao='TH1' and BD_BianHaoID='CP000001'"), "1"}}},
       {"StockBackCreatesAMissingRow", "SW_KuCunXiuGai", {"1", "", "TH1", "CP000003", "4", "9", "36", ""}, true,
-       {{stockOf("CP000003"), "4.00"}}},
+       {{stockOf("CP000003"), "4"}}},  // a created row holds the quantity as typed
       {"GiftOutAllHeld", "SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "3", "50", "150", ""}, true,
        {{stockOf("CP000002"), "0.00"}, {stockOf("CP000002", "GS000002"), "1"}}},
       {"GiftOutShort", "SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "4", "50", "200", ""}, false, {}},
@@ -370,6 +370,73 @@ TEST_P(BusinessMethodsTest, ARefusalCarriesItsReason) {
     EXPECT_NE(std::string(e.what()).find("SW_KuCunXiuGai"), std::string::npos) << e.what();
   }
   EXPECT_EQ(one(member("KH_DangQianJiFen")), "200");
+}
+
+TEST_P(BusinessMethodsTest, AmountsThatWouldLeaveTheRangeAreRefusedAndQuantitiesAddExactly) {
+  auto set = [&](const std::string& sql) { conn_->execute(sql, {}); };
+  // Each: the stored values it starts from, the call, and it must be refused with nothing written.
+  struct Beyond {
+    const char* name;
+    std::vector<std::string> setUp;
+    const char* method;
+    Args args;
+    bool unreadable = false;  // refused as no number (Invalid), not as a sum out of range
+  } cases[] = {
+      {"a recharge past the largest balance (it wrapped to -921337203685486.17)",
+       {"UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET KH_DangQianYuCun='99999999999990.00' WHERE KH_BianHao='HY000001'"},
+       "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "100", "0", "100.00", "100", ""}},
+      {"a balance stored beyond the range is no number",
+       {"UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET KH_DangQianYuCun='922337203685469.99' WHERE KH_BianHao='HY000001'"},
+       "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "1", "0", "1.00", "1", ""}, true},
+      {"cash into a till at the largest amount",
+       {"UPDATE CZY_CaoZuoYuanGong_SJB SET CZY_JinE='99999999999999.99' WHERE CZY_CaoZuoYuanID='CZ001'"},
+       "SW_XianJinShouZhi", {"XJ1", "收入", "房租", "", "0.01"}},
+      {"a return onto a stock at the largest quantity",
+       {"UPDATE XSYW_ChanPinKuCunQingKuang_SJB SET KC_ShuLiang='99999999999999.99' WHERE KC_BianHaoID='CP000001' AND "
+        "KC_GongSiID='GS000001'"},
+       "SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "0.01", "1", "1", ""}},
+      {"points past the largest total",
+       {"UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET KH_ZongJiFen='99999999999999' WHERE KH_BianHao='HY000001'"},
+       "SW_JiFenBianDong", {"JF1", "增加", "HY000001", "1", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    for (const auto& sql : c.setUp) set(sql);
+    const std::string before = state();
+    Args args = c.args;
+    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    jx::server::ServerSettings settings;
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    jx::posting::Refusal r;
+    EXPECT_EQ(jx::server::callMethod(c.method, args, ctx, "range-case-request", &r), json(false));
+    EXPECT_EQ(r.reason, c.unreadable ? jx::posting::Reason::Invalid : jx::posting::Reason::OutOfRange) << r.detail;
+    EXPECT_EQ(state(), before);
+  }
+
+  // The batch step that moves a stored number refuses a result beyond the range.
+  reset();
+  set("UPDATE XSYW_ChanPinKuCunQingKuang_SJB SET KC_ShuLiang='99999999999999.99' WHERE KC_BianHaoID='CP000002' AND "
+      "KC_GongSiID='GS000001'");
+  const std::string before = state();
+  json adjust{{"op", "batch"},
+              {"steps", {{{"op", "adjust"},
+                          {"table", "XSYW_ChanPinKuCunQingKuang_SJB"},
+                          {"key", {{"KC_GongSiID", "GS000001"}, {"KC_BianHaoID", "CP000002"}}},
+                          {"adjust", {{{"column", "KC_ShuLiang"}, {"by", "0.01"}}}}}}}};
+  EXPECT_THROW(handle(adjust), DbError);
+  EXPECT_EQ(state(), before);
+
+  // Quantities are added as typed and rounded once: 1.255 + 1.255 is 2.51, not 1.26 + 1.26.
+  reset();
+  EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000003", "1.255", "9", "11.30", ""}), json(true));
+  EXPECT_EQ(one(stockOf("CP000003")), "1.255");
+  EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000003", "1.255", "9", "11.30", ""}), json(true));
+  EXPECT_EQ(one(stockOf("CP000003")), "2.51");
+  adjust["steps"][0]["key"]["KC_BianHaoID"] = "CP000003";
+  adjust["steps"][0]["adjust"][0]["by"] = "-1.255";
+  handle(adjust);
+  EXPECT_EQ(one(stockOf("CP000003")), "1.26");  // 2.51 - 1.255 = 1.255, rounded once
 }
 
 TEST_P(BusinessMethodsTest, TwoPostingsUnderOneDocumentNumberBothTakeEffect) {

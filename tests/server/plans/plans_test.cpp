@@ -74,7 +74,7 @@ std::vector<const jx::schema::Table*> tablesOf(const std::string& from) {
 }
 
 // Rows shaped like a shop's: five companies (one row each in the company table), business
-// numbers unique, product types few, references to small tables (levels, categories) among
+// and document numbers unique, product types few, references to small tables (levels, categories) among
 // fifty identities, dates over a year.
 // Only the columns the lists read are written; the rest keep their default.
 void fill(jx::server::Backend& db, const jx::schema::Table& t, int64_t rows, const std::set<std::string>& used) {
@@ -83,12 +83,16 @@ void fill(jx::server::Backend& db, const jx::schema::Table& t, int64_t rows, con
   if (companies) rows = 5;
   std::string cols, values;
   for (const auto& c : t.columns) {
-    if (c.type != jx::schema::ColumnType::Text || (!used.count(lower(c.name)) && !cols.empty())) continue;
+    const bool unique = std::any_of(t.indexes.begin(), t.indexes.end(), [&](const jx::schema::Index& ix) {
+      return ix.unique && ix.columns.size() == 1 && ix.columns[0] == c.name;
+    });
+    if (c.type != jx::schema::ColumnType::Text || (!used.count(lower(c.name)) && !cols.empty() && !unique)) continue;
     std::string v;
     if (c.name.find("GongSiID") != std::string::npos) v = companies ? "'GS00000' || x" : "'GS00000' || (x % 5 + 1)";
     else if (c.name.find("BianHao") != std::string::npos || c.name.find("KeHuID") != std::string::npos) v = "'b' || x";
     else if (c.name.find("LeiXing") != std::string::npos) v = "'v' || (x % 5)";
     else if (c.name.find("RiQi") != std::string::npos) v = "'2025-' || (x % 365)";
+    else if (unique) v = "'' || x";  // a number that names one row (an operator's, a voucher's)
     else if (c.name.size() > 2 && c.name.compare(c.name.size() - 2, 2, "ID") == 0) v = "'' || (x % 50 + 1)";
     else v = "'v' || (x % 1000)";
     cols += (cols.empty() ? "" : ", ") + c.name;

@@ -204,13 +204,13 @@ json adjustStep(const std::string& table, json key, json moves, json set = nullp
 }
 
 TEST_P(ProviderTest, AdjustMovesStoredNumbersOnTheServerAndAnswersWhatItWrote) {
-  exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_DangQianYuCun,KH_DangQianJiFen,KH_XiaoFeiZongE) "
-       "values('KH1','10.10','7','')");
-  exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_DangQianYuCun) values('KH1','99')");  // not the first row
+  exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_XiaoFeiZongE) "
+       "values('KH1','张三','10.10','7','')");
+  exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_DangQianYuCun) values('KH2','张三','99')");  // not the first row
   json r = provider().handle(
       {{"op", "batch"},
        {"steps",
-        {adjustStep("KHZL_KeHuZiLiaoXiangXi_SJB", {{"KH_BianHao", "KH1"}},
+        {adjustStep("KHZL_KeHuZiLiaoXiangXi_SJB", {{"KH_MingCheng", "张三"}},
                     {{{"column", "KH_DangQianYuCun"}, {"by", "-10.1"}, {"floor", "0"}},   // down to the floor exactly
                      {{"column", "KH_DangQianJiFen"}, {"by", "2.5"}, {"format", "whole"}},  // halves away from zero
                      {{"column", "KH_XiaoFeiZongE"}, {"by", "0.1"}}},                      // empty counts as 0
@@ -332,11 +332,13 @@ TEST_P(ProviderTest, AnOpensTextAnswerReadsBackAsItsDocument) {
       {nullptr, "GS000002"},
       {"12.50", nullptr},
   };
+  int staff = 0;  // staff numbers are unique
   for (const auto& [name, company] : cells)
-    exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_XingMing,YG_GongSiID) values(:n,:g)", {{"n", name}, {"g", company}});
-  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_XingMing,YG_XiangPian) values('photo',:p)",
+    exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_YuanGongID,YG_XingMing,YG_GongSiID) values(:y,:n,:g)",
+         {{"y", "YG" + std::to_string(++staff)}, {"n", name}, {"g", company}});
+  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_YuanGongID,YG_XingMing,YG_XiangPian) values('YGP','photo',:p)",
        {{"p", jx::toJson(jx::Value::blob(bytes))}});
-  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_XingMing,YG_XiangPian) values('no photo',:p)",
+  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_YuanGongID,YG_XingMing,YG_XiangPian) values('YGN','no photo',:p)",
        {{"p", jx::toJson(jx::Value::blob(""))}});
   exec("insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) values('GS000002','分店 \"二\"')");
 

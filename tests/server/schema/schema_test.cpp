@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "server/schema.h"
 
@@ -103,10 +104,10 @@ TEST(SchemaList, ColumnsCarryTheirTablesPrefixAndTheIdentityIsNamedAfterIt) {
 
 TEST(SchemaList, EveryIndexNamesColumnsOfItsTable) {
   for (const Table& t : catalog().tables()) {
-    std::set<std::vector<std::string>> seen;
+    std::set<std::tuple<std::vector<std::string>, bool, std::string>> seen;
     for (const Index& ix : t.indexes) {
       EXPECT_FALSE(ix.columns.empty()) << t.name;
-      EXPECT_TRUE(seen.insert(ix.columns).second) << t.name << " repeats an index";
+      EXPECT_TRUE(seen.insert({ix.columns, ix.unique, ix.where}).second) << t.name << " repeats an index";
       for (const std::string& c : ix.columns) {
         const Column* col = t.findColumn(c);
         ASSERT_NE(col, nullptr) << t.name << " indexes unknown " << c;

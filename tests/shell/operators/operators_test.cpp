@@ -252,7 +252,7 @@ TEST_F(OperatorsTest, ASecondAddOfTheSameNumberIsRefusedAndContinuousAddStaysOpe
   d->close();  // the close box: it goes as it goes in the program
 }
 
-TEST_F(OperatorsTest, TheInsertGuardRefusesANumberTakenAfterTheCheck) {
+TEST_F(OperatorsTest, TheUniqueNumberRefusesANumberTakenAfterTheCheck) {
   // Another client's row lands between this client's check and its insert.
   TClientDataSet ds(TData->SQLConnection1, "SQL");
   ds.CommandText = "select top 1 * from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:k";
@@ -265,13 +265,12 @@ TEST_F(OperatorsTest, TheInsertGuardRefusesANumberTakenAfterTheCheck) {
   ds.FieldByName("CZY_XingMing").SetAsString(QStringLiteral("后到者"));
   ds.Post();
   jx::remote::TBatch batch(TData->SQLConnection1, "SQL");
-  jx::kit::addUniqueKeyGuard(batch, "CZY_CaoZuoYuanGong_SJB", "CZY_ID", "CZY_CaoZuoYuanID", "CZ00007");
   batch.apply(ds);
   try {
     batch.run();
     FAIL() << "a duplicate number was inserted";
   } catch (const jx::remote::RemoteError& e) {
-    EXPECT_EQ(e.kind(), QStringLiteral("Conflict"));
+    EXPECT_EQ(e.kind(), QStringLiteral("Constraint"));
   }
   EXPECT_EQ(row("CZ00007")->RecordCount(), 1);
 }

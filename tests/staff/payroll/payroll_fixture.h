@@ -56,10 +56,11 @@ class PayrollServerTest : public jx::kit::testing::KitServerTest {
          {{"b", no}, {"k", kind}, {"a", amount}});
   }
   void rewardOrFine(const QString& staffId, const QString& kind, const QString& amount, const QString& day) {
-    exec("insert into YGJBZL_YuanGongJiangFaXiangXi_SJB(JF_GongSiID,JF_LeiBie,JF_JinE,JF_YuanGongID,JF_RiQi) "
-         "values('GS000001',:k,:a,:s,:d)",
-         {{"k", kind}, {"a", amount}, {"s", staffId}, {"d", day}});
+    exec("insert into YGJBZL_YuanGongJiangFaXiangXi_SJB(JF_GongSiID,JF_BianHao,JF_LeiBie,JF_JinE,JF_YuanGongID,JF_RiQi) "
+         "values('GS000001',:b,:k,:a,:s,:d)",
+         {{"b", QString("JF%1").arg(++rewards_)}, {"k", kind}, {"a", amount}, {"s", staffId}, {"d", day}});
   }
+  int rewards_ = 0;  // a reward's number is its own
   void sale(const QString& staffId, const QString& amount, const QString& day, const QString& kind = "商品销售",
             const QString& company = "GS000001") {
     exec("insert into YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB(DZ_GongSiID,DZ_YuanGongID,DZ_DanHao,DZ_LeiBie,DZ_MingCheng,"

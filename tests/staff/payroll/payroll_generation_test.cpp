@@ -115,16 +115,22 @@ TEST_P(GenerationTest, RefusedOrFailedGenerationsLeaveTheMonthAsItWas) {
   EXPECT_EQ(slips("2026年11月") + runs("2026年11月"), paid);
   exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='等待发放'");
 
-  // A fraction that is not a number fails before anything is written.
+  // A value the payroll cannot read (written by another program: the windows refuse it) fails
+  // before anything is written, naming the staff member, the template and the value.
   exec("update GSCW_YuanGongGongZiMoBan_SJB set MB_JSFS1='0.1.2'");
   sale("YG1", "10", "2026-11-05");
   const JobOutcome bad = generate(2026, 11);
   EXPECT_EQ(bad.kind, Kind::Failed);
   EXPECT_TRUE(bad.error.contains("MB1")) << bad.error.toStdString();
+  EXPECT_EQ(bad.reason, "员工：YG1（张三），工资模板：MB1，数值：0.1.2");
   EXPECT_EQ(slips("2026年11月") + runs("2026年11月"), before);
+  exec("update GSCW_YuanGongGongZiMoBan_SJB set MB_JSFS1='0.1'");
+  item("MB1", "补贴项目", "0.12345");
+  EXPECT_EQ(generate(2026, 11).reason, "员工：YG1（张三），工资模板：MB1，数值：0.12345");
+  EXPECT_EQ(slips("2026年11月") + runs("2026年11月"), before);
+  exec("delete from GSCW_GongZiMoBanPeiZhi_SJB where PZ_JinE='0.12345'");
 
   // Cancelled (the window closed) before the write: nothing.
-  exec("update GSCW_YuanGongGongZiMoBan_SJB set MB_JSFS1='0.1'");
   EXPECT_EQ(generate(2026, 11, true).kind, Kind::Cancelled);
   EXPECT_EQ(slips("2026年11月") + runs("2026年11月"), before);
 

@@ -1,6 +1,7 @@
 // The payroll window driven as an operator would: generate a month on the worker, audit, pay
 // one payslip through the payout dialog, refuse a regeneration once paid, pay the rest in a
-// batch, void; payouts never pay twice; closing the window during a run.
+// batch, void; payouts never pay twice; a failed generation naming what the payroll could not
+// read; closing the window during a run.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -209,6 +210,15 @@ TEST_P(PayrollWindowTest, APayoutPaysOnlyAnUnpaidPayslipOfAnAuditedRun) {
   EXPECT_EQ(pay(), "paid");
   EXPECT_EQ(pay(), "Conflict");  // never twice
   EXPECT_EQ(slip("YG1"), "已发放|10.00|2026-12-13|note");
+}
+
+TEST_P(PayrollWindowTest, AFailedGenerationSaysWhichStaffTemplateAndValue) {
+  item("MB1", "补贴项目", "0.12345");  // written by another program: the item dialog refuses it
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  generate(w);
+  EXPECT_EQ(ui_->lastText(), "工资自动生成出错，请从新生成\n员工：YG1（张三），工资模板：MB1，数值：0.12345");
+  EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB"), "0");
+  delete w;
 }
 
 TEST_P(PayrollWindowTest, ClosingTheWindowDuringARunLeavesAWholeMonthOrNone) {

@@ -26,9 +26,10 @@ class CategoryEditorsTest : public jx::kit::testing::KitServerTest {
     return scalar(QString("select max(ID) from %1").arg(table));
   }
   void addSupplier(const QString& company, const QString& category) {
-    exec("insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_GongSiID,SJ_BianHao,SJ_LeiBieID) values(:g,'SJ0001',:c)",
-         {{"g", company}, {"c", category}});
+    exec("insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_GongSiID,SJ_BianHao,SJ_LeiBieID) values(:g,:b,:c)",
+         {{"g", company}, {"b", QString("SJ%1").arg(++suppliers_, 4, 10, QChar('0'))}, {"c", category}});
   }
+  int suppliers_ = 0;  // supplier numbers are unique
   static QStringList shown(QTreeWidget& t) {
     QStringList out;
     std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* n, int depth) {

@@ -212,6 +212,65 @@ TEST_P(Transfers, TheTypeIsChosenNotTyped) {
   EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB1");
 }
 
+TEST_P(Transfers, ProcessingPostsTheLinesOfTheRequestConfirmedWhateverTheLoadTimerDoes) {
+  for (const char* code : {"CP1", "CP2", "CP3"}) {
+    stock("GS000002", code, "20");
+    stock("GS000003", code, "0");
+  }
+  request("DBA", {{"CP1", "5"}});
+  request("DBB", {{"CP2", "2"}, {"CP3", "1"}});
+  request("DBC", {{"CP3", "4"}});
+  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto& l = *w->list();
+  auto select = [&](const QString& number) {
+    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
+      if (l.cell(r, "DB_DanHao") == number) l.listView()->setCurrentItem(l.listView()->topLevelItem(r));
+  };
+  auto voucherLines = [&](const QString& number) {
+    return rows("select BD_BianHaoID,BD_ShuLiang from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_DanHao=:n order by BD_BianHaoID",
+                {{"n", number}});
+  };
+  select("DBA");
+  ctx_.clock.advance(500);
+  ASSERT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "CP1");
+
+  // B chosen and processed within the 500 ms of its load: B's own lines go, A stays waiting.
+  select("DBB");
+  ctx_.clock.advance(200);
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton1->click();
+  EXPECT_EQ(voucherLines("DBB"), (QStringList{"CP2|2", "CP3|1"}));
+  EXPECT_EQ(qty("GS000002", "CP1"), "20");
+  EXPECT_EQ(qty("GS000003", "CP2"), "2.00");
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DBA'"), 1);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DBA'"), 1);
+  ctx_.clock.advance(500);
+
+  // C chosen and processed at once, the load timer firing while the question is open: what
+  // was shown when asked is what goes.
+  select("DBC");
+  ui_->whileAsking = [&] { ctx_.clock.advance(500); };
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton1->click();
+  ui_->whileAsking = nullptr;
+  EXPECT_EQ(voucherLines("DBC"), QStringList{"CP3|4"});
+  EXPECT_EQ(qty("GS000002", "CP3"), "15.00");
+  EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB"), 2);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DBA'"), 1);
+
+  // Lines that are no longer the request's (changed since they were shown): refused whole.
+  select("DBA");
+  ctx_.clock.advance(500);
+  exec("insert into XSYW_ChanPinDiaoBoXiangXi_SJB (DB_DanHao,DB_BianHaoID,DB_ShuLiang) values ('DBA','CP2','1')");
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "调拨信息已变更，请更新后重新处理");
+  EXPECT_EQ(qty("GS000002", "CP1"), "20");
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DBA'"), 2);
+}
+
 TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
   exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_JianMa,CP_JinHuoJia) "
        "values ('GS000002','CP1','1','销售产品','可乐','KL','2.5')");

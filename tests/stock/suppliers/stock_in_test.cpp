@@ -228,7 +228,7 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
   delete w.data();
 }
 
-TEST_P(StockInTest, ASecondDocumentInTheSameSecondPostsAndALostAnswerPostsOnce) {
+TEST_P(StockInTest, ALostAnswerPostsOnceAndTheNextDocumentInTheSameSecondHasItsOwnNumber) {
   jx::test::LossyRelay relay(server_.port());
   jx::remote::TSQLConnection viaRelay;
   server_.configure(viaRelay);
@@ -252,14 +252,14 @@ TEST_P(StockInTest, ASecondDocumentInTheSameSecondPostsAndALostAnswerPostsOnce) 
   EXPECT_EQ(scalar("select count(*) from XSYW_KuCunBianDing_SJB"), "1");
   EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "");  // taken as posted: a new document
 
-  // The clock has not moved: the next document has the same number and posts all the same.
+  // The clock has not moved: the next document takes the next second, its own number.
   ctx_.clock.advance(300);
-  EXPECT_EQ(w->Label2->text(), "RK20261213093000");
+  EXPECT_EQ(w->Label2->text(), "RK20261213093001");
   line(*w, 1, "CP000001", "1", "1");
   w->SpeedButton1->click();
   EXPECT_EQ(stockRows(), QStringList{"CP000001|6.00|"});
   EXPECT_EQ(rows("select BD_DanHao,BD_HeJiShuLiAng from XSYW_KuCunBianDing_SJB order by BD_ID"),
-            (QStringList{"RK20261213093000|2", "RK20261213093000|1"}));
+            (QStringList{"RK20261213093000|2", "RK20261213093001|1"}));
   delete w.data();
   ctx_.setConnection(conn_);
   viaRelay.Close();

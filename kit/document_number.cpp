@@ -1,0 +1,33 @@
+#include "kit/document_number.h"
+
+#include <QDateTime>
+#include <QLabel>
+
+#include "kit/client_context.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/server_methods.h"
+#include "platform/ui/services.h"
+
+namespace jx::kit {
+
+QString newDocumentNumber(ClientContext& ctx, const QString& prefix) {
+  const QString proposal = prefix + ctx.ui().now().toString(QStringLiteral("yyyyMMddhhmmss"));
+  jx::remote::TServerMethods1Client methods(ctx.connection());
+  return methods.JX_DocumentNumber(proposal);
+}
+
+void startDocument(ClientContext& ctx, QLabel* label, const QString& prefix) {
+  label->clear();
+  try {
+    label->setText(newDocumentNumber(ctx, prefix));
+  } catch (const jx::remote::RemoteError&) {
+    ctx.dataFailed();
+  }
+}
+
+QString documentNumberIn(ClientContext& ctx, QLabel* label, const QString& prefix) {
+  if (label->text().trimmed().isEmpty()) label->setText(newDocumentNumber(ctx, prefix));
+  return label->text().trimmed();
+}
+
+}  // namespace jx::kit
