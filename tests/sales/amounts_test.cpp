@@ -1,8 +1,11 @@
-// Amounts in capitals (the whole example table), and the exact discounts that replace the
-// rounded floating-point factors.
+// Amounts in capitals (the whole example table), the exact discounts that replace the rounded
+// floating-point factors, and the counter's sums refused beyond the range of amounts.
 #include <gtest/gtest.h>
 
+#include "sales/TJKuaiSuXiaoFeiGuanLi.h"
+#include "sales/account_postings.h"
 #include "sales/public/amounts.h"
+#include "sales/sale_document.h"
 
 namespace {
 
@@ -60,6 +63,31 @@ TEST(SaleAmounts, PointsAreThePayableRoundedToAWholeNumber) {
   EXPECT_EQ(jx::sales::text0(jx::sales::pointsFor(m("87.60"))), "88");
   EXPECT_EQ(jx::sales::text0(jx::sales::pointsFor(m("0.40"))), "0");
   EXPECT_EQ(jx::sales::text0(jx::sales::pointsFor(m("100.50"))), "101");
+}
+
+// The counter's sums beyond the range of amounts are refused (or show nothing), never wrapped
+// into another amount the operator would be charged or paid.
+TEST(SaleAmounts, SumsBeyondTheRangeAreRefusedNotWrapped) {
+  jx::sales::SaleDocument d;
+  d.lines = {{"CP1", "甲", "", "", "1", "99999999999999.99", "", ""}};
+  d.rate = "0";
+  d.discount = "0";
+  d.fees = "99999999999999";
+  d.tax = "0";
+  EXPECT_LT(jx::sales::totals(d), 0);
+  EXPECT_EQ(jx::sales::discounted(d), "金额超出范围");
+  d.fees = "0";
+  EXPECT_EQ(jx::sales::discounted(d), "");
+  EXPECT_EQ(d.payable, "99999999999999.99");
+  d.lines.push_back({"CP2", "乙", "", "", "1", "0.01", "", ""});  // the sum passes the largest amount
+  EXPECT_EQ(jx::sales::totals(d), 1);
+
+  EXPECT_EQ(jx::sales::rechargeRefusal("99999999999990.00", "100", "0"), "金额超出范围");  // the balance after it
+  EXPECT_EQ(jx::sales::rechargeRefusal("0", "99999999999999.99", "1"), "金额超出范围");    // paid and bonus
+  EXPECT_EQ(jx::sales::rechargeRefusal("100", "100", "1"), "");
+  EXPECT_FALSE(jx::sales::rechargeSums("99999999999999.99", "1"));
+  EXPECT_EQ(jx::sales::quickAmounts("99999999999999", "99999").error, "金额超出范围");
+  EXPECT_FALSE(jx::sales::returnDepreciation("99999999999999.00", "-90", "0"));  // a refund ten times the total
 }
 
 }  // namespace
