@@ -76,7 +76,7 @@ std::string format(const std::string& prefix, int64_t seconds) {
   const int64_t days = seconds / 86400, rest = seconds % 86400;
   const Civil c = civilFromDays(days);
   if (c.y > 9999) throw DbError(DbError::Kind::InvalidArgument, "no document number is left after the year 9999");
-  char digits[kDigits + 1];
+  char digits[64];  // room for any int the compiler cannot bound; the fields fill kDigits
   std::snprintf(digits, sizeof digits, "%04d%02d%02d%02d%02d%02d", static_cast<int>(c.y), static_cast<int>(c.m),
                 static_cast<int>(c.d), static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
                 static_cast<int>(rest % 60));
