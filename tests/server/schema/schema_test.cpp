@@ -23,9 +23,9 @@ std::string lower(std::string_view s) {
 
 const Catalog& catalog() { return Catalog::instance(); }
 
-TEST(SchemaList, HoldsTheServerTablesAndOurOwnFourOnce) {
+TEST(SchemaList, HoldsTheServerTablesAndOurOwnFiveOnce) {
   const auto& tables = catalog().tables();
-  EXPECT_EQ(tables.size(), 42u + 4u);
+  EXPECT_EQ(tables.size(), 42u + 5u);
   std::set<std::string> names;
   for (const Table& t : tables) {
     EXPECT_TRUE(names.insert(lower(t.name)).second) << "duplicate table " << t.name;
