@@ -28,14 +28,14 @@ namespace jx::sales {
 
 QuickAmounts quickAmounts(const QString& amount, const QString& rate) {
   const auto a = amountOf(amount);
-  if (amount.trimmed().isEmpty() || !a) return {QStringLiteral("0.00"), QStringLiteral("0.00")};
+  if (amount.trimmed().isEmpty() || !a) return {QStringLiteral("0.00"), QStringLiteral("0.00"), {}};
   // A level without a rate (or with text that is no number) gives no discount. A discount
   // kept from an earlier rate would reach the checkout and the receipt of a sale charged in full.
   const auto r = amountOf(rate);
-  if (!r || rate.trimmed().isEmpty() || *r == jx::Money()) return {text2(*a), QStringLiteral("0.00")};
+  if (!r || rate.trimmed().isEmpty() || *r == jx::Money()) return {text2(*a), QStringLiteral("0.00"), {}};
   try {
     const jx::Money due = quickSaleDue(*a, *r);
-    return {text2(due), text2(*a - due)};
+    return {text2(due), text2(*a - due), {}};
   } catch (const jx::MoneyOutOfRange&) {
     return {{}, {}, kOutOfRange};
   }

@@ -1,6 +1,7 @@
 // The member details dialog driven as an operator would: registering a member (number proposal,
 // card number copied, level, staff and referrer choices, the checks in order, the number unique
-// over every company, "连续添加"), editing while a till posts to the same member, and viewing.
+// over every company, "连续添加"), two tills adding the first member at once, editing while a
+// till posts to the same member, and viewing.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -105,6 +106,50 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   EXPECT_EQ(d->ComboBox1->text(), "金卡");
   EXPECT_EQ(d->Edit5->text(), "主管甲");
   d->close();
+}
+
+// Two tills register the first member at once: both dialogs propose JX000001 and both checks
+// find it free. The one that writes second is told the number is taken, keeps what was typed
+// and writes nothing; the table holds one JX000001.
+TEST_P(DetailsTest, TwoTillsAddingTheFirstMemberAtOnceMakeOneRow) {
+  auto ready = [](TJKeHuHuiYuanXiangXi* d, const char* name) {
+    d->Edit2->setText(QString::fromUtf8(name));  // typed through the input method
+    jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
+      pickFirst(p->tree);
+      p->choose();
+    });
+    QTest::mouseClick(d->saveButton, Qt::LeftButton);  // 请选择会员等级: the level picker opens
+    jx::test::whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) {
+      pickFirst(c->listView());
+      c->choose();
+    });
+    QTest::mouseClick(d->saveButton, Qt::LeftButton);  // 请选择业务主管: the staff chooser opens
+    QTest::keyClicks(d->Edit6, "pw");
+  };
+  QPointer<TJKeHuHuiYuanXiangXi> a = open("1"), b = open("1");
+  ASSERT_EQ(a->Edit1->text(), "JX000001");
+  ASSERT_EQ(b->Edit1->text(), "JX000001");
+  ready(a, "甲");
+  ready(b, "乙");
+
+  // While A's "add?" question is open (its check passed), B's operator adds and is answered.
+  ui_->whileAsking = [&] {
+    ui_->whileAsking = nullptr;
+    QTest::mouseClick(b->saveButton, Qt::LeftButton);
+    EXPECT_EQ(ui_->lastText(), "客户会员信息添加成功");
+  };
+  QTest::mouseClick(a->saveButton, Qt::LeftButton);
+  EXPECT_EQ(ui_->lastText(), "当前会员卡号已存在");
+  EXPECT_EQ(rows("select KH_BianHao,KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB"), QStringList{"JX000001|乙"});
+  ASSERT_FALSE(a.isNull());
+  EXPECT_EQ(a->Edit2->text(), "甲");
+
+  // A takes another number and is registered.
+  a->Edit1->setText("JX000002");
+  QTest::mouseClick(a->saveButton, Qt::LeftButton);
+  EXPECT_EQ(ui_->lastText(), "客户会员信息添加成功");
+  EXPECT_EQ(rows("select KH_BianHao,KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB order by KH_BianHao"),
+            (QStringList{"JX000001|乙", "JX000002|甲"}));
 }
 
 TEST_P(DetailsTest, EditingPersonalDataKeepsAConcurrentPosting) {

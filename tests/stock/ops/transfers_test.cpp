@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -224,9 +225,15 @@ TEST_P(Transfers, ProcessingPostsTheLinesOfTheRequestConfirmedWhateverTheLoadTim
   w->show();
   ctx_.clock.advance(300);
   auto& l = *w->list();
+  // The operator clicks the request's row.
   auto select = [&](const QString& number) {
-    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
-      if (l.cell(r, "DB_DanHao") == number) l.listView()->setCurrentItem(l.listView()->topLevelItem(r));
+    QTreeWidget* view = l.listView();
+    for (int r = 0; r < view->topLevelItemCount(); ++r) {
+      if (l.cell(r, "DB_DanHao") != number) continue;
+      view->scrollToItem(view->topLevelItem(r));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->topLevelItem(r)).center());
+      ASSERT_EQ(l.selectedRow(), r) << number.toStdString();
+    }
   };
   auto voucherLines = [&](const QString& number) {
     return rows("select BD_BianHaoID,BD_ShuLiang from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_DanHao=:n order by BD_BianHaoID",
@@ -240,7 +247,7 @@ TEST_P(Transfers, ProcessingPostsTheLinesOfTheRequestConfirmedWhateverTheLoadTim
   select("DBB");
   ctx_.clock.advance(200);
   ui_->answers = {jx::ui::Answer::Yes};
-  w->SpeedButton1->click();
+  QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
   EXPECT_EQ(voucherLines("DBB"), (QStringList{"CP2|2", "CP3|1"}));
   EXPECT_EQ(qty("GS000002", "CP1"), "20");
   EXPECT_EQ(qty("GS000003", "CP2"), "2.00");
@@ -253,7 +260,7 @@ TEST_P(Transfers, ProcessingPostsTheLinesOfTheRequestConfirmedWhateverTheLoadTim
   select("DBC");
   ui_->whileAsking = [&] { ctx_.clock.advance(500); };
   ui_->answers = {jx::ui::Answer::Yes};
-  w->SpeedButton1->click();
+  QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
   ui_->whileAsking = nullptr;
   EXPECT_EQ(voucherLines("DBC"), QStringList{"CP3|4"});
   EXPECT_EQ(qty("GS000002", "CP3"), "15.00");
@@ -265,7 +272,7 @@ TEST_P(Transfers, ProcessingPostsTheLinesOfTheRequestConfirmedWhateverTheLoadTim
   ctx_.clock.advance(500);
   exec("insert into XSYW_ChanPinDiaoBoXiangXi_SJB (DB_DanHao,DB_BianHaoID,DB_ShuLiang) values ('DBA','CP2','1')");
   ui_->answers = {jx::ui::Answer::Yes};
-  w->SpeedButton1->click();
+  QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
   EXPECT_EQ(ui_->lastText(), "调拨信息已变更，请更新后重新处理");
   EXPECT_EQ(qty("GS000002", "CP1"), "20");
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DBA'"), 2);
