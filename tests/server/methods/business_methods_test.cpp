@@ -370,6 +370,17 @@ TEST_P(BusinessMethodsTest, ARefusalCarriesItsReason) {
     EXPECT_NE(std::string(e.what()).find("SW_KuCunXiuGai"), std::string::npos) << e.what();
   }
   EXPECT_EQ(one(member("KH_DangQianJiFen")), "200");
+
+  // A number another kind's voucher holds (the return TH1) refuses a gift under it, naming it.
+  reset();
+  EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "1", "10", "10", ""}), json(true));
+  Args gift{"YP000001", "GS000001", "CZ001", "admin", "0", "", "TH1", "CP000002", "1", "50", "50", ""};
+  jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+  jx::posting::Refusal taken;
+  EXPECT_EQ(jx::server::callMethod("SW_KuCunXiuGai", gift, ctx, "taken-number-request", &taken), json(false));
+  EXPECT_EQ(taken.reason, jx::posting::Reason::NumberTaken) << taken.detail;
+  EXPECT_EQ(taken.key, "TH1");
+  EXPECT_EQ(one(stockOf("CP000002")), "3");
 }
 
 TEST_P(BusinessMethodsTest, AmountsThatWouldLeaveTheRangeAreRefusedAndQuantitiesAddExactly) {
