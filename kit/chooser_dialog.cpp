@@ -7,21 +7,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "kit/list_model.h"
+#include "kit/list_view.h"
 #include "kit/lookup_text.h"
 #include "kit/paged_list.h"
+#include "kit/texts.h"
 
 namespace jx::kit {
 namespace {
 
-const QString kHello = QStringLiteral("您好");
-constexpr int kPagedFirstColumn = 2;  // sub-items of the paged list: 0 序号, 1 key, then the columns
 
 QStringList sources(const std::vector<ChooserColumn>& columns) {
   QStringList s;
@@ -46,15 +46,10 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
   giveUp_->setAutoDefault(false);
   QWidget* body = nullptr;
   if (setup_.key.isEmpty()) {
-    list_ = new QTreeWidget(this);
-    list_->setRootIsDecorated(false);
-    list_->setUniformRowHeights(true);
-    list_->setAllColumnsShowFocus(true);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QStringList captions{QStringLiteral("序号")};
-    for (const auto& c : setup_.columns) captions << c.caption;
-    list_->setHeaderLabels(captions);
+    std::vector<ListModel::Column> columns{{QStringLiteral("序号")}};
+    for (const auto& c : setup_.columns) columns.push_back({c.caption, c.source});
+    rows_ = new ListModel(std::move(columns), setup_.checkBoxes, this);
+    list_ = new ListView(rows_, this);
     list_->setColumnWidth(0, 44);
     for (size_t i = 0; i < setup_.columns.size(); ++i) list_->setColumnWidth(static_cast<int>(i) + 1, setup_.columns[i].width);
     list_->setToolTip(QStringLiteral("双击进行选择"));
@@ -73,9 +68,9 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
     for (const auto& c : setup_.columns) p.columns.push_back({c.source, c.caption, c.width, c.format, false});
     p.startDelayMs = setup_.startDelayMs;
     p.startQuery = [this] { return jx::kit::ListQuery{scope(), setup_.loadedStatus}; };
+    p.toolTip = QStringLiteral("双击进行选择");
     // The dialog drives the start itself (caption, delay); the list only pages.
     paged_ = new jx::kit::PagedList(std::move(p), context_.connection(), nullptr, context_, this);
-    paged_->listView()->setToolTip(QStringLiteral("双击进行选择"));
     body = paged_;
   }
 
@@ -83,8 +78,8 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
   connect(searchButton_, &QPushButton::clicked, this, &ChooserDialog::search);
   connect(search_, &QLineEdit::returnPressed, this, &ChooserDialog::search);
   connect(giveUp_, &QPushButton::clicked, this, &ChooserDialog::giveUp);
-  connect(listView(), &QTreeWidget::itemDoubleClicked, this, &ChooserDialog::choose);
-  listView()->installEventFilter(this);
+  connect(view(), &ListView::rowDoubleClicked, this, &ChooserDialog::choose);
+  view()->installEventFilter(this);
 
   // Layout
   auto* top = new QHBoxLayout;
@@ -110,9 +105,9 @@ void ChooserDialog::setCaption(const QString& caption) {
   if (!paged_) setWindowTitle(caption);
 }
 
-QTreeWidget* ChooserDialog::listView() const { return paged_ ? paged_->listView() : list_; }
+ListView* ChooserDialog::view() const { return paged_ ? paged_->view() : list_; }
 QLabel* ChooserDialog::statusLine() const { return paged_ ? paged_->statusLine() : status_; }
-int ChooserDialog::rowCount() const { return listView()->topLevelItemCount(); }
+int ChooserDialog::rowCount() const { return view()->rowCount(); }
 
 int ChooserDialog::columnOf(const QString& source) const {
   for (size_t i = 0; i < setup_.columns.size(); ++i)
@@ -123,14 +118,15 @@ int ChooserDialog::columnOf(const QString& source) const {
 QString ChooserDialog::value(int row, const QString& source) const {
   const int i = columnOf(source);
   if (i < 0 || row < 0 || row >= rowCount()) return {};
-  if (paged_) return paged_->cell(row, i + kPagedFirstColumn);
-  return list_->topLevelItem(row)->text(i + 1);
+  return view()->rows()->text(row, setup_.columns[i].source);
 }
 
 int ChooserDialog::currentRow() const {
-  QTreeWidgetItem* item = listView()->currentItem();
-  return item ? listView()->indexOfTopLevelItem(item) : -1;
+  const QModelIndex current = view()->currentIndex();
+  return current.isValid() ? current.row() : -1;
 }
+
+void ChooserDialog::selectRow(int row) { view()->selectRow(row); }
 
 jx::kit::Condition ChooserDialog::scope() { return setup_.scope ? setup_.scope(context_.fields()) : jx::kit::Condition{}; }
 
@@ -200,21 +196,15 @@ bool ChooserDialog::fill(const jx::kit::Condition& where) {
   }
   std::vector<int> fields;
   for (const auto& c : setup_.columns) fields.push_back(ds.indexOf(c.source));
-  list_->setUpdatesEnabled(false);
-  list_->clear();
-  QList<QTreeWidgetItem*> items;
+  std::vector<QStringList> rows;
   int n = 0;
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, QString::number(++n));
-    if (setup_.checkBoxes) item->setCheckState(0, Qt::Unchecked);
+    QStringList texts{QString::number(++n)};
     for (size_t i = 0; i < fields.size(); ++i)
-      if (fields[i] >= 0)
-        item->setText(static_cast<int>(i) + 1, jx::kit::formatCell(ds.Fields(fields[i]).AsString(), setup_.columns[i].format));
-    items << item;
+      texts << (fields[i] >= 0 ? jx::kit::formatCell(ds.Fields(fields[i]).AsString(), setup_.columns[i].format) : QString());
+    rows.push_back(std::move(texts));
   }
-  list_->addTopLevelItems(items);
-  list_->setUpdatesEnabled(true);
+  rows_->setRows(std::move(rows));
   return true;
 }
 
@@ -245,7 +235,7 @@ void ChooserDialog::giveUp() {
 
 bool ChooserDialog::eventFilter(QObject* watched, QEvent* event) {
   // Enter on the list chooses as a double click does; Enter in the search box searches.
-  if (watched == listView() && event->type() == QEvent::KeyPress) {
+  if (watched == view() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       choose();

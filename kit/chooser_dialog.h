@@ -19,11 +19,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
-
-namespace jx::kit { class PagedList; }
 
 namespace jx::kit {
+
+class ListModel;
+class ListView;
+class PagedList;
 
 struct ChooserColumn {
   QString source;   // column of the select list
@@ -78,13 +79,14 @@ class ChooserDialog : public QDialog {
   QLineEdit* searchBox() const { return search_; }
   QPushButton* searchButton() const { return searchButton_; }
   QPushButton* giveUpButton() const { return giveUp_; }
-  QTreeWidget* listView() const;
+  ListView* view() const;  // the rows, for tests; callers ask the dialog
   QLabel* statusLine() const;
   jx::kit::PagedList* pagedList() const { return paged_; }  // null for a simple chooser
 
   int rowCount() const;
   QString value(int row, const QString& source) const;  // as shown; empty for a missing row
   int currentRow() const;                                // -1 without one
+  void selectRow(int row);                               // as a click on it
 
   // What the operator does: the load on show, "查询", a double click on the current row, "放弃".
   bool load();
@@ -112,7 +114,8 @@ class ChooserDialog : public QDialog {
   QLineEdit* search_ = nullptr;
   QPushButton* searchButton_ = nullptr;
   QPushButton* giveUp_ = nullptr;
-  QTreeWidget* list_ = nullptr;        // simple chooser
+  ListModel* rows_ = nullptr;          // simple chooser
+  ListView* list_ = nullptr;           // simple chooser
   QLabel* status_ = nullptr;           // simple chooser
   jx::kit::PagedList* paged_ = nullptr;
   bool shownOnce_ = false;

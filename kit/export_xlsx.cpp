@@ -41,7 +41,7 @@ QString writeWorkbook(const QString& path, const QStringList& header,
 
 std::vector<std::optional<QStringList>> tickedRows(const PagedList& list) {
   std::vector<std::optional<QStringList>> rows;
-  const int n = list.listView()->topLevelItemCount();
+  const int n = list.rowCount();
   rows.reserve(n);
   for (int i = 0; i < n; ++i) rows.push_back(list.ticked(i) ? std::optional(list.exportValues(i)) : std::nullopt);
   return rows;

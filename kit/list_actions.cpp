@@ -51,13 +51,7 @@ ActionBar::ActionBar(jx::kit::PagedList& list, std::vector<ListAction> actions, 
     if (a.needsRow) list_.addRowAction(item);
   }
   row->addStretch(1);
-  if (popup_) {
-    QWidget* view = list_.listView();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-      popup_->popup(list_.listView()->viewport()->mapToGlobal(p));
-    });
-  }
+  if (popup_) list_.setPopup(popup_);
 }
 
 QToolButton* ActionBar::button(const QString& text) const {

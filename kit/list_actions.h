@@ -27,6 +27,15 @@ struct ListAction {
   bool onDoubleClick = false;  // a double click on a row runs it
 };
 
+// A window's own command asking the permission named as its button: `run` is a member of
+// `window` ("添加", "公司会员添加", no row needed, &TJKeHuHuiYuanGuanLi::TianJiaClick).
+template <class Window>
+ListAction command(Window* window, const char* text, const char* menuText, bool needsRow, void (Window::*run)(),
+                   bool onDoubleClick = false) {
+  return {QString::fromUtf8(text), QString::fromUtf8(menuText), QString::fromUtf8(text), needsRow,
+          [window, run] { (window->*run)(); }, onDoubleClick};
+}
+
 // The shared commands. Export and print ask their own permission (导出, 打印) inside.
 ListAction refreshAction(jx::kit::PagedList& list, const QString& menuText = {});
 ListAction exportAction(jx::kit::PagedList& list, QWidget* window, const QString& menuText = {});

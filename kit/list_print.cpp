@@ -8,8 +8,7 @@ namespace jx::kit {
 
 std::vector<QStringList> printLines(const PagedList& list) {
   std::vector<QStringList> lines;
-  for (int i = 0; i < list.listView()->topLevelItemCount(); ++i)
-    if (list.ticked(i)) lines.push_back(list.exportValues(i));
+  for (int i : list.tickedRows()) lines.push_back(list.exportValues(i));
   return lines;
 }
 

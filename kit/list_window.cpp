@@ -18,13 +18,14 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
 
   // Data and widgets
   list_ = new jx::kit::PagedList(std::move(setup.list), ctx_.connection(), this, ctx_, this);
-  if (setup.query) query_ = new QueryPanel(std::move(*setup.query), this);
+  if (setup.query) query_ = new QueryPanel(std::move(*setup.query), ctx_, this);
   if (!setup.noteColumn.isEmpty()) {
     note_ = new QLineEdit(this);
     note_->setReadOnly(true);
     list_->insertBelowList(note_);
   }
-  if (!setup.related.empty()) related_ = new RelatedPanes(*list_, std::move(setup.related), 500, this);
+  if (!setup.related.empty())
+    related_ = new RelatedPanes(*list_, std::move(setup.related), setup.relatedDelayMs, this);
 
   // Connections
   if (query_) {
@@ -32,7 +33,8 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
       ctx_.goData();
       list_->JinYongAnNiu();
     });
-    connect(query_, &QueryPanel::queried, this, [this](const jx::kit::ListQuery& q) { list_->run(q); });
+    connect(query_, &QueryPanel::queried, this, &ListWindow::runQuery);
+    connect(list_, &jx::kit::PagedList::starting, query_, &QueryPanel::loadTrees);
   }
   if (note_) {
     connect(list_, &jx::kit::PagedList::rowSelected, this,
@@ -66,6 +68,18 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
 
   // Title
   setWindowTitle(name);
+}
+
+bool ListWindow::runQuery(const ListQuery& q) {
+  return list_->run(q);
+}
+
+QMenu* ListWindow::contactMenu(const std::vector<std::pair<QString, std::function<void()>>>& items,
+                               const QHash<QString, QString>& popupTexts) {
+  auto* menu = new QMenu(this);
+  for (const auto& [text, run] : items) connect(menu->addAction(text), &QAction::triggered, this, run);
+  addToRowMenu(menu, QStringLiteral("联系"), popupTexts);
+  return menu;
 }
 
 void ListWindow::setActions(std::vector<ListAction> actions) {

@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "kit/list_actions.h"
@@ -34,6 +36,7 @@ struct ListWindowSetup {
   QString noteColumn;                // a read-only line under the list shows this column of the selected row
   std::vector<RelatedRows> related;  // panes under the list
   bool relatedBeside = false;        // the panes right of the list instead of under it
+  int relatedDelayMs = 500;          // the panes load this long after the selection settles
 };
 
 class ListWindow : public QWidget {
@@ -53,6 +56,9 @@ class ListWindow : public QWidget {
 
   // The trimmed value of `source` in the selected row; empty without a selection.
   QString selected(const QString& source) const;
+  // Runs `q` on the list (GO_Data and the row buttons are the caller's); false, after the
+  // query's own warning if it has one, when the server failed it.
+  bool runQuery(const ListQuery& q);
 
  protected:
   // Builds the command bar above the list; call once from the window's constructor.
@@ -67,6 +73,10 @@ class ListWindow : public QWidget {
   // `popupTexts` gives an item another text in the row menu, where the window names it so.
   // Call after setActions.
   void addToRowMenu(QMenu* items, const QString& function, const QHash<QString, QString>& popupTexts = {});
+  // The contact menu the "联系" command pops up, made of `items` and copied to the row menu
+  // as addToRowMenu does (asking "联系", `popupTexts` as there). Call after setActions.
+  QMenu* contactMenu(const std::vector<std::pair<QString, std::function<void()>>>& items,
+                     const QHash<QString, QString>& popupTexts = {});
   // Opens a contact link made from a database value (contact_links.h), or warns with
   // `invalidText` when the value gave none.
   void openLink(const std::optional<QUrl>& url, const QString& invalidText);

@@ -10,11 +10,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStyle>
-#include <QStyledItemDelegate>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,117 +26,6 @@
 
 namespace jx::kit {
 namespace {
-
-constexpr int kFirstSubItemColumn = 1;  // column 0 carries the check box; sub-item s is column s + 1
-constexpr int kWidestFromContent = 420;  // a long text widens its column only this far
-
-// A row of a list. Its texts are one list set at once, and its colours are worked out when the
-// view asks for them (only the rows on screen are asked) from the row number and scheme the
-// list gave it, instead of 16 texts and 32 brushes set one by one on each of 10,000 rows. A
-// colour or text set on the item directly still wins until the list colours the row again.
-class ListItem : public QTreeWidgetItem {
- public:
-  ListItem(QStringList texts, const PagedListSetup& setup) : texts_(std::move(texts)), setup_(setup) {}
-
-  // The text of `column` without a QVariant round trip (column widths read every cell).
-  const QString& textAt(int column) const {
-    static const QString none;
-    return column >= 0 && column < texts_.size() ? texts_[column] : none;
-  }
-
-  // Rows sort by the text of the clicked column, ascending, as the list compares texts.
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
-    return listTextLess(text(c), other.text(c));
-  }
-
-  QVariant data(int column, int role) const override {
-    switch (role) {
-      case Qt::DisplayRole:
-      case Qt::EditRole:
-        return column >= 0 && column < texts_.size() ? QVariant(texts_[column]) : QVariant();
-      case Qt::CheckStateRole:
-        if (column == 0) {
-          const QVariant set = QTreeWidgetItem::data(column, role);
-          return set.isValid() ? set : QVariant(static_cast<int>(Qt::Unchecked));
-        }
-        break;
-      case Qt::BackgroundRole:
-      case Qt::ForegroundRole:
-        if (row_ >= 0) {
-          if (ownColours_) {
-            const QVariant set = QTreeWidgetItem::data(column, role);
-            if (set.isValid()) return set;
-          }
-          return role == Qt::ForegroundRole ? QVariant(QBrush(Qt::black)) : background(column);
-        }
-        break;
-      default:
-        break;
-    }
-    return QTreeWidgetItem::data(column, role);
-  }
-
-  void setData(int column, int role, const QVariant& value) override {
-    if (column < 0) return;
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
-      if (column >= texts_.size()) texts_.resize(column + 1);
-      QString text = value.toString();
-      if (texts_[column] == text) return;
-      texts_[column] = std::move(text);
-      emitDataChanged();
-      return;
-    }
-    if (role == Qt::BackgroundRole || role == Qt::ForegroundRole) ownColours_ = true;
-    QTreeWidgetItem::setData(column, role, value);
-  }
-
-  // Colours the row as row `row` of the list (PagedList::colourRow's rules); drops colours set
-  // on the item directly.
-  void colourAs(int row, bool columnColours, const QColor& own) {
-    if (ownColours_) {
-      ownColours_ = false;
-      for (int c = 0; c < texts_.size(); ++c) {
-        QTreeWidgetItem::setData(c, Qt::BackgroundRole, QVariant());
-        QTreeWidgetItem::setData(c, Qt::ForegroundRole, QVariant());
-      }
-    }
-    row_ = row;
-    columnColours_ = columnColours;
-    own_ = own;
-  }
-
- private:
-  QVariant background(int col) const {
-    if (own_.isValid()) return QBrush(own_);
-    // Column 0 (the check box) goes with the row when rows alternate.
-    const QColor bg = col == 0 ? (columnColours_ ? QColor() : cellBackground(0, row_, false, 0))
-                               : cellBackground(col - kFirstSubItemColumn, row_, columnColours_,
-                                                setup_.highestColoured, setup_.colourOverrides);
-    return bg.isValid() ? QVariant(QBrush(bg)) : QVariant(QBrush());
-  }
-
-  QStringList texts_;
-  const PagedListSetup& setup_;  // the owning list's; the list outlives its items
-  int row_ = -1;                 // the row it is coloured as; -1: not coloured yet
-  bool columnColours_ = false;   // XianShi when it was coloured
-  bool ownColours_ = false;      // a colour was set on the item directly
-  QColor own_;                   // the window's own colour of the row, if any
-};
-
-// Grid lines under and beside every cell, drawn over the item's own background colour.
-class GridDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(p, option, index);
-    p->save();
-    p->setPen(QColor(0xD0D0D0));
-    p->drawLine(option.rect.topRight(), option.rect.bottomRight());
-    p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-    p->restore();
-  }
-};
 
 QString joinedSources(const std::vector<ListColumn>& columns, const QString& key) {
   QStringList s{key};
@@ -170,31 +58,27 @@ PagedList::~PagedList() = default;
 
 void PagedList::buildWidgets() {
   // Widgets
-  list_ = new QTreeWidget(this);
-  list_->setRootIsDecorated(false);
-  list_->setUniformRowHeights(true);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setAllColumnsShowFocus(true);
-  list_->setItemDelegate(new GridDelegate(list_));
-  QStringList captions{QString(), QStringLiteral("序号"), setup_.keyCaption};
-  for (const auto& c : setup_.columns) captions << c.caption;
-  list_->setHeaderLabels(captions);
-  list_->header()->setSectionsClickable(true);
-  list_->header()->setStretchLastSection(false);
-  list_->setColumnWidth(0, 20);
-  list_->setColumnWidth(1, 40);
-  list_->setColumnWidth(2, 0);
-  list_->setColumnHidden(2, true);
+  std::vector<ListModel::Column> columns{{}, {QStringLiteral("序号")}, {setup_.keyCaption, setup_.key}};
+  for (const auto& c : setup_.columns) columns.push_back({c.caption, c.source});
+  model_ = new ListModel(std::move(columns), true, this);
+  view_ = new ListView(model_, this);
+  view_->setToolTip(setup_.toolTip);
+  view_->setColumnWidth(0, 20);
+  view_->setColumnWidth(1, 40);
+  view_->setColumnWidth(2, 0);
+  view_->setColumnHidden(2, true);
   for (size_t i = 0; i < setup_.columns.size(); ++i) {
     const int col = static_cast<int>(i) + 3;
-    list_->setColumnWidth(col, setup_.columns[i].width);
-    list_->setColumnHidden(col, setup_.columns[i].hidden);
+    view_->setColumnWidth(col, setup_.columns[i].width);
+    view_->setColumnHidden(col, setup_.columns[i].hidden);
   }
-  list_->viewport()->installEventFilter(this);  // a resize refits the stretching column
-  tickAll_ = new QCheckBox(list_->header());
+  view_->viewport()->installEventFilter(this);  // a resize refits the stretching column
+  tickAll_ = new QCheckBox(view_->header());
   tickAll_->setGeometry(3, 2, 16, 16);
+  if (!setup_.ticks) {
+    view_->setColumnHidden(0, true);
+    tickAll_->hide();
+  }
 
   status_ = new QLabel(this);
   // A narrow page (a document page shares the screen) wraps the status onto a second line
@@ -224,14 +108,15 @@ void PagedList::buildWidgets() {
   connect(jump_, &QPushButton::clicked, this, &PagedList::jumpFromBox);
   connect(pageBox_, &QLineEdit::returnPressed, this, &PagedList::jumpFromBox);
   connect(pageSizeBox_, &QLineEdit::textEdited, this, &PagedList::pageSizeEdited);
-  connect(list_, &QTreeWidget::itemSelectionChanged, this, &PagedList::onSelectionChanged);
-  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+  connect(view_, &ListView::rowSelected, this, &PagedList::onSelectionChanged);
+  connect(view_, &ListView::rowClicked, this, &PagedList::rowClicked);
+  connect(view_, &ListView::rowDoubleClicked, this, [this](int row) {
     if (details_ && details_->isEnabled()) details_->click();
+    emit rowDoubleClicked(row);
   });
-  connect(list_->header(), &QHeaderView::sectionClicked, this, &PagedList::sortByColumn);
-  connect(tickAll_, &QCheckBox::toggled, this, [this](bool on) {
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) setTicked(i, on);
-  });
+  connect(model_, &ListModel::tickChanged, this, &PagedList::tickChanged);
+  connect(view_->header(), &QHeaderView::sectionClicked, this, &PagedList::sortByColumn);
+  connect(tickAll_, &QCheckBox::toggled, model_, &ListModel::setAllTicked);
 
   // Layout
   auto* bar = bar_ = new QHBoxLayout;
@@ -254,7 +139,7 @@ void PagedList::buildWidgets() {
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
-  layout_->addWidget(list_, 1);
+  layout_->addWidget(view_, 1);
   statusLine_ = new QHBoxLayout;
   statusLine_->setContentsMargins(4, 2, 4, 0);
   layout_->addLayout(statusLine_);
@@ -287,7 +172,16 @@ bool PagedList::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void PagedList::insertBelowList(QWidget* w) { layout_->insertWidget(layout_->indexOf(list_) + 1, w); }
+void PagedList::insertBelowList(QWidget* w) { layout_->insertWidget(layout_->indexOf(view_) + 1, w); }
+
+void PagedList::setPopup(QMenu* menu) {
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  disconnect(view_, &QWidget::customContextMenuRequested, this, nullptr);
+  connect(view_, &QWidget::customContextMenuRequested, this,
+          [this, guard = QPointer<QMenu>(menu)](const QPoint& p) {
+            if (guard) guard->popup(view_->viewport()->mapToGlobal(p));
+          });
+}
 
 bool PagedList::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == pageBox_ || watched == pageSizeBox_) && event->type() == QEvent::KeyPress) {
@@ -297,7 +191,7 @@ bool PagedList::eventFilter(QObject* watched, QEvent* event) {
                             k->key() == Qt::Key_Home || k->key() == Qt::Key_End;
     if (!navigation && !isDigitOrBackspace(k->text(), k->key())) return true;  // dropped
   }
-  if (watched == list_->viewport() && event->type() == QEvent::Resize) fitColumns();
+  if (watched == view_->viewport() && event->type() == QEvent::Resize) fitColumns();
   if (watched == window_ && event->type() == QEvent::Show && !shownOnce_) {
     shownOnce_ = true;
     state_.pageSize = host_.rowsPerPage();
@@ -333,9 +227,13 @@ void PagedList::onSelectionChanged() {
   emit rowSelected(row);
 }
 
-int PagedList::selectedRow() const {
-  const auto items = list_->selectedItems();
-  return items.isEmpty() ? -1 : list_->indexOfTopLevelItem(items.first());
+int PagedList::selectedRow() const { return view_->selectedRow(); }
+
+void PagedList::selectRow(int row) { view_->selectRow(row); }
+
+void PagedList::clearRows() {
+  model_->clear();
+  onSelectionChanged();
 }
 
 void PagedList::setStatus(const QString& text) {
@@ -362,7 +260,7 @@ bool PagedList::run(const ListQuery& q) {
   countExpression_ = q.countExpression;
   if (!setup_.paged) {
     if (loadAll()) {
-      const int n = list_->topLevelItemCount();
+      const int n = model_->rowCount();
       state_.counted(n);
       if (q.status) setStatus(q.status(n, n > 0 ? 1 : 0, n));
       return true;
@@ -443,8 +341,6 @@ bool PagedList::loadAll() {
 }
 
 void PagedList::TianChongLieBiao() {
-  list_->setUpdatesEnabled(false);
-  list_->clear();
   tickAll_->blockSignals(true);
   tickAll_->setChecked(false);
   tickAll_->blockSignals(false);
@@ -452,8 +348,8 @@ void PagedList::TianChongLieBiao() {
   fields.reserve(setup_.columns.size());
   for (const auto& c : setup_.columns) fields.push_back(dataset_->indexOf(c.source));
   const int keyField = dataset_->indexOf(setup_.key);
-  QList<QTreeWidgetItem*> items;
-  items.reserve(dataset_->RecordCount());
+  std::vector<QStringList> rows;
+  rows.reserve(dataset_->RecordCount());
   const int columnCount = static_cast<int>(setup_.columns.size()) + 3;
   int n = 0;
   for (dataset_->First(); !dataset_->Eof(); dataset_->Next()) {
@@ -472,48 +368,27 @@ void PagedList::TianChongLieBiao() {
                 : setup_.columns[i].shown ? setup_.columns[i].shown(dataset_->Fields(fields[i]).AsString())
                                           : formatCell(dataset_->Fields(fields[i]).AsString(), setup_.columns[i].format));
     }
-    auto* item = new ListItem(std::move(texts), setup_);  // unticked until ticked
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    colourRow(item, n - 1);
-    items << item;
+    rows.push_back(std::move(texts));
   }
-  list_->addTopLevelItems(items);
-  // A row's own colour reads its cells through the list, so it is painted once the rows are in.
-  if (setup_.rowColour) recolour();
+  view_->setUpdatesEnabled(false);
+  model_->setRows(std::move(rows));  // unticked until ticked
+  recolour();
   fitColumns();
-  list_->setUpdatesEnabled(true);
+  view_->setUpdatesEnabled(true);
   emit pageLoaded();
   onSelectionChanged();
 }
 
 void PagedList::recolour() {
-  for (int r = 0; r < list_->topLevelItemCount(); ++r) colourRow(list_->topLevelItem(r), r);
-  list_->viewport()->update();  // the rows' colours are read when painted
-}
-
-void PagedList::colourRow(QTreeWidgetItem* item, int row) const {
   const bool columns = !setup_.alternateOnly && host_.columnColours();
-  // A row's own colour reads its cells through the list: none before the row is in it.
-  const QColor own = setup_.rowColour && item->treeWidget() ? setup_.rowColour(*this, row) : QColor();
-  if (auto* listItem = dynamic_cast<ListItem*>(item)) {
-    listItem->colourAs(row, columns, own);
-    return;
-  }
-  const int columnCount = list_->columnCount();
-  const QBrush black(Qt::black);
-  for (int col = 0; col < columnCount; ++col) {
-    if (own.isValid()) {
-      item->setBackground(col, QBrush(own));
-      item->setForeground(col, black);
-      continue;
-    }
-    // Column 0 (the check box) goes with the row when rows alternate.
-    const QColor bg = col == 0 ? (columns ? QColor() : cellBackground(0, row, false, 0))
-                               : cellBackground(col - kFirstSubItemColumn, row, columns, setup_.highestColoured,
-                                                setup_.colourOverrides);
-    item->setBackground(col, bg.isValid() ? QBrush(bg) : QBrush());
-    item->setForeground(col, black);
-  }
+  model_->recolour(
+      [this, columns](int row, int col) {
+        // Column 0 (the check box) goes with the row when rows alternate; sub-item s is column s + 1.
+        if (col == 0) return columns ? QColor() : cellBackground(0, row, false, 0);
+        return cellBackground(col - 1, row, columns, setup_.highestColoured, setup_.colourOverrides);
+      },
+      setup_.rowColour ? std::function<QColor(int)>([this](int row) { return setup_.rowColour(*this, row); })
+                       : std::function<QColor(int)>());
 }
 
 void PagedList::alternateRows(QTreeWidget* list) {
@@ -523,33 +398,34 @@ void PagedList::alternateRows(QTreeWidget* list) {
 }
 
 void PagedList::sortByColumn(int column) {
-  list_->sortItems(column, Qt::AscendingOrder);
+  model_->sort(column);
   recolour();
 }
 
-QString PagedList::cell(int row, int subItem) const {
-  QTreeWidgetItem* item = list_->topLevelItem(row);
-  return item ? item->text(subItem + kFirstSubItemColumn) : QString();
-}
-
-QString PagedList::cell(int row, const QString& source) const {
-  if (source == setup_.key) return cell(row, 1);
-  for (size_t i = 0; i < setup_.columns.size(); ++i)
-    if (setup_.columns[i].source == source) return cell(row, static_cast<int>(i) + 2);
-  Q_ASSERT_X(false, "PagedList::cell", "no column of that source");  // a window's own mistake
-  return {};
-}
+QString PagedList::cell(int row, const QString& source) const { return model_->text(row, source); }
 
 void PagedList::setCell(int row, const QString& source, const QString& value) {
-  QTreeWidgetItem* item = list_->topLevelItem(row);
-  if (!item) return;
-  if (source == setup_.key) {
-    item->setText(1 + kFirstSubItemColumn, value);
-    return;
+  if (source == setup_.key) model_->setText(row, 2, value);
+  for (size_t i = 0; i < setup_.columns.size(); ++i) {
+    const ListColumn& c = setup_.columns[i];
+    if (c.source != source || c.derive) continue;
+    model_->setText(row, static_cast<int>(i) + 3, c.shown ? c.shown(value) : formatCell(value, c.format));
   }
-  for (size_t i = 0; i < setup_.columns.size(); ++i)
-    if (setup_.columns[i].source == source)
-      item->setText(static_cast<int>(i) + 2 + kFirstSubItemColumn, formatCell(value, setup_.columns[i].format));
+}
+
+bool PagedList::refreshRow(int row, const QString& column, const QString& value, const QStringList& keep,
+                           const QString& failText) {
+  if (row < 0 || row >= rowCount()) return false;
+  QStringList sources{setup_.key};
+  for (const auto& c : setup_.columns)
+    if (!c.derive && !keep.contains(c.source) && !sources.contains(c.source)) sources << c.source;
+  jx::remote::TClientDataSet ds(host_.connection(), setup_.provider);
+  ds.CommandText = QStringLiteral("select top 1 ") + sources.join(QLatin1Char(',')) + QStringLiteral(" from ") + setup_.fromStr +
+                   QStringLiteral(" where ") + column + QStringLiteral("=:v");
+  ds.Params.set(QStringLiteral("v"), value);
+  if (!jx::kit::openOrReport(host_, ds, window_ ? window_.data() : this, failText) || ds.IsEmpty()) return false;
+  for (const QString& source : sources) setCell(row, source, ds.FieldByName(source).AsString());
+  return true;
 }
 
 QStringList PagedList::exportHeader() const {
@@ -562,7 +438,7 @@ QStringList PagedList::exportHeader() const {
 QStringList PagedList::exportValues(int row) const {
   QStringList v;
   for (size_t i = 0; i < setup_.columns.size(); ++i)
-    if (setup_.columns[i].exported) v << cell(row, static_cast<int>(i) + 2);
+    if (setup_.columns[i].exported) v << model_->text(row, static_cast<int>(i) + 3);
   return v;
 }
 
@@ -573,17 +449,12 @@ void PagedList::fitColumns() {
     least.push_back(setup_.columns[i].width);
     if (setup_.columns[i].stretch) stretch = static_cast<int>(i) + 3;
   }
-  jx::kit::fitColumns(list_, least, stretch);
+  view_->fitColumns(least, stretch);
 }
 
-bool PagedList::ticked(int row) const {
-  QTreeWidgetItem* item = list_->topLevelItem(row);
-  return item && item->checkState(0) == Qt::Checked;
-}
+bool PagedList::ticked(int row) const { return model_->ticked(row); }
 
-void PagedList::setTicked(int row, bool on) {
-  if (QTreeWidgetItem* item = list_->topLevelItem(row)) item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
-}
+void PagedList::setTicked(int row, bool on) { model_->setTicked(row, on); }
 
 void PagedList::goTo(PageMove move) {
   QPushButton* button = move == PageMove::First ? first_ : move == PageMove::Previous ? previous_
@@ -649,6 +520,7 @@ void PagedList::GengXin() {
 
 bool PagedList::ChuShiTimer() {
   chuShi_->stop();
+  emit starting();
   if (window_) window_->setWindowTitle(setup_.windowName);
   if (setup_.startQuery) return run(setup_.startQuery());
   if (setup_.scope) return run(ListQuery{{}, statusFrom(setup_.startStatus)});
@@ -672,78 +544,6 @@ std::function<QString(int, int, int)> statusFrom(const QString& pattern, const Q
     }
     return out + pattern.mid(at);
   };
-}
-
-void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch) {
-  // Measuring texts directly: asking the view for each cell's size hint costs a list of 500
-  // rows several times its fill.
-  const QFontMetrics fm(view->font());
-  const int padding = 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 8;
-  std::vector<int> widest(view->columnCount(), 0);
-  // A page is measured text by text. Beyond it (a list that loads every row) shaping each text
-  // would cost several times the fill, so a text's width is the sum of its characters' advances,
-  // cached: never less than the shaped width, so nothing is cut.
-  constexpr int kShapedRows = 500;
-  std::vector<int> advance(0x10000, -1);  // by UTF-16 unit; -1 until measured
-  auto summed = [&](const QString& text) {
-    int w = 0;
-    for (QChar ch : text) {
-      int& a = advance[ch.unicode()];
-      if (a < 0) a = fm.horizontalAdvance(ch);
-      w += a;
-    }
-    return w;
-  };
-  // Within the page, a text is shaped only when it might widen its column: the sum of its
-  // characters' exact advances bounds its shaped width, and most texts of a column are no
-  // wider than the widest so far. Texts with surrogates or zero-width units are always shaped.
-  const QFontMetricsF exact(view->font());
-  std::vector<qreal> exactAdvance(0x10000, -1);
-  bool bounded = true;  // the last bound() had neither
-  auto bound = [&](const QString& text) {
-    qreal w = 0;
-    bounded = true;
-    for (QChar ch : text) {
-      qreal& a = exactAdvance[ch.unicode()];
-      if (a < 0) a = exact.horizontalAdvance(ch);
-      if (a <= 0 || ch.isSurrogate()) bounded = false;
-      w += a;
-    }
-    return static_cast<int>(std::ceil(w + 0.01));  // the shaped width is this, rounded
-  };
-  std::vector<int> shown;
-  for (int c = 1; c < view->columnCount(); ++c)
-    if (!view->isColumnHidden(c)) shown.push_back(c);
-  QString other;  // a cell of an item that is not a ListItem
-  for (int r = 0; r < view->topLevelItemCount(); ++r) {
-    const QTreeWidgetItem* item = view->topLevelItem(r);
-    const auto* listItem = dynamic_cast<const ListItem*>(item);
-    for (int c : shown) {
-      const QString& text = listItem ? listItem->textAt(c) : (other = item->text(c));
-      if (r >= kShapedRows) {
-        widest[c] = std::max(widest[c], summed(text));
-      } else {
-        const int most = bound(text);
-        if (!bounded || most > widest[c]) widest[c] = std::max(widest[c], fm.horizontalAdvance(text));
-      }
-    }
-  }
-  QHeaderView* header = view->header();
-  int used = 0, stretchWidth = 0;
-  for (int c = 0; c < view->columnCount(); ++c) {
-    if (view->isColumnHidden(c)) continue;
-    const int described = c < static_cast<int>(least.size()) ? least[c] : 0;
-    const int content = std::max(header->sectionSizeHint(c), widest[c] > 0 ? widest[c] + padding : 0);
-    const int w = std::max(described, std::min(content, kWidestFromContent));
-    if (c == stretch) {
-      stretchWidth = w;
-      continue;
-    }
-    view->setColumnWidth(c, w);
-    used += w;
-  }
-  if (stretch >= 0 && !view->isColumnHidden(stretch))
-    view->setColumnWidth(stretch, std::max(stretchWidth, view->viewport()->width() - used));
 }
 
 CollapseBar::CollapseBar(QWidget* panel, int expandedWidth, QWidget* parent)

@@ -1,8 +1,9 @@
 // The paged list every list window uses: a window describes its table, key, columns, texts
-// and permission name once (PagedListSetup) and gets the list view with check boxes, the status
-// line, the page buttons and boxes, counting, fetching through PageShowOne, filling, colours,
-// sorting, tick-all, the row buttons' enabling, the one-shot start ChuShi and "更新". A list
-// described as not paged loads every match with one select and hides the page controls.
+// and permission name once (PagedListSetup) and gets the rows (a ListModel in a ListView) with
+// check boxes, the status line, the page buttons and boxes, counting, fetching through
+// PageShowOne, filling, colours, sorting, tick-all, the row buttons' enabling, the one-shot
+// start ChuShi and "更新". A list described as not paged loads every match with one select and
+// hides the page controls. Windows read the rows by a column's source, never by position.
 // What the main window supplies (settings, GO_Data, GengXin_Data, function checks) comes
 // through the client context so the list can be driven without the whole shell.
 #pragma once
@@ -13,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +22,8 @@
 
 #include "kit/client_context.h"
 #include "kit/deferred.h"
+#include "kit/list_model.h"
+#include "kit/list_view.h"
 #include "kit/paged_list_core.h"
 
 class QAbstractButton;
@@ -29,8 +31,10 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QHBoxLayout;
+class QTreeWidget;
 class QVBoxLayout;
 
 namespace jx::remote {
@@ -82,6 +86,7 @@ class PagedList;
 struct PagedListSetup {
   QString windowName;       // caption after loading; the function checks' window name
   bool paged = true;        // false: every query loads all matches, no page controls
+  bool ticks = true;        // false: no check boxes (nothing is done to several rows at once)
   QString provider = QStringLiteral("SQL");
   QString countTable;       // table (with joins) of the count query
   QString fromStr;          // @FromStr; the count table when empty
@@ -114,6 +119,7 @@ struct PagedListSetup {
   // Rows painted in a colour of their own (e.g. by a type column) in place of the column or
   // alternating colours; an invalid colour leaves the row as usual.
   std::function<QColor(const PagedList& list, int row)> rowColour;
+  QString toolTip;  // over the rows, e.g. what a double click does
 };
 
 class PagedList : public QWidget {
@@ -129,7 +135,8 @@ class PagedList : public QWidget {
   jx::kit::ClientContext& host() { return host_; }
   jx::remote::TClientDataSet& dataset() { return *dataset_; }  // the window's own dataset
   const PageState& state() const { return state_; }
-  QTreeWidget* listView() const { return list_; }
+  ListView* view() const { return view_; }    // for the kit and tests; windows ask the list
+  ListModel* model() const { return model_; }
   QLabel* statusLine() const { return status_; }
   QLineEdit* pageBox() const { return pageBox_; }
   QLineEdit* pageSizeBox() const { return pageSizeBox_; }
@@ -147,6 +154,8 @@ class PagedList : public QWidget {
   void setDetailsButton(QAbstractButton* b) { details_ = b; }  // a double click clicks it
   // A widget of the window between the list and the status line (e.g. a 说明 box).
   void insertBelowList(QWidget* w);
+  // The menu a right click on the rows opens (the command bar's popup, or a window's own).
+  void setPopup(QMenu* menu);
 
   // Queries. run() is the pattern of every query button: JinYongAnNiu, count, status, first
   // page (not paged: every match); false (list unchanged, GengXin_Data called) when the server
@@ -157,7 +166,9 @@ class PagedList : public QWidget {
   void TianChongLieBiao();
   void JinYongAnNiu();
   void GengXin();       // "更新": caption, then ChuShi again
-  bool ChuShiTimer();   // the one-shot start: own-company query, caption the window's name; false on a failure
+  // The one-shot start: own-company query, caption the window's name; `starting` first, so a
+  // window's trees are loaded before the count. False when the server failed the query.
+  bool ChuShiTimer();
   void setStatus(const QString& text);
 
   // The page buttons and boxes, as clicking them does.
@@ -165,12 +176,17 @@ class PagedList : public QWidget {
   void jumpFromBox();
   void pageSizeEdited(const QString& text);
 
-  // Rows: the sub-item texts of row `row` (0 = running number, 1 = key, ...), or the text of
-  // the column whose source is `source` (the key's too); untrimmed.
-  QString cell(int row, int subItem) const;
+  // Rows: how many the list shows, and the text of the column whose source is `source` (the
+  // key's too), untrimmed.
+  int rowCount() const { return model_->rowCount(); }
   QString cell(int row, const QString& source) const;
   // Rewrites one cell (a row refreshed from its record), formatted as the column says.
   void setCell(int row, const QString& source, const QString& value);
+  // Reads row `row` again from its record, the one whose `column` is `value`, in place: the
+  // query, the page and the other rows stay; the `keep` columns too. False (GengXin_Data
+  // called, `failText` shown when given) when the server failed, false too when the record is gone.
+  bool refreshRow(int row, const QString& column, const QString& value, const QStringList& keep = {},
+                  const QString& failText = {});
   // The exported columns' values of the ticked rows, top to bottom; their captions.
   QStringList exportHeader() const;
   QStringList exportValues(int row) const;
@@ -179,7 +195,13 @@ class PagedList : public QWidget {
   void fitColumns();
   bool ticked(int row) const;
   void setTicked(int row, bool on);
+  std::vector<int> tickedRows() const { return model_->tickedRows(); }  // top to bottom
   int selectedRow() const;  // -1 without a selection
+  void selectRow(int row);  // as a click on it; -1 clears the selection
+  // Rows gone from the database leave the page without a reload (the status line stays).
+  void removeRow(int row) { model_->removeRow(row); }
+  void removeRows(const std::vector<int>& rows) { model_->removeRows(rows); }
+  void clearRows();
   void sortByColumn(int column);
   void recolour();
   // Secondary panes of a window alternate their rows whatever XianShi says.
@@ -187,6 +209,10 @@ class PagedList : public QWidget {
 
  signals:
   void rowSelected(int row);   // -1 when the selection went
+  void rowClicked(int row);
+  void rowDoubleClicked(int row);
+  void tickChanged(int row);
+  void starting();  // a full load (the start, "更新") is about to count
   void pageLoaded();
 
  private:
@@ -196,7 +222,6 @@ class PagedList : public QWidget {
   void pageButtonDone(QPushButton* b);
   bool loadAll();  // the not-paged fetch
   bool open(jx::remote::TClientDataSet& ds);  // reported as failText_ says
-  void colourRow(QTreeWidgetItem* item, int row) const;  // by XianShi, as recolour() does
   Condition scoped(const Condition& c) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
@@ -213,7 +238,8 @@ class PagedList : public QWidget {
   QString failText_;   // the running step's failure warning; empty: GengXin_Data
   QString countTable_;       // the current query's count table
   QString countExpression_;  // and its count expression
-  QTreeWidget* list_ = nullptr;
+  ListModel* model_ = nullptr;
+  ListView* view_ = nullptr;
   QCheckBox* tickAll_ = nullptr;
   QLabel* status_ = nullptr;
   QPushButton *first_ = nullptr, *previous_ = nullptr, *next_ = nullptr, *last_ = nullptr, *jump_ = nullptr;
@@ -228,10 +254,6 @@ class PagedList : public QWidget {
   QPointer<QAbstractButton> details_;
   bool shownOnce_ = false;
 };
-
-// Fits the columns of any list view as PagedList::fitColumns does; `least` holds the described
-// widths by column (missing: the header's width), `stretch` the stretching column or -1.
-void fitColumns(QTreeWidget* view, const std::vector<int>& least, int stretch);
 
 // The narrow bar at the right edge of a query panel: collapses the panel to 1 pixel and
 // expands it to `expandedWidth` again.

@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/remote/dataset.h"
@@ -23,13 +24,10 @@ RelatedPanes::RelatedPanes(jx::kit::PagedList& list, std::vector<RelatedRows> pa
   tongJi_ = std::make_unique<Deferred>(list_.host(), this, delayMs, [this] { TongJiTimer(); });
   for (const RelatedRows& r : panes_) {
     auto* page = new QWidget(this);
-    auto* view = new QTreeWidget(page);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
-    view->header()->setStretchLastSection(false);
-    QStringList captions{QStringLiteral("序号")};
-    for (const auto& c : r.columns) captions << c.caption;
-    view->setHeaderLabels(captions);
+    std::vector<ListModel::Column> columns{{QStringLiteral("序号")}};
+    for (const auto& c : r.columns) columns.push_back({c.caption, c.source});
+    auto* view = new ListView(new ListModel(std::move(columns), false, page), page);
+    for (size_t c = 0; c < r.columns.size(); ++c) view->setColumnHidden(static_cast<int>(c) + 1, r.columns[c].hidden);
     view->viewport()->installEventFilter(this);
     auto* status = new QLabel(r.status, page);
     status->setWordWrap(true);  // a long status takes a second line, never the page's width
@@ -52,20 +50,71 @@ RelatedPanes::RelatedPanes(jx::kit::PagedList& list, std::vector<RelatedRows> pa
     v->addWidget(view, 1);
     v->addWidget(status);
     addTab(page, r.caption);
+    pages_.push_back(page);
     views_.push_back(view);
     statuses_.push_back(status);
     fit(static_cast<int>(views_.size()) - 1);
   }
+  // The commands of the pane shown sit in the corner of the tabs.
+  auto* bars = new QStackedWidget(this);
+  for (size_t i = 0; i < panes_.size(); ++i) bars->addWidget(buildBar(static_cast<int>(i)));
+  bars->addWidget(new QWidget(bars));  // no bar over the window's own page
+  setCornerWidget(bars, Qt::TopRightCorner);
   connect(&list_, &jx::kit::PagedList::rowSelected, this, &RelatedPanes::rowSelected);
-  connect(this, &QTabWidget::currentChanged, this, [this] {
-    if (list_.selectedRow() >= 0) tongJi_->start();
+  connect(this, &QTabWidget::currentChanged, this, [this, bars] {
+    const int pane = currentPane();
+    bars->setCurrentIndex(pane < 0 ? bars->count() - 1 : pane);
+    if (pane >= 0 && list_.selectedRow() >= 0) tongJi_->start();
   });
+  enableCommands();
+}
+
+QWidget* RelatedPanes::buildBar(int i) {
+  auto* bar = new QWidget(this);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  buttons_.emplace_back();
+  for (const PaneAction& a : panes_[i].actions) {
+    auto* b = new QToolButton(bar);
+    b->setText(a.text);
+    row->addWidget(b);
+    buttons_.back().push_back(b);
+    connect(b, &QToolButton::clicked, this, [this, i, &a] {
+      if (list_.selectedRow() < 0 || (a.needsPaneRow && views_[i]->selectedRow() < 0)) return;
+      if (!a.permission.isEmpty() && !list_.host().functionGranted(panes_[i].permissionWindow, a.permission)) return;
+      if (a.run) a.run();
+    });
+    if (a.onDoubleClick) connect(views_[i], &ListView::rowDoubleClicked, b, &QToolButton::click);
+  }
+  connect(views_[i], &ListView::rowSelected, this, &RelatedPanes::enableCommands);
+  return bar;
+}
+
+void RelatedPanes::enableCommands() {
+  const bool row = list_.selectedRow() >= 0;
+  for (size_t i = 0; i < panes_.size(); ++i) {
+    const bool paneRow = row && views_[i]->selectedRow() >= 0;
+    for (size_t a = 0; a < panes_[i].actions.size(); ++a)
+      buttons_[i][a]->setEnabled(panes_[i].actions[a].needsPaneRow ? paneRow : row);
+  }
+}
+
+QString RelatedPanes::selected(int i, const QString& source) const {
+  const int row = views_.at(i)->selectedRow();
+  return row < 0 ? QString() : views_[i]->cell(row, source).trimmed();
+}
+
+QToolButton* RelatedPanes::button(int i, const QString& text) const {
+  for (size_t a = 0; a < panes_.at(i).actions.size(); ++a)
+    if (panes_[i].actions[a].text == text) return buttons_[i][a];
+  return nullptr;
 }
 
 void RelatedPanes::rowSelected(int row) {
+  enableCommands();
   if (row < 0) {
     tongJi_->stop();
-    for (QTreeWidget* v : views_) v->clear();
+    for (ListView* v : views_) v->rows()->clear();
     // Empty panes say so again: a count of the rows loaded before would be stale.
     for (size_t i = 0; i < panes_.size(); ++i)
       if (!panes_[i].loadedStatus.isEmpty()) statuses_[i]->setText(panes_[i].status);
@@ -75,9 +124,20 @@ void RelatedPanes::rowSelected(int row) {
   tongJi_->start();
 }
 
+void RelatedPanes::insertPage(QWidget* page, const QString& caption) {
+  insertTab(0, page, caption);
+  setCurrentIndex(0);
+}
+
+int RelatedPanes::currentPane() const {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (indexOf(pages_[i]) == currentIndex()) return static_cast<int>(i);
+  return -1;
+}
+
 void RelatedPanes::TongJiTimer() {
   const int row = list_.selectedRow();
-  const int i = currentIndex();
+  const int i = currentPane();
   if (row < 0 || i < 0) return;
   const QString value = list_.cell(row, panes_[i].key).trimmed();
   if (!value.isEmpty()) load(i, value);
@@ -95,7 +155,7 @@ void RelatedPanes::search(int i) {
     box->setFocus();
     return;
   }
-  views_[i]->clear();  // the row commands go with the selection while the search runs
+  views_[i]->rows()->clear();  // the row commands go with the selection while the search runs
   if (!load(i, list_.cell(row, r.key).trimmed(), box->text())) jx::ui::warning(this, QStringLiteral("您好"), r.searchFailed);
 }
 
@@ -104,6 +164,7 @@ bool RelatedPanes::load(int i, const QString& value, const QString& typed) {
   jx::remote::TClientDataSet ds(list_.host().connection(), QStringLiteral("SQL"));
   ds.CommandText = r.sql;
   ds.Params.set(QStringLiteral("n"), value);
+  for (auto it = r.binds.begin(); it != r.binds.end(); ++it) ds.Params.set(it.key(), it.value());
   if (!typed.trimmed().isEmpty()) {
     const jx::kit::Condition c = containsText(r.searchColumns, typed, QStringLiteral("s"));
     ds.CommandText += QStringLiteral(" and ") + c.where;
@@ -111,19 +172,20 @@ bool RelatedPanes::load(int i, const QString& value, const QString& typed) {
   }
   if (!r.order.isEmpty()) ds.CommandText += QStringLiteral(" order by ") + r.order;
   if (!openOrReport(list_.host(), ds)) return false;
-  QTreeWidget* view = views_[i];
-  view->clear();
   std::vector<int> fields;
   for (const auto& c : r.columns) fields.push_back(ds.indexOf(c.source));
+  std::vector<QStringList> rows;
   int n = 0;
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    auto* item = new QTreeWidgetItem(view);
-    item->setText(0, QString::number(++n));
+    QStringList texts{QString::number(++n)};
     for (size_t c = 0; c < fields.size(); ++c)
-      if (fields[c] >= 0)
-        item->setText(static_cast<int>(c) + 1, jx::kit::formatCell(ds.Fields(fields[c]).AsString(), r.columns[c].format));
+      texts << (fields[c] >= 0 ? jx::kit::formatCell(ds.Fields(fields[c]).AsString(), r.columns[c].format) : QString());
+    rows.push_back(std::move(texts));
   }
-  jx::kit::PagedList::alternateRows(view);
+  ListModel* model = views_[i]->rows();
+  model->setRows(std::move(rows));
+  // A pane's rows alternate whatever XianShi says.
+  model->recolour([](int row, int column) { return cellBackground(column, row, false, 0); });
   if (!r.loadedStatus.isEmpty()) statuses_[i]->setText(QString(r.loadedStatus).replace(QStringLiteral("{n}"), QString::number(n)));
   fit(i);
   return true;
@@ -136,7 +198,7 @@ void RelatedPanes::fit(int i) {
     least.push_back(panes_[i].columns[c].width);
     if (panes_[i].columns[c].stretch) stretch = static_cast<int>(c) + 1;
   }
-  jx::kit::fitColumns(views_[i], least, stretch);
+  views_[i]->fitColumns(least, stretch);
 }
 
 bool RelatedPanes::eventFilter(QObject* watched, QEvent* event) {

@@ -1,13 +1,16 @@
 // The side panes of a list window: each tab shows rows related to the selected row (an
-// operator's latest log rows, its cash rows), loaded a moment after the selection settles
-// (TongJi) for the visible tab only. A pane is described by its select, whose :n is the
-// selected row's value of one list column, and its columns, read by name. A pane may carry
-// a search box over its rows (the typed text matched literally) and a count in its status.
+// operator's latest log rows, its cash rows, a member's contacts), loaded a moment after the
+// selection settles (TongJi) for the visible tab only. A pane is described by its select, whose
+// :n is the selected row's value of one list column, and its columns, read by name. A pane may
+// carry a search box over its rows (the typed text matched literally), a count in its status
+// and a command bar of its own in the corner of its tab.
 #pragma once
 
 #include <QString>
 #include <QTabWidget>
+#include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,9 +19,19 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
+class QToolButton;
 
 namespace jx::kit {
+
+// A command of a pane's bar: enabled while the list has a selected row and, with
+// `needsPaneRow`, the pane too; it asks `permission` of the pane's window before it runs.
+struct PaneAction {
+  QString text;
+  QString permission;  // empty: none asked
+  bool needsPaneRow = true;
+  std::function<void()> run;
+  bool onDoubleClick = false;  // a double click on a pane row runs it
+};
 
 struct RelatedRows {
   QString caption;                              // the tab
@@ -33,6 +46,9 @@ struct RelatedRows {
   // `status` stays.
   QString loadedStatus;
   QString searchFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+  QString permissionWindow;          // the window name the pane's commands' permissions belong to
+  std::vector<PaneAction> actions;   // the pane's command bar; none: no bar
+  QVariantMap binds;                 // further values of the select (a kind, a state)
 };
 
 class RelatedPanes : public QTabWidget {
@@ -43,10 +59,17 @@ class RelatedPanes : public QTabWidget {
   RelatedPanes(jx::kit::PagedList& list, std::vector<RelatedRows> panes, int delayMs = 500,
                QWidget* parent = nullptr);
 
-  QTreeWidget* pane(int i) const { return views_.at(i); }
+  ListView* pane(int i) const { return views_.at(i); }
+  // The trimmed value of `source` in pane `i`'s selected row; empty without one.
+  QString selected(int i, const QString& source) const;
+  QToolButton* button(int i, const QString& text) const;  // a command of pane `i`'s bar
   QLabel* statusLine(int i) const { return statuses_.at(i); }
   QLineEdit* searchBox(int i) const { return searches_.at(i).box; }         // null without search
   QPushButton* searchButton(int i) const { return searches_.at(i).button; }  // "查询"; null without
+  // A page of the window's own in front of the panes (a form of the selected row); the panes
+  // keep their numbers.
+  void insertPage(QWidget* page, const QString& caption);
+  int currentPane() const;  // the pane shown; -1 while the window's own page is shown
   // Pane `i`'s rows of the selected row that contain the typed text; nothing without a
   // selected row, a warning (the hint) when the box is empty.
   void search(int i);
@@ -55,6 +78,8 @@ class RelatedPanes : public QTabWidget {
 
  private:
   void rowSelected(int row);
+  QWidget* buildBar(int i);
+  void enableCommands();
   // `typed` non-empty: only the rows containing it; false when the server refused.
   bool load(int i, const QString& value, const QString& typed = {});
   void fit(int i);
@@ -62,13 +87,15 @@ class RelatedPanes : public QTabWidget {
 
   jx::kit::PagedList& list_;
   std::vector<RelatedRows> panes_;
-  std::vector<QTreeWidget*> views_;
+  std::vector<ListView*> views_;
+  std::vector<QWidget*> pages_;  // each pane's tab
   std::vector<QLabel*> statuses_;
   struct Search {
     QLineEdit* box = nullptr;
     QPushButton* button = nullptr;
   };
   std::vector<Search> searches_;
+  std::vector<std::vector<QToolButton*>> buttons_;  // each pane's bar
   std::unique_ptr<Deferred> tongJi_;
 };
 

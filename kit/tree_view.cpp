@@ -31,7 +31,7 @@ QString treeSelectSql(const TreeSource& s) {
   return sql + QStringLiteral(" order by ") + s.idColumn;
 }
 
-IdTreeView::IdTreeView(QWidget* parent) : QTreeWidget(parent) {
+IdTreeView::IdTreeView(QWidget* parent, bool icons) : QTreeWidget(parent), icons_(icons) {
   setHeaderHidden(true);
   setColumnCount(1);
   setUniformRowHeights(true);
@@ -61,6 +61,7 @@ QTreeWidgetItem* IdTreeView::AddNode(QTreeWidgetItem* parent, const QString& id,
 }
 
 void IdTreeView::refreshIcon(QTreeWidgetItem* node) {
+  if (!icons_) return;
   node->setIcon(0, nodeIcon(node->childCount() == 0 ? 1 : node->isExpanded() ? 2 : 0));
 }
 

@@ -33,7 +33,8 @@ class IdTreeView : public QTreeWidget {
   Q_OBJECT
 
  public:
-  explicit IdTreeView(QWidget* parent = nullptr);
+  // Without `icons` the nodes show no folder and leaf pictures (a fixed list of kinds).
+  explicit IdTreeView(QWidget* parent = nullptr, bool icons = true);
 
   // JiaZaiShu: empties the view and loads `source` (scoped to the context's GongSiID when the
   // source has a company column), repainting suspended. Answers the number of rows read, or
@@ -55,6 +56,7 @@ class IdTreeView : public QTreeWidget {
   void refreshIcon(QTreeWidgetItem* node);
 
   QHash<QString, QTreeWidgetItem*> byId_;  // first node of each id
+  bool icons_;
 };
 
 }  // namespace jx::kit

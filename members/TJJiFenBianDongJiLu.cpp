@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "members/public/ChaXunHuiYuan.h"
@@ -17,11 +16,12 @@
 #include "kit/data_call.h"
 #include "kit/lookup_text.h"
 #include "kit/query_panel.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("积分变动记录");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kQueryFailed = QStringLiteral("查询失败，请确定数据连接或更新数据连接");
 
 jx::kit::ListWindowSetup description() {
@@ -146,19 +146,16 @@ void TJJiFenBianDongJiLu::FenYeTongJi_HuiYuan() {
 
 void TJJiFenBianDongJiLu::ToolButton3Click() {
   if (!jx::ui::question(this, kHello, QStringLiteral("是否删除当前选择的积分记录"))) return;
-  QTreeWidget* view = list()->listView();
   jx::remote::TBatch batch(context().connection(), list()->setup().provider);
-  std::vector<QTreeWidgetItem*> gone;
-  for (int i = view->topLevelItemCount() - 1; i >= 0; --i) {
-    if (!list()->ticked(i)) continue;
+  const std::vector<int> gone = list()->tickedRows();
+  for (int i : gone) {
     jx::remote::TParams p;
     p.set(QStringLiteral("id"), list()->cell(i, QStringLiteral("JF_ID")).trimmed());
     batch.execute(QStringLiteral("Delete from KHZL_KeHuJiFenJiLu_SJB where JF_ID=:id"), p);
-    gone.push_back(view->topLevelItem(i));
   }
   const jx::kit::LogEntry log{kWindow, QStringLiteral("批量删除积分变动记录"), QStringLiteral("删除成功"),
                               QStringLiteral("批量删除积分变动记录")};
   if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("积分变动记录删除失败"), false)) return;
-  for (QTreeWidgetItem* item : gone) delete item;
+  list()->removeRows(gone);
   jx::ui::information(this, kHello, QStringLiteral("积分变动记录删除完成"));
 }

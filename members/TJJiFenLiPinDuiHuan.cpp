@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -32,12 +33,13 @@
 #include "kit/print_staging.h"
 #include "stock/public/product_search.h"
 #include "kit/posting_attempt.h"
+#include "kit/texts.h"
 
 namespace {
 
 using jx::kit::LineColumn;
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kCaption = QStringLiteral("积分礼品兑换");
 const QString kGift = QStringLiteral("公司礼品");
 
@@ -119,21 +121,16 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   connect(Edit8, &QLineEdit::returnPressed, this, &TJJiFenLiPinDuiHuan::SpeedButton13Click);
   connect(SpeedButton12, &QPushButton::clicked, ListView1, &jx::kit::PagedList::GengXin);
   connect(SpeedButton16, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton16Click);
-  connect(ListView1->listView(), &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton16Click(); });
-  connect(ListView1->listView(), &QTreeWidget::itemClicked, this, [this] {
+  connect(ListView1, &jx::kit::PagedList::rowDoubleClicked, this, [this] { SpeedButton16Click(); });
+  connect(ListView1, &jx::kit::PagedList::rowClicked, this, [this] {
     if (HuiYuan->memberNumber().isEmpty()) HuiYuan->GaoJiChaXun();
   });
   // The list's popup: 更新, 添加, 退出.
-  auto* view = ListView1->listView();
-  view->setContextMenuPolicy(Qt::ActionsContextMenu);
-  for (auto [text, run] : std::initializer_list<std::pair<QString, std::function<void()>>>{
-           {QStringLiteral("更新"), [this] { ListView1->GengXin(); }},
-           {QStringLiteral("添加"), [this] { SpeedButton16Click(); }},
-           {QStringLiteral("退出"), [this] { SpeedButton2Click(); }}}) {
-    auto* item = new QAction(text, view);
-    connect(item, &QAction::triggered, this, run);
-    view->addAction(item);
-  }
+  auto* popup = new QMenu(this);
+  connect(popup->addAction(QStringLiteral("更新")), &QAction::triggered, ListView1, &jx::kit::PagedList::GengXin);
+  connect(popup->addAction(QStringLiteral("添加")), &QAction::triggered, this, &TJJiFenLiPinDuiHuan::SpeedButton16Click);
+  connect(popup->addAction(QStringLiteral("退出")), &QAction::triggered, this, &TJJiFenLiPinDuiHuan::SpeedButton2Click);
+  ListView1->setPopup(popup);
   connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, &TJJiFenLiPinDuiHuan::JiSuanHeJi);
   connect(SpeedButton1, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton1Click);
   connect(SpeedButton2, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton2Click);

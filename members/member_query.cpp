@@ -1,8 +1,47 @@
-// The advanced query's condition; see member_query.h.
+// The advanced query's page and condition; see member_query.h.
 #include "members/member_query.h"
+
+#include "kit/client_context.h"
+#include "kit/modal.h"
+#include "kit/tree_editor.h"
+#include "members/public/TJKeHuHuiYuanXuanZe.h"
+#include "members/public/member_trees.h"
+#include "staff/public/staff_chooser.h"
 
 namespace jx::members {
 namespace {
+
+// Selector items and the days they stand for.
+const std::pair<const char*, int> kBirthdays[] = {
+    {"今天生日会员", 0}, {"未来3天生日会员", 2}, {"未来7天生日会员", 6}, {"未来15天生日会员", 14}, {"未来30天生日会员", 29}};
+const std::pair<const char*, int> kExpiries[] = {{"已过期", -1}, {"未来3天", 2}, {"未来7天", 6}, {"未来30天", 29}};
+const std::pair<const char*, int> kContacts[] = {
+    {"一个月未联系", 30}, {"三个月未联系", 90}, {"六个月未联系", 180}, {"一年未联系", 365}};
+
+template <size_t N>
+QStringList captions(const std::pair<const char*, int> (&items)[N]) {
+  QStringList out;
+  for (const auto& [text, days] : items) out << QString::fromUtf8(text);
+  return out;
+}
+
+// The days of the chosen item, or `none`.
+template <size_t N>
+int days(const std::pair<const char*, int> (&items)[N], int choice, int none) {
+  return choice >= 0 && choice < static_cast<int>(N) ? items[choice].second : none;
+}
+
+// A picker of the own company's tree; true with ShuJuID/LinShi set when a node was chosen.
+std::function<bool(QWidget*)> treePick(jx::kit::ClientContext& ctx, jx::kit::TreeSource source, const char* empty,
+                                       const char* title) {
+  return [&ctx, source, empty, title](QWidget* parent) {
+    auto* picker = new jx::kit::TreePicker(source, ctx, QString::fromUtf8(empty), parent);
+    picker->setWindowTitle(QString::fromUtf8(title));
+    picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
+    jx::kit::execModal(picker);
+    return !ctx.fields().ShuJuID.isEmpty();
+  };
+}
 
 const QString kDay = QStringLiteral("yyyy-MM-dd");
 const QString kMonthDay = QStringLiteral("MM-dd");
@@ -45,6 +84,53 @@ jx::kit::Condition advancedCondition(const AdvancedQuery& q, const QDate& today)
   if (!q.minPoints.trimmed().isEmpty()) c.andAlso(atLeast(QStringLiteral("KH_DangQianJiFen"), QStringLiteral("jf")), {{QStringLiteral("jf"), q.minPoints.trimmed()}});
   if (!q.minBalance.trimmed().isEmpty()) c.andAlso(atLeast(QStringLiteral("KH_DangQianYuCun"), QStringLiteral("yc")), {{QStringLiteral("yc"), q.minBalance.trimmed()}});
   return c;
+}
+
+jx::kit::QueryForm advancedForm(jx::kit::ClientContext& ctx,
+                                std::function<std::optional<jx::kit::ListQuery>(const AdvancedQuery&)> query) {
+  using Kind = jx::kit::QueryField::Kind;
+  jx::kit::QueryForm f;
+  f.caption = QStringLiteral("高级查询 ");
+  f.pickText = QStringLiteral("...");
+  f.columns = 2;  // with the quick and date queries on the same page, it stays within a 768-pixel screen
+  f.fields = {
+      {"region", QStringLiteral("会员区域"), Kind::Pick, {}, false,
+       treePick(ctx, regionTree(), "区域为空，请添加区域信息", "会员区域")},
+      {"level", QStringLiteral("会员等级"), Kind::Pick, {}, false,
+       treePick(ctx, levelTree(), "等级为空，请添加等级信息", "会员等级")},
+      {"staff", QStringLiteral("业务主管"), Kind::Pick, {}, false,
+       [&ctx](QWidget* parent) { return !jx::staff::chooseStaff(ctx, parent, QStringLiteral("业务主管理选择")).isEmpty(); }},
+      {"referrer", QStringLiteral("推荐会员"), Kind::Pick, {}, false,
+       [&ctx](QWidget* parent) { return chooseMember(ctx, parent, QStringLiteral("选择推荐会员")); }},
+      {"status", QStringLiteral("会员状态"), Kind::Choice,
+       {QStringLiteral("正常"), QStringLiteral("锁定"), QStringLiteral("挂失"), QStringLiteral("过期")}},
+      {"birthday", QStringLiteral("生日会员"), Kind::Choice, captions(kBirthdays)},
+      {"expiry", QStringLiteral("过期时间"), Kind::Choice, captions(kExpiries)},
+      {"contact", QStringLiteral("最近联系"), Kind::Choice, captions(kContacts)},
+      {"minTotal", QStringLiteral("累计消费>="), Kind::Digits},
+      {"minPoints", QStringLiteral("会员积分>="), Kind::Digits},
+      {"minBalance", QStringLiteral("会员余额>="), Kind::Digits},
+  };
+  f.query = [query = std::move(query)](const jx::kit::QueryInputs& in) { return query(advancedInputs(in)); };
+  return f;
+}
+
+AdvancedQuery advancedInputs(const jx::kit::QueryInputs& in) {
+  AdvancedQuery q;
+  q.regionId = in.id("region");
+  q.levelId = in.id("level");
+  q.staffId = in.id("staff");
+  q.referrerId = in.id("referrer");
+  q.status = in.text("status");
+  q.birthdayWithin = days(kBirthdays, in.choice("birthday"), -1);
+  const int expiry = days(kExpiries, in.choice("expiry"), -2);
+  if (expiry == -1) q.expired = true;
+  else if (expiry >= 0) q.expiresWithin = expiry;
+  q.notContactedFor = days(kContacts, in.choice("contact"), 0);
+  q.minTotal = in.text("minTotal");
+  q.minPoints = in.text("minPoints");
+  q.minBalance = in.text("minBalance");
+  return q;
 }
 
 }  // namespace jx::members

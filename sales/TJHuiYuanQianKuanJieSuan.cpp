@@ -11,7 +11,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
@@ -30,6 +29,7 @@
 #include "kit/lookup_text.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
+#include "kit/texts.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ using jx::kit::ListColumn;
 using Sums = std::map<QString, jx::Money>;
 
 const QString kWindow = QStringLiteral("会员欠款结算");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kHasDebt = QStringLiteral("exists (select QK_ID from GSCW_GongSiQianKuan_SJB where QK_QianKuanRenID=KH_BianHao)");
 const QString kDebtorStatus = QStringLiteral("系统提示：当前共有 {n} 位欠款会员信息。");
 
@@ -214,7 +214,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
     context().later(300, this, [this] { XianShiTimer(); });
   });
   connect(debts, &jx::kit::PagedList::rowSelected, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
-  connect(debts->listView(), &QTreeWidget::itemChanged, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
+  connect(debts, &jx::kit::PagedList::tickChanged, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
 
   // Layout: the query on the left, the debts and the settlement groups under the debtors.
   auto* side = new QWidget(this);
@@ -344,7 +344,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton7Click() {
   q.condition = {QStringLiteral("KH_BianHao=:b"), p};
   q.scoped = false;
   list()->run(q);
-  if (list()->listView()->topLevelItemCount() > 0) list()->listView()->setCurrentItem(list()->listView()->topLevelItem(0));
+  if (list()->rowCount() > 0) list()->selectRow(0);
   XianShiTimer();
 }
 
@@ -360,8 +360,8 @@ void TJHuiYuanQianKuanJieSuan::XianShiTimer() {
 
 void TJHuiYuanQianKuanJieSuan::ListView2Change() {
   jx::Money sum;
-  for (int i = 0; i < debts->listView()->topLevelItemCount(); ++i)
-    if (debts->ticked(i)) sum = sum + jx::sales::amountOf(debts->cell(i, QStringLiteral("QK_QianKuanJinE"))).value_or(jx::Money());
+  for (int i : debts->tickedRows())
+    sum = sum + jx::sales::amountOf(debts->cell(i, QStringLiteral("QK_QianKuanJinE"))).value_or(jx::Money());
   const int row = debts->selectedRow();
   auto* batch = debtActions->button(QStringLiteral("批量结算"));
   if (row < 0) {
@@ -424,8 +424,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   if (debts->selectedRow() < 0 || debtor_.isEmpty()) return;
   std::vector<jx::sales::Debt> chosen;
   std::vector<QStringList> lines;
-  for (int i = 0; i < debts->listView()->topLevelItemCount(); ++i) {
-    if (!debts->ticked(i)) continue;
+  for (int i : debts->tickedRows()) {
     chosen.push_back({debts->cell(i, QStringLiteral("QK_ID")), debts->cell(i, QStringLiteral("QK_BianHao")).trimmed(),
                       debts->cell(i, QStringLiteral("QK_QianKuanJinE")).trimmed()});
     QStringList line;
@@ -482,7 +481,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {
   d.BianHao = debtor_;
   d.NeiRong = {{1, debtorCell("KH_MingCheng")}, {2, debtorCell("KH_DianHua")}, {3, debtorCell("KH_ShouJi")},
                {4, debtorCell("KH_DiZhi")},     {5, debtorCell("QK_HeJi")}};
-  for (int i = 0; i < debts->listView()->topLevelItemCount(); ++i) {
+  for (int i = 0; i < debts->rowCount(); ++i) {
     QStringList line;
     for (const QString& s : kDebtSources) line << debts->cell(i, s).trimmed();
     line << QString() << debts->cell(i, QStringLiteral("QK_QianKuanJinE")).trimmed();  // nothing received: all remains

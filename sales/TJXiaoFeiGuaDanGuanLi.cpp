@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTreeWidget>
 
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "platform/remote/connection.h"
@@ -15,11 +14,12 @@
 #include "kit/query_panel.h"
 #include "kit/related_rows.h"
 #include "kit/window_registry.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("消费挂单管理");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kGone = QStringLiteral("当前挂单信息已不存在或已处理,");
 
 }  // namespace
@@ -36,7 +36,9 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
   s.list.key = QStringLiteral("GD_ID");
   s.list.selectStr = QStringLiteral("GD_ID,GD_DanHao,KH_MingCheng,GD_YouHuiLu,GD_YouHuiJinE,GD_ShuLiang,GD_JinE,GD_YouHuiHouJine,GD_ShuoMing,GD_ShiJian");
   s.list.columns = {{QStringLiteral("GD_DanHao"), QStringLiteral("单号"), 128},
-                    {QStringLiteral("KH_MingCheng"), QStringLiteral("会员"), 88},
+                    // An order without a member is a walk-in's.
+                    {QStringLiteral("KH_MingCheng"), QStringLiteral("会员"), 88, ColumnFormat::Text, false, false, true,
+                     [](const QString& v) { return v.trimmed().isEmpty() ? QStringLiteral("散客") : v; }},
                     {QStringLiteral("GD_YouHuiLu"), QStringLiteral("优惠率"), 58},
                     {QStringLiteral("GD_YouHuiJinE"), QStringLiteral("优惠金额"), 78, ColumnFormat::Money},
                     {QStringLiteral("GD_ShuLiang"), QStringLiteral("数量"), 58},
@@ -109,7 +111,6 @@ TJXiaoFeiGuaDanGuanLi::TJXiaoFeiGuaDanGuanLi(jx::kit::ClientContext& ctx, QWidge
       {QStringLiteral("作废"), QStringLiteral("挂单作废"), QStringLiteral("作废"), true, [this] { SpeedButton12Click(); }},
       {QStringLiteral("退出"), QStringLiteral("退出"), {}, false, [this] { SpeedButton14Click(); }},
   });
-  connect(&l, &jx::kit::PagedList::pageLoaded, this, &TJXiaoFeiGuaDanGuanLi::showWalkIns);
   connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     Label10->setText(row < 0 ? QStringLiteral("0") : list()->cell(row, QStringLiteral("GD_ShuLiang")).trimmed());
     Label12->setText(row < 0 ? QStringLiteral("0.00") : list()->cell(row, QStringLiteral("GD_JinE")).trimmed());
@@ -122,19 +123,9 @@ void TJXiaoFeiGuaDanGuanLi::SpeedButton14Click() {
 
 void TJXiaoFeiGuaDanGuanLi::removeSelected() {
   // Gone from the list with nothing selected after it: the totals read 0 and the lines empty.
-  delete list()->listView()->currentItem();
-  list()->listView()->setCurrentItem(nullptr);
-  list()->listView()->clearSelection();
-}
-
-void TJXiaoFeiGuaDanGuanLi::showWalkIns() {
-  QTreeWidget* view = list()->listView();
-  int column = -1;
-  for (int c = 0; c < view->columnCount(); ++c)
-    if (view->headerItem()->text(c) == QStringLiteral("会员")) column = c;
-  if (column < 0) return;
-  for (int r = 0; r < view->topLevelItemCount(); ++r)
-    if (view->topLevelItem(r)->text(column).trimmed().isEmpty()) view->topLevelItem(r)->setText(column, QStringLiteral("散客"));
+  const int row = list()->selectedRow();
+  list()->selectRow(-1);
+  list()->removeRow(row);
 }
 
 void TJXiaoFeiGuaDanGuanLi::SpeedButton7Click() {
@@ -168,7 +159,7 @@ void TJXiaoFeiGuaDanGuanLi::SpeedButton11Click() {
   auto& jx = context().fields();
   jx.GongNeng = QStringLiteral("2");
   jx.ShuJu1 = number;
-  jx.ShuJu2 = selected(QStringLiteral("KH_MingCheng")).isEmpty() ? QStringLiteral("散客") : selected(QStringLiteral("KH_MingCheng"));
+  jx.ShuJu2 = selected(QStringLiteral("KH_MingCheng"));  // "散客" for a walk-in's order
   context().dock(open(context()));
   removeSelected();
 }

@@ -20,7 +20,6 @@ class TJXiaoFeiGuaDanGuanLi : public jx::kit::ListWindow {
   QLabel* Label12 = nullptr;  // 合计金额 (before the discount)
 
  private:
-  void showWalkIns();  // "散客" for an order without a member name
   void removeSelected();
 };
 

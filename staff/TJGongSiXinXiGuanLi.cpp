@@ -16,11 +16,12 @@
 #include "kit/paged_list.h"
 #include "kit/window_registry.h"
 #include "staff/TJGongSijiBenXinXi.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("公司信息管理");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kHeadCompany = QStringLiteral("GS000001");
 const QString kTable = QStringLiteral("XTWH_GongSiJiBenXinXi_SJB");
 const QString kNumber = QStringLiteral("GS_GongSiID");
@@ -143,15 +144,12 @@ TJGongSiXinXiGuanLi::TJGongSiXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* p
     }
     tongJi_->start();
   });
-  auto own = [this](const char* text, bool row, void (TJGongSiXinXiGuanLi::*run)()) {
-    return jx::kit::ListAction{QString::fromUtf8(text), QString(), QString::fromUtf8(text), row,
-                               [this, run] { (this->*run)(); }};
-  };
+  using jx::kit::command;
   setActions({
       jx::kit::refreshAction(l),
-      own("添加", false, &TJGongSiXinXiGuanLi::ToolButton2Click),
-      own("修改", true, &TJGongSiXinXiGuanLi::ToolButton3Click),
-      own("删除", true, &TJGongSiXinXiGuanLi::ToolButton6Click),
+      command(this, "添加", "", false, &TJGongSiXinXiGuanLi::ToolButton2Click),
+      command(this, "修改", "", true, &TJGongSiXinXiGuanLi::ToolButton3Click),
+      command(this, "删除", "", true, &TJGongSiXinXiGuanLi::ToolButton6Click),
       jx::kit::exportAction(l, this),
       jx::kit::printAction(l, this),
       jx::kit::exitAction(this),
@@ -234,7 +232,7 @@ void TJGongSiXinXiGuanLi::ToolButton6Click() {
   const jx::kit::LogEntry log{QStringLiteral("公司基本信息"), QStringLiteral("删除公司信息"), QStringLiteral("删除成功"),
                               QStringLiteral("删除编号：") + number};
   if (!jx::kit::commitWithLog(context(), batch, log, this, failed, false)) return;
-  delete list()->listView()->takeTopLevelItem(row);
+  list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("公司资料删除成功,"));
 }
 

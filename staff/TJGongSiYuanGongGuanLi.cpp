@@ -1,25 +1,24 @@
 // The staff list: its description for the kit's list window and its own actions.
 #include "staff/TJGongSiYuanGongGuanLi.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QTabWidget>
-#include <QTreeWidget>
 
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "kit/dial_request.h"
-#include "kit/tree_view.h"
 #include "kit/window_registry.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
 #include "kit/contact_links.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("公司员工管理");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kHeadCompany = QStringLiteral("GS000001");
 const QString kTable = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
 const QString kNumber = QStringLiteral("YG_YuanGongID");
@@ -83,85 +82,62 @@ jx::kit::ListQuery departmentQuery(const QString& company, const QString& depart
 
 }  // namespace jx::staff
 
-TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, {listSetup(ctx), jx::staff::staffQueryPanel(), {}, {}}, parent) {
-  setObjectName(QStringLiteral("TJGongSiYuanGongGuanLi"));
-  auto& l = *list();
-  // Widgets
-  TreeView1 = new jx::kit::IdTreeView;
-  query()->PageControl1->addTab(TreeView1, QStringLiteral("部门查询"));
-  LianXi = new QMenu(this);
-  auto item = [this](const char* text, void (TJGongSiYuanGongGuanLi::*run)()) {
-    connect(LianXi->addAction(QString::fromUtf8(text)), &QAction::triggered, this, run);
-  };
-  item("拨打员工电话", &TJGongSiYuanGongGuanLi::MenuItem1Click);
-  item("拨打员工手机", &TJGongSiYuanGongGuanLi::MenuItem2Click);
-  item("联系员工QQ", &TJGongSiYuanGongGuanLi::N24Click);
-  item("发送电子邮件", &TJGongSiYuanGongGuanLi::N21Click);
+namespace {
 
-  // Commands
-  auto own = [this](const char* text, const char* menu, bool row, void (TJGongSiYuanGongGuanLi::*run)(),
-                    bool dbl = false) {
-    return jx::kit::ListAction{QString::fromUtf8(text), QString::fromUtf8(menu), QString::fromUtf8(text), row,
-                               [this, run] { (this->*run)(); }, dbl};
-  };
+jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJGongSiYuanGongGuanLi* w) {
+  jx::kit::QueryPanelSetup query = jx::staff::staffQueryPanel();
+  // Every company's departments; a branch choosing another company's finds none of its staff.
+  query.trees = {{QStringLiteral("部门查询"),
+                  {QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB"), QStringLiteral("ID"), QStringLiteral("PID"),
+                   QStringLiteral("BM_MingCheng"), {}},
+                  {}, false, {},
+                  [w](const QString& id, const QString&) { return w->departmentChosen(id); }}};
+  return {listSetup(ctx), std::move(query), {}, {}};
+}
+
+}  // namespace
+
+TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ListWindow(ctx, description(ctx, this), parent) {
+  setObjectName(QStringLiteral("TJGongSiYuanGongGuanLi"));
+  using jx::kit::command;
+  auto& l = *list();
   setActions({
-      {QStringLiteral("更新"), QString(), QString(), false, [this] {
-         list()->GengXin();
-         context().later(list()->setup().startDelayMs, this, [this] { JiaZaiBuMen(); });
-       }},
-      own("添加", "公司员工添加", false, &TJGongSiYuanGongGuanLi::TianJiaClick),
-      own("修改", "公司员工修改", true, &TJGongSiYuanGongGuanLi::XiuGaiClick),
-      own("详细", "公司员工详细", true, &TJGongSiYuanGongGuanLi::XiangXiClick, true),
-      own("联系", "", true, &TJGongSiYuanGongGuanLi::LianXiClick),
-      own("短信", "发送员工短信", true, &TJGongSiYuanGongGuanLi::DuanXinClick),
+      jx::kit::refreshAction(l),
+      command(this, "添加", "公司员工添加", false, &TJGongSiYuanGongGuanLi::TianJiaClick),
+      command(this, "修改", "公司员工修改", true, &TJGongSiYuanGongGuanLi::XiuGaiClick),
+      command(this, "详细", "公司员工详细", true, &TJGongSiYuanGongGuanLi::XiangXiClick, true),
+      {QStringLiteral("联系"), {}, QStringLiteral("联系"), true, [this] { LianXi->popup(QCursor::pos()); }},
+      command(this, "短信", "发送员工短信", true, &TJGongSiYuanGongGuanLi::DuanXinClick),
       jx::kit::exportAction(l, this, QStringLiteral("员工信息导出")),
       jx::kit::printAction(l, this, QStringLiteral("打印选择信息")),
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
-
   // The row menu also carries the row refresh and the contact items, each after (联系).
-  if (QMenu* popup = actions()->popup()) {
-    auto* refresh = new QAction(QStringLiteral("更新"), popup);  // always enabled; no row: nothing
-    popup->insertAction(popup->actions().value(0), refresh);
-    connect(refresh, &QAction::triggered, this, &TJGongSiYuanGongGuanLi::GengXinRow);
-  }
-  addToRowMenu(LianXi, QStringLiteral("联系"));
-
-  // Connections
+  auto* refresh = new QAction(QStringLiteral("更新"), actions()->popup());  // always enabled; no row: nothing
+  actions()->popup()->insertAction(actions()->popup()->actions().value(0), refresh);
+  connect(refresh, &QAction::triggered, this, &TJGongSiYuanGongGuanLi::GengXinRow);
+  LianXi = contactMenu({{QStringLiteral("拨打员工电话"), [this] { MenuItem1Click(); }},
+                        {QStringLiteral("拨打员工手机"), [this] { MenuItem2Click(); }},
+                        {QStringLiteral("联系员工QQ"), [this] { N24Click(); }},
+                        {QStringLiteral("发送电子邮件"), [this] { N21Click(); }}});
   connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     if (row >= 0) number_ = list()->cell(row, kNumber).trimmed();  // kept when the selection goes
   });
-  connect(TreeView1, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* node) { TreeView1Change(node); });
-  context().later(l.setup().startDelayMs, this, [this] { JiaZaiBuMen(); });
 }
 
-void TJGongSiYuanGongGuanLi::JiaZaiBuMen() {
-  // Every company's departments; a branch choosing another company's finds none of its staff.
-  TreeView1->blockSignals(true);
-  TreeView1->JiaZaiShu(context(), {QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB"), QStringLiteral("ID"),
-                                   QStringLiteral("PID"), QStringLiteral("BM_MingCheng"), {}});
-  TreeView1->blockSignals(false);
-}
-
-void TJGongSiYuanGongGuanLi::TreeView1Change(QTreeWidgetItem* node) {
-  if (!node) return;
-  context().goData();
-  const QString id = jx::kit::IdTreeView::nodeId(node);
-  QString found, name;
+std::optional<jx::kit::ListQuery> TJGongSiYuanGongGuanLi::departmentChosen(const QString& id) {
   jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
   ds.CommandText = QStringLiteral("select top 1 ID,BM_MingCheng from YGJBZL_GongSiBuMenXiangXi_SJB where ID=:i");
   ds.Params.set(QStringLiteral("i"), id);
-  if (!jx::kit::openOrReport(context(), ds)) return;
+  if (!jx::kit::openOrReport(context(), ds)) return std::nullopt;
   if (ds.IsEmpty()) {
     jx::ui::warning(this, kHello, QStringLiteral("当前部门不存在或已删除"));
-    return;
+    return std::nullopt;
   }
-  found = ds.FieldByName(QStringLiteral("ID")).AsString().trimmed();
-  name = ds.FieldByName(QStringLiteral("BM_MingCheng")).AsString().trimmed();
+  const QString found = ds.FieldByName(QStringLiteral("ID")).AsString().trimmed();
   context().fields().BuMenID = found;  // also the staff dialog's department from now on
-  list()->run(jx::staff::departmentQuery(context().fields().GongSiID, found, name));
+  return jx::staff::departmentQuery(context().fields().GongSiID, found, ds.FieldByName(QStringLiteral("BM_MingCheng")).AsString().trimmed());
 }
 
 void TJGongSiYuanGongGuanLi::TianJiaClick() {
@@ -177,32 +153,7 @@ void TJGongSiYuanGongGuanLi::XiuGaiClick() {
 void TJGongSiYuanGongGuanLi::XiangXiClick() { openStaffDetails(context(), this, QStringLiteral("0"), number_); }
 
 void TJGongSiYuanGongGuanLi::GengXinRow() {
-  const int row = list()->selectedRow();
-  if (number_.isEmpty() || row < 0) return;
-  context().goData();
-  const auto& columns = list()->setup().columns;
-  QStringList select{list()->setup().key};
-  for (const auto& c : columns) select << c.source;
-  jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
-  ds.CommandText = QStringLiteral("select top 1 ") + select.join(',') + QStringLiteral(" from ") + kTable +
-                   QStringLiteral(" where YG_YuanGongID=:n");
-  ds.Params.set(QStringLiteral("n"), number_);
-  try {
-    ds.Open();
-  } catch (const std::exception&) {
-    context().goData();  // a failed refresh leaves the row as it was
-    return;
-  }
-  if (ds.IsEmpty()) return;
-  for (const QString& source : select) list()->setCell(row, source, ds.FieldByName(source).AsString());
-}
-
-void TJGongSiYuanGongGuanLi::LianXiClick() {
-  if (list()->selectedRow() < 0) {
-    jx::ui::warning(this, kHello, QStringLiteral("请选择员工资料"));
-    return;
-  }
-  LianXi->popup(QCursor::pos());
+  if (!number_.isEmpty()) list()->refreshRow(list()->selectedRow(), kNumber, number_);
 }
 
 void TJGongSiYuanGongGuanLi::DuanXinClick() {

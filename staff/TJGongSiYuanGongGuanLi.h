@@ -7,12 +7,11 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "kit/list_window.h"
 
 class QMenu;
-class QTreeWidgetItem;
-
-namespace jx::kit { class IdTreeView; }
 
 namespace jx::staff {
 // The query panel: calendar day, range and the six text searches (an empty text lists all).
@@ -28,16 +27,15 @@ class TJGongSiYuanGongGuanLi : public jx::kit::ListWindow {
   // `ctx` must outlive the window.
   explicit TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  jx::kit::IdTreeView* TreeView1 = nullptr;  // tab 部门查询
   QMenu* LianXi = nullptr;                   // the contact menu
   QString staffNumber() const { return number_; }  // the remembered staff number
 
-  void JiaZaiBuMen();                       // loads the department tree
-  void TreeView1Change(QTreeWidgetItem* node);
+  // A node of the department tree (tab 部门查询): the department's staff, once it is read
+  // again (it may be gone) and made the run's current department.
+  std::optional<jx::kit::ListQuery> departmentChosen(const QString& id);
   void TianJiaClick();
   void XiuGaiClick();
   void XiangXiClick();
-  void LianXiClick();   // opens the contact menu at the mouse, or warns without a row
   void DuanXinClick();
   void GengXinRow();    // row refresh from the remembered staff number
   // The contact menu's items.

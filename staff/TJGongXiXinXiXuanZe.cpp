@@ -46,11 +46,6 @@ bool openCompanyChooser(jx::kit::ClientContext& context, QWidget* parent) {
 }  // namespace jx::staff
 
 TJGongXiXinXiXuanZe::TJGongXiXinXiXuanZe(jx::kit::ClientContext& context, QWidget* parent)
-    : ChooserDialog(jx::staff::companyChooserSetup(context), context, parent),
-      Edit1(searchBox()),
-      SpeedButton1(searchButton()),
-      SpeedButton2(giveUpButton()),
-      ListView1(listView()),
-      StatusBar1(statusLine()) {
+    : ChooserDialog(jx::staff::companyChooserSetup(context), context, parent) {
   setObjectName(QStringLiteral("TJGongXiXinXiXuanZe"));
 }

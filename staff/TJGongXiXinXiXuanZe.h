@@ -9,10 +9,6 @@
 
 #include "kit/chooser_dialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace jx::staff {
 
@@ -33,17 +29,6 @@ class TJGongXiXinXiXuanZe : public jx::kit::ChooserDialog {
  public:
   // `context` must outlive the dialog, which frees itself on close.
   explicit TJGongXiXinXiXuanZe(jx::kit::ClientContext& context, QWidget* parent = nullptr);
-
-  QLineEdit* const Edit1;
-  QPushButton* const SpeedButton1;  // 查询
-  QPushButton* const SpeedButton2;  // 放弃
-  QTreeWidget* const ListView1;
-  QLabel* const StatusBar1;
-
-  void FormShow() { load(); }
-  void SpeedButton1Click() { search(); }
-  void SpeedButton2Click() { giveUp(); }
-  void ListView1DblClick() { choose(); }
 
  protected:
   ~TJGongXiXinXiXuanZe() override = default;  // opened through jx::kit::execModal, never on the stack

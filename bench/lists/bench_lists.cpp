@@ -141,13 +141,13 @@ void BM_Fill500Rows(benchmark::State& state) {
   all.startQuery = [] { return jx::kit::ListQuery{}; };
   jx::kit::PagedList list500(all, server.conn, &window, host);
   list500.ChuShiTimer();
-  if (list500.listView()->topLevelItemCount() != 500) state.SkipWithError("expected 500 rows");
+  if (list500.rowCount() != 500) state.SkipWithError("expected 500 rows");
   window.resize(1200, 700);
   for (auto _ : state) {
     list500.TianChongLieBiao();
-    benchmark::DoNotOptimize(list500.listView()->topLevelItemCount());
+    benchmark::DoNotOptimize(list500.rowCount());
   }
-  state.counters["rows"] = list500.listView()->topLevelItemCount();
+  state.counters["rows"] = list500.rowCount();
 }
 
 struct BigLog {
@@ -181,7 +181,7 @@ void pageJump(benchmark::State& state, int page) {
     list.pageBox()->setText(QString::number(target));
     list.jumpFromBox();
   }
-  if (list.listView()->topLevelItemCount() != 20) state.SkipWithError("page not full");
+  if (list.rowCount() != 20) state.SkipWithError("page not full");
   state.counters["rows"] = list.state().rowCount;
   state.counters["page"] = target;
 }

@@ -79,7 +79,7 @@ void BM_StaffListFill10000(benchmark::State& state) {
   TJGongSiYuanGongGuanLi window(s.ctx);
   for (auto _ : state) {
     window.list()->run({});  // the own company's staff, every row at once
-    if (window.list()->listView()->topLevelItemCount() != kStaff) state.SkipWithError("rows missing");
+    if (window.list()->rowCount() != kStaff) state.SkipWithError("rows missing");
   }
 }
 BENCHMARK(BM_StaffListFill10000)->Unit(benchmark::kMillisecond);
@@ -115,7 +115,7 @@ void BM_StaffChooserSearch500(benchmark::State& state) {
   app();
   StaffServer& s = staffServer();
   auto* chooser = new TJGongSiYuanGongXuanZe(s.ctx);
-  chooser->Edit1->setText(QStringLiteral("店长"));
+  chooser->searchBox()->setText(QStringLiteral("店长"));
   for (auto _ : state) {
     chooser->search();
     if (chooser->rowCount() != kFound) state.SkipWithError("rows missing");

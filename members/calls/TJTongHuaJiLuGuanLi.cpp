@@ -15,10 +15,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "members/calls/call_list.h"
 #include "members/calls/recording_path.h"
 #include "members/public/member_details.h"
 #include "platform/media/playback.h"
@@ -37,100 +37,14 @@ const QString kWindow = QStringLiteral("通话记录管理");
 const QString kTable = QStringLiteral("DXPT_KehuLaiDianXiangXi_SJB");
 const QString kDone = QStringLiteral("完成处理");
 
-QString tick(bool on) { return on ? QStringLiteral("√") : QString(); }
-
-jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, const QColor* colours) {
-  using jx::kit::ListColumn;
-  jx::kit::ListWindowSetup s;
-  s.list = {
-      .windowName = kWindow,
-      .countTable = kTable,
-      .key = QStringLiteral("LD_ID"),
-      .selectStr = QStringLiteral("*"),
-      .columns = {{"LD_LuYinDiZhi", QStringLiteral("录音地址"), 0, jx::kit::ColumnFormat::Text, true},
-                  {"LD_DianHuaLeiXing", QStringLiteral("类型"), 50},
-                  {"LD_LaiDianHaoMa", QStringLiteral("通话号码"), 110},
-                  {"LD_ShiJian", QStringLiteral("通话时间"), 140},
-                  {"LD_ZhongYaoDengJi", QStringLiteral("重要等级"), 70},
-                  {"LD_YeWuShiXiang", QStringLiteral("业务事项"), 100},
-                  {"LD_ZhaiYao", QStringLiteral("摘要"), 120, jx::kit::ColumnFormat::Text, false, true},
-                  {"LD_ChuLiShuoMing", QStringLiteral("处理说明"), 100},
-                  {"LD_ChuLiFangShi", QStringLiteral("处理"), 40, jx::kit::ColumnFormat::Text, false, false, true,
-                   [](const QString& v) { return tick(v.trimmed() == kDone); }},
-                  {"LD_LuYinDiZhi", QStringLiteral("录音"), 40, jx::kit::ColumnFormat::Text, false, false, true,
-                   [](const QString& v) { return tick(!v.trimmed().isEmpty()); }},
-                  {"LD_RiQi", QStringLiteral("登记日期"), 90}},
-      .scope = [&ctx] {
-        return jx::kit::Condition{QStringLiteral("LD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
-      },
-      .startStatus = QStringLiteral("系统提示：共有 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
-      .printTitle = QStringLiteral("通话记录详细表"),
-      .printQuestion = QStringLiteral("是否打印当前选择通话记录信息"),
-      .printTemplate = QStringLiteral("通话记录详细"),
-      .rowColour = [colours](const jx::kit::PagedList& l, int row) {
-        const QString type = l.cell(row, QStringLiteral("LD_DianHuaLeiXing")).trimmed();
-        if (type == QStringLiteral("拨出")) return colours[0];
-        if (type == QStringLiteral("拨入")) return colours[1];
-        if (type == QStringLiteral("未接")) return colours[2];
-        return QColor();
-      },
-  };
-  s.query = jx::kit::QueryPanelSetup{
-      .tabCaption = QStringLiteral("记录查询"),
-      .dateColumn = QStringLiteral("LD_RiQi"),
-      .maxRangeDays = 30,
-      .fuzzy = {{QStringLiteral("通话号码"), {QStringLiteral("LD_LaiDianHaoMa")}}},
-      .textHint = QStringLiteral("请输入通话号码查询"),
-      .emptyListsAll = true,  // the number is wrapped in "%": nothing typed finds every call
-      .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
-      .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
-      .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
-  };
-  return s;
-}
-
-// The kinds tree: a leaf's column, value (empty: a day relative to today) and status words.
-struct KindLeaf {
-  QString group, caption, column, value, status;
-  int daysAgo = -1;
-};
-
-const std::vector<KindLeaf>& kindLeaves() {
-  static const std::vector<KindLeaf> k{
-      {"电话类型", "拨出电话", "LD_DianHuaLeiXing", "拨出", "当前共有 {n} 条拨出电话记录"},
-      {"电话类型", "拨入电话", "LD_DianHuaLeiXing", "拨入", "当前共有 {n} 条拨入电话记录"},
-      {"电话类型", "未接电话", "LD_DianHuaLeiXing", "未接", "当前共有 {n} 条未接电话记录"},
-      {"近日电话", "昨日电话", "LD_RiQi", {}, "昨日共有 {n} 条电话记录", 1},
-      {"近日电话", "今日电话", "LD_RiQi", {}, "今日共有 {n} 条电话记录", 0},
-      {"重要等级", "普通事务", "LD_ZhongYaoDengJi", "普通事务", "当前共有 {n} 条普通事务电话记录"},
-      {"重要等级", "重要事务", "LD_ZhongYaoDengJi", "重要事务", "当前共有 {n} 条重要事务电话记录"},
-      {"重要等级", "紧急事务", "LD_ZhongYaoDengJi", "紧急事务", "当前共有 {n} 条紧急事务电话记录"},
-      {"重要等级", "私人事务", "LD_ZhongYaoDengJi", "私人事务", "当前共有 {n} 条私人事务电话记录"},
-  };
-  return k;
-}
-
 }  // namespace
 
 TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx, colours), parent) {
+    : ListWindow(ctx, jx::members::callListSetup(ctx, colours, [this] { return list(); }), parent) {
   // Data
   recordingsFolder = QDir(ctx.programDir()).filePath(QStringLiteral("LuYin"));
   auto& l = *list();
-  // Widgets: the kinds tree, the detail pane with handling, the player
-  TreeView1 = new QTreeWidget;
-  TreeView1->setHeaderHidden(true);
-  QTreeWidgetItem* group = nullptr;
-  for (size_t i = 0; i < kindLeaves().size(); ++i) {
-    const auto& k = kindLeaves()[i];
-    if (!group || group->text(0) != k.group) {
-      group = new QTreeWidgetItem(TreeView1, {k.group});
-      group->setExpanded(true);
-    }
-    auto* leaf = new QTreeWidgetItem(group, {k.caption});
-    leaf->setData(0, Qt::UserRole, int(i));
-  }
-  query()->PageControl1->addTab(TreeView1, QStringLiteral("记录类型"));
+  // Widgets: the detail pane with handling, the player
   Edit1 = new QLineEdit;
   Edit1->setReadOnly(true);
   Memo1 = new QPlainTextEdit;
@@ -210,7 +124,6 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
 
   // Connections
   connect(&l, &jx::kit::PagedList::rowSelected, this, &TJTongHuaJiLuGuanLi::rowChanged);
-  connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1Change(n); });
   connect(SpeedButton3, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton3Click);
   connect(SpeedButton4, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton4Click);
   connect(SpeedButton5, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton5Click);
@@ -237,25 +150,6 @@ void TJTongHuaJiLuGuanLi::rowChanged(int row) {
     w->setVisible(recorded);
 }
 
-void TJTongHuaJiLuGuanLi::TreeView1Change(QTreeWidgetItem* node) {
-  const QVariant leaf = node ? node->data(0, Qt::UserRole) : QVariant();
-  auto& l = *list();
-  if (!leaf.isValid()) {  // a group: the current condition's first page again
-    l.FenYeChaXun();
-    return;
-  }
-  const KindLeaf& k = kindLeaves()[leaf.toInt()];
-  const QString value =
-      k.daysAgo >= 0 ? context().ui().now().date().addDays(-k.daysAgo).toString("yyyy-MM-dd") : k.value;
-  context().goData();
-  l.JinYongAnNiu();
-  const QString tail = k.caption == QStringLiteral("私人事务") ? QStringLiteral("，合计：{m} 页，每页{k} 条。 ")
-                                                              : QStringLiteral("，合计：{m} 页，每页 {k} 条。 ");
-  if (!l.run({{k.column + QStringLiteral("=:v"), {{QStringLiteral("v"), value}}},
-              jx::kit::statusFrom(QStringLiteral("系统提示：") + k.status + tail)}))
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("查询失败，请确定数据连接或更新数据连接"));
-}
-
 void TJTongHuaJiLuGuanLi::SpeedButton3Click() {
   context().goData();
   const QString id = selected(QStringLiteral("LD_ID"));
@@ -274,16 +168,16 @@ void TJTongHuaJiLuGuanLi::SpeedButton3Click() {
                 p, 1);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("处理通话记录"), QStringLiteral("处理成功"), QStringLiteral("处理通话记录")};
   if (!jx::kit::commitWithLog(context(), batch, log, this, fail, false)) return;
-  delete list()->listView()->topLevelItem(list()->selectedRow());
+  list()->removeRow(list()->selectedRow());
   jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("通话记录处理成功！"));
 }
 
 void TJTongHuaJiLuGuanLi::deleteTicked() {
   if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否删除当前选择通话记录"))) return;
   auto& l = *list();
-  QTreeWidget* view = l.listView();
-  for (int row = view->topLevelItemCount() - 1; row >= 0; --row) {
-    if (!l.ticked(row)) continue;
+  const std::vector<int> ticked = l.tickedRows();
+  for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
+    const int row = *it;
     // The row and its log row first; the file only after they are gone, and only inside the
     // recordings folder, so a failed delete never leaves a row without its recording.
     const QString recording = jx::members::recordingInside(l.cell(row, QStringLiteral("LD_LuYinDiZhi")), recordingsFolder);
@@ -298,7 +192,7 @@ void TJTongHuaJiLuGuanLi::deleteTicked() {
       if (player_ && player_->source() == QUrl::fromLocalFile(recording)) player_->setSource({});
       QFile::remove(recording);
     }
-    delete view->topLevelItem(row);
+    l.removeRow(row);
   }
   jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("选择通话记录删除完成"));
 }

@@ -17,8 +17,6 @@ class QMediaPlayer;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
   Q_OBJECT
@@ -26,7 +24,6 @@ class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
  public:
   explicit TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  QTreeWidget* TreeView1 = nullptr;  // 记录类型
   QLineEdit* Edit1 = nullptr;        // 业务事项
   QPlainTextEdit* Memo1 = nullptr;   // 摘要
   QPlainTextEdit* Memo2 = nullptr;   // 处理说明
@@ -41,7 +38,6 @@ class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
   QString recordingsFolder;  // the only place recordings are played from or deleted in
 
   void setColour(int type, const QColor& c);  // as a colour box's choice: rows repainted now
-  void TreeView1Change(QTreeWidgetItem* node);
   void SpeedButton3Click();  // 处理
   void deleteTicked();       // 删除
   void showMemberOfCall();   // 详细

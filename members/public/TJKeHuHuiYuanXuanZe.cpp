@@ -60,9 +60,6 @@ bool chooseMember(jx::kit::ClientContext& context, QWidget* parent, const QStrin
 }  // namespace jx::members
 
 TJKeHuHuiYuanXuanZe::TJKeHuHuiYuanXuanZe(jx::kit::ClientContext& context, QWidget* parent)
-    : ChooserDialog(jx::members::memberChooserSetup(), context, parent),
-      Edit1(searchBox()),
-      SpeedButton1(searchButton()),
-      SpeedButton2(giveUpButton()) {
+    : ChooserDialog(jx::members::memberChooserSetup(), context, parent) {
   setObjectName(QStringLiteral("TJKeHuHuiYuanXuanZe"));
 }

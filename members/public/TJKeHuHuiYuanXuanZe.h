@@ -19,10 +19,6 @@ class TJKeHuHuiYuanXuanZe : public jx::kit::ChooserDialog {
   // the dialog frees itself on close.
   explicit TJKeHuHuiYuanXuanZe(jx::kit::ClientContext& context, QWidget* parent = nullptr);
 
-  QLineEdit* const Edit1;         // search box
-  QPushButton* const SpeedButton1;  // 查询
-  QPushButton* const SpeedButton2;  // 放弃
-
  protected:
   ~TJKeHuHuiYuanXuanZe() override = default;  // opened through jx::kit::execModal, never on the stack
 };

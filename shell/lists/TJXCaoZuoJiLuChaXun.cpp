@@ -2,7 +2,6 @@
 // commands and the two actions of its own.
 #include "shell/lists/TJXCaoZuoJiLuChaXun.h"
 
-#include <QTreeWidget>
 
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
@@ -44,21 +43,20 @@ void TJXCaoZuoJiLuChaXun::SpeedButton2Click() {
 
 void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {
   if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否删除当前选择的操作记录"))) return;
-  QTreeWidget* view = list()->listView();
   jx::remote::TBatch batch(context().connection(), list()->setup().provider);
-  std::vector<QTreeWidgetItem*> gone;
-  for (int i = view->topLevelItemCount() - 1; i >= 0; --i) {
+  std::vector<int> gone;
+  for (int i : list()->tickedRows()) {
     const QString id = list()->cell(i, QStringLiteral("JL_ID")).trimmed();
-    if (!list()->ticked(i) || !jx::oplog::isRowId(id)) continue;
+    if (!jx::oplog::isRowId(id)) continue;
     jx::remote::TParams p;
     p.set("id", id).set("g", context().fields().GongSiID);
     batch.execute(QStringLiteral("Delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_ID=:id and JL_GongSiID=:g"), p);
-    gone.push_back(view->topLevelItem(i));
+    gone.push_back(i);
   }
   const jx::kit::LogEntry log{kWindow, QStringLiteral("批量删除操作记录"), QStringLiteral("删除成功"),
                               QStringLiteral("批量删除操作记录")};
   if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("操作记录删除失败"), false)) return;
-  for (QTreeWidgetItem* item : gone) delete item;
+  list()->removeRows(gone);
   jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("操作记录删除完成"));
 }
 

@@ -22,11 +22,6 @@ jx::kit::ChooserSetup chooserSetup() {
 }  // namespace jx::shell::operators
 
 TJCaoZuoYuanGongXuanZe::TJCaoZuoYuanGongXuanZe(jx::kit::ClientContext& context, QWidget* parent)
-    : ChooserDialog(jx::shell::operators::chooserSetup(), context, parent),
-      Edit1(searchBox()),
-      Button1(searchButton()),
-      Button2(giveUpButton()),
-      ListView1(listView()),
-      StatusBar1(statusLine()) {
+    : ChooserDialog(jx::shell::operators::chooserSetup(), context, parent) {
   setObjectName(QStringLiteral("TJCaoZuoYuanGongXuanZe"));
 }

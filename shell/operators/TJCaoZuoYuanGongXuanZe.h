@@ -5,10 +5,6 @@
 
 #include "kit/chooser_dialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace jx::shell::operators {
 // Every operator of every company; the search runs number and name together.
@@ -21,17 +17,6 @@ class TJCaoZuoYuanGongXuanZe : public jx::kit::ChooserDialog {
  public:
   // `context` must outlive the dialog.
   explicit TJCaoZuoYuanGongXuanZe(jx::kit::ClientContext& context, QWidget* parent = nullptr);
-
-  QLineEdit* const Edit1;
-  QPushButton* const Button1;   // 查询
-  QPushButton* const Button2;   // 放弃
-  QTreeWidget* const ListView1;
-  QLabel* const StatusBar1;
-
-  void FormShow() { load(); }
-  void Button1Click() { search(); }
-  void Button2Click() { giveUp(); }
-  void ListView1DblClick() { choose(); }
 
  protected:
   ~TJCaoZuoYuanGongXuanZe() override = default;  // opened through jx::kit::execModal, never on the stack

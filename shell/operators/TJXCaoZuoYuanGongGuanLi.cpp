@@ -1,7 +1,6 @@
 // The operator list: its description for the kit's list window and its row actions.
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 
-#include <QTreeWidget>
 
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
@@ -13,11 +12,12 @@
 #include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
 #include "shell/operators/TJXCaoZuoYuanXiangXi.h"
 #include "shell/rights/TJCaoZuoQuanXianGuanLi.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("操作员工管理");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kNumber = QStringLiteral("CZY_CaoZuoYuanID");
 constexpr int kLeastStretch = 158;  // the address and 说明 columns never get narrower
 
@@ -117,19 +117,15 @@ TJXCaoZuoYuanGongGuanLi::TJXCaoZuoYuanGongGuanLi(jx::kit::ClientContext& ctx, QW
     : ListWindow(ctx, description(ctx), parent) {
   setObjectName("TJXCaoZuoYuanGongGuanLi");
   auto& l = *list();
-  auto own = [this](const char* text, const char* item, bool row, void (TJXCaoZuoYuanGongGuanLi::*run)(),
-                    bool dbl = false) {
-    return jx::kit::ListAction{QString::fromUtf8(text), QString::fromUtf8(item), QString::fromUtf8(text), row,
-                               [this, run] { (this->*run)(); }, dbl};
-  };
+  using jx::kit::command;
   setActions({
       jx::kit::refreshAction(l, QStringLiteral("更新")),
-      own("添加", "操作员工添加", false, &TJXCaoZuoYuanGongGuanLi::TianJiaClick),
-      own("修改", "操作员工修改", true, &TJXCaoZuoYuanGongGuanLi::XiuGaiClick),
-      own("删除", "操作员工删除", true, &TJXCaoZuoYuanGongGuanLi::ShanChuClick),
-      own("详细", "操作员工详细", true, &TJXCaoZuoYuanGongGuanLi::XiangXiClick, true),
-      own("权限", "操作员工权限", true, &TJXCaoZuoYuanGongGuanLi::QuanXianClick),
-      own("联系", "拨打员工电话", true, &TJXCaoZuoYuanGongGuanLi::LianXiClick),
+      command(this, "添加", "操作员工添加", false, &TJXCaoZuoYuanGongGuanLi::TianJiaClick),
+      command(this, "修改", "操作员工修改", true, &TJXCaoZuoYuanGongGuanLi::XiuGaiClick),
+      command(this, "删除", "操作员工删除", true, &TJXCaoZuoYuanGongGuanLi::ShanChuClick),
+      command(this, "详细", "操作员工详细", true, &TJXCaoZuoYuanGongGuanLi::XiangXiClick, true),
+      command(this, "权限", "操作员工权限", true, &TJXCaoZuoYuanGongGuanLi::QuanXianClick),
+      command(this, "联系", "拨打员工电话", true, &TJXCaoZuoYuanGongGuanLi::LianXiClick),
       jx::kit::exportAction(l, this, QStringLiteral("操作员工导出")),
       jx::kit::printAction(l, this, QStringLiteral("打印选择详细")),
       jx::kit::exitAction(this, QStringLiteral("退出")),
@@ -166,7 +162,7 @@ void TJXCaoZuoYuanGongGuanLi::ShanChuClick() {
   // Nothing of the delete is written on failure; the row stays in the list.
   if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("操作员删除失败，数据未作任何修改"), true))
     return;
-  delete list()->listView()->takeTopLevelItem(list()->selectedRow());
+  list()->removeRow(list()->selectedRow());
   jx::ui::information(this, kHello, QStringLiteral("操作员删除成功,"));
 }
 

@@ -14,7 +14,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -31,6 +30,7 @@
 #include "kit/modal.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
 #include "staff/payroll/payroll_generation.h"
+#include "kit/texts.h"
 
 using namespace jx::staff::payroll;
 using jx::kit::ColumnFormat;
@@ -39,7 +39,7 @@ using jx::kit::ListQuery;
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kRuns = QStringLiteral("GSCW_YuanGongGongZiShengChengQingKuang_SJB");
 const QString kSlips = QStringLiteral("GSCW_YuanGongGongZiFaFangLinShi_SJB");
 
@@ -88,6 +88,10 @@ jx::kit::PagedListSetup slipList() {
   for (const auto& c : s.columns) select << c.source;
   s.selectStr = select.join(QLatin1Char(','));
   s.pageSizeBox = false;
+  // Paid slips green, the others yellow, as the legend shows.
+  s.rowColour = [](const jx::kit::PagedList& l, int row) {
+    return l.cell(row, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid ? QColor(0, 255, 0) : QColor(255, 255, 0);
+  };
   return s;
 }
 
@@ -209,8 +213,7 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
     ToolButton9->setEnabled(on);
     ToolButton10->setEnabled(on);
   });
-  connect(slips_, &jx::kit::PagedList::pageLoaded, this, &TJGongZiFaFangGuanLi::paintSlips);
-  connect(slips_->listView(), &QTreeWidget::itemDoubleClicked, this, [this] {
+  connect(slips_, &jx::kit::PagedList::rowDoubleClicked, this, [this] {
     if (ToolButton10->isEnabled()) ToolButton10->click();
   });
 
@@ -243,22 +246,20 @@ TJGongZiFaFangGuanLi::~TJGongZiFaFangGuanLi() { job_.reset(); }  // cancels and 
 
 void TJGongZiFaFangGuanLi::buildPopups() {
   // Each item presses its button, so it asks the same permission and follows its enabling.
-  const auto popup = [this](QTreeWidget* view, std::vector<std::pair<QString, QAbstractButton*>> items) {
-    auto* menu = new QMenu(view);
+  const auto popup = [this](jx::kit::PagedList* list, std::vector<std::pair<QString, QAbstractButton*>> items) {
+    auto* menu = new QMenu(list);
     for (auto& [text, button] : items) {
       QAction* a = menu->addAction(text);
       connect(a, &QAction::triggered, button, &QAbstractButton::click);
       connect(menu, &QMenu::aboutToShow, a, [a, b = button] { a->setEnabled(b->isEnabled()); });
     }
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, menu,
-            [menu, view](const QPoint& p) { menu->popup(view->viewport()->mapToGlobal(p)); });
+    list->setPopup(menu);
   };
-  popup(runs_->listView(), {{QStringLiteral("更新"), SpeedButton8}, {QStringLiteral("生成工资"), SpeedButton1},
+  popup(runs_, {{QStringLiteral("更新"), SpeedButton8}, {QStringLiteral("生成工资"), SpeedButton1},
                             {QStringLiteral("审核工资"), SpeedButton2}, {QStringLiteral("作废工资"), SpeedButton3},
                             {QStringLiteral("导出工资"), SpeedButton4}, {QStringLiteral("打印工资"), SpeedButton5},
                             {QStringLiteral("退出"), SpeedButton6}});
-  popup(slips_->listView(), {{QStringLiteral("更新"), ToolButton13}, {QStringLiteral("批量工资发放"), ToolButton9},
+  popup(slips_, {{QStringLiteral("更新"), ToolButton13}, {QStringLiteral("批量工资发放"), ToolButton9},
                              {QStringLiteral("员工工资发放"), ToolButton10}, {QStringLiteral("退出"), SpeedButton6}});
 }
 
@@ -305,7 +306,7 @@ void TJGongZiFaFangGuanLi::ListView1Change(int row) {
     ToolButton10->setEnabled(false);
     runId_.clear();
     month_.clear();
-    slips_->listView()->clear();
+    slips_->clearRows();
     return;
   }
   setRunButtons(true);
@@ -319,20 +320,10 @@ void TJGongZiFaFangGuanLi::TongJi() { JiaZaiGongZiDan(); }
 void TJGongZiFaFangGuanLi::JiaZaiGongZiDan() {
   if (month_.isEmpty()) return;
   slips_->run(ListQuery{Condition{QStringLiteral("LS_YueFen=:m"), {{QStringLiteral("m"), month_}}}, {}});
-  paintSlips();
 }
 
 void TJGongZiFaFangGuanLi::ToolButton13Click() {
   ctx_.later(258, this, [this] { TongJi(); });
-}
-
-void TJGongZiFaFangGuanLi::paintSlips() {
-  QTreeWidget* v = slips_->listView();
-  for (int i = 0; i < v->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* item = v->topLevelItem(i);
-    const bool paid = slips_->cell(i, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid;
-    for (int c = 0; c < v->columnCount(); ++c) item->setBackground(c, paid ? QColor(0, 255, 0) : QColor(255, 255, 0));
-  }
 }
 
 void TJGongZiFaFangGuanLi::ToolButton7Click() {
@@ -344,8 +335,7 @@ void TJGongZiFaFangGuanLi::ToolButton7Click() {
   }
   Condition c{QStringLiteral("LS_YueFen=:m and LS_YuanGongID=:id"), {{QStringLiteral("m"), month_}, {QStringLiteral("id"), id}}};
   if (!slips_->run(ListQuery{c, {}})) return;
-  paintSlips();
-  const int n = slips_->listView()->topLevelItemCount();
+  const int n = slips_->rowCount();
   if (n == 0) jx::ui::warning(this, kHello, QStringLiteral("没有查询到员工工资信息"));
   StatusBar1->setText(QStringLiteral("系统提示：共查询到 %1 条工资记录。").arg(n));
 }
@@ -497,8 +487,8 @@ void TJGongZiFaFangGuanLi::SpeedButton3Click() {
                               QStringLiteral("工资作废，作废月份：") + month};
   if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("工资单作废失败"), true)) return;
   const int row = runs_->selectedRow();
-  if (row >= 0) delete runs_->listView()->takeTopLevelItem(row);
-  slips_->listView()->clear();
+  runs_->removeRow(row);
+  slips_->clearRows();
   jx::ui::information(this, kHello, QStringLiteral("工资单作废成功"));
 }
 
@@ -519,11 +509,8 @@ void TJGongZiFaFangGuanLi::ToolButton9Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("批量"))) return;
   if (!jx::ui::question(this, kHello, QStringLiteral("是否批量发放当前选择员工工资"))) return;
   jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
-  QTreeWidget* v = slips_->listView();
-  // A payslip paid meanwhile at another till (the list still shows it waiting) keeps that
-  // payout; the others are paid.
-  for (int i = 0; i < v->topLevelItemCount(); ++i) {
-    if (!slips_->ticked(i) || slips_->cell(i, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid) continue;
+  for (int i : slips_->tickedRows()) {
+    if (slips_->cell(i, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid) continue;
     addPayout(batch, slips_->cell(i, QStringLiteral("LS_ID")).trimmed(),
               slips_->cell(i, QStringLiteral("LS_YFGZ")).trimmed(), QStringLiteral("批量发放工资"), {}, false);
   }

@@ -79,7 +79,6 @@ class TJGongZiFaFangGuanLi : public QWidget {
   void ShengChengChuCuo(const QString& text);
   void setRunButtons(bool on);
   void buildPopups();
-  void paintSlips();
   void TongJi();
 
   jx::kit::ClientContext& ctx_;

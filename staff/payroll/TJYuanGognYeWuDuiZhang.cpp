@@ -3,28 +3,25 @@
 #include "staff/payroll/TJYuanGognYeWuDuiZhang.h"
 
 #include <QColor>
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTreeWidget>
+#include <QWidget>
 
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
+#include "kit/query_panel.h"
 #include "kit/window_registry.h"
 #include "staff/payroll/staff_seam.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("员工业务对账");
 const QString kTable = QStringLiteral("YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kHead = QStringLiteral("GS000001");
 
-jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
+jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJYuanGognYeWuDuiZhang* w) {
   using jx::kit::ColumnFormat;
   jx::kit::ListWindowSetup s;
   s.list.windowName = kCaption;
@@ -66,6 +63,17 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 ");
   q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 ");
   q.exactStatus = q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 ");
+  // The page 员工业务, shown first: one staff member over at most 30 days.
+  using Kind = jx::kit::QueryField::Kind;
+  q.form = jx::kit::QueryForm{QStringLiteral("员工业务"), jx::kit::QueryForm::Place::PageInFront,
+                              {{"staff", QStringLiteral("员工"), Kind::Pick, {}, false,
+                                [&ctx](QWidget* parent) {
+                                  jx::staff::payroll::chooseStaff(ctx, parent, QStringLiteral("业务员工选择"));
+                                  return !ctx.fields().ShuJuID.isEmpty();
+                                }},
+                               {"from", QStringLiteral("开始"), Kind::Date},
+                               {"to", QStringLiteral("结束"), Kind::Date}},
+                              [w](const jx::kit::QueryInputs& in) { return w->staffQuery(in); }, false};
   s.query = q;
   s.noteColumn = QStringLiteral("DZ_ShuoMing");
   return s;
@@ -74,7 +82,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
 }  // namespace
 
 TJYuanGognYeWuDuiZhang::TJYuanGognYeWuDuiZhang(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx), parent) {
+    : ListWindow(ctx, description(ctx, this), parent) {
   auto& l = *list();
   setActions({
       jx::kit::refreshAction(l, QStringLiteral("更新")),
@@ -85,70 +93,30 @@ TJYuanGognYeWuDuiZhang::TJYuanGognYeWuDuiZhang(jx::kit::ClientContext& ctx, QWid
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
 
-  // The tab 员工业务, shown first.
-  auto* tab = new QWidget(query()->PageControl1);
-  Edit1 = new QLineEdit(tab);
-  Edit1->setReadOnly(true);
-  Edit1->setPlaceholderText(QStringLiteral("请选择员工"));
-  SpeedButton1 = new QPushButton(QStringLiteral("..."), tab);
-  CalendarPicker1 = new QDateEdit(tab);
-  CalendarPicker2 = new QDateEdit(tab);
-  for (QDateEdit* p : {CalendarPicker1, CalendarPicker2}) {
-    p->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    p->setCalendarPopup(true);
-    p->setDate(ctx.ui().now().date());
-  }
-  SpeedButton3 = new QPushButton(QStringLiteral("查询"), tab);
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJYuanGognYeWuDuiZhang::SpeedButton1Click);
-  connect(SpeedButton3, &QPushButton::clicked, this, &TJYuanGognYeWuDuiZhang::SpeedButton3Click);
-  auto* g = new QGridLayout(tab);
-  g->addWidget(new QLabel(QStringLiteral("员工"), tab), 0, 0);
-  g->addWidget(Edit1, 0, 1);
-  g->addWidget(SpeedButton1, 0, 2);
-  g->addWidget(new QLabel(QStringLiteral("开始"), tab), 1, 0);
-  g->addWidget(CalendarPicker1, 1, 1, 1, 2);
-  g->addWidget(new QLabel(QStringLiteral("结束"), tab), 2, 0);
-  g->addWidget(CalendarPicker2, 2, 1, 1, 2);
-  g->addWidget(SpeedButton3, 3, 1, 1, 2);
-  g->setRowStretch(4, 1);
-  query()->PageControl1->insertTab(0, tab, QStringLiteral("员工业务"));
-  query()->PageControl1->setCurrentIndex(0);
 }
 
-void TJYuanGognYeWuDuiZhang::SpeedButton1Click() {
-  jx::staff::payroll::chooseStaff(context(), this, QStringLiteral("业务员工选择"));
-  auto& f = context().fields();
-  if (f.ShuJuID.isEmpty()) return;
-  staffId_ = f.ShuJuID;
-  Edit1->setText(f.LinShi);
-}
-
-void TJYuanGognYeWuDuiZhang::SpeedButton3Click() {
-  context().goData();
-  if (staffId_.isEmpty()) {
+std::optional<jx::kit::ListQuery> TJYuanGognYeWuDuiZhang::staffQuery(const jx::kit::QueryInputs& in) {
+  if (in.id("staff").isEmpty()) {
     jx::ui::warning(this, kHello, QStringLiteral("请选择业务员工"));
-    SpeedButton1Click();
-    return;
+    query()->pickButton("staff")->click();
+    return std::nullopt;
   }
-  const QDate from = CalendarPicker1->date(), to = CalendarPicker2->date();
-  if (from > to) {
-    jx::ui::warning(this, kHello, QStringLiteral("您输入的开始日期大于结束日期"));
-    CalendarPicker1->setFocus();
-    return;
+  const QDate from = in.date("from"), to = in.date("to");
+  const QString refusal = from > to ? QStringLiteral("您输入的开始日期大于结束日期")
+                          : from.daysTo(to) > 30 ? QStringLiteral("查询日期最多为30天") : QString();
+  if (!refusal.isEmpty()) {
+    jx::ui::warning(this, kHello, refusal);
+    query()->field("from")->setFocus();
+    return std::nullopt;
   }
-  if (from.daysTo(to) > 30) {
-    jx::ui::warning(this, kHello, QStringLiteral("查询日期最多为30天"));
-    CalendarPicker1->setFocus();
-    return;
-  }
-  const QString a = from.toString(QStringLiteral("yyyy-MM-dd")), b = to.toString(QStringLiteral("yyyy-MM-dd"));
+  const QString a = in.text("from"), b = in.text("to");
   jx::kit::ListQuery q;
   q.condition = {QStringLiteral("DZ_RiQi>=:a and DZ_RiQi<=:b and DZ_YuanGongID=:s"),
-                 {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}, {QStringLiteral("s"), staffId_}}};
-  q.status = jx::kit::statusFrom(QStringLiteral("系统提示：员工《") + Edit1->text() +
+                 {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}, {QStringLiteral("s"), in.id("staff")}}};
+  q.status = jx::kit::statusFrom(QStringLiteral("系统提示：员工《") + in.text("staff") +
                                    QStringLiteral("》从{from}到{to}日共登记 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 "),
                                    {{QStringLiteral("from"), a}, {QStringLiteral("to"), b}});
-  list()->run(q);
+  return q;
 }
 
 void TJYuanGognYeWuDuiZhang::staffClick() {
@@ -174,7 +142,7 @@ void TJYuanGognYeWuDuiZhang::voidClick() {
   const jx::kit::LogEntry log{QStringLiteral("业务对账管理"), QStringLiteral("作废员工业务"), QStringLiteral("作废成功"),
                               QStringLiteral("作废员工业对账信息")};
   if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("员工业务作废失败"), false)) return;
-  delete list()->listView()->takeTopLevelItem(row);
+  list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("员工业务作废成功,"));
 }
 

@@ -3,11 +3,9 @@
 // open the staff member, void a row, export and print.
 #pragma once
 
-#include "kit/list_window.h"
+#include <optional>
 
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
+#include "kit/list_window.h"
 
 class TJYuanGognYeWuDuiZhang : public jx::kit::ListWindow {
   Q_OBJECT
@@ -15,19 +13,10 @@ class TJYuanGognYeWuDuiZhang : public jx::kit::ListWindow {
  public:
   explicit TJYuanGognYeWuDuiZhang(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  // Tab 员工业务.
-  QLineEdit* Edit1 = nullptr;
-  QPushButton* SpeedButton1 = nullptr;  // staff chooser
-  QDateEdit *CalendarPicker1 = nullptr, *CalendarPicker2 = nullptr;
-  QPushButton* SpeedButton3 = nullptr;  // 查询
-
-  void SpeedButton1Click();
-  void SpeedButton3Click();
+  // The page 员工业务's 查询: the staff member chosen, over a range of at most 30 days.
+  std::optional<jx::kit::ListQuery> staffQuery(const jx::kit::QueryInputs& in);
   void staffClick();  // 员工
   void voidClick();   // 作废
-
- private:
-  QString staffId_;  // chosen staff member
 };
 
 void registerCommissionWindow();

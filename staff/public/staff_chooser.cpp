@@ -46,11 +46,6 @@ QString chooseStaff(jx::kit::ClientContext& context, QWidget* parent, const QStr
 }  // namespace jx::staff
 
 TJGongSiYuanGongXuanZe::TJGongSiYuanGongXuanZe(jx::kit::ClientContext& context, QWidget* parent)
-    : ChooserDialog(jx::staff::staffChooserSetup(), context, parent),
-      Edit1(searchBox()),
-      SpeedButton1(searchButton()),
-      SpeedButton2(giveUpButton()),
-      ListView1(listView()),
-      StatusBar1(statusLine()) {
+    : ChooserDialog(jx::staff::staffChooserSetup(), context, parent) {
   setObjectName(QStringLiteral("TJGongSiYuanGongXuanZe"));
 }

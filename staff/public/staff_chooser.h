@@ -8,10 +8,6 @@
 
 #include "kit/chooser_dialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 class QWidget;
 
 namespace jx::staff {
@@ -31,17 +27,6 @@ class TJGongSiYuanGongXuanZe : public jx::kit::ChooserDialog {
  public:
   // `context` must outlive the dialog; it frees itself when closed.
   explicit TJGongSiYuanGongXuanZe(jx::kit::ClientContext& context, QWidget* parent = nullptr);
-
-  QLineEdit* const Edit1;
-  QPushButton* const SpeedButton1;  // 查询
-  QPushButton* const SpeedButton2;  // 放弃
-  QTreeWidget* const ListView1;
-  QLabel* const StatusBar1;
-
-  void FormShow() { load(); }
-  void SpeedButton1Click() { search(); }
-  void SpeedButton2Click() { giveUp(); }
-  void ListView1DblClick() { choose(); }
 
  protected:
   ~TJGongSiYuanGongXuanZe() override = default;  // opened through jx::kit::execModal, never on the stack

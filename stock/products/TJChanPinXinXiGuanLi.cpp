@@ -2,18 +2,7 @@
 #include "stock/products/TJChanPinXinXiGuanLi.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QMenu>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
@@ -26,12 +15,13 @@
 #include "kit/modal.h"
 #include "stock/products/TJChanPinXiangXiXinXi.h"
 #include "stock/public/product_search.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("产品信息管理");
 const QString kTable = QStringLiteral("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kFound = QStringLiteral("系统提示：系统共查询到 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ");
 
 const jx::kit::TreeSource& categories() {
@@ -72,96 +62,73 @@ jx::kit::PagedListSetup productListSetup(std::function<QString()> company) {
 }  // namespace jx::stock
 
 namespace {
-jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
-  jx::kit::ListWindowSetup s;
-  s.list = jx::stock::productListSetup([&ctx] { return ctx.fields().GongSiID.trimmed(); });
+
+const QString kCategoryEmpty = QStringLiteral("类别为空，请添加产品类别信息");
+
+// The search panel: the quick search and the advanced search on the first page, the
+// categories on the second (loaded when it is shown).
+jx::kit::QueryPanelSetup queryPanel(jx::kit::ClientContext& ctx) {
+  using Kind = jx::kit::QueryField::Kind;
+  jx::kit::QueryPanelSetup s;
+  s.tabCaption = QStringLiteral("产品查询");
+  s.width = 268;
+  s.quick = jx::kit::QuickSearch{QStringLiteral("快速查询"), QStringLiteral("请输入编号、名称、简码查询"),
+                                 QStringLiteral("提示：双击可清除输入信息"), [](const QString& typed) {
+                                   jx::kit::QueryOutcome q;
+                                   if (typed.trimmed().isEmpty()) q.error = QStringLiteral("请输入查询信息");
+                                   else if (jx::stock::hasRefusedCharacter(typed.trimmed()))
+                                     q = {{}, QStringLiteral("输入有非法字符"), QStringLiteral("警告")};
+                                   else q.query = {jx::stock::productTextCondition(typed.trimmed()), jx::kit::statusFrom(kFound), true};
+                                   return q;
+                                 }};
+  s.form = jx::kit::QueryForm{
+      QStringLiteral("高级查询"), jx::kit::QueryForm::Place::Group,
+      {{"category", QStringLiteral("类别"), Kind::Pick, {}, false,
+        [&ctx](QWidget* parent) {
+          auto* picker = new jx::kit::TreePicker(categories(), ctx, kCategoryEmpty, parent);
+          picker->setWindowTitle(QStringLiteral("产品类别"));
+          jx::kit::execModal(picker);
+          return !ctx.fields().ShuJuID.isEmpty();
+        }},
+       {"type", QStringLiteral("类型"), Kind::Choice, jx::stock::productTypes(), true},
+       {"name", QStringLiteral("名称"), Kind::Text},
+       {"price", QStringLiteral("单价"), Kind::Digits}},
+      [](const jx::kit::QueryInputs& in) {
+        jx::kit::Condition c;
+        if (!in.id("category").isEmpty()) c.andAlso("CP_LeiBieID=:c", {{"c", in.id("category")}});
+        if (!in.text("type").isEmpty()) c.andAlso("CP_LeiXing=:t", {{"t", in.text("type")}});
+        if (!in.text("name").isEmpty()) c.andAlso("CP_MingCheng=:n", {{"n", in.text("name")}});
+        // Prices are stored as text: compared as numbers, so 12.50 is above 4 (a blank matches none).
+        if (!in.text("price").isEmpty())
+          c.andAlso("CAST(NULLIF(TRIM(CP_XiaoShouJia),'') AS NUMERIC)>=:price", {{"price", in.text("price")}});
+        return std::optional(jx::kit::ListQuery{c, jx::kit::statusFrom(kFound), true});
+      }};
+  s.trees = {{QStringLiteral("产品类别"), categories(), {}, true, kCategoryEmpty,
+              [](const QString& id, const QString& caption) {
+                return std::optional(jx::kit::ListQuery{
+                    jx::stock::productCategoryCondition(id),
+                    jx::kit::statusFrom(QStringLiteral("系统提示：当前共") + caption + QStringLiteral("查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ")),
+                    true});
+              }}};
   return s;
 }
+
 }  // namespace
 
 TJChanPinXinXiGuanLi::TJChanPinXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx), parent) {
+    : ListWindow(ctx, {jx::stock::productListSetup([&ctx] { return ctx.fields().GongSiID.trimmed(); }), queryPanel(ctx), {}, {}},
+                 parent) {
   setObjectName("TJChanPinXinXiGuanLi");
   openDetails = [this](const QString& mode, const QString& number) { openProductDetails(context(), this, mode, number); };
+  using jx::kit::command;
   auto& l = *list();
-
-  // Widgets: the search panel
-  auto* panel = new QWidget;
-  PageControl1 = new QTabWidget(panel);
-  auto* searchPage = new QWidget;
-  auto* quick = new QGroupBox(QStringLiteral("快速查询"), searchPage);
-  Edit1 = new QLineEdit(quick);
-  Edit1->setPlaceholderText(QStringLiteral("请输入编号、名称、简码查询"));
-  Edit1->setToolTip(QStringLiteral("提示：双击可清除输入信息"));
-  SpeedButton7 = new QPushButton(QStringLiteral("查询"), quick);
-  auto* advanced = new QGroupBox(QStringLiteral("高级查询"), searchPage);
-  ComboBox1 = new QComboBox(advanced);
-  ComboBox1->setEditable(true);
-  ComboBox1->lineEdit()->setReadOnly(true);
-  SpeedButton12 = new QToolButton(advanced);
-  SpeedButton12->setText(QStringLiteral("…"));
-  ComboBox2 = new QComboBox(advanced);
-  ComboBox2->setEditable(true);
-  ComboBox2->addItems(jx::stock::productTypes());
-  ComboBox2->setCurrentIndex(-1);
-  Edit2 = new QLineEdit(advanced);
-  Edit3 = new QLineEdit(advanced);
-  Edit3->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), Edit3));
-  SpeedButton14 = new QPushButton(QStringLiteral("查询"), advanced);
-  SpeedButton3 = new QPushButton(QStringLiteral("重置"), advanced);
-  TreeView1 = new jx::kit::IdTreeView;
-  PageControl1->addTab(searchPage, QStringLiteral("产品查询"));
-  PageControl1->addTab(TreeView1, QStringLiteral("产品类别"));
-
-  // Connections
-  connect(SpeedButton7, &QPushButton::clicked, this, &TJChanPinXinXiGuanLi::SpeedButton7Click);
-  connect(Edit1, &QLineEdit::returnPressed, this, &TJChanPinXinXiGuanLi::SpeedButton7Click);
-  connect(SpeedButton14, &QPushButton::clicked, this, &TJChanPinXinXiGuanLi::SpeedButton14Click);
-  connect(ComboBox2->lineEdit(), &QLineEdit::returnPressed, this, &TJChanPinXinXiGuanLi::SpeedButton14Click);
-  connect(Edit2, &QLineEdit::returnPressed, this, &TJChanPinXinXiGuanLi::SpeedButton14Click);
-  connect(SpeedButton12, &QToolButton::clicked, this, &TJChanPinXinXiGuanLi::SpeedButton12Click);
-  connect(SpeedButton3, &QPushButton::clicked, this, &TJChanPinXinXiGuanLi::SpeedButton3Click);
-  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TJChanPinXinXiGuanLi::TreeView1Change);
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-    if (index != 1) return;
-    context().goData();
-    const auto n = TreeView1->JiaZaiShu(context(), categories());
-    if (n && *n == 0) jx::ui::warning(this, kHello, QStringLiteral("类别为空，请添加产品类别信息"));
-  });
-
-  // Layout
-  auto* quickRow = new QHBoxLayout(quick);
-  quickRow->addWidget(Edit1, 1);
-  quickRow->addWidget(SpeedButton7);
-  auto* form = new QFormLayout(advanced);
-  auto* categoryRow = new QHBoxLayout;
-  categoryRow->addWidget(ComboBox1, 1);
-  categoryRow->addWidget(SpeedButton12);
-  form->addRow(QStringLiteral("类别"), categoryRow);
-  form->addRow(QStringLiteral("类型"), ComboBox2);
-  form->addRow(QStringLiteral("名称"), Edit2);
-  form->addRow(QStringLiteral("单价"), Edit3);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(SpeedButton14);
-  buttons->addWidget(SpeedButton3);
-  form->addRow(buttons);
-  auto* searchColumn = new QVBoxLayout(searchPage);
-  searchColumn->addWidget(quick);
-  searchColumn->addWidget(advanced);
-  searchColumn->addStretch(1);
-  auto* panelLayout = new QVBoxLayout(panel);
-  panelLayout->setContentsMargins(2, 2, 2, 2);
-  panelLayout->addWidget(PageControl1);
-  setSidePanel(panel, 268);
-
-  // Commands
   setActions({
       jx::kit::refreshAction(l),
-      {QStringLiteral("添加"), QStringLiteral("产品信息添加"), QStringLiteral("添加"), false, [this] { ToolButton2Click(); }},
-      {QStringLiteral("修改"), QStringLiteral("产品信息修改"), QStringLiteral("修改"), true, [this] { ToolButton3Click(); }},
-      {QStringLiteral("详细"), QStringLiteral("产品信息详细"), QStringLiteral("详细"), true, [this] { ToolButton4Click(); }, true},
-      {QStringLiteral("删除"), QStringLiteral("产品信息删除"), QStringLiteral("删除"), true, [this] { ToolButton5Click(); }},
-      {QStringLiteral("标签"), {}, QStringLiteral("标签"), true, [this] { ToolButton10Click(); }},
+      command(this, "添加", "产品信息添加", false, &TJChanPinXinXiGuanLi::ToolButton2Click),
+      command(this, "修改", "产品信息修改", true, &TJChanPinXinXiGuanLi::ToolButton3Click),
+      command(this, "详细", "产品信息详细", true, &TJChanPinXinXiGuanLi::ToolButton4Click, true),
+      command(this, "删除", "产品信息删除", true, &TJChanPinXinXiGuanLi::ToolButton5Click),
+      command(this, "标签", "", true, &TJChanPinXinXiGuanLi::ToolButton10Click),
       jx::kit::exportAction(l, this, QStringLiteral("产品信息导出")),
       jx::kit::printAction(l, this, QStringLiteral("产品信息打印")),
       jx::kit::exitAction(this, QStringLiteral("退出")),
@@ -169,66 +136,6 @@ TJChanPinXinXiGuanLi::TJChanPinXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget*
   // The popup's own "更新" refreshes the selected row only.
   QAction* GengXin = actions()->popup()->addAction(QStringLiteral("更新"));
   connect(GengXin, &QAction::triggered, this, &TJChanPinXinXiGuanLi::GengXinClick);
-}
-
-void TJChanPinXinXiGuanLi::SpeedButton7Click() {
-  context().goData();
-  list()->JinYongAnNiu();
-  const QString typed = Edit1->text().trimmed();
-  if (typed.isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入查询信息"));
-    Edit1->setFocus();
-    return;
-  }
-  if (jx::stock::hasRefusedCharacter(typed)) {
-    jx::ui::warning(this, QStringLiteral("警告"), QStringLiteral("输入有非法字符"));
-    Edit1->setFocus();
-    return;
-  }
-  list()->run({jx::stock::productTextCondition(typed), jx::kit::statusFrom(kFound), true});
-}
-
-void TJChanPinXinXiGuanLi::SpeedButton14Click() {
-  context().goData();
-  list()->JinYongAnNiu();
-  jx::kit::Condition c;
-  if (!ComboBox1->currentText().trimmed().isEmpty()) c.andAlso("CP_LeiBieID=:c", {{"c", categoryId_}});
-  if (!ComboBox2->currentText().trimmed().isEmpty()) c.andAlso("CP_LeiXing=:t", {{"t", ComboBox2->currentText().trimmed()}});
-  if (!Edit2->text().trimmed().isEmpty()) c.andAlso("CP_MingCheng=:n", {{"n", Edit2->text().trimmed()}});
-  // Prices are stored as text: compared as numbers, so 12.50 is above 4 (a blank matches none).
-  if (!Edit3->text().trimmed().isEmpty())
-    c.andAlso("CAST(NULLIF(TRIM(CP_XiaoShouJia),'') AS NUMERIC)>=:price", {{"price", Edit3->text().trimmed()}});
-  list()->run({c, jx::kit::statusFrom(kFound), true});
-}
-
-void TJChanPinXinXiGuanLi::SpeedButton12Click() {
-  auto& f = context().fields();
-  f.ShuJuID.clear();
-  f.LinShi.clear();
-  auto* picker = new jx::kit::TreePicker(categories(), context(), QStringLiteral("类别为空，请添加产品类别信息"), this);
-  picker->setWindowTitle(QStringLiteral("产品类别"));
-  jx::kit::execModal(picker);
-  if (f.ShuJuID.isEmpty()) return;
-  categoryId_ = f.ShuJuID;
-  ComboBox1->setEditText(f.LinShi.trimmed());
-}
-
-void TJChanPinXinXiGuanLi::SpeedButton3Click() {
-  Edit2->clear();
-  Edit3->clear();
-  ComboBox1->setEditText(QString());
-  ComboBox2->setCurrentIndex(-1);
-  ComboBox2->setEditText(QString());
-}
-
-void TJChanPinXinXiGuanLi::TreeView1Change() {
-  const auto items = TreeView1->selectedItems();
-  if (items.isEmpty()) return;
-  categoryId_ = jx::kit::IdTreeView::nodeId(items.first());
-  const QString status = QStringLiteral("系统提示：当前共") + items.first()->text(0).trimmed() +
-                         QStringLiteral("查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
-  context().goData();
-  list()->run({jx::stock::productCategoryCondition(categoryId_), jx::kit::statusFrom(status), true});
 }
 
 // The record commands' permissions are asked by the command bar before these run.
@@ -250,27 +157,8 @@ void TJChanPinXinXiGuanLi::ToolButton4Click() {
 }
 
 void TJChanPinXinXiGuanLi::GengXinClick() {
-  context().goData();
-  const int row = list()->selectedRow();
   const QString number = selected("CP_BianHao");
-  if (row < 0 || number.isEmpty()) return;
-  jx::remote::TClientDataSet ds(context().connection(), "SQL");
-  ds.CommandText = "select CP_ID,CP_BianHao,CP_MingCheng,CP_LeiXing,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,CP_ShangJiaID,CP_ShuoMing from " +
-                   kTable + " where CP_BianHao=:n";
-  ds.Params.set("n", number);
-  try {
-    ds.Open();
-  } catch (const jx::remote::RemoteError&) {
-    context().goData();
-    return;
-  }
-  if (ds.IsEmpty()) return;
-  QTreeWidgetItem* item = list()->listView()->topLevelItem(row);
-  const auto& columns = list()->setup().columns;
-  for (size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i].source == "CP_ShuLiang") continue;  // 库存数量 stays
-    item->setText(static_cast<int>(i) + 3, ds.FieldByName(columns[i].source).AsString());
-  }
+  if (!number.isEmpty()) list()->refreshRow(list()->selectedRow(), "CP_BianHao", number, {"CP_ShuLiang"});  // 库存数量 stays
 }
 
 void TJChanPinXinXiGuanLi::ToolButton5Click() {
@@ -303,7 +191,7 @@ void TJChanPinXinXiGuanLi::ToolButton5Click() {
   batch.execute("Delete from " + kTable + " where CP_BianHao=:n", n);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("删除产品信息"), QStringLiteral("删除成功"), QStringLiteral("删除产品信息")};
   if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("产品信息删除失败"), true)) return;
-  delete list()->listView()->takeTopLevelItem(row);
+  list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("产品信息删除成功"));
 }
 

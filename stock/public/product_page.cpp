@@ -14,12 +14,13 @@
 #include "kit/client_context.h"
 #include "kit/tree_view.h"
 #include "stock/public/product_search.h"
+#include "kit/texts.h"
 
 namespace jx::stock {
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kProducts = QStringLiteral("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB");
 const QString kOn = QStringLiteral(" XSYW_ChanPinKuCunQingKuang_SJB on XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
 
@@ -111,16 +112,16 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   SpeedButton17 = new QToolButton(this);
   SpeedButton17->setText(QStringLiteral("›"));
   SpeedButton17->setToolTip(QStringLiteral("产品选择"));
+  setup_.list.toolTip = setup_.member == ProductPageMember::StockTaking ? QString()
+                        : setup_.member == ProductPageMember::Sale      ? QStringLiteral("双击商品选择")
+                                                                        : QStringLiteral("双击产品选择");
   list_ = new jx::kit::PagedList(setup_.list, ctx_.connection(), window, ctx_, this);
-  list_->listView()->setToolTip(setup_.member == ProductPageMember::StockTaking ? QString()
-                                : setup_.member == ProductPageMember::Sale      ? QStringLiteral("双击商品选择")
-                                                                                : QStringLiteral("双击产品选择"));
   list_->ChuShi()->setAction([this] { ChuShiTimer(); });
-  KuaiJie = new QMenu(list_->listView());
+  KuaiJie = new QMenu(this);
   QAction* reload = KuaiJie->addAction(QStringLiteral("更新"));
   if (setup_.addItem) connect(KuaiJie->addAction(QStringLiteral("添加")), &QAction::triggered, this, &ProductPage::SpeedButton17Click);
   QAction* exit = KuaiJie->addAction(QStringLiteral("退出"));
-  list_->listView()->setContextMenuPolicy(Qt::CustomContextMenu);
+  list_->setPopup(KuaiJie);
 
   // Connections
   connect(SpeedButton13, &QToolButton::clicked, this, &ProductPage::SpeedButton13Click);
@@ -128,11 +129,9 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &ProductPage::ComboBox1Change);
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &ProductPage::TreeView1Change);
   connect(SpeedButton17, &QToolButton::clicked, this, &ProductPage::SpeedButton17Click);
-  connect(list_->listView(), &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton17Click(); });
+  connect(list_, &jx::kit::PagedList::rowDoubleClicked, this, &ProductPage::SpeedButton17Click);
   connect(reload, &QAction::triggered, list_, &jx::kit::PagedList::GengXin);
   connect(exit, &QAction::triggered, this, &ProductPage::exitRequested);
-  connect(list_->listView(), &QWidget::customContextMenuRequested, KuaiJie,
-          [this](const QPoint& p) { KuaiJie->popup(list_->listView()->viewport()->mapToGlobal(p)); });
 
   // Layout
   auto* search = new QHBoxLayout;
@@ -184,7 +183,7 @@ jx::kit::ListQuery ProductPage::failing(jx::kit::ListQuery q, const QString& fai
 
 void ProductPage::afterQuery(bool ok) {
   if (!ok) return;  // the list said why
-  if (setup_.addSingleHit && list_->state().rowCount == 1 && list_->listView()->topLevelItemCount() == 1) {
+  if (setup_.addSingleHit && list_->state().rowCount == 1 && list_->rowCount() == 1) {
     emit productPicked(productAt(0), false);
     return;
   }

@@ -50,11 +50,6 @@ bool chooseSupplier(jx::kit::ClientContext& context, QWidget* parent) {
 }  // namespace jx::stock
 
 TJShangJiaZiLiaoXuanZe::TJShangJiaZiLiaoXuanZe(jx::kit::ClientContext& context, QWidget* parent)
-    : ChooserDialog(jx::stock::supplierChooserSetup(), context, parent),
-      Edit1(searchBox()),
-      SpeedButton1(searchButton()),
-      SpeedButton2(giveUpButton()),
-      ListView1(listView()),
-      Label1(statusLine()) {
+    : ChooserDialog(jx::stock::supplierChooserSetup(), context, parent) {
   setObjectName(QStringLiteral("TJShangJiaZiLiaoXuanZe"));
 }

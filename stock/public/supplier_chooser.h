@@ -9,10 +9,6 @@
 
 #include "kit/chooser_dialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 class QWidget;
 
 namespace jx::stock {
@@ -34,16 +30,6 @@ class TJShangJiaZiLiaoXuanZe : public jx::kit::ChooserDialog {
   // `context` must outlive the dialog; set `MingCheng` with setCaption, then exec(). The dialog
   // frees itself on close.
   explicit TJShangJiaZiLiaoXuanZe(jx::kit::ClientContext& context, QWidget* parent = nullptr);
-
-  QLineEdit* const Edit1;           // search box
-  QPushButton* const SpeedButton1;  // 查询
-  QPushButton* const SpeedButton2;  // 放弃
-  QTreeWidget* const ListView1;
-  QLabel* const Label1;             // status line
-
-  void SpeedButton1Click() { search(); }
-  void SpeedButton2Click() { giveUp(); }
-  void ListView1DblClick() { choose(); }
 
  protected:
   ~TJShangJiaZiLiaoXuanZe() override = default;  // opened through jx::kit::execModal, never on the stack

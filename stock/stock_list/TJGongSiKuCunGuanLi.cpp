@@ -12,11 +12,12 @@
 #include "kit/tree_view.h"
 #include "stock/product_filters.h"
 #include "stock/public/product_search.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("公司库存管理");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kJoin = QStringLiteral(
     "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on "
     "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
@@ -145,6 +146,6 @@ void TJGongSiKuCunGuanLi::deleteStock() {
     context().goData();
     return;
   }
-  delete list()->listView()->takeTopLevelItem(row);
+  list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("库存信息删除成功,"));
 }

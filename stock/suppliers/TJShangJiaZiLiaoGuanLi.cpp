@@ -2,8 +2,6 @@
 #include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
 
 #include <QMenu>
-#include <QTabWidget>
-#include <QTreeWidget>
 
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
@@ -13,14 +11,14 @@
 #include "kit/dial_request.h"
 #include "kit/list_actions.h"
 #include "kit/paged_list.h"
-#include "kit/tree_view.h"
 #include "stock/public/category_trees.h"
 #include "stock/suppliers/TJShangJiaXiangXiXinXi.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("商家资料管理");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 const QString kHeadCompany = QStringLiteral("GS000001");
 const QString kTable = QStringLiteral("SJZL_ShangJiaJiBenXianXi_SJB");
 const QString kNumber = QStringLiteral("SJ_BianHao");
@@ -110,65 +108,47 @@ void addSupplierDeleteSteps(jx::remote::TBatch& batch, const QString& number) {
 
 }  // namespace jx::stock
 
+namespace {
+
+// The panel with the category tab: every company's categories, loaded before the list.
+jx::kit::QueryPanelSetup queryPanel(jx::kit::ClientContext& ctx) {
+  jx::kit::QueryPanelSetup s = jx::stock::supplierQueryPanel();
+  s.trees = {{QStringLiteral("商家类别"), jx::stock::supplierCategoryTree(false), {}, false, {},
+              [&ctx](const QString&, const QString& caption) {
+                jx::kit::ListQuery q = jx::stock::supplierCategoryQuery(ctx.fields().GongSiID, caption);
+                q.failText = QStringLiteral("查询失败");
+                return std::optional(q);
+              }}};
+  return s;
+}
+
+}  // namespace
+
 TJShangJiaZiLiaoGuanLi::TJShangJiaZiLiaoGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, {listSetup(ctx), jx::stock::supplierQueryPanel(), {}, {}}, parent) {
+    : ListWindow(ctx, {listSetup(ctx), queryPanel(ctx), {}, {}}, parent) {
   setObjectName(QStringLiteral("TJShangJiaZiLiaoGuanLi"));
   openSupplierDialog = openSupplierDetails;
+  using jx::kit::command;
   auto& l = *list();
-  // Widgets
-  TreeView1 = new jx::kit::IdTreeView;
-  query()->PageControl1->addTab(TreeView1, QStringLiteral("商家类别"));
-  LianXi = new QMenu(this);
-  auto item = [this](const char* text, void (TJShangJiaZiLiaoGuanLi::*run)()) {
-    connect(LianXi->addAction(QString::fromUtf8(text)), &QAction::triggered, this, run);
-  };
-  item("拨打商家电话", &TJShangJiaZiLiaoGuanLi::N36Click);
-  item("拨打商家传真", &TJShangJiaZiLiaoGuanLi::N18Click);
-  item("拨打商家手机", &TJShangJiaZiLiaoGuanLi::N19Click);
-  item("联系商家QQ", &TJShangJiaZiLiaoGuanLi::N30Click);
-  item("发送电子信箱", &TJShangJiaZiLiaoGuanLi::N37Click);
-  item("访问商家网站", &TJShangJiaZiLiaoGuanLi::N16Click);
-
-  // Commands
-  auto own = [this](const char* text, const char* menu, bool row, void (TJShangJiaZiLiaoGuanLi::*run)(), bool dbl = false) {
-    return jx::kit::ListAction{QString::fromUtf8(text), QString::fromUtf8(menu), QString::fromUtf8(text), row,
-                               [this, run] { (this->*run)(); }, dbl};
-  };
   setActions({
       jx::kit::refreshAction(l, QStringLiteral("更新")),
-      own("添加", "商家资料添加", false, &TJShangJiaZiLiaoGuanLi::TianJiaClick),
-      own("修改", "客户资料修改", true, &TJShangJiaZiLiaoGuanLi::XiuGaiClick),
-      own("删除", "客户资料删除", true, &TJShangJiaZiLiaoGuanLi::ShanChuClick),
-      own("详细", "客户资料详细", true, &TJShangJiaZiLiaoGuanLi::XiangXiClick, true),
-      own("联系", "", true, &TJShangJiaZiLiaoGuanLi::N19Click),
-      own("短信", "发送商家短信", true, &TJShangJiaZiLiaoGuanLi::DuanXinClick),
+      command(this, "添加", "商家资料添加", false, &TJShangJiaZiLiaoGuanLi::TianJiaClick),
+      command(this, "修改", "客户资料修改", true, &TJShangJiaZiLiaoGuanLi::XiuGaiClick),
+      command(this, "删除", "客户资料删除", true, &TJShangJiaZiLiaoGuanLi::ShanChuClick),
+      command(this, "详细", "客户资料详细", true, &TJShangJiaZiLiaoGuanLi::XiangXiClick, true),
+      command(this, "联系", "", true, &TJShangJiaZiLiaoGuanLi::N19Click),
+      command(this, "短信", "发送商家短信", true, &TJShangJiaZiLiaoGuanLi::DuanXinClick),
       jx::kit::exportAction(l, this, QStringLiteral("导出商家信息")),
       jx::kit::printAction(l, this, QStringLiteral("打印选择信息")),
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
-  addToRowMenu(LianXi, QStringLiteral("联系"), {{QStringLiteral("发送电子信箱"), QStringLiteral("发送电子邮件")}});
-
-  // Connections: the start and "更新" load the tree (every company's categories) before the list.
-  l.ChuShi()->setAction([this] {
-    loadTree();
-    list()->ChuShiTimer();
-  });
-  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TJShangJiaZiLiaoGuanLi::TreeView1Change);
-}
-
-void TJShangJiaZiLiaoGuanLi::loadTree() {
-  const QSignalBlocker quiet(TreeView1);
-  TreeView1->JiaZaiShu(context(), jx::stock::supplierCategoryTree(false));
-}
-
-void TJShangJiaZiLiaoGuanLi::TreeView1Change() {
-  const auto items = TreeView1->selectedItems();
-  if (items.isEmpty()) return;
-  context().goData();
-  if (!list()->run(jx::stock::supplierCategoryQuery(context().fields().GongSiID, items.first()->text(0)))) {
-    jx::ui::warning(this, kHello, QStringLiteral("查询失败"));
-    context().goData();
-  }
+  LianXi = contactMenu({{QStringLiteral("拨打商家电话"), [this] { N36Click(); }},
+                        {QStringLiteral("拨打商家传真"), [this] { N18Click(); }},
+                        {QStringLiteral("拨打商家手机"), [this] { N19Click(); }},
+                        {QStringLiteral("联系商家QQ"), [this] { N30Click(); }},
+                        {QStringLiteral("发送电子信箱"), [this] { N37Click(); }},
+                        {QStringLiteral("访问商家网站"), [this] { N16Click(); }}},
+                       {{QStringLiteral("发送电子信箱"), QStringLiteral("发送电子邮件")}});
 }
 
 void TJShangJiaZiLiaoGuanLi::TianJiaClick() {
@@ -201,7 +181,7 @@ void TJShangJiaZiLiaoGuanLi::ShanChuClick() {
     context().goData();
     return;
   }
-  delete list()->listView()->takeTopLevelItem(row);  // no reload: the status line stays
+  list()->removeRow(row);  // no reload: the status line stays
   jx::ui::information(this, kHello, QStringLiteral("商家信息删除成功,"));
 }
 

@@ -14,9 +14,6 @@
 
 class QMenu;
 
-namespace jx::kit {
-class IdTreeView;
-}
 namespace jx::remote {
 class TBatch;
 }
@@ -36,13 +33,11 @@ class TJShangJiaZiLiaoGuanLi : public jx::kit::ListWindow {
  public:
   explicit TJShangJiaZiLiaoGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  jx::kit::IdTreeView* TreeView1 = nullptr;  // tab "商家类别"
-  QMenu* LianXi = nullptr;                   // the contact menu
+  QMenu* LianXi = nullptr;  // the contact menu
 
   // The supplier dialog; a test puts its own opener here.
   std::function<void(jx::kit::ClientContext&, QWidget*, const QString& mode, const QString& number)> openSupplierDialog;
 
-  void TreeView1Change();
   void TianJiaClick();
   void XiuGaiClick();
   void XiangXiClick();
@@ -56,7 +51,6 @@ class TJShangJiaZiLiaoGuanLi : public jx::kit::ListWindow {
   void N37Click();  // e-mail
 
  private:
-  void loadTree();
   void dial(int kind);
   void openLink(const QString& column, const QString& invalidText, int kind);
 };

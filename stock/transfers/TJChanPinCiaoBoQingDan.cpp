@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -19,11 +18,12 @@
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
 #include "stock/transfers/transfer_processing.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("产品调拨清单");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 using Names = QHash<QString, QString>;
 
 // Company names for the two company columns, read once per load: there are few companies and
@@ -266,11 +266,10 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   d.TiShi = QStringLiteral("入库成功，是否打印当前产品调拨信息");
   d.MoBan = QStringLiteral("调拨清单详细");
   const int row = list()->selectedRow();
-  if (row >= 0) delete list()->listView()->takeTopLevelItem(row);
-  // The view moves the selection to the next request; its lines would load beside a grid this
-  // processing empties. No request is selected until the operator picks one.
-  list()->listView()->setCurrentItem(nullptr);
-  list()->listView()->clearSelection();
+  // The view would move the selection to the next request; its lines would load beside a grid
+  // this processing empties. No request is selected until the operator picks one.
+  list()->selectRow(-1);
+  if (row >= 0) list()->removeRow(row);
   jx::kit::DaYinDanJu(context(), d, this);
   StringGrid1->clearWithoutAsking();
   StringGrid1->JiSuanHeJi();
@@ -295,7 +294,7 @@ void TJChanPinCiaoBoQingDan::N3Click() {
     context().goData();
     return;
   }
-  delete list()->listView()->takeTopLevelItem(row);
+  list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("产品调拨作废成功,"));
 }
 

@@ -11,11 +11,12 @@
 #include "stock/product_filters.h"
 #include "stock/public/category_trees.h"
 #include "stock/public/product_search.h"
+#include "kit/texts.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("库存产品预警");
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 // Every warning has its product (the analysis writes rows for existing products only), so the
 // page and the counts share one join.
 const QString kJoin = QStringLiteral(
@@ -115,6 +116,6 @@ void TJKuCunChanPinYuJing::deleteWarning() {
                 jx::remote::TParams().set("b", selected("YJ_BianHaoID")).set("g", context().fields().GongSiID.trimmed()));
   const jx::kit::LogEntry log{kWindow, QStringLiteral("删除产品预警"), QStringLiteral("删除成功"), QStringLiteral("删除产品预警")};
   if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("产品预警删除失败"), false)) return;
-  delete list()->listView()->takeTopLevelItem(row);
+  list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("产品预警删除成功,"));
 }

@@ -132,13 +132,14 @@ class EveryList : public jx::test::SignedInShell, public ::testing::WithParamInt
     }
   }
 
-  // The texts of the page shown, one line per row: every sub-item but the running number.
+  // The texts of the page shown, one line per row: the key and every column (not the ticks
+  // nor the running number).
   static QStringList pageRows(const PagedList& l) {
     QStringList rows;
-    const int n = l.listView()->columnCount();
-    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r) {
+    const int n = l.model()->columnCount();
+    for (int r = 0; r < l.rowCount(); ++r) {
       QStringList cells;
-      for (int i = 1; i < n - 1; ++i) cells << l.cell(r, i);
+      for (int c = 2; c < n; ++c) cells << l.model()->text(r, c);
       rows << cells.join('|');
     }
     return rows;

@@ -84,7 +84,7 @@ TEST_F(ProductPages, SearchForNothingPopupAndASingleRowAtOpening) {
     for (QAction* a : page->KuaiJie->actions()) items << a->text();
     EXPECT_EQ(items, w.noSelection ? QStringList({"更新", "添加", "退出"}) : QStringList({"更新", "退出"}));
     if (w.noSelection) {
-      page->list()->listView()->clearSelection();
+      page->list()->selectRow(-1);
       page->KuaiJie->actions()[1]->trigger();
       EXPECT_EQ(fake_->lastText(), QString::fromUtf8(w.noSelection));
     }

@@ -12,6 +12,7 @@
 #include "kit_fixture.h"
 #include "kit/chooser_dialog.h"
 #include "kit/paged_list.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -108,14 +109,14 @@ TEST_P(ChooserTest, DoubleClickOrEnterChoosesAndGiveUpEmptiesBoth) {
   EXPECT_TRUE(c->isVisible());
 
   // An expired company is refused; today's expiry and an empty one are not.
-  QTreeWidget* list = c->listView();
-  list->setCurrentItem(list->topLevelItem(1));  // GS000002, expired yesterday
-  emit list->itemDoubleClicked(list->currentItem(), 0);
+  jx::kit::ListView* list = c->view();
+  list->selectRow(1);  // GS000002, expired yesterday
+  jx::test::doubleClickRow(list, 1);
   EXPECT_EQ(ui_->lastText(), "当前公司已过期，不能进行选择");
   ASSERT_FALSE(guard.isNull());
   EXPECT_EQ(ctx_.jx.ShuJuID, "earlier");
 
-  list->setCurrentItem(list->topLevelItem(0));  // expires today
+  list->selectRow(0);  // expires today
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Return);
   QTest::qWait(10);
@@ -195,9 +196,9 @@ TEST_P(ChooserTest, PagedChooserKeepsTheCompanyScopeAcrossSearchesAndPages) {
   searchFor(*c, "");
   c->pagedList()->nextButton()->click();
   ASSERT_EQ(c->rowCount(), 2);
-  QTreeWidget* list = c->listView();
-  list->setCurrentItem(list->topLevelItem(1));
-  emit list->itemDoubleClicked(list->currentItem(), 0);
+  jx::kit::ListView* list = c->view();
+  list->selectRow(1);
+  jx::test::doubleClickRow(list, 1);
   QTest::qWait(10);
   EXPECT_TRUE(guard.isNull());
   EXPECT_EQ(ctx_.jx.ShuJuID, "SJ000002");

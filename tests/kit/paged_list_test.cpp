@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QBrush>
 
 #include "tests/shell/lists/list_fixture.h"
 #include "tests/support/fake_services.h"
@@ -45,7 +45,7 @@ class PagedListTest : public jx::kit::testing::ServerFixture {
   }
   QStringList column(PagedList& l, int subItem) {
     QStringList v;
-    for (int i = 0; i < l.listView()->topLevelItemCount(); ++i) v << l.cell(i, subItem);
+    for (int i = 0; i < l.rowCount(); ++i) v << l.model()->text(i, subItem + 1);
     return v;
   }
 
@@ -63,12 +63,12 @@ TEST_F(PagedListTest, StartShowsOwnCompanyNewestFirstAndPages) {
   EXPECT_EQ(list->state().rowCount, 45);
   EXPECT_EQ(list->state().maxPageCount, 3);
   EXPECT_EQ(list->statusLine()->text(), "系统提示：共有 45 条操作记录，合计：3 页，每页20 条。 ");
-  ASSERT_EQ(list->listView()->topLevelItemCount(), 20);
-  EXPECT_EQ(list->cell(0, 0), "1");
-  EXPECT_EQ(list->cell(19, 0), "20");
-  EXPECT_EQ(list->cell(0, 8), "说明45");  // newest first
-  EXPECT_EQ(list->cell(0, 2), "CZ001");
-  EXPECT_EQ(list->cell(0, 3), "管理员");  // from the operator table
+  ASSERT_EQ(list->rowCount(), 20);
+  EXPECT_EQ(list->model()->text(0, 1), "1");
+  EXPECT_EQ(list->model()->text(19, 1), "20");
+  EXPECT_EQ(list->model()->text(0, 9), "说明45");  // newest first
+  EXPECT_EQ(list->model()->text(0, 3), "CZ001");
+  EXPECT_EQ(list->model()->text(0, 4), "管理员");  // from the operator table
   EXPECT_FALSE(column(*list, 3).contains("别家"));
 
   // 下一页 twice reaches the last page (5 rows); once more warns and reloads it.
@@ -76,19 +76,19 @@ TEST_F(PagedListTest, StartShowsOwnCompanyNewestFirstAndPages) {
   list->nextButton()->click();
   EXPECT_EQ(list->state().current, 3);
   EXPECT_EQ(list->pageBox()->text(), "3");
-  EXPECT_EQ(list->listView()->topLevelItemCount(), 5);
-  EXPECT_EQ(list->cell(4, 8), "说明1");
+  EXPECT_EQ(list->rowCount(), 5);
+  EXPECT_EQ(list->model()->text(4, 9), "说明1");
   EXPECT_TRUE(ui_->shown.isEmpty());
   list->nextButton()->click();
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->shown[0].title, "您好");
   EXPECT_EQ(ui_->shown[0].text, "已经是最后一页");
-  EXPECT_EQ(list->listView()->topLevelItemCount(), 5);
+  EXPECT_EQ(list->rowCount(), 5);
 
   list->firstButton()->click();
   list->previousButton()->click();
   EXPECT_EQ(ui_->lastText(), "已经是第一页了");
-  EXPECT_EQ(list->cell(0, 8), "说明45");
+  EXPECT_EQ(list->model()->text(0, 9), "说明45");
   list->lastButton()->click();
   EXPECT_EQ(list->pageBox()->text(), "3");
 
@@ -103,7 +103,7 @@ TEST_F(PagedListTest, StartShowsOwnCompanyNewestFirstAndPages) {
   list->pageBox()->setText("2");
   QTest::keyClick(list->pageBox(), Qt::Key_Return);
   EXPECT_EQ(list->state().current, 2);
-  EXPECT_EQ(list->cell(0, 8), "说明25");
+  EXPECT_EQ(list->model()->text(0, 9), "说明25");
   EXPECT_EQ(host_.failures, 0);
 }
 
@@ -127,12 +127,12 @@ TEST_F(PagedListTest, BoxesTakeDigitsOnlyAndPageSizeRefreshes) {
   QTest::keyClicks(size, "500");
   ASSERT_TRUE(list->ChuShi()->isActive());
   host_.clock.advance(299);
-  EXPECT_EQ(list->listView()->topLevelItemCount(), 20);  // not yet
+  EXPECT_EQ(list->rowCount(), 20);  // not yet
   host_.clock.advance(1);
   EXPECT_FALSE(list->ChuShi()->isActive());
   EXPECT_EQ(list->state().pageSize, 500);
   EXPECT_EQ(list->state().current, 1);
-  EXPECT_EQ(list->listView()->topLevelItemCount(), 45);
+  EXPECT_EQ(list->rowCount(), 45);
   EXPECT_EQ(list->statusLine()->text(), "系统提示：共有 45 条操作记录，合计：1 页，每页500 条。 ");
 }
 
@@ -158,14 +158,14 @@ TEST_F(PagedListTest, FailedQueryKeepsTheListAndCallsGengXinData) {
   ListQuery broken{Condition{"JL_NoSuchColumn=:x", {{"x", "1"}}}, [](int, int, int) { return QString("x"); }};
   EXPECT_FALSE(list->run(broken));
   EXPECT_EQ(host_.failures, 1);
-  EXPECT_EQ(list->listView()->topLevelItemCount(), 3);
+  EXPECT_EQ(list->rowCount(), 3);
   EXPECT_EQ(list->statusLine()->text(), status);
   EXPECT_EQ(list->state().rowCount, 3);
   // The server going away: a page jump fails the same way and the rows stay.
   conn_.Close();
   list->firstButton()->click();
   EXPECT_EQ(host_.failures, 2);
-  EXPECT_EQ(list->listView()->topLevelItemCount(), 3);
+  EXPECT_EQ(list->rowCount(), 3);
 }
 
 TEST_F(PagedListTest, QuotesAndSqlInQueriesAreText) {
@@ -191,30 +191,32 @@ TEST_F(PagedListTest, ColoursFollowXianShi) {
   for (int i = 1; i <= 4; ++i) addLog("GS000001", "CZ001", i);
   auto list = makeList();
   list->ChuShiTimer();
-  QTreeWidget* v = list->listView();
+  ListModel* v = list->model();
+  const auto brush = [v](int row, int column, int role = Qt::BackgroundRole) {
+    return v->data(v->index(row, column), role).value<QBrush>();
+  };
   // Sub-item s sits in column s + 1.
-  for (int row = 0; row < 3; ++row) EXPECT_EQ(v->topLevelItem(row)->background(4).color(), QColor(0xFFA07A));
-  EXPECT_EQ(v->topLevelItem(0)->background(1).style(), Qt::NoBrush);   // sub-item 0: default
-  EXPECT_EQ(v->topLevelItem(0)->foreground(1).color(), QColor(Qt::black));
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(brush(row, 4).color(), QColor(0xFFA07A));
+  EXPECT_EQ(brush(0, 1).style(), Qt::NoBrush);   // sub-item 0: default
+  EXPECT_EQ(brush(0, 1, Qt::ForegroundRole).color(), QColor(Qt::black));
   host_.jx.XianShi = "False";
   list->GengXin();
   host_.clock.advance(300);
-  EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));
-  EXPECT_EQ(v->topLevelItem(1)->background(4).color(), QColor(0xF8F8FF));
-  EXPECT_EQ(v->topLevelItem(1)->background(1).color(), QColor(0xF8F8FF));
+  EXPECT_EQ(brush(0, 4).color(), QColor(0xFFFFFF));
+  EXPECT_EQ(brush(1, 4).color(), QColor(0xF8F8FF));
+  EXPECT_EQ(brush(1, 1).color(), QColor(0xF8F8FF));
 
   // Alternation goes by position after a sort, not with the row that moved.
-  QTreeWidgetItem* newest = v->topLevelItem(0);
+  const QString newest = list->cell(0, QString("JL_ID"));
   list->sortByColumn(2);  // the key, ascending: newest last
-  ASSERT_EQ(v->indexOfTopLevelItem(newest), 3);
-  for (int row = 0; row < 4; ++row)
-    EXPECT_EQ(v->topLevelItem(row)->background(4).color(), QColor(row % 2 ? 0xF8F8FF : 0xFFFFFF)) << row;
+  ASSERT_EQ(list->cell(3, QString("JL_ID")), newest);
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(brush(row, 4).color(), QColor(row % 2 ? 0xF8F8FF : 0xFFFFFF)) << row;
   // A colour a window sets on a row shows until the list colours its rows again.
-  v->topLevelItem(0)->setBackground(4, QColor(1, 2, 3));
-  EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(1, 2, 3));
-  EXPECT_EQ(v->topLevelItem(0)->background(5).color(), QColor(0xFFFFFF));
+  v->setData(v->index(0, 4), QBrush(QColor(1, 2, 3)), Qt::BackgroundRole);
+  EXPECT_EQ(brush(0, 4).color(), QColor(1, 2, 3));
+  EXPECT_EQ(brush(0, 5).color(), QColor(0xFFFFFF));
   list->recolour();
-  EXPECT_EQ(v->topLevelItem(0)->background(4).color(), QColor(0xFFFFFF));
+  EXPECT_EQ(brush(0, 4).color(), QColor(0xFFFFFF));
 }
 
 TEST_F(PagedListTest, HeaderClickSortsAscendingTickAllAndRowButtons) {
@@ -227,7 +229,7 @@ TEST_F(PagedListTest, HeaderClickSortsAscendingTickAllAndRowButtons) {
   list->addRowButton(&rowButton);
   list->ChuShiTimer();
   EXPECT_FALSE(rowButton.isEnabled());
-  QTreeWidget* v = list->listView();
+  PagedList* v = list.get();
   const int categoryColumn = 5;  // sub-item 4
   list->sortByColumn(categoryColumn);
   EXPECT_EQ(column(*list, 4), (QStringList{"A类", "b类", "c类", "D类"}));
@@ -237,15 +239,15 @@ TEST_F(PagedListTest, HeaderClickSortsAscendingTickAllAndRowButtons) {
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(list->ticked(i));
   list->tickAllBox()->setChecked(false);
   EXPECT_FALSE(list->ticked(2));
-  v->setCurrentItem(v->topLevelItem(1));
+  v->selectRow(1);
   EXPECT_TRUE(rowButton.isEnabled());
   // A double click runs the details button.
   int details = 0;
   QObject::connect(&rowButton, &QPushButton::clicked, [&] { ++details; });
   list->setDetailsButton(&rowButton);
-  emit v->itemDoubleClicked(v->topLevelItem(1), 3);
+  emit v->view()->doubleClicked(v->model()->index(1, 3));
   EXPECT_EQ(details, 1);
-  v->clearSelection();
+  v->view()->clearSelection();
   EXPECT_FALSE(rowButton.isEnabled());
 }
 
@@ -257,19 +259,19 @@ TEST(FitColumns, EveryTextOfThePageFitsItsColumn) {
                              QStringLiteral("ffi fl ffl"), QStringLiteral("某市某路1234号")};
   const QString late = QStringLiteral("WWWWWWWWWWWW");
   const int lateColumn = 1 + static_cast<int>(texts.size());
-  QTreeWidget view;
-  view.setColumnCount(lateColumn + 1);
-  QList<QTreeWidgetItem*> rows;
+  ListModel model(std::vector<ListModel::Column>(lateColumn + 1), false);
+  ListView view(&model);
+  std::vector<QStringList> rows;
   for (int r = 0; r < 600; ++r) {
-    auto* item = new QTreeWidgetItem;
     // Column 1 + t: short texts, and text t once at row 40 + 50 * t; the last column's widest
     // text comes past the page.
-    for (int t = 0; t < texts.size(); ++t) item->setText(1 + t, r == 40 + 50 * t ? texts[t] : QStringLiteral("i"));
-    item->setText(lateColumn, r == 550 ? late : QStringLiteral("i"));
-    rows << item;
+    QStringList texts_{QString()};
+    for (int t = 0; t < texts.size(); ++t) texts_ << (r == 40 + 50 * t ? texts[t] : QStringLiteral("i"));
+    texts_ << (r == 550 ? late : QStringLiteral("i"));
+    rows.push_back(texts_);
   }
-  view.addTopLevelItems(rows);
-  fitColumns(&view, {}, -1);
+  model.setRows(std::move(rows));
+  view.fitColumns({}, -1);
   const QFontMetrics fm(view.font());
   for (int t = 0; t < texts.size(); ++t)
     EXPECT_GE(view.columnWidth(1 + t), fm.horizontalAdvance(texts[t])) << texts[t].toStdString();
@@ -364,8 +366,8 @@ TEST_F(PagedListTest, ActionTableAsksThePermissionFirstAndFollowsTheSelection) {
   QAction* item = bar.popup()->actions()[0];
   EXPECT_FALSE(b->isEnabled());
   EXPECT_FALSE(item->isEnabled());
-  QTreeWidget* v = list->listView();
-  v->setCurrentItem(v->topLevelItem(0));
+  PagedList* v = list.get();
+  v->selectRow(0);
   EXPECT_TRUE(b->isEnabled());
   EXPECT_TRUE(item->isEnabled());
   host_.grant = false;
@@ -374,7 +376,7 @@ TEST_F(PagedListTest, ActionTableAsksThePermissionFirstAndFollowsTheSelection) {
   EXPECT_EQ(host_.checks, QStringList{"操作记录查询/员工"});
   host_.grant = true;
   item->trigger();
-  emit v->itemDoubleClicked(v->topLevelItem(0), 3);
+  emit v->view()->doubleClicked(v->model()->index(0, 3));
   EXPECT_EQ(runs, 2);
   bar.button("更新")->click();
   EXPECT_EQ(runs, 3);
@@ -419,7 +421,7 @@ TEST_P(KitOnBothDatabases, NotPagedLoadAndLiteralLike) {
   for (const auto& [typed, numbers] : cases) {
     ASSERT_TRUE(list.run(jx::kit::textQuery(panel, false, 0, typed).query)) << typed;
     QStringList shown;
-    for (int i = 0; i < list.listView()->topLevelItemCount(); ++i) shown << list.cell(i, QString("CZY_CaoZuoYuanID"));
+    for (int i = 0; i < list.rowCount(); ++i) shown << list.cell(i, QString("CZY_CaoZuoYuanID"));
     EXPECT_EQ(shown, numbers) << typed;
   }
   EXPECT_EQ(host.failures, 0);

@@ -22,6 +22,7 @@
 #include "kit/tree_view.h"
 #include "kit/window_registry.h"
 #include "tests/support/when_modal.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -57,16 +58,14 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   EXPECT_EQ(ui_->lastText(), "请输入会员姓名");
   d->Edit2->setText("赵六");
   jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
-    pickFirst(p->tree);
-    p->choose();
+    jx::test::doubleClickNode(p->tree, p->tree->topLevelItem(0));
   });
   d->saveButton->click();
   EXPECT_EQ(ui_->shown.back().text, "请选择会员等级");
   EXPECT_EQ(d->C_LeiBieID, level_);  // the own company's 金卡, not the other's of the same name
   EXPECT_EQ(d->ComboBox1->text(), "金卡");
   jx::test::whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) {
-    pickFirst(c->listView());
-    c->choose();
+    jx::test::doubleClickRow(c->view(), 0);
   });
   d->saveButton->click();
   EXPECT_EQ(ui_->shown.back().text, "请选择业务主管");
@@ -115,13 +114,11 @@ TEST_P(DetailsTest, TwoTillsAddingTheFirstMemberAtOnceMakeOneRow) {
   auto ready = [](TJKeHuHuiYuanXiangXi* d, const char* name) {
     d->Edit2->setText(QString::fromUtf8(name));  // typed through the input method
     jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
-      pickFirst(p->tree);
-      p->choose();
+      jx::test::doubleClickNode(p->tree, p->tree->topLevelItem(0));
     });
     QTest::mouseClick(d->saveButton, Qt::LeftButton);  // 请选择会员等级: the level picker opens
     jx::test::whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) {
-      pickFirst(c->listView());
-      c->choose();
+      jx::test::doubleClickRow(c->view(), 0);
     });
     QTest::mouseClick(d->saveButton, Qt::LeftButton);  // 请选择业务主管: the staff chooser opens
     QTest::keyClicks(d->Edit6, "pw");
@@ -210,8 +207,7 @@ TEST_P(DetailsTest, AddressBuilderTakesThePickedRegionsPath) {
   EXPECT_TRUE(d->ComboBox12->currentText().isEmpty());
 
   jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
-    p->tree->setCurrentItem(p->tree->topLevelItem(0)->child(0));
-    p->choose();
+    jx::test::doubleClickNode(p->tree, p->tree->topLevelItem(0)->child(0));
   });
   d->regionButton->click();
   EXPECT_EQ(d->ComboBox9->text(), "杭州");

@@ -22,8 +22,8 @@
 
 #include <algorithm>
 
-#include "members/AdvancedQueryPanel.h"
 #include "members/TJKeHuHuiYuanGuanLi.h"
+#include "members/member_list.h"
 #include "members/member_query.h"
 #include "members/TJKeHuLianXiRenXiangXi.h"
 #include "platform/plugin/telephony_channel.h"
@@ -56,7 +56,7 @@ class ListTest : public jx::members::testing::MembersTest {
   }
   QStringList numbers(TJKeHuHuiYuanGuanLi& w) {
     QStringList v;
-    for (int r = 0; r < w.list()->listView()->topLevelItemCount(); ++r) v << w.list()->cell(r, "KH_BianHao");
+    for (int r = 0; r < w.list()->rowCount(); ++r) v << w.list()->cell(r, "KH_BianHao");
     return v;
   }
   void quick(TJKeHuHuiYuanGuanLi& w, const QString& text) {
@@ -64,17 +64,15 @@ class ListTest : public jx::members::testing::MembersTest {
     w.query()->Button2->click();
   }
   void select(TJKeHuHuiYuanGuanLi& w, const QString& number) {
-    QTreeWidget* list = w.list()->listView();
-    for (int r = 0; r < list->topLevelItemCount(); ++r)
-      if (w.list()->cell(r, "KH_BianHao") == number) list->setCurrentItem(list->topLevelItem(r));
+    auto* list = w.list();
+    for (int r = 0; r < list->rowCount(); ++r)
+      if (w.list()->cell(r, "KH_BianHao") == number) list->selectRow(r);
   }
-  QToolButton* contactButton(TJKeHuHuiYuanGuanLi& w, const QString& text) {
-    return w.findChild<QToolButton*>("LianXiRen" + text);
-  }
+  QToolButton* contactButton(TJKeHuHuiYuanGuanLi& w, const QString& text) { return w.related()->button(0, text); }
   QStringList contactNames(TJKeHuHuiYuanGuanLi& w) {
     QStringList v;
-    QTreeWidget* pane = w.related()->pane(0);
-    for (int r = 0; r < pane->topLevelItemCount(); ++r) v << pane->topLevelItem(r)->text(3);
+    const jx::kit::ListView* pane = w.related()->pane(0);
+    for (int r = 0; r < pane->rowCount(); ++r) v << pane->cell(r, "LXR_XingMing");
     return v;
   }
   QString silver_;
@@ -104,8 +102,9 @@ TEST_P(ListTest, QueriesKeepToTheOwnCompanyAndTakeTextLiterally) {
   EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
 
   // The level tree of the own company; a node lists its own members.
-  ASSERT_EQ(w->TreeView1->topLevelItemCount(), 2);
-  w->levelChosen(silver_);
+  jx::kit::IdTreeView* levels = w->query()->tree(0);
+  ASSERT_EQ(levels->topLevelItemCount(), 2);
+  levels->setCurrentItem(levels->SearchNode(silver_));
   EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：当前等级共查询到 1 位客户会员信息，合计：1 页，每页 20 位。 ");
   w->close();
@@ -180,12 +179,14 @@ TEST_P(ListTest, AdvancedQueryCombinesItsInputs) {
     w->advancedQuery(query);
     EXPECT_EQ(numbers(*w), expected) << "case " << i++;
   }
-  w->GaoJi->minBalance->setText("5");
-  w->GaoJi->queryButton->click();
+  auto* minBalance = qobject_cast<QLineEdit*>(w->query()->field("minBalance"));
+  ASSERT_NE(minBalance, nullptr);
+  minBalance->setText("5");
+  w->query()->formQueryButton()->click();
   EXPECT_EQ(numbers(*w), QStringList{"JX000003"});
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：系统共查询到 1 位客户会员信息，合计：1 页，每页 20 位。 ");
-  w->GaoJi->resetButton->click();
-  EXPECT_TRUE(w->GaoJi->minBalance->text().isEmpty());
+  w->query()->formResetButton()->click();
+  EXPECT_TRUE(minBalance->text().isEmpty());
   w->close();
 }
 
@@ -220,9 +221,9 @@ TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
   QPointer<TJKeHuHuiYuanGuanLi> w = open();
   select(*w, "JX000001");
   ctx_.clock.advance(500);
-  QTreeWidget* pane = w->related()->pane(0);
-  ASSERT_EQ(pane->topLevelItemCount(), 1);
-  EXPECT_EQ(pane->topLevelItem(0)->text(3), "张妻");
+  jx::kit::ListView* pane = w->related()->pane(0);
+  ASSERT_EQ(pane->rowCount(), 1);
+  EXPECT_EQ(pane->cell(0, "LXR_XingMing"), "张妻");
 
   jx::test::whenModal<TJKeHuLianXiRenXiangXi>([this](TJKeHuLianXiRenXiangXi* d) {
     ctx_.clock.advance(300);
@@ -231,16 +232,16 @@ TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
     d->saveButton->click();
     ctx_.clock.advance(0);
   });
-  w->contactAdd();
+  contactButton(*w, "添加")->click();
   EXPECT_EQ(ui_->lastText(), "客户会员联系人添加成功");
   EXPECT_EQ(rows("select LXR_KeHuID,LXR_XingMing,LXR_GuanXi,LXR_RiQi from KHZL_KehuLianXiRenXiangXi_SJB where LXR_XingMing='张子'"),
             QStringList{"JX000001|张子|家人|2026-12-13"});
-  ASSERT_EQ(pane->topLevelItemCount(), 2);
+  ASSERT_EQ(pane->rowCount(), 2);
 
-  pane->setCurrentItem(pane->topLevelItem(0));
-  w->contactDelete();
+  pane->selectRow(0);
+  contactButton(*w, "删除")->click();
   EXPECT_EQ(ui_->lastText(), "会员联系人删除成功,");
-  EXPECT_EQ(pane->topLevelItemCount(), 1);
+  EXPECT_EQ(pane->rowCount(), 1);
   EXPECT_EQ(rows("select LXR_XingMing from KHZL_KehuLianXiRenXiangXi_SJB order by LXR_ID"), (QStringList{"李友", "张子"}));
   EXPECT_TRUE(ctx_.checks.contains("会员联系人/删除"));
   w->close();
@@ -264,7 +265,7 @@ TEST_P(ListTest, ContinuousContactAddsKeepTheMemberAndTheBirthday) {
     d->saveButton->click();
     d->exitButton->click();
   });
-  w->findChild<QToolButton*>("LianXiRen添加")->click();
+  contactButton(*w, "添加")->click();
   EXPECT_EQ(after, (QStringList{"JX000001", "", "1990-05-01"}));
   EXPECT_EQ(rows("select LXR_XingMing,LXR_ChuShengRiQi from KHZL_KehuLianXiRenXiangXi_SJB order by LXR_ID"),
             (QStringList{"张子|1990-05-01", "张女|1990-05-01"}));
@@ -318,10 +319,10 @@ TEST_P(ListTest, DialAndSmsForTheMemberAndItsContacts) {
   EXPECT_EQ(ctx_.smsTo, QStringList{"13800000001"});
 
   // The contact's commands wait for a contact.
-  QTreeWidget* pane = w->related()->pane(0);
+  jx::kit::ListView* pane = w->related()->pane(0);
   EXPECT_TRUE(contactButton(*w, "添加")->isEnabled());
   EXPECT_FALSE(contactButton(*w, "联系")->isEnabled());
-  pane->setCurrentItem(pane->topLevelItem(0));
+  pane->selectRow(0);
   EXPECT_TRUE(contactButton(*w, "联系")->isEnabled());
   w->LianXiRen->actions().at(0)->trigger();  // 拨打联系人电话
   EXPECT_EQ(ui_->lastText(), "是否确定拨打联系人：《张妻》电话\n提示：请摘机当前电话");

@@ -15,6 +15,7 @@
 #include "members_fixture.h"
 #include "kit/paged_list.h"
 #include "tests/support/when_modal.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -114,8 +115,7 @@ TEST_P(LookupTest, SeveralMatchesLetTheOperatorChoose) {
   jx::test::whenModal<jx::kit::ChooserDialog>([&listed](jx::kit::ChooserDialog* c) {
     listed = c->rowCount();
     for (int r = 0; r < c->rowCount(); ++r)
-      if (c->value(r, "KH_BianHao") == "JX000004") c->listView()->setCurrentItem(c->listView()->topLevelItem(r));
-    c->choose();
+      if (c->value(r, "KH_BianHao") == "JX000004") jx::test::doubleClickRow(c->view(), r);
   });
   EXPECT_EQ(lookUp(box, "王五"), "JX000004");
   EXPECT_EQ(listed, 2);
@@ -143,10 +143,9 @@ TEST_P(LookupTest, AdvancedQueryShowsTheChosenMemberAndDetailsAskPermission) {
   ChaXunHuiYuan box({}, ctx_);
   jx::test::whenModal<TJKeHuHuiYuanXuanZe>([this](TJKeHuHuiYuanXuanZe* c) {
     ctx_.clock.advance(100);
-    c->Edit1->setText("张三");
-    c->SpeedButton1->click();
-    c->listView()->setCurrentItem(c->listView()->topLevelItem(0));
-    c->choose();
+    c->searchBox()->setText("张三");
+    c->searchButton()->click();
+    jx::test::doubleClickRow(c->view(), 0);
   });
   box.SpeedButton7->click();
   EXPECT_EQ(box.Edit1->text(), "JX000001");
@@ -169,17 +168,17 @@ TEST_P(LookupTest, ChooserKeepsToTheCompanyAndSearchesLiterally) {
   // Six of the own company (the missing level does not hide one), none of GS000003.
   EXPECT_EQ(c->statusLine()->text(), "系统提示：共有 6 位会员，合计：2 页，每页 3 位。 ");
   EXPECT_EQ(c->value(0, "KH_BianHao"), "JX000007");
-  c->Edit1->setText("10%_[x'");
-  c->SpeedButton1->click();
+  c->searchBox()->setText("10%_[x'");
+  c->searchButton()->click();
   ASSERT_EQ(c->rowCount(), 1);
   EXPECT_EQ(c->value(0, "GS_MingCheng"), "东门店");
-  c->Edit1->setText("10%");  // 10% followed by _ : only that member, not every "10"
-  c->SpeedButton1->click();
+  c->searchBox()->setText("10%");  // 10% followed by _ : only that member, not every "10"
+  c->searchButton()->click();
   EXPECT_EQ(c->rowCount(), 1);
-  c->Edit1->setText("李四");
-  c->SpeedButton1->click();
+  c->searchBox()->setText("李四");
+  c->searchButton()->click();
   EXPECT_EQ(c->rowCount(), 0);
-  c->SpeedButton2->click();
+  c->giveUpButton()->click();
   QTest::qWait(10);
   EXPECT_TRUE(guard.isNull());
   EXPECT_TRUE(ctx_.jx.ShuJuID.isEmpty());
@@ -190,11 +189,10 @@ TEST_P(LookupTest, ChooserKeepsToTheCompanyAndSearchesLiterally) {
   head->show();
   ctx_.clock.advance(100);
   EXPECT_EQ(head->statusLine()->text(), "系统提示：共有 7 位会员，合计：3 页，每页 3 位。 ");
-  head->Edit1->setText("李四");
-  head->SpeedButton1->click();
+  head->searchBox()->setText("李四");
+  head->searchButton()->click();
   ASSERT_EQ(head->rowCount(), 1);
-  head->listView()->setCurrentItem(head->listView()->topLevelItem(0));
-  head->choose();
+  jx::test::doubleClickRow(head->view(), 0);
   EXPECT_EQ(ctx_.jx.ShuJuID, "JX000002");
   EXPECT_EQ(ctx_.jx.LinShi, "李四");
 }

@@ -213,11 +213,11 @@ TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
   w->show();
   ctx_.clock.advance(300);
   EXPECT_EQ(w->Label2->text(), "DH20261213093000");
-  auto* gifts = w->ListView1->listView();
-  ASSERT_EQ(gifts->topLevelItemCount(), 2);  // the own company's gifts only
+  auto* gifts = w->ListView1;
+  ASSERT_EQ(gifts->rowCount(), 2);  // the own company's gifts only
   auto pick = [&](const QString& code) {
-    for (int i = 0; i < gifts->topLevelItemCount(); ++i)
-      if (w->ListView1->cell(i, "KC_BianHaoID").trimmed() == code) gifts->setCurrentItem(gifts->topLevelItem(i));
+    for (int i = 0; i < gifts->rowCount(); ++i)
+      if (w->ListView1->cell(i, "KC_BianHaoID").trimmed() == code) gifts->selectRow(i);
     w->SpeedButton16->click();
   };
   w->Edit8->setText("a-b");
@@ -285,7 +285,7 @@ TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain)
   w->CheckBox1->setChecked(false);
   w->HuiYuan->Edit11->setText("KH000001");
   w->HuiYuan->SpeedButton14->click();
-  w->ListView1->listView()->setCurrentItem(w->ListView1->listView()->topLevelItem(1));  // the towels, listed second
+  w->ListView1->selectRow(1);  // the towels, listed second
   w->SpeedButton16->click();
   ASSERT_EQ(w->Edit2->text(), "180");  // every point the member holds
 
@@ -318,10 +318,10 @@ TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
   QPointer<TJJiFenBianDongJiLu> w = new TJJiFenBianDongJiLu(ctx_);
   w->show();
   ctx_.clock.advance(300);
-  auto* view = w->list()->listView();
+  auto* view = w->list();
   auto numbers = [&] {
     QStringList n;
-    for (int i = 0; i < view->topLevelItemCount(); ++i) n << w->list()->cell(i, "JF_DanHao").trimmed();
+    for (int i = 0; i < view->rowCount(); ++i) n << w->list()->cell(i, "JF_DanHao").trimmed();
     return n;
   };
   EXPECT_EQ(numbers(), (QStringList{"XF003", "DH002", "JF001"}));  // every company's members, newest first
@@ -352,7 +352,7 @@ TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
   // Deleting the ticked rows: a failing log row keeps every record; then both go together.
   w->button("更新")->click();
   ctx_.clock.advance(300);
-  view->setCurrentItem(view->topLevelItem(0));
+  view->selectRow(0);
   w->list()->setTicked(0, true);
   w->list()->setTicked(2, true);
   failOn("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");

@@ -20,6 +20,7 @@
 #include "kit/chooser_dialog.h"
 #include "kit/print_staging.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -58,9 +59,8 @@ class CounterMoneyTest : public jx::sales::testing::SalesServerTest {
   static void pickIn(const QString& text) {
     whenModal<jx::kit::ChooserDialog>([text](jx::kit::ChooserDialog* c) {
       c->searchBox()->setText(text);
-      c->search();
-      c->listView()->setCurrentItem(c->listView()->topLevelItem(0));
-      c->choose();
+      c->searchButton()->click();
+      jx::test::doubleClickRow(c->view(), 0);
     });
   }
   static void giveUpChooser() {

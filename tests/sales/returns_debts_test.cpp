@@ -24,6 +24,7 @@
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "stock/public/product_page.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
     return scalar("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000001' and KC_BianHaoID=:c", {{"c", code}});
   }
   void pick(TJShangPinTuiHuoGuanLi* w, const QString& code) {
-    auto* view = w->products->list()->listView();
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-      if (w->products->list()->cell(i, "CP_BianHao").trimmed() == code) view->setCurrentItem(view->topLevelItem(i));
+    auto* view = w->products->list();
+    for (int i = 0; i < view->rowCount(); ++i)
+      if (w->products->list()->cell(i, "CP_BianHao").trimmed() == code) view->selectRow(i);
     w->products->SpeedButton17Click();
   }
   void addDebt(const QString& number, const QString& amount, const QString& member = "KH000001") {
@@ -60,7 +61,7 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
          {{"b", number}, {"a", amount}, {"m", member}});
   }
   int debtRow(TJHuiYuanQianKuanJieSuan* w, const QString& number) {
-    for (int i = 0; i < w->debts->listView()->topLevelItemCount(); ++i)
+    for (int i = 0; i < w->debts->rowCount(); ++i)
       if (w->debts->cell(i, "QK_BianHao").trimmed() == number) return i;
     return -1;
   }
@@ -145,10 +146,10 @@ TEST_P(ReturnsDebtsTest, DebtsAreColouredByTheirDueDate) {
   w->show();
   ctx_.clock.advance(300);
   EXPECT_FALSE(w->Panel2->isVisible());
-  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(0));
+  jx::test::clickRow(w->list()->view(), 0);
   ctx_.clock.advance(300);
-  ASSERT_EQ(w->debts->listView()->topLevelItemCount(), 4);
-  auto shade = [&](const char* number) { return w->debts->listView()->topLevelItem(debtRow(w, number))->background(2).color(); };
+  ASSERT_EQ(w->debts->rowCount(), 4);
+  auto shade = [&](const char* number) { return jx::test::background(w->debts->model(), debtRow(w, number), 2); };
   const QColor within = w->ColorBox1->property("colour").value<QColor>(),
                past = w->ColorBox2->property("colour").value<QColor>(),
                recent = w->ColorBox5->property("colour").value<QColor>();
@@ -172,15 +173,15 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
   w->show();
   ctx_.clock.advance(300);
-  auto* debtors = w->list()->listView();
-  ASSERT_EQ(debtors->topLevelItemCount(), 2);
+  auto* debtors = w->list();
+  ASSERT_EQ(debtors->rowCount(), 2);
   EXPECT_EQ(w->list()->cell(0, "QK_HeJi").trimmed(), "170.50");
-  debtors->setCurrentItem(debtors->topLevelItem(0));
+  debtors->selectRow(0);
   ctx_.clock.advance(300);
-  ASSERT_EQ(w->debts->listView()->topLevelItemCount(), 3);
+  ASSERT_EQ(w->debts->rowCount(), 3);
   w->debts->setTicked(debtRow(w, "XS001"), true);
   w->debts->setTicked(debtRow(w, "XS002"), true);
-  w->debts->listView()->setCurrentItem(w->debts->listView()->topLevelItem(debtRow(w, "XS002")));
+  w->debts->selectRow(debtRow(w, "XS002"));
   EXPECT_EQ(w->Label12->text(), "150.5元");
   EXPECT_EQ(w->Edit5->text(), "150.5");
 
@@ -211,10 +212,10 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   EXPECT_TRUE(ctx_.checks.contains("会员欠款结算/批量结算"));
 
   // A debt settled by another till meanwhile refuses the settlement; nothing is paid.
-  debtors->setCurrentItem(debtors->topLevelItem(0));
+  debtors->selectRow(0);
   ctx_.clock.advance(300);
   const int row = debtRow(w, "XS003");
-  w->debts->listView()->setCurrentItem(w->debts->listView()->topLevelItem(row));
+  w->debts->selectRow(row);
   exec("delete from GSCW_GongSiQianKuan_SJB where QK_BianHao='XS003'");
   const QStringList before = everything();
   payInCash();

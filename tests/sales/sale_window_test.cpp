@@ -23,6 +23,7 @@
 #include "staff/public/staff_chooser.h"
 #include "stock/public/product_page.h"
 #include "tests/support/lossy_relay.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -58,9 +59,9 @@ class SaleWindowTest : public jx::sales::testing::PrintingSalesTest {
     return w;
   }
   static void pickRow(TJShangPinXiaoFeiGuanLi* w, const QString& code) {
-    QTreeWidget* list = w->page->list()->listView();
-    for (int r = 0; r < list->topLevelItemCount(); ++r)
-      if (w->page->productAt(r).code == code) list->setCurrentItem(list->topLevelItem(r));
+    auto* list = w->page->list();
+    for (int r = 0; r < list->rowCount(); ++r)
+      if (w->page->productAt(r).code == code) list->selectRow(r);
     w->page->SpeedButton17->click();
   }
   static void type(TJShangPinXiaoFeiGuanLi* w, int line, int column, const QString& text) {
@@ -216,7 +217,7 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   EXPECT_EQ(cell(w, 1, kQuantity), "1");
   w->page->Edit8->clear();
   w->page->ComboBox1->setCurrentIndex(1);  // 销售产品: all three again
-  ASSERT_EQ(w->page->list()->listView()->topLevelItemCount(), 3);
+  ASSERT_EQ(w->page->list()->rowCount(), 3);
   pickRow(w, "CP0003");
   EXPECT_EQ(ui_->lastText(), "当前产品库存不足");
   pickRow(w, "CP0002");
@@ -241,8 +242,7 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   w->Edit6->setPlainText("加急");
 
   whenModal<TJGongSiYuanGongXuanZe>([](TJGongSiYuanGongXuanZe* c) {
-    c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
-    c->ListView1DblClick();
+    jx::test::doubleClickRow(c->view(), 0);
   });
   w->SpeedButton8->click();
   EXPECT_EQ(w->Edit7->text(), "赵六");

@@ -19,6 +19,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/sql_rows.h"
+#include "tests/support/when_modal.h"
 
 namespace jx::sales::testing {
 
@@ -114,19 +115,6 @@ class SalesServerTest : public ::testing::TestWithParam<std::string> {
   jx::ui::FakeServicesGuard ui_;
 };
 
-// Runs `fn` on the next modal dialog of type T once it is shown (inside its exec()).
-template <class T>
-void whenModal(std::function<void(T*)> fn) {
-  auto* poll = new QTimer;
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, fn] {
-    if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-      poll->stop();
-      poll->deleteLater();
-      fn(w);
-    }
-  });
-  poll->start();
-}
+using jx::test::whenModal;
 
 }  // namespace jx::sales::testing

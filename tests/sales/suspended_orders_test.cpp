@@ -49,13 +49,13 @@ class SuspendedOrdersTest : public jx::sales::testing::SalesServerTest {
   }
   QStringList numbers(TJXiaoFeiGuaDanGuanLi* w) {
     QStringList out;
-    for (int r = 0; r < w->list()->listView()->topLevelItemCount(); ++r) out << w->list()->cell(r, "GD_DanHao");
+    for (int r = 0; r < w->list()->rowCount(); ++r) out << w->list()->cell(r, "GD_DanHao");
     return out;
   }
   void select(TJXiaoFeiGuaDanGuanLi* w, const QString& number) {
-    QTreeWidget* view = w->list()->listView();
-    for (int r = 0; r < view->topLevelItemCount(); ++r)
-      if (w->list()->cell(r, "GD_DanHao") == number) view->setCurrentItem(view->topLevelItem(r));
+    auto* view = w->list();
+    for (int r = 0; r < view->rowCount(); ++r)
+      if (w->list()->cell(r, "GD_DanHao") == number) view->selectRow(r);
   }
 };
 
@@ -87,12 +87,12 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
   EXPECT_EQ(w->Label10->text(), w->list()->cell(0, "GD_ShuLiang").trimmed());
   EXPECT_EQ(w->Label12->text(), w->list()->cell(0, "GD_JinE").trimmed());
   ctx_.clock.advance(500);
-  QTreeWidget* lines = w->related()->pane(0);
-  ASSERT_EQ(lines->topLevelItemCount(), 1);
+  jx::kit::ListView* lines = w->related()->pane(0);
+  ASSERT_EQ(lines->rowCount(), 1);
   EXPECT_TRUE(lines->isColumnHidden(0));  // the lines as the order's grid shows them, unnumbered
-  EXPECT_EQ(lines->topLevelItem(0)->text(2), "洗发水");
-  EXPECT_EQ(lines->topLevelItem(0)->text(6), "25.00");
-  w->list()->listView()->clearSelection();
+  EXPECT_EQ(lines->cell(0, "CP_MingCheng"), "洗发水");
+  EXPECT_EQ(lines->cell(0, "GD_DanJia"), "25.00");
+  w->list()->selectRow(-1);
   EXPECT_EQ(w->Label10->text(), "0");
   EXPECT_EQ(w->Label12->text(), "0.00");
 

@@ -34,10 +34,10 @@ const KnownFault kKnownFaults[] = {
     // The query panel's advanced page (being rebuilt in the kit): its "..." buttons lie outside it.
     {"【会员管理】会员管理 › 页「高级查询」", "QPushButton「...」 lies outside its container"},
     // Lists with a pane under them that both keep only seven or fewer rows on a 768-pixel screen.
-    {"【会员管理】会员管理", "QTreeWidget「序号|ID|来源|编号」 shows"},
-    {"【会员管理】会员管理", "QTreeWidget「序号|ID|关系|姓名」 shows"},
-    {"【办公中心】工资发放管理", "QTreeWidget「序号|ID|发放情况|员工编号」 shows"},
-    {"【办公中心】工资发放管理", "QTreeWidget「序号|ID|月份|生成时间」 shows"},
+    {"【会员管理】会员管理", "jx::kit::ListView「序号|ID|来源|编号」 shows"},
+    {"【会员管理】会员管理", "jx::kit::ListView「序号|ID|关系|姓名」 shows"},
+    {"【办公中心】工资发放管理", "jx::kit::ListView「序号|ID|发放情况|员工编号」 shows"},
+    {"【办公中心】工资发放管理", "jx::kit::ListView「序号|ID|月份|生成时间」 shows"},
     // The transfer list's lines beside the list: its remark column is out of view.
     {"【库存管理】产品调拨清单", "jx::kit::LineGrid「编号|名称|规格|单位」 hides its input columns 说明"},
 };

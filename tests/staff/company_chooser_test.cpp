@@ -12,6 +12,8 @@
 #include "staff/TJGongXiXinXiXuanZe.h"
 #include "staff/public/company_chooser.h"
 #include "tests/kit/kit_fixture.h"
+#include "kit/list_view.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -55,12 +57,11 @@ class CompanyChooserTest : public jx::kit::testing::KitServerTest {
     return -1;
   }
   static void doubleClick(TJGongXiXinXiXuanZe& c, const QString& number) {
-    c.ListView1->setCurrentItem(c.ListView1->topLevelItem(rowOf(c, number)));
-    c.ListView1DblClick();
+    jx::test::doubleClickRow(c.view(), rowOf(c, number));
   }
   QStringList found(TJGongXiXinXiXuanZe& c, const QString& typed) {
-    c.Edit1->setText(typed);
-    c.SpeedButton1->click();
+    c.searchBox()->setText(typed);
+    c.searchButton()->click();
     QStringList ids;
     for (int r = 0; r < c.rowCount(); ++r) ids << c.value(r, "GS_GongSiID");
     return ids;
@@ -72,8 +73,8 @@ TEST_P(CompanyChooserTest, AnExpiredCompanyIsRefusedAndAStoppedOneCanBeChosen) {
   auto c = open();
   EXPECT_EQ(c->windowTitle(), "公司信息选择");
   EXPECT_EQ(c->rowCount(), 4);
-  EXPECT_EQ(c->StatusBar1->text(), "系统提示：共有 4 条公司信息。");
-  EXPECT_EQ(c->ListView1->topLevelItem(0)->checkState(0), Qt::Unchecked);  // shown, not used
+  EXPECT_EQ(c->statusLine()->text(), "系统提示：共有 4 条公司信息。");
+  EXPECT_EQ(c->view()->rows()->data(c->view()->rows()->index(0, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);  // shown, not used
 
   doubleClick(*c, "GS000002");
   ASSERT_FALSE(c.isNull());
@@ -90,8 +91,8 @@ TEST_P(CompanyChooserTest, AnExpiredCompanyIsRefusedAndAStoppedOneCanBeChosen) {
 
 TEST_P(CompanyChooserTest, GivingUpEmptiesBothSlots) {
   auto c = open();
-  c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
-  c->SpeedButton2->click();
+  c->selectRow(0);
+  c->giveUpButton()->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(c.isNull());
   EXPECT_EQ(ctx_.jx.ShuJuID, "");
@@ -103,12 +104,12 @@ TEST_P(CompanyChooserTest, SearchRunsNumberAndNameTogether) {
   EXPECT_EQ(found(*c, "GS000001"), QStringList{"GS000001"});
   EXPECT_EQ(found(*c, "西湖"), QStringList{"GS000004"});
   EXPECT_EQ(found(*c, "04西"), QStringList{"GS000004"});  // the number's end and the name's start
-  EXPECT_EQ(c->StatusBar1->text(), "系统提示：系统共查询到 1 条公司信息。");
+  EXPECT_EQ(c->statusLine()->text(), "系统提示：系统共查询到 1 条公司信息。");
   EXPECT_EQ(found(*c, "北京"), QStringList{});
-  EXPECT_EQ(c->StatusBar1->text(), "系统提示：系统共查询到 0 条公司信息。");
+  EXPECT_EQ(c->statusLine()->text(), "系统提示：系统共查询到 0 条公司信息。");
   const int boxes = ui_->shown.size();
-  c->Edit1->setText("  ");
-  c->SpeedButton1->click();
+  c->searchBox()->setText("  ");
+  c->searchButton()->click();
   EXPECT_EQ(ui_->shown.size(), boxes + 1);
   EXPECT_EQ(ui_->lastText(), "请输入查询内容");
   EXPECT_EQ(c->rowCount(), 0);  // the list stays as it was
@@ -129,7 +130,7 @@ TEST_P(CompanyChooserTest, TheOpeningFunctionAnswersWhetherACompanyWasChosen) {
   EXPECT_EQ(ctx_.jx.ShuJuID, "GS000004");
   EXPECT_EQ(ctx_.jx.LinShi, "西湖店");
 
-  act([](TJGongXiXinXiXuanZe& c) { c.SpeedButton2Click(); });
+  act([](TJGongXiXinXiXuanZe& c) { c.giveUp(); });
   EXPECT_FALSE(jx::staff::openCompanyChooser(ctx_));
   EXPECT_EQ(ctx_.jx.ShuJuID, "");
 }

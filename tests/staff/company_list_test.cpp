@@ -42,14 +42,14 @@ class CompanyListTest : public jx::staff::testing::StaffServerTest {
   QStringList numbers() {
     QStringList v;
     auto& l = *win_->list();
-    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r) v << l.cell(r, "GS_GongSiID");
+    for (int r = 0; r < l.rowCount(); ++r) v << l.cell(r, "GS_GongSiID");
     v.sort();
     return v;
   }
   void select(const QString& number) {
     auto& l = *win_->list();
-    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
-      if (l.cell(r, "GS_GongSiID") == number) l.listView()->setCurrentItem(l.listView()->topLevelItem(r));
+    for (int r = 0; r < l.rowCount(); ++r)
+      if (l.cell(r, "GS_GongSiID") == number) l.selectRow(r);
   }
   QString companies() { return scalar("select count(GS_ID) from XTWH_GongSiJiBenXinXi_SJB"); }
   TJGongSiXinXiGuanLi* win_ = nullptr;
@@ -79,7 +79,7 @@ TEST_P(CompanyListTest, TheDetailsPaneShowsTheSelectedCompany) {
   EXPECT_EQ(win_->detail("GS_MingCheng"), "一分店");
   EXPECT_EQ(win_->detail("GS_DianHua"), "0571-1");
   EXPECT_EQ(win_->detail("GS_JianJie"), "老店");
-  win_->list()->listView()->clearSelection();
+  win_->list()->selectRow(-1);
   EXPECT_EQ(win_->detail("GS_GongSiID"), "");
   EXPECT_EQ(win_->detail("GS_JianJie"), "");
 }

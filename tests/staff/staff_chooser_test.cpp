@@ -10,6 +10,7 @@
 
 #include "staff/public/staff_chooser.h"
 #include "tests/staff/staff_fixture.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ class StaffChooserTest : public jx::staff::testing::StaffServerTest {
     return v;
   }
   void search(TJGongSiYuanGongXuanZe& c, const QString& text) {
-    c.Edit1->setText(text);
-    QTest::keyClick(c.Edit1, Qt::Key_Return);
+    c.searchBox()->setText(text);
+    QTest::keyClick(c.searchBox(), Qt::Key_Return);
   }
 };
 
@@ -59,8 +60,8 @@ TEST_P(StaffChooserTest, BranchSeesOnlyItsOwnStaffHeadCompanySeesAll) {
     QStringList found = numbers(*c);
     found.sort();
     EXPECT_EQ(found, k.found);
-    EXPECT_EQ(c->StatusBar1->text(), QString::fromUtf8(k.status));
-    c->SpeedButton2->click();
+    EXPECT_EQ(c->statusLine()->text(), QString::fromUtf8(k.status));
+    c->giveUpButton()->click();
     QTest::qWait(1);
   }
 }
@@ -78,10 +79,9 @@ TEST_P(StaffChooserTest, ChoiceAndGivingUpFillOrEmptyTheResult) {
   EXPECT_EQ(c->rowCount(), 2);
 
   // A staff member who has left can still be chosen.
-  QTreeWidget* list = c->ListView1;
   const int row = numbers(*c).indexOf("YG000002");
-  list->setCurrentItem(list->topLevelItem(row));
-  emit list->itemDoubleClicked(list->currentItem(), 0);
+  c->selectRow(row);
+  jx::test::doubleClickRow(c->view(), row);
   QTest::qWait(1);
   EXPECT_TRUE(guard.isNull());
   EXPECT_EQ(ctx_.jx.ShuJuID, "YG000002");
@@ -97,7 +97,7 @@ TEST_P(StaffChooserTest, ChoiceAndGivingUpFillOrEmptyTheResult) {
     if (closeBox)
       again->close();
     else
-      again->SpeedButton2->click();
+      again->giveUpButton()->click();
     QTest::qWait(1);
     EXPECT_TRUE(g.isNull());
     EXPECT_EQ(ctx_.jx.ShuJuID, "");

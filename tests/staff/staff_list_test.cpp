@@ -11,10 +11,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "kit/query_panel.h"
 #include "kit/tree_view.h"
 #include "staff/TJGongSiYuanGongGuanLi.h"
 #include "kit/contact_links.h"
 #include "tests/staff/staff_fixture.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -73,18 +75,18 @@ class StaffListTest : public jx::staff::testing::StaffServerTest {
   QStringList numbers() {
     QStringList v;
     auto& l = *win_->list();
-    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r) v << l.cell(r, "YG_YuanGongID");
+    for (int r = 0; r < l.rowCount(); ++r) v << l.cell(r, "YG_YuanGongID");
     v.sort();
     return v;
   }
   void chooseDepartment(const QString& id) {
-    QTreeWidgetItem* node = win_->TreeView1->SearchNode(id);
+    QTreeWidgetItem* node = win_->query()->tree(0)->SearchNode(id);
     ASSERT_NE(node, nullptr);
-    win_->TreeView1->setCurrentItem(node);
+    win_->query()->tree(0)->setCurrentItem(node);
   }
   void select(int row) {
-    auto* v = win_->list()->listView();
-    v->setCurrentItem(v->topLevelItem(row));
+    auto* v = win_->list();
+    v->selectRow(row);
   }
   TJGongSiYuanGongGuanLi* win_ = nullptr;
 };
@@ -105,7 +107,7 @@ TEST_P(StaffListTest, DepartmentFilterHeadCompanySeesAllCompaniesBranchOnlyItsOw
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.company) + "/" + c.department);
     openAs(c.company);
-    EXPECT_EQ(win_->TreeView1->topLevelItemCount(), 2);  // every company's departments
+    EXPECT_EQ(win_->query()->tree(0)->topLevelItemCount(), 2);  // every company's departments
     EXPECT_EQ(numbers().size(), 2);                      // the own company on opening
     chooseDepartment(c.department);
     EXPECT_EQ(numbers(), c.found);
@@ -120,9 +122,9 @@ TEST_P(StaffListTest, EmptyTextSearchListsTheOwnCompanyAndAVanishedDepartmentWar
   ctx_.jx.XianShi = "True";  // column colours elsewhere; this list alternates its rows regardless
   openAs("GS000002");
   EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：当前共有 2 位员工信息。");
-  auto* rows = win_->list()->listView();
-  EXPECT_EQ(rows->topLevelItem(0)->background(5).color(), QColor(0xFFFFFF));
-  EXPECT_EQ(rows->topLevelItem(1)->background(5).color(), QColor(0xF8F8FF));
+  auto* rows = win_->list()->model();
+  EXPECT_EQ(jx::test::background(rows, 0, 5), QColor(0xFFFFFF));
+  EXPECT_EQ(jx::test::background(rows, 1, 5), QColor(0xF8F8FF));
   win_->query()->ComboBox1->setCurrentText("按员工姓名查询");
   win_->query()->Edit1->setText("张");
   win_->query()->Button2->click();
@@ -141,7 +143,7 @@ TEST_P(StaffListTest, EmptyTextSearchListsTheOwnCompanyAndAVanishedDepartmentWar
 TEST_P(StaffListTest, SmsAndLinksUseTheRowsValuesAndRefuseHostileOnes) {
   openAs("GS000002");
   auto& l = *win_->list();
-  for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
+  for (int r = 0; r < l.rowCount(); ++r)
     if (l.cell(r, "YG_YuanGongID") == "YG000001") select(r);
   ASSERT_EQ(win_->staffNumber(), "YG000001");
   win_->button("短信")->click();

@@ -21,6 +21,7 @@
 #include "stock/public/product_page.h"
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
 #include "tests/kit/kit_fixture.h"
+#include "kit/query_panel.h"
 
 namespace {
 
@@ -215,30 +216,31 @@ TEST_P(ProductListTest, SearchesFilterTheOwnCompanyAndKeepThePage) {
   auto& l = *w->list();
   EXPECT_EQ(l.statusLine()->text(), "系统提示：共有 41 条产品信息，合计：3 页，每页 20 条。 ");
   l.lastButton()->click();
-  EXPECT_EQ(l.listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(l.rowCount(), 1);
 
-  w->Edit1->setText("a-b");
-  w->SpeedButton7->click();
+  jx::kit::QueryPanel& q = *w->query();
+  q.Edit1->setText("a-b");
+  q.Button2->click();
   EXPECT_EQ(ui_->shown.back().title, "警告");
   EXPECT_EQ(ui_->shown.back().text, "输入有非法字符");
 
   // 21 products named 可乐: the search keeps page 3, which is empty although rows were found.
-  w->Edit1->setText("可乐");
-  w->SpeedButton7->click();
+  q.Edit1->setText("可乐");
+  q.Button2->click();
   EXPECT_EQ(l.statusLine()->text(), "系统提示：系统共查询到 21 条产品信息，合计：2 页，每页20 条。 ");
   EXPECT_EQ(l.state().current, 3);
-  EXPECT_EQ(l.listView()->topLevelItemCount(), 0);
+  EXPECT_EQ(l.rowCount(), 0);
   l.firstButton()->click();
-  EXPECT_EQ(l.listView()->topLevelItemCount(), 20);
+  EXPECT_EQ(l.rowCount(), 20);
   EXPECT_EQ(l.cell(0, "CP_XiaoShouJia"), "2.50");
 
   // The advanced search: the name whole, the type exactly.
-  w->Edit2->setText("雪碧-柠檬");
-  w->SpeedButton14->click();
+  qobject_cast<QLineEdit*>(q.field("name"))->setText("雪碧-柠檬");
+  q.formQueryButton()->click();
   EXPECT_EQ(l.state().rowCount, 20);
-  w->SpeedButton3->click();
-  w->ComboBox2->setEditText("服务项目");
-  w->SpeedButton14->click();
+  q.formResetButton()->click();
+  qobject_cast<QComboBox*>(q.field("type"))->setEditText("服务项目");
+  q.formQueryButton()->click();
   EXPECT_EQ(l.state().rowCount, 0);
 }
 
@@ -251,10 +253,12 @@ TEST_P(ProductListTest, TheLowestPriceComparesNumbers) {
     const char* typed;
     int found;
   } cases[] = {{"4", 4}, {"13", 2}, {"400", 0}, {"0", 5}};
+  jx::kit::QueryPanel& q = *w->query();
+  auto* price = qobject_cast<QLineEdit*>(q.field("price"));
   for (const auto& c : cases) {
-    w->Edit3->clear();
-    QTest::keyClicks(w->Edit3, c.typed);
-    w->SpeedButton14->click();
+    price->clear();
+    QTest::keyClicks(price, c.typed);
+    q.formQueryButton()->click();
     EXPECT_EQ(l.state().rowCount, c.found) << "单价 ≥ " << c.typed;
   }
 }
@@ -267,8 +271,8 @@ TEST_P(ProductListTest, DeleteIsRefusedWhileAnyCompanyHoldsStockAndOtherwiseRemo
   std::unique_ptr<TJChanPinXinXiGuanLi> w(openList());
   auto& l = *w->list();
   auto select = [&](const QString& number) {
-    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
-      if (l.cell(r, "CP_BianHao") == number) l.listView()->setCurrentItem(l.listView()->topLevelItem(r));
+    for (int r = 0; r < l.rowCount(); ++r)
+      if (l.cell(r, "CP_BianHao") == number) l.selectRow(r);
   };
   select("CP000001");
   w->button("删除")->click();
@@ -279,7 +283,7 @@ TEST_P(ProductListTest, DeleteIsRefusedWhileAnyCompanyHoldsStockAndOtherwiseRemo
   EXPECT_EQ(ui_->lastText(), "产品信息删除成功");
   EXPECT_EQ(scalar("select count(CP_ID) from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000002'"), "0");
   EXPECT_EQ(scalar("select count(TP_ID) from GG_GongGongTuPian_SJB"), "0");
-  EXPECT_EQ(l.listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(l.rowCount(), 1);
   EXPECT_TRUE(ctx_.checks.contains("产品信息管理/删除"));
   EXPECT_EQ(scalar("select JL_CaoZuoQingKuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoLeiBie='产品信息管理'"), "删除产品信息");
 
@@ -304,7 +308,7 @@ TEST_P(ProductWindows, CompanyStockListsOwnRowsWithSubtotalsAndDeletesOnlyTheOwn
   EXPECT_EQ(l.statusLine()->text(), "系统提示：当前《分店》共有 3 产品库存信息，合计：1 页，每页20 条。 ");
   EXPECT_EQ(w->TreeView1->topLevelItemCount(), 1);
   QStringList shown;
-  for (int r = 0; r < l.listView()->topLevelItemCount(); ++r)
+  for (int r = 0; r < l.rowCount(); ++r)
     shown << l.cell(r, "KC_BianHaoID") + "|" + l.cell(r, "CP_JinHuoJia") + "|" + l.cell(r, "KC_ShuLiang") + "|" + l.cell(r, "XiaoJi");
   EXPECT_EQ(shown, (QStringList{"CP404404|0.00|7|0.00", "CP000002|1.25|2.5|3.13", "CP000001|1.25|3|3.75"}));
   if (const QString dir = qEnvironmentVariable("JX_TEST_SHOTS"); !dir.isEmpty()) {  // a picture for a look by eye
@@ -319,7 +323,7 @@ TEST_P(ProductWindows, CompanyStockListsOwnRowsWithSubtotalsAndDeletesOnlyTheOwn
   EXPECT_EQ(ui_->shown.back().text, "请输入查询信息");
   EXPECT_EQ(l.state().rowCount, 2);
 
-  l.listView()->setCurrentItem(l.listView()->topLevelItem(1));  // CP000001 (newest first)
+  l.selectRow(1);  // CP000001 (newest first)
   ASSERT_EQ(l.cell(1, "KC_BianHaoID"), "CP000001");
   ui_->answers = {jx::ui::Answer::Yes};
   w->ShanChu->trigger();
@@ -356,8 +360,8 @@ TEST_P(ProductWindows, TheProductPageFeedsTheGridAsEachDocumentWants) {
     EXPECT_EQ(grid.model().cell(1, jx::kit::kCode), stockIn ? "CP000002" : "");  // a single hit goes in by itself
     page.Edit8->setText("可乐");
     page.SpeedButton13->click();
-    ASSERT_EQ(page.list()->listView()->topLevelItemCount(), stockIn ? 2 : 1);
-    page.list()->listView()->setCurrentItem(page.list()->listView()->topLevelItem(0));
+    ASSERT_EQ(page.list()->rowCount(), stockIn ? 2 : 1);
+    page.list()->selectRow(0);
     page.SpeedButton17->click();
     const int line = stockIn ? 2 : 1;
     EXPECT_EQ(grid.model().cell(line, jx::kit::kCode), "CP000001");

@@ -11,12 +11,13 @@
 namespace jx::test {
 
 // The watcher deletes itself after it ran; stop it with the pointer when the dialog never came.
+// T need not declare Q_OBJECT (a dialog without signals of its own).
 template <class T>
 QPointer<QTimer> whenModal(std::function<void(T*)> action) {
   auto* timer = new QTimer;
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+    if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
       timer->stop();
       timer->deleteLater();
       action(w);

@@ -11,11 +11,12 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 
 #include "kit/list_actions.h"
+#include "kit/query_panel.h"
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/list_rows.h"
 
 namespace jx::members::testing {
 
@@ -67,18 +68,19 @@ class CallRecordsTest : public jx::kit::testing::KitServerTest {
          {{"g", company}, {"t", type}, {"n", number}, {"s", day + " 10:00:00"}, {"l", level}, {"r", rec}, {"d", day}});
   }
   int rowOf(TJTongHuaJiLuGuanLi* w, const QString& number) {
-    for (int r = 0; r < w->list()->listView()->topLevelItemCount(); ++r)
+    for (int r = 0; r < w->list()->rowCount(); ++r)
       if (w->list()->cell(r, "LD_LaiDianHaoMa") == number) return r;
     return -1;
   }
-  QTreeWidgetItem* leaf(TJTongHuaJiLuGuanLi* w, const QString& caption) {
-    return w->TreeView1->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+  void chooseKind(TJTongHuaJiLuGuanLi* w, const QString& caption) {
+    jx::kit::IdTreeView* kinds = w->query()->tree(0);
+    kinds->setCurrentItem(kinds->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).value(0));
   }
   // Right-clicks the call's row (the click selects it, the context-menu event that a right
   // click brings opens the popup) and clicks `item` in the popup.
   void clickPopupItem(TJTongHuaJiLuGuanLi* w, const QString& number, const QString& item) {
-    QTreeWidget* view = w->list()->listView();
-    const QPoint at = view->visualItemRect(view->topLevelItem(rowOf(w, number))).center();
+    jx::kit::ListView* view = w->list()->view();
+    const QPoint at = jx::test::rowPoint(view, rowOf(w, number));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));

@@ -24,6 +24,8 @@
 #include "platform/media/playback.h"
 #include "tests/members/calls/call_records_fixture.h"
 #include "tests/support/when_modal.h"
+#include "tests/support/list_rows.h"
+#include "kit/query_panel.h"
 
 namespace {
 
@@ -63,11 +65,11 @@ TEST_P(CallRecordsTest, KindsColoursAndTicks) {
   w->list()->ChuShiTimer();
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：共有 3 条通话记录信息，合计：1 页，每页 20 条。 ");
   const int missed = rowOf(w, "13800000003");
-  EXPECT_EQ(w->list()->listView()->topLevelItem(missed)->background(3).color(), QColor(166, 202, 240));
+  EXPECT_EQ(jx::test::background(w->list()->model(), missed, 3), QColor(166, 202, 240));
   w->setColour(2, QColor(1, 2, 3));  // a new colour paints at once
-  EXPECT_EQ(w->list()->listView()->topLevelItem(missed)->background(3).color(), QColor(1, 2, 3));
-  EXPECT_EQ(w->list()->cell(rowOf(w, "13800000001"), 11), "√");  // 录音
-  EXPECT_EQ(w->list()->cell(missed, 11), "");
+  EXPECT_EQ(jx::test::background(w->list()->model(), missed, 3), QColor(1, 2, 3));
+  EXPECT_EQ(w->list()->model()->text(rowOf(w, "13800000001"), 12), "√");  // 录音 (sub-item 11)
+  EXPECT_EQ(w->list()->model()->text(missed, 12), "");
 
   // The quick query by number: a part of it, or nothing typed for every call.
   w->query()->Edit1->setText("0002");
@@ -78,11 +80,11 @@ TEST_P(CallRecordsTest, KindsColoursAndTicks) {
   EXPECT_EQ(w->list()->state().rowCount, 3);
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：系统共查询到 3 条通话记录信息，合计：1 页，每页 20 条。 ");
 
-  w->TreeView1Change(leaf(w, "私人事务"));
+  chooseKind(w, "私人事务");
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：当前共有 1 条私人事务电话记录，合计：1 页，每页20 条。 ");
-  w->TreeView1Change(leaf(w, "今日电话"));  // the fake clock's today: 2026-12-13
+  chooseKind(w, "今日电话");  // the fake clock's today: 2026-12-13
   EXPECT_EQ(w->list()->state().rowCount, 1);
-  w->TreeView1Change(leaf(w, "未接电话"));
+  chooseKind(w, "未接电话");
   EXPECT_EQ(w->list()->state().rowCount, 1);
 
   w->query()->DateTimePicker1->setDate(QDate(2026, 11, 12));
@@ -100,7 +102,7 @@ TEST_P(CallRecordsTest, DetailsOpenTheRecordOfTheMemberWhoCalled) {
        "values('GS000002','KH000007','王五','13800000001')");
   auto* w = new TJTongHuaJiLuGuanLi(ctx_);
   w->list()->ChuShiTimer();
-  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000001")));
+  w->list()->selectRow(rowOf(w, "13800000001"));
   QString shown;
   jx::test::whenModal<TJKeHuHuiYuanXiangXi>([&](TJKeHuHuiYuanXiangXi* d) {
     shown = d->Edit1->text();
@@ -109,7 +111,7 @@ TEST_P(CallRecordsTest, DetailsOpenTheRecordOfTheMemberWhoCalled) {
   w->button("详细")->click();
   EXPECT_EQ(shown, "KH000007");
 
-  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000002")));
+  w->list()->selectRow(rowOf(w, "13800000002"));
   w->button("详细")->click();  // nobody registered with that number
   EXPECT_EQ(ui_->lastText(), "当前客户不存在或没有登记");
   w->close();
@@ -124,7 +126,7 @@ TEST_P(CallRecordsTest, ThePopupPlaysTheRecordingOfTheRow) {
   for (QAction* a : w->N7->parentWidget()->actions()) items << a->text();
   EXPECT_EQ(items.mid(0, 2), (QStringList{"更新", "录音放音"}));
   auto select = [&](const QString& number) {
-    w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, number)));
+    w->list()->selectRow(rowOf(w, number));
   };
   select("13800000003");  // no recording
   EXPECT_FALSE(w->N7->isEnabled());
@@ -138,7 +140,7 @@ TEST_P(CallRecordsTest, ThePopupPlaysTheRecordingOfTheRow) {
 TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {
   auto* w = new TJTongHuaJiLuGuanLi(ctx_);
   w->list()->ChuShiTimer();
-  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000003")));
+  w->list()->selectRow(rowOf(w, "13800000003"));
   EXPECT_FALSE(w->SpeedButton4->isVisibleTo(w));  // no recording: no player
   w->Memo2->setPlainText("  已回电  ");
   w->SpeedButton3->click();
@@ -147,11 +149,11 @@ TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {
             QStringList{"已回电|完成处理"});
   EXPECT_EQ(rowOf(w, "13800000003"), -1);  // gone from the page, still in the table
 
-  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000002")));
+  w->list()->selectRow(rowOf(w, "13800000002"));
   w->SpeedButton4->click();  // its path lies outside the folder
   EXPECT_EQ(ui_->lastText(), "当前没有录音文件");
 
-  for (int r = 0; r < w->list()->listView()->topLevelItemCount(); ++r) w->list()->setTicked(r, true);
+  for (int r = 0; r < w->list()->rowCount(); ++r) w->list()->setTicked(r, true);
   w->button("删除")->click();
   EXPECT_EQ(ui_->lastText(), "选择通话记录删除完成");
   EXPECT_FALSE(QFile::exists(folder_ + "/a.wav"));             // inside the folder: deleted with its row
@@ -159,7 +161,7 @@ TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {
   EXPECT_EQ(scalar("select count(LD_ID) from DXPT_KehuLaiDianXiangXi_SJB where LD_GongSiID='GS000002'"), "1");
   EXPECT_EQ(scalar("select count(LD_ID) from DXPT_KehuLaiDianXiangXi_SJB"), "2");
   EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang='批量删除通话记录'"), "2");
-  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 0);
+  EXPECT_EQ(w->list()->rowCount(), 0);
   delete w;
 }
 
@@ -167,7 +169,7 @@ TEST_P(CallRecordsTest, RecordingPopupItemPlaysWithAPlayerMadeOnlyThen) {
   jx::media::selectBackend();
   auto* w = shownWindow();
   EXPECT_EQ(w->player(), nullptr);  // opening the window makes no player
-  w->list()->listView()->setCurrentItem(w->list()->listView()->topLevelItem(rowOf(w, "13800000003")));
+  w->list()->selectRow(rowOf(w, "13800000003"));
   EXPECT_FALSE(w->N7->isEnabled());  // no recording: nothing to play
 
   clickPopupItem(w, "13800000001", "录音放音");

@@ -47,7 +47,7 @@ class RecordsTest : public jx::kit::testing::KitServerTest {
   }
   QStringList column(jx::kit::ListWindow* w, const QString& source) {
     QStringList out;
-    for (int r = 0; r < w->list()->listView()->topLevelItemCount(); ++r) out << w->list()->cell(r, source);
+    for (int r = 0; r < w->list()->rowCount(); ++r) out << w->list()->cell(r, source);
     return out;
   }
 };

@@ -58,10 +58,10 @@ class OpLogWindowTest : public jx::kit::testing::ServerFixture {
     ServerFixture::TearDown();
   }
   jx::kit::PagedList& list() { return *win_->list(); }
-  int rows() { return list().listView()->topLevelItemCount(); }
+  int rows() { return list().rowCount(); }
   QStringList notes() {
     QStringList v;
-    for (int i = 0; i < rows(); ++i) v << list().cell(i, 8);
+    for (int i = 0; i < rows(); ++i) v << list().model()->text(i, 9);
     return v;
   }
   jx::kit::QueryPanel& panel() { return *win_->query(); }
@@ -82,7 +82,7 @@ class OpLogWindowTest : public jx::kit::testing::ServerFixture {
 TEST_F(OpLogWindowTest, StartDayAndRangeShowOnlyTheOwnCompany) {
   EXPECT_EQ(win_->windowTitle(), "操作记录查询");
   EXPECT_EQ(rows(), 12);
-  EXPECT_EQ(list().cell(0, 8), "说明12");
+  EXPECT_EQ(list().model()->text(0, 9), "说明12");
   EXPECT_EQ(list().statusLine()->text(), "系统提示：共有 12 条操作记录，合计：1 页，每页20 条。 ");
 
   panel().MonthCalendar1Click(QDate(2019, 1, 5));
@@ -110,7 +110,7 @@ TEST_F(OpLogWindowTest, StartDayAndRangeShowOnlyTheOwnCompany) {
 TEST_F(OpLogWindowTest, ExactAndFuzzyTextQueries) {
   textQuery(true, "全精确方式查询", "删除成功");
   EXPECT_EQ(rows(), 6);  // days 1, 3, ..., 11 of the own company
-  for (int i = 0; i < rows(); ++i) EXPECT_EQ(list().cell(i, 6), "删除成功");
+  for (int i = 0; i < rows(); ++i) EXPECT_EQ(list().model()->text(i, 7), "删除成功");
   EXPECT_EQ(list().statusLine()->text(), "系统提示：系统共查询到 6 操作记录，合计：1 页，每页 20 条。 ");
 
   textQuery(false, "按员工编号查询", "CZ0");
@@ -141,7 +141,7 @@ TEST_F(OpLogWindowTest, ExactAndFuzzyTextQueries) {
 TEST_F(OpLogWindowTest, DeletingThreeRowsWritesOneLogRow) {
   // The row buttons follow the selection and show the row's 说明.
   EXPECT_FALSE(win_->button("删除")->isEnabled());
-  list().listView()->setCurrentItem(list().listView()->topLevelItem(2));
+  list().selectRow(2);
   EXPECT_TRUE(win_->button("删除")->isEnabled());
   EXPECT_EQ(win_->note()->text(), "说明10");
 
@@ -167,7 +167,7 @@ TEST_F(OpLogWindowTest, DeletingThreeRowsWritesOneLogRow) {
 
 TEST_F(OpLogWindowTest, FailedDeleteDeletesNothing) {
   for (int r : {0, 1}) list().setTicked(r, true);
-  list().listView()->setCurrentItem(list().listView()->topLevelItem(0));
+  list().selectRow(0);
   TData->SQLConnection1.Close();  // the request cannot reach the server
   ui_->answers = {jx::ui::Answer::Yes};
   win_->button("删除")->click();

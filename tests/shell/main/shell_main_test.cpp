@@ -43,6 +43,7 @@
 #include "shell/data/TTData.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -391,8 +392,7 @@ TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
   jx::test::whenModal<jx::kit::ChooserDialog>([&listed](jx::kit::ChooserDialog* c) {
     listed = c->rowCount();
     for (int r = 0; r < c->rowCount(); ++r)
-      if (c->value(r, "KH_BianHao") == "HY000004") c->listView()->setCurrentItem(c->listView()->topLevelItem(r));
-    c->choose();
+      if (c->value(r, "KH_BianHao") == "HY000004") jx::test::doubleClickRow(c->view(), r);
   });
   opened.clear();
   JX->Edit1->setText("王五");

@@ -39,6 +39,7 @@
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/sql_rows.h"
+#include "tests/support/list_rows.h"
 
 using jx::remote::TClientDataSet;
 using jx::kit::NumberKind;
@@ -367,25 +368,25 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
          p);
   }
   TJXCaoZuoYuanGongGuanLi* w = openList();
-  QTreeWidget* view = w->list()->listView();
-  ASSERT_EQ(view->topLevelItemCount(), 3);
+  auto* view = w->list();
+  ASSERT_EQ(view->rowCount(), 3);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员工管理"));
   auto select = [&](const QString& number) {
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-      if (w->list()->cell(i, 2) == number) view->setCurrentItem(view->topLevelItem(i));
+    for (int i = 0; i < view->rowCount(); ++i)
+      if (w->list()->model()->text(i, 3) == number) view->selectRow(i);
   };
 
   select("CZ001");
   w->button("删除")->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("超级管理员不能删除"));
-  EXPECT_EQ(view->topLevelItemCount(), 3);
+  EXPECT_EQ(view->rowCount(), 3);
 
   select("CZ00005");
   const int logRowsBefore = count("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
   w->button("删除")->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员删除成功,"));
   EXPECT_EQ(ctx_.checks.filter("操作员工管理/删除").size(), 2);  // asked before each delete
-  EXPECT_EQ(view->topLevelItemCount(), 2);
+  EXPECT_EQ(view->rowCount(), 2);
   const QVariantMap gone{{"n", "CZ00005"}}, kept{{"n", "CZ00006"}};
   for (const auto& [sql, left] : std::vector<std::pair<QString, int>>{
            {"select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:n", 0},
@@ -404,19 +405,19 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
 
   // The lower pane of the selected row, 500 ms after the selection; its time shows whole.
   select("CZ00006");
-  QTreeWidget* log = w->related()->pane(0);
+  jx::kit::ListView* log = w->related()->pane(0);
   ctx_.clock.advance(499);
-  EXPECT_EQ(log->topLevelItemCount(), 0);
+  EXPECT_EQ(log->rowCount(), 0);
   ctx_.clock.advance(1);
-  ASSERT_EQ(log->topLevelItemCount(), 1);
-  EXPECT_EQ(log->topLevelItem(0)->text(4), QStringLiteral("2026-12-13 10:00:00"));
+  ASSERT_EQ(log->rowCount(), 1);
+  EXPECT_EQ(log->rows()->text(0, 4), QStringLiteral("2026-12-13 10:00:00"));
   EXPECT_GE(log->columnWidth(4), static_cast<QAbstractItemView*>(log)->sizeHintForColumn(4));
   // The other tab loads when it is shown; losing the selection empties both.
   w->related()->setCurrentIndex(1);
   ctx_.clock.advance(500);
-  EXPECT_EQ(w->related()->pane(1)->topLevelItemCount(), 1);
-  view->clearSelection();
-  EXPECT_EQ(log->topLevelItemCount(), 0);
+  EXPECT_EQ(w->related()->pane(1)->rowCount(), 1);
+  view->selectRow(-1);
+  EXPECT_EQ(log->rowCount(), 0);
   EXPECT_FALSE(w->button("删除")->isEnabled());
   w->close();
 }
@@ -429,7 +430,7 @@ TEST_F(OperatorsTest, TheListIsTheOwnCompanysAndTheMenuCommandOpensIt) {
   addOperator("GS000001", "CZ00010", QStringLiteral("百分之10"));
   TJXCaoZuoYuanGongGuanLi* w = openList();
   EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员工管理"));
-  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 3);
+  EXPECT_EQ(w->list()->rowCount(), 3);
   EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：当前共有 3 位操作员工。"));
   EXPECT_FALSE(w->list()->nextButton()->isVisible());  // not paged
   jx::kit::QueryPanel& q = *w->query();
@@ -441,11 +442,11 @@ TEST_F(OperatorsTest, TheListIsTheOwnCompanysAndTheMenuCommandOpensIt) {
   q.ComboBox1->setCurrentIndex(1);
   q.Edit1->setText("10%");
   q.Button2->click();
-  ASSERT_EQ(w->list()->listView()->topLevelItemCount(), 1);
+  ASSERT_EQ(w->list()->rowCount(), 1);
   EXPECT_EQ(w->list()->cell(0, QStringLiteral("CZY_CaoZuoYuanID")), QStringLiteral("CZ00009"));
   EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：系统共查询到 1 位操作员工。"));
   q.MonthCalendar1Click(QDate(2031, 1, 1));
-  EXPECT_EQ(w->list()->listView()->topLevelItemCount(), 0);
+  EXPECT_EQ(w->list()->rowCount(), 0);
   EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：2031-01-01日共登记 0 位操作员工信息。"));
   // The whole calendar shows in the expanded panel.
   EXPECT_GE(q.width(), q.MonthCalendar1->sizeHint().width());
@@ -460,24 +461,23 @@ TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
   QPointer<TJCaoZuoYuanGongXuanZe> guard(c);
   c->show();
   settle();
-  EXPECT_EQ(c->ListView1->topLevelItemCount(), 4);
-  EXPECT_EQ(c->StatusBar1->text(), QStringLiteral("系统提示：共有 4 位操作员信息。"));
-  c->Edit1->setText(QStringLiteral("张"));
-  c->Button1->click();
-  ASSERT_EQ(c->ListView1->topLevelItemCount(), 2);
-  EXPECT_EQ(c->ListView1->topLevelItem(1)->text(3), QStringLiteral("GS000002"));
-  c->Edit1->setText(QStringLiteral("0003张"));  // across the number and the name
-  c->Button1->click();
-  ASSERT_EQ(c->ListView1->topLevelItemCount(), 1);
-  c->Edit1->clear();
-  c->Button1->click();
+  EXPECT_EQ(c->rowCount(), 4);
+  EXPECT_EQ(c->statusLine()->text(), QStringLiteral("系统提示：共有 4 位操作员信息。"));
+  c->searchBox()->setText(QStringLiteral("张"));
+  c->searchButton()->click();
+  ASSERT_EQ(c->rowCount(), 2);
+  EXPECT_EQ(c->value(1, "CZY_GongSiID"), QStringLiteral("GS000002"));
+  c->searchBox()->setText(QStringLiteral("0003张"));  // across the number and the name
+  c->searchButton()->click();
+  ASSERT_EQ(c->rowCount(), 1);
+  c->searchBox()->clear();
+  c->searchButton()->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("请输入查询内容"));
 
   c->close();  // only a choice or 放弃 leaves
   QTest::qWait(20);
   ASSERT_FALSE(guard.isNull());
-  c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
-  c->ListView1DblClick();
+  jx::test::doubleClickRow(c->view(), 0);
   QTest::qWait(20);
   EXPECT_EQ(JX->ShuJuID, QStringLiteral("CZ00003"));
   EXPECT_EQ(JX->LinShi, QStringLiteral("张小四"));
@@ -485,7 +485,7 @@ TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
 
   c = new TJCaoZuoYuanGongXuanZe(*JX);
   c->show();
-  c->Button2->click();
+  c->giveUpButton()->click();
   EXPECT_EQ(JX->ShuJuID, QString());
   EXPECT_EQ(JX->LinShi, QString());
 }

@@ -27,6 +27,7 @@
 #include "shell/print/printing.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/when_modal.h"
 
 namespace {
 
@@ -48,22 +49,7 @@ QString scanQr(const QString& imageFile) {
   return runTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), imageFile}).trimmed();
 }
 
-// Runs `action` on the first modal window of type T once it is up (the caller then blocks in
-// its exec()). The watcher deletes itself after it ran.
-template <class T>
-QPointer<QTimer> whenModal(std::function<void(T*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(w);
-    }
-  });
-  timer->start();
-  return timer;
-}
+using jx::test::whenModal;
 
 // Answers the next print dialog with one of its buttons.
 void answerPrintDialog(QPushButton* TJXiTongDaYin::*button) {

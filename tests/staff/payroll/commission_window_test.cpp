@@ -15,6 +15,8 @@
 #include "kit/chooser_dialog.h"
 #include "kit/paged_list.h"
 #include "staff/payroll/TJYuanGognYeWuDuiZhang.h"
+#include "kit/query_panel.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ class CommissionWindowTest : public jx::staff::payroll::fixture::PayrollServerTe
   }
   QStringList amounts(TJYuanGognYeWuDuiZhang& w) {
     QStringList v;
-    for (int i = 0; i < w.list()->listView()->topLevelItemCount(); ++i) v << w.list()->cell(i, "DZ_ZongE");
+    for (int i = 0; i < w.list()->rowCount(); ++i) v << w.list()->cell(i, "DZ_ZongE");
     return v;
   }
 };
@@ -53,7 +55,7 @@ TEST_P(CommissionWindowTest, ABranchSeesItsOwnRowsTheHeadCompanyAll) {
   EXPECT_EQ(amounts(branch).size(), 3);
 
   // A print that cannot be prepared (the local print file is not open) says so in its words.
-  branch.list()->listView()->setCurrentItem(branch.list()->listView()->topLevelItem(0));
+  branch.list()->selectRow(0);
   branch.list()->setTicked(0, true);
   branch.button("打印")->click();
   EXPECT_EQ(ui_->lastText(), "打印失败，请确定数据连接或与管理员联系");
@@ -70,22 +72,23 @@ TEST_P(CommissionWindowTest, TheStaffTabQueriesOneStaffMemberOverARange) {
   w.list()->ChuShiTimer();
   // No staff member: the warning, then the chooser; leaving it with 放弃 keeps none.
   whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUpButton()->click(); });
-  w.SpeedButton3->click();
+  jx::kit::QueryPanel& q = *w.query();
+  auto* staff = qobject_cast<QLineEdit*>(q.field("staff"));
+  q.formQueryButton()->click();
   EXPECT_EQ(ui_->shown.back().text, "请选择业务员工");
-  EXPECT_TRUE(w.Edit1->text().isEmpty());
+  EXPECT_TRUE(staff->text().isEmpty());
   // Choose YG1, then a range: 30 days apart are taken, 31 refused.
   whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) {
-    c->listView()->setCurrentItem(c->listView()->topLevelItem(0));
-    c->choose();
+    jx::test::doubleClickRow(c->view(), 0);
   });
-  w.SpeedButton1->click();
-  EXPECT_EQ(w.Edit1->text(), "张三");
-  w.CalendarPicker1->setDate(QDate(2026, 11, 1));
-  w.CalendarPicker2->setDate(QDate(2026, 12, 2));
-  w.SpeedButton3->click();
+  q.pickButton("staff")->click();
+  EXPECT_EQ(staff->text(), "张三");
+  qobject_cast<QDateEdit*>(q.field("from"))->setDate(QDate(2026, 11, 1));
+  qobject_cast<QDateEdit*>(q.field("to"))->setDate(QDate(2026, 12, 2));
+  q.formQueryButton()->click();
   EXPECT_EQ(ui_->lastText(), "查询日期最多为30天");
-  w.CalendarPicker2->setDate(QDate(2026, 12, 1));
-  w.SpeedButton3->click();
+  qobject_cast<QDateEdit*>(q.field("to"))->setDate(QDate(2026, 12, 1));
+  q.formQueryButton()->click();
   EXPECT_EQ(amounts(w), QStringList({"200.00", "100.00"}));
   EXPECT_EQ(w.list()->statusLine()->text(),
             "系统提示：员工《张三》从2026-11-01到2026-12-01日共登记 2 条业务信息，合计：1 页，每页 20 条。 ");
@@ -95,7 +98,7 @@ TEST_P(CommissionWindowTest, VoidDeletesTheRowWithItsLogRow) {
   ctx_.jx.GongSiID = "GS000002";
   TJYuanGognYeWuDuiZhang w(ctx_);
   w.list()->ChuShiTimer();
-  w.list()->listView()->setCurrentItem(w.list()->listView()->topLevelItem(0));
+  w.list()->selectRow(0);
   w.button("作废")->click();
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否确定作废编号：《YG1》业务信息");
   EXPECT_EQ(ui_->lastText(), "员工业务作废成功,");

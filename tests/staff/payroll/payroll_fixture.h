@@ -14,24 +14,11 @@
 #include "platform/remote/batch.h"
 #include "staff/payroll/payroll_generation.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/when_modal.h"
 
 namespace jx::staff::payroll::fixture {
 
-// Runs `action` on the next modal window of type T once it is up (the caller then blocks in
-// its exec()).
-template <class T>
-void whenModal(std::function<void(T*)> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, action] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      action(w);
-    }
-  });
-  timer->start();
-}
+using jx::test::whenModal;
 
 // Processes events until `done` or a minute has passed.
 inline bool waitFor(const std::function<bool()>& done) {

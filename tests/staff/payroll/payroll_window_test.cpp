@@ -57,13 +57,13 @@ class PayrollWindowTest : public fixture::PayrollServerTest {
     ASSERT_TRUE(waitFor([w] { return !w->generating(); }));
   }
   void selectRun(TJGongZiFaFangGuanLi* w, int row = 0) {
-    w->runs()->listView()->setCurrentItem(w->runs()->listView()->topLevelItem(row));
+    w->runs()->selectRow(row);
     ctx_.clock.advance(258);
   }
   void selectSlip(TJGongZiFaFangGuanLi* w, const QString& staffId) {
-    for (int i = 0; i < w->slips()->listView()->topLevelItemCount(); ++i)
+    for (int i = 0; i < w->slips()->rowCount(); ++i)
       if (w->slips()->cell(i, "LS_YuanGongID") == staffId)
-        w->slips()->listView()->setCurrentItem(w->slips()->listView()->topLevelItem(i));
+        w->slips()->selectRow(i);
   }
   QString slip(const QString& staffId) {
     return scalar("select LS_FFQK||'|'||LS_SFGZ||'|'||LS_QSRQ||'|'||LS_ShuoMing from GSCW_YuanGongGongZiFaFangLinShi_SJB "
@@ -78,12 +78,12 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   EXPECT_EQ(ui_->lastText(), "系统自动生成工资单成功");
   EXPECT_TRUE(w->Memo1->isVisibleTo(w));
   EXPECT_EQ(w->Memo1->toPlainText().count("生成员工编号："), 3 * 7);
-  ASSERT_EQ(w->runs()->listView()->topLevelItemCount(), 1);
+  ASSERT_EQ(w->runs()->rowCount(), 1);
   EXPECT_EQ(w->runs()->cell(0, "SC_ZongE"), "2020.00");  // 1020 + 1000 + 0
 
   selectRun(w);
   EXPECT_EQ(w->selectedMonth(), "2026年11月");
-  ASSERT_EQ(w->slips()->listView()->topLevelItemCount(), 3);
+  ASSERT_EQ(w->slips()->rowCount(), 3);
   EXPECT_EQ(w->slips()->exportHeader(),
             QStringList({"发放情况", "员工编号", "员工姓名", "工资月份", "应发工资", "实发工资", "签收时间", "工资总额", "津贴总额",
                          "补贴总额", "扣除总额", "旷工扣额", "欠款总额", "奖励总额", "罚款总额", "销售提成", "说明"}));
@@ -148,7 +148,7 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
 
   // Batch over every row: pays the two others with their due pay, leaves YG1 as it was.
   ctx_.clock.advance(258);
-  ASSERT_EQ(w->slips()->listView()->topLevelItemCount(), 3);
+  ASSERT_EQ(w->slips()->rowCount(), 3);
   w->slips()->tickAllBox()->setChecked(true);
   selectSlip(w, "YG2");
   w->ToolButton9->click();
@@ -177,7 +177,7 @@ TEST_P(PayrollWindowTest, ABatchPaysTheOthersWhenOneWasPaidMeanwhile) {
   w->SpeedButton2->click();
   ASSERT_EQ(ui_->lastText(), "当月工资审核成功");
   selectRun(w);
-  ASSERT_EQ(w->slips()->listView()->topLevelItemCount(), 3);
+  ASSERT_EQ(w->slips()->rowCount(), 3);
   w->slips()->tickAllBox()->setChecked(true);
   selectSlip(w, "YG2");
   exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='已发放',LS_SFGZ='5.00',LS_ShuoMing='柜台' "

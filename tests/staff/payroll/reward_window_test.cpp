@@ -19,6 +19,7 @@
 #include "kit/chooser_dialog.h"
 #include "kit/print_staging.h"
 #include "staff/payroll/TJYuanGongJiangFaGuinLi.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ class RewardWindowTest : public jx::staff::payroll::fixture::PayrollServerTest {
  protected:
   void chooseFirst() {
     whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) {
-      c->listView()->setCurrentItem(c->listView()->topLevelItem(0));
-      c->choose();
+      jx::test::doubleClickRow(c->view(), 0);
     });
   }
 };

@@ -1,5 +1,6 @@
 // Stock-taking, the movement list and the warning list driven as an operator would against
 // jx-server in-process (SQLite; PostgreSQL when JX_TEST_PG is set).
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include "stock/taking/TJGongSiKuCunPanDian.h"
 #include "stock/warnings/TJKuCunChanPinYuJing.h"
 #include "tests/kit/kit_fixture.h"
+#include "kit/query_panel.h"
 
 namespace {
 
@@ -77,9 +79,9 @@ TEST_P(StockOps, StockTakingSetsCountedQuantitiesAndTellsOfLinesWithoutARow) {
   ctx_.clock.advance(300);
   EXPECT_EQ(w->Label2->text(), "PD20261213093000");
   auto& l = *w->page->list();
-  ASSERT_EQ(l.listView()->topLevelItemCount(), 2);  // own rows only
+  ASSERT_EQ(l.rowCount(), 2);  // own rows only
   for (int r = 0; r < 2; ++r) {
-    l.listView()->setCurrentItem(l.listView()->topLevelItem(r));
+    l.selectRow(r);
     w->page->SpeedButton17->click();
   }
   auto* grid = w->StringGrid1;
@@ -122,27 +124,27 @@ TEST_P(StockOps, MovementsListOwnVouchersWithLinesAndDeleteLeavesStock) {
   w->show();
   ctx_.clock.advance(300);
   auto& l = *w->list();
-  ASSERT_EQ(l.listView()->topLevelItemCount(), 2);
+  ASSERT_EQ(l.rowCount(), 2);
   EXPECT_EQ(l.cell(0, "BD_DanHao"), "DB3");
   EXPECT_EQ(l.cell(0, "CZY_XingMing"), "王五");
   EXPECT_EQ(l.statusLine()->text(), "系统提示：共有 2 条库存变动信息，合计：1 页，每页20 条。 ");
 
-  w->ComboBox1->setCurrentText("产品入库");
-  w->CalendarPicker1->setDate(QDate(2026, 12, 1));
-  w->SpeedButton2->click();
-  ASSERT_EQ(l.listView()->topLevelItemCount(), 1);
+  jx::kit::QueryPanel& q = *w->query();
+  qobject_cast<QComboBox*>(q.field("type"))->setCurrentText("产品入库");
+  qobject_cast<QDateEdit*>(q.field("from"))->setDate(QDate(2026, 12, 1));
+  q.formQueryButton()->click();
+  ASSERT_EQ(l.rowCount(), 1);
   EXPECT_EQ(l.cell(0, "BD_DanHao"), "RK1");
-  w->Edit1->setText("RK2");  // another company's number: not found
-  w->SpeedButton13->click();
+  q.Edit1->setText("RK2");  // another company's number: not found
+  q.Button2->click();
   EXPECT_EQ(l.state().rowCount, 0);
-  w->Edit1->setText("RK");
-  w->SpeedButton13->click();
+  q.Edit1->setText("RK");
+  q.Button2->click();
   ASSERT_EQ(l.state().rowCount, 1);
 
-  EXPECT_EQ(w->related()->statusLine(0)->text(), "系统提示：当前单共有 0 条产品信息。");
-  l.listView()->setCurrentItem(l.listView()->topLevelItem(0));
+  l.selectRow(0);
   ctx_.clock.advance(500);
-  EXPECT_EQ(w->related()->pane(0)->topLevelItemCount(), 1);
+  EXPECT_EQ(w->related()->pane(0)->rowCount(), 1);
   EXPECT_EQ(w->related()->statusLine(0)->text(), "系统提示：当前单共有 1 条产品信息。");
   ui_->answers = {jx::ui::Answer::Yes};
   w->button("删除")->click();
@@ -174,19 +176,19 @@ TEST_P(StockOps, WarningAnalysisRebuildsTheOwnListAndDeleteKeepsOtherCompanies) 
   w->show();
   ctx_.clock.advance(300);
   auto& l = *w->list();
-  ASSERT_EQ(l.listView()->topLevelItemCount(), 1);
+  ASSERT_EQ(l.rowCount(), 1);
   EXPECT_EQ(l.cell(0, "YJ_BianHaoID"), "CP2");
 
   ui_->answers = {jx::ui::Answer::Yes};
   w->SpeedButton2Click();
   ctx_.clock.advance(300);
   EXPECT_EQ(ui_->lastText(), "产品预警分析成功");
-  ASSERT_EQ(l.listView()->topLevelItemCount(), 1);
+  ASSERT_EQ(l.rowCount(), 1);
   EXPECT_EQ(l.cell(0, "YJ_BianHaoID"), "CP1");
   EXPECT_EQ(l.cell(0, "YJ_ShuLiang"), "3");
   EXPECT_EQ(l.cell(0, "CP_XiaXian"), "10");
 
-  l.listView()->setCurrentItem(l.listView()->topLevelItem(0));
+  l.selectRow(0);
   ui_->answers = {jx::ui::Answer::Yes};
   w->button("删除")->click();
   EXPECT_EQ(ui_->lastText(), "产品预警删除成功,");

@@ -27,6 +27,7 @@
 #include "stock/transfers/TJChanPinDiaoBoGuanL.h"
 #include "stock/transfers/transfer_processing.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -153,12 +154,12 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   w->show();
   ctx_.clock.advance(300);
   auto& l = *w->list();
-  ASSERT_EQ(l.listView()->topLevelItemCount(), 2);  // the other company's request is not listed
+  ASSERT_EQ(l.rowCount(), 2);  // the other company's request is not listed
   EXPECT_EQ(l.cell(1, "DB_DanHao"), "DB1");
   EXPECT_EQ(l.cell(1, "ChuMing"), gsName2_);
   EXPECT_EQ(l.cell(1, "RuMing"), gsName3_);
 
-  l.listView()->setCurrentItem(l.listView()->topLevelItem(1));
+  l.selectRow(1);
   ctx_.clock.advance(500);
   auto* grid = w->StringGrid1;
   EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), "CP1");
@@ -171,7 +172,7 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   EXPECT_EQ(qty("GS000003", "CP1"), "7.00");
   EXPECT_EQ(rows("select BD_ShuLiang from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_DanHao='DB1'"), QStringList{"4"});
   EXPECT_EQ(ctx_.printed.value(0), "单号DB1");  // the QR's text
-  EXPECT_EQ(l.listView()->topLevelItemCount(), 1);
+  EXPECT_EQ(l.rowCount(), 1);
   EXPECT_TRUE(ctx_.checks.contains("产品调拨清单/调拨处理"));
   // The next request is not selected beside the emptied grid, now or when the timer runs.
   EXPECT_EQ(l.selectedRow(), -1);
@@ -183,7 +184,7 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   w->SpeedButton1->click();  // the grid was emptied
   EXPECT_EQ(ui_->lastText(), "合计数量为0，请输入产品");
 
-  l.listView()->setCurrentItem(l.listView()->topLevelItem(0));  // DB2
+  l.selectRow(0);  // DB2
   ui_->answers = {jx::ui::Answer::Yes};
   w->N3Click();
   EXPECT_EQ(ui_->lastText(), "产品调拨作废成功,");
@@ -227,11 +228,9 @@ TEST_P(Transfers, ProcessingPostsTheLinesOfTheRequestConfirmedWhateverTheLoadTim
   auto& l = *w->list();
   // The operator clicks the request's row.
   auto select = [&](const QString& number) {
-    QTreeWidget* view = l.listView();
-    for (int r = 0; r < view->topLevelItemCount(); ++r) {
+    for (int r = 0; r < l.rowCount(); ++r) {
       if (l.cell(r, "DB_DanHao") != number) continue;
-      view->scrollToItem(view->topLevelItem(r));
-      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->topLevelItem(r)).center());
+      jx::test::clickRow(l.view(), r);
       ASSERT_EQ(l.selectedRow(), r) << number.toStdString();
     }
   };
@@ -288,8 +287,8 @@ TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
   ctx_.clock.advance(300);
   EXPECT_EQ(w->Label2->text(), "DB20261213093000");
   auto& page = *w->page->list();
-  ASSERT_EQ(page.listView()->topLevelItemCount(), 1);
-  page.listView()->setCurrentItem(page.listView()->topLevelItem(0));
+  ASSERT_EQ(page.rowCount(), 1);
+  page.selectRow(0);
   w->page->SpeedButton17->click();
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "CP1");
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kQuantity), "1");
@@ -302,9 +301,9 @@ TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
   QTimer::singleShot(0, [] {
     auto* c = qobject_cast<jx::kit::ChooserDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(c, nullptr);
-    for (int r = 0; r < c->listView()->topLevelItemCount(); ++r)
-      if (c->value(r, "GS_GongSiID") == "GS000003") c->listView()->setCurrentItem(c->listView()->topLevelItem(r));
-    emit c->listView()->itemDoubleClicked(c->listView()->currentItem(), 0);
+    for (int r = 0; r < c->rowCount(); ++r)
+      if (c->value(r, "GS_GongSiID") == "GS000003") c->selectRow(r);
+    jx::test::doubleClickRow(c->view(), c->currentRow());
   });
   w->SpeedButton3->click();
   ASSERT_EQ(w->Edit1->text(), gsName3_);

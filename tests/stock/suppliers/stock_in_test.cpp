@@ -30,6 +30,7 @@
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/lossy_relay.h"
 #include "tests/support/when_modal.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -183,8 +184,7 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
 
   jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([this](TJShangJiaZiLiaoXuanZe* c) {
     ctx_.clock.advance(1);
-    c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
-    c->ListView1DblClick();
+    jx::test::doubleClickRow(c->view(), 0);
   });
   w->SpeedButton3->click();
   EXPECT_EQ(w->Edit1->text(), "东方饮料");

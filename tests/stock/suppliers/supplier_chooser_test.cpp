@@ -11,6 +11,7 @@
 #include "stock/public/supplier_chooser.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/when_modal.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ class SupplierChooserTest : public jx::kit::testing::KitServerTest {
     return n;
   }
   static QStringList found(TJShangJiaZiLiaoXuanZe& c, const QString& typed) {
-    c.Edit1->setText(typed);
-    c.SpeedButton1->click();
+    c.searchBox()->setText(typed);
+    c.searchButton()->click();
     return numbers(c);
   }
 };
@@ -53,7 +54,7 @@ TEST_P(SupplierChooserTest, ABranchSeesAndFindsOnlyItsOwnSuppliers) {
   auto c = open();
   EXPECT_EQ(c->windowTitle(), "商家资料选择");
   EXPECT_EQ(numbers(*c), (QStringList{"SJ000004", "SJ000002", "SJ000001"}));  // newest first
-  EXPECT_EQ(c->Label1->text(), "系统提示：共有 3 条商家信息，合计：1 页，每页 20 条。 ");
+  EXPECT_EQ(c->statusLine()->text(), "系统提示：共有 3 条商家信息，合计：1 页，每页 20 条。 ");
   struct Case {
     const char* typed;
     QStringList want;
@@ -67,7 +68,7 @@ TEST_P(SupplierChooserTest, ABranchSeesAndFindsOnlyItsOwnSuppliers) {
   };
   for (const auto& k : cases) EXPECT_EQ(found(*c, QString::fromUtf8(k.typed)), k.want) << k.typed;
   found(*c, "纸业");
-  EXPECT_EQ(c->Label1->text(), "系统提示：共查询到 1 条商家信息，合计：1 页，每页 20 条。 ");
+  EXPECT_EQ(c->statusLine()->text(), "系统提示：共查询到 1 条商家信息，合计：1 页，每页 20 条。 ");
   delete static_cast<QWidget*>(c.data());  // a chooser has no public destructor
 }
 
@@ -81,12 +82,14 @@ TEST_P(SupplierChooserTest, TheHeadCompanySeesEveryCompanysSuppliers) {
 
 TEST_P(SupplierChooserTest, ADoubleClickNeedsARowAndGivingUpEmptiesBothSlots) {
   auto c = open();
-  c->ListView1->setCurrentItem(nullptr);
-  c->ListView1DblClick();  // nothing selected: stays open, nothing taken
+  c->selectRow(-1);
+  // Below the last row: nothing selected, so it stays open and takes nothing.
+  jx::kit::ListView* view = c->view();
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() / 2, view->viewport()->height() - 4));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ASSERT_FALSE(c.isNull());
   EXPECT_EQ(ctx_.jx.ShuJuID, "earlier");
-  c->SpeedButton2Click();
+  c->giveUpButton()->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(c.isNull());
   EXPECT_EQ(ctx_.jx.ShuJuID, "");
@@ -96,16 +99,15 @@ TEST_P(SupplierChooserTest, ADoubleClickNeedsARowAndGivingUpEmptiesBothSlots) {
 TEST_P(SupplierChooserTest, TheOpeningFunctionAnswersTheChosenSupplier) {
   jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([this](TJShangJiaZiLiaoXuanZe* c) {
     ctx_.clock.advance(1);
-    c->Edit1->setText("西湖");
-    c->SpeedButton1Click();
-    c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
-    c->ListView1DblClick();
+    c->searchBox()->setText("西湖");
+    c->searchButton()->click();
+    jx::test::doubleClickRow(c->view(), 0);
   });
   EXPECT_TRUE(jx::stock::chooseSupplier(ctx_));
   EXPECT_EQ(ctx_.jx.ShuJuID, "SJ000002");
   EXPECT_EQ(ctx_.jx.LinShi, "西湖茶行");
 
-  jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([](TJShangJiaZiLiaoXuanZe* c) { c->SpeedButton2Click(); });
+  jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([](TJShangJiaZiLiaoXuanZe* c) { c->giveUp(); });
   EXPECT_FALSE(jx::stock::chooseSupplier(ctx_));
   EXPECT_EQ(ctx_.jx.ShuJuID, "");
 }

@@ -17,6 +17,7 @@
 #include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
 #include "kit/list_actions.h"
 #include "tests/kit/kit_fixture.h"
+#include "kit/query_panel.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ class SupplierListTest : public jx::kit::testing::KitServerTest {
   QStringList numbers() {
     QStringList v;
     auto& l = *win_->list();
-    for (int r = 0; r < l.listView()->topLevelItemCount(); ++r) v << l.cell(r, "SJ_BianHao");
+    for (int r = 0; r < l.rowCount(); ++r) v << l.cell(r, "SJ_BianHao");
     v.sort();
     return v;
   }
@@ -86,9 +87,9 @@ class SupplierListTest : public jx::kit::testing::KitServerTest {
     return numbers();
   }
   void select(const QString& number) {
-    auto* v = win_->list()->listView();
-    for (int r = 0; r < v->topLevelItemCount(); ++r)
-      if (win_->list()->cell(r, "SJ_BianHao") == number) v->setCurrentItem(v->topLevelItem(r));
+    auto* v = win_->list();
+    for (int r = 0; r < v->rowCount(); ++r)
+      if (win_->list()->cell(r, "SJ_BianHao") == number) v->selectRow(r);
   }
   TJShangJiaZiLiaoGuanLi* win_ = nullptr;
 };
@@ -97,7 +98,7 @@ TEST_P(SupplierListTest, TheOwnCompanyExceptInTheHeadCompanysCategoryQuery) {
   openAs("GS000001");
   EXPECT_EQ(numbers(), QStringList{"SJ000003"});
   EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：共有 1 条商家信息，合计：1 页，每页20 条。 ");
-  EXPECT_EQ(win_->TreeView1->topLevelItemCount(), 2);  // every company's categories
+  EXPECT_EQ(win_->query()->tree(0)->topLevelItemCount(), 2);  // every company's categories
   EXPECT_EQ(search(true, "0571-1234"), QStringList{"SJ000003"});  // a hyphen is refused: the list stays
   EXPECT_EQ(ui_->lastText(), "输入有非法字符");
   EXPECT_EQ(search(true, "13900000001"), QStringList{});  // another company's, never found
@@ -106,13 +107,13 @@ TEST_P(SupplierListTest, TheOwnCompanyExceptInTheHeadCompanysCategoryQuery) {
   EXPECT_EQ(win_->query()->ComboBox1->currentText(), "按商家手机查询");
   EXPECT_EQ(search(false, "SJ"), QStringList{"SJ000003"});
 
-  win_->TreeView1->setCurrentItem(win_->TreeView1->topLevelItem(1));  // either node of the name
+  win_->query()->tree(0)->setCurrentItem(win_->query()->tree(0)->topLevelItem(1));  // either node of the name
   EXPECT_EQ(numbers(), (QStringList{"SJ000001", "SJ000003"}));
   EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：当前类别共查询到 2 条商家信息，合计：1 页，每页 20 条。 ");
 
   openAs("GS000002");
   EXPECT_EQ(numbers(), (QStringList{"SJ000001", "SJ000002"}));
-  win_->TreeView1->setCurrentItem(win_->TreeView1->topLevelItem(0));
+  win_->query()->tree(0)->setCurrentItem(win_->query()->tree(0)->topLevelItem(0));
   EXPECT_EQ(numbers(), QStringList{"SJ000001"});
 }
 

@@ -1,0 +1,45 @@
+// The view of a list's rows (a ListModel): whole rows selected one at a time, grid lines,
+// no editing, columns as wide as their described width and their texts. The paged list, the
+// related-row panes and the chooser show their rows in one; a window asks it for the selected
+// row and reads the cells through the model, by source.
+#pragma once
+
+#include <QString>
+#include <QTreeView>
+
+#include <vector>
+
+#include "kit/list_model.h"
+
+namespace jx::kit {
+
+class ListView : public QTreeView {
+  Q_OBJECT
+
+ public:
+  // The view shows `model`, which must outlive it.
+  explicit ListView(ListModel* model, QWidget* parent = nullptr);
+
+  ListModel* rows() const { return model_; }
+  int rowCount() const { return model_->rowCount(); }
+  QString cell(int row, const QString& source) const { return model_->text(row, source); }
+  int selectedRow() const;  // -1 without a selection
+  // Selects `row` and makes it current, as a click on it does; -1 clears the selection.
+  void selectRow(int row);
+
+  // Column widths: each at least its described width (`least`, by column; missing: the
+  // header's) and as wide as its header and content up to a limit; `stretch` (or -1) takes
+  // what the others leave.
+  void fitColumns(const std::vector<int>& least, int stretch);
+
+ signals:
+  void rowSelected(int row);       // -1 when the selection went
+  void rowClicked(int row);
+  void rowDoubleClicked(int row);
+
+ private:
+  ListModel* model_;
+  bool selectedBeforeReset_ = false;
+};
+
+}  // namespace jx::kit

@@ -1,0 +1,48 @@
+// A list's rows in tests: clicked as an operator does (the row scrolled into view and clicked,
+// or double-clicked, in its first shown column that is not the check boxes'; the list must be
+// on screen), and the colour a cell is painted in; a tree's node double-clicked the same way.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QBrush>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "kit/list_view.h"
+
+namespace jx::test {
+
+inline QPoint rowPoint(jx::kit::ListView* view, int row) {
+  EXPECT_TRUE(view->isVisible()) << "the list is not on screen";
+  const auto* model = view->model();
+  int column = model->flags(model->index(row, 0)) & Qt::ItemIsUserCheckable ? 1 : 0;
+  while (column + 1 < model->columnCount() && (view->isColumnHidden(column) || view->columnWidth(column) < 8)) ++column;
+  const QModelIndex index = model->index(row, column);
+  view->scrollTo(index);
+  return view->visualRect(index).center();
+}
+
+inline void clickRow(jx::kit::ListView* view, int row) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint(view, row));
+}
+
+inline void doubleClickRow(jx::kit::ListView* view, int row) {
+  const QPoint at = rowPoint(view, row);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+inline void doubleClickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+  EXPECT_TRUE(tree->isVisible()) << "the tree is not on screen";
+  tree->scrollToItem(node);
+  const QPoint at = tree->visualItemRect(node).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+inline QColor background(const jx::kit::ListModel* rows, int row, int column) {
+  return rows->data(rows->index(row, column), Qt::BackgroundRole).value<QBrush>().color();
+}
+
+}  // namespace jx::test
