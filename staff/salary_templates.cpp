@@ -24,6 +24,26 @@ bool readableAmount(const QString& typed) {
   return amount.match(typed.trimmed()).hasMatch() && jx::Money::parse(typed.trimmed().toStdString()).has_value();
 }
 
+void addTemplateSaveSteps(jx::remote::TBatch& batch, bool adding, const SalaryTemplate& t, const QDateTime& at) {
+  jx::remote::TParams p;
+  p.set(QStringLiteral("b"), t.number).set(QStringLiteral("g"), t.company).set(QStringLiteral("l"), t.category);
+  p.set(QStringLiteral("m"), t.name).set(QStringLiteral("s"), t.note).set(QStringLiteral("f"), t.fraction);
+  p.set(QStringLiteral("t"), at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  if (!adding) {
+    batch.execute(QStringLiteral("update ") + kTemplateTable +
+                      QStringLiteral(" set MB_GongSiID=:g,MB_LeiBie=:l,MB_MingCheng=:m,MB_ShuoMing=:s,MB_JSFS1=:f,"
+                                     "MB_ShiJian=:t where MB_BianHao=:b"),
+                  p, 1);
+    return;
+  }
+  // A number taken meanwhile fails the insert on the unique number.
+  p.set(QStringLiteral("r"), at.toString(QStringLiteral("yyyy-MM-dd")));
+  batch.execute(QStringLiteral("insert into ") + kTemplateTable +
+                    QStringLiteral("(MB_BianHao,MB_GongSiID,MB_LeiBie,MB_MingCheng,MB_ShuoMing,MB_JSFS1,MB_ShiJian,MB_RiQi) "
+                                   "values(:b,:g,:l,:m,:s,:f,:t,:r)"),
+                p, 1);
+}
+
 void addTemplateDeleteSteps(jx::remote::TBatch& batch, const QString& number) {
   jx::remote::TParams p;
   p.set(QStringLiteral("b"), number.trimmed());

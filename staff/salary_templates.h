@@ -23,6 +23,14 @@ QStringList itemPresets(const QString& kind);
 // point, at least one digit, at most four decimals, within the range of amounts.
 bool readableAmount(const QString& typed);
 
+// A template as the form holds it.
+struct SalaryTemplate {
+  QString number, company, category, name, note, fraction;
+};
+// Adds the template (a number taken meanwhile fails the insert on the unique number) or changes the
+// stored one of its number (one row expected); `at` stamps it.
+void addTemplateSaveSteps(jx::remote::TBatch& batch, bool adding, const SalaryTemplate& t, const QDateTime& at);
+
 // Deletes the template's items of every kind and the template, only while no staff record
 // names it; the template row must exist (one row), so staff added meanwhile fail the batch.
 void addTemplateDeleteSteps(jx::remote::TBatch& batch, const QString& number);

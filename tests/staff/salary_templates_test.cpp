@@ -13,8 +13,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 
+#include "kit/related_rows.h"
 #include "staff/TJGongZiMoBanGuanLi.h"
 #include "staff/TJGongZiXiangMuXiangXi.h"
 #include "staff/salary_templates.h"
@@ -36,6 +36,7 @@ class SalaryTemplateTest : public jx::staff::testing::StaffServerTest {
   QPointer<TJGongZiMoBanGuanLi> open() {
     QPointer<TJGongZiMoBanGuanLi> w = new TJGongZiMoBanGuanLi(ctx_);
     w->show();
+    ctx_.clock.advance(0);  // the templates load once the window is up
     return w;
   }
   void fill(TJGongZiMoBanGuanLi& w, const QString& name, const QString& fraction) {
@@ -47,8 +48,8 @@ class SalaryTemplateTest : public jx::staff::testing::StaffServerTest {
     return scalar("select count(*) from " + table + " where " + where);
   }
   void selectTemplate(TJGongZiMoBanGuanLi& w, const QString& number) {
-    for (int r = 0; r < w.ListView1->topLevelItemCount(); ++r)
-      if (w.ListView1->topLevelItem(r)->text(2) == number) w.ListView1->setCurrentItem(w.ListView1->topLevelItem(r));
+    for (int r = 0; r < w.list()->rowCount(); ++r)
+      if (w.list()->cell(r, "MB_BianHao") == number) w.list()->selectRow(r);
   }
   QPointer<TJGongZiXiangMuXiangXi> item(const QString& mode, const QString& kind, const QString& number, const QString& id = {}) {
     QPointer<TJGongZiXiangMuXiangXi> d = new TJGongZiXiangMuXiangXi(ctx_);
@@ -65,15 +66,15 @@ class SalaryTemplateTest : public jx::staff::testing::StaffServerTest {
 TEST_P(SalaryTemplateTest, TwoAddsInOneSecondGetTwoNumbersAndATakenNumberIsRenewed) {
   auto a = open();
   auto b = open();
-  a->ToolButton2->click();
-  b->ToolButton2->click();
+  a->button("添加")->click();
+  b->button("添加")->click();
   ASSERT_EQ(a->Label2->text(), "MB20261213093000");
   ASSERT_EQ(b->Label2->text(), "MB20261213093001");  // the second of the same second is bumped
   fill(*a, "店员", "5");  // outside 0.1..1: stored as typed
   a->SpeedButton2->click();
   EXPECT_EQ(ui_->lastText(), "工资模板添加成功");
   EXPECT_FALSE(a->editing());
-  EXPECT_EQ(a->ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(a->list()->rowCount(), 1);
   EXPECT_EQ(scalar("select MB_JSFS1 from GSCW_YuanGongGongZiMoBan_SJB"), "5");
   EXPECT_EQ(scalar("select MB_GongSiID from GSCW_YuanGongGongZiMoBan_SJB"), "GS000002");
 
@@ -87,7 +88,7 @@ TEST_P(SalaryTemplateTest, TwoAddsInOneSecondGetTwoNumbersAndATakenNumberIsRenew
   EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "2");
 
   // A number some other writer stored meanwhile: refused, renewed, saved on the next 确定.
-  b->ToolButton2->click();
+  b->button("添加")->click();
   const QString number = b->Label2->text();
   addTemplate(number, "别处写入", "GS000002");
   fill(*b, "收银", "0");
@@ -101,8 +102,9 @@ TEST_P(SalaryTemplateTest, TwoAddsInOneSecondGetTwoNumbersAndATakenNumberIsRenew
 
   // Another company's templates are not listed.
   addTemplate("MB20200101000000", "别家", "GS000003");
-  b->ToolButton0->click();
-  EXPECT_EQ(b->ListView1->topLevelItemCount(), 4);
+  b->button("更新")->click();
+  ctx_.clock.advance(0);
+  EXPECT_EQ(b->list()->rowCount(), 4);
   a->close();
   b->close();
 }
@@ -132,13 +134,15 @@ TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsG
 
   auto w = open();
   selectTemplate(*w, "MB20261201090000");
-  w->PageControl1->setCurrentIndex(1);
-  auto& salary = w->pages[0];
-  ASSERT_EQ(salary.list->topLevelItemCount(), 2);
-  EXPECT_EQ(salary.list->topLevelItem(1)->text(4), "12.50");
-  EXPECT_EQ(salary.status->text(), "系统提示：当前共有 2 条工资项目。");
-  w->PageControl1->setCurrentIndex(3);
-  EXPECT_EQ(w->pages[2].status->text(), "系统提示：当前共有 0 条扣款项目。");
+  jx::kit::RelatedPanes& panes = *w->related();
+  panes.setCurrentIndex(1);  // 工资项目, after the page 工资详细
+  ctx_.clock.advance(0);
+  ASSERT_EQ(panes.pane(0)->rowCount(), 2);
+  EXPECT_EQ(panes.pane(0)->cell(1, "PZ_JinE"), "12.50");
+  EXPECT_EQ(panes.statusLine(0)->text(), "系统提示：当前共有 2 条工资项目。");
+  panes.setCurrentIndex(3);
+  ctx_.clock.advance(0);
+  EXPECT_EQ(panes.statusLine(2)->text(), "系统提示：当前共有 0 条扣款项目。");
 
   const QString id = scalar("select PZ_ID from GSCW_GongZiMoBanPeiZhi_SJB where PZ_XiangMu='加班'");
   auto edit = item("2", "工资项目", "", id);
@@ -158,7 +162,7 @@ TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsG
 TEST_P(SalaryTemplateTest, DepartmentPickerChoosesGivesUpAndEscapes) {
   addDepartment("0", "销售部", "GS000002");
   auto w = open();
-  w->ToolButton2->click();
+  w->button("添加")->click();
   using jx::staff::testing::PickerAnswer;
   const struct {
     PickerAnswer answer;
@@ -187,16 +191,16 @@ TEST_P(SalaryTemplateTest, DeleteTakesTheItemsAlongButNotWhileStaffUseIt) {
   exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_YuanGongID,YG_GongSiID,YG_GongZiMoKuai) values('YG000001','GS000002','MB1')");
   auto w = open();
   selectTemplate(*w, "MB1");
-  w->ToolButton4->click();
+  w->button("删除")->click();
   EXPECT_EQ(ui_->lastText(), "当前工资模板还有员工使用，不能进行删除操作");
   EXPECT_EQ(count("GSCW_GongZiMoBanPeiZhi_SJB", "PZ_BianHao='MB1'"), "1");
 
   selectTemplate(*w, "MB2");
-  w->ToolButton4->click();
+  w->button("删除")->click();
   EXPECT_EQ(ui_->lastText(), "工资模板删除成功,");
   EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "1");
   EXPECT_EQ(count("GSCW_GongZiMoBanPeiZhi_SJB"), "1");
-  EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(w->list()->rowCount(), 1);
   ASSERT_FALSE(ctx_.logs.empty());
   EXPECT_EQ(ctx_.logs.back().WenBen, "删除工资模板，删除编号：MB2");
   w->close();
