@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
@@ -103,6 +104,7 @@ TJGongZiMoBanGuanLi::TJGongZiMoBanGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   SpeedButton2 = new QPushButton(kAdd, TabSheet1);
   SpeedButton3 = new QPushButton(QStringLiteral("放弃"), TabSheet1);
   related()->insertPage(TabSheet1, QStringLiteral("工资详细"));
+  related()->setMinimumWidth(related()->tabBar()->sizeHint().width() + 16);  // every tab's caption shows
 
   // Connections
   connect(SpeedButton1, &QPushButton::clicked, this, &TJGongZiMoBanGuanLi::SpeedButton1Click);
