@@ -1,9 +1,9 @@
 #include "kit/document_number.h"
 
-#include <QDateTime>
 #include <QLabel>
 
 #include "kit/client_context.h"
+#include "kit/texts.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/server_methods.h"
 #include "platform/ui/services.h"
@@ -11,7 +11,7 @@
 namespace jx::kit {
 
 QString newDocumentNumber(ClientContext& ctx, const QString& prefix) {
-  const QString proposal = prefix + ctx.ui().now().toString(QStringLiteral("yyyyMMddhhmmss"));
+  const QString proposal = documentNumber(prefix, ctx.ui().now());
   jx::remote::TServerMethods1Client methods(ctx.connection());
   return methods.JX_DocumentNumber(proposal);
 }
