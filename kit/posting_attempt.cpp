@@ -41,8 +41,8 @@ Outcome refused(Refusal r) {
   return o;
 }
 
-// A refusal answered as an error (a batch step): its reason, or one read from the error's kind
-// when the server gave none.
+}  // namespace
+
 Outcome refusedBy(const jx::remote::RemoteError& e) {
   Outcome o;
   if (e.refusal()) {
@@ -55,10 +55,9 @@ Outcome refusedBy(const jx::remote::RemoteError& e) {
     o = refused(std::move(r));
   }
   o.step = e.step();
+  o.failure = e.kind().toStdString();
   return o;
 }
-
-}  // namespace
 
 QStringList callerArgs(ClientContext& ctx) {
   const JXFields& jx = ctx.fields();

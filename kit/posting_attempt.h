@@ -45,6 +45,10 @@
 
 class QObject;
 
+namespace jx::remote {
+class RemoteError;
+}
+
 namespace jx::kit {
 
 class ClientContext;
@@ -120,6 +124,10 @@ class PostingAttempt {
   Settled settled_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // deferred calls check it
 };
+
+// A posting's refusal answered as an error (409: a batch step refused), with the server's reason
+// or one read from the error's kind when it gave none; `failure` holds the kind ("Constraint").
+jx::posting::Outcome refusedBy(const jx::remote::RemoteError& e);
 
 // The refusal's reason as the window shows it after its own failure text ("…失败：" + this).
 QString refusalText(const jx::posting::Refusal& refusal);

@@ -32,6 +32,7 @@
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "stock/public/product_search.h"
+#include "kit/form_posting.h"
 #include "kit/posting_attempt.h"
 #include "kit/texts.h"
 
@@ -70,7 +71,8 @@ jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx) {
 
 }  // namespace
 
-TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   // Widgets
   Edit8 = new QLineEdit(this);
   Edit8->setPlaceholderText(QStringLiteral("请输入要查询的礼品"));
@@ -115,6 +117,7 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   for (QPushButton* b : {SpeedButton13, SpeedButton12, SpeedButton16, SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
   // Created after the figures its follow-up writes; the focus returns to the look-up text.
   HuiYuan = jx::members::pointsMemberBox(ctx_, this, Memo1, std::move(ms), true);
+  posting_.carries({HuiYuan, ListView1, SpeedButton16, StringGrid1, Edit2, Memo1});
 
   // Connections
   connect(SpeedButton13, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton13Click);
@@ -245,6 +248,7 @@ void TJJiFenLiPinDuiHuan::JiSuanHeJi(const jx::kit::GridTotals& t) {
 }
 
 void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
+  if (posting_.settleOpen()) return;
   StringGrid1->JiSuanHeJi();
   if (Label6->text() == QStringLiteral("0")) return jx::ui::warning(this, kHello, QStringLiteral("兑换数量为 0"));
   if (Edit2->text() == QStringLiteral("0")) return jx::ui::warning(this, kHello, QStringLiteral("兑换积分为 0"));
@@ -272,11 +276,6 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
     printed.push_back({c(jx::kit::kCode), c(jx::kit::kName), c(jx::kit::kUnit), c(jx::kit::kQuantity), c(jx::kit::kPrice),
                        c(jx::kit::kAmount), c(jx::kit::kRemark)});
   }
-  QStringList content{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.ShuoMing};
-  for (const auto& l : printed) content << l;
-  // The same exchange again after its answer was lost: it may have taken the points already,
-  // so only the server, which answers the first result, can tell.
-  const bool retry = !requestId_.isEmpty() && content == requestDoc_;
 
   // The member's points now, in the own company only: a member of another company is refused.
   QString held;
@@ -297,30 +296,16 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
   // Points held that are no number (or empty) count as none.
   const auto need = jx::Money::parse(Edit2->text().trimmed().toStdString());
   const auto have = jx::Money::parse(held.trimmed().toStdString());
-  if (!retry && (!need || !have || *need > *have)) return jx::ui::warning(this, kHello, QStringLiteral("当前账户积分不足"));
+  if (!need || !have || *need > *have) return jx::ui::warning(this, kHello, QStringLiteral("当前账户积分不足"));
 
-  jx::remote::TBatch batch(ctx_.connection());
-  if (retry) batch.setRequestId(requestId_);
-  jx::members::addGiftSteps(batch, ctx_.fields(), doc);
-  try {
-    batch.run();
-    requestId_.clear();
-  } catch (const jx::remote::RemoteError& e) {
-    // A refusal (points short, a gift out of stock) posted nothing; a lost answer keeps its id
-    // so that pressing again retries the same exchange.
-    if (e.kind() == QStringLiteral("Conflict")) {
-      requestId_.clear();
-      jx::ui::warning(this, kHello, jx::kit::failedBecause(QStringLiteral("礼品兑换失败"), e.refusal()));
-    } else {
-      requestId_ = batch.requestId();
-      requestDoc_ = content;
-      ctx_.dataFailed();
-    }
-    return;
-  }
-  if (CheckBox1->isChecked()) printReceipt(printed);
-  else jx::ui::information(this, kHello, QStringLiteral("礼品兑换成功"));
-  done(QDialog::Accepted);
+  // A refusal (points short, a gift out of stock) posts nothing; a lost answer keeps the
+  // exchange open and locked until pressing again settles it.
+  posting_.post(jx::members::giftRequest(jx::kit::callerArgs(ctx_), doc), {QStringLiteral("礼品兑换失败"), QStringLiteral("礼品兑换")},
+                [this, printed](const jx::posting::Outcome&) {
+                  if (CheckBox1->isChecked()) printReceipt(printed);
+                  else jx::ui::information(this, kHello, QStringLiteral("礼品兑换成功"));
+                  done(QDialog::Accepted);
+                });
 }
 
 void TJJiFenLiPinDuiHuan::printReceipt(const std::vector<QStringList>& lines) {
@@ -336,4 +321,6 @@ void TJJiFenLiPinDuiHuan::printReceipt(const std::vector<QStringList>& lines) {
   jx::kit::DaYinDanJu(ctx_, d, this);
 }
 
-void TJJiFenLiPinDuiHuan::SpeedButton2Click() { jx::members::askExit(this); }
+void TJJiFenLiPinDuiHuan::SpeedButton2Click() {
+  if (posting_.mayClose()) jx::members::askExit(this);
+}

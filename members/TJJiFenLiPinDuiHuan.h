@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "kit/form_posting.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -57,6 +59,5 @@ class TJJiFenLiPinDuiHuan : public QDialog {
   void printReceipt(const std::vector<QStringList>& lines);
 
   jx::kit::ClientContext& ctx_;
-  QString requestId_;       // the confirmed exchange whose answer was lost, retried as such
-  QStringList requestDoc_;  // and what it posted
+  jx::kit::FormPosting posting_;
 };

@@ -18,12 +18,13 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
+#include "kit/form_posting.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
 #include "kit/texts.h"
 
 TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx) {
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   Memo1 = new QPlainTextEdit(this);
   Label11 = new QLabel(QStringLiteral("0"), this);
   Label12 = new QLabel(QStringLiteral("0.00"), this);
@@ -53,6 +54,7 @@ TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidge
     Label15->setText(cash.isEmpty() ? QStringLiteral("0.00") : cash);
   });
 
+  posting_.carries({HuiYuan, Edit2, Memo1});
   auto* exchange = new QGroupBox(QStringLiteral("兑换信息"), this);
   auto* f = new QFormLayout(exchange);
   f->addRow(QStringLiteral("兑换单号"), Label2);
@@ -78,6 +80,7 @@ void TJJiFenXianJinDuiHuan::showEvent(QShowEvent* e) {
 }
 
 void TJJiFenXianJinDuiHuan::SpeedButton1Click() {
+  if (posting_.settleOpen()) return;
   const QString& hello = jx::kit::kHello;
   if (Label15->text() == QStringLiteral("0.00")) return jx::ui::warning(this, hello, QStringLiteral("兑换金额为 0"));
   if (Edit2->text() == QStringLiteral("0")) return jx::ui::warning(this, hello, QStringLiteral("兑换积分为 0"));
@@ -88,28 +91,33 @@ void TJJiFenXianJinDuiHuan::SpeedButton1Click() {
   if (!jx::kit::verifyPasswordDialog(ctx_, QStringLiteral("客户"), QStringLiteral("请输入会员密码"), member, this)) return;
   if (!jx::ui::question(this, hello, QStringLiteral("是否确定为当前客户积分现金兑换"))) return;
   const QString failed = QStringLiteral("积分现金兑换失败");
+  QString number;
   try {
-    if (!posting_.post(QStringLiteral("SW_JiFenXianJinDuiHuan"), {jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("JF")), member, Edit2->text().trimmed(),
-                                                                  Label15->text(), Memo1->toPlainText().trimmed()}))
-      return jx::ui::warning(this, hello, jx::kit::failedBecause(failed, posting_.refusal()));
-    if (CheckBox1->isChecked()) {
-      jx::kit::DanJu d;
-      d.BiaoTi = QStringLiteral("积分现金兑换单");
-      d.BianHao = Label2->text().trimmed();
-      d.ShuoMing = Memo1->toPlainText().trimmed();
-      d.NeiRong = {{1, member}, {2, HuiYuan->Edit9->text().trimmed()}, {3, Edit2->text().trimmed()},
-                   {4, Label15->text() + QStringLiteral("元")}};
-      d.TiShi = QStringLiteral("积分现金兑换成功，是否打印当前兑换单");
-      d.MoBan = QStringLiteral("积分现金兑换");
-      jx::kit::DaYinDanJu(ctx_, d, this);
-    } else {
-      jx::ui::information(this, hello, QStringLiteral("积分现金兑换成功"));
-    }
+    number = jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("JF"));
   } catch (const std::exception&) {
     jx::ui::warning(this, hello, failed);
     return;
   }
-  done(QDialog::Accepted);
+  const QStringList args{number, member, Edit2->text().trimmed(), Label15->text(), Memo1->toPlainText().trimmed()};
+  posting_.post({{QStringLiteral("SW_JiFenXianJinDuiHuan"), jx::kit::callerArgs(ctx_) + args}}, {failed, QStringLiteral("积分现金兑换")},
+                [this, member](const jx::posting::Outcome&) {
+                  if (CheckBox1->isChecked()) {
+                    jx::kit::DanJu d;
+                    d.BiaoTi = QStringLiteral("积分现金兑换单");
+                    d.BianHao = Label2->text().trimmed();
+                    d.ShuoMing = Memo1->toPlainText().trimmed();
+                    d.NeiRong = {{1, member}, {2, HuiYuan->Edit9->text().trimmed()}, {3, Edit2->text().trimmed()},
+                                 {4, Label15->text() + QStringLiteral("元")}};
+                    d.TiShi = QStringLiteral("积分现金兑换成功，是否打印当前兑换单");
+                    d.MoBan = QStringLiteral("积分现金兑换");
+                    jx::kit::DaYinDanJu(ctx_, d, this);
+                  } else {
+                    jx::ui::information(this, jx::kit::kHello, QStringLiteral("积分现金兑换成功"));
+                  }
+                  done(QDialog::Accepted);
+                });
 }
 
-void TJJiFenXianJinDuiHuan::SpeedButton2Click() { jx::members::askExit(this); }
+void TJJiFenXianJinDuiHuan::SpeedButton2Click() {
+  if (posting_.mayClose()) jx::members::askExit(this);
+}

@@ -23,6 +23,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
+#include "kit/form_posting.h"
 #include "kit/print_staging.h"
 #include "kit/data_call.h"
 #include "kit/posting_attempt.h"
@@ -30,7 +31,7 @@
 #include "kit/texts.h"
 
 TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx) {
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   Memo1 = new QPlainTextEdit(this);
   HuiYuan = jx::members::pointsMemberBox(ctx_, this, Memo1);
   Label2 = new QLabel(QStringLiteral("0000000000"), this);
@@ -51,6 +52,7 @@ TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* p
   connect(SpeedButton2, &QPushButton::clicked, this, &TJKeHuJiFenBianDong::SpeedButton2Click);
   connect(Edit2, &QLineEdit::returnPressed, this, &TJKeHuJiFenBianDong::SpeedButton1Click);
 
+  posting_.carries({HuiYuan, Edit2, RadioButton1, RadioButton2, Memo1});
   auto* change = new QGroupBox(QStringLiteral("变动信息"), this);
   auto* f = new QFormLayout(change);
   f->addRow(QStringLiteral("变动单号"), Label2);
@@ -77,6 +79,7 @@ void TJKeHuJiFenBianDong::showEvent(QShowEvent* e) {
 }
 
 void TJKeHuJiFenBianDong::SpeedButton1Click() {
+  if (posting_.settleOpen()) return;
   const QString& hello = jx::kit::kHello;
   const QString member = HuiYuan->memberNumber();
   jx::kit::Required reason = jx::kit::required(Memo1, QStringLiteral("请输入变动原因"));
@@ -101,30 +104,36 @@ void TJKeHuJiFenBianDong::SpeedButton1Click() {
     jx::kit::reportFailure(this, failed, e);
     return;
   }
+  const QString points = Edit2->text().trimmed();
+  QString number;
   try {
-    const QString points = Edit2->text().trimmed();
-    if (!posting_.post(QStringLiteral("SW_JiFenBianDong"), {jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("JF")), add ? QStringLiteral("增加") : QStringLiteral("减小"),
-                                                            member, points, Memo1->toPlainText().trimmed()}))
-      return jx::ui::warning(this, hello, jx::kit::failedBecause(failed, posting_.refusal()));
-    if (CheckBox1->isChecked()) {
-      jx::kit::DanJu d;
-      d.BiaoTi = QStringLiteral("积分变动单");
-      d.BianHao = Label2->text().trimmed();
-      d.ShuoMing = Memo1->toPlainText().trimmed();
-      const auto p = jx::Money::parse(points.toStdString());
-      d.NeiRong = {{1, p ? QString::fromStdString(p->format0()) : points}, {2, member},
-                   {3, HuiYuan->Edit9->text().trimmed()}, {4, caption}};
-      d.TiShi = QStringLiteral("是否打印当前积分变动单");
-      d.MoBan = QStringLiteral("会员积分变动");
-      jx::kit::DaYinDanJu(ctx_, d, this);
-    } else {
-      jx::ui::information(this, hello, add ? QStringLiteral("会员积分增加成功") : QStringLiteral("会员积分减小成功"));
-    }
+    number = jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("JF"));
   } catch (const std::exception& e) {
     jx::kit::reportFailure(this, failed, e);
     return;
   }
-  done(QDialog::Accepted);
+  const QStringList args{number, add ? QStringLiteral("增加") : QStringLiteral("减小"), member, points, Memo1->toPlainText().trimmed()};
+  posting_.post({{QStringLiteral("SW_JiFenBianDong"), jx::kit::callerArgs(ctx_) + args}}, {failed, add ? QStringLiteral("会员积分增加") : QStringLiteral("会员积分减小")},
+                [this, add, caption, member, points](const jx::posting::Outcome&) {
+                  if (CheckBox1->isChecked()) {
+                    jx::kit::DanJu d;
+                    d.BiaoTi = QStringLiteral("积分变动单");
+                    d.BianHao = Label2->text().trimmed();
+                    d.ShuoMing = Memo1->toPlainText().trimmed();
+                    const auto p = jx::Money::parse(points.toStdString());
+                    d.NeiRong = {{1, p ? QString::fromStdString(p->format0()) : points}, {2, member},
+                                 {3, HuiYuan->Edit9->text().trimmed()}, {4, caption}};
+                    d.TiShi = QStringLiteral("是否打印当前积分变动单");
+                    d.MoBan = QStringLiteral("会员积分变动");
+                    jx::kit::DaYinDanJu(ctx_, d, this);
+                  } else {
+                    jx::ui::information(this, jx::kit::kHello,
+                                        add ? QStringLiteral("会员积分增加成功") : QStringLiteral("会员积分减小成功"));
+                  }
+                  done(QDialog::Accepted);
+                });
 }
 
-void TJKeHuJiFenBianDong::SpeedButton2Click() { jx::members::askExit(this); }
+void TJKeHuJiFenBianDong::SpeedButton2Click() {
+  if (posting_.mayClose()) jx::members::askExit(this);
+}

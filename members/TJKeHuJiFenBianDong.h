@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "kit/server_posting.h"
+#include "kit/form_posting.h"
 
 class QCheckBox;
 class QLabel;
@@ -37,5 +37,5 @@ class TJKeHuJiFenBianDong : public QDialog {
 
  private:
   jx::kit::ClientContext& ctx_;
-  jx::kit::ServerPosting posting_;
+  jx::kit::FormPosting posting_;
 };

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "common/money.h"
-#include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
@@ -51,13 +50,13 @@ std::optional<QString> giftPointsDue(const QString& totalPoints, const QString& 
   return QString::fromStdString(jx::Money::fromUnits(static_cast<int64_t>(units)).format0());
 }
 
-void addGiftSteps(jx::remote::TBatch& batch, const jx::kit::JXFields& jx, const GiftExchange& doc) {
-  const QStringList caller{jx.YingPan, jx.GongSiID, jx.CaoZuoYuanID, jx.CaoZuoYuan};
-  batch.method(QStringLiteral("SW_JiFenDuiHuan"),
-               caller + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.ShuoMing});
+jx::kit::PostingRequest giftRequest(const QStringList& caller, const GiftExchange& doc) {
+  jx::kit::PostingRequest steps{
+      {QStringLiteral("SW_JiFenDuiHuan"), caller + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.ShuoMing}}};
   for (const GiftLine& l : doc.lines)
-    batch.method(QStringLiteral("SW_KuCunXiuGai"), caller + QStringList{QStringLiteral("0"), QString(), doc.DanHao, l.code,
-                                                                         l.quantity, l.points, l.total, l.remark});
+    steps.push_back({QStringLiteral("SW_KuCunXiuGai"), caller + QStringList{QStringLiteral("0"), QString(), doc.DanHao, l.code,
+                                                                             l.quantity, l.points, l.total, l.remark}});
+  return steps;
 }
 
 ChaXunHuiYuan* pointsMemberBox(jx::kit::ClientContext& ctx, QWidget* parent, QPlainTextEdit* memo, ChaXunHuiYuanSetup setup,

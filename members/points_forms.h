@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "kit/posting_attempt.h"
 #include "members/public/ChaXunHuiYuan.h"
 
 class QDateTime;
@@ -20,9 +21,6 @@ namespace jx::kit {
 class ClientContext;
 struct JXFields;
 }  // namespace jx::kit
-namespace jx::remote {
-class TBatch;
-}
 
 namespace jx::members {
 
@@ -42,9 +40,9 @@ struct GiftExchange {
   QString DanHao, HuiYuanID, JiFen, ShuLiang, ShuoMing;
   std::vector<GiftLine> lines;
 };
-// SW_JiFenDuiHuan and one SW_KuCunXiuGai "0" per line as steps of one batch: the points are
-// taken only when every gift leaves the stock, and the other way round.
-void addGiftSteps(jx::remote::TBatch& batch, const jx::kit::JXFields& jx, const GiftExchange& doc);
+// SW_JiFenDuiHuan and one SW_KuCunXiuGai "0" per line as steps of one posting: the points are
+// taken only when every gift leaves the stock, and the other way round. `caller`: callerArgs().
+jx::kit::PostingRequest giftRequest(const QStringList& caller, const GiftExchange& doc);
 
 // The member box of a points window: a member shown puts his remark into `memo` (the reason or
 // remark the operator may overwrite), runs the window's own `setup.found`, then moves the focus

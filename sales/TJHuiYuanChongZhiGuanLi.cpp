@@ -45,6 +45,7 @@ TJHuiYuanChongZhiGuanLi::TJHuiYuanChongZhiGuanLi(jx::kit::ClientContext& ctx, QW
   connect(Edit4, &QLineEdit::textChanged, this, &TJHuiYuanChongZhiGuanLi::sums);
   connect(SpeedButton1, &QPushButton::clicked, this, &TJHuiYuanChongZhiGuanLi::SpeedButton1Click);
   jx::kit::enterPresses(Memo1, SpeedButton1);  // Enter in the remark posts
+  posting().carries({RadioButton1, RadioButton2, RadioButton3, RadioButton4, Edit3, Edit4});
 
   auto* group = new QGroupBox(QStringLiteral("消费信息"), this);
   auto* kinds = new QHBoxLayout;
@@ -66,6 +67,7 @@ void TJHuiYuanChongZhiGuanLi::sums() {
 }
 
 void TJHuiYuanChongZhiGuanLi::SpeedButton1Click() {
+  if (posting().settleOpen()) return;
   const QString& hello = jx::kit::kHello;
   auto& ctx = context();
   if (Edit5->text() == QStringLiteral("0.00")) {
@@ -89,21 +91,23 @@ void TJHuiYuanChongZhiGuanLi::SpeedButton1Click() {
   for (QRadioButton* r : {RadioButton3, RadioButton4, RadioButton1})
     if (r->isChecked()) caption = r->text();
   const QString fangShi = jx::sales::rechargeFangShi(caption);
+  QString document;
   try {
-    const QStringList args = caller() + QStringList{number(), member->Edit1->text(), fangShi, Edit3->text(),
-                                                    Edit4->text(), Edit5->text(), Edit6->text(), Memo1->toPlainText()};
-    const bool ok = post(args, [&args](jx::remote::TServerMethods1Client& m) {
-      return m.SW_HuiYuanChongZhi(args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7], args[8], args[9],
-                                  args[10], args[11]);
-    });
-    if (!ok) {
-      jx::ui::warning(this, hello, fangShi == QStringLiteral("现金结算") ? QStringLiteral("充值收入失败") : QStringLiteral("充值失败"));
-      return;
-    }
+    document = number();
   } catch (const jx::remote::RemoteError&) {
     jx::ui::warning(this, hello, QStringLiteral("充值失败，请确定数据连接或与管理员联系"));
     return;
   }
+  const QStringList args{document, member->Edit1->text(), fangShi, Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text(),
+                         Memo1->toPlainText()};
+  posting().post({{QStringLiteral("SW_HuiYuanChongZhi"), jx::kit::callerArgs(ctx) + args}},
+                 {fangShi == QStringLiteral("现金结算") ? QStringLiteral("充值收入失败") : QStringLiteral("充值失败"),
+                  QStringLiteral("会员充值")},
+                 [this, fangShi](const jx::posting::Outcome&) { posted(fangShi); });
+}
+
+void TJHuiYuanChongZhiGuanLi::posted(const QString& fangShi) {
+  auto& ctx = context();
   // Posted: a failing receipt is reported by the print path and never posts again.
   if (CheckBox1->isChecked()) {
     auto money = [](const QString& t) {
@@ -119,7 +123,7 @@ void TJHuiYuanChongZhiGuanLi::SpeedButton1Click() {
     d.MoBan = QStringLiteral("会员充值单");
     jx::kit::DaYinDanJu(ctx, d, this);
   } else {
-    jx::ui::information(this, hello, QStringLiteral("充值成功"));
+    jx::ui::information(this, jx::kit::kHello, QStringLiteral("充值成功"));
   }
   done(QDialog::Accepted);
 }

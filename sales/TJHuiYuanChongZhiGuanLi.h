@@ -18,4 +18,5 @@ class TJHuiYuanChongZhiGuanLi : public jx::sales::MemberAccountDialog {
 
  private:
   void sums();
+  void posted(const QString& fangShi);  // the slip or "充值成功", then closed
 };

@@ -12,6 +12,7 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/server_methods.h"
+#include "kit/form_posting.h"
 #include "platform/ui/services.h"
 #include "kit/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
@@ -28,6 +29,7 @@ TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidge
   connect(SpeedButton1, &QPushButton::clicked, this, &TJHuiYuanTiXianGuanLi::SpeedButton1Click);
   connect(Edit2, &QLineEdit::returnPressed, this, &TJHuiYuanTiXianGuanLi::SpeedButton1Click);
   enterActs(Edit2);
+  posting().carries({Edit2});
 
   auto* group = new QGroupBox(QStringLiteral("提现信息"), this);
   auto* form = new QFormLayout(group);
@@ -36,6 +38,7 @@ TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidge
 }
 
 void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
+  if (posting().settleOpen()) return;
   const QString& hello = jx::kit::kHello;
   auto& ctx = context();
   if (member->Edit1->text().isEmpty()) {
@@ -52,23 +55,22 @@ void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
     jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，不能进行提现处理"));
     return;
   }
-  const QString failed = QStringLiteral("提现失败，请确定数据连接或与管理员联系");
+  QString document;
   try {
     if (!jx::kit::verifyPasswordDialog(ctx, QStringLiteral("客户"), QStringLiteral("请输入会员密码"),
                                          member->Edit1->text().trimmed(), this))
       return;
-    const QStringList args = caller() + QStringList{number(), member->Edit1->text(), Edit2->text(), Memo1->toPlainText()};
-    const bool ok = post(args, [&args](jx::remote::TServerMethods1Client& m) {
-      return m.SW_HuiYuanTiXian(args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]);
-    });
-    if (!ok) {
-      jx::ui::warning(this, hello, jx::kit::failedBecause(QStringLiteral("提现失败"), refusal()));
-      return;
-    }
+    document = number();
   } catch (const jx::remote::RemoteError&) {
-    jx::ui::warning(this, hello, failed);
+    jx::ui::warning(this, hello, QStringLiteral("提现失败，请确定数据连接或与管理员联系"));
     return;
   }
+  const QStringList args{document, member->Edit1->text(), Edit2->text(), Memo1->toPlainText()};
+  posting().post({{QStringLiteral("SW_HuiYuanTiXian"), jx::kit::callerArgs(ctx) + args}},
+                 {QStringLiteral("提现失败"), QStringLiteral("会员提现")}, [this](const jx::posting::Outcome&) { posted(); });
+}
+
+void TJHuiYuanTiXianGuanLi::posted() {
   if (CheckBox1->isChecked()) {
     // Ten wide, right-aligned before "元", as the slip has always shown it.
     auto money = [](const QString& t) {
@@ -83,9 +85,9 @@ void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
                  {4, money(Edit2->text())}};
     d.TiShi = QStringLiteral("会员提现成功，是否打印当前提现单");
     d.MoBan = QStringLiteral("会员提现单");
-    jx::kit::DaYinDanJu(ctx, d, this);
+    jx::kit::DaYinDanJu(context(), d, this);
   } else {
-    jx::ui::information(this, hello, QStringLiteral("提现成功"));
+    jx::ui::information(this, jx::kit::kHello, QStringLiteral("提现成功"));
   }
   done(QDialog::Accepted);
 }

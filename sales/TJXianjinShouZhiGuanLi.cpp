@@ -17,13 +17,14 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
+#include "kit/form_posting.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
 
 TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx) {
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   ComboBox1 = new QComboBox(this);
   ComboBox1->setEditable(true);
   Memo1 = new QPlainTextEdit(this);
@@ -58,6 +59,7 @@ TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWid
   layout->addLayout(form);
   layout->addLayout(buttons);
   jx::sales::enterMovesFocus(this, {{Edit2, [this] { SpeedButton1Click(); }}});
+  posting_.carries({ComboBox1, Memo1, RadioButton1, RadioButton2, Edit2});
   setWindowTitle(QStringLiteral("现金收支管理"));
   setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -74,6 +76,7 @@ void TJXianjinShouZhiGuanLi::showEvent(QShowEvent* e) {
 
 void TJXianjinShouZhiGuanLi::SpeedButton1Click() {
   const QString& hello = jx::kit::kHello;
+  if (posting_.settleOpen()) return;
   if (!jx::kit::checkRequired(this, {jx::kit::required(ComboBox1, QStringLiteral("请输入收支名称")),
                                      jx::kit::requiredAmount(Edit2, QStringLiteral("请输入收支金额"))}))
     return;
@@ -83,33 +86,33 @@ void TJXianjinShouZhiGuanLi::SpeedButton1Click() {
   if (!jx::ui::question(this, hello, income ? QStringLiteral("是否确定收入当前现金") : QStringLiteral("是否确定支出当前现金")))
     return;
   const QString kind = income ? QStringLiteral("现金收入") : QStringLiteral("现金支出");
+  QString number;
   try {
-    const bool posted = posting_.post(QStringLiteral("SW_XianJinShouZhi"),
-                                      {jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("XJ")), income ? QStringLiteral("收入") : QStringLiteral("支出"), name,
-                                       Memo1->toPlainText().trimmed(), amount});
-    if (!posted) {
-      jx::ui::warning(this, hello, jx::kit::failedBecause(kind + QStringLiteral("失败"), posting_.refusal()));
-      return;
-    }
-    if (CheckBox1->isChecked()) {
-      jx::kit::DanJu d;
-      d.BiaoTi = QStringLiteral("现金收支单");
-      d.BianHao = Label2->text().trimmed();
-      d.ShuoMing = Memo1->toPlainText().trimmed();
-      d.NeiRong = {{1, ComboBox1->currentText()}, {2, Memo1->toPlainText()}, {3, jx::sales::receiptAmount(amount)}, {4, kind}};
-      d.TiShi = QStringLiteral("是否打印当前现金收支单");
-      d.MoBan = QStringLiteral("现金收支单");
-      jx::kit::DaYinDanJu(ctx_, d, this);
-    } else {
-      jx::ui::warning(this, hello, kind + QStringLiteral("成功"));
-    }
+    number = jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("XJ"));
   } catch (const std::exception&) {
     jx::ui::warning(this, hello, QStringLiteral("结算失败，请确定数据连接或更新数据连接"));
     return;
   }
-  done(QDialog::Accepted);
+  const QStringList args{number, income ? QStringLiteral("收入") : QStringLiteral("支出"), name, Memo1->toPlainText().trimmed(), amount};
+  posting_.post({{QStringLiteral("SW_XianJinShouZhi"), jx::kit::callerArgs(ctx_) + args}}, {kind + QStringLiteral("失败"), kind},
+                [this, kind, amount](const jx::posting::Outcome&) {
+                  if (CheckBox1->isChecked()) {
+                    jx::kit::DanJu d;
+                    d.BiaoTi = QStringLiteral("现金收支单");
+                    d.BianHao = Label2->text().trimmed();
+                    d.ShuoMing = Memo1->toPlainText().trimmed();
+                    d.NeiRong = {{1, ComboBox1->currentText()}, {2, Memo1->toPlainText()}, {3, jx::sales::receiptAmount(amount)}, {4, kind}};
+                    d.TiShi = QStringLiteral("是否打印当前现金收支单");
+                    d.MoBan = QStringLiteral("现金收支单");
+                    jx::kit::DaYinDanJu(ctx_, d, this);
+                  } else {
+                    jx::ui::warning(this, jx::kit::kHello, kind + QStringLiteral("成功"));
+                  }
+                  done(QDialog::Accepted);
+                });
 }
 
 void TJXianjinShouZhiGuanLi::SpeedButton2Click() {
+  if (!posting_.mayClose()) return;
   if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
 }

@@ -21,6 +21,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
+#include "kit/form_posting.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "kit/data_call.h"
@@ -88,7 +89,7 @@ QString missingDestination(Account kind) {
 }  // namespace
 
 TJYeWuZhuanZhangGuanLi::TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx) {
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   auto fixed = [this] {
     auto* e = new QLineEdit(this);
     e->setEnabled(false);
@@ -153,6 +154,8 @@ TJYeWuZhuanZhangGuanLi::TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWid
   layout->addWidget(account(QStringLiteral("调入账户信息"), Edit3, Edit4, SpeedButton2));
   layout->addLayout(form);
   layout->addLayout(buttons);
+  posting_.carries({RadioButton[0], RadioButton[1], RadioButton[2], RadioButton[3], RadioButton[4], RadioButton[5],
+                    SpeedButton1, SpeedButton2, Edit5, Memo1});
   setWindowTitle(QStringLiteral("业务转账管理"));
   setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -185,6 +188,7 @@ void TJYeWuZhuanZhangGuanLi::SpeedButton2Click() {
 }
 
 void TJYeWuZhuanZhangGuanLi::SpeedButton3Click() {
+  if (posting_.settleOpen()) return;
   // A failed read or call, or an amount that is no number: the window's failure text.
   jx::kit::runGuarded(this, QStringLiteral("业务转帐失败"), [this] { transfer(); });
 }
@@ -219,27 +223,30 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
     if (held && *want > *held) return jx::ui::warning(this, hello, QStringLiteral("当前账户金额不足，系统不能进行业务转账管理。"));
   }
 
-  if (!posting_.post(QStringLiteral("SW_YeWuZhuanZhang"),
-                     {jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("ZZ")), k.leiBie, source, destination, amount, Memo1->toPlainText().trimmed()}))
-    return jx::ui::warning(this, hello, QStringLiteral("业务转帐失败"));
-  if (CheckBox1->isChecked()) {
-    jx::kit::DanJu d;
-    d.BiaoTi = QStringLiteral("业务转账单");
-    d.BianHao = Label2->text().trimmed();
-    d.ShuoMing = Memo1->toPlainText().trimmed();
-    d.NeiRong = {{1, source}, {2, Edit2->text().trimmed()}, {3, destination}, {4, Edit4->text().trimmed()},
-                 {5, jx::sales::receiptAmount(amount)}};
-    d.TiShi = QStringLiteral("转帐成功，是否打印当前业务转账单");
-    d.MoBan = QStringLiteral("业务转账单");
-    jx::kit::DaYinDanJu(ctx_, d, this);
-    done(QDialog::Accepted);
-    return;
-  }
-  jx::ui::information(this, hello, QStringLiteral("业务转帐成功"));
-  // The number of a posted transfer is spent: a further transfer in this window gets its own.
-  jx::kit::startDocument(ctx_, Label2, QStringLiteral("ZZ"));
+  const QStringList args{jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("ZZ")), k.leiBie, source, destination, amount,
+                         Memo1->toPlainText().trimmed()};
+  posting_.post({{QStringLiteral("SW_YeWuZhuanZhang"), jx::kit::callerArgs(ctx_) + args}},
+                {QStringLiteral("业务转帐失败"), QStringLiteral("业务转帐")}, [this, source, destination, amount](const jx::posting::Outcome&) {
+                  if (CheckBox1->isChecked()) {
+                    jx::kit::DanJu d;
+                    d.BiaoTi = QStringLiteral("业务转账单");
+                    d.BianHao = Label2->text().trimmed();
+                    d.ShuoMing = Memo1->toPlainText().trimmed();
+                    d.NeiRong = {{1, source}, {2, Edit2->text().trimmed()}, {3, destination}, {4, Edit4->text().trimmed()},
+                                 {5, jx::sales::receiptAmount(amount)}};
+                    d.TiShi = QStringLiteral("转帐成功，是否打印当前业务转账单");
+                    d.MoBan = QStringLiteral("业务转账单");
+                    jx::kit::DaYinDanJu(ctx_, d, this);
+                    done(QDialog::Accepted);
+                    return;
+                  }
+                  jx::ui::information(this, jx::kit::kHello, QStringLiteral("业务转帐成功"));
+                  // The number of a posted transfer is spent: a further transfer in this window gets its own.
+                  jx::kit::startDocument(ctx_, Label2, QStringLiteral("ZZ"));
+                });
 }
 
 void TJYeWuZhuanZhangGuanLi::SpeedButton4Click() {
+  if (!posting_.mayClose()) return;
   if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
 }

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "sales/counter_forms.h"
-#include "kit/server_posting.h"
+#include "kit/form_posting.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -54,5 +54,5 @@ class TJYeWuZhuanZhangGuanLi : public QDialog {
   const jx::sales::TransferKind& kind() const;
   void transfer();
   jx::kit::ClientContext& ctx_;
-  jx::kit::ServerPosting posting_;
+  jx::kit::FormPosting posting_;
 };

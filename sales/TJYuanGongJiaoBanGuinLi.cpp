@@ -20,6 +20,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
+#include "kit/form_posting.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -43,7 +44,7 @@ std::optional<QString> cashOf(jx::kit::ClientContext& ctx, const QString& id) {
 
 TJYuanGongJiaoBanGuinLi::TJYuanGongJiaoBanGuinLi(jx::kit::ClientContext& ctx, const QString& id, const QString& name,
                                                  const QString& cash, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx) {
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   auto fixed = [this](const QString& text = {}) {
     auto* e = new QLineEdit(text, this);
     e->setEnabled(false);
@@ -95,6 +96,7 @@ TJYuanGongJiaoBanGuinLi::TJYuanGongJiaoBanGuinLi(jx::kit::ClientContext& ctx, co
   layout->addWidget(remark);
   layout->addLayout(buttons);
   jx::sales::enterMovesFocus(this, {{Memo1, [this] { SpeedButton1Click(); }}});
+  posting_.carries({SpeedButton11, Edit6, Memo1});
   setWindowTitle(QStringLiteral("员工交班管理"));
   setAttribute(Qt::WA_DeleteOnClose);
 }
@@ -112,6 +114,7 @@ void TJYuanGongJiaoBanGuinLi::SpeedButton11Click() {
 }
 
 void TJYuanGongJiaoBanGuinLi::SpeedButton1Click() {
+  if (posting_.settleOpen()) return;
   // A failed query or call, or an amount that is no number: the window's failure text; the
   // window stays open.
   jx::kit::runGuarded(this, QStringLiteral("交班失败"), [this] { handOver(); });
@@ -137,26 +140,29 @@ void TJYuanGongJiaoBanGuinLi::handOver() {
   if (!amount) throw std::invalid_argument("the handover amount is not a number: " + Edit6->text().toStdString());
   if (held && *amount > *held) return jx::ui::warning(this, hello, QStringLiteral("交班账户金额不足"));
 
-  if (!posting_.post(QStringLiteral("SW_YuanGongJiaoBan"),
-                     {jx::kit::documentNumberIn(ctx_, Label8, QStringLiteral("JB")), Edit6->text().trimmed(), receiver, Memo1->toPlainText()}))
-    return jx::ui::warning(this, hello, QStringLiteral("交班失败"));
-  if (CheckBox1->isChecked()) {
-    jx::kit::DanJu d;
-    d.BiaoTi = QStringLiteral("交班详细单");
-    d.BianHao = Label8->text().trimmed();
-    d.ShuoMing = Memo1->toPlainText().trimmed();
-    d.NeiRong = {{1, giver}, {2, Edit2->text().trimmed()}, {3, receiver}, {4, Edit5->text().trimmed()},
-                 {5, jx::sales::receiptAmount(Edit6->text())}};
-    d.TiShi = QStringLiteral("交班成功，是否打印当前交班详细单");
-    d.MoBan = QStringLiteral("交班详细单");
-    jx::kit::DaYinDanJu(ctx_, d, this);
-  } else {
-    jx::ui::warning(this, hello, QStringLiteral("交班成功"));
-  }
-  done(QDialog::Accepted);
+  const QStringList args{jx::kit::documentNumberIn(ctx_, Label8, QStringLiteral("JB")), Edit6->text().trimmed(), receiver,
+                         Memo1->toPlainText()};
+  posting_.post({{QStringLiteral("SW_YuanGongJiaoBan"), jx::kit::callerArgs(ctx_) + args}},
+                {QStringLiteral("交班失败"), QStringLiteral("交班")}, [this, giver, receiver](const jx::posting::Outcome&) {
+                  if (CheckBox1->isChecked()) {
+                    jx::kit::DanJu d;
+                    d.BiaoTi = QStringLiteral("交班详细单");
+                    d.BianHao = Label8->text().trimmed();
+                    d.ShuoMing = Memo1->toPlainText().trimmed();
+                    d.NeiRong = {{1, giver}, {2, Edit2->text().trimmed()}, {3, receiver}, {4, Edit5->text().trimmed()},
+                                 {5, jx::sales::receiptAmount(Edit6->text())}};
+                    d.TiShi = QStringLiteral("交班成功，是否打印当前交班详细单");
+                    d.MoBan = QStringLiteral("交班详细单");
+                    jx::kit::DaYinDanJu(ctx_, d, this);
+                  } else {
+                    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("交班成功"));
+                  }
+                  done(QDialog::Accepted);
+                });
 }
 
 void TJYuanGongJiaoBanGuinLi::SpeedButton2Click() {
+  if (!posting_.mayClose()) return;
   if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
 }
 

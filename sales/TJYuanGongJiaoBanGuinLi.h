@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "kit/server_posting.h"
+#include "kit/form_posting.h"
 
 class QCheckBox;
 class QLabel;
@@ -38,7 +38,7 @@ class TJYuanGongJiaoBanGuinLi : public QDialog {
  private:
   void handOver();
   jx::kit::ClientContext& ctx_;
-  jx::kit::ServerPosting posting_;
+  jx::kit::FormPosting posting_;
 };
 
 namespace jx::sales {

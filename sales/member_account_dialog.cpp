@@ -13,7 +13,6 @@
 
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/connection.h"
-#include "platform/remote/server_methods.h"
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
@@ -24,10 +23,7 @@ namespace jx::sales {
 
 MemberAccountDialog::MemberAccountDialog(jx::kit::ClientContext& ctx, const QString& caption, const QString& postCaption,
                                          QWidget* parent)
-    : QDialog(parent), ctx_(ctx) {
-  // Data
-  methods_ = new jx::remote::TServerMethods1Client(ctx_.connection(), false);
-
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   // Widgets
   jx::members::ChaXunHuiYuanSetup setup;
   member = new jx::members::ChaXunHuiYuan(setup, ctx_, this);
@@ -45,6 +41,7 @@ MemberAccountDialog::MemberAccountDialog(jx::kit::ClientContext& ctx, const QStr
 
   // Connections
   connect(SpeedButton2, &QPushButton::clicked, this, &MemberAccountDialog::SpeedButton2Click);
+  posting_.carries({member, Memo1});
   enterActs(member->Edit11);  // Enter looks the member up
 
   // Layout
@@ -68,8 +65,6 @@ MemberAccountDialog::MemberAccountDialog(jx::kit::ClientContext& ctx, const QStr
   setAttribute(Qt::WA_DeleteOnClose);
 }
 
-MemberAccountDialog::~MemberAccountDialog() { delete methods_; }
-
 void MemberAccountDialog::showEvent(QShowEvent* e) {
   const QDateTime now = ctx_.ui().now();
   jx::kit::startDocument(ctx_, Label2, QStringLiteral("CZ"));
@@ -78,24 +73,7 @@ void MemberAccountDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
 }
 
-QStringList MemberAccountDialog::caller() const {
-  const auto& jx = ctx_.fields();
-  return {jx.YingPan, jx.GongSiID, jx.CaoZuoYuanID, jx.CaoZuoYuan};
-}
-
 QString MemberAccountDialog::number() { return jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("CZ")); }
-
-bool MemberAccountDialog::post(const QStringList& args, const std::function<bool(jx::remote::TServerMethods1Client&)>& call) {
-  if (!lostAttempt_.isEmpty() && args == lostArgs_) methods_->retryAttempt(lostAttempt_);
-  lostAttempt_.clear();
-  try {
-    return call(*methods_);
-  } catch (...) {
-    lostAttempt_ = methods_->lastRequestId();
-    lostArgs_ = args;
-    throw;
-  }
-}
 
 void MemberAccountDialog::keyPressEvent(QKeyEvent* e) {
   QWidget* focus = focusWidget();
@@ -107,9 +85,8 @@ void MemberAccountDialog::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-std::optional<jx::posting::Refusal> MemberAccountDialog::refusal() const { return methods_->lastRefusal(); }
-
 void MemberAccountDialog::SpeedButton2Click() {
+  if (!posting_.mayClose()) return;
   if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/form_posting.h"
 #include "staff/salary_templates.h"
 #include "kit/texts.h"
 
@@ -29,7 +30,7 @@ const QString kGone = QStringLiteral("工资模板不存在，不能添加工资
 }  // namespace
 
 TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx) {
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("TJGongZiXiangMuXiangXi"));
   // Widgets
@@ -69,6 +70,7 @@ TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWid
   all->addLayout(buttons);
 
   // Title
+  posting_.carries({ComboBox1, Edit2, Memo1});
   setWindowTitle(QStringLiteral("工资项目详细"));
 }
 
@@ -129,6 +131,7 @@ void TJGongZiXiangMuXiangXi::ChuShiTimer() {
 }
 
 void TJGongZiXiangMuXiangXi::SpeedButton1Click() {
+  if (posting_.settleOpen()) return;
   const QString number = Edit1->text().trimmed();
   const QString name = ComboBox1->currentText().trimmed();
   const QString amount = Edit2->text().trimmed();
@@ -177,24 +180,17 @@ void TJGongZiXiangMuXiangXi::SpeedButton1Click() {
                   p, 1);
   }
   const jx::kit::LogEntry log{QStringLiteral("工资模板管理"), LeiXing, QStringLiteral("操作成功"), LeiXing};
-  try {
-    ctx_.addLog(batch, log);
-    batch.run();
-  } catch (const jx::remote::RemoteError& e) {
-    // A refused guard: the template (or the item) went meanwhile; nothing was written.
-    jx::ui::warning(this, kHello, e.kind() == "Conflict" ? kGone : caption + QStringLiteral("失败"));
-    if (e.kind() != "Conflict") ctx_.goData();
-    return;
-  }
-  jx::ui::information(this, kHello, caption + QStringLiteral("成功"));
-  if (adding && CheckBox1->isChecked()) {
-    ComboBox1->setEditText(QString());
-    Edit2->clear();
-    Memo1->clear();
-    ComboBox1->setFocus();
-    return;
-  }
-  closeLater();
+  posting_.post(batch, log, {caption + QStringLiteral("失败"), caption, kGone}, [this, caption, adding](const jx::posting::Outcome&) {
+    jx::ui::information(this, kHello, caption + QStringLiteral("成功"));
+    if (adding && CheckBox1->isChecked()) {
+      ComboBox1->setEditText(QString());
+      Edit2->clear();
+      Memo1->clear();
+      ComboBox1->setFocus();
+      return;
+    }
+    closeLater();
+  });
 }
 
 void TJGongZiXiangMuXiangXi::closeLater() {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "kit/form_posting.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -45,5 +47,6 @@ class TJGongZiXiangMuXiangXi : public QDialog {
   void closeLater();
 
   jx::kit::ClientContext& ctx_;
+  jx::kit::FormPosting posting_;
   bool shownOnce_ = false;
 };

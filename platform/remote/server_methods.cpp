@@ -48,8 +48,7 @@ nlohmann::json TServerMethods1Client::send(std::unique_ptr<TDSServerCommand>& co
 
 bool TServerMethods1Client::post(std::unique_ptr<TDSServerCommand>& command, const char* method,
                                  const QStringList& args) {
-  lastRequestId_ = nextRequestId_.isEmpty() ? newRequestId() : nextRequestId_;
-  nextRequestId_.clear();
+  lastRequestId_ = newRequestId();
   lastRefusal_.reset();
   auto r = send(command, method, args, lastRequestId_);
   lastRefusal_ = command->lastRefusal();

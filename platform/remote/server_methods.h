@@ -116,11 +116,9 @@ class TServerMethods1Client {
   // window's `FanHui` (this layer does not know the window). May stay empty.
   std::function<void(const QString&)> FanHuiCopy;
 
-  // Request ids of the methods that post (the business methods, SW_ChuShi, SW_KuCunPanDian).
-  // Each call is a new attempt with a new id unless the caller names the attempt it retries:
-  // a window keeps lastRequestId() of an action the operator confirmed and, when the operator
-  // retries it after a failure, passes it to retryAttempt() before calling the method again.
-  void retryAttempt(const QString& requestId) { nextRequestId_ = requestId; }
+  // Request ids of the methods that post (the business methods, SW_ChuShi, SW_KuCunPanDian):
+  // each call is a new attempt with a new id. A window that posts resends through its posting
+  // attempt (kit/posting_attempt.h), never through this proxy.
   const QString& lastRequestId() const { return lastRequestId_; }
   // The reason of the last posting call's false answer, when the server gave one.
   const std::optional<jx::posting::Refusal>& lastRefusal() const { return lastRefusal_; }
@@ -135,7 +133,6 @@ class TServerMethods1Client {
 
   TSQLConnection& connection_;
   bool instanceOwner_;
-  QString nextRequestId_;  // set by retryAttempt(), used by the next posting call
   QString lastRequestId_;  // of the last posting call
   std::optional<jx::posting::Refusal> lastRefusal_;  // of the last posting call
   std::unique_ptr<TDSServerCommand> FDSServerModuleCreateCommand, FDSServerModuleDestroyCommand,

@@ -22,6 +22,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/form_posting.h"
 #include "kit/export_xlsx.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
@@ -113,7 +114,8 @@ std::optional<QString> firstValue(jx::kit::ClientContext& ctx, QWidget* parent, 
 
 }  // namespace
 
-TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), posting_(ctx, this) {
   setAttribute(Qt::WA_DeleteOnClose);
   // Top panel.
   auto* query = new QGroupBox(QStringLiteral("查询"), this);
@@ -163,6 +165,7 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   ToolButton9->setEnabled(false);
   ToolButton10->setEnabled(false);
   slips_ = new jx::kit::PagedList(slipList(), ctx_.connection(), nullptr, ctx_, page);
+  posting_.carries({runs_, slips_});  // the month and payslips a posting carries
   // The legend: the colour of paid rows and of rows waiting for payout.
   const auto swatch = [page](const QString& colour) {
     auto* l = new QLabel(page);
@@ -430,6 +433,7 @@ void TJGongZiFaFangGuanLi::generationEnded(const JobOutcome& o) {
 
 void TJGongZiFaFangGuanLi::SpeedButton2Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("审核"))) return;
+  if (posting_.settleOpen()) return;  // the month's posting whose answer was lost, first
   if (month_.isEmpty()) return;
   const auto state = firstValue(ctx_, this, QStringLiteral("select top 1 SC_QingKuang from ") + kRuns +
                                                 QStringLiteral(" where SC_YueFen=:m"), {{QStringLiteral("m"), month_}});
@@ -459,13 +463,15 @@ void TJGongZiFaFangGuanLi::SpeedButton2Click() {
                 1);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("工资发放审核"), QStringLiteral("审核成功"),
                               QStringLiteral("工资发放审核，审核月份：") + month_};
-  if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("当月工资审核失败"), false)) return;
-  JiaZaiYueFen();
-  jx::ui::information(this, kHello, QStringLiteral("当月工资审核成功"));
+  posting_.post(batch, log, {QStringLiteral("当月工资审核失败"), QStringLiteral("当月工资审核")}, [this](const jx::posting::Outcome&) {
+    JiaZaiYueFen();
+    jx::ui::information(this, kHello, QStringLiteral("当月工资审核成功"));
+  });
 }
 
 void TJGongZiFaFangGuanLi::SpeedButton3Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("作废"))) return;
+  if (posting_.settleOpen()) return;  // the month's posting whose answer was lost, first
   if (month_.isEmpty()) return;
   const QString month = month_;
   const auto run = firstValue(ctx_, this, QStringLiteral("select top 1 SC_ID from ") + kRuns +
@@ -485,11 +491,12 @@ void TJGongZiFaFangGuanLi::SpeedButton3Click() {
   batch.execute(QStringLiteral("delete from ") + kRuns + QStringLiteral(" where SC_YueFen=:m"), p);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("工资作废"), QStringLiteral("作废成功"),
                               QStringLiteral("工资作废，作废月份：") + month};
-  if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("工资单作废失败"), true)) return;
-  const int row = runs_->selectedRow();
-  runs_->removeRow(row);
-  slips_->clearRows();
-  jx::ui::information(this, kHello, QStringLiteral("工资单作废成功"));
+  posting_.post(batch, log, {QStringLiteral("工资单作废失败"), QStringLiteral("工资单作废")}, [this](const jx::posting::Outcome&) {
+    const int row = runs_->selectedRow();
+    runs_->removeRow(row);
+    slips_->clearRows();
+    jx::ui::information(this, kHello, QStringLiteral("工资单作废成功"));
+  });
 }
 
 void TJGongZiFaFangGuanLi::ToolButton10Click() {
@@ -507,6 +514,7 @@ void TJGongZiFaFangGuanLi::ToolButton10Click() {
 
 void TJGongZiFaFangGuanLi::ToolButton9Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("批量"))) return;
+  if (posting_.settleOpen()) return;  // the month's posting whose answer was lost, first
   if (!jx::ui::question(this, kHello, QStringLiteral("是否批量发放当前选择员工工资"))) return;
   jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
   for (int i : slips_->tickedRows()) {
@@ -516,9 +524,10 @@ void TJGongZiFaFangGuanLi::ToolButton9Click() {
   }
   const jx::kit::LogEntry log{kWindow, QStringLiteral("批量发放工资"), QStringLiteral("发放成功"),
                               QStringLiteral("批量发放工资，发放月份：") + month_};
-  if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("员工工资发放失败"), false)) return;
-  jx::ui::information(this, kHello, QStringLiteral("批量工资发放完成"));
-  JiaZaiGongZiDan();
+  posting_.post(batch, log, {QStringLiteral("员工工资发放失败"), QStringLiteral("批量工资发放")}, [this](const jx::posting::Outcome&) {
+    jx::ui::information(this, kHello, QStringLiteral("批量工资发放完成"));
+    JiaZaiGongZiDan();
+  });
 }
 
 // ---- Export and print

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "kit/form_posting.h"
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -82,6 +84,7 @@ class TJGongZiFaFangGuanLi : public QWidget {
   void TongJi();
 
   jx::kit::ClientContext& ctx_;
+  jx::kit::FormPosting posting_;  // open while a posting's outcome is unknown
   jx::kit::PagedList* runs_ = nullptr;
   jx::kit::PagedList* slips_ = nullptr;
   QString month_, runId_;  // the selected run

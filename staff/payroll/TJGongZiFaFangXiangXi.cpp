@@ -17,6 +17,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/form_posting.h"
 #include "kit/print_staging.h"
 #include "staff/payroll/payroll_rules.h"
 #include "kit/texts.h"
@@ -49,7 +50,7 @@ QString yuan(const QString& stored) { return shownAmount(stored) + QStringLitera
 }  // namespace
 
 TJGongZiFaFangXiangXi::TJGongZiFaFangXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx) {
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   setAttribute(Qt::WA_DeleteOnClose);
   Edit1 = new QLineEdit(this);
   Edit2 = new QLineEdit(this);
@@ -91,6 +92,7 @@ TJGongZiFaFangXiangXi::TJGongZiFaFangXiangXi(jx::kit::ClientContext& ctx, QWidge
   all->addLayout(head);
   all->addLayout(detail);
   all->addLayout(buttons);
+  posting_.carries({Edit12, Memo1});
   setWindowTitle(QStringLiteral("工资发放详细"));
   resize(798, 498);
 }
@@ -135,6 +137,7 @@ bool TJGongZiFaFangXiangXi::FormShow() {
 }
 
 void TJGongZiFaFangXiangXi::SpeedButton1Click() {
+  if (posting_.settleOpen()) return;
   const QString typed = Edit12->text().trimmed();
   // The amount is stored as typed, so it must read as money; "0" alone means nothing was typed.
   if (typed.isEmpty() || typed == QStringLiteral("0") || !jx::Money::parse(typed.toStdString())) {
@@ -160,10 +163,11 @@ void TJGongZiFaFangXiangXi::SpeedButton1Click() {
             ctx_.ui().now().toString(QStringLiteral("yyyy-MM-dd")));
   const jx::kit::LogEntry log{kWindow, QStringLiteral("工资发放"), QStringLiteral("发放成功"),
                               QStringLiteral("发放工资，员工编号：") + id};
-  if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("员工工资发放失败"), false)) return;
-  if (CheckBox1->isChecked()) DaYinDanJu();
-  else jx::ui::information(this, kHello, QStringLiteral("工资发放成功"));
-  close();
+  posting_.post(batch, log, {QStringLiteral("员工工资发放失败"), QStringLiteral("员工工资发放")}, [this](const jx::posting::Outcome&) {
+    if (CheckBox1->isChecked()) DaYinDanJu();
+    else jx::ui::information(this, kHello, QStringLiteral("工资发放成功"));
+    close();
+  });
 }
 
 void TJGongZiFaFangXiangXi::DaYinDanJu() {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "kit/form_posting.h"
+
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -54,5 +56,6 @@ class TJGongZiFaFangXiangXi : public QDialog {
   void DaYinDanJu();
 
   jx::kit::ClientContext& ctx_;
+  jx::kit::FormPosting posting_;
   bool loaded_ = false;
 };

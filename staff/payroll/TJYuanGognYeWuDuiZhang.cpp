@@ -82,8 +82,9 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJYuanGognYeWu
 }  // namespace
 
 TJYuanGognYeWuDuiZhang::TJYuanGognYeWuDuiZhang(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx, this), parent) {
+    : ListWindow(ctx, description(ctx, this), parent), posting_(ctx, this) {
   auto& l = *list();
+  posting_.carries({&l});  // the voided row stays selected while the void's outcome is unknown
   setActions({
       jx::kit::refreshAction(l, QStringLiteral("更新")),
       {QStringLiteral("员工"), QStringLiteral("业务员工"), QStringLiteral("员工"), true, [this] { staffClick(); }, true},
@@ -124,6 +125,7 @@ void TJYuanGognYeWuDuiZhang::staffClick() {
 }
 
 void TJYuanGognYeWuDuiZhang::voidClick() {
+  if (posting_.settleOpen()) return;
   const int row = list()->selectedRow();
   if (row < 0) return;
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定作废编号：《") + selected(QStringLiteral("DZ_YuanGongID")) +
@@ -141,9 +143,10 @@ void TJYuanGognYeWuDuiZhang::voidClick() {
   batch.execute(sql, p, 1);
   const jx::kit::LogEntry log{QStringLiteral("业务对账管理"), QStringLiteral("作废员工业务"), QStringLiteral("作废成功"),
                               QStringLiteral("作废员工业对账信息")};
-  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("员工业务作废失败"), false)) return;
-  list()->removeRow(row);
-  jx::ui::information(this, kHello, QStringLiteral("员工业务作废成功,"));
+  posting_.post(batch, log, {QStringLiteral("员工业务作废失败"), QStringLiteral("员工业务作废")}, [this, row](const jx::posting::Outcome&) {
+    list()->removeRow(row);
+    jx::ui::information(this, kHello, QStringLiteral("员工业务作废成功,"));
+  });
 }
 
 void registerCommissionWindow() {

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "kit/form_posting.h"
+
 #include "kit/list_window.h"
 
 class TJYuanGognYeWuDuiZhang : public jx::kit::ListWindow {
@@ -17,6 +19,9 @@ class TJYuanGognYeWuDuiZhang : public jx::kit::ListWindow {
   std::optional<jx::kit::ListQuery> staffQuery(const jx::kit::QueryInputs& in);
   void staffClick();  // 员工
   void voidClick();   // 作废
+
+ private:
+  jx::kit::FormPosting posting_;  // the void, open while its outcome is unknown
 };
 
 void registerCommissionWindow();

@@ -24,6 +24,7 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/document_number.h"
+#include "kit/form_posting.h"
 #include "kit/print_staging.h"
 #include "kit/window_registry.h"
 #include "staff/payroll/staff_seam.h"
@@ -36,7 +37,7 @@ using jx::kit::kHello;
 }  // namespace
 
 TJYuanGongJiangFaGuinLi::TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx) {
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   setAttribute(Qt::WA_DeleteOnClose);
   Label2 = new QLabel(this);
   Edit1 = new QLineEdit(this);
@@ -95,6 +96,7 @@ TJYuanGongJiangFaGuinLi::TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QW
   all->addLayout(form);
   all->addWidget(staff);
   all->addLayout(buttons);
+  posting_.carries({Edit1, RadioButton1, RadioButton2, Memo1, Memo2, SpeedButton1});
   setWindowTitle(kCaption);
   setFixedSize(sizeHint());
 }
@@ -138,6 +140,7 @@ void TJYuanGongJiangFaGuinLi::SpeedButton1Click() {
 }
 
 void TJYuanGongJiangFaGuinLi::SpeedButton3Click() {
+  if (posting_.settleOpen()) return;
   const QString kind = RadioButton1->isChecked() ? QStringLiteral("奖励") : QStringLiteral("罚款");
   const QString typed = Edit1->text().trimmed();
   const auto amount = jx::Money::parse(typed.toStdString());
@@ -179,21 +182,22 @@ void TJYuanGongJiangFaGuinLi::SpeedButton3Click() {
                 p, 1);
   const jx::kit::LogEntry log{kCaption, kind + QStringLiteral("员工"), kind + QStringLiteral("成功"),
                               kind + QStringLiteral("员工")};
-  if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("员工奖罚添加失败"), false)) return;
-  if (CheckBox1->isChecked()) {
-    jx::kit::DanJu d;
-    d.BiaoTi = QStringLiteral("员工奖罚单");
-    d.BianHao = Label2->text();
-    d.ShuoMing = Memo1->toPlainText().trimmed();
-    d.NeiRong = {{1, kind}, {2, money + QStringLiteral("元")}, {3, Memo1->toPlainText().trimmed()},
-                 {4, Memo2->toPlainText().trimmed()}, {5, Edit2->text()}, {6, Edit3->text()}};
-    d.TiShi = QStringLiteral("处理成功，是否打印当前") + kind + QStringLiteral("单");
-    d.MoBan = QStringLiteral("员工奖罚单");
-    jx::kit::DaYinDanJu(ctx_, d, this);
-  } else {
-    jx::ui::warning(this, kHello, kind + QStringLiteral("添加成功"));
-  }
-  close();
+  posting_.post(batch, log, {QStringLiteral("员工奖罚添加失败"), QStringLiteral("员工") + kind}, [this, kind, money](const jx::posting::Outcome&) {
+    if (CheckBox1->isChecked()) {
+      jx::kit::DanJu d;
+      d.BiaoTi = QStringLiteral("员工奖罚单");
+      d.BianHao = Label2->text();
+      d.ShuoMing = Memo1->toPlainText().trimmed();
+      d.NeiRong = {{1, kind}, {2, money + QStringLiteral("元")}, {3, Memo1->toPlainText().trimmed()},
+                   {4, Memo2->toPlainText().trimmed()}, {5, Edit2->text()}, {6, Edit3->text()}};
+      d.TiShi = QStringLiteral("处理成功，是否打印当前") + kind + QStringLiteral("单");
+      d.MoBan = QStringLiteral("员工奖罚单");
+      jx::kit::DaYinDanJu(ctx_, d, this);
+    } else {
+      jx::ui::warning(this, kHello, kind + QStringLiteral("添加成功"));
+    }
+    close();
+  });
 }
 
 void registerRewardWindow() {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "kit/form_posting.h"
+
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -41,6 +43,7 @@ class TJYuanGongJiangFaGuinLi : public QDialog {
 
  private:
   jx::kit::ClientContext& ctx_;
+  jx::kit::FormPosting posting_;
   bool shown_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
+#include "kit/posting_attempt.h"
 
 namespace jx::stock {
 
@@ -196,9 +197,45 @@ RowChange stockRowChange(StockEffect effect, bool plus, const std::optional<QStr
   return c;
 }
 
-PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPosting& p) {
+namespace {
+
+using Send = std::function<jx::posting::Outcome(jx::remote::TBatch&)>;
+using jx::posting::Outcome;
+using jx::posting::Reason;
+
+// A refusal that a fresh read may cure: a row changed, or a row or number taken meanwhile.
+bool raced(const Outcome& o) {
+  return o.refused() && (o.refusal.reason == Reason::Changed || o.refusal.reason == Reason::NumberTaken ||
+                         o.failure == "Constraint");
+}
+
+// What a settled outcome means for the document; nullopt for a lost race to read again.
+std::optional<PostingOutcome> settled(jx::remote::TSQLConnection& connection, const StockPosting& p, const Outcome& o) {
   PostingOutcome out;
-  out.requestId = p.requestId;
+  if (o.posted()) return out;
+  if (o.unknown()) {
+    out.kind = PostingOutcome::Kind::Unknown;
+    out.message = QString::fromStdString(o.failure);
+    return out;
+  }
+  // A number another voucher holds (numbers are unique): refused, no race to read again.
+  if (raced(o) && headerExists(connection, p.header.DanHao)) {
+    if (p.precondition && !p.precondition(connection)) {  // its own document, posted meanwhile
+      out.kind = PostingOutcome::Kind::Refused;
+      return out;
+    }
+    out.kind = PostingOutcome::Kind::NumberExists;
+    out.message = QStringLiteral("当前单号已存在：") + p.header.DanHao;
+    return out;
+  }
+  if (raced(o)) return std::nullopt;
+  out.kind = PostingOutcome::Kind::Rejected;
+  out.refusal = o.refusal;
+  return out;
+}
+
+PostingOutcome post(jx::remote::TSQLConnection& connection, const StockPosting& p, const Send& send, bool backs) {
+  PostingOutcome out;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (p.precondition && !p.precondition(connection)) {
       out.kind = PostingOutcome::Kind::Refused;
@@ -211,7 +248,6 @@ PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPost
     }
     StoredRows rows = readRows(connection, p);
     jx::remote::TBatch batch(connection, "SQL");
-    if (!out.requestId.isEmpty()) batch.setRequestId(out.requestId);
     if (p.refuseExistingNumber)  // the number taken between the look-up and the commit
       batch.execute("update XSYW_KuCunBianDing_SJB set BD_DanHao=BD_DanHao where BD_DanHao=:n",
                     jx::remote::TParams().set("n", p.header.DanHao), 0);
@@ -236,34 +272,47 @@ PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPost
     }
     addVoucherSteps(batch, p);
     if (p.extraSteps) p.extraSteps(batch);
-    try {
-      batch.run();
-      out.kind = PostingOutcome::Kind::Posted;
-      return out;
-    } catch (const jx::remote::RemoteError& e) {
-      out.requestId = batch.requestId();
-      const QString what = QString::fromUtf8(e.what());
-      if (e.kind() == "Conflict" && what.contains("request id")) {
-        out.kind = PostingOutcome::Kind::AlreadyPosted;
-        return out;
-      }
-      // A number another voucher holds (numbers are unique): refused, no race to retry.
-      if (e.kind() == "Constraint" && headerExists(connection, p.header.DanHao)) {
-        if (p.precondition && !p.precondition(connection)) {  // its own document, posted meanwhile
-          out.kind = PostingOutcome::Kind::Refused;
-          return out;
-        }
-        out.kind = PostingOutcome::Kind::NumberExists;
-        out.message = QStringLiteral("当前单号已存在：") + p.header.DanHao;
-        return out;
-      }
-      // A row changed or was created by another till since it was read: read again.
-      if (e.kind() != "Conflict" && e.kind() != "Constraint") throw;
-      backOff(attempt);
-    }
+    if (auto done = settled(connection, p, send(batch))) return *done;
+    // A row changed or was created by another till since it was read: read again.
+    if (backs) backOff(attempt);
   }
   out.kind = PostingOutcome::Kind::Conflict;
   return out;
+}
+
+}  // namespace
+
+PostingOutcome postStock(jx::kit::PostingAttempt& attempt, jx::remote::TSQLConnection& connection, const StockPosting& p) {
+  return post(connection, p, [&attempt](jx::remote::TBatch& batch) { return attempt.postBatch(batch.steps()); }, false);
+}
+
+std::optional<Outcome> attemptOutcome(const PostingOutcome& out) {
+  Outcome o;
+  switch (out.kind) {
+    case PostingOutcome::Kind::Posted: o.state = Outcome::State::Posted; return o;
+    case PostingOutcome::Kind::Unknown:
+      o.failure = out.message.toStdString();
+      return o;
+    case PostingOutcome::Kind::Rejected:
+      o.state = Outcome::State::Refused;
+      o.refusal = out.refusal;
+      return o;
+    default: return std::nullopt;
+  }
+}
+
+PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPosting& p) {
+  return post(connection, p, [](jx::remote::TBatch& batch) {
+    try {
+      batch.run();
+      Outcome posted;
+      posted.state = Outcome::State::Posted;
+      return posted;
+    } catch (const jx::remote::RemoteError& e) {
+      if (e.status() != 409) throw;
+      return jx::kit::refusedBy(e);
+    }
+  }, true);
 }
 
 }  // namespace jx::stock

@@ -8,8 +8,9 @@
 // number). A quantity added or taken is moved by the server inside the batch (an adjust step),
 // so two tills posting on one row give old + a + b without failing each other; a counted
 // quantity (stock-taking) is written only while the row still holds the value read, and a till
-// that lost that race re-reads and recomputes. The batch is one posting attempt with one
-// request id, so a lost answer never posts twice.
+// that lost that race re-reads and recomputes. A window posts the batch as its document's
+// posting attempt (kit/posting_attempt.h): a lost answer leaves the attempt open, and the next
+// press resends it as it was sent, so it never posts twice.
 #pragma once
 
 #include <QString>
@@ -18,10 +19,15 @@
 #include <optional>
 #include <vector>
 
+#include "common/posting_outcome.h"
+
 namespace jx::remote {
 class TBatch;
 class TSQLConnection;
 }  // namespace jx::remote
+namespace jx::kit {
+class PostingAttempt;
+}
 
 namespace jx::stock {
 
@@ -66,14 +72,13 @@ struct StockPosting {
   std::function<bool(jx::remote::TSQLConnection&)> precondition;
   // The caller's own steps (its operation-log row, a deleted request, ...), added on every attempt.
   std::function<void(jx::remote::TBatch&)> extraSteps;
-  // A retry of an attempt that failed earlier keeps that attempt's id; empty: a new one.
-  QString requestId;
 };
 
 struct PostingOutcome {
   enum class Kind {
-    Posted,
-    AlreadyPosted,   // this attempt's id was posted before (its answer had been lost)
+    Posted,          // now, or by the attempt sent before whose answer was lost
+    Unknown,         // no answer (lost, busy, a server failure): the attempt stays open
+    Rejected,        // the server refused it with `refusal`; nothing written
     NumberExists,    // the number is another voucher's (always checked when the insert fails on it)
     NotANumber,      // a line's or a stored quantity is not a number; `message` names it
     Conflict,        // still racing after several re-reads; nothing written
@@ -83,7 +88,7 @@ struct PostingOutcome {
   Kind kind = Kind::Posted;
   QString message;
   QString code, company;  // MissingRow: the product and the company without a row
-  QString requestId;  // the attempt's id, for a retry the operator starts
+  jx::posting::Refusal refusal;  // Rejected: why
 };
 
 // The new stored text of one row for one line, or nothing when the row must stay as it is.
@@ -97,8 +102,20 @@ struct RowChange {
 };
 RowChange stockRowChange(StockEffect effect, bool plus, const std::optional<QString>& stored, const QString& quantity);
 
-// Posts `posting` on `connection` (provider "SQL"). Transport and server failures other than a
-// lost race throw jx::remote::RemoteError; then nothing was written.
+// Posts `posting` as the document's `attempt` (none may be open: the window resends an open one
+// first, as it was sent), reading on `connection`. A lost race reads again and posts anew at
+// once. Never throws for the posting itself (Unknown keeps the attempt open); a failed read
+// before sending throws jx::remote::RemoteError.
+PostingOutcome postStock(jx::kit::PostingAttempt& attempt, jx::remote::TSQLConnection& connection,
+                         const StockPosting& posting);
+
+// Posted, Unknown and Rejected as the attempt's outcome, for the window's FormPosting to show;
+// nullopt for the document's own refusals (NumberExists, NotANumber, …: their message).
+std::optional<jx::posting::Outcome> attemptOutcome(const PostingOutcome& out);
+
+// The same without a window (tills posting side by side): each batch is run once under its own
+// id; a lost race backs off a little and reads again. Transport and server failures throw
+// jx::remote::RemoteError.
 PostingOutcome postStock(jx::remote::TSQLConnection& connection, const StockPosting& posting);
 
 }  // namespace jx::stock

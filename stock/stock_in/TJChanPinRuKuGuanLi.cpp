@@ -18,11 +18,11 @@
 #include <utility>
 
 #include "platform/remote/connection.h"
-#include "platform/remote/request_id.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
 #include "kit/deferred.h"
+#include "kit/form_posting.h"
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
@@ -44,21 +44,10 @@ QLineEdit* numberBox(const QString& text, QWidget* parent) {
   return box;
 }
 
-// Two postings are the same document when all but the attempt's time agree.
-bool sameDocument(jx::stock::StockPosting a, const jx::stock::StockPosting& b) {
-  const auto key = [](const jx::stock::StockPosting& p) {
-    const auto& h = p.header;
-    QStringList k{p.company, h.GongSiID, h.DanHao, h.YeWuID, h.CaoZuoYuanID, h.ZhiFuFangShi, h.ZhaiYao, h.YouHuiLu,
-                  h.YouHuiJinE, h.FeiYong, h.ShuiShou, h.HeJiShuLiAng, h.HeJiJinE, h.YouHuiHouJinE, h.ShiShouJinE, h.RiQi};
-    for (const auto& l : p.lines) k << l.code << l.quantity << l.price << l.amount << l.remark;
-    return k;
-  };
-  return key(a) == key(b);
-}
-
 }  // namespace
 
-TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), posting_(ctx, this) {
   setObjectName(QStringLiteral("TJChanPinRuKuGuanLi"));
   // Data: the product page of the stock-in and the document's grid
   page = new jx::stock::ProductPage(
@@ -161,6 +150,10 @@ TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   all->setContentsMargins(0, 0, 0, 0);
   all->addWidget(split);
 
+  // The document as its posting carries it, locked while the posting's outcome is unknown.
+  posting_.carries({page, Grid, CalendarPicker1, SpeedButton3, Edit2, Edit3, Edit4, Edit5, Edit7, RadioButton5, RadioButton4,
+                    RadioButton3, Memo1});
+
   // Title
   setWindowTitle(kCaption);
 }
@@ -236,6 +229,7 @@ jx::stock::StockInDocument TJChanPinRuKuGuanLi::document() const {
 }
 
 void TJChanPinRuKuGuanLi::SpeedButton1Click() {
+  if (posting_.settleOpen()) return;  // sent, its answer lost: resent as it was, nothing asked again
   keepPaid_ = true;
   Grid->JiSuanHeJi();
   keepPaid_ = false;
@@ -254,40 +248,27 @@ void TJChanPinRuKuGuanLi::SpeedButton1Click() {
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否入库当前产品"))) return;
 
-  auto posting = jx::stock::stockInPosting(doc, ctx_.ui().now());
-  if (pending_ && sameDocument(*pending_, posting)) {
-    posting.now = pending_->now;
-    posting.header.ShiJian = pending_->header.ShiJian;
-    posting.today = pending_->today;
-    posting.requestId = pending_->requestId;
-  } else {
-    posting.requestId = jx::remote::newRequestId();  // this attempt, kept for a retry
-  }
   jx::stock::PostingOutcome out;
   try {
     ctx_.goData();
-    out = jx::stock::postStock(ctx_.connection(), posting);
-  } catch (const jx::remote::RemoteError& e) {
-    // The answer may have been lost after the server posted: the same document pressed again
-    // goes with the same attempt id and is posted at most once.
-    pending_ = posting;
+    out = jx::stock::postStock(posting_.attempt(), ctx_.connection(), jx::stock::stockInPosting(doc, ctx_.ui().now()));
+  } catch (const jx::remote::RemoteError& e) {  // a read before anything was sent
     ctx_.dataFailed();
     jx::kit::logFailure(kCaption, e);
     jx::ui::error(this, kHello, jx::kit::kGeneralFailureText);
     return;
   }
-  if (out.kind != jx::stock::PostingOutcome::Kind::Posted && out.kind != jx::stock::PostingOutcome::Kind::AlreadyPosted) {
-    jx::ui::error(this, kHello, out.message);
-    return;
-  }
-  pending_.reset();
-  jx::kit::DaYinDanJu(ctx_, jx::stock::stockInPrint(doc), this);
-  // A new document; supplier, date, discount, fees, tax, payment and summary stay.
-  Grid->clearWithoutAsking();
-  Grid->JiSuanHeJi();
-  page->list()->ChuShi()->start();
+  const auto settled = jx::stock::attemptOutcome(out);
+  if (!settled) return jx::ui::error(this, kHello, out.message);
+  posting_.settle(*settled, {QStringLiteral("产品入库失败"), QStringLiteral("产品入库")}, [this, doc](const jx::posting::Outcome&) {
+    jx::kit::DaYinDanJu(ctx_, jx::stock::stockInPrint(doc), this);
+    // A new document; supplier, date, discount, fees, tax, payment and summary stay.
+    Grid->clearWithoutAsking();
+    Grid->JiSuanHeJi();
+    page->list()->ChuShi()->start();
+  });
 }
 
 void TJChanPinRuKuGuanLi::SpeedButton2Click() {
-  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前入库单"))) close();
+  if (posting_.mayClose() && jx::ui::question(this, kHello, QStringLiteral("是否退出当前入库单"))) close();
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "kit/form_posting.h"
 #include "stock/public/stock_posting.h"
 #include "stock/stock_in/stock_in_rules.h"
 
@@ -76,6 +77,5 @@ class TJChanPinRuKuGuanLi : public QWidget {
   QString totalAmount_;        // the grid's last total amount; empty until one was computed
   bool keepPaid_ = false;      // the posting's own totals pass keeps a discounted amount paid
   bool shownOnce_ = false;
-  // The attempt whose answer was lost: a retry of the same document reuses its id and time.
-  std::optional<jx::stock::StockPosting> pending_;
+  jx::kit::FormPosting posting_;  // the document's posting, open while its outcome is unknown
 };

@@ -15,6 +15,7 @@
 #include "kit/client_context.h"
 #include "kit/document_number.h"
 #include "kit/deferred.h"
+#include "kit/form_posting.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
 #include "stock/public/product_page.h"
@@ -26,7 +27,8 @@ const QString kWindow = QStringLiteral("公司库存盘点");
 using jx::kit::kHello;
 }  // namespace
 
-TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), posting_(ctx, this) {
   setObjectName("TJGongSiKuCunPanDian");
   setAttribute(Qt::WA_DeleteOnClose);
 
@@ -80,6 +82,7 @@ TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget*
   auto* all = new QHBoxLayout(this);
   all->addWidget(page, 1);
   all->addLayout(right, 1);
+  posting_.carries({page, StringGrid1, Memo1});  // locked while the posting's outcome is unknown
 
   // Title
   setWindowTitle(QStringLiteral("数据正在获取中，请等待。。。。"));
@@ -92,11 +95,12 @@ void TJGongSiKuCunPanDian::ChuShiTimer() {
 }
 
 void TJGongSiKuCunPanDian::SpeedButton2Click() {
-  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前公司库存盘点"))) close();
+  if (posting_.mayClose() && jx::ui::question(this, kHello, QStringLiteral("是否退出当前公司库存盘点"))) close();
 }
 
 void TJGongSiKuCunPanDian::SpeedButton1Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("库存修改"))) return;
+  if (posting_.settleOpen()) return;  // sent, its answer lost: resent as it was, nothing asked again
   StringGrid1->JiSuanHeJi();
   const auto t = StringGrid1->totals();
   if (t.quantity == QStringLiteral("0")) {
@@ -145,8 +149,8 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
   p.extraSteps = [this](jx::remote::TBatch& b) {
     ctx_.addLog(b, {kWindow, QStringLiteral("修改产品库存"), QStringLiteral("修改成功"), QStringLiteral("修改产品库")});
   };
-  p.requestId = retryId_;
   QStringList missing;
+  jx::stock::PostingOutcome out;
   try {
     // The lines without an own stock row: their voucher lines are written, their stock is not.
     jx::remote::TClientDataSet ds(ctx_.connection(), "SQL");
@@ -162,24 +166,27 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
     for (ds.First(); !ds.Eof(); ds.Next()) held.insert(ds.FieldByName("KC_BianHaoID").AsString().trimmed());
     for (const auto& c : codes)
       if (!held.contains(c) && !missing.contains(c)) missing << c;
-    const auto out = jx::stock::postStock(ctx_.connection(), p);
-    if (out.kind != jx::stock::PostingOutcome::Kind::Posted && out.kind != jx::stock::PostingOutcome::Kind::AlreadyPosted) {
-      retryId_ = out.requestId;
-      jx::ui::warning(this, kHello, QStringLiteral("库存修改失败"));
-      return;
-    }
-  } catch (const std::exception&) {
+    out = jx::stock::postStock(posting_.attempt(), ctx_.connection(), p);
+  } catch (const std::exception&) {  // a read before anything was sent
     ctx_.dataFailed();
     jx::ui::warning(this, kHello, QStringLiteral("库存修改失败"));
     return;
   }
-  retryId_.clear();
+  const auto settled = jx::stock::attemptOutcome(out);
+  if (!settled) return jx::ui::warning(this, kHello, QStringLiteral("库存修改失败"));
+  posting_.settle(*settled, {QStringLiteral("库存修改失败"), QStringLiteral("库存修改")},
+                  [this, missing, t, number = h.DanHao](const jx::posting::Outcome&) { posted(number, t, missing); });
+}
+
+void TJGongSiKuCunPanDian::posted(const QString& number, const jx::kit::GridTotals& t, const QStringList& missing) {
+  const auto& m = StringGrid1->model();
+  const auto doc = m.document();
   if (!missing.isEmpty())
     jx::ui::information(this, kHello, QStringLiteral("以下产品没有本店库存记录，库存未修改：") + missing.join(QStringLiteral("、")));
 
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("库存修改详细");
-  d.BianHao = h.DanHao;
+  d.BianHao = number;
   d.NeiRong = {{1, t.quantity}, {2, t.amount}, {3, Memo1->toPlainText()}};
   for (int line : doc.lines) {
     QStringList cells;

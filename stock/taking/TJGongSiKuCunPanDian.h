@@ -2,7 +2,10 @@
 // typed over the stored ones and posted as one stock-taking (rows set, voucher, log row).
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+
+#include "kit/form_posting.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -11,6 +14,7 @@ class QToolButton;
 namespace jx::kit {
 class ClientContext;
 class LineGrid;
+struct GridTotals;
 }  // namespace jx::kit
 namespace jx::stock {
 class ProductPage;
@@ -38,5 +42,7 @@ class TJGongSiKuCunPanDian : public QWidget {
  private:
   void ChuShiTimer();  // the product page, then a new number
   jx::kit::ClientContext& ctx_;
-  QString retryId_;  // the request id of a posting that failed, reused when retried
+  // The posting's tail: the rows without stock named, the slip, a new document.
+  void posted(const QString& number, const jx::kit::GridTotals& t, const QStringList& missing);
+  jx::kit::FormPosting posting_;  // the document's posting, open while its outcome is unknown
 };

@@ -88,7 +88,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, std::shared_pt
 }  // namespace
 
 TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx, std::make_shared<Names>()), parent) {
+    : ListWindow(ctx, description(ctx, std::make_shared<Names>()), parent), posting_(ctx, this) {
   setObjectName("TJChanPinCiaoBoQingDan");
   auto& l = *list();
 
@@ -137,6 +137,8 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
   column->addWidget(Memo1);
   column->addLayout(totals);
   setBesidePanel(side, 2);  // the grid's quantity and remark, typed into, stay in view
+  // The processed request and its lines as sent, locked while the posting's outcome is unknown.
+  posting_.carries({list(), StringGrid1, Memo1});
 }
 
 TJChanPinCiaoBoQingDan::~TJChanPinCiaoBoQingDan() = default;
@@ -151,7 +153,6 @@ void TJChanPinCiaoBoQingDan::rowSelected(int row) {
   }
   number_ = selected("DB_DanHao");
   Memo1->setPlainText(selected("DB_ShuoMing"));
-  retryId_.clear();
   tongJi_->start();
 }
 
@@ -179,6 +180,7 @@ void TJChanPinCiaoBoQingDan::TongJiTimer() {
 
 void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   if (!context().functionGranted(kWindow, QStringLiteral("调拨处理"))) return;
+  if (posting_.settleOpen()) return;  // sent, its answer lost: resent as it was, nothing asked again
   // What is posted is what the operator sees when asked: the selected request's own lines.
   // A selection whose lines are still to come (the 500 ms load) has them loaded first, and
   // no load runs while the question is open.
@@ -222,14 +224,13 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   const QDateTime now = context().ui().now();
   job.now = now.toString("yyyy-MM-dd hh:mm:ss");
   job.today = now.toString("yyyy-MM-dd");
-  job.requestId = retryId_;
   job.logStep = [this, number = job.number](jx::remote::TBatch& b) {
     context().addLog(b, {kWindow, QStringLiteral("调拨处理") + number, QStringLiteral("处理成功"), QStringLiteral("调拨处理")});
   };
   jx::stock::TransferOutcome out;
   try {
-    out = jx::stock::processTransfer(context().connection(), job);
-  } catch (const std::exception&) {
+    out = jx::stock::processTransfer(context().connection(), job, &posting_.attempt());
+  } catch (const std::exception&) {  // a read before anything was sent
     jx::ui::warning(this, kHello, QStringLiteral("调拨处理失败"));
     return;
   }
@@ -249,22 +250,27 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
                                       QStringLiteral("》没有库存记录，不能调拨"));
     return;
   }
-  if (out.kind != K::Processed) {
-    retryId_ = out.requestId;
+  if (out.kind != K::Processed && out.kind != K::Posting) {
     jx::ui::warning(this, kHello, QStringLiteral("调拨处理失败"));
     return;
   }
-  retryId_.clear();
+  const auto settled = jx::stock::attemptOutcome(out.kind == K::Posting ? out.posting : jx::stock::PostingOutcome{});
+  posting_.settle(*settled, {QStringLiteral("调拨处理失败"), QStringLiteral("调拨处理")},
+                  [this, job, out, printed, kind, remark](const jx::posting::Outcome&) {
+                    jx::kit::DanJu d;
+                    d.BiaoTi = QStringLiteral("调拨清单详细");
+                    d.BianHao = job.number;
+                    d.ShuJu1 = QStringLiteral("单号") + job.number;
+                    d.NeiRong = {{1, kind}, {2, out.fromName}, {3, out.toName}, {4, job.totalQuantity}, {5, job.totalAmount},
+                                 {6, job.operatorId}, {7, remark}, {8, job.now}};
+                    d.XiangXi = printed;
+                    d.TiShi = QStringLiteral("入库成功，是否打印当前产品调拨信息");
+                    d.MoBan = QStringLiteral("调拨清单详细");
+                    processed(d);
+                  });
+}
 
-  jx::kit::DanJu d;
-  d.BiaoTi = QStringLiteral("调拨清单详细");
-  d.BianHao = job.number;
-  d.ShuJu1 = QStringLiteral("单号") + job.number;
-  d.NeiRong = {{1, kind}, {2, out.fromName}, {3, out.toName}, {4, job.totalQuantity}, {5, job.totalAmount},
-               {6, job.operatorId}, {7, remark}, {8, job.now}};
-  d.XiangXi = printed;
-  d.TiShi = QStringLiteral("入库成功，是否打印当前产品调拨信息");
-  d.MoBan = QStringLiteral("调拨清单详细");
+void TJChanPinCiaoBoQingDan::processed(const jx::kit::DanJu& d) {
   const int row = list()->selectedRow();
   // The view would move the selection to the next request; its lines would load beside a grid
   // this processing empties. No request is selected until the operator picks one.

@@ -2,6 +2,7 @@
 // in a grid beside them (quantities and remarks editable), processing, voiding, export, print.
 #pragma once
 
+#include "kit/form_posting.h"
 #include "kit/list_window.h"
 
 class QLabel;
@@ -11,6 +12,7 @@ class QToolButton;
 namespace jx::kit {
 class Deferred;
 class LineGrid;
+struct DanJu;
 }  // namespace jx::kit
 
 class TJChanPinCiaoBoQingDan : public jx::kit::ListWindow {
@@ -33,9 +35,10 @@ class TJChanPinCiaoBoQingDan : public jx::kit::ListWindow {
 
  private:
   void rowSelected(int row);
+  void processed(const jx::kit::DanJu& d);  // the request off the list, its slip, an empty grid
   QString number_;  // the selected request
   QString loaded_;  // the request whose lines the grid holds; empty while none are loaded
   int loadedLines_ = 0;  // how many line rows that request had
   std::unique_ptr<jx::kit::Deferred> tongJi_;
-  QString retryId_;  // the request id of a processing that failed, reused when retried
+  jx::kit::FormPosting posting_;  // the processing, open while its outcome is unknown
 };

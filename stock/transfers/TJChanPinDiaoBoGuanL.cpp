@@ -17,6 +17,7 @@
 #include "kit/client_context.h"
 #include "kit/document_number.h"
 #include "kit/data_call.h"
+#include "kit/form_posting.h"
 #include "kit/deferred.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
@@ -29,7 +30,8 @@ const QString kWindow = QStringLiteral("产品调拨管理");
 using jx::kit::kHello;
 }  // namespace
 
-TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), posting_(ctx, this) {
   setObjectName("TJChanPinDiaoBoGuanL");
   setAttribute(Qt::WA_DeleteOnClose);
 
@@ -103,6 +105,8 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
   all->addLayout(right, 1);
 
   // Title
+  // The request as sent, locked while its outcome is unknown.
+  posting_.carries({page, StringGrid1, SpeedButton3, CalendarPicker1, RadioButton1, RadioButton2, Memo1});
   setWindowTitle(QStringLiteral("数据正在获取中，请等待。。。。"));
 }
 
@@ -113,7 +117,7 @@ void TJChanPinDiaoBoGuanL::ChuShiTimer() {
 }
 
 void TJChanPinDiaoBoGuanL::SpeedButton2Click() {
-  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前产品调拨管理"))) close();
+  if (posting_.mayClose() && jx::ui::question(this, kHello, QStringLiteral("是否退出当前产品调拨管理"))) close();
 }
 
 void TJChanPinDiaoBoGuanL::SpeedButton3Click() {
@@ -123,6 +127,7 @@ void TJChanPinDiaoBoGuanL::SpeedButton3Click() {
 }
 
 void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
+  if (posting_.settleOpen()) return;  // sent, its answer lost: resent as it was, nothing asked again
   StringGrid1->JiSuanHeJi();
   const bool out = RadioButton1->isChecked();
   const QString own = ctx_.fields().GongSiID.trimmed();
@@ -177,8 +182,6 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
                       .set("r", m.cell(line, jx::kit::kRemark).trimmed()),
                   1);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("申请产品调拨"), QStringLiteral("申请添加成功"), QStringLiteral("申请产品调拨，单号：") + number};
-  if (!jx::kit::commitWithLog(ctx_, batch, log, this, QStringLiteral("调拨失败"), false)) return;
-
   const QString ownName = ctx_.fields().GS_MingCheng.trimmed(), otherName = Edit1->text().trimmed();
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("产品调拨详细表");
@@ -193,8 +196,10 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
   }
   d.TiShi = QStringLiteral("调拨成功，是否打印当前产品调拨信息");
   d.MoBan = QStringLiteral("产品调拨详细");
-  jx::kit::DaYinDanJu(ctx_, d, this);
-  page->list()->ChuShi()->start();
-  StringGrid1->clearWithoutAsking();
-  StringGrid1->JiSuanHeJi();
+  posting_.post(batch, log, {QStringLiteral("调拨失败"), QStringLiteral("调拨申请")}, [this, d](const jx::posting::Outcome&) {
+    jx::kit::DaYinDanJu(ctx_, d, this);
+    page->list()->ChuShi()->start();
+    StringGrid1->clearWithoutAsking();
+    StringGrid1->JiSuanHeJi();
+  });
 }

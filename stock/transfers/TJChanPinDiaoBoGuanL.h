@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "kit/form_posting.h"
+
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -48,5 +50,6 @@ class TJChanPinDiaoBoGuanL : public QWidget {
  private:
   void ChuShiTimer();  // a new number, then the product page
   jx::kit::ClientContext& ctx_;
+  jx::kit::FormPosting posting_;
   QString companyId_;  // the chosen company; empty until chosen
 };

@@ -42,9 +42,9 @@ int requestLineCount(jx::remote::TSQLConnection& connection, const TransferJob& 
 
 }  // namespace
 
-TransferOutcome processTransfer(jx::remote::TSQLConnection& connection, const TransferJob& job) {
+TransferOutcome processTransfer(jx::remote::TSQLConnection& connection, const TransferJob& job,
+                                jx::kit::PostingAttempt* attempt) {
   TransferOutcome out;
-  out.requestId = job.requestId;
   if (!requestExists(connection, job, &out.fromId, &out.toId)) {
     out.kind = TransferOutcome::Kind::Gone;
     return out;
@@ -69,7 +69,6 @@ TransferOutcome processTransfer(jx::remote::TSQLConnection& connection, const Tr
   p.lines = job.lines;
   p.now = job.now;
   p.today = job.today;
-  p.requestId = job.requestId;
   bool changed = false;
   p.precondition = [&job, &changed](jx::remote::TSQLConnection& c) {
     if (!requestExists(c, job, nullptr, nullptr)) return false;
@@ -87,8 +86,7 @@ TransferOutcome processTransfer(jx::remote::TSQLConnection& connection, const Tr
     batch.execute("delete from XSYW_ChanPinDiaoBo_SJB where DB_DanHao=:n and DB_GongSiID=:g", params, 1);
     if (job.logStep) job.logStep(batch);
   };
-  const PostingOutcome posted = postStock(connection, p);
-  out.requestId = posted.requestId;
+  const PostingOutcome posted = attempt ? postStock(*attempt, connection, p) : postStock(connection, p);
   switch (posted.kind) {
     case PostingOutcome::Kind::Posted:
       out.kind = TransferOutcome::Kind::Processed;
@@ -96,8 +94,10 @@ TransferOutcome processTransfer(jx::remote::TSQLConnection& connection, const Tr
     case PostingOutcome::Kind::Refused:
       out.kind = changed ? TransferOutcome::Kind::Changed : TransferOutcome::Kind::Gone;
       break;
-    case PostingOutcome::Kind::AlreadyPosted:  // this attempt went through before its answer was lost
-      out.kind = TransferOutcome::Kind::Processed;
+    case PostingOutcome::Kind::Unknown:
+    case PostingOutcome::Kind::Rejected:
+      out.kind = TransferOutcome::Kind::Posting;
+      out.posting = posted;
       break;
     case PostingOutcome::Kind::MissingRow:
       out.kind = TransferOutcome::Kind::MissingRow;

@@ -23,7 +23,6 @@ struct TransferJob {
   QString totalQuantity;  // BD_HeJiShuLiAng
   QString totalAmount;    // BD_ShiShouJinE
   QString now, today;
-  QString requestId;      // a retry of a failed attempt keeps its id
   std::function<void(jx::remote::TBatch&)> logStep;  // the operation-log row, in the same batch
 };
 
@@ -34,15 +33,19 @@ struct TransferOutcome {
     Changed,     // the request's lines are no longer the ones shown (requestLines): nothing moved
     MissingRow,  // a side holds no stock row of a product: nothing moved
     Failed,      // a quantity not a number, or still racing; nothing written
+    Posting,     // the attempt's own outcome (posted settled, unknown, refused): `posting`
   };
   Kind kind = Kind::Processed;
   QString fromId, toId, fromName, toName;
   QString code, company;  // MissingRow: the product and the company lacking a row
   QString message;
-  QString requestId;
+  PostingOutcome posting;  // Posting: Unknown or Rejected (attemptOutcome() shows it)
 };
 
-// Throws jx::remote::RemoteError on a transport or server failure (nothing written then).
-TransferOutcome processTransfer(jx::remote::TSQLConnection& connection, const TransferJob& job);
+// Posts as the window's `attempt` (none open) or, without one, once per batch. Throws
+// jx::remote::RemoteError when a read fails (nothing sent), and without an attempt on a
+// transport or server failure.
+TransferOutcome processTransfer(jx::remote::TSQLConnection& connection, const TransferJob& job,
+                                jx::kit::PostingAttempt* attempt = nullptr);
 
 }  // namespace jx::stock

@@ -297,7 +297,15 @@ TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain)
   EXPECT_TRUE(w && w->isVisible());
   EXPECT_EQ(member("KH_DangQianJiFen"), "0");
 
-  // Confirmed again: not refused for the points it already took, and taken once.
+  EXPECT_TRUE(ui_->lastText().startsWith("礼品兑换结果未知：")) << ui_->lastText().toStdString();
+  EXPECT_FALSE(w->StringGrid1->isEnabled());  // the exchange stays as it was sent
+
+  // Confirmed again: a 503 leaves it unknown; once more: not refused for the points it
+  // already took, and taken once.
+  relay.answerBusy(1);
+  w->SpeedButton1->click();
+  EXPECT_EQ(relay.refusedBusy(), 1);
+  EXPECT_TRUE(ui_->lastText().startsWith("礼品兑换结果未知：")) << ui_->lastText().toStdString();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "礼品兑换成功");
   EXPECT_FALSE(w && w->isVisible());

@@ -10,8 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
+#include "members/public/ChaXunHuiYuan.h"
+#include "sales/TJHuiYuanChongZhiGuanLi.h"
 #include "sales/TJXianjinShouZhiGuanLi.h"
 #include "sales/TJYeWuZhuanZhangGuanLi.h"
 #include "sales/TJYuanGongJiaoBanGuinLi.h"
@@ -21,6 +26,8 @@
 #include "kit/print_staging.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/lossy_relay.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -268,6 +275,87 @@ TEST_P(CounterMoneyTest, AnAmountThatIsNoNumberIsTheWindowsOwnFailure) {
   delete handover;
   EXPECT_EQ(companyCash("GS000001"), "500.00");
   EXPECT_EQ(cash("CZ002"), "5.00");
+}
+
+// A posting whose answer is lost (it landed) is settled, never posted again. The window says
+// the outcome is unknown, keeps the inputs as sent and does not close; pressed again, a 503
+// keeps it unknown; pressed once more, or left until the clock resends it, it is settled with
+// the first posting's answer. Cash income and a recharge, each written once.
+TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
+  jx::test::LossyRelay relay(server_.port());
+  jx::remote::TSQLConnection viaRelay;
+  server_.configure(viaRelay);
+  viaRelay.Port = relay.port();
+  viaRelay.Open();
+  ctx_.setConnection(viaRelay);
+  auto retype = [](QWidget* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    jx::test::typeText(box, text);
+  };
+
+  struct Form {
+    QPointer<QDialog> window;
+    QPushButton *post, *close;
+    QWidget* carried;
+  };
+  struct Case {
+    const char* name;
+    std::function<Form()> open;  // shown and typed into, "打印小票" off
+    QString unknown, posted;
+  } cases[] = {
+      {"cash",
+       [&] {
+         auto* w = new TJXianjinShouZhiGuanLi(ctx_);
+         w->show();
+         jx::test::typeText(w->ComboBox1->lineEdit(), "房租");
+         retype(w->Edit2, "12.5");
+         w->CheckBox1->click();
+         return Form{w, w->SpeedButton1, w->SpeedButton2, w->Edit2};
+       },
+       "现金收入结果未知：", "现金收入成功"},
+      {"recharge",
+       [&] {
+         auto* w = new TJHuiYuanChongZhiGuanLi(ctx_);
+         w->show();
+         jx::test::typeText(w->member->Edit11, "13800000000");
+         w->member->SpeedButton14->click();
+         retype(w->Edit3, "50");
+         w->CheckBox1->click();
+         return Form{w, w->SpeedButton1, w->SpeedButton2, w->Edit3};
+       },
+       "会员充值结果未知：", "充值成功"},
+  };
+  for (const Case& c : cases)
+    for (const bool byClock : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (byClock ? " settled by the clock" : " pressed again"));
+      const QStringList before = everything();
+      Form f = c.open();
+      relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+      f.post->click();
+      EXPECT_TRUE(ui_->lastText().startsWith(c.unknown)) << ui_->lastText().toStdString();
+      const QStringList landed = everything();
+      EXPECT_NE(landed, before);
+      EXPECT_FALSE(f.carried->isEnabled());
+      f.close->click();
+      ASSERT_TRUE(f.window && f.window->isVisible());
+
+      if (byClock) {
+        ctx_.clock.advance(1000);
+      } else {
+        relay.answerBusy(1);
+        f.post->click();
+        EXPECT_TRUE(ui_->lastText().startsWith(c.unknown)) << ui_->lastText().toStdString();
+        EXPECT_TRUE(f.window && f.window->isVisible());
+        f.post->click();
+      }
+      EXPECT_EQ(ui_->lastText(), c.posted);
+      EXPECT_FALSE(f.window && f.window->isVisible());
+      EXPECT_EQ(everything(), landed);
+      delete f.window.data();
+    }
+  ctx_.setConnection(conn_);
+  viaRelay.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CounterMoneyTest, ::testing::ValuesIn(jx::test::backendKinds()));

@@ -119,8 +119,10 @@ TEST_P(RemotePostingsTest, ALostAnswerIsRetriedWithTheSameIdAndPostsOnce) {
   EXPECT_TRUE(proxy.SW_ChuShi("1"));
   EXPECT_EQ(relay.dropped(), 4);
   EXPECT_EQ(query(conn, "select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB"), "1");
-  proxy.retryAttempt(proxy.lastRequestId());
-  EXPECT_TRUE(proxy.SW_ChuShi("1"));
+  TDSServerCommand again(conn);  // the same attempt sent again under its id
+  again.CommandType = "DataSnap.ServerMethod";
+  again.Text = "TServerMethods1.SW_ChuShi";
+  EXPECT_EQ(again.ExecuteUpdate({"1"}, proxy.lastRequestId()), nlohmann::json(true));
   EXPECT_FALSE(proxy.SW_ChuShi("1"));  // a new attempt
 }
 

@@ -228,6 +228,7 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
   delete w.data();
 }
 
+// A lost answer (it landed), then a 503 to the resend: pressed again each time, posted once.
 TEST_P(StockInTest, ALostAnswerPostsOnceAndTheNextDocumentInTheSameSecondHasItsOwnNumber) {
   jx::test::LossyRelay relay(server_.port());
   jx::remote::TSQLConnection viaRelay;
@@ -246,6 +247,13 @@ TEST_P(StockInTest, ALostAnswerPostsOnceAndTheNextDocumentInTheSameSecondHasItsO
   EXPECT_EQ(relay.dropped(), 2);
   EXPECT_EQ(stockRows(), QStringList{"CP000001|5.00|"});  // it did land
   EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "CP000001");  // the window keeps the document
+
+  EXPECT_FALSE(w->Grid->isEnabled());  // the document stays as it was sent
+
+  relay.answerBusy(1);  // pressed again: busy, still unknown
+  w->SpeedButton1->click();
+  EXPECT_EQ(relay.refusedBusy(), 1);
+  EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "CP000001");
 
   w->SpeedButton1->click();  // the operator presses again: posted once
   EXPECT_EQ(stockRows(), QStringList{"CP000001|5.00|"});
