@@ -37,9 +37,11 @@ struct LogEntry;
 
 // What the form says about a posting: its failure text and the action that may have landed.
 struct PostingTexts {
-  QString failed;  // "现金支出失败": shown alone or before "：" and the server's reason
-  QString action;  // "现金支出": "现金支出结果未知：…"
+  QString failed;   // "现金支出失败": shown alone or before "：" and the server's reason
+  QString action;   // "现金支出": "现金支出结果未知：…"
   QString changed;  // when not empty: shown alone for a guarded row gone or changed meanwhile
+  PostingTexts() = default;
+  PostingTexts(QString f, QString a, QString c = {}) : failed(std::move(f)), action(std::move(a)), changed(std::move(c)) {}
 };
 
 class FormPosting {

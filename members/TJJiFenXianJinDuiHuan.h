@@ -2,22 +2,16 @@
 // through SW_JiFenXianJinDuiHuan under a "JF" number; a receipt "积分现金兑换单" on success.
 #pragma once
 
-#include <QDialog>
+#include "kit/posting_form.h"
 
-#include "kit/form_posting.h"
-
-class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 
 namespace jx::members {
 class ChaXunHuiYuan;
 }
 
-class TJJiFenXianJinDuiHuan : public QDialog {
+class TJJiFenXianJinDuiHuan : public jx::kit::PostingForm {
  public:
   explicit TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
@@ -29,13 +23,6 @@ class TJJiFenXianJinDuiHuan : public QDialog {
   QCheckBox* CheckBox1;
   QPushButton *SpeedButton1, *SpeedButton2; // 确定兑换, 关闭
 
-  void SpeedButton1Click();
-  void SpeedButton2Click();
-
  protected:
-  void showEvent(QShowEvent* e) override;
-
- private:
-  jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;
+  void post() override;
 };

@@ -2,22 +2,17 @@
 // SW_JiFenBianDong under a "JF" number; a receipt "积分变动单" on success.
 #pragma once
 
-#include <QDialog>
+#include "kit/posting_form.h"
 
-#include "kit/form_posting.h"
-
-class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace jx::members {
 class ChaXunHuiYuan;
 }
 
-class TJKeHuJiFenBianDong : public QDialog {
+class TJKeHuJiFenBianDong : public jx::kit::PostingForm {
  public:
   explicit TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
@@ -29,13 +24,6 @@ class TJKeHuJiFenBianDong : public QDialog {
   QCheckBox* CheckBox1;
   QPushButton *SpeedButton1, *SpeedButton2;   // 确定变动, 关闭
 
-  void SpeedButton1Click();
-  void SpeedButton2Click();
-
  protected:
-  void showEvent(QShowEvent* e) override;
-
- private:
-  jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;
+  void post() override;
 };

@@ -43,7 +43,6 @@ TJHuiYuanChongZhiGuanLi::TJHuiYuanChongZhiGuanLi(jx::kit::ClientContext& ctx, QW
 
   connect(Edit3, &QLineEdit::textChanged, this, &TJHuiYuanChongZhiGuanLi::sums);
   connect(Edit4, &QLineEdit::textChanged, this, &TJHuiYuanChongZhiGuanLi::sums);
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJHuiYuanChongZhiGuanLi::SpeedButton1Click);
   jx::kit::enterPresses(Memo1, SpeedButton1);  // Enter in the remark posts
   posting().carries({RadioButton1, RadioButton2, RadioButton3, RadioButton4, Edit3, Edit4});
 
@@ -66,8 +65,7 @@ void TJHuiYuanChongZhiGuanLi::sums() {
   Edit6->setText(s->points);
 }
 
-void TJHuiYuanChongZhiGuanLi::SpeedButton1Click() {
-  if (posting().settleOpen()) return;
+void TJHuiYuanChongZhiGuanLi::post() {
   const QString& hello = jx::kit::kHello;
   auto& ctx = context();
   if (Edit5->text() == QStringLiteral("0.00")) {
@@ -107,23 +105,17 @@ void TJHuiYuanChongZhiGuanLi::SpeedButton1Click() {
 }
 
 void TJHuiYuanChongZhiGuanLi::posted(const QString& fangShi) {
-  auto& ctx = context();
   // Posted: a failing receipt is reported by the print path and never posts again.
-  if (CheckBox1->isChecked()) {
-    auto money = [](const QString& t) {
-      const auto m = jx::sales::amountOf(t);
-      return (m ? jx::sales::text2(*m) : t.trimmed()) + QStringLiteral("元");
-    };
-    jx::kit::DanJu d;
-    d.BiaoTi = QStringLiteral("充值单");
-    d.BianHao = Label2->text();
-    d.ShuoMing = Memo1->toPlainText().trimmed();
-    d.NeiRong = {{1, money(Edit5->text())}, {2, money(Edit4->text())}, {3, money(Edit3->text())}, {4, Edit6->text()}, {5, fangShi}};
-    d.TiShi = QStringLiteral("是否打印当前消费单");
-    d.MoBan = QStringLiteral("会员充值单");
-    jx::kit::DaYinDanJu(ctx, d, this);
-  } else {
-    jx::ui::information(this, jx::kit::kHello, QStringLiteral("充值成功"));
-  }
-  done(QDialog::Accepted);
+  auto money = [](const QString& t) {
+    const auto m = jx::sales::amountOf(t);
+    return (m ? jx::sales::text2(*m) : t.trimmed()) + QStringLiteral("元");
+  };
+  jx::kit::DanJu d;
+  d.BiaoTi = QStringLiteral("充值单");
+  d.BianHao = Label2->text();
+  d.ShuoMing = Memo1->toPlainText().trimmed();
+  d.NeiRong = {{1, money(Edit5->text())}, {2, money(Edit4->text())}, {3, money(Edit3->text())}, {4, Edit6->text()}, {5, fangShi}};
+  d.TiShi = QStringLiteral("是否打印当前消费单");
+  d.MoBan = QStringLiteral("会员充值单");
+  receipt(d, QStringLiteral("充值成功"));
 }

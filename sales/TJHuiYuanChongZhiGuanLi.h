@@ -14,7 +14,9 @@ class TJHuiYuanChongZhiGuanLi : public jx::sales::MemberAccountDialog {
   QRadioButton *RadioButton3, *RadioButton4, *RadioButton1, *RadioButton2;  // 微信, 支付宝, 银联, 现金
   QLineEdit *Edit3, *Edit4, *Edit5, *Edit6;  // paid, bonus, total, points
 
-  void SpeedButton1Click();  // 充值结算
+
+ protected:
+  void post() override;  // 充值结算
 
  private:
   void sums();

@@ -26,8 +26,7 @@ TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidge
   Edit2 = new QLineEdit(QStringLiteral("0"), this);
   Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit2));
 
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJHuiYuanTiXianGuanLi::SpeedButton1Click);
-  connect(Edit2, &QLineEdit::returnPressed, this, &TJHuiYuanTiXianGuanLi::SpeedButton1Click);
+  connect(Edit2, &QLineEdit::returnPressed, this, &TJHuiYuanTiXianGuanLi::postClick);
   enterActs(Edit2);
   posting().carries({Edit2});
 
@@ -37,8 +36,7 @@ TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidge
   body()->addWidget(group);
 }
 
-void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
-  if (posting().settleOpen()) return;
+void TJHuiYuanTiXianGuanLi::post() {
   const QString& hello = jx::kit::kHello;
   auto& ctx = context();
   if (member->Edit1->text().isEmpty()) {
@@ -71,23 +69,18 @@ void TJHuiYuanTiXianGuanLi::SpeedButton1Click() {
 }
 
 void TJHuiYuanTiXianGuanLi::posted() {
-  if (CheckBox1->isChecked()) {
-    // Ten wide, right-aligned before "元", as the slip has always shown it.
-    auto money = [](const QString& t) {
-      const auto m = jx::sales::amountOf(t);
-      return (m ? QStringLiteral("%1").arg(jx::sales::text2(*m), 10) : t) + QStringLiteral("元");
-    };
-    jx::kit::DanJu d;
-    d.BiaoTi = QStringLiteral("会员提现单");
-    d.BianHao = Label2->text();
-    d.ShuoMing = Memo1->toPlainText().trimmed();
-    d.NeiRong = {{1, member->Edit1->text().trimmed()}, {2, QStringLiteral("现金结算")}, {3, money(member->Edit12->text())},
-                 {4, money(Edit2->text())}};
-    d.TiShi = QStringLiteral("会员提现成功，是否打印当前提现单");
-    d.MoBan = QStringLiteral("会员提现单");
-    jx::kit::DaYinDanJu(context(), d, this);
-  } else {
-    jx::ui::information(this, jx::kit::kHello, QStringLiteral("提现成功"));
-  }
-  done(QDialog::Accepted);
+  // Ten wide, right-aligned before "元", as the slip has always shown it.
+  auto money = [](const QString& t) {
+    const auto m = jx::sales::amountOf(t);
+    return (m ? QStringLiteral("%1").arg(jx::sales::text2(*m), 10) : t) + QStringLiteral("元");
+  };
+  jx::kit::DanJu d;
+  d.BiaoTi = QStringLiteral("会员提现单");
+  d.BianHao = Label2->text();
+  d.ShuoMing = Memo1->toPlainText().trimmed();
+  d.NeiRong = {{1, member->Edit1->text().trimmed()}, {2, QStringLiteral("现金结算")}, {3, money(member->Edit12->text())},
+               {4, money(Edit2->text())}};
+  d.TiShi = QStringLiteral("会员提现成功，是否打印当前提现单");
+  d.MoBan = QStringLiteral("会员提现单");
+  receipt(d, QStringLiteral("提现成功"));
 }

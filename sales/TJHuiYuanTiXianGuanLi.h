@@ -13,7 +13,8 @@ class TJHuiYuanTiXianGuanLi : public jx::sales::MemberAccountDialog {
 
   QLineEdit* Edit2;  // 提现金额
 
-  void SpeedButton1Click();  // 确定提现
+ protected:
+  void post() override;  // 确定提现
 
  private:
   void posted();  // the slip or "提现成功", then closed

@@ -2,19 +2,14 @@
 // under an "XJ" number, with an optional receipt "现金收支单".
 #pragma once
 
-#include <QDialog>
+#include "kit/posting_form.h"
 
-#include "kit/form_posting.h"
-
-class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 
-class TJXianjinShouZhiGuanLi : public QDialog {
+class TJXianjinShouZhiGuanLi : public jx::kit::PostingForm {
  public:
   explicit TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
@@ -26,13 +21,6 @@ class TJXianjinShouZhiGuanLi : public QDialog {
   QLabel *Label2, *Label6;    // number, time
   QPushButton *SpeedButton1, *SpeedButton2;  // 现金结算, 关闭
 
-  void SpeedButton1Click();
-  void SpeedButton2Click();
-
  protected:
-  void showEvent(QShowEvent* e) override;
-
- private:
-  jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;
+  void post() override;
 };

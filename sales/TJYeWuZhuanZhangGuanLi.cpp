@@ -4,24 +4,19 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
-#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
-#include "kit/form_posting.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "kit/data_call.h"
@@ -89,7 +84,7 @@ QString missingDestination(Account kind) {
 }  // namespace
 
 TJYeWuZhuanZhangGuanLi::TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
+    : PostingForm(ctx, QStringLiteral("确定"), parent) {
   auto fixed = [this] {
     auto* e = new QLineEdit(this);
     e->setEnabled(false);
@@ -110,63 +105,39 @@ TJYeWuZhuanZhangGuanLi::TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWid
   Edit4 = fixed();
   Edit5 = jx::sales::amountBox(this);
   Memo1 = new QPlainTextEdit(this);
-  CheckBox1 = new QCheckBox(QStringLiteral("打印小票"), this);
-  CheckBox1->setChecked(true);
-  DateTimePicker1 = new QDateEdit(this);
+  DateTimePicker1 = new QDateEdit(ctx.ui().now().date(), this);
   DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   DateTimePicker1->setEnabled(false);
-  Label2 = jx::sales::numberLabel(this);
   SpeedButton1 = new QPushButton(QStringLiteral("选择"), this);
   SpeedButton2 = new QPushButton(QStringLiteral("选择"), this);
-  SpeedButton3 = new QPushButton(QStringLiteral("确定"), this);
-  SpeedButton4 = new QPushButton(QStringLiteral("关闭"), this);
-  for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) b->setAutoDefault(false);
-
+  for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
+  Label2 = numberLabel();
+  CheckBox1 = printTick();
+  SpeedButton3 = postButton();
+  SpeedButton4 = closeButton();
   connect(SpeedButton1, &QPushButton::clicked, this, &TJYeWuZhuanZhangGuanLi::SpeedButton1Click);
   connect(SpeedButton2, &QPushButton::clicked, this, &TJYeWuZhuanZhangGuanLi::SpeedButton2Click);
-  connect(SpeedButton3, &QPushButton::clicked, this, &TJYeWuZhuanZhangGuanLi::SpeedButton3Click);
-  connect(SpeedButton4, &QPushButton::clicked, this, &TJYeWuZhuanZhangGuanLi::SpeedButton4Click);
-  connect(Edit5, &QLineEdit::returnPressed, this, &TJYeWuZhuanZhangGuanLi::SpeedButton3Click);
+  connect(Edit5, &QLineEdit::returnPressed, this, &TJYeWuZhuanZhangGuanLi::postClick);
 
-  auto account = [this](const QString& title, QLineEdit* id, QLineEdit* name, QPushButton* choose) {
-    auto* box = new QGroupBox(title, this);
-    auto* f = new QFormLayout(box);
+  auto account = [](QLineEdit* id, QPushButton* choose) {
     auto* row = new QHBoxLayout;
     row->addWidget(id);
     row->addWidget(choose);
-    f->addRow(QStringLiteral("账户编号"), row);
-    f->addRow(QStringLiteral("账户名称"), name);
-    return box;
+    return row;
   };
-  auto* head = new QHBoxLayout;
-  head->addWidget(new QLabel(QStringLiteral("转账单号："), this));
-  head->addWidget(Label2);
-  head->addStretch();
-  head->addWidget(DateTimePicker1);
-  auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("转账金额"), Edit5);
-  form->addRow(QStringLiteral("事由"), Memo1);
-  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton3, SpeedButton4});
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(head);
-  layout->addLayout(kinds);
-  layout->addWidget(account(QStringLiteral("调出账户信息"), Edit1, Edit2, SpeedButton1));
-  layout->addWidget(account(QStringLiteral("调入账户信息"), Edit3, Edit4, SpeedButton2));
-  layout->addLayout(form);
-  layout->addLayout(buttons);
-  posting_.carries({RadioButton[0], RadioButton[1], RadioButton[2], RadioButton[3], RadioButton[4], RadioButton[5],
-                    SpeedButton1, SpeedButton2, Edit5, Memo1});
-  setWindowTitle(QStringLiteral("业务转账管理"));
-  setAttribute(Qt::WA_DeleteOnClose);
-}
-
-void TJYeWuZhuanZhangGuanLi::showEvent(QShowEvent* e) {
-  if (Label2->text() == jx::sales::kNoNumber) {
-    const QDateTime now = ctx_.ui().now();
-    jx::kit::startDocument(ctx_, Label2, QStringLiteral("ZZ"));
-    DateTimePicker1->setDate(now.date());
-  }
-  QDialog::showEvent(e);
+  describe({.title = QStringLiteral("业务转账管理"),
+            .prefix = QStringLiteral("ZZ"),
+            .numberLine = true,
+            .numberCaption = QStringLiteral("转账单号："),
+            .lineEnd = DateTimePicker1,
+            .sections = {{{}, {jx::kit::FormRow::across(kinds)}},
+                         {QStringLiteral("调出账户信息"),
+                          {{QStringLiteral("账户编号"), account(Edit1, SpeedButton1)}, {QStringLiteral("账户名称"), Edit2}}},
+                         {QStringLiteral("调入账户信息"),
+                          {{QStringLiteral("账户编号"), account(Edit3, SpeedButton2)}, {QStringLiteral("账户名称"), Edit4}}},
+                         {{}, {{QStringLiteral("转账金额"), Edit5}, {QStringLiteral("事由"), Memo1}}}},
+            .carried = {RadioButton[0], RadioButton[1], RadioButton[2], RadioButton[3], RadioButton[4], RadioButton[5],
+                        SpeedButton1, SpeedButton2, Edit5, Memo1}});
 }
 
 const jx::sales::TransferKind& TJYeWuZhuanZhangGuanLi::kind() const {
@@ -176,19 +147,18 @@ const jx::sales::TransferKind& TJYeWuZhuanZhangGuanLi::kind() const {
 }
 
 void TJYeWuZhuanZhangGuanLi::SpeedButton1Click() {
-  if (!jx::sales::chooseAccount(ctx_, this, kind().source)) return;
-  Edit1->setText(ctx_.fields().ShuJuID);
-  Edit2->setText(ctx_.fields().LinShi);
+  if (!jx::sales::chooseAccount(context(), this, kind().source)) return;
+  Edit1->setText(context().fields().ShuJuID);
+  Edit2->setText(context().fields().LinShi);
 }
 
 void TJYeWuZhuanZhangGuanLi::SpeedButton2Click() {
-  if (!jx::sales::chooseAccount(ctx_, this, kind().destination)) return;
-  Edit3->setText(ctx_.fields().ShuJuID);
-  Edit4->setText(ctx_.fields().LinShi);
+  if (!jx::sales::chooseAccount(context(), this, kind().destination)) return;
+  Edit3->setText(context().fields().ShuJuID);
+  Edit4->setText(context().fields().LinShi);
 }
 
-void TJYeWuZhuanZhangGuanLi::SpeedButton3Click() {
-  if (posting_.settleOpen()) return;
+void TJYeWuZhuanZhangGuanLi::post() {
   // A failed read or call, or an amount that is no number: the window's failure text.
   jx::kit::runGuarded(this, QStringLiteral("业务转帐失败"), [this] { transfer(); });
 }
@@ -212,10 +182,10 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
   const bool fromSupplier = k.source == Account::Supplier;
   std::optional<QString> balance;
   if (!fromSupplier) {
-    balance = readAccount(ctx_, k.source, source);
+    balance = readAccount(context(), k.source, source);
     if (!balance) return jx::ui::warning(this, hello, missingSource(k.source));
   }
-  if (!readAccount(ctx_, k.destination, destination)) return jx::ui::warning(this, hello, missingDestination(k.destination));
+  if (!readAccount(context(), k.destination, destination)) return jx::ui::warning(this, hello, missingDestination(k.destination));
   if (!fromSupplier) {
     const auto want = jx::sales::amountOf(amount);
     if (!want) throw std::invalid_argument("the transfer amount is not a number: " + amount.toStdString());
@@ -223,9 +193,9 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
     if (held && *want > *held) return jx::ui::warning(this, hello, QStringLiteral("当前账户金额不足，系统不能进行业务转账管理。"));
   }
 
-  const QStringList args{jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("ZZ")), k.leiBie, source, destination, amount,
+  const QStringList args{documentNumber(), k.leiBie, source, destination, amount,
                          Memo1->toPlainText().trimmed()};
-  posting_.post({{QStringLiteral("SW_YeWuZhuanZhang"), jx::kit::callerArgs(ctx_) + args}},
+  posting().post({{QStringLiteral("SW_YeWuZhuanZhang"), jx::kit::callerArgs(context()) + args}},
                 {QStringLiteral("业务转帐失败"), QStringLiteral("业务转帐")}, [this, source, destination, amount](const jx::posting::Outcome&) {
                   if (CheckBox1->isChecked()) {
                     jx::kit::DanJu d;
@@ -236,17 +206,10 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
                                  {5, jx::sales::receiptAmount(amount)}};
                     d.TiShi = QStringLiteral("转帐成功，是否打印当前业务转账单");
                     d.MoBan = QStringLiteral("业务转账单");
-                    jx::kit::DaYinDanJu(ctx_, d, this);
-                    done(QDialog::Accepted);
-                    return;
+                    return receipt(d, QString());
                   }
                   jx::ui::information(this, jx::kit::kHello, QStringLiteral("业务转帐成功"));
                   // The number of a posted transfer is spent: a further transfer in this window gets its own.
-                  jx::kit::startDocument(ctx_, Label2, QStringLiteral("ZZ"));
+                  jx::kit::startDocument(context(), Label2, QStringLiteral("ZZ"));
                 });
-}
-
-void TJYeWuZhuanZhangGuanLi::SpeedButton4Click() {
-  if (!posting_.mayClose()) return;
-  if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
 }

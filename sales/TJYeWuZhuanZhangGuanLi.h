@@ -3,19 +3,14 @@
 // the source's balance must cover the amount, except money coming in from a supplier.
 #pragma once
 
-#include <QDialog>
-
 #include <array>
 
 #include "sales/counter_forms.h"
-#include "kit/form_posting.h"
+#include "kit/posting_form.h"
 
-class QCheckBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace jx::sales {
@@ -27,7 +22,7 @@ struct TransferKind {
 const std::array<TransferKind, 6>& transferKinds();
 }  // namespace jx::sales
 
-class TJYeWuZhuanZhangGuanLi : public QDialog {
+class TJYeWuZhuanZhangGuanLi : public jx::kit::PostingForm {
  public:
   explicit TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
@@ -44,15 +39,11 @@ class TJYeWuZhuanZhangGuanLi : public QDialog {
 
   void SpeedButton1Click();
   void SpeedButton2Click();
-  void SpeedButton3Click();
-  void SpeedButton4Click();
 
  protected:
-  void showEvent(QShowEvent* e) override;
+  void post() override;
 
  private:
   const jx::sales::TransferKind& kind() const;
   void transfer();
-  jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;
 };

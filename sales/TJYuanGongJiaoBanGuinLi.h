@@ -4,17 +4,12 @@
 // giver out.
 #pragma once
 
-#include <QDialog>
+#include "kit/posting_form.h"
 
-#include "kit/form_posting.h"
-
-class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
-class TJYuanGongJiaoBanGuinLi : public QDialog {
+class TJYuanGongJiaoBanGuinLi : public jx::kit::PostingForm {
  public:
   // The giver's id, name and cash as the main window read them.
   TJYuanGongJiaoBanGuinLi(jx::kit::ClientContext& ctx, const QString& id, const QString& name, const QString& cash,
@@ -29,16 +24,12 @@ class TJYuanGongJiaoBanGuinLi : public QDialog {
   QPushButton *SpeedButton1, *SpeedButton2;  // 交班, 关闭
 
   void SpeedButton11Click();
-  void SpeedButton1Click();
-  void SpeedButton2Click();
 
  protected:
-  void showEvent(QShowEvent* e) override;
+  void post() override;
 
  private:
   void handOver();
-  jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;
 };
 
 namespace jx::sales {

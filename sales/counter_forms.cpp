@@ -3,7 +3,6 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -15,12 +14,6 @@
 #include "stock/public/supplier_chooser.h"
 
 namespace jx::sales {
-
-QLabel* numberLabel(QWidget* parent) {
-  auto* l = new QLabel(kNoNumber, parent);
-  l->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  return l;
-}
 
 QLineEdit* amountBox(QWidget* parent) {
   auto* e = new QLineEdit(QStringLiteral("0"), parent);

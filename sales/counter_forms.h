@@ -1,6 +1,6 @@
-// Small pieces the counter's money windows share (cash, handover, transfers): the red
-// document-number label, the amount box, the receipt's amount text, Enter moving the focus,
-// and the account choosers of the transfer and handover windows.
+// Small pieces the counter's money windows share (cash, handover, transfers): the amount box,
+// the receipt's amount text, Enter moving the focus, and the account choosers of the transfer
+// and handover windows.
 #pragma once
 
 #include <QDateTime>
@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 
-class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -19,9 +18,6 @@ class ClientContext;
 
 namespace jx::sales {
 
-inline const QString kNoNumber = QStringLiteral("0000000000");  // the label until the window is shown
-
-QLabel* numberLabel(QWidget* parent);    // red, bold, kNoNumber
 QLineEdit* amountBox(QWidget* parent);   // starts "0", takes digits and "." only
 // The receipt's amount: the typed amount to two decimals with "元" ("12.5" → "12.50元"); a text
 // that is no number is shown as typed.

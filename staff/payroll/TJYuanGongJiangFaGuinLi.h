@@ -2,22 +2,16 @@
 // the own company, written with its log row in one batch, then the ticket or a message.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
-#include "kit/form_posting.h"
+#include "kit/posting_form.h"
 
-class QCheckBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 
-namespace jx::kit { class ClientContext; }
-
-class TJYuanGongJiangFaGuinLi : public QDialog {
+class TJYuanGongJiangFaGuinLi : public jx::kit::PostingForm {
   Q_OBJECT
 
  public:
@@ -35,16 +29,10 @@ class TJYuanGongJiangFaGuinLi : public QDialog {
 
   void FormShow();
   void SpeedButton1Click();
-  void SpeedButton3Click();
 
  protected:
-  void showEvent(QShowEvent* e) override;
+  void post() override;  // 确定
   bool eventFilter(QObject* watched, QEvent* event) override;  // Enter moves on
-
- private:
-  jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;
-  bool shown_ = false;
 };
 
 void registerRewardWindow();

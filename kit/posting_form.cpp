@@ -1,0 +1,118 @@
+// See posting_form.h.
+#include "kit/posting_form.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "kit/button_row.h"
+#include "kit/client_context.h"
+#include "kit/document_number.h"
+#include "kit/print_staging.h"
+#include "kit/texts.h"
+#include "platform/ui/services.h"
+
+namespace jx::kit {
+
+PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
+  number_ = new QLabel(QStringLiteral("0000000000"), this);
+  number_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  time_ = new QLabel(this);
+  print_ = new QCheckBox(QStringLiteral("打印小票"), this);
+  print_->setChecked(true);
+  post_ = new QPushButton(postCaption, this);
+  close_ = new QPushButton(QStringLiteral("关闭"), this);
+  for (QPushButton* b : {post_, close_}) b->setAutoDefault(false);
+  connect(post_, &QPushButton::clicked, this, &PostingForm::postClick);
+  connect(close_, &QPushButton::clicked, this, &PostingForm::closeClick);
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void PostingForm::describe(PostingFormSetup setup) {
+  setup_ = std::move(setup);
+  auto* layout = new QVBoxLayout(this);
+  if (setup_.above) layout->addWidget(setup_.above);
+  if (setup_.numberLine) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(new QLabel(setup_.numberCaption, this));
+    line->addWidget(number_);
+    line->addStretch();
+    if (setup_.lineEnd) line->addWidget(setup_.lineEnd);
+    layout->addLayout(line);
+  }
+  bool first = true;
+  for (const FormSection& section : setup_.sections) {
+    QWidget* box = section.group.isEmpty() ? nullptr : new QGroupBox(section.group, this);
+    auto* form = box ? new QFormLayout(box) : new QFormLayout;
+    if (first && !setup_.numberLine) {  // the number's (and the time's) rows open the first section
+      form->addRow(setup_.numberCaption, number_);
+      if (!setup_.timeCaption.isEmpty()) form->addRow(setup_.timeCaption, time_);
+    }
+    first = false;
+    for (const FormRow& row : section.rows) {
+      if (row.spans) {
+        if (row.widget) form->addRow(row.widget);
+        else form->addRow(row.layout);
+      } else if (row.widget) {
+        form->addRow(row.caption, row.widget);
+      } else {
+        form->addRow(row.caption, row.layout);
+      }
+    }
+    if (box) layout->addWidget(box);
+    else layout->addLayout(form);
+  }
+  const bool timeShown = setup_.numberLine ? setup_.lineEnd == time_ : !setup_.timeCaption.isEmpty();
+  if (!timeShown) time_->hide();
+  layout->addLayout(buttonRow(print_, {post_, close_}));
+  // The foot's controls come last when Tab or Enter moves on, whatever was made before them.
+  QWidget* last = previousInFocusChain();
+  for (QWidget* w : {static_cast<QWidget*>(print_), static_cast<QWidget*>(post_), static_cast<QWidget*>(close_)}) {
+    if (w != last) setTabOrder(last, w);
+    last = w;
+  }
+  posting_.carries(QList<QWidget*>(setup_.carried.begin(), setup_.carried.end()));
+  setWindowTitle(setup_.title);
+}
+
+void PostingForm::stamp() {
+  if (stamped_) return;  // a refused posting retries under the same number
+  stamped_ = true;
+  const QDateTime now = ctx_.ui().now();
+  startDocument(ctx_, number_, setup_.prefix);
+  time_->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+void PostingForm::showEvent(QShowEvent* e) {
+  stamp();
+  if (setup_.focus) setup_.focus->setFocus();
+  QDialog::showEvent(e);
+}
+
+void PostingForm::postClick() {
+  if (posting_.settleOpen()) return;
+  post();
+}
+
+void PostingForm::closeClick() {
+  if (!posting_.mayClose()) return;
+  if (!setup_.askToClose || jx::ui::question(this, kHello, QStringLiteral("是否确定退出") + windowTitle()))
+    done(QDialog::Rejected);
+}
+
+QString PostingForm::documentNumber() { return documentNumberIn(ctx_, number_, setup_.prefix); }
+
+void PostingForm::receipt(const DanJu& d, const QString& doneText, bool warn) {
+  if (print_->isChecked()) DaYinDanJu(ctx_, d, this);
+  else if (warn) jx::ui::warning(this, kHello, doneText);
+  else jx::ui::information(this, kHello, doneText);
+  done(QDialog::Accepted);
+}
+
+}  // namespace jx::kit

@@ -1,0 +1,118 @@
+// A counter posting form described, not built by hand: the document's number (and time)
+// stamped when first shown, a member box above where the form needs one, rows of inputs (in
+// group boxes or in the window), the print tick, the posting and close buttons, the form's
+// posting attempt (form_posting.h) and the receipt. A form is its description plus its posting
+// action (post()): the checks, the request and what follows a posting.
+//
+//   class TJXianjinShouZhiGuanLi : public jx::kit::PostingForm {
+//     TJXianjinShouZhiGuanLi(ctx) : PostingForm(ctx, QStringLiteral("现金结算")) {
+//       ...the inputs, parented to this...
+//       describe({.title = "现金收支管理", .prefix = "XJ", .timeCaption = "时间：",
+//                 .sections = {{{}, {{"名称", ComboBox1}, {"金额", Edit2}, …}}}});
+//     }
+//     void post() override;  // checks, then posting().post(request, texts, receipt)
+//   };
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+#include "kit/form_posting.h"
+
+class QCheckBox;
+class QLabel;
+class QLayout;
+class QPushButton;
+
+namespace jx::kit {
+
+struct DanJu;
+
+// One row: its caption and its input (a widget or a layout), or one input across the form.
+struct FormRow {
+  QString caption;
+  QWidget* widget = nullptr;
+  QLayout* layout = nullptr;
+  bool spans = false;
+  FormRow(QString c, QWidget* w) : caption(std::move(c)), widget(w) {}
+  FormRow(QString c, QLayout* l) : caption(std::move(c)), layout(l) {}
+  static FormRow across(QWidget* w) { return span(FormRow({}, w)); }
+  static FormRow across(QLayout* l) { return span(FormRow({}, l)); }
+
+ private:
+  static FormRow span(FormRow r) {
+    r.spans = true;
+    return r;
+  }
+};
+
+// Rows in a group box of `group`'s title, or in the window itself when it has none.
+struct FormSection {
+  QString group;
+  std::vector<FormRow> rows;
+};
+
+struct PostingFormSetup {
+  QString title;   // the window's
+  QString prefix;  // the document number's ("XJ")
+  // Where the number stands: the first rows of the first section ("单号：", then "时间：" when
+  // timeCaption is given), or a line of its own above the sections, `lineEnd` at its right end
+  // (timeLabel() there shows the time).
+  bool numberLine = false;
+  QString numberCaption = QStringLiteral("单号：");
+  QString timeCaption;
+  QWidget* lineEnd = nullptr;
+  QWidget* above = nullptr;  // the member box, above everything
+  QWidget* focus = nullptr;  // the input focused when the form is shown
+  std::vector<FormSection> sections;
+  std::vector<QWidget*> carried;  // the inputs a posting carries: locked while it is unknown
+  bool askToClose = true;         // 关闭 asks "是否确定退出…"; false: closes at once
+};
+
+class PostingForm : public QDialog {
+ public:
+  // `postCaption`: the posting button's text. `ctx` must outlive the form.
+  PostingForm(ClientContext& ctx, const QString& postCaption, QWidget* parent = nullptr);
+
+  // The number and time stamped, the first time only (showing the form does it).
+  void stamp();
+
+  QLabel* numberLabel() const { return number_; }
+  QLabel* timeLabel() const { return time_; }
+  QCheckBox* printTick() const { return print_; }
+  QPushButton* postButton() const { return post_; }
+  QPushButton* closeButton() const { return close_; }
+
+  void postClick();   // the posting button: an open attempt first, else post()
+  void closeClick();  // 关闭: refused while a posting is unknown
+
+ protected:
+  // Lays the form out (its inputs made, parented to the form).
+  void describe(PostingFormSetup setup);
+  // The form's posting: its checks, then posting().post(…).
+  virtual void post() = 0;
+
+  ClientContext& context() { return ctx_; }
+  FormPosting& posting() { return posting_; }
+  // The document's number, asked for anew when the form's start could not reach the server.
+  // Throws jx::remote::RemoteError.
+  QString documentNumber();
+  // After a posting: the slip `d` when the print tick is set, else `done` shown (as a warning
+  // where the form always showed it so); then the form is closed.
+  void receipt(const DanJu& d, const QString& done, bool warn = false);
+
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  ClientContext& ctx_;
+  FormPosting posting_;
+  PostingFormSetup setup_;
+  QLabel *number_, *time_;
+  QCheckBox* print_;
+  QPushButton *post_, *close_;
+  bool stamped_ = false;
+};
+
+}  // namespace jx::kit
