@@ -108,9 +108,10 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
 }  // namespace
 
 TJKuCunBianDongQingKuang::TJKuCunBianDongQingKuang(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx), parent) {
+    : ListWindow(ctx, description(ctx), parent), posting_(ctx, this) {
   setObjectName("TJKuCunBianDongQingKuang");
   auto& l = *list();
+  posting_.carries({&l});  // the deleted voucher stays selected while the delete's outcome is unknown
 
   // Commands
   setActions({jx::kit::refreshAction(l, QStringLiteral("更新")),
@@ -121,6 +122,7 @@ TJKuCunBianDongQingKuang::TJKuCunBianDongQingKuang(jx::kit::ClientContext& ctx, 
 }
 
 void TJKuCunBianDongQingKuang::deleteVoucher() {
+  if (posting_.settleOpen()) return;
   const int row = list()->selectedRow();
   if (row < 0) return;
   const QString number = selected("BD_DanHao");
@@ -142,12 +144,11 @@ void TJKuCunBianDongQingKuang::deleteVoucher() {
                 header);
   batch.execute("Delete from XSYW_KuCunBianDing_SJB where " + where, header);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("删除库存变动信息"), QStringLiteral("删除成功"), QStringLiteral("删除库变动信息")};
-  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("库存变动信息删除失败"), false)) {
-    context().goData();
-    return;
-  }
-  list()->removeRow(row);
-  jx::ui::information(this, kHello, QStringLiteral("库存变动信息删除成功,"));
+  posting_.post(batch, log, {QStringLiteral("库存变动信息删除失败"), QStringLiteral("库存变动信息删除")},
+                [this, row](const jx::posting::Outcome&) {
+                  list()->removeRow(row);
+                  jx::ui::information(this, kHello, QStringLiteral("库存变动信息删除成功,"));
+                });
 }
 
 void TJKuCunBianDongQingKuang::printVoucher() {

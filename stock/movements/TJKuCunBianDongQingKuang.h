@@ -3,6 +3,7 @@
 // operator, type and dates; delete (stock untouched), export, print.
 #pragma once
 
+#include "kit/form_posting.h"
 #include "kit/list_window.h"
 
 class TJKuCunBianDongQingKuang : public jx::kit::ListWindow {
@@ -13,4 +14,7 @@ class TJKuCunBianDongQingKuang : public jx::kit::ListWindow {
 
   void deleteVoucher();  // 记录删除
   void printVoucher();   // 记录打印
+
+ private:
+  jx::kit::FormPosting posting_;  // the delete, open while its outcome is unknown
 };
