@@ -185,7 +185,7 @@ void TJFuFeiZhaoLing::SpeedButton1Click() {
   in.kind = kind;
   // The member's password guards a new payment from stored value; a resend of the one he
   // confirmed already asks no more.
-  if (kind == PayKind::Account && !posting_.resends(in)) {
+  if (kind == PayKind::Account && !posting_.resends(in, document)) {
     if (Edit1->text().trimmed().isEmpty()) {
       jx::ui::warning(this, hello, QStringLiteral("当前账户为空，请选择结算会员"));
       return;
@@ -197,7 +197,7 @@ void TJFuFeiZhaoLing::SpeedButton1Click() {
   }
 
   ctx_.goData();
-  const auto out = posting_.post(in, extra);
+  const auto out = posting_.post(in, document);
   if (out.status != jx::sales::CheckoutOutcome::Status::Posted) {
     jx.ShouFei_True = QStringLiteral("0");
     if (!out.message.isEmpty()) jx::ui::warning(this, hello, out.message);
@@ -232,7 +232,7 @@ bool openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& r, QWidget
   d->C_LeiXing = r.C_LeiXing;
   d->M_ChengBenJinE = r.M_ChengBenJinE;
   d->ShiYou = r.ShiYou;
-  d->extra = r.extra;
+  d->document = r.document;
   d->Edit1->setText(r.memberId.trimmed());
   d->Edit2->setText(r.memberName.trimmed());
   d->Edit3->setText(r.balance.trimmed());

@@ -28,7 +28,7 @@ class TJFuFeiZhaoLing : public QDialog {
   ~TJFuFeiZhaoLing() override;
 
   QString I_DanHao, C_LeiXing, M_ChengBenJinE, ShiYou, ShuoMing;
-  jx::sales::ExtraSteps extra;
+  jx::sales::SettledDocument document;
 
   QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit14, *Edit15, *Edit8, *Edit7, *Edit10;
   QPlainTextEdit* Memo1;

@@ -133,7 +133,7 @@ const QStringList kDebtSources{"QK_BianHao",  "QK_FaPiaoHaoMa", "QK_LeiBie",    
 }  // namespace
 
 TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx, std::make_shared<Sums>()), parent) {  // the totals' map lives in the description
+    : ListWindow(ctx, description(ctx, std::make_shared<Sums>()), parent), checkout_(ctx, this) {  // the totals' map lives in the description
   auto& l = *list();
 
   // Widgets
@@ -401,7 +401,8 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
   r.consumption = amount;
   r.payable = a ? jx::sales::text2(*a) : amount;
   r.creditShown = false;
-  r.extra = jx::sales::settleDebtSteps(context().connection(), {{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}});
+  r.document = jx::sales::debtSettlement({{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}});
+  r.posting = &checkout_;
   if (!jx::sales::openCheckout(context(), r, this)) return;
 
   jx::kit::DanJu d;
@@ -449,7 +450,8 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   r.consumption = amount;
   r.payable = a ? jx::sales::text2(*a) : amount;
   r.creditShown = false;
-  r.extra = jx::sales::settleDebtSteps(context().connection(), chosen);
+  r.document = jx::sales::debtSettlement(chosen);
+  r.posting = &checkout_;
   if (!jx::sales::openCheckout(context(), r, this)) return;
 
   const int row = list()->selectedRow();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "kit/list_window.h"
+#include "sales/public/checkout_posting.h"
 
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,8 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   void SpeedButton12Click();  // 打印 the debts
 
  private:
+  // The settlement's posting attempt: one whose answer was lost outlives the checkout dialog.
+  jx::sales::CheckoutPosting checkout_;
   bool showDebtors(const jx::kit::Condition& c);
   void settled();
   QColor debtColour(const jx::kit::PagedList& list, int row);  // by the agreed repayment date

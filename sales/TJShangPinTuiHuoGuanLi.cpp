@@ -64,7 +64,7 @@ QLineEdit* amountBox(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx), attempt_(ctx, this) {
   // Widgets
   products = new jx::stock::ProductPage(returnProducts(ctx_), ctx_, this, this);
   products->ComboBox1->hide();  // the return has no product-type box
@@ -246,25 +246,38 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
   // The refund and every line in one posting; a lost answer retried under the same id.
   QStringList content{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.HeJiJinE, doc.ZhiFuJinE, doc.ShuoMing};
   for (const auto& l : printed) content << l;
-  jx::remote::TBatch batch(ctx_.connection());
-  if (!requestId_.isEmpty() && content == requestDoc_) batch.setRequestId(requestId_);
-  jx::sales::addReturnSteps(batch, ctx_.fields(), doc);
-  try {
-    ctx_.goData();
-    batch.run();
-    requestId_.clear();
-  } catch (const jx::remote::RemoteError& e) {
-    // A refusal posted nothing; a lost answer keeps its id so that pressing again retries it.
-    // A refusal (409) posted nothing and says why; without an answer the return may have landed:
-    // it is never called failed, and pressing again with the same lines resends it.
-    if (e.status() == 409) {
-      requestId_.clear();
-      jx::ui::warning(this, kHello, jx::kit::failedBecause(QStringLiteral("商品退货失败"), e.refusal()));
-    } else {
-      requestId_ = batch.requestId();
-      requestDoc_ = content;
-      jx::ui::warning(this, kHello, jx::kit::unknownOutcomeText(QStringLiteral("商品退货")));
+  ctx_.goData();
+  jx::posting::Outcome out;
+  if (attempt_.open() && content == requestDoc_) {
+    out = attempt_.resend();
+  } else {
+    // Lines changed after a lost answer: whether the confirmed return landed is read first.
+    if (attempt_.open()) {
+      const auto read = attempt_.readBack();
+      if (read.unknown()) {
+        jx::ui::warning(this, kHello, jx::kit::unknownOutcomeText(QStringLiteral("商品退货")));
+        return;
+      }
+      if (read.posted()) {
+        jx::ui::information(this, kHello, QStringLiteral("该退货单已按原单退货成功，未按修改后的内容退货"));
+        StringGrid1->clearWithoutAsking();
+        StringGrid1->JiSuanHeJi();
+        newNumber();
+        return;
+      }
     }
+    requestDoc_ = content;
+    out = attempt_.post({jx::sales::returnPosting(ctx_, doc)});
+  }
+  // A refusal posted nothing and says why; without an answer the return may have landed: it is
+  // never called failed, and pressing again with the same lines resends it.
+  if (out.unknown()) {
+    jx::ui::warning(this, kHello, jx::kit::unknownOutcomeText(QStringLiteral("商品退货")));
+    return;
+  }
+  if (!out.posted()) {
+    jx::ui::warning(this, kHello, jx::kit::failedBecause(QStringLiteral("商品退货失败"),
+                                                         out.refused() ? std::optional(out.refusal) : std::nullopt));
     return;
   }
   member->refreshFigures();  // the points the return cleared

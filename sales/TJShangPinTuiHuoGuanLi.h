@@ -1,10 +1,13 @@
 // "商品退货管理": goods taken back from a customer. Products are picked from the product page
 // into the line grid, the member (optional) brings the level's rate, the depreciation gives the
-// refund, and "退货" posts the refund, the points and every line's stock as one batch, prints
-// the return document and starts the next one.
+// refund, and "退货" posts the refund, the points and every line's stock as one server posting
+// (SW_ShangPinTuiHuo), prints the return document and starts the next one. The window owns
+// the return's posting attempt: a return whose answer was lost is resent as it was confirmed.
 #pragma once
 
 #include <QWidget>
+
+#include "kit/posting_attempt.h"
 
 class QLabel;
 class QLineEdit;
@@ -42,6 +45,6 @@ class TJShangPinTuiHuoGuanLi : public QWidget {
   QString DanHao() const;
 
   jx::kit::ClientContext& ctx_;
-  QString requestId_;      // the confirmed return whose answer was lost, retried as such
-  QStringList requestDoc_;  // and what it posted
+  jx::kit::PostingAttempt attempt_;  // the confirmed return whose answer was lost, retried as such
+  QStringList requestDoc_;           // and what it posted
 };

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/remote/batch.h"
-#include "platform/remote/connection.h"
-#include "sales/posting_rows.h"
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
 
@@ -67,48 +64,20 @@ QString returnPoints(const QString& refund, bool memberLoaded) {
   return text0(pointsFor(*r));
 }
 
-void addReturnSteps(jx::remote::TBatch& batch, const jx::kit::JXFields& jx, const ReturnDocument& doc) {
-  const QStringList caller{jx.YingPan, jx.GongSiID, jx.CaoZuoYuanID, jx.CaoZuoYuan};
-  batch.method(QStringLiteral("SW_ShangPinTuiHuoJinE"),
-               caller + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.HeJiJinE, doc.ZhiFuJinE,
-                                    doc.ShuoMing});
+jx::kit::PostingStep returnPosting(jx::kit::ClientContext& ctx, const ReturnDocument& doc) {
+  nlohmann::json lines = nlohmann::json::array();
   for (const ReturnLine& l : doc.lines)
-    batch.method(QStringLiteral("SW_KuCunXiuGai"), caller + QStringList{QStringLiteral("1"), QString(), doc.DanHao, l.code,
-                                                                         l.quantity, l.price, l.amount, l.remark});
+    lines.push_back({{"code", l.code.toStdString()}, {"quantity", l.quantity.toStdString()}, {"price", l.price.toStdString()},
+                     {"amount", l.amount.toStdString()}, {"remark", l.remark.toStdString()}});
+  return {QStringLiteral("SW_ShangPinTuiHuo"),
+          jx::kit::callerArgs(ctx) + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.HeJiJinE, doc.ZhiFuJinE,
+                                                 doc.ShuoMing, QString::fromStdString(lines.dump())}};
 }
 
-ExtraSteps settleDebtSteps(jx::remote::TSQLConnection& conn, std::vector<Debt> debts) {
-  // Oldest first: the payment clears the debts in the order they arose.
-  std::sort(debts.begin(), debts.end(), [](const Debt& a, const Debt& b) { return a.id.toLongLong() < b.id.toLongLong(); });
-  return [&conn, debts](jx::remote::TBatch& batch, const CheckoutFacts& facts) -> QString {
-    const QString changed = QStringLiteral("欠款信息已变更，请更新后重新结算");
-    const auto paid = amountOf(facts.ShiFu);
-    if (!paid) return changed;
-    Money left = *paid;
-    for (const Debt& d : debts) {
-      const auto row = readRow(conn, QStringLiteral("select QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB where QK_ID=:id"),
-                               {{QStringLiteral("id"), d.id}});
-      if (!row) return changed;
-      const QString stored = row->value(QStringLiteral("QK_QianKuanJinE"));
-      const auto owed = storedAmount(stored);
-      const auto listed = amountOf(d.amount);
-      if (!owed || !listed || *owed != *listed) return changed;
-      if (left <= Money()) break;
-      jx::remote::TParams p;
-      p.set(QStringLiteral("id"), d.id);
-      p.set(QStringLiteral("old"), stored);
-      if (left >= *owed) {
-        batch.execute(QStringLiteral("delete from GSCW_GongSiQianKuan_SJB where QK_ID=:id and QK_QianKuanJinE=:old"), p, 1);
-        left = left - *owed;
-      } else {
-        p.set(QStringLiteral("rest"), text2(*owed - left));
-        batch.execute(QStringLiteral("update GSCW_GongSiQianKuan_SJB set QK_QianKuanJinE=:rest where QK_ID=:id and QK_QianKuanJinE=:old"),
-                      p, 1);
-        left = Money();
-      }
-    }
-    return {};
-  };
+SettledDocument debtSettlement(const std::vector<Debt>& debts) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Debt& d : debts) list.push_back({{"id", d.id.trimmed().toStdString()}, {"amount", d.amount.trimmed().toStdString()}});
+  return {{"debts", std::move(list)}};
 }
 
 std::vector<DebtShare> debtShares(const std::vector<Debt>& debts, const QString& paid) {

@@ -1,6 +1,6 @@
 // The member-account postings of the counter without their windows: the recharge's sums, the
-// return's depreciation and its one-batch posting (money side and every stock line together),
-// and the debt settlement's steps that go into the checkout's batch. Windows show and ask;
+// return's depreciation and its one posting (money side and every stock line together), and
+// the debts a settlement sends with the checkout's payment. Windows show and ask;
 // these compute and build, so tests call them directly.
 #pragma once
 
@@ -12,13 +12,11 @@
 
 #include "sales/public/checkout_posting.h"
 
+#include "kit/posting_attempt.h"
+
 namespace jx::kit {
-struct JXFields;
+class ClientContext;
 }
-namespace jx::remote {
-class TBatch;
-class TSQLConnection;
-}  // namespace jx::remote
 
 namespace jx::sales {
 
@@ -59,9 +57,9 @@ struct ReturnDocument {
   QString DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE, ZhiFuJinE, ShuoMing;
   std::vector<ReturnLine> lines;
 };
-// SW_ShangPinTuiHuoJinE and one SW_KuCunXiuGai "1" per line as steps of one batch: the refund,
-// the points and every line's stock stand or fall together.
-void addReturnSteps(jx::remote::TBatch& batch, const jx::kit::JXFields& jx, const ReturnDocument& doc);
+// The return as one server posting (SW_ShangPinTuiHuo): the refund, the points and every
+// line's stock stand or fall together.
+jx::kit::PostingStep returnPosting(jx::kit::ClientContext& ctx, const ReturnDocument& doc);
 
 // ---- Debt settlement
 
@@ -70,13 +68,13 @@ struct Debt {
   QString number;  // QK_BianHao
   QString amount;  // QK_QianKuanJinE as listed
 };
-// Steps for the checkout's batch: the debts, oldest first, are paid from the payment; a debt
-// the payment covers is deleted, one it covers in part keeps the rest, one it does not reach
-// stays. Each debt is read again and guarded by its amount, so a debt settled or changed by
-// another till meanwhile refuses the settlement ("欠款信息已变更，请更新后重新结算").
-ExtraSteps settleDebtSteps(jx::remote::TSQLConnection& conn, std::vector<Debt> debts);
+// The debts the checkout's payment settles, as listed: the server pays them oldest first; a
+// debt the payment covers is deleted, one it covers in part keeps the rest, one it does not
+// reach stays. A debt settled or changed by another till meanwhile (not as listed) refuses the
+// settlement ("欠款信息已变更，请更新后重新结算").
+SettledDocument debtSettlement(const std::vector<Debt>& debts);
 
-// What a repayment of `paid` gives each debt as settleDebtSteps posts it (oldest first), in the
+// What a repayment of `paid` gives each debt as the server posts it (oldest first), in the
 // order the debts are given: the amount received and what remains owed ("%10.2f" trimmed).
 struct DebtShare {
   QString received, remains;

@@ -10,7 +10,6 @@
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
 #include "kit/client_context.h"
-#include "kit/posting_attempt.h"
 
 namespace jx::sales {
 
@@ -104,69 +103,17 @@ std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const Q
   return first;
 }
 
-ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc) {
-  return [&ctx, doc](TBatch& batch, const CheckoutFacts& paid) -> QString {
-    auto& conn = ctx.connection();
-    const auto& jx = ctx.fields();
-    const QString company = jx.GongSiID.trimmed(), number = doc.DanHao.trimmed();
-    const PostingTime t(ctx.ui().now());
-
-    // A voucher of this number is posted already: the sale is in, and is never posted again
-    // (its payment neither). The insert below repeats the check inside the posting.
-    if (readRow(conn, QStringLiteral("select top 1 BD_ID from XSYW_KuCunBianDing_SJB where BD_DanHao=:n"),
-                {{QStringLiteral("n"), number}})) {
-      jx::posting::Refusal r;
-      r.reason = jx::posting::Reason::AlreadyPosted;
-      r.subject = jx::posting::Subject::Document;
-      r.key = number.toStdString();
-      return QStringLiteral("结算失败：") + jx::kit::refusalText(r);
-    }
-
-    // Stock first: a shortfall refuses the posting before anything is added. The server
-    // lowers each row itself and refuses below zero, so a till selling the same product
-    // meanwhile costs no retry unless the stock really runs out (then this read reports it).
-    const auto demand = demandByProduct(doc);
-    const auto rows = stockRows(conn, company, demand);
-    for (const auto& [code, d] : demand) {
-      const auto stock = rowOf(rows, code);
-      if (auto refusal = shortfall(d, stock)) return refusal->message;
-      TParams key;
-      key.set(QStringLiteral("KC_ID"), stock->value(QStringLiteral("KC_ID")));
-      // By exactly the quantity sold: the server subtracts, then rounds once.
-      batch.adjust(QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB"), key,
-                   {{QStringLiteral("KC_ShuLiang"), QString::fromStdString((-d.quantity).formatExact()), QStringLiteral("0")}});
-    }
-
-    batch.execute(QStringLiteral("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao,BD_YeWuID,BD_CaoZuoYuanID,BD_ZhiFuFangShi,"
-                                 "BD_YouHuiLu,BD_YouHuiJinE,BD_FeiYong,BD_ShuiShou,BD_HeJiShuLiAng,BD_HeJiJinE,BD_YouHuiHouJinE,"
-                                 "BD_ShiShouJinE,BD_LeiXing,BD_ShiJian,BD_RiQi) "
-                                 "select :g,:n,:b,:o,:fs,:yl,:yj,:fy,:ss,:sl,:je,:yh,:sf,'商品消费',:sj,:rq "
-                                 "where not exists(select 1 from XSYW_KuCunBianDing_SJB where BD_DanHao=:n)"),
-                  params({{"g", company}, {"n", doc.DanHao.trimmed()}, {"b", doc.memberId.trimmed()},
-                          {"o", jx.CaoZuoYuanID.trimmed()}, {"fs", paid.FangShi}, {"yl", doc.rate.trimmed()},
-                          {"yj", doc.discount.trimmed()}, {"fy", doc.fees.trimmed()}, {"ss", doc.tax.trimmed()},
-                          {"sl", doc.totalQuantity.trimmed()}, {"je", doc.totalAmount.trimmed()}, {"yh", doc.payable.trimmed()},
-                          {"sf", paid.ShiFu.trimmed()}, {"sj", t.now}, {"rq", t.today}}),
-                  1);
-    for (const SaleLine* l : completeLines(doc))
-      batch.execute(QStringLiteral("insert into XSYW_ChanPinKuCunBianDingXiangXi_SJB(BD_DanHao,BD_BianHaoID,BD_ShuLiang,BD_DanJia,"
-                                   "BD_HeJi,BD_ShuoMing) values(:n,:c,:q,:p,:h,:s)"),
-                    params({{"n", doc.DanHao.trimmed()}, {"c", l->code.trimmed()}, {"q", l->quantity.trimmed()},
-                            {"p", l->price.trimmed()}, {"h", l->amount.trimmed()}, {"s", l->note.trimmed()}}),
-                    1);
-    if (!doc.staffId.trimmed().isEmpty())
-      batch.execute(QStringLiteral("insert into YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB(DZ_GongSiID,DZ_YuanGongID,DZ_DanHao,DZ_LeiBie,"
-                                   "DZ_MingCheng,DZ_ZongE,DZ_TiCheng,DZ_ShuLiang,DZ_JiShanFangShi,DZ_ShuoMing,DZ_CaoZuoYuanID,"
-                                   "DZ_ShiJian,DZ_RiQi) values(:g,:y,:n,'商品销售',:m,:ze,'0.00',:sl,'百分比',:s,:o,:sj,:rq)"),
-                    params({{"g", company}, {"y", doc.staffId.trimmed()}, {"n", doc.DanHao.trimmed()},
-                            {"m", doc.memberName.trimmed()}, {"ze", doc.payable.trimmed()}, {"sl", doc.totalQuantity.trimmed()},
-                            {"s", doc.remark.trimmed()}, {"o", jx.CaoZuoYuanID.trimmed()}, {"sj", t.now}, {"rq", t.today}}),
-                    1);
-    // A resumed (or earlier suspended) order of this number waits no longer.
-    batch.execute(QStringLiteral("Delete from XSYW_XiaoFeiGuaDanXiangXi_SJB where GD_DanHao=:n"), params({{"n", doc.DanHao.trimmed()}}));
-    batch.execute(QStringLiteral("Delete from XSYW_XiaoFeiGuaDan_SJB where GD_DanHao=:n"), params({{"n", doc.DanHao.trimmed()}}));
-    return {};
-  };
+SettledDocument saleSettlement(const SaleDocument& doc) {
+  auto t = [](const QString& v) { return v.trimmed().toStdString(); };
+  nlohmann::json lines = nlohmann::json::array();
+  for (const SaleLine* l : completeLines(doc))
+    lines.push_back({{"code", t(l->code)}, {"name", t(l->name)}, {"quantity", t(l->quantity)}, {"price", t(l->price)},
+                     {"amount", t(l->amount)}, {"note", t(l->note)}});
+  return {{"sale",
+           {{"memberId", t(doc.memberId)}, {"memberName", t(doc.memberName)}, {"rate", t(doc.rate)},
+            {"discount", t(doc.discount)}, {"fees", t(doc.fees)}, {"tax", t(doc.tax)}, {"quantity", t(doc.totalQuantity)},
+            {"total", t(doc.totalAmount)}, {"payable", t(doc.payable)}, {"staffId", t(doc.staffId)},
+            {"remark", t(doc.remark)}, {"lines", std::move(lines)}}}};
 }
 
 bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent, CheckoutPosting* posting) {
@@ -182,7 +129,7 @@ bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc,
   r.fees = doc.fees;
   r.tax = doc.tax;
   r.payable = doc.payable;
-  r.extra = settleSteps(ctx, doc);
+  r.document = saleSettlement(doc);
   r.posting = posting;
   return openCheckout(ctx, r, parent);
 }

@@ -1,6 +1,6 @@
-// The postings of a product sale besides the payment: the settle's rows (movement voucher and
-// its lines, stock decrease, commission row, removal of the suspended order), which
-// the checkout posts together with the payment as one batch; suspending an order and voiding
+// The postings of a product sale besides the payment: the settle (movement voucher and its
+// lines, stock decrease, commission row, removal of the suspended order), which the checkout
+// sends with the payment as one server posting; suspending an order and voiding
 // one, each one batch with its log row; reading a suspended order back; and the two receipts.
 #pragma once
 
@@ -31,13 +31,13 @@ struct StockRefusal {
 // company's stock row. Throws RemoteError.
 std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc);
 
-// The settle's own rows, posted with the payment. A voucher of the document's number refuses
-// the settle (the sale is posted already). Stock is read afresh on every attempt (a
-// shortfall refuses with its message) and lowered by the server, which refuses the whole
-// posting if a row would go below zero meanwhile (the next attempt then reports it).
-ExtraSteps settleSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc);
+// The settle as the checkout sends it with the payment (the document's figures and complete
+// lines). The server refuses it when a voucher holds the number (the sale is posted already)
+// or a product's stock is missing or short, checked inside the posting, with the product's
+// name for the operator's text.
+SettledDocument saleSettlement(const SaleDocument& doc);
 
-// Opens the checkout for the document ("商品消费") with settleSteps; answers whether it posted.
+// Opens the checkout for the document ("商品消费") with saleSettlement; answers whether it posted.
 // `posting`: the document's posting (its window's), which keeps an attempt whose answer is
 // missing for the next press of "结算".
 bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent,

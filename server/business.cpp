@@ -2,11 +2,14 @@
 #include "server/business.h"
 
 #include <chrono>
+#include <cstdio>
+#include <stdexcept>
 
 #include "common/datetime.h"
 #include "server/backend.h"
 #include "server/methods.h"
 #include "server/quoted.h"
+#include "server/schema.h"
 
 namespace jx::server::business {
 namespace {
@@ -47,13 +50,55 @@ Caller callerOf(const std::vector<std::string>& a, Posting& p) {
   // One look-up for both: the operator's row, in his company, that exists.
   Backend& db = p.db();
   ResultSet op = db.query(
-      "SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB JOIN XTWH_GongSiJiBenXinXi_SJB ON GS_GongSiID = CZY_GongSiID "
+      "SELECT CZY_ID, GS_MingCheng FROM CZY_CaoZuoYuanGong_SJB JOIN XTWH_GongSiJiBenXinXi_SJB ON GS_GongSiID = CZY_GongSiID "
       "WHERE CZY_GongSiID = " + db.placeholder(1) + " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
       {text(c.company), text(c.operatorId)});
   if (op.rows.empty())
     refuseMissing(p, posting::Subject::Operator, c.operatorId,
                   "operator " + quotedInput(c.operatorId) + " is no operator of a company " + quotedInput(c.company));
+  c.companyName = trimmed(op.rows[0][1].data);
   return c;
+}
+
+Caller counterCallerOf(const std::vector<std::string>& a, Posting& p) {
+  Caller c{a.at(0), trimmed(a.at(1)), trimmed(a.at(2)), a.at(3), {}, {}};
+  if (c.company.empty() || c.operatorId.empty()) p.refuse("no company or operator given");
+  Backend& db = p.db();
+  if (db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_CaoZuoYuanID = " + db.placeholder(1) + " LIMIT 1",
+               {text(c.operatorId)})
+          .rows.empty())
+    refuseMissing(p, posting::Subject::Operator, c.operatorId, "operator " + quotedInput(c.operatorId) + " does not exist");
+  ResultSet company = db.query(
+      "SELECT GS_MingCheng FROM XTWH_GongSiJiBenXinXi_SJB WHERE GS_GongSiID = " + db.placeholder(1) + " LIMIT 1", {text(c.company)});
+  if (!company.rows.empty()) c.companyName = trimmed(company.rows[0][0].data);
+  return c;
+}
+
+void stampedAt(Caller& c, const std::string& shiJian, Posting& p) {
+  const std::string& t = shiJian;
+  bool ok = t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':';
+  for (size_t i = 0; ok && i < t.size(); ++i)
+    if (i != 4 && i != 7 && i != 10 && i != 13 && i != 16) ok = t[i] >= '0' && t[i] <= '9';
+  if (ok) {
+    const std::chrono::year_month_day d{std::chrono::year{std::stoi(t.substr(0, 4))},
+                                        std::chrono::month{static_cast<unsigned>(std::stoi(t.substr(5, 2)))},
+                                        std::chrono::day{static_cast<unsigned>(std::stoi(t.substr(8, 2)))}};
+    ok = d.ok() && std::stoi(t.substr(11, 2)) < 24 && std::stoi(t.substr(14, 2)) < 60 && std::stoi(t.substr(17, 2)) < 60;
+  }
+  if (!ok) p.refuse("ShiJian " + quotedInput(t) + " is no time \"yyyy-mm-dd hh:nn:ss\"");
+  c.now = t;
+  c.today = t.substr(0, 10);
+}
+
+std::string daysAfter(const Caller& c, int days) {
+  using namespace std::chrono;
+  const year_month_day d{year{std::stoi(c.today.substr(0, 4))}, month{static_cast<unsigned>(std::stoi(c.today.substr(5, 2)))},
+                         day{static_cast<unsigned>(std::stoi(c.today.substr(8, 2)))}};
+  const year_month_day later{sys_days{d} + std::chrono::days{days}};
+  char out[16];
+  std::snprintf(out, sizeof out, "%04d-%02u-%02u", static_cast<int>(later.year()), static_cast<unsigned>(later.month()),
+                static_cast<unsigned>(later.day()));
+  return out;
 }
 
 std::optional<Money> amountOf(const std::string& typed, bool zeroAllowed) {
@@ -148,6 +193,50 @@ void writeMember(Posting& p, const Member& m, std::optional<Money> balance, std:
 
 Money pointsMoney(int64_t points) { return Money::fromUnits(points * 10000); }
 
+std::optional<std::vector<std::string>> shiftRow(Posting& p, const std::string& table, const std::string& keyColumn,
+                                                 const Value& key, const std::vector<Shift>& shifts,
+                                                 const std::vector<std::pair<std::string, Value>>& sets,
+                                                 posting::Subject subject, const std::string& name, bool missingRefuses,
+                                                 const std::string& subjectKey) {
+  const std::string& keyText = subjectKey.empty() ? key.data : subjectKey;
+  const schema::Table* t = schema::Catalog::instance().findTable(table);
+  if (!t) throw std::logic_error("shiftRow: no table " + table);
+  std::vector<std::string> columns{t->identity};
+  for (const Shift& s : shifts) columns.push_back(s.column);
+  for (const auto& set : sets) columns.push_back(set.first);  // read for the guard
+  auto row = p.lockRow(table, keyColumn, key, columns);
+  if (!row) {
+    if (!missingRefuses) return std::nullopt;
+    refuseMissing(p, subject, keyText, table + " has no row " + keyColumn + " = " + quotedInput(key.data));
+  }
+  std::vector<Posting::Change> changes;
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < shifts.size(); ++i) {
+    const Shift& s = shifts[i];
+    const Value& stored = (*row)[i + 1];
+    const bool blank = stored.isNull() || trimmed(stored.data).empty();
+    auto old = blank ? std::optional<Money>(Money()) : Money::parse(trimmed(stored.data));
+    if (!old)
+      p.refuse(posting::Refusal{.reason = posting::Reason::Invalid, .subject = subject, .key = keyText, .name = name,
+                                .have = stored.data,
+                                .detail = s.column + " of " + table + " " + quotedInput(key.data) + " holds " +
+                                          quotedInput(stored.data) + ", not a number"});
+    const auto moved = old->plus(s.by);
+    if (!moved)
+      refuseOutOfRange(p, subject, keyText, s.column + " of " + quotedInput(key.data) + " would leave the range of amounts");
+    if (s.floor && s.by < Money() && *moved < *s.floor)
+      p.refuse(posting::Refusal{.reason = posting::Reason::Shortfall, .subject = subject, .key = keyText, .name = name,
+                                .have = stored.data, .need = (-s.by).formatExact(),
+                                .detail = s.column + " of " + table + " " + quotedInput(key.data) + " is " +
+                                          quotedInput(stored.data) + ", short of " + (-s.by).formatExact()});
+    texts.push_back(s.whole ? moved->format0() : moved->format2());
+    changes.push_back({s.column, stored, text(texts.back())});
+  }
+  for (size_t i = 0; i < sets.size(); ++i) changes.push_back({sets[i].first, (*row)[shifts.size() + 1 + i], sets[i].second});
+  p.update(table, t->identity, (*row)[0], changes);
+  return texts;
+}
+
 void journal(Posting& p, const Caller& c, const JournalRow& r) {
   p.insert("XTWH_GongSiLiuShuiXiangXi_SJB",
            {{"LS_GongSiID", text(r.company.empty() ? c.company : r.company)},
@@ -156,9 +245,9 @@ void journal(Posting& p, const Caller& c, const JournalRow& r) {
             {"LS_LeiBie", text(r.leiBie)},
             {"LS_MingCheng", text(r.mingCheng)},
             {"LS_JSMingCheng", text(r.jsMingCheng)},
-            {"LS_ShouRuJinE", text(r.in.format2())},
-            {"LS_ZhiChuJine", text(r.out.format2())},
-            {"LS_ChengBenJinE", text("0")},
+            {"LS_ShouRuJinE", text(r.plainZero && r.in == Money() ? "0" : r.in.format2())},
+            {"LS_ZhiChuJine", text(r.plainZero && r.out == Money() ? "0" : r.out.format2())},
+            {"LS_ChengBenJinE", text(r.cost)},
             {"LS_JSFangShi", text(r.jsFangShi)},
             {"LS_ShuoMing", text(r.shuoMing)},
             {"LS_NianFen", text(c.today.substr(0, 4))},
@@ -173,8 +262,8 @@ void operatorCash(Posting& p, const Caller& c, const CashRow& r) {
            {{"SH_CaoZuoYuanID", text(r.operatorId.empty() ? c.operatorId : r.operatorId)},
             {"SH_DanHao", text(r.danHao)},
             {"SH_MingCheng", text(r.mingCheng)},
-            {"SH_ShouRuJinE", text(r.in.format2())},
-            {"SH_ZhiChuJinE", text(r.out.format2())},
+            {"SH_ShouRuJinE", text(r.plainZero && r.in == Money() ? "0" : r.in.format2())},
+            {"SH_ZhiChuJinE", text(r.plainZero && r.out == Money() ? "0" : r.out.format2())},
             {"SH_ShuoMing", text(r.shuoMing)},
             {"SH_JieSuanFangShi", text(r.fangShi)},
             {"SH_ShiJian", text(c.now)},
@@ -184,6 +273,12 @@ void operatorCash(Posting& p, const Caller& c, const CashRow& r) {
 void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
                  const std::string& leiXing, const std::string& fangShi, Money due, Money paid,
                  const std::string& points, const std::string& shuoMing) {
+  consumption(p, c, member, danHao, leiXing, fangShi, due.format2(), paid, points, shuoMing);
+}
+
+void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
+                 const std::string& leiXing, const std::string& fangShi, const std::string& due, Money paid,
+                 const std::string& points, const std::string& shuoMing) {
   p.insert("KHZL_KeHuXiaoFeiJiLu_SJB", {{"XF_GongSiID", text(c.company)},
                                         {"XF_CaoZuoYuanID", text(c.operatorId)},
                                         {"XF_KeHuID", text(member)},
@@ -191,7 +286,7 @@ void consumption(Posting& p, const Caller& c, const std::string& member, const s
                                         {"XF_MingCheng", text("")},
                                         {"XF_LeiXing", text(leiXing)},
                                         {"XF_FangShi", text(fangShi)},
-                                        {"XF_YingFuJinE", text(due.format2())},
+                                        {"XF_YingFuJinE", text(due)},
                                         {"XF_ShiFuJinE", text(paid.format2())},
                                         {"XF_JiFen", text(points)},
                                         {"XF_ShuoMing", text(shuoMing)},
@@ -222,6 +317,110 @@ void operationLog(Posting& p, const Caller& c, const std::string& category, cons
                                                 {"JL_ShiJian", text(c.now)},
                                                 {"JL_RiQi", text(c.today)},
                                                 {"JL_BeiZhu", text("客户端：" + c.machine)}});
+}
+
+void counterLog(Posting& p, const Caller& c, const std::string& category, const std::string& action,
+                const std::string& result, const std::string& description) {
+  p.insert("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", {{"JL_GongSiID", text(c.company)},
+                                                {"JL_CaoZuoYuanID", text(c.operatorId)},
+                                                {"JL_CaoZuoLeiBie", text(trimmed(category))},
+                                                {"JL_CaoZuoQingKuang", text(trimmed(action))},
+                                                {"JL_ChuLiJieGuo", text(trimmed(result))},
+                                                {"JL_ShuoMing", text(trimmed(c.companyName + c.operatorName + description))},
+                                                {"JL_ShiJian", text(c.now)},
+                                                {"JL_RiQi", text(c.today)},
+                                                {"JL_BeiZhu", text("客户端：" + c.machine)}});
+}
+
+void debt(Posting& p, const Caller& c, const DebtRow& r) {
+  constexpr const char* kDebts = "GSCW_GongSiQianKuan_SJB";
+  if (p.read(kDebts, "QK_BianHao", text(r.danHao), "QK_ID"))
+    p.refuse(posting::Refusal{.reason = posting::Reason::AlreadyPosted, .subject = posting::Subject::Debt, .key = r.danHao,
+                              .detail = "a debt of number " + quotedInput(r.danHao) + " is booked already"});
+  p.insert(kDebts, {{"QK_GongSiID", text(c.company)},
+                    {"QK_BianHao", text(r.danHao)},
+                    {"QK_LeiBie", text(r.leiXing)},
+                    {"QK_QianKuanRenID", text(r.member)},
+                    {"QK_HaiKuanFangShi", text("按期还款")},
+                    {"QK_HaiKuanQiXian", text(daysAfter(c, 7))},
+                    {"QK_FaPiaoHaoMa", text(r.danHao)},
+                    {"QK_JingShouRen", text(c.operatorId)},
+                    {"QK_QianKuanJinE", text(r.amount.format2())},
+                    {"QK_ShiYou", text(r.shiYou)},
+                    {"QK_ShuoMing", text(r.shuoMing)},
+                    {"QK_ShiJian", text(c.now)},
+                    {"QK_RiQi", text(c.today)}});
+}
+
+void stockVoucher(Posting& p, const Caller& c, const std::string& company, const VoucherLine& v) {
+  constexpr const char* kVouchers = "XSYW_KuCunBianDing_SJB";
+  Backend& db = p.db();
+  ResultSet head = db.query("SELECT BD_ID, BD_HeJiShuLiAng, BD_HeJiJinE, BD_ShiShouJinE, BD_GongSiID, BD_LeiXing "
+                            "FROM XSYW_KuCunBianDing_SJB WHERE BD_DanHao = " + db.placeholder(1) + " ORDER BY BD_ID LIMIT 1" +
+                                db.rules().lockRowsForWrite,
+                            {Value::text(v.danHao)});
+  if (!head.rows.empty() && (head.rows[0][4].data != company || head.rows[0][5].data != v.leiXing))
+    p.refuse(posting::Refusal{.reason = posting::Reason::NumberTaken,
+                              .subject = posting::Subject::Document,
+                              .key = v.danHao,
+                              .detail = "document number " + v.danHao + " is taken by a voucher of " +
+                                        head.rows[0][4].data + " (" + head.rows[0][5].data + ")"});
+  if (head.rows.empty()) {
+    p.insert(kVouchers, {{"BD_GongSiID", Value::text(company)},
+                         {"BD_DanHao", Value::text(v.danHao)},
+                         {"BD_YeWuID", Value::text("")},
+                         {"BD_CaoZuoYuanID", Value::text(c.operatorId)},
+                         {"BD_ZhiFuFangShi", Value::text("")},
+                         {"BD_ZhaiYao", Value::text(v.zhaiYao)},
+                         {"BD_HeJiShuLiAng", Value::text(v.quantity.format0())},
+                         {"BD_HeJiJinE", Value::text(v.amount.format2())},
+                         {"BD_ShiShouJinE", Value::text(v.amount.format2())},
+                         {"BD_LeiXing", Value::text(v.leiXing)},
+                         {"BD_ShiJian", Value::text(c.now)},
+                         {"BD_RiQi", Value::text(c.today)}});
+  } else {
+    const auto& r = head.rows[0];
+    auto quantity = Money::parse(r[1].data), amount = Money::parse(r[2].data), paid = Money::parse(r[3].data);
+    if (!quantity || !amount || !paid) p.refuse("voucher " + v.danHao + " holds totals that are not numbers");
+    p.update(kVouchers, "BD_ID", r[0],
+             {{"BD_HeJiShuLiAng", r[1], Value::text((*quantity + v.quantity).format0())},
+              {"BD_HeJiJinE", r[2], Value::text((*amount + v.amount).format2())},
+              {"BD_ShiShouJinE", r[3], Value::text((*paid + v.amount).format2())}});
+  }
+  voucherLine(p, v.danHao, v.code, v.quantityText, v.price.format2(), v.amount.format2(), v.shuoMing);
+}
+
+void saleVoucher(Posting& p, const Caller& c, const SaleVoucher& v) {
+  constexpr const char* kVouchers = "XSYW_KuCunBianDing_SJB";
+  if (p.read(kVouchers, "BD_DanHao", text(v.danHao), "BD_ID"))
+    p.refuse(posting::Refusal{.reason = posting::Reason::AlreadyPosted, .subject = posting::Subject::Document, .key = v.danHao,
+                              .detail = "a voucher of number " + quotedInput(v.danHao) + " is posted already"});
+  p.insert(kVouchers, {{"BD_GongSiID", text(c.company)},
+                       {"BD_DanHao", text(v.danHao)},
+                       {"BD_YeWuID", text(v.member)},
+                       {"BD_CaoZuoYuanID", text(c.operatorId)},
+                       {"BD_ZhiFuFangShi", text(v.fangShi)},
+                       {"BD_YouHuiLu", text(v.rate)},
+                       {"BD_YouHuiJinE", text(v.discount)},
+                       {"BD_FeiYong", text(v.fees)},
+                       {"BD_ShuiShou", text(v.tax)},
+                       {"BD_HeJiShuLiAng", text(v.quantity)},
+                       {"BD_HeJiJinE", text(v.total)},
+                       {"BD_YouHuiHouJinE", text(v.payable)},
+                       {"BD_ShiShouJinE", text(v.paid)},
+                       {"BD_LeiXing", text("商品消费")},
+                       {"BD_ShiJian", text(c.now)},
+                       {"BD_RiQi", text(c.today)}});
+}
+
+void voucherLine(Posting& p, const std::string& danHao, const std::string& code, const std::string& quantity,
+                 const std::string& price, const std::string& amount, const std::string& shuoMing) {
+  p.insert("XSYW_ChanPinKuCunBianDingXiangXi_SJB", {{"BD_DanHao", text(danHao)},
+                                                    {"BD_BianHaoID", text(code)},
+                                                    {"BD_ShuLiang", text(quantity)},
+                                                    {"BD_DanJia", text(price)},
+                                                    {"BD_HeJi", text(amount)},
+                                                    {"BD_ShuoMing", text(shuoMing)}});
 }
 
 void refuseShort(Posting& p, posting::Subject subject, const std::string& key, Money have, Money need,

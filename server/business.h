@@ -31,10 +31,21 @@ struct Caller {
   std::string operatorName;
   std::string now;    // "yyyy-mm-dd hh:nn:ss"
   std::string today;  // "yyyy-mm-dd"
+  std::string companyName;  // GS_MingCheng of the company (the counter's log rows name it)
 };
+
+// Takes the posting's time from the operator's confirmation ("yyyy-mm-dd hh:nn:ss", the
+// client's clock, as the counter has always stamped its rows), refusing any other shape.
+void stampedAt(Caller& c, const std::string& shiJian, Posting& p);
+// "yyyy-mm-dd" `days` after the caller's today.
+std::string daysAfter(const Caller& c, int days);
 
 // Refuses the posting (Posting::refuse) unless the company and the operator check out.
 Caller callerOf(const std::vector<std::string>& args, Posting& p);
+// The counter's checkout: the operator must exist; the company is the one the till signed in
+// to, as the counter's rows have always taken it (an operator may work a branch's till). The
+// accounts the payment moves refuse it when they are missing. No time: stampedAt() sets it.
+Caller counterCallerOf(const std::vector<std::string>& args, Posting& p);
 
 // An amount as typed: trimmed, a plain decimal, rounded to the cent. nullopt for empty text,
 // anything that is not a number, a negative amount, or zero unless `zeroAllowed`.
@@ -75,26 +86,79 @@ void writeMember(Posting& p, const Member& m, std::optional<Money> balance, std:
 
 Money pointsMoney(int64_t points);  // whole points as Money, for the arithmetic
 
+// Stored numbers of one row moved relative to themselves, inside the posting: the row (the
+// first by identity whose `keyColumn` is `key`) is locked, read and written back. An empty
+// or NULL value counts as zero. Refuses NotFound (no row), Invalid (a stored text that is no
+// number), OutOfRange, and Shortfall when a falling column would end below its floor (`have`:
+// the value as stored). `subject`, `name`, `subjectKey` (default: `key`): what a refusal is
+// about. Answers the new texts, in the order of `shifts`; nullopt for a missing row when
+// `missingRefuses` is false.
+struct Shift {
+  std::string column;
+  Money by;
+  std::optional<Money> floor;
+  bool whole = false;  // written "%10.0f" trimmed (points); otherwise "%10.2f"
+};
+std::optional<std::vector<std::string>> shiftRow(Posting& p, const std::string& table, const std::string& keyColumn,
+                                                 const Value& key, const std::vector<Shift>& shifts,
+                                                 const std::vector<std::pair<std::string, Value>>& sets,
+                                                 posting::Subject subject, const std::string& name = {},
+                                                 bool missingRefuses = true, const std::string& subjectKey = {});
+
 // Record rows. Amounts are written "%10.2f" trimmed, points "%10.0f" trimmed.
 struct JournalRow {
   std::string company;  // empty: the caller's
   std::string danHao, leiBie, mingCheng, jsMingCheng, jsFangShi, shuoMing;
   Money in, out;
+  std::string cost = "0";  // LS_ChengBenJinE as given
+  bool plainZero = false;  // a zero amount written "0" (the counter's checkout rows)
 };
 void journal(Posting& p, const Caller& c, const JournalRow& row);
 struct CashRow {
   std::string operatorId;  // empty: the caller
   std::string danHao, mingCheng, fangShi, shuoMing;
   Money in, out;
+  bool plainZero = false;  // a zero amount written "0" (the counter's checkout rows)
 };
 void operatorCash(Posting& p, const Caller& c, const CashRow& row);
 void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
                  const std::string& leiXing, const std::string& fangShi, Money due, Money paid,
                  const std::string& points, const std::string& shuoMing);
+// The same with the amount due as the counter typed it (the checkout's consumption).
+void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
+                 const std::string& leiXing, const std::string& fangShi, const std::string& due, Money paid,
+                 const std::string& points, const std::string& shuoMing);
 void pointsRecord(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
                   const std::string& leiXing, const std::string& leiBie, int64_t points, const std::string& shuoMing);
 void operationLog(Posting& p, const Caller& c, const std::string& category, const std::string& action,
                   const std::string& description);
+// The counter's log row: its own result text, described after the company and operator names.
+void counterLog(Posting& p, const Caller& c, const std::string& category, const std::string& action,
+                const std::string& result, const std::string& text);
+// A member's debt booked under the document's number (GSCW_GongSiQianKuan_SJB); refuses
+// AlreadyPosted when a debt holds the number.
+struct DebtRow {
+  std::string danHao, leiXing, member, shiYou, shuoMing;
+  Money amount;
+};
+void debt(Posting& p, const Caller& c, const DebtRow& row);
+// Stock movement vouchers (XSYW_KuCunBianDing_SJB) and their lines.
+// A return's or gift's line: the first line of a document writes its header, each further
+// line adds to the header's totals; a number another company's or kind's voucher holds
+// refuses the posting.
+struct VoucherLine {
+  std::string danHao, leiXing, zhaiYao, code, quantityText, shuoMing;
+  Money quantity, price, amount;
+};
+void stockVoucher(Posting& p, const Caller& c, const std::string& company, const VoucherLine& v);
+// A sale's voucher: its header as the sale shows it (texts as given), refused AlreadyPosted
+// when a voucher holds the number; then one line per sale line.
+struct SaleVoucher {
+  std::string danHao, member, fangShi, rate, discount, fees, tax, quantity, total, payable, paid;
+};
+void saleVoucher(Posting& p, const Caller& c, const SaleVoucher& v);
+void voucherLine(Posting& p, const std::string& danHao, const std::string& code, const std::string& quantity,
+                 const std::string& price, const std::string& amount, const std::string& shuoMing);
 
 // Refusals with their reason (common/posting_outcome.h); `detail` is the administrator's text.
 [[noreturn]] void refuseShort(Posting& p, posting::Subject subject, const std::string& key, Money have, Money need,
@@ -125,5 +189,7 @@ nlohmann::json SW_JiFenDuiHuan(const Args& a, MethodContext& ctx);
 nlohmann::json SW_KuCunXiuGai(const Args& a, MethodContext& ctx);
 nlohmann::json SW_YuJingFenXi(const Args& a, MethodContext& ctx);
 nlohmann::json SW_KuCunPanDian(const Args& a, MethodContext& ctx);
+nlohmann::json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx);
+nlohmann::json SW_ShangPinTuiHuo(const Args& a, MethodContext& ctx);
 
 }  // namespace jx::server

@@ -20,7 +20,6 @@ using namespace business;
 namespace {
 
 constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
-constexpr const char* kVouchers = "XSYW_KuCunBianDing_SJB";
 // Rebuilds of the warnings take turns (set-up step numbers: 19801 schema, 19802 first run).
 constexpr int64_t kWarningRebuildLock = 19803;
 // Creating one company's stock row of one product: this base plus 44 bits of their hash.
@@ -50,56 +49,6 @@ std::optional<StockRow> stockRow(Posting& p, const std::string& company, const s
                           {Value::text(company), Value::text(code)});
   if (rs.rows.empty()) return std::nullopt;
   return StockRow{rs.rows[0][0], rs.rows[0][1], rs.rows[0][2]};
-}
-
-// A voucher of kind `leiXing` under `danHao` for the company: the first line of a document
-// writes its header, each further line adds to the header's totals. A number is one voucher's
-// (the lines reach their header by it), so a number another company's or another kind's
-// voucher holds refuses the posting.
-struct VoucherLine {
-  std::string danHao, leiXing, zhaiYao, code, quantityText, shuoMing;
-  Money quantity, price, amount;
-};
-void voucher(Posting& p, const Caller& c, const std::string& company, const VoucherLine& v) {
-  Backend& db = p.db();
-  ResultSet head = db.query("SELECT BD_ID, BD_HeJiShuLiAng, BD_HeJiJinE, BD_ShiShouJinE, BD_GongSiID, BD_LeiXing "
-                            "FROM XSYW_KuCunBianDing_SJB WHERE BD_DanHao = " + db.placeholder(1) + " ORDER BY BD_ID LIMIT 1" +
-                                db.rules().lockRowsForWrite,
-                            {Value::text(v.danHao)});
-  if (!head.rows.empty() && (head.rows[0][4].data != company || head.rows[0][5].data != v.leiXing))
-    p.refuse(posting::Refusal{.reason = posting::Reason::NumberTaken,
-                              .subject = posting::Subject::Document,
-                              .key = v.danHao,
-                              .detail = "document number " + v.danHao + " is taken by a voucher of " +
-                                        head.rows[0][4].data + " (" + head.rows[0][5].data + ")"});
-  if (head.rows.empty()) {
-    p.insert(kVouchers, {{"BD_GongSiID", Value::text(company)},
-                         {"BD_DanHao", Value::text(v.danHao)},
-                         {"BD_YeWuID", Value::text("")},
-                         {"BD_CaoZuoYuanID", Value::text(c.operatorId)},
-                         {"BD_ZhiFuFangShi", Value::text("")},
-                         {"BD_ZhaiYao", Value::text(v.zhaiYao)},
-                         {"BD_HeJiShuLiAng", Value::text(v.quantity.format0())},
-                         {"BD_HeJiJinE", Value::text(v.amount.format2())},
-                         {"BD_ShiShouJinE", Value::text(v.amount.format2())},
-                         {"BD_LeiXing", Value::text(v.leiXing)},
-                         {"BD_ShiJian", Value::text(c.now)},
-                         {"BD_RiQi", Value::text(c.today)}});
-  } else {
-    const auto& r = head.rows[0];
-    auto quantity = Money::parse(r[1].data), amount = Money::parse(r[2].data), paid = Money::parse(r[3].data);
-    if (!quantity || !amount || !paid) p.refuse("voucher " + v.danHao + " holds totals that are not numbers");
-    p.update(kVouchers, "BD_ID", r[0],
-             {{"BD_HeJiShuLiAng", r[1], Value::text((*quantity + v.quantity).format0())},
-              {"BD_HeJiJinE", r[2], Value::text((*amount + v.amount).format2())},
-              {"BD_ShiShouJinE", r[3], Value::text((*paid + v.amount).format2())}});
-  }
-  p.insert("XSYW_ChanPinKuCunBianDingXiangXi_SJB", {{"BD_DanHao", Value::text(v.danHao)},
-                                                    {"BD_BianHaoID", Value::text(v.code)},
-                                                    {"BD_ShuLiang", Value::text(v.quantityText)},
-                                                    {"BD_DanJia", Value::text(v.price.format2())},
-                                                    {"BD_HeJi", Value::text(v.amount.format2())},
-                                                    {"BD_ShuoMing", Value::text(v.shuoMing)}});
 }
 
 // The company a stock method works on: `cangKu` when given, else the caller's; only the
@@ -158,7 +107,7 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
       p.update(kStock, "KC_ID", row->id,
                {{"KC_ShuLiang", row->quantity, Value::text(now.format2())}});
     }
-    voucher(p, c, company,
+    stockVoucher(p, c, company,
             {danHao, in ? "商品退货" : "积分礼品兑换", in ? "商品退货入库" : "积分礼品出库", code, trimmed(a[8]),
              a[11], *quantity, *price, *amount});
     return true;
@@ -241,7 +190,7 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
                                       p.db().placeholder(3),
                                   {Value::text(danHao), Value::text(company), Value::text("公司库存盘点")});
     if (same.rows.empty()) danHao = reserveDocumentNumber(p.db(), danHao);
-    voucher(p, c, company,
+    stockVoucher(p, c, company,
             {danHao, "公司库存盘点", "修改库存数量", code, trimmed(a[2]), "", *counted, unit,
              *worth});
     return true;

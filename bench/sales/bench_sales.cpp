@@ -1,6 +1,6 @@
 // Counter postings: a cash checkout of a member and a five-line sale settled with it, through
-// jx-server (the client's guarded batch: reads, then one transaction), beside the same
-// statements on the engine alone (SQLite); and 20 tills selling five-line sales at once from
+// jx-server (one server posting, SW_FuFeiJieSuan), beside the same statements on the engine
+// alone (SQLite); and 20 tills selling five-line sales at once from
 // 50 shared products to 100 shared members, checked for exact stock and balance totals.
 // SQLite in a scratch server by default; JX_BENCH_DB="postgres:<conninfo>" runs the server
 // benches on PostgreSQL (bench/support/bench_db.h; scratch "sales").
@@ -146,7 +146,7 @@ void BM_Settle5LinesServer(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     // The settle as the window does it: the stock check, then the payment with the sale's rows.
     if (jx::sales::checkStock(s.conn, "GS000001", doc)) state.SkipWithError("stock refused");
-    if (posting.post(cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::settleSteps(ctx, doc)).status !=
+    if (posting.post(cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::saleSettlement(doc)).status !=
         jx::sales::CheckoutOutcome::Status::Posted)
       state.SkipWithError("not posted");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -241,7 +241,7 @@ void BM_ConcurrentTills(benchmark::State& state) {
   for (auto _ : state) {
     const double stockBefore = sum("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB");
     const double spentBefore = sum("select KH_XiaoFeiZongE from KHZL_KeHuZiLiaoXiangXi_SJB");
-    std::atomic<int> posted{0}, conflicts{0}, failed{0};
+    std::atomic<int> posted{0}, failed{0};
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<std::thread> tills;
     for (int t = 1; t <= kTills; ++t)
@@ -254,11 +254,10 @@ void BM_ConcurrentTills(benchmark::State& state) {
         std::mt19937 rng(t);
         for (int i = 0; i < each; ++i) {
           const auto doc = fiveLines(rng, member(static_cast<int>(rng() % kMembers)));
-          const auto out = posting.post(cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::settleSteps(ctx, doc));
+          const auto out = posting.post(cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::saleSettlement(doc));
           if (out.status == jx::sales::CheckoutOutcome::Status::Posted) ++posted;
           else ++failed;
         }
-        conflicts += posting.conflicts();
         c.Close();
       });
     for (auto& t : tills) t.join();
@@ -268,7 +267,6 @@ void BM_ConcurrentTills(benchmark::State& state) {
     state.counters["sales"] = posted.load();
     state.counters["refused_after_retries"] = failed.load();
     state.counters["sales_per_s"] = posted / seconds;
-    state.counters["conflict_rate"] = static_cast<double>(conflicts) / std::max(1, posted + failed);
     // Every sale: 5 lines of 2 at 2.50, i.e. 10 units and 25.00.
     state.counters["stock_exact"] = stockSold == 10.0 * posted ? 1 : 0;
     state.counters["balances_exact"] = std::abs(spent - 25.0 * posted) < 0.001 ? 1 : 0;

@@ -1,6 +1,6 @@
 // Opening the checkout "付费找零": every window that takes a payment (product sale, quick sale,
 // debt settlement) fills a request and calls openCheckout. The checkout posts the payment and,
-// with `extra`, the caller's own rows in the same posting, and leaves its result in JX
+// with `document`, what it settles in the same posting, and leaves its result in JX
 // (ShouFei_True, XiaoFei, ShiFu, FangShi, JiFen).
 #pragma once
 
@@ -28,7 +28,7 @@ struct CheckoutRequest {
   QString payable;      // 实际应付, two decimals
   QString note;         // 说明
   bool creditShown = true;  // the debt settlement hides "欠款挂单"
-  ExtraSteps extra;     // the caller's rows, posted with the payment
+  SettledDocument document;  // what the payment settles, posted with it
   // The document's posting, held by its window so that an attempt whose answer is missing
   // outlives the dialog (null: the dialog's own, lost with it).
   CheckoutPosting* posting = nullptr;

@@ -1,10 +1,11 @@
-// The checkout's posting without its dialog: the payment kinds, and one posting per payment
-// that credits or debits the account the kind names, updates the member's counters and writes
-// the consumption, points, journal, cash-book or debt row and the log row as one batch. The
-// balances, points and counters are moved by the server inside the batch (adjust steps), so
-// tills paying at once never fail each other's posting; stored value is refused below zero
-// there. A conflict of the caller's own steps re-reads and rebuilds (a few times, then a
-// message).
+// The checkout's posting without its dialog: the payment kinds, and one posting per payment,
+// the server method SW_FuFeiJieSuan (docs/server-methods.md), which credits or debits the
+// account the kind names, moves the member's counters and writes the consumption, points,
+// journal, cash-book or debt row and the log row, together with the document the payment
+// settles (a sale's stock and voucher, ticked debts), in one transaction on the server. The
+// client sends the payment and the document, never a statement; the server locks the rows,
+// so tills paying at once never fail each other's posting, and refuses with its reason
+// (stored value or stock short, a number posted already), which becomes the operator's text.
 //
 // A CheckoutPosting holds its document's posting attempt (kit/posting_attempt.h): the window
 // that owns the document owns it and hands it to each checkout it opens, so giving the dialog
@@ -30,9 +31,6 @@ class QObject;
 
 namespace jx::kit {
 class ClientContext;
-}
-namespace jx::remote {
-class TBatch;
 }
 
 namespace jx::sales {
@@ -72,11 +70,10 @@ struct CheckoutFacts {
   QString balance, points;
 };
 
-// Steps a caller posts together with the payment (the settle of a sale). Called on every
-// attempt, so it reads its own values afresh. Answers a refusal shown to the operator (nothing
-// is posted), or empty to go on. A conflict or shortfall of one of its steps makes the next
-// attempt call it again, where it refuses with its own message. May throw RemoteError.
-using ExtraSteps = std::function<QString(jx::remote::TBatch& batch, const CheckoutFacts& facts)>;
+// The document a payment settles, posted with it by the server (SW_FuFeiJieSuan's DanJu):
+// {"sale": ...} (saleSettlement), {"debts": [...]} (debtSettlement), or null for the payment
+// alone (a quick sale).
+using SettledDocument = nlohmann::json;
 
 struct CheckoutOutcome {
   // Unknown: sent, and no answer came (lost, busy, a server failure): it may have landed; the
@@ -98,46 +95,33 @@ class CheckoutPosting {
   CheckoutPosting& operator=(const CheckoutPosting&) = delete;
 
   // One press of "确定结算" after the question (and for stored value after the password).
-  CheckoutOutcome post(const CheckoutInput& input, const ExtraSteps& extra = {});
+  CheckoutOutcome post(const CheckoutInput& input, const SettledDocument& document = {});
   // Sent and not settled (or settled by itself and not yet heard): the payment as it was
   // sent, which the dialog shows again.
   bool hasPendingAttempt() const { return attempt_.open() || unseen_.has_value(); }
   const CheckoutInput& pendingInput() const { return sentInput_; }
-  // post(input) would send the open attempt again (the same payment), not read it back.
-  bool resends(const CheckoutInput& input) const;
+  // post(input, document) would send the open attempt again (the same payment of the same
+  // document), not read it back.
+  bool resends(const CheckoutInput& input, const SettledDocument& document = {}) const;
   // Heard when a deferred resend settles the open attempt (Posted or Refused); the holder of
   // the document (or the dialog showing it) sets it.
   using Settled = std::function<void(const CheckoutOutcome&)>;
   void onSettled(Settled settled) { settled_ = std::move(settled); }
   const Settled& settledHandler() const { return settled_; }
-  int conflicts() const { return conflicts_; }  // attempts refused by a changed value, read again
   int sends() const { return attempt_.sends(); }
 
-  static constexpr int kAttempts = 8;  // conflicts re-read and retry this many times at most
-
  private:
-  struct OwnSteps {        // indexes of the posting's own adjust steps in its batch (-1: none)
-    int member = -1;       // the member's counters
-    int overdraft = -1;    // the step whose shortfall is an overdrawn stored value
-    int account = -1;      // the operator's till or the company's channel account
-    QString accountMissing;  // the message when that account's row is gone
-  };
-  QString build(const CheckoutInput& in, const ExtraSteps& extra, jx::remote::TBatch& batch, CheckoutFacts& facts,
-                OwnSteps& steps);
-
-  // What a settled attempt means for the checkout; `rebuild` when a caller's step or the
-  // posting's own guard refused and a fresh read decides.
-  CheckoutOutcome settle(const jx::posting::Outcome& out, bool& rebuild);
+  // What a settled attempt means for the checkout: the facts, or the operator's text.
+  CheckoutOutcome settle(const jx::posting::Outcome& out);
   bool sameAsSent(const CheckoutInput& input) const;
 
   jx::kit::ClientContext& ctx_;
   jx::kit::PostingAttempt attempt_;
   CheckoutInput sentInput_;  // the open (or last) attempt's payment
+  SettledDocument sentDocument_;  // and the document it settles
   CheckoutFacts sentFacts_;
-  OwnSteps sentSteps_;
   Settled settled_;
   std::optional<CheckoutOutcome> unseen_;  // posted by a deferred resend nobody heard of yet
-  int conflicts_ = 0;
 };
 
 }  // namespace jx::sales

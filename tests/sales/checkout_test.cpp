@@ -213,11 +213,9 @@ TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
   till.setConnection(viaRelay);
 
   CheckoutPosting posting(till);
-  // The accounts are read; then the batch's answer and that of its own resend are lost.
-  auto out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"), [&](jx::remote::TBatch&, const jx::sales::CheckoutFacts&) {
-    relay.dropAnswers(2);
-    return QString();
-  });
+  // The posting's answer and that of its own resend are lost.
+  relay.dropAnswers(2);
+  auto out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"));
   EXPECT_EQ(out.status, Status::Unknown);
   EXPECT_TRUE(out.message.startsWith("结算结果未知"));
   EXPECT_TRUE(posting.hasPendingAttempt());

@@ -92,7 +92,7 @@ TEST_P(SaleTest, ASettlePostsThePaymentTheStockAndEveryRowOnce) {
   exec("insert into XSYW_XiaoFeiGuaDanXiangXi_SJB(GD_DanHao,GD_BianHaoID) values('XF20261213093000','CP0001')");
   const SaleDocument d = sale();
   CheckoutPosting posting(ctx_);
-  const auto out = posting.post(paying(d, PayKind::WeChat), jx::sales::settleSteps(ctx_, d));
+  const auto out = posting.post(paying(d, PayKind::WeChat), jx::sales::saleSettlement(d));
   ASSERT_EQ(out.status, Status::Posted) << out.message.toStdString();
 
   EXPECT_EQ(stock("CP0001"), "8.00");
@@ -132,7 +132,7 @@ TEST_P(SaleTest, AShortfallOrAFailureAtAnyStepPostsNothing) {
   EXPECT_EQ(refused->line, 1);
   EXPECT_EQ(refused->message, "当前《毛巾》商品库存数量不足，目前库存数量--《3》");
   CheckoutPosting posting(ctx_);
-  auto out = posting.post(paying(d), jx::sales::settleSteps(ctx_, d));
+  auto out = posting.post(paying(d), jx::sales::saleSettlement(d));
   EXPECT_EQ(out.status, Status::Refused);
   EXPECT_EQ(out.message, refused->message);
   EXPECT_EQ(everything(), before);
@@ -148,7 +148,7 @@ TEST_P(SaleTest, AShortfallOrAFailureAtAnyStepPostsNothing) {
     SCOPED_TRACE(table);
     failOn(table);
     CheckoutPosting fresh(ctx_);
-    out = fresh.post(paying(d), jx::sales::settleSteps(ctx_, d));
+    out = fresh.post(paying(d), jx::sales::saleSettlement(d));
     EXPECT_NE(out.status, Status::Posted);  // refused (409), or unknown after a server failure (500)
     EXPECT_TRUE(out.message.startsWith("结算")) << out.message.toStdString();
     healAll(table);
@@ -173,7 +173,7 @@ TEST_P(SaleTest, TillsSellingFromOneStockRowAtOnceBothTakeEffect) {
       for (int i = 0; i < kEach; ++i) {
         SaleDocument d = sale("");
         d.DanHao = QStringLiteral("XF2026121309%1%2").arg(t).arg(i, 3, 10, QLatin1Char('0'));  // each sale its own number
-        if (posting.post(paying(d), jx::sales::settleSteps(till, d)).status == Status::Posted) ++posted;
+        if (posting.post(paying(d), jx::sales::saleSettlement(d)).status == Status::Posted) ++posted;
       }
       c.Close();
     });

@@ -117,8 +117,7 @@ TEST_P(SaleWindowTest, ASettleWhoseAnswerIsLostPostsOnceWhenSettledAgain) {
   pickRow(w, "CP0001");
   type(w, 1, kQuantity, "2");
   confirmCheckout([&](TJFuFeiZhaoLing*) {
-    relay.passAnswers(2);  // the voucher and the stock read; the posting's answers are lost
-    relay.dropAnswers(2);
+    relay.dropAnswers(2);  // the posting's answer and that of its own resend are lost
   }, true);
   w->SpeedButton1->click();
   EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知")) << ui_->lastText().toStdString();
@@ -166,13 +165,8 @@ TEST_P(SaleWindowTest, APaymentChangedAfterAnUnknownOutcomeBooksWhatLanded) {
     QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");
     pickRow(w, "CP0001");
     confirmCheckout([&](TJFuFeiZhaoLing*) {
-      if (c.landed) {
-        relay.passAnswers(2);
-        relay.dropAnswers(2);
-      } else {
-        relay.passRequests(2);
-        relay.answerBusy(1);
-      }
+      if (c.landed) relay.dropAnswers(2);
+      else relay.answerBusy(1);
     }, true);
     w->SpeedButton1->click();
     EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知"));

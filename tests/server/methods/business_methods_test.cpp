@@ -502,6 +502,68 @@ TEST_P(BusinessMethodsTest, AReturnOrAGiftExchangeAsOneBatchStandsOrFallsWhole) 
   EXPECT_ANY_THROW(handle(notPosting));
 }
 
+// The counter's documents are one call each: a payment with the sale it settles, a return with
+// its lines. Whatever part refuses, nothing of the document is written and the reason names it.
+TEST_P(BusinessMethodsTest, ACounterDocumentIsOneCallRefusedWholeWithItsReason) {
+  auto sale = [](const char* code, const char* quantity) {
+    return json{{"sale", {{"memberId", ""}, {"memberName", ""}, {"rate", "10"}, {"discount", "0.00"}, {"fees", "0"},
+                          {"tax", "0"}, {"quantity", quantity}, {"total", "10.00"}, {"payable", "10.00"}, {"staffId", ""},
+                          {"remark", ""},
+                          {"lines", {{{"code", code}, {"name", "茶杯"}, {"quantity", quantity}, {"price", "2.50"},
+                                      {"amount", "10.00"}, {"note", ""}}}}}}}.dump();
+  };
+  // ShiJian, DanHao, LeiXing, FangShi, member, name, due, payable, debt, cost, reason, note, document
+  auto pay = [](const char* time, const char* kind, const std::string& document) {
+    return Args{time, "XF1", "商品消费", kind, "", "", "10.00", "10.00", "10.00", "0", "", "", document};
+  };
+  const std::string bad = "{\"sale\": [";
+  const struct {
+    const char* name;
+    const char* method;
+    Args args;
+    const char* reason;  // reason subject key
+  } cases[] = {
+      {"a time of another shape", "SW_FuFeiJieSuan", pay("2026-12-13T09:30:00", "现金结算", ""), "Invalid  "},
+      {"an unknown payment kind", "SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金'; --", ""), "Invalid  "},
+      {"a document that is no JSON", "SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", bad), "Invalid  "},
+      {"a sale beyond the stock", "SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale("CP000001", "21")),
+       "Shortfall Stock CP000001"},
+      {"a sale of a product the company holds none of", "SW_FuFeiJieSuan",
+       pay("2026-12-13 09:30:00", "现金结算", sale("CP000003", "1")), "NotFound Stock CP000003"},
+      {"a return whose second line names no product", "SW_ShangPinTuiHuo",
+       {"TH1", "HY000001", "0", "2", "20", "20", "",
+        R"([{"code": "CP000001", "quantity": "1", "price": "10", "amount": "10", "remark": ""},
+            {"code": "CP999999", "quantity": "1", "price": "10", "amount": "10", "remark": ""}])"},
+       "NotFound Product CP999999"},
+  };
+  jx::server::ServerSettings settings;
+  const std::string before = state();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Args args = c.args;
+    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    jx::posting::Refusal r;
+    EXPECT_EQ(jx::server::callMethod(c.method, args, ctx, "counter-document-request", &r), json(false));
+    EXPECT_EQ(std::string(jx::posting::reasonName(r.reason)) + " " + jx::posting::subjectName(r.subject) + " " + r.key, c.reason)
+        << r.detail;
+    EXPECT_EQ(state(), before);
+  }
+
+  // The same return with both lines known: refund, points and both lines; once only.
+  const Args ret{"TH1", "HY000001", "20", "2", "20", "20", "",
+                 R"([{"code": "CP000001", "quantity": "1", "price": "10", "amount": "10", "remark": ""},
+                     {"code": "CP000002", "quantity": "1", "price": "10", "amount": "10", "remark": ""}])"};
+  EXPECT_EQ(call("SW_ShangPinTuiHuo", ret, "return-TH1"), json(true));
+  const std::string after = state();
+  EXPECT_EQ(one(cashOf("CZ001")), "80.00");
+  EXPECT_EQ(one(member("KH_DangQianJiFen")), "180");
+  EXPECT_EQ(one(stockOf("CP000002")), "4.00");
+  EXPECT_EQ(one(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB", "BD_DanHao='TH1'")), "2");
+  EXPECT_EQ(call("SW_ShangPinTuiHuo", ret, "return-TH1"), json(true));
+  EXPECT_EQ(state(), after);
+}
+
 TEST_P(BusinessMethodsTest, WarningRebuildReplacesOnlyTheCompanysRows) {
   conn_->execute("INSERT INTO XSYW_KuCunChanPinYuJing_SJB (YJ_GongSiID, YJ_BianHaoID) VALUES ('GS000001', 'CP000001')",
                  {});

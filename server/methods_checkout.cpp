@@ -1,0 +1,277 @@
+// The counter's document postings: a payment taken at the checkout together with the document
+// it settles (a product sale, a quick sale, ticked debts), and a return with all its lines.
+// Each is one server posting: the rows are locked, checked and written in one transaction, so
+// the client sends the document and never a statement. What each writes is tabled in
+// docs/server-methods.md.
+#include <map>
+
+#include "server/backend.h"
+#include "server/business.h"
+#include "server/methods.h"
+#include "server/quoted.h"
+
+namespace jx::server {
+
+using json = nlohmann::json;
+using namespace business;
+
+namespace {
+
+constexpr const char* kMembers = "KHZL_KeHuZiLiaoXiangXi_SJB";
+constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
+constexpr const char* kDebts = "GSCW_GongSiQianKuan_SJB";
+constexpr size_t kMostLines = 1000;
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+Value text(const std::string& s) { return Value::text(s); }
+
+// The payment kinds by the text the rows carry (FangShi): the account credited, the log row's
+// action and what the receipt calls the kind.
+enum class Kind { Cash, Account, Channel, Credit };
+struct KindOf {
+  const char* method;
+  Kind kind;
+  const char* channelColumn;  // the company account a channel credits
+  const char* logAction;
+  const char* fangShi;        // the voucher's BD_ZhiFuFangShi
+};
+const KindOf kKinds[] = {
+    {"现金结算", Kind::Cash, nullptr, "现金收入", "现金支付"},
+    {"账户结算", Kind::Account, nullptr, "账户收入", "账户支付"},
+    {"微信结算", Kind::Channel, "GS_WeiXin", "微信结算", "微信结算"},
+    {"支付宝结算", Kind::Channel, "GS_ZhiFuBao", "支付宝结算", "支付宝结算"},
+    {"银联结算", Kind::Channel, "GS_YinLian", "银联结算", "银联结算"},
+    {"欠款挂单", Kind::Credit, nullptr, "欠款挂单", "欠款挂单"},
+};
+
+// A field of the document: a string, or the posting is refused.
+std::string field(const json& j, const char* name, Posting& p) {
+  auto it = j.find(name);
+  if (it == j.end() || !it->is_string()) p.refuse(std::string("the document has no text \"") + name + "\"");
+  return it->get<std::string>();
+}
+
+// A figure the sale shows (a rate, a total): written as given, trimmed, once it reads as a number.
+std::string figure(const json& j, const char* name, Posting& p) {
+  std::string t = trimmed(field(j, name, p));
+  if (!t.empty() && !Money::parse(t)) p.refuse(std::string("the document's ") + name + " " + quotedInput(t) + " is no number");
+  return t;
+}
+
+// The product sale the payment settles: the stock of each product lowered by what its lines
+// sell (refused below zero), the movement voucher and its lines, the commission row, and the
+// suspended order of the number removed.
+void settleSale(Posting& p, const Caller& c, const std::string& danHao, const std::string& fangShi, const std::string& paid,
+                const json& sale) {
+  if (!sale.is_object()) p.refuse("the sale is no object");
+  const auto lines = sale.find("lines");
+  if (lines == sale.end() || !lines->is_array() || lines->size() > kMostLines) p.refuse("the sale's lines are no list");
+  struct Demand {
+    Money quantity;
+    std::string name;
+  };
+  std::map<std::string, Demand> demand;  // by product, locked in this order
+  for (const json& l : *lines) {
+    if (!l.is_object()) p.refuse("a sale line is no object");
+    const std::string code = trimmed(field(l, "code", p)), q = trimmed(field(l, "quantity", p));
+    const auto quantity = Money::parse(q);
+    if (code.empty() || !quantity || *quantity < Money()) p.refuse("sale line " + quotedInput(code) + " has no quantity");
+    auto [d, first] = demand.try_emplace(code);
+    if (first) d->second.name = trimmed(field(l, "name", p));
+    const auto sum = d->second.quantity.plus(*quantity);
+    if (!sum)
+      p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = posting::Subject::Stock, .key = code,
+                                .name = d->second.name, .detail = "the lines of " + code + " add up beyond the range"});
+    d->second.quantity = *sum;
+  }
+
+  saleVoucher(p, c, {danHao, trimmed(field(sale, "memberId", p)), fangShi, figure(sale, "rate", p),
+                     figure(sale, "discount", p), figure(sale, "fees", p), figure(sale, "tax", p),
+                     figure(sale, "quantity", p), figure(sale, "total", p), figure(sale, "payable", p), paid});
+  // By exactly the quantity sold: subtracted, then rounded once.
+  for (const auto& [code, d] : demand) {
+    Backend& db = p.db();
+    ResultSet row = db.query("SELECT KC_ID FROM " + std::string(kStock) + " WHERE KC_GongSiID = " + db.placeholder(1) +
+                                 " AND KC_BianHaoID = " + db.placeholder(2) + " ORDER BY KC_ID LIMIT 1",
+                             {text(c.company), text(code)});
+    if (row.rows.empty())
+      p.refuse(posting::Refusal{.reason = posting::Reason::NotFound, .subject = posting::Subject::Stock, .key = code,
+                                .name = d.name, .detail = "company " + c.company + " holds no stock of " + code});
+    shiftRow(p, kStock, "KC_ID", row.rows[0][0], {{"KC_ShuLiang", -d.quantity, Money()}}, {}, posting::Subject::Stock, d.name, true,
+             code);
+  }
+  for (const json& l : *lines)
+    voucherLine(p, danHao, trimmed(field(l, "code", p)), trimmed(field(l, "quantity", p)), trimmed(field(l, "price", p)),
+                trimmed(field(l, "amount", p)), trimmed(field(l, "note", p)));
+  const std::string staff = trimmed(field(sale, "staffId", p));
+  if (!staff.empty())
+    p.insert("YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB", {{"DZ_GongSiID", text(c.company)},
+                                                        {"DZ_YuanGongID", text(staff)},
+                                                        {"DZ_DanHao", text(danHao)},
+                                                        {"DZ_LeiBie", text("商品销售")},
+                                                        {"DZ_MingCheng", text(trimmed(field(sale, "memberName", p)))},
+                                                        {"DZ_ZongE", text(figure(sale, "payable", p))},
+                                                        {"DZ_TiCheng", text("0.00")},
+                                                        {"DZ_ShuLiang", text(figure(sale, "quantity", p))},
+                                                        {"DZ_JiShanFangShi", text("百分比")},
+                                                        {"DZ_ShuoMing", text(trimmed(field(sale, "remark", p)))},
+                                                        {"DZ_CaoZuoYuanID", text(c.operatorId)},
+                                                        {"DZ_ShiJian", text(c.now)},
+                                                        {"DZ_RiQi", text(c.today)}});
+  // A resumed (or earlier suspended) order of this number waits no longer.
+  Backend& db = p.db();
+  db.execute("DELETE FROM XSYW_XiaoFeiGuaDanXiangXi_SJB WHERE GD_DanHao = " + db.placeholder(1), {text(danHao)});
+  db.execute("DELETE FROM XSYW_XiaoFeiGuaDan_SJB WHERE GD_DanHao = " + db.placeholder(1), {text(danHao)});
+}
+
+// Ticked debts the payment repays, oldest first: each as listed, or the posting is refused
+// as changed; one repaid in full is deleted, the one the payment runs out on is lowered.
+void settleDebts(Posting& p, Money paid, const json& debts) {
+  if (!debts.is_array() || debts.size() > kMostLines) p.refuse("the debts are no list");
+  std::map<int64_t, std::string> listed;  // by identity: oldest first
+  for (const json& d : debts) {
+    if (!d.is_object()) p.refuse("a debt is no object");
+    const std::string id = trimmed(field(d, "id", p));
+    if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
+      p.refuse("debt " + quotedInput(id) + " is no row identity");
+    listed[std::stoll(id)] = trimmed(field(d, "amount", p));
+  }
+  auto changed = [&](const std::string& id, const std::string& why) {
+    p.refuse(posting::Refusal{.reason = posting::Reason::Changed, .subject = posting::Subject::Debt, .key = id, .detail = why});
+  };
+  Money left = paid;
+  Backend& db = p.db();
+  for (const auto& [n, amount] : listed) {
+    const std::string id = std::to_string(n);
+    auto row = p.lockRow(kDebts, "QK_ID", text(id), {"QK_QianKuanJinE"});
+    if (!row) changed(id, "debt " + id + " is gone");
+    const Value stored = (*row)[0];
+    const std::string s = trimmed(stored.data);
+    const auto owed = s.empty() ? std::optional<Money>(Money()) : Money::parse(s);
+    const auto shown = Money::parse(amount);
+    if (!owed || !shown || *owed != *shown) changed(id, "debt " + id + " holds " + quotedInput(stored.data) + ", listed " + quotedInput(amount));
+    if (left <= Money()) break;
+    if (left >= *owed) {
+      const int64_t gone = db.execute("DELETE FROM " + std::string(kDebts) + " WHERE QK_ID = " + db.integerPlaceholder(1) +
+                                          " AND " + db.nullSafeEqual("QK_QianKuanJinE", db.placeholder(2)),
+                                      {text(id), stored});
+      if (gone != 1) changed(id, "debt " + id + " changed meanwhile");
+      left = left - *owed;
+    } else {
+      p.update(kDebts, "QK_ID", text(id), {{"QK_QianKuanJinE", stored, text((*owed - left).format2())}});
+      left = Money();
+    }
+  }
+}
+
+}  // namespace
+
+// SW_FuFeiJieSuan(ShiJian, DanHao, LeiXing, FangShi, HuiYuanID, HuiYuanMingCheng, XiaoFeiJinE,
+// ShiFuJinE, QianKuanJinE, ChengBenJinE, ShiYou, ShuoMing, DanJu): the checkout's payment and
+// the document it settles (DanJu: JSON, {} for the payment alone, {"sale": ...} or
+// {"debts": [...]}). Answers the member's counters as written ({"KH_DangQianJiFen": ..., and
+// "KH_DangQianYuCun" when paid from stored value}; {} when no member's row moved).
+json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx) {
+  json answer = json::object();
+  posted(ctx, [&](Posting& p) {
+    Caller c = counterCallerOf(a, p);
+    stampedAt(c, a[4], p);
+    const std::string danHao = trimmed(a[5]);
+    documentNumber(danHao, p);
+    const std::string& leiXing = a[6];
+    const KindOf* kind = nullptr;
+    for (const KindOf& k : kKinds)
+      if (a[7] == k.method) kind = &k;
+    if (!kind) p.refuse("FangShi " + quotedInput(a[7]) + " is no payment kind");
+    const std::string member = trimmed(a[8]), memberName = a[9], note = trimmed(a[15]);
+    const auto due = amountOf(a[10], true), payable = amountOf(a[11]);
+    if (!due || !payable) p.refuse("XiaoFeiJinE or ShiFuJinE is no amount");
+    const std::string cost = trimmed(a[13]).empty() ? "0" : trimmed(a[13]);
+    if (!Money::parse(cost)) p.refuse("ChengBenJinE " + quotedInput(a[13]) + " is no amount");
+    json document = json::object();
+    if (!trimmed(a[16]).empty()) {
+      document = json::parse(a[16], nullptr, false);
+      if (!document.is_object()) p.refuse("DanJu is no JSON object");
+    }
+    // Points as the payable rounded to whole units.
+    const std::string pointsText = payable->format0();
+    const int64_t points = std::stoll(pointsText);
+
+    // Locked in the order every posting locks: the member, then the till or company account.
+    std::optional<std::vector<std::string>> counters;
+    if (kind->kind == Kind::Credit || kind->kind == Kind::Account) {
+      if (member.empty()) p.refuse(posting::Refusal{.reason = posting::Reason::NotFound, .subject = posting::Subject::Member,
+                                                    .detail = "the payment kind " + std::string(kind->method) + " takes a member"});
+      if (!p.read(kMembers, "KH_BianHao", text(member), "KH_ID"))
+        refuseMissing(p, posting::Subject::Member, member, "member " + quotedInput(member) + " does not exist");
+    }
+    if (kind->kind == Kind::Credit) {
+      const auto owed = amountOf(a[12]);
+      if (!owed) p.refuse("QianKuanJinE " + quotedInput(a[12]) + " is no debt");
+      debt(p, c, {danHao, leiXing, member, trimmed(a[14]),
+                  "会员：" + memberName + "，编号：" + a[8] + "，挂单欠款：" + a[12] + "元", *owed});
+      consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a[10]), *payable, pointsText, note);
+      journal(p, c, {"", danHao, "收入", trimmed(memberName), kind->method, kind->method, note, *payable, Money(), cost, true});
+      counterLog(p, c, leiXing, kind->logAction, "结算成功", kind->logAction);
+    } else {
+      if (!member.empty()) {
+        std::vector<Shift> shifts{{"KH_DangQianJiFen", pointsMoney(points), std::nullopt, true},
+                                  {"KH_ZongJiFen", pointsMoney(points), std::nullopt, true},
+                                  {"KH_XiaoFeiZongE", *payable}};
+        // Stored value never goes below zero.
+        if (kind->kind == Kind::Account) shifts.push_back({"KH_DangQianYuCun", -*payable, Money()});
+        counters = shiftRow(p, kMembers, "KH_BianHao", text(member), shifts,
+                            {{"KH_ZuiJinYeWu", text(leiXing)}, {"KH_ZuiJinLianXiRiQi", text(c.today)},
+                             {"KH_ZuiJinLianXiShiJian", text(c.now)}},
+                            kind->kind == Kind::Account ? posting::Subject::Balance : posting::Subject::Member, {},
+                            kind->kind == Kind::Account);
+      }
+      if (kind->kind == Kind::Cash)
+        shiftRow(p, "CZY_CaoZuoYuanGong_SJB", "CZY_CaoZuoYuanID", text(c.operatorId), {{"CZY_JinE", *payable}}, {},
+                 posting::Subject::Till);
+      if (kind->kind == Kind::Channel)
+        shiftRow(p, "XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", text(c.company), {{kind->channelColumn, *payable}}, {},
+                 posting::Subject::CompanyAccount);
+      if (counters) {
+        answer["KH_DangQianJiFen"] = (*counters)[0];
+        if (kind->kind == Kind::Account) answer["KH_DangQianYuCun"] = (*counters)[3];
+        consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a[10]), *payable, pointsText, note);
+        pointsRecord(p, c, member, danHao, leiXing, "收入积分", points, note);
+      }
+      journal(p, c, {"", danHao, "收入", trimmed(memberName), leiXing, kind->method, note, *payable, Money(), cost, true});
+      operatorCash(p, c, {"", danHao, leiXing + "收入", kind->method, note, *payable, Money(), true});
+      counterLog(p, c, leiXing, kind->logAction, "收入成功", kind->logAction);
+    }
+    if (auto sale = document.find("sale"); sale != document.end())
+      settleSale(p, c, danHao, kind->fangShi, payable->format2(), *sale);
+    if (auto debts = document.find("debts"); debts != document.end()) settleDebts(p, *payable, *debts);
+    return true;
+  });
+  return answer;
+}
+
+// SW_ShangPinTuiHuo(DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE, ZhiFuJinE, ShuoMing, MingXi):
+// a return whole: its money and points side (SW_ShangPinTuiHuoJinE) and each line of MingXi
+// (JSON: [{"code", "quantity", "price", "amount", "remark"}, ...]) into the stock
+// (SW_KuCunXiuGai, LeiXing "1"), standing or falling together.
+json SW_ShangPinTuiHuo(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    const json lines = json::parse(a[11], nullptr, false);
+    if (!lines.is_array() || lines.empty() || lines.size() > kMostLines) p.refuse("MingXi is no list of lines");
+    SW_ShangPinTuiHuoJinE(Args(a.begin(), a.begin() + 11), ctx);
+    for (const json& l : lines) {
+      if (!l.is_object()) p.refuse("a return line is no object");
+      SW_KuCunXiuGai({a[0], a[1], a[2], a[3], "1", "", a[4], field(l, "code", p), field(l, "quantity", p),
+                      field(l, "price", p), field(l, "amount", p), field(l, "remark", p)},
+                     ctx);
+    }
+    return true;
+  });
+}
+
+}  // namespace jx::server
