@@ -129,6 +129,11 @@ class PostingAttempt {
 // or one read from the error's kind when it gave none; `failure` holds the kind ("Constraint").
 jx::posting::Outcome refusedBy(const jx::remote::RemoteError& e);
 
+// A window whose document has an open attempt sets this property to the text that explains
+// why it may not be closed yet; the main window's tab close (which asks no question) shows
+// the text and keeps the page instead of dropping the document. Empty or unset: it may close.
+inline constexpr const char* kCloseRefusedProperty = "jxCloseRefused";
+
 // The refusal's reason as the window shows it after its own failure text ("…失败：" + this).
 QString refusalText(const jx::posting::Refusal& refusal);
 // The window's failure text with the server's reason after it, when the server gave one.

@@ -170,6 +170,14 @@ void TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click() {
   done(QDialog::Accepted);
 }
 
+void TJKuaiSuXiaoFeiGuanLi::reject() {
+  if (checkout_.hasPendingAttempt()) {
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果"));
+    return;
+  }
+  QDialog::reject();
+}
+
 void TJKuaiSuXiaoFeiGuanLi::SpeedButton2Click() {
   // The sale goes with the window: not while its payment may have landed unseen.
   if (checkout_.hasPendingAttempt()) {

@@ -53,6 +53,8 @@ class TJKuaiSuXiaoFeiGuanLi : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Esc and the frame's close as 关闭: refused while the sale's payment may have landed unseen.
+  void reject() override;
 
  private:
   jx::kit::ClientContext& ctx_;

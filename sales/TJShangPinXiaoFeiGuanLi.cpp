@@ -1,5 +1,6 @@
 #include "sales/TJShangPinXiaoFeiGuanLi.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@ using jx::kit::kHello;
 const QString kReadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
 
 const QString kPrefix = QStringLiteral("XF");
+const QString kOutcomePending = QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果");
 
 QString caption(const QString& number) { return QStringLiteral("商品消费管理--") + number; }
 
@@ -181,6 +183,7 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
 void TJShangPinXiaoFeiGuanLi::lockInputs(bool locked) {
   for (QWidget* w : std::initializer_list<QWidget*>{page, member, StringGrid1, Edit2, Edit3, Edit4, Edit5, Edit6, SpeedButton8, SpeedButton5})
     w->setEnabled(!locked);
+  setProperty(jx::kit::kCloseRefusedProperty, locked ? kOutcomePending : QString());
 }
 
 void TJShangPinXiaoFeiGuanLi::ChuShiTimer() {
@@ -405,8 +408,17 @@ void TJShangPinXiaoFeiGuanLi::resume() {
 void TJShangPinXiaoFeiGuanLi::SpeedButton2Click() {
   // The document goes with the page: not while its settle may have landed unseen.
   if (checkout_.hasPendingAttempt()) {
-    jx::ui::warning(this, kHello, QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果"));
+    jx::ui::warning(this, kHello, kOutcomePending);
     return;
   }
   if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前商品消费"))) close();
+}
+
+void TJShangPinXiaoFeiGuanLi::closeEvent(QCloseEvent* e) {
+  if (checkout_.hasPendingAttempt()) {
+    e->ignore();
+    jx::ui::warning(this, kHello, kOutcomePending);
+    return;
+  }
+  QWidget::closeEvent(e);
 }

@@ -60,6 +60,11 @@ class TJShangPinXiaoFeiGuanLi : public QWidget {
   // The document as the controls hold it, totals and payable computed.
   jx::sales::SaleDocument document() const;
 
+ protected:
+  // Closed through the frame or the dock as through 关闭: refused while the document's settle
+  // may have landed unseen.
+  void closeEvent(QCloseEvent* e) override;
+
  private:
   void settle(const jx::sales::SaleDocument& d);
   void paid(const jx::sales::SaleDocument& d, const jx::sales::CheckoutFacts& facts);

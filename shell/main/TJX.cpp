@@ -35,6 +35,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
 #include "kit/operation_log.h"
+#include "kit/posting_attempt.h"
 #include "kit/window_registry.h"
 #include "kit/data_call.h"
 #include "shell/data/TTData.h"
@@ -447,6 +448,11 @@ void TJX::activateOrDock(const QString& caption, const std::function<QWidget*()>
 void TJX::closePage(int index) {
   QWidget* page = PageControl1->widget(index);
   if (!page) return;
+  // A page whose posting may have landed unseen stays, and says why.
+  if (const QString refused = page->property(jx::kit::kCloseRefusedProperty).toString(); !refused.isEmpty()) {
+    jx::ui::warning(this, QStringLiteral("您好"), refused);
+    return;
+  }
   PageControl1->removeTab(index);
   if (page == RongQi) RongQi = nullptr;
   delete page;

@@ -1,6 +1,7 @@
 // The quick sale driven as the operator drives it: the member found by mobile, the level's
 // discount, the checkout, and the receipt printed through the real print dialog, read back
-// with pdftotext and its QR code with zbarimg; and the walk-in sale without a receipt.
+// with pdftotext and its QR code with zbarimg; the walk-in sale without a receipt; and a
+// payment whose answer is lost, given up and settled again, posting once.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "sales/TJFuFeiZhaoLing.h"
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
@@ -19,6 +21,7 @@
 #include "kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
+#include "tests/support/lossy_relay.h"
 
 namespace {
 
@@ -113,6 +116,48 @@ TEST_P(QuickSaleTest, AnExpiredMemberIsOnlyWarnedAbout) {
   EXPECT_EQ(ui_->shown[0].text, "当前会员已过期，请注意对当前会员续期");
   EXPECT_EQ(ui_->lastText(), "结算成功");
   EXPECT_EQ(member("KH_XiaoFeiZongE", "KH000002"), "10.00");
+}
+
+// The window holds its payment's attempt: the answer is lost (the sale is in), the operator
+// gives the checkout up, cannot close the window, and presses 结算 again: the same attempt is
+// resent and the sale stands once.
+TEST_P(QuickSaleTest, ALostAnswerGivenUpAndSettledAgainPostsOnce) {
+  jx::test::LossyRelay relay(server_.port());
+  jx::remote::TSQLConnection viaRelay;
+  server_.configure(viaRelay);
+  viaRelay.Port = relay.port();
+  viaRelay.Open();
+  ctx_.setConnection(viaRelay);
+  QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
+  w->show();
+  w->CheckBox1->setChecked(false);
+  w->Edit2->setText("30");
+  jx::sales::testing::whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
+    relay.dropAnswers(2);  // the posting's answer and that of its own resend
+    d->SpeedButton1->click();
+    EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知")) << ui_->lastText().toStdString();
+    d->SpeedButton2->click();
+  });
+  w->SpeedButton1->click();
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "130.00");  // it did land
+  EXPECT_EQ(w->Label2->text(), "XF20261213093000");
+
+  for (auto close : std::initializer_list<std::function<void()>>{[&] { w->SpeedButton2->click(); },
+                                                                   [&] { QTest::keyClick(w, Qt::Key_Escape); }}) {
+    ui_->shown.clear();
+    close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui_->lastText(), "当前单据的结算结果未知，请先按“结算”确认结算结果");
+  }
+
+  payInCash();
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "结算成功");
+  EXPECT_TRUE(w.isNull() || !w->isVisible());
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "130.00");
+  EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
+  EXPECT_EQ(count("CZY_CaoZuoYuanGongShouZhi_SJB"), 1);
+  viaRelay.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, QuickSaleTest, ::testing::ValuesIn(jx::test::backendKinds()));

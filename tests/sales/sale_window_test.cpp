@@ -127,6 +127,11 @@ TEST_P(SaleWindowTest, ASettleWhoseAnswerIsLostPostsOnceWhenSettledAgain) {
   EXPECT_FALSE(w->SpeedButton5->isEnabled());
   w->SpeedButton2->click();
   EXPECT_TRUE(w->isVisible());  // not closed while its settle may have landed unseen
+  EXPECT_EQ(ui_->lastText(), "当前单据的结算结果未知，请先按“结算”确认结算结果");
+  ui_->shown.clear();
+  w->close();  // the window frame's close, as 关闭
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(ui_->lastText(), "当前单据的结算结果未知，请先按“结算”确认结算结果");
 
   printOnce();
   whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {

@@ -28,6 +28,7 @@
 
 #include <memory>
 
+#include "kit/posting_attempt.h"
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/dataset.h"
 #include "kit/chooser_dialog.h"
@@ -325,6 +326,13 @@ TEST_F(ShellTest, DoubleClickOnATabClosesItAtOnceWelcomePageToo) {
   QTest::mouseDClick(bar, Qt::RightButton, {}, bar->tabRect(2).center());
   QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 2, bar->height() / 2));
   EXPECT_EQ(bar->count(), 3);
+
+  // A page whose posting may have landed unseen stays, and says why.
+  second->setProperty(jx::kit::kCloseRefusedProperty, QStringLiteral("当前单据的结算结果未知"));
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+  EXPECT_EQ(bar->count(), 3);
+  EXPECT_EQ(fake_->lastText(), "当前单据的结算结果未知");
+  second->setProperty(jx::kit::kCloseRefusedProperty, QString());
 
   QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
   EXPECT_TRUE(secondPtr.isNull()) << "freed at once";
