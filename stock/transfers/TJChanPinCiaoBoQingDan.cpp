@@ -1,4 +1,4 @@
-// The transfer list's description and its actions; the posting itself is processTransfer.
+// The transfer list's actions; its description is in transfer_list.cpp, the posting is processTransfer.
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
 
 #include <QHBoxLayout>
@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "platform/remote/batch.h"
-#include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/deferred.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
+#include "stock/transfers/transfer_list.h"
 #include "stock/transfers/transfer_processing.h"
 #include "kit/texts.h"
 
@@ -24,71 +24,11 @@ namespace {
 
 const QString kWindow = QStringLiteral("产品调拨清单");
 using jx::kit::kHello;
-using Names = QHash<QString, QString>;
-
-// Company names for the two company columns, read once per load: there are few companies and
-// a join of the company table twice would need aliases the page composer does not take.
-void loadNames(jx::kit::ClientContext& ctx, Names& names) {
-  names.clear();
-  jx::remote::TClientDataSet ds(ctx.connection(), "GOSQL");
-  ds.CommandText = "select GS_GongSiID,GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB";
-  ds.Open();
-  for (ds.First(); !ds.Eof(); ds.Next())
-    names.insert(ds.FieldByName("GS_GongSiID").AsString().trimmed(), ds.FieldByName("GS_MingCheng").AsString().trimmed());
-}
-
-jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, std::shared_ptr<Names> names) {
-  jx::kit::ListWindowSetup s;
-  auto& l = s.list;
-  l.windowName = kWindow;
-  l.countTable = QStringLiteral("XSYW_ChanPinDiaoBo_SJB");
-  l.key = QStringLiteral("DB_ID");
-  l.selectStr = QStringLiteral(
-      "DB_ID,DB_DanHao,DB_LeiXing,DB_DiaoChu,DB_DiaoRu,DB_CaoZuoYuanID,DB_ShuLiang,DB_JinE,DB_ZhuangTai,DB_ShuoMing,DB_ShiJian");
-  jx::kit::ListColumn from{"ChuMing", QStringLiteral("调出店铺"), 100};
-  from.derive = [names](const auto& field) { return names->value(field("DB_DiaoChu").trimmed()); };
-  jx::kit::ListColumn to{"RuMing", QStringLiteral("调入店铺"), 100};
-  to.derive = [names](const auto& field) { return names->value(field("DB_DiaoRu").trimmed()); };
-  l.columns = {{"DB_DanHao", QStringLiteral("单号"), 118},
-               {"DB_LeiXing", QStringLiteral("类型"), 78},
-               from,
-               to,
-               {"DB_ShuLiang", QStringLiteral("调拨总数"), 68},
-               {"DB_JinE", QStringLiteral("合计金额"), 78, jx::kit::ColumnFormat::Money},
-               {"DB_ZhuangTai", QStringLiteral("调拨状态"), 68},
-               {"DB_CaoZuoYuanID", QStringLiteral("操作人员"), 68},
-               {"DB_ShuoMing", QStringLiteral("说明"), 120, jx::kit::ColumnFormat::Text, false, true},
-               {"DB_ShiJian", QStringLiteral("发生时间"), 118}};
-  l.scope = [&ctx] { return jx::kit::Condition{QStringLiteral("DB_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}}; };
-  l.startStatus = QStringLiteral("系统提示：共有 {n} 产品调拨信息，合计：{m} 页，每页{k} 条。 ");
-  l.startQuery = [&ctx, names, status = l.startStatus] {
-    loadNames(ctx, *names);
-    return jx::kit::ListQuery{{}, jx::kit::statusFrom(status)};
-  };
-  l.printTitle = QStringLiteral("调拨清单详细");
-  jx::kit::QueryPanelSetup q;
-  q.tabCaption = QStringLiteral("调拨查询");
-  q.dateColumn = QStringLiteral("DB_RiQi");
-  q.maxRangeDays = 30;
-  q.fuzzy = {{QStringLiteral("按调拨单号查询"), {QStringLiteral("DB_DanHao")}}};
-  // The type is one of the two words a request stores, chosen, not typed.
-  q.choiceLabel = QStringLiteral("类型");
-  q.choiceColumn = QStringLiteral("DB_LeiXing");
-  q.choiceItems = {QStringLiteral("本店调出"), QStringLiteral("其它店调入")};
-  q.choiceStatus = QStringLiteral("系统提示：当前类别系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
-  q.choiceFailText = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
-  q.emptyText = QStringLiteral("请输入调拨单号");
-  q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
-  q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
-  q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
-  s.query = q;
-  return s;
-}
 
 }  // namespace
 
 TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx, std::make_shared<Names>()), parent), posting_(ctx, this) {
+    : ListWindow(ctx, jx::stock::transferListSetup(ctx), parent), posting_(ctx, this) {
   setObjectName("TJChanPinCiaoBoQingDan");
   auto& l = *list();
 
@@ -157,25 +97,16 @@ void TJChanPinCiaoBoQingDan::rowSelected(int row) {
 }
 
 void TJChanPinCiaoBoQingDan::TongJiTimer() {
-  StringGrid1->clearWithoutAsking();
   loaded_.clear();
   loadedLines_ = 0;
-  if (number_.isEmpty()) return;
-  jx::remote::TClientDataSet ds(context().connection(), "SQL");
-  ds.CommandText = "select DB_BianHaoID,DB_ShuLiang,DB_DanJia,DB_HeJi,DB_ShuoMing from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n";
-  ds.Params.set("n", number_);
-  if (!jx::kit::openOrReport(context(), ds, this, QStringLiteral("查询失败，请确定数据连接或与管理员联系"))) return;
-  loaded_ = number_;
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    ++loadedLines_;
-    jx::kit::GridProduct p;
-    p.code = ds.FieldByName("DB_BianHaoID").AsString().trimmed();
-    p.quantity = ds.FieldByName("DB_ShuLiang").AsString().trimmed();
-    p.price = ds.FieldByName("DB_DanJia").AsString().trimmed();
-    p.remark = ds.FieldByName("DB_ShuoMing").AsString().trimmed();
-    StringGrid1->TianJiaChanPin(p);
+  if (number_.isEmpty()) {
+    StringGrid1->clearWithoutAsking();
+    return;
   }
-  StringGrid1->JiSuanHeJi();
+  const int lines = jx::stock::loadRequestLines(context(), number_, *StringGrid1, this);
+  if (lines < 0) return;
+  loaded_ = number_;
+  loadedLines_ = lines;
 }
 
 void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
@@ -312,12 +243,7 @@ void TJChanPinCiaoBoQingDan::N4Click() {
   d.BianHao = selected("DB_DanHao");
   d.NeiRong = {{1, selected("DB_LeiXing")}, {2, selected("ChuMing")}, {3, selected("RuMing")}, {4, selected("DB_ShuLiang")},
                {5, selected("DB_JinE")}, {6, selected("DB_CaoZuoYuanID")}, {7, selected("DB_ShuoMing")}, {8, selected("DB_ShiJian")}};
-  const auto& m = StringGrid1->model();
-  for (int line : m.document().lines) {
-    QStringList cells;
-    for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << m.cell(line, c).trimmed();
-    d.XiangXi.push_back(cells);
-  }
+  d.XiangXi = jx::stock::printedLines(StringGrid1->model());
   d.TiShi = QStringLiteral("入库成功，是否打印当前产品调息信息");
   d.MoBan = QStringLiteral("调拨清单详细");
   jx::kit::DaYinDanJu(context(), d, this);

@@ -1,0 +1,111 @@
+// The transfer list's description and its reads of a request's lines; see transfer_list.h.
+#include "stock/transfers/transfer_list.h"
+
+#include <memory>
+
+#include "kit/client_context.h"
+#include "kit/data_call.h"
+#include "kit/line_grid.h"
+#include "platform/remote/dataset.h"
+
+namespace jx::stock {
+
+namespace {
+
+const QString kWindow = QStringLiteral("产品调拨清单");
+using Names = QHash<QString, QString>;
+
+// Company names for the two company columns, read once per load: there are few companies and
+// a join of the company table twice would need aliases the page composer does not take.
+void loadNames(jx::kit::ClientContext& ctx, Names& names) {
+  names.clear();
+  jx::remote::TClientDataSet ds(ctx.connection(), "GOSQL");
+  ds.CommandText = "select GS_GongSiID,GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB";
+  ds.Open();
+  for (ds.First(); !ds.Eof(); ds.Next())
+    names.insert(ds.FieldByName("GS_GongSiID").AsString().trimmed(), ds.FieldByName("GS_MingCheng").AsString().trimmed());
+}
+
+}  // namespace
+
+jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx) {
+  auto names = std::make_shared<Names>();  // shared by the start query and the two name columns
+  jx::kit::ListWindowSetup s;
+  auto& l = s.list;
+  l.windowName = kWindow;
+  l.countTable = QStringLiteral("XSYW_ChanPinDiaoBo_SJB");
+  l.key = QStringLiteral("DB_ID");
+  l.selectStr = QStringLiteral(
+      "DB_ID,DB_DanHao,DB_LeiXing,DB_DiaoChu,DB_DiaoRu,DB_CaoZuoYuanID,DB_ShuLiang,DB_JinE,DB_ZhuangTai,DB_ShuoMing,DB_ShiJian");
+  jx::kit::ListColumn from{"ChuMing", QStringLiteral("调出店铺"), 100};
+  from.derive = [names](const auto& field) { return names->value(field("DB_DiaoChu").trimmed()); };
+  jx::kit::ListColumn to{"RuMing", QStringLiteral("调入店铺"), 100};
+  to.derive = [names](const auto& field) { return names->value(field("DB_DiaoRu").trimmed()); };
+  l.columns = {{"DB_DanHao", QStringLiteral("单号"), 118},
+               {"DB_LeiXing", QStringLiteral("类型"), 78},
+               from,
+               to,
+               {"DB_ShuLiang", QStringLiteral("调拨总数"), 68},
+               {"DB_JinE", QStringLiteral("合计金额"), 78, jx::kit::ColumnFormat::Money},
+               {"DB_ZhuangTai", QStringLiteral("调拨状态"), 68},
+               {"DB_CaoZuoYuanID", QStringLiteral("操作人员"), 68},
+               {"DB_ShuoMing", QStringLiteral("说明"), 120, jx::kit::ColumnFormat::Text, false, true},
+               {"DB_ShiJian", QStringLiteral("发生时间"), 118}};
+  l.scope = [&ctx] { return jx::kit::Condition{QStringLiteral("DB_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}}; };
+  l.startStatus = QStringLiteral("系统提示：共有 {n} 产品调拨信息，合计：{m} 页，每页{k} 条。 ");
+  l.startQuery = [&ctx, names, status = l.startStatus] {
+    loadNames(ctx, *names);
+    return jx::kit::ListQuery{{}, jx::kit::statusFrom(status)};
+  };
+  l.printTitle = QStringLiteral("调拨清单详细");
+  jx::kit::QueryPanelSetup q;
+  q.tabCaption = QStringLiteral("调拨查询");
+  q.dateColumn = QStringLiteral("DB_RiQi");
+  q.maxRangeDays = 30;
+  q.fuzzy = {{QStringLiteral("按调拨单号查询"), {QStringLiteral("DB_DanHao")}}};
+  // The type is one of the two words a request stores, chosen, not typed.
+  q.choiceLabel = QStringLiteral("类型");
+  q.choiceColumn = QStringLiteral("DB_LeiXing");
+  q.choiceItems = {QStringLiteral("本店调出"), QStringLiteral("其它店调入")};
+  q.choiceStatus = QStringLiteral("系统提示：当前类别系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
+  q.choiceFailText = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+  q.emptyText = QStringLiteral("请输入调拨单号");
+  q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
+  q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
+  q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
+  s.query = q;
+  return s;
+}
+
+
+int loadRequestLines(jx::kit::ClientContext& ctx, const QString& number, jx::kit::LineGrid& grid, QWidget* parent) {
+  grid.clearWithoutAsking();
+  jx::remote::TClientDataSet ds(ctx.connection(), "SQL");
+  ds.CommandText = "select DB_BianHaoID,DB_ShuLiang,DB_DanJia,DB_HeJi,DB_ShuoMing from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n";
+  ds.Params.set("n", number);
+  if (!jx::kit::openOrReport(ctx, ds, parent, QStringLiteral("查询失败，请确定数据连接或与管理员联系"))) return -1;
+  int lines = 0;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    ++lines;
+    jx::kit::GridProduct p;
+    p.code = ds.FieldByName("DB_BianHaoID").AsString().trimmed();
+    p.quantity = ds.FieldByName("DB_ShuLiang").AsString().trimmed();
+    p.price = ds.FieldByName("DB_DanJia").AsString().trimmed();
+    p.remark = ds.FieldByName("DB_ShuoMing").AsString().trimmed();
+    grid.TianJiaChanPin(p);
+  }
+  grid.JiSuanHeJi();
+  return lines;
+}
+
+std::vector<QStringList> printedLines(const jx::kit::LineGridModel& model) {
+  std::vector<QStringList> out;
+  for (int line : model.document().lines) {
+    QStringList cells;
+    for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << model.cell(line, c).trimmed();
+    out.push_back(cells);
+  }
+  return out;
+}
+
+}  // namespace jx::stock
