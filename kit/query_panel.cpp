@@ -427,7 +427,7 @@ void QueryPanel::submit(const QueryOutcome& q, QWidget* focus) {
     if (focus) focus->setFocus();
     return;
   }
-  emit queried(q.query);
+  if (!q.handled) emit queried(q.query);
   if (focus) focus->setFocus();
 }
 
@@ -443,11 +443,13 @@ void QueryPanel::Button1Click() {
 }
 
 void QueryPanel::Button2Click() {
-  emit starting();
   if (setup_.quick) {
-    submit(setup_.quick->query ? setup_.quick->query(Edit1->text()) : QueryOutcome{}, Edit1);
+    const QueryOutcome q = setup_.quick->query ? setup_.quick->query(Edit1->text()) : QueryOutcome{};
+    if (!q.handled) emit starting();  // a search the window ran itself has made its own start
+    submit(q, Edit1);
     return;
   }
+  emit starting();
   submit(textQuery(setup_, exact(), ComboBox1->currentIndex(), Edit1->text()), Edit1);
 }
 

@@ -48,6 +48,7 @@ struct QueryOutcome {
   jx::kit::ListQuery query;
   QString error;
   QString errorTitle = QStringLiteral("您好");
+  bool handled = false;  // the window ran its own search (a quick search's): nothing more to run
   bool refused() const { return !error.isEmpty(); }
 };
 

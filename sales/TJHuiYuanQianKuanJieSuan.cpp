@@ -1,211 +1,75 @@
+// "会员欠款结算": the debtors and the selected one's debts (their descriptions, the legend and
+// the form in debt_lists.cpp) and the window's own actions: the searches and the settlements.
 #include "sales/TJHuiYuanQianKuanJieSuan.h"
 
-#include <QColorDialog>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "members/public/member_details.h"
 #include "platform/remote/connection.h"
-#include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "sales/account_postings.h"
+#include "sales/debt_lists.h"
 #include "sales/posting_rows.h"
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
 #include "kit/analysis_chart.h"
 #include "kit/client_context.h"
-#include "kit/deferred.h"
-#include "kit/list_actions.h"
-#include "kit/lookup_text.h"
-#include "kit/paged_list.h"
+#include "kit/data_call.h"
+#include "kit/export_xlsx.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 
-namespace {
-
 using jx::kit::Condition;
-using jx::kit::ListColumn;
-using Sums = std::map<QString, jx::Money>;
-
-const QString kWindow = QStringLiteral("会员欠款结算");
 using jx::kit::kHello;
-const QString kHasDebt = QStringLiteral("exists (select QK_ID from GSCW_GongSiQianKuan_SJB where QK_QianKuanRenID=KH_BianHao)");
-const QString kDebtorStatus = QStringLiteral("系统提示：当前共有 {n} 位欠款会员信息。");
-
-QString padded2(jx::Money m) { return QStringLiteral("%1").arg(jx::sales::text2(m), 10); }
-
-// The shortest decimal form of an amount: 150, 150.5, 0.
-QString shortest(jx::Money m) {
-  QString t = jx::sales::text2(m);
-  while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-  if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-  return t;
-}
-
-// Every member's debt total, summed exactly (debts of every company count).
-void loadSums(jx::kit::ClientContext& ctx, Sums& sums) {
-  sums.clear();
-  jx::remote::TClientDataSet ds(ctx.connection(), QStringLiteral("SQL"));
-  ds.CommandText = QStringLiteral("select QK_QianKuanRenID,QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB");
-  ds.Open();
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    const auto m = jx::sales::storedAmount(ds.FieldByName(QStringLiteral("QK_QianKuanJinE")).AsString());
-    sums[ds.FieldByName(QStringLiteral("QK_QianKuanRenID")).AsString().trimmed()] =
-        sums[ds.FieldByName(QStringLiteral("QK_QianKuanRenID")).AsString().trimmed()] + m.value_or(jx::Money());
-  }
-}
-
-jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, std::shared_ptr<Sums> sums) {
-  jx::kit::ListWindowSetup s;
-  auto& l = s.list;
-  l.windowName = kWindow;
-  l.paged = false;
-  l.countTable = l.fromStr = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
-  l.key = QStringLiteral("KH_ID");
-  l.orderBy = QStringLiteral("KH_ID");
-  l.selectStr = QStringLiteral("KH_ID,KH_BianHao,KH_MingCheng,KH_DianHua,KH_ShouJi,KH_DiZhi,KH_ZuiJinLianXiShiJian");
-  ListColumn total{QStringLiteral("QK_HeJi"), QStringLiteral("欠款总额"), 88};
-  total.derive = [sums](const auto& field) {
-    const auto it = sums->find(field(QStringLiteral("KH_BianHao")).trimmed());
-    return padded2(it == sums->end() ? jx::Money() : it->second);
-  };
-  l.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("编号"), 98},
-               {QStringLiteral("KH_MingCheng"), QStringLiteral("名称"), 98},
-               {QStringLiteral("KH_DianHua"), QStringLiteral("电话"), 98},
-               {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 108},
-               {QStringLiteral("KH_DiZhi"), QStringLiteral("地址"), 160, jx::kit::ColumnFormat::Text, false, true},
-               total,
-               {QStringLiteral("KH_ZuiJinLianXiShiJian"), QStringLiteral("最近联系时间"), 128}};
-  // The head company sees every company's debtors.
-  l.scope = [&ctx] {
-    Condition c;
-    if (ctx.fields().GongSiID != QStringLiteral("GS000001"))
-      c.andAlso(QStringLiteral("KH_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}});
-    return c;
-  };
-  l.startStatus = kDebtorStatus;
-  l.startQuery = [&ctx, sums] {
-    loadSums(ctx, *sums);
-    return jx::kit::ListQuery{{kHasDebt, {}}, jx::kit::statusFrom(kDebtorStatus)};
-  };
-  l.printTitle = QStringLiteral("欠款会员详细表");
-  l.printQuestion = QStringLiteral("是否打印当前选择欠款会员信息单");
-  l.printTemplate = QStringLiteral("欠款会员信息单");
-  return s;
-}
-
-jx::kit::PagedListSetup debtList() {
-  jx::kit::PagedListSetup l;
-  l.windowName = kWindow;
-  l.paged = false;
-  l.countTable = l.fromStr = QStringLiteral("GSCW_GongSiQianKuan_SJB");
-  l.key = QStringLiteral("QK_ID");
-  l.orderBy = QStringLiteral("QK_ID desc");  // newest first
-  l.startDelayMs = 0;
-  ListColumn id{QStringLiteral("QK_ID"), QStringLiteral("ID"), 0};
-  id.hidden = true;
-  id.exported = false;
-  l.columns = {{QStringLiteral("QK_BianHao"), QStringLiteral("单号"), 128},
-               {QStringLiteral("QK_FaPiaoHaoMa"), QStringLiteral("发票号码"), 98},
-               {QStringLiteral("QK_LeiBie"), QStringLiteral("类别"), 78},
-               {QStringLiteral("QK_QianKuanJinE"), QStringLiteral("金额"), 78},
-               {QStringLiteral("QK_ShiYou"), QStringLiteral("事由"), 128},
-               {QStringLiteral("QK_ShuoMing"), QStringLiteral("说明"), 128, jx::kit::ColumnFormat::Text, false, true},
-               {QStringLiteral("QK_HaiKuanQiXian"), QStringLiteral("约定还款"), 88},
-               {QStringLiteral("QK_ShiJian"), QStringLiteral("发生时间"), 128},
-               id};
-  return l;
-}
-
-const QStringList kDebtSources{"QK_BianHao",  "QK_FaPiaoHaoMa", "QK_LeiBie",        "QK_QianKuanJinE",
-                               "QK_ShiYou",   "QK_ShuoMing",    "QK_HaiKuanQiXian", "QK_ShiJian"};
-
-}  // namespace
 
 TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx, std::make_shared<Sums>()), parent), checkout_(ctx, this) {  // the totals' map lives in the description
+    : ListWindow(ctx, jx::sales::debtorListSetup(ctx, [this](const QString& typed) { return quickSearch(typed); }), parent),
+      checkout_(ctx, this) {
   auto& l = *list();
 
-  // Widgets
-  Edit8 = new QLineEdit(this);
-  Edit8->setPlaceholderText(QStringLiteral("请输入会员卡号、姓名、手机查询"));
-  auto* search = new QPushButton(QStringLiteral("查询"), this);
-  auto* advanced = new QPushButton(QStringLiteral("高级查询"), this);
-  auto debtSetup = debtList();
-  debtSetup.rowColour = [this](const jx::kit::PagedList& list, int row) { return debtColour(list, row); };
-  debts = new jx::kit::PagedList(debtSetup, ctx.connection(), this, ctx, this);
-  auto colourBox = [this](const QColor& c) {
-    auto* b = new QPushButton(this);
-    b->setFixedWidth(60);
-    b->setProperty("colour", c);
-    b->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
-    connect(b, &QPushButton::clicked, this, [this, b] { pickColour(b); });
-    return b;
-  };
-  ColorBox1 = colourBox(QColor(Qt::green));
-  ColorBox2 = colourBox(QColor(180, 180, 180));  // the active border's grey
-  ColorBox5 = colourBox(QColor(Qt::yellow));
-  SpinEdit1 = new QSpinBox(this);
-  SpinEdit1->setRange(0, 365);
-  SpinEdit1->setValue(3);
-  Panel2 = new jx::kit::BusyPanel(this);
-  debts->ChuShi()->setAction([this] { XianShiTimer(); });
-  Label12 = new QLabel(QStringLiteral("0.00元"), this);
-  Label10 = new QLabel(QStringLiteral("0.00元"), this);
-  Edit5 = new QLineEdit(QStringLiteral("0"), this);
-  auto line = [this] {
-    auto* e = new QLineEdit(this);
-    e->setReadOnly(true);
-    return e;
-  };
-  Edit1 = line(); Edit2 = line(); Edit3 = line(); Edit4 = line(); Edit6 = line();
-  Edit1->setEnabled(false);
-  Edit6->setEnabled(false);
-  Memo1 = new QPlainTextEdit(this);
-  Memo2 = new QPlainTextEdit(this);
-  Memo1->setReadOnly(true);
-  Memo2->setReadOnly(true);
-  for (QPlainTextEdit* m : {Memo1, Memo2}) m->setFixedHeight(32);  // a line each (they scroll): the debts above keep eight rows
+  // Widgets: the quick search is the query panel's; beside the debtors the debts with their form
+  // and legend, whose inputs keep their names here.
+  auto* advanced = new QPushButton(QStringLiteral("高级查询"));
+  query()->addGroup(advanced);
   setActions({{QStringLiteral("会员详细"), {}, QStringLiteral("会员详细"), true,
                [this] { jx::members::openMemberDetails(context(), this, QStringLiteral("0"), selected(QStringLiteral("KH_BianHao"))); }},
               jx::kit::refreshAction(l, QStringLiteral("更新")),
               jx::kit::exportAction(l, this, QStringLiteral("导出欠款会员")),
               jx::kit::printAction(l, this, QStringLiteral("打印欠款会员")),
               {QStringLiteral("关闭"), QStringLiteral("退出"), {}, false, [this] { jx::kit::confirmClose(this); }}});
-  debtActions = new jx::kit::ActionBar(
-      *debts,
+  // The debts' commands; their list is made with the page, so the export reads it when run.
+  page_ = new jx::sales::DebtsPage(
+      ctx,
       {{QStringLiteral("单项结算"), {}, QStringLiteral("单项结算"), true, [this] { SpeedButton3Click(); }},
        {QStringLiteral("批量结算"), {}, QStringLiteral("批量结算"), true, [this] { SpeedButton4Click(); }},
        {QStringLiteral("打印"), QStringLiteral("打印欠款详细"), QStringLiteral("欠款打印"), true, [this] { SpeedButton12Click(); }},
-       jx::kit::exportAction(*debts, this, QStringLiteral("导出欠款详细")),
+       {QStringLiteral("导出"), QStringLiteral("导出欠款详细"), {}, true, [this] { jx::kit::DaoChuShuJu(*debts, this); }},
        {QStringLiteral("更新"), QStringLiteral("更新"), {}, false, [this] { XianShiTimer(); }}},
       this);
+  debts = page_->debts;
+  debtActions = page_->actions;
+  auto* form = page_->form;
+  Label12 = form->Label12, Label10 = form->Label10, Memo1 = form->Memo1, Memo2 = form->Memo2;
+  Edit1 = form->Edit1, Edit2 = form->Edit2, Edit3 = form->Edit3, Edit4 = form->Edit4, Edit5 = form->Edit5, Edit6 = form->Edit6;
+  ColorBox1 = page_->legend->ColorBox1, ColorBox2 = page_->legend->ColorBox2, ColorBox5 = page_->legend->ColorBox5;
+  SpinEdit1 = page_->legend->SpinEdit1;
+  Panel2 = new jx::kit::BusyPanel(this);
 
   // Connections
-  // The debtors load under the busy panel.
+  // The debtors load under the busy panel; the debts of the one selected a moment later.
   l.ChuShi()->setAction([this] {
     Panel2->showBusy();
     list()->ChuShiTimer();
     Panel2->hide();
   });
-  connect(SpinEdit1, &QSpinBox::valueChanged, debts, &jx::kit::PagedList::recolour);
-  connect(search, &QPushButton::clicked, this, &TJHuiYuanQianKuanJieSuan::SpeedButton13Click);
-  connect(Edit8, &QLineEdit::returnPressed, this, &TJHuiYuanQianKuanJieSuan::SpeedButton13Click);
+  debts->ChuShi()->setAction([this] { XianShiTimer(); });
   connect(advanced, &QPushButton::clicked, this, &TJHuiYuanQianKuanJieSuan::SpeedButton7Click);
   connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     if (row < 0) {
-      Label12->setText(QStringLiteral("0.00元"));
-      Edit5->setText(QStringLiteral("0"));
+      page_->form->clearTotal();
       debtor_.clear();
       debtorName_.clear();
       XianShiTimer();
@@ -216,80 +80,9 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   connect(debts, &jx::kit::PagedList::rowSelected, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
   connect(debts, &jx::kit::PagedList::tickChanged, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
 
-  // Layout: the query on the left, the debts and the settlement groups under the debtors.
-  auto* side = new QWidget(this);
-  auto* sideLayout = new QVBoxLayout(side);
-  sideLayout->addWidget(new QLabel(QStringLiteral("快速查询"), side));
-  sideLayout->addWidget(Edit8);
-  sideLayout->addWidget(search);
-  sideLayout->addWidget(advanced);
-  sideLayout->addStretch();
-  setSidePanel(side, 200);
-  auto* all = new QGroupBox(QStringLiteral("合计欠款"), this);
-  auto* allLayout = new QGridLayout(all);
-  allLayout->addWidget(new QLabel(QStringLiteral("合计金额："), all), 0, 0);
-  allLayout->addWidget(Label12, 0, 1);
-  allLayout->addWidget(new QLabel(QStringLiteral("还款金额"), all), 1, 0);
-  allLayout->addWidget(Edit5, 1, 1);
-  auto* one = new QGroupBox(QStringLiteral("单项欠款"), this);
-  auto* oneLayout = new QGridLayout(one);
-  // Two label/box pairs a line: below the debts the form leaves them eight rows.
-  int at = 0;
-  for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
-           {"单号", Edit1}, {"发票编号", Edit2}, {"类别", Edit3}, {"约定还款", Edit4}, {"事由", Memo1}, {"说明", Memo2},
-           {"结算金额", Edit6}, {"欠款金额：", Label10}}) {
-    oneLayout->addWidget(new QLabel(QString::fromUtf8(caption), one), at / 2, at % 2 * 2);
-    oneLayout->addWidget(w, at / 2, at % 2 * 2 + 1);
-    ++at;
-  }
-  auto* page = new QWidget(this);
-  auto* pageLayout = new QVBoxLayout(page);
-  pageLayout->addWidget(debtActions);
-  pageLayout->addWidget(debts, 1);
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(all);
-  groups->addWidget(one, 1);
-  pageLayout->addLayout(groups);
-  auto* tabs = new QTabWidget(this);
-  tabs->addTab(page, QStringLiteral("欠款详细"));
-  // Beside the debtors, not under them: on a 768-pixel screen both lists keep eight rows.
-  setBesidePanel(tabs, 2);
-  auto* legend = new QWidget(this);
-  auto* legendRow = new QHBoxLayout(legend);
-  legendRow->setContentsMargins(4, 0, 4, 0);
-  legendRow->addWidget(new QLabel(QStringLiteral("欠款期内颜色"), legend));
-  legendRow->addWidget(ColorBox1);
-  legendRow->addWidget(new QLabel(QStringLiteral("过期欠款颜色"), legend));
-  legendRow->addWidget(ColorBox2);
-  legendRow->addWidget(new QLabel(QStringLiteral("最近收款颜色"), legend));
-  legendRow->addWidget(SpinEdit1);
-  legendRow->addWidget(ColorBox5);
-  legendRow->addStretch(1);
-  pageLayout->addWidget(legend);
+  // Layout: beside the debtors, not under them: on a 768-pixel screen both lists keep eight rows.
+  setBesidePanel(page_, 2);
   ListView2Change();
-}
-
-QColor TJHuiYuanQianKuanJieSuan::colour(QPushButton* box) const { return box->property("colour").value<QColor>(); }
-
-void TJHuiYuanQianKuanJieSuan::pickColour(QPushButton* box) {
-  const QColor c = QColorDialog::getColor(colour(box), this);
-  if (!c.isValid()) return;
-  box->setProperty("colour", c);
-  box->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
-  debts->recolour();
-}
-
-QColor TJHuiYuanQianKuanJieSuan::debtColour(const jx::kit::PagedList& list, int row) {
-  // Three tests on the agreed date as text, a later one overriding an earlier one: so a debt due
-  // today is "recent", one due later within the period, one gone by past it.
-  const QDate today = context().ui().now().date();
-  const QString due = list.cell(row, QStringLiteral("QK_HaiKuanQiXian")).trimmed();
-  const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
-  QColor c;
-  if (due <= today.addDays(SpinEdit1->value()).toString(QStringLiteral("yyyy-MM-dd"))) c = colour(ColorBox5);
-  if (due > day) c = colour(ColorBox1);
-  if (due < day) c = colour(ColorBox2);
-  return c;
 }
 
 bool TJHuiYuanQianKuanJieSuan::showDebtors(const Condition& c) {
@@ -301,47 +94,39 @@ bool TJHuiYuanQianKuanJieSuan::showDebtors(const Condition& c) {
   return ok;
 }
 
-void TJHuiYuanQianKuanJieSuan::SpeedButton13Click() {
-  const QString typed = Edit8->text().trimmed();
-  if (typed.isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入会员信息"));
-    return;
+jx::kit::QueryOutcome TJHuiYuanQianKuanJieSuan::quickSearch(const QString& typed) {
+  jx::kit::QueryOutcome done;
+  done.handled = true;
+  if (typed.trimmed().isEmpty()) {
+    done.error = QStringLiteral("请输入会员信息");
+    return done;
   }
-  const Condition c{jx::kit::likeTest(QStringLiteral("KH_BianHao+KH_MingCheng+KH_ShouJi"), QStringLiteral("p")),
-                    {{QStringLiteral("p"), jx::kit::likeLiteral(typed)}}};
+  const Condition c = jx::sales::debtorSearch(typed);
+  bool shown = false;
   try {
     context().goData();
-    // No member found: the lists stay as they were.
-    Condition own = list()->setup().scope();
-    own.andAlso(c.where, c.params);
-    if (!jx::sales::readRow(context().connection(),
-                            QStringLiteral("select top 1 KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where ") + own.where, own.params))
-      return;
-    if (!showDebtors(c)) jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
+    if (!jx::sales::anyMember(context(), *list(), c)) return done;  // none found: the lists stay as they were
+    shown = showDebtors(c);
   } catch (const jx::remote::RemoteError&) {
-    jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
   }
+  if (!shown) jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
+  return done;
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton7Click() {
   context().goData();
   if (!jx::members::chooseMember(context(), this, QStringLiteral("选择会员"))) return;
   const QString chosen = context().fields().ShuJuID.trimmed();
-  const QVariantMap p{{QStringLiteral("b"), chosen}};
-  if (!jx::sales::readRow(context().connection(),
-                          QStringLiteral("select top 1 KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b"), p)) {
-    jx::ui::warning(this, kHello, QStringLiteral("没有查询到当前会员信息"));
-    return;
-  }
-  if (!jx::sales::readRow(context().connection(),
-                          QStringLiteral("select top 1 QK_ID from GSCW_GongSiQianKuan_SJB where QK_QianKuanRenID=:b"), p)) {
-    jx::ui::warning(this, kHello, QStringLiteral("当前会员没有欠款信息"));
+  QString refusal;
+  if (!jx::kit::runOrReport(context(), [&] { refusal = jx::sales::chosenDebtorRefusal(context(), chosen); })) return;
+  if (!refusal.isEmpty()) {
+    jx::ui::warning(this, kHello, refusal);
     return;
   }
   // The chosen member (of any company) becomes the one listed and selected debtor, so a
   // settlement charges the member whose debts are shown.
   auto q = list()->setup().startQuery();
-  q.condition = {QStringLiteral("KH_BianHao=:b"), p};
+  q.condition = {QStringLiteral("KH_BianHao=:b"), {{QStringLiteral("b"), chosen}}};
   q.scoped = false;
   list()->run(q);
   if (list()->rowCount() > 0) list()->selectRow(0);
@@ -359,31 +144,10 @@ void TJHuiYuanQianKuanJieSuan::XianShiTimer() {
 }
 
 void TJHuiYuanQianKuanJieSuan::ListView2Change() {
-  jx::Money sum;
-  for (int i : debts->tickedRows())
-    sum = sum + jx::sales::amountOf(debts->cell(i, QStringLiteral("QK_QianKuanJinE"))).value_or(jx::Money());
   const int row = debts->selectedRow();
-  auto* batch = debtActions->button(QStringLiteral("批量结算"));
-  if (row < 0) {
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit6}) e->clear();
-    Memo1->clear();
-    Memo2->clear();
-    Label10->setText(QStringLiteral("0.00元"));
-    batch->setEnabled(false);
-    return;
-  }
-  Label12->setText(shortest(sum) + QStringLiteral("元"));
-  Edit5->setText(shortest(sum));
-  batch->setEnabled(sum != jx::Money());
-  auto c = [&](const char* source) { return debts->cell(row, QString::fromLatin1(source)).trimmed(); };
-  Edit1->setText(c("QK_BianHao"));
-  Edit2->setText(c("QK_FaPiaoHaoMa"));
-  Edit3->setText(c("QK_LeiBie"));
-  Edit6->setText(c("QK_QianKuanJinE"));
-  Label10->setText(c("QK_QianKuanJinE") + QStringLiteral("元"));
-  Memo1->setPlainText(c("QK_ShiYou"));
-  Memo2->setPlainText(c("QK_ShuoMing"));
-  Edit4->setText(c("QK_HaiKuanQiXian"));
+  const jx::Money ticked = jx::sales::tickedTotal(*debts);
+  debtActions->button(QStringLiteral("批量结算"))->setEnabled(row >= 0 && ticked != jx::Money());
+  page_->form->show(*debts, row, ticked);
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
@@ -428,9 +192,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   for (int i : debts->tickedRows()) {
     chosen.push_back({debts->cell(i, QStringLiteral("QK_ID")), debts->cell(i, QStringLiteral("QK_BianHao")).trimmed(),
                       debts->cell(i, QStringLiteral("QK_QianKuanJinE")).trimmed()});
-    QStringList line;
-    for (const QString& s : kDebtSources) line << debts->cell(i, s).trimmed();
-    lines.push_back(line);
+    lines.push_back(jx::sales::debtLine(*debts, i));
   }
   if (chosen.empty()) return;
   const QString amount = Edit5->text().trimmed();
@@ -476,22 +238,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {
-  const int row = list()->selectedRow();
-  auto debtorCell = [&](const char* source) { return row < 0 ? QString() : list()->cell(row, QString::fromLatin1(source)).trimmed(); };
-  jx::kit::DanJu d;
-  d.BiaoTi = QStringLiteral("会员欠款详细表");
-  d.BianHao = debtor_;
-  d.NeiRong = {{1, debtorCell("KH_MingCheng")}, {2, debtorCell("KH_DianHua")}, {3, debtorCell("KH_ShouJi")},
-               {4, debtorCell("KH_DiZhi")},     {5, debtorCell("QK_HeJi")}};
-  for (int i = 0; i < debts->rowCount(); ++i) {
-    QStringList line;
-    for (const QString& s : kDebtSources) line << debts->cell(i, s).trimmed();
-    line << QString() << debts->cell(i, QStringLiteral("QK_QianKuanJinE")).trimmed();  // nothing received: all remains
-    d.XiangXi.push_back(line);
-  }
-  d.TiShi = QStringLiteral("是否打印当前会员欠款详细单");
-  d.MoBan = QStringLiteral("会员欠款详细单");
-  jx::kit::DaYinDanJu(context(), d, this);
+  jx::kit::DaYinDanJu(context(), jx::sales::debtsSlip(*list(), list()->selectedRow(), *debts, debtor_), this);
 }
 
 void TJHuiYuanQianKuanJieSuan::settled() {

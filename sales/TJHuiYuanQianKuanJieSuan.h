@@ -3,7 +3,6 @@
 // settled debts are deleted, or reduced by a part payment, inside the checkout's own posting.
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include "kit/list_window.h"
@@ -18,24 +17,28 @@ class QSpinBox;
 namespace jx::kit {
 class ActionBar;
 class BusyPanel;
+struct QueryOutcome;
+}  // namespace jx::kit
+
+namespace jx::sales {
+class DebtsPage;
 }
 
 class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
  public:
   explicit TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  QLineEdit* Edit8 = nullptr;                  // 快速查询
   jx::kit::PagedList* debts = nullptr;       // ListView2
   jx::kit::ActionBar* debtActions = nullptr;   // 单项结算, 批量结算, 打印, 导出欠款详细, 更新
   QLabel *Label12, *Label10;                   // 合计金额, 欠款金额
   QLineEdit *Edit5, *Edit1, *Edit2, *Edit3, *Edit4, *Edit6;
   QPlainTextEdit *Memo1, *Memo2;
-  // The legend of the debts' colours: within the agreed date, past it, due within SpinEdit1 days.
+  // The debts page's form and legend (sales/debt_lists.h): within the agreed date, past it,
+  // due within SpinEdit1 days.
   QPushButton *ColorBox1 = nullptr, *ColorBox2 = nullptr, *ColorBox5 = nullptr;
   QSpinBox* SpinEdit1 = nullptr;
   jx::kit::BusyPanel* Panel2 = nullptr;  // "系统正在统计中，请等待......" while the debtors load
 
-  void SpeedButton13Click();  // 查询
   void SpeedButton7Click();   // 高级查询
   void XianShiTimer();        // the listed debtor's debts
   void ListView2Change();
@@ -44,13 +47,14 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   void SpeedButton12Click();  // 打印 the debts
 
  private:
+  // 快速查询 ("查询"): the debtors among the members the typed text finds; none found leaves
+  // the lists as they were.
+  jx::kit::QueryOutcome quickSearch(const QString& typed);
   // The settlement's posting attempt: one whose answer was lost outlives the checkout dialog.
   jx::sales::CheckoutPosting checkout_;
   bool showDebtors(const jx::kit::Condition& c);
   void settled();
-  QColor debtColour(const jx::kit::PagedList& list, int row);  // by the agreed repayment date
-  QColor colour(QPushButton* box) const;
-  void pickColour(QPushButton* box);
 
+  jx::sales::DebtsPage* page_ = nullptr;
   QString debtor_, debtorName_;  // whose debts are listed: the one a settlement charges
 };

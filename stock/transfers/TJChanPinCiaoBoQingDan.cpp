@@ -20,12 +20,8 @@
 #include "stock/transfers/transfer_processing.h"
 #include "kit/texts.h"
 
-namespace {
-
-const QString kWindow = QStringLiteral("产品调拨清单");
+const QString kWindow = QStringLiteral("产品调拨清单");  // const: this file's own
 using jx::kit::kHello;
-
-}  // namespace
 
 TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWidget* parent)
     : ListWindow(ctx, jx::stock::transferListSetup(ctx), parent), posting_(ctx, this) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -16,6 +17,8 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "sales/TJFuFeiZhaoLing.h"
 #include "kit/analysis_chart.h"
+#include "kit/chooser_dialog.h"
+#include "kit/query_panel.h"
 #include "sales/TJHuiYuanQianKuanJieSuan.h"
 #include "sales/TJShangPinTuiHuoGuanLi.h"
 #include "sales_fixture.h"
@@ -162,6 +165,53 @@ TEST_P(ReturnsDebtsTest, DebtsAreColouredByTheirDueDate) {
   w->button("关闭")->click();
   EXPECT_EQ(ui_->lastText(), "是否确定退出会员欠款结算");
   EXPECT_FALSE(w.isNull());
+  delete w;
+}
+
+// The debtors' searches: the quick search narrows the list to the debtors it finds (nothing
+// typed is refused, a member found nowhere leaves the list as it was); 高级查询 lists the chosen
+// member and selects him, or says why it cannot.
+TEST_P(ReturnsDebtsTest, TheDebtorSearchesNarrowTheListOrSayWhy) {
+  addDebt("XS001", "10");
+  addDebt("XS002", "7", "KH000002");
+  QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  ASSERT_EQ(w->list()->rowCount(), 2);
+  QLineEdit* box = w->query()->Edit1;
+  QTest::mouseClick(w->query()->Button2, Qt::LeftButton);
+  EXPECT_EQ(ui_->lastText(), "请输入会员信息");
+  box->setText("王五");  // typed through the input method
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_EQ(w->list()->rowCount(), 1);
+  EXPECT_EQ(w->list()->cell(0, "KH_BianHao"), "KH000002");
+  box->clear();
+  box->setText("无此人");
+  ui_->shown.clear();
+  QTest::mouseClick(w->query()->Button2, Qt::LeftButton);
+  EXPECT_EQ(w->list()->rowCount(), 1);
+  EXPECT_TRUE(ui_->shown.empty());
+
+  QPushButton* advanced = nullptr;
+  for (auto* b : w->query()->findChildren<QPushButton*>())
+    if (b->text() == "高级查询") advanced = b;
+  ASSERT_TRUE(advanced);
+  exec("delete from GSCW_GongSiQianKuan_SJB where QK_BianHao='XS002'");
+  auto choose = [&](const QString& number) {
+    whenModal<jx::kit::ChooserDialog>([this, number](jx::kit::ChooserDialog* c) {
+      ctx_.clock.advance(100);  // the chooser's load on show
+      for (int r = 0; r < c->rowCount(); ++r)
+        if (c->value(r, "KH_BianHao") == number) jx::test::doubleClickRow(c->view(), r);
+      if (c->isVisible()) c->giveUpButton()->click();  // not listed: the test fails below, not hangs
+    });
+    QTest::mouseClick(advanced, Qt::LeftButton);
+  };
+  choose("KH000002");
+  EXPECT_EQ(ui_->lastText(), "当前会员没有欠款信息");
+  choose("KH000001");
+  ASSERT_EQ(w->list()->rowCount(), 1);
+  EXPECT_EQ(w->selected("KH_BianHao"), "KH000001");
+  EXPECT_EQ(w->debts->rowCount(), 1);
   delete w;
 }
 
