@@ -91,7 +91,8 @@ std::vector<Table> serverTables();
 // Version of the list, stored in the database: a start upgrades an older database and
 // changes nothing in a current one (server/ddl.h). 2: the journal's day totals; 3: starts
 // read the version first, PostgreSQL keeps the day totals per statement; 4: the shared page
-// log, the character search indexes; 5: unique numbers and the document numbers handed out.
-constexpr int kSchemaVersion = 5;
+// log, the character search indexes; 5: unique numbers and the document numbers handed out;
+// 6: the member search's covering index.
+constexpr int kSchemaVersion = 6;
 
 }  // namespace jx::schema

@@ -103,6 +103,9 @@ std::vector<Table> serverTables() {
        ix({"KH_GongSiID", "KH_RiQi", "KH_ID"}),  // the company's members by card date; growth
        ix({"KH_GongSiID", "KH_ID"}),     // the company's member list, page by page
        ix({"KH_GongSiID"}),  // its count: PostgreSQL folds the repeated key, a ninth of the size
+       // The quick search's count over the searched columns of the company's rows alone: a text
+       // in most rows (the character index cannot narrow it) reads this, not every wide row.
+       ix({"KH_GongSiID", "KH_BianHao", "KH_MingCheng", "KH_ShouJi"}),
        ix({"KH_LeiBieID"}),              // level filter, in-use test, level chart
        ix({"KH_QuYuID"})}));             // region filter, in-use test, region chart
   t.back().retiredIndexes = {ix({"KH_MingCheng"}), ix({"KH_GongSiID", "KH_RiQi"})};  // now with KH_ID

@@ -72,6 +72,8 @@ std::string charsTableName(const schema::Table& t) { return t.name + "_chars"; }
 
 std::string charsIndexName(const schema::Table& t) { return "ix_" + t.name + "_chars"; }
 
+std::string statisticsName(const schema::Table& t) { return "st_" + t.name + "_text"; }
+
 std::string foldAscii(std::string_view text) {
   std::string out(text);
   for (auto& c : out)
@@ -289,6 +291,16 @@ std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::D
       }
       out.push_back("CREATE INDEX IF NOT EXISTS " + charsIndexName(t) + " ON " + t.name + " USING gin (jx_chars(" +
                     joinedText(t) + "))");
+      // The search columns joined as a search writes them ("CP_BianHao+CP_JianMa+CP_MingCheng
+      // like"): without statistics on that text the planner takes a LIKE over it for a rare
+      // match and joins a text in most rows (the sale's product page) row by row through an
+      // index. With them (ANALYZE samples the expression) it knows how many rows a text is in.
+      // Statistics on an expression came with PostgreSQL 14.
+      std::string plain;
+      for (const auto& c : t.searchColumns) plain += (plain.empty() ? "" : "||") + c;
+      out.push_back("DO $$ BEGIN IF current_setting('server_version_num')::int >= 140000 THEN EXECUTE "
+                    "'CREATE STATISTICS IF NOT EXISTS " + statisticsName(t) + " ON ((" + plain + ")) FROM " + t.name +
+                    "'; END IF; END $$");
       continue;
     }
     // The text tables hold each row's joined text under the row's identity; the triggers keep

@@ -15,7 +15,8 @@
 // Where even the rarest of those characters is in most rows ("1", "会员" in a file of members
 // numbered and named alike), looking them up costs more than the plain scan: the backend asks
 // how many rows hold each character (PostgreSQL's statistics, SQLite's vocabulary of the index)
-// and cuts that prefilter too.
+// and cuts that prefilter too. The same holds for a text whose every trigram is in most rows
+// ("会员0"): SQLite's trigram vocabulary says so, PostgreSQL's sample of the indexed text.
 //
 // On PostgreSQL a LIKE is ILIKE, whose lower-casing of every row costs three times the test
 // itself. For a text without letters (digits, Chinese) both answer the same: the backend turns
@@ -46,6 +47,8 @@ std::string indexName(const schema::Table& t);
 // The character index: SQLite's FTS5 table (with "_vocab", its vocabulary), PostgreSQL's index.
 std::string charsTableName(const schema::Table& t);
 std::string charsIndexName(const schema::Table& t);
+// PostgreSQL: the statistics on the search columns joined as a search writes them.
+std::string statisticsName(const schema::Table& t);
 
 // Rows above which a character is too common for its index to pay: the plain scan of a
 // company's rows is cheaper than looking them up.

@@ -81,6 +81,14 @@ std::vector<std::string> arrayElements(const std::string& text) {
   return out;
 }
 
+// The numbers of a text like "0.25 0.5", as array_to_string writes an array of them.
+std::vector<double> numbers(const std::string& text) {
+  std::vector<double> out;
+  std::stringstream in(text);
+  for (double d = 0; in >> d;) out.push_back(d);
+  return out;
+}
+
 class PgBackend final : public Backend {
  public:
   PgBackend(const std::string& conninfo, const BackendOptions& options) : options_(options) {
@@ -652,26 +660,69 @@ class PgBackend final : public Backend {
         {Value::text(index)});
     if (!rs.rows.empty() && !rs.rows[0][0].isNull()) {
       std::vector<std::string> elems = arrayElements(rs.rows[0][0].data);
-      std::vector<double> shares;
-      for (std::stringstream in(rs.rows[0][1].data); !in.eof();) {
-        double d = 0;
-        if (in >> d) shares.push_back(d);
-        else break;
-      }
+      std::vector<double> shares = numbers(rs.rows[0][1].data);
       double rows = std::atof(rs.rows[0][2].data.c_str());
       for (size_t k = 0; k < elems.size() && k < shares.size(); ++k) c.rows[elems[k]] = shares[k] * rows;
     }
     return commonCharacters_[index] = std::move(c);
   }
-  // The trigram index has no such statistics: its prefilter stays wherever it has a trigram.
-  const search::Routing routing_{indexReady_, [this](const std::string& index, const std::set<std::string>& chars) {
-                                   if (index.size() < 6 || index.compare(index.size() - 6, 6, "_chars") != 0) return false;
-                                   const auto& common = commonCharacters(index).rows;
-                                   for (const auto& ch : chars) {
-                                     auto it = common.find(ch);
-                                     if (it == common.end() || it->second <= search::kCommonCharacterRows) return false;
-                                   }
-                                   return true;
+  // The trigram index keeps no statistics on trigrams, but ANALYZE keeps a sample of the
+  // expression it indexes (its most common values and the bounds of an equal-height
+  // histogram): the rows a trigram is in are estimated as the share of that sample holding it,
+  // as the planner itself estimates a LIKE. Read again every few minutes.
+  struct TextSample {
+    std::chrono::steady_clock::time_point read;
+    std::vector<std::pair<std::string, double>> texts;  // ASCII folded, with the rows each stands for
+  };
+  std::unordered_map<std::string, TextSample> textSamples_;
+  const TextSample& textSample(const std::string& index) {
+    auto now = std::chrono::steady_clock::now();
+    auto it = textSamples_.find(index);
+    if (it != textSamples_.end() && now - it->second.read < std::chrono::minutes(5)) return it->second;
+    TextSample sample{now, {}};
+    auto rs = query(
+        "SELECT s.most_common_vals::text, array_to_string(s.most_common_freqs, ' '), s.histogram_bounds::text, "
+        "s.null_frac::text, i.reltuples::text "
+        "FROM pg_stats s JOIN pg_class i ON i.relname = s.tablename AND i.relnamespace = to_regnamespace(s.schemaname) "
+        "WHERE s.schemaname = current_schema() AND s.tablename = lower($1)",
+        {Value::text(index)});
+    if (!rs.rows.empty()) {
+      const auto& r = rs.rows[0];
+      double rows = std::atof(r[4].data.c_str()), rest = 1.0 - std::atof(r[3].data.c_str());
+      std::vector<std::string> common = r[0].isNull() ? std::vector<std::string>{} : arrayElements(r[0].data);
+      std::vector<double> shares = numbers(r[1].data);
+      for (size_t k = 0; k < common.size() && k < shares.size(); ++k) {
+        sample.texts.emplace_back(search::foldAscii(common[k]), shares[k] * rows);
+        rest -= shares[k];
+      }
+      std::vector<std::string> bounds = r[2].isNull() ? std::vector<std::string>{} : arrayElements(r[2].data);
+      for (const auto& b : bounds)
+        sample.texts.emplace_back(search::foldAscii(b), std::max(0.0, rest) * rows / static_cast<double>(bounds.size()));
+    }
+    return textSamples_[index] = std::move(sample);
+  }
+  // Even the rarest of `grams` is in more than kCommonCharacterRows rows of `index`.
+  bool commonGrams(const std::string& index, const std::set<std::string>& grams) {
+    if (grams.empty()) return false;
+    if (index.size() >= 6 && index.compare(index.size() - 6, 6, "_chars") == 0) {
+      const auto& common = commonCharacters(index).rows;
+      for (const auto& ch : grams) {
+        auto it = common.find(ch);
+        if (it == common.end() || it->second <= search::kCommonCharacterRows) return false;
+      }
+      return true;
+    }
+    const auto& sample = textSample(index).texts;
+    for (const auto& gram : grams) {
+      double rows = 0;
+      for (const auto& [text, weight] : sample)
+        if (text.find(gram) != std::string::npos) rows += weight;
+      if (rows <= search::kCommonCharacterRows) return false;
+    }
+    return true;
+  }
+  const search::Routing routing_{indexReady_, [this](const std::string& index, const std::set<std::string>& grams) {
+                                   return commonGrams(index, grams);
                                  }};
   uint64_t statementCounter_ = 0;
   bool inTransaction_ = false;  // between begin() and commit()/rollback(), or in a group's transaction

@@ -300,6 +300,12 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   EXPECT_NE(p.find(index(kMembers)), std::string::npos) << p;
   p = plan(members, "77");
   EXPECT_EQ(p.find(index(kMembers)), std::string::npos) << p;
+  // Every row's name holds the trigrams of "name": looking them up costs more than the plain
+  // scan of the company's rows, and so does testing the joined text of every row on top (PostgreSQL
+  // learns it from its sample of the indexed text).
+  p = plan(members, "name");
+  EXPECT_EQ(p.find(index(kMembers)), std::string::npos) << p;
+  if (pg) EXPECT_EQ(p.find("COALESCE"), std::string::npos) << p;
   // One or two characters few rows hold go through the character index; one that every row
   // holds ("name1", "name2", ...) is left to the plain scan.
   auto chars = [&](const std::string& table) {
