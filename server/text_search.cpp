@@ -205,6 +205,14 @@ std::string likeOperator(const sql::DialectRules& rules, std::string_view writte
   return caselessMarker() + std::to_string(slot) + "*/" + op;
 }
 
+bool hasMarkers(const std::string& sql) {
+  static const std::string head = "/*jx:";
+  for (size_t at = sql.find(head); at != std::string::npos; at = sql.find(head, at + 1))
+    for (const std::string& k : {startMarker(), charsMarker(), caselessMarker()})
+      if (sql.compare(at, k.size(), k) == 0) return true;
+  return false;
+}
+
 const std::string& route(const std::string& sql, const std::vector<Value>& params, const Routing& routing,
                          std::string& scratch) {
   const std::string head = "/*jx:";

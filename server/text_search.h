@@ -101,6 +101,9 @@ struct Routing {
   bool caselessLike = true;  // false keeps every ILIKE (the bench's "before")
 };
 
+// True when `sql` holds a marker of this process: a search statement of the rewriter's.
+bool hasMarkers(const std::string& sql);
+
 // `sql` with every prefilter cut out that cannot help with the bound text (a trigram one without
 // a trigram run, a character one after a kept trigram one or without characters, either whose
 // grams are all common or whose index is not ready), and each marked ILIKE written LIKE where its text is

@@ -498,15 +498,22 @@ class PgBackend final : public Backend {
     }
   }
 
+  // The prepared statement `name`, or the text `unnamed` planned for these values alone.
+  int send(const std::string& name, const std::string* unnamed, int n, const char* const* values, const int* lengths,
+           const int* formats) {
+    if (unnamed) return PQsendQueryParams(conn_, unnamed->c_str(), n, nullptr, values, lengths, formats, 0);
+    return PQsendQueryPrepared(conn_, name.c_str(), n, values, lengths, formats, 0);
+  }
+
   // The statements waiting to be sent (BEGIN, savepoints) and the prepared statement `name` in
   // one pipeline: the statement's result, or the error of whichever failed first.
   PGresult* runWithPending(const std::string& name, int n, const char* const* values, const int* lengths,
-                           const int* formats) {
+                           const int* formats, const std::string* unnamed = nullptr) {
     std::vector<std::string> ahead = std::move(pending_);
     pending_.clear();
     bool sent = PQenterPipelineMode(conn_);
     for (const auto& s : ahead) sent = sent && PQsendQueryParams(conn_, s.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    if (!sent || !PQsendQueryPrepared(conn_, name.c_str(), n, values, lengths, formats, 0) || !PQpipelineSync(conn_)) {
+    if (!sent || !send(name, unnamed, n, values, lengths, formats) || !PQpipelineSync(conn_)) {
       std::string msg = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
       if (PQstatus(conn_) == CONNECTION_OK && PQpipelineSync(conn_))
         for (PGresult* r : drainPipeline()) PQclear(r);
@@ -583,12 +590,16 @@ class PgBackend final : public Backend {
     checkNotCancelled();
     ensureConnected();
     const std::string& sql = search::route(statement, params, routing_, routed_);
-    auto it = prepared_.find(sql);
-    if (it == prepared_.end() && prepared_.size() >= kMaxPrepared) {
+    // A text search is planned for its text each time: how many rows a text is in decides the
+    // plan (a text in most products joins the sale page's stock rows by hash, a rare one through
+    // the index), and a statement prepared once would soon keep one plan for every text.
+    const bool searches = search::hasMarkers(statement);
+    auto it = searches ? prepared_.end() : prepared_.find(sql);
+    if (!searches && it == prepared_.end() && prepared_.size() >= kMaxPrepared) {
       exec("DEALLOCATE ALL");  // bound the server-side statements of a long-lived connection
       prepared_.clear();
     }
-    if (it == prepared_.end()) {
+    if (!searches && it == prepared_.end()) {
       // A statement that fails to prepare inside a transaction ends it: the pending BEGIN or
       // savepoint goes first, so a rollback to that savepoint can mend it.
       if (!pending_.empty()) exec("SELECT 1");
@@ -598,6 +609,9 @@ class PgBackend final : public Backend {
         throw DbError(kindOf(res.r, cancelled_.load()), std::string("PostgreSQL prepare: ") + PQerrorMessage(conn_));
       it = prepared_.emplace(sql, name).first;
     }
+    const std::string noName;
+    const std::string& name = searches ? noName : it->second;
+    const std::string* unnamed = searches ? &sql : nullptr;
     std::vector<const char*> values(params.size());
     std::vector<int> lengths(params.size()), formats(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
@@ -608,10 +622,9 @@ class PgBackend final : public Backend {
     }
     PGresult* res = nullptr;
     if (!pending_.empty()) {
-      res = runWithPending(it->second, static_cast<int>(params.size()), values.data(), lengths.data(), formats.data());
+      res = runWithPending(name, static_cast<int>(params.size()), values.data(), lengths.data(), formats.data(), unnamed);
     } else {
-      if (!PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(),
-                               lengths.data(), formats.data(), 0))
+      if (!send(name, unnamed, static_cast<int>(params.size()), values.data(), lengths.data(), formats.data()))
         throw DbError(DbError::Kind::IOError, std::string("PostgreSQL: ") + PQerrorMessage(conn_));
       res = awaitResult();
     }
