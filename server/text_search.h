@@ -53,6 +53,15 @@ std::string statisticsName(const schema::Table& t);
 // Rows above which a character is too common for its index to pay: the plain scan of a
 // company's rows is cheaper than looking them up.
 constexpr int64_t kCommonCharacterRows = 50000;
+// A row looked up through an index costs about five rows of the plain scan (the product list
+// over 100,000 products: "7", in 41,000 of them, 30 ms looked up against 12 ms scanned), and a
+// company holds a share of the table's rows: past a tenth of the table, the scan is cheaper.
+constexpr int64_t kCommonShare = 10;
+// True when `rows` of the `indexRows` an index covers (0: unknown) hold a gram too common to
+// look up: more than kCommonCharacterRows, or more than a tenth of them.
+inline bool commonGram(double rows, double indexRows) {
+  return rows > kCommonCharacterRows || (indexRows > 0 && rows * kCommonShare > indexRows);
+}
 
 // The joined search text with NULL as empty, each column after `qualifier.` when one is given:
 // "coalesce(a,'')||coalesce(b,'')". PostgreSQL's index is built on exactly this expression, so
@@ -95,8 +104,8 @@ std::string likeOperator(const sql::DialectRules& rules, std::string_view writte
 struct Routing {
   // The index exists (and, on PostgreSQL, its extension).
   std::function<bool(const std::string& index)> indexReady;
-  // Even the rarest of `grams` (the text's characters, or its trigrams) is held by more than
-  // kCommonCharacterRows rows of `index`, as far as the engine knows; null or false: look up.
+  // Even the rarest of `grams` (the text's characters, or its trigrams) is common in `index`
+  // (commonGram), as far as the engine knows; null or false: look up.
   std::function<bool(const std::string& index, const std::set<std::string>& grams)> common;
   bool caselessLike = true;  // false keeps every ILIKE (the bench's "before")
 };

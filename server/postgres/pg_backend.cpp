@@ -659,6 +659,7 @@ class PgBackend final : public Backend {
   struct CommonCharacters {
     std::chrono::steady_clock::time_point read;
     std::unordered_map<std::string, double> rows;
+    double indexRows = 0;
   };
   std::unordered_map<std::string, CommonCharacters> commonCharacters_;
   const CommonCharacters& commonCharacters(const std::string& index) {
@@ -676,6 +677,7 @@ class PgBackend final : public Backend {
       std::vector<double> shares = numbers(rs.rows[0][1].data);
       double rows = std::atof(rs.rows[0][2].data.c_str());
       for (size_t k = 0; k < elems.size() && k < shares.size(); ++k) c.rows[elems[k]] = shares[k] * rows;
+      c.indexRows = rows;
     }
     return commonCharacters_[index] = std::move(c);
   }
@@ -686,6 +688,7 @@ class PgBackend final : public Backend {
   struct TextSample {
     std::chrono::steady_clock::time_point read;
     std::vector<std::pair<std::string, double>> texts;  // ASCII folded, with the rows each stands for
+    double indexRows = 0;
   };
   std::unordered_map<std::string, TextSample> textSamples_;
   const TextSample& textSample(const std::string& index) {
@@ -702,6 +705,7 @@ class PgBackend final : public Backend {
     if (!rs.rows.empty()) {
       const auto& r = rs.rows[0];
       double rows = std::atof(r[4].data.c_str()), rest = 1.0 - std::atof(r[3].data.c_str());
+      sample.indexRows = rows;
       std::vector<std::string> common = r[0].isNull() ? std::vector<std::string>{} : arrayElements(r[0].data);
       std::vector<double> shares = numbers(r[1].data);
       for (size_t k = 0; k < common.size() && k < shares.size(); ++k) {
@@ -714,23 +718,23 @@ class PgBackend final : public Backend {
     }
     return textSamples_[index] = std::move(sample);
   }
-  // Even the rarest of `grams` is in more than kCommonCharacterRows rows of `index`.
+  // Even the rarest of `grams` is common in `index` (search::commonGram).
   bool commonGrams(const std::string& index, const std::set<std::string>& grams) {
     if (grams.empty()) return false;
     if (index.size() >= 6 && index.compare(index.size() - 6, 6, "_chars") == 0) {
-      const auto& common = commonCharacters(index).rows;
+      const auto& common = commonCharacters(index);
       for (const auto& ch : grams) {
-        auto it = common.find(ch);
-        if (it == common.end() || it->second <= search::kCommonCharacterRows) return false;
+        auto it = common.rows.find(ch);
+        if (it == common.rows.end() || !search::commonGram(it->second, common.indexRows)) return false;
       }
       return true;
     }
-    const auto& sample = textSample(index).texts;
+    const auto& sample = textSample(index);
     for (const auto& gram : grams) {
       double rows = 0;
-      for (const auto& [text, weight] : sample)
+      for (const auto& [text, weight] : sample.texts)
         if (text.find(gram) != std::string::npos) rows += weight;
-      if (rows <= search::kCommonCharacterRows) return false;
+      if (!search::commonGram(rows, sample.indexRows)) return false;
     }
     return true;
   }

@@ -449,7 +449,8 @@ class SqliteBackend final : public Backend {
   }
 
   // Rows holding `gram` (a character or a trigram) by its index's vocabulary, asked once a
-  // minute at most.
+  // minute at most; for no gram, the rows the index holds (its largest key: a few deleted rows
+  // make it more, which only keeps the index in use).
   int64_t rowsWithGram(const std::string& index, const std::string& gram) {
     auto now = std::chrono::steady_clock::now();
     auto& known = gramRows_[index][gram];
@@ -457,9 +458,10 @@ class SqliteBackend final : public Backend {
       return known.first;
     sqlite3_stmt* st = nullptr;
     int64_t rows = 0;
-    if (sqlite3_prepare_v2(db_, ("SELECT doc FROM " + index + "_vocab WHERE term = ?1").c_str(), -1, &st, nullptr) ==
-        SQLITE_OK) {
-      sqlite3_bind_text(st, 1, gram.data(), static_cast<int>(gram.size()), SQLITE_STATIC);
+    const std::string sql = gram.empty() ? "SELECT max(rowid) FROM " + index
+                                         : "SELECT doc FROM " + index + "_vocab WHERE term = ?1";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+      if (!gram.empty()) sqlite3_bind_text(st, 1, gram.data(), static_cast<int>(gram.size()), SQLITE_STATIC);
       if (sqlite3_step(st) == SQLITE_ROW) rows = sqlite3_column_int64(st, 0);
     }
     sqlite3_finalize(st);
@@ -474,7 +476,8 @@ class SqliteBackend final : public Backend {
       gramRows_;  // index → gram → rows holding it, when asked
   const search::Routing routing_{{}, [this](const std::string& index, const std::set<std::string>& grams) {
                                    for (const auto& g : grams)
-                                     if (rowsWithGram(index, g) <= search::kCommonCharacterRows) return false;
+                                     if (!search::commonGram(rowsWithGram(index, g), rowsWithGram(index, {})))
+                                       return false;
                                    return !grams.empty();
                                  }};
   std::atomic<bool> cancelled_{false};                     // set by cancel(), from any thread
