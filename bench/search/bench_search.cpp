@@ -4,8 +4,8 @@
 // windows send it (the count, then the first page through PageShowOne), three ways:
 //   /0 through jx-server on loopback (HTTP, rewriter, provider);
 //   /1 the engine alone: the same rewritten count and page on a backend connection in process;
-//   /2 the engine alone without the indexes: the same statements with the prefilters cut and
-//      PostgreSQL's ILIKE kept, which is what every search ran before the indexes.
+//   /2 the engine alone without the text indexes: the same statements with the prefilters cut
+//      and PostgreSQL's ILIKE kept, the plain scan (the member count's covering index stays).
 // Each search is typed as 1, 2, 3 and 6 characters of Chinese text and of digits: one or two go
 // through the character index (or the plain scan where their characters are in most rows),
 // three or more through the trigram index.
