@@ -621,6 +621,12 @@ std::shared_ptr<const PageBookmarks::Marks> PageBookmarks::buildOnce(Backend& db
   std::shared_future<std::shared_ptr<const Marks>> running;
   {
     std::lock_guard lock(mutex_);
+    // A build that ended since the caller looked for marks left them here: take those (the
+    // caller repairs them as it does marks it waited for).
+    if (auto kept = lists_.find(list); kept != lists_.end() && kept->second->signature == signature) {
+      waited = true;
+      return kept->second;
+    }
     auto it = building_.find(list);
     if (it != building_.end() && it->second.signature == signature) running = it->second.marks;
     else building_[list] = Building{signature, promise.get_future().share()};
