@@ -49,7 +49,9 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
     auto* split = new QSplitter(setup.relatedBeside ? Qt::Horizontal : Qt::Vertical, this);
     split->addWidget(list_);
     split->addWidget(related_);
-    // Halves: on a 768-pixel screen both the list and its panes keep eight rows.
+    // On a 768-pixel screen both the list and its panes keep eight rows.
+    split_ = split;
+    beside_ = setup.relatedBeside;
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
@@ -82,6 +84,18 @@ QMenu* ListWindow::contactMenu(const std::vector<std::pair<QString, std::functio
   return menu;
 }
 
+void ListWindow::showEvent(QShowEvent* event) {
+  // Once, polished: each side the room its hint asks, scaled to what the splitter has (equal
+  // halves would leave one side short of its eighth row while the other has room over).
+  if (split_ && !splitSized_) {
+    splitSized_ = true;
+    const QSize listHint = split_->widget(0)->sizeHint(), panesHint = split_->widget(1)->sizeHint();
+    split_->setSizes(beside_ ? QList<int>{listHint.width(), panesHint.width()}
+                             : QList<int>{listHint.height(), panesHint.height()});
+  }
+  QWidget::showEvent(event);
+}
+
 void ListWindow::setActions(std::vector<ListAction> actions) {
   actions_ = new ActionBar(*list_, std::move(actions), this);
   right_->insertWidget(0, actions_);
@@ -97,6 +111,16 @@ void ListWindow::setSidePanel(QWidget* panel, int expandedWidth) {
 void ListWindow::setBesidePanel(QWidget* panel, int stretch) {
   panel->setParent(this);
   all_->addWidget(panel, stretch);
+}
+
+void ListWindow::setBelowPanel(QWidget* panel) {
+  auto* split = new QSplitter(Qt::Vertical, this);
+  delete right_->replaceWidget(list_, split);
+  split->addWidget(list_);
+  split->addWidget(panel);
+  split->setChildrenCollapsible(false);
+  split_ = split;
+  beside_ = false;
 }
 
 void ListWindow::addToRowMenu(QMenu* items, const QString& function, const QHash<QString, QString>& popupTexts) {

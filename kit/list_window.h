@@ -24,6 +24,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class QSplitter;
 class QVBoxLayout;
 
 namespace jx::kit {
@@ -61,6 +62,7 @@ class ListWindow : public QWidget {
   bool runQuery(const ListQuery& q);
 
  protected:
+  void showEvent(QShowEvent* event) override;
   // Builds the command bar above the list; call once from the window's constructor.
   void setActions(std::vector<ListAction> actions);
   // A window's own search panel in place of the query panel: on the left, with the collapse
@@ -68,6 +70,8 @@ class ListWindow : public QWidget {
   void setSidePanel(QWidget* panel, int expandedWidth = 268);
   // A window's own panel right of the list (the lines of the selected document).
   void setBesidePanel(QWidget* panel, int stretch = 1);
+  // Or under the list, the two split by what their hints ask (a window without panes).
+  void setBelowPanel(QWidget* panel);
   // Copies the items of a contact menu (dial, QQ, e-mail, ...) to the end of the row menu:
   // enabled with a selected row, each run only after the window's function `function`.
   // `popupTexts` gives an item another text in the row menu, where the window names it so.
@@ -88,6 +92,9 @@ class ListWindow : public QWidget {
   QLineEdit* note_ = nullptr;
   RelatedPanes* related_ = nullptr;
   ActionBar* actions_ = nullptr;
+  QSplitter* split_ = nullptr;     // list and panes; sized by their hints when first shown
+  bool beside_ = false;
+  bool splitSized_ = false;
   QVBoxLayout* right_ = nullptr;  // command bar, then list and panes
   QHBoxLayout* all_ = nullptr;    // panel, collapse bar, right side
 };

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,15 +35,18 @@ RelatedPanes::RelatedPanes(jx::kit::PagedList& list, std::vector<RelatedRows> pa
     Search search;
     if (!r.searchColumns.isEmpty()) {
       const int i = static_cast<int>(views_.size());
-      search.box = new QLineEdit(page);
+      // The search sits in the row of the tabs, before the pane's commands (buildBar): a row
+      // of its own would take the pane's eighth row on a 768-pixel screen. As low as the
+      // commands, within the tabs' height.
+      search.box = new QLineEdit;
       search.box->setPlaceholderText(r.searchHint);
-      search.button = new QPushButton(QStringLiteral("查询"), page);
-      auto* row = new QHBoxLayout;
-      row->addWidget(search.box, 1);
-      row->addWidget(search.button);
-      v->addLayout(row);
+      search.box->setMinimumWidth(search.box->fontMetrics().horizontalAdvance(r.searchHint) + 24);
+      search.box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+      search.button = new QToolButton;
+      search.button->setText(QStringLiteral("查询"));
+      search.button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
       connect(search.box, &QLineEdit::returnPressed, this, [this, i] { this->search(i); });
-      connect(search.button, &QPushButton::clicked, this, [this, i] { this->search(i); });
+      connect(search.button, &QToolButton::clicked, this, [this, i] { this->search(i); });
     }
     searches_.push_back(search);
     v->addWidget(view, 1);
@@ -73,6 +75,11 @@ QWidget* RelatedPanes::buildBar(int i) {
   auto* bar = new QWidget(this);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
+  if (const Search& search = searches_[i]; search.box) {
+    row->addWidget(search.box, 1);
+    row->addWidget(search.button);
+    row->addSpacing(8);
+  }
   buttons_.emplace_back();
   for (const PaneAction& a : panes_[i].actions) {
     auto* b = new QToolButton(bar);

@@ -18,7 +18,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 
 namespace jx::kit {
@@ -65,7 +64,7 @@ class RelatedPanes : public QTabWidget {
   QToolButton* button(int i, const QString& text) const;  // a command of pane `i`'s bar
   QLabel* statusLine(int i) const { return statuses_.at(i); }
   QLineEdit* searchBox(int i) const { return searches_.at(i).box; }         // null without search
-  QPushButton* searchButton(int i) const { return searches_.at(i).button; }  // "查询"; null without
+  QToolButton* searchButton(int i) const { return searches_.at(i).button; }  // "查询"; null without
   // A page of the window's own in front of the panes (a form of the selected row); the panes
   // keep their numbers.
   void insertPage(QWidget* page, const QString& caption);
@@ -92,7 +91,7 @@ class RelatedPanes : public QTabWidget {
   std::vector<QLabel*> statuses_;
   struct Search {
     QLineEdit* box = nullptr;
-    QPushButton* button = nullptr;
+    QToolButton* button = nullptr;
   };
   std::vector<Search> searches_;
   std::vector<std::vector<QToolButton*>> buttons_;  // each pane's bar

@@ -173,7 +173,10 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
     l->setStyleSheet(QStringLiteral("background:%1;border:1px solid gray").arg(colour));
     return l;
   };
-  StatusBar1 = new QLabel(page);
+  // The slips' count goes in their list's own status line, under the list.
+  StatusBar1 = slips_->statusLine();
+  // The runs have no status of their own: the line would only take a row from the list.
+  runs_->statusLine()->hide();
   auto* bar = new QHBoxLayout;
   bar->addWidget(ComboBox1);
   for (QToolButton* b : {ToolButton7, ToolButton9, ToolButton10, ToolButton13}) bar->addWidget(b);
@@ -183,9 +186,9 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   bar->addWidget(new QLabel(QStringLiteral("等待发放颜色"), page));
   bar->addWidget(swatch(QStringLiteral("#ffff00")));
   auto* pl = new QVBoxLayout(page);
+  pl->setContentsMargins(2, 2, 2, 2);
   pl->addLayout(bar);
   pl->addWidget(slips_, 1);
-  pl->addWidget(StatusBar1);
   PageControl1->addTab(page, QStringLiteral("工资发放i详细"));
 
   Panel3 = new QLabel(QStringLiteral("系统正在生成工资中，请等待......"), this);
@@ -220,26 +223,32 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
     if (ToolButton10->isEnabled()) ToolButton10->click();
   });
 
-  // Layout.
-  auto* top = new QHBoxLayout;
-  top->addWidget(query);
-  top->addWidget(gen);
-  top->addStretch();
-  top->addWidget(SpeedButton6);
+  // Layout: the query and generation boxes stacked beside the runs, whose columns need no
+  // more than the rest of the width, so the runs and the slips under them both keep eight
+  // rows on a 768-pixel screen.
+  auto* controls = new QVBoxLayout;
+  controls->setContentsMargins(0, 0, 0, 0);
+  auto* exitRow = new QHBoxLayout;
+  exitRow->addWidget(query);
+  exitRow->addStretch();
+  exitRow->addWidget(SpeedButton6, 0, Qt::AlignTop);
+  controls->addLayout(exitRow);
+  controls->addWidget(gen);
+  controls->addStretch();
   auto* upper = new QWidget(this);
   auto* ul = new QHBoxLayout(upper);
   ul->setContentsMargins(0, 0, 0, 0);
   ul->addWidget(runs_, 2);
   ul->addWidget(Memo1, 1);
+  ul->addLayout(controls);
   auto* split = new QSplitter(Qt::Vertical, this);
   split->addWidget(upper);
   split->addWidget(PageControl1);
-  // Halves: on a 768-pixel screen the runs and the slips keep eight rows each.
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 1);
+  split->setSizes({2000, 3000});  // scaled to the height it gets
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 3);
   split->setChildrenCollapsible(false);
   auto* all = new QVBoxLayout(this);
-  all->addLayout(top);
   all->addWidget(split, 1);
   all->addWidget(Panel3, 0, Qt::AlignHCenter);
   setWindowTitle(kWindow);

@@ -1,6 +1,7 @@
 // The transfer list's actions; its description is in transfer_list.cpp, the posting is processTransfer.
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -59,20 +60,24 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
   StringGrid1->showTotalsIn(Label10, Label12);
   connect(SpeedButton1, &QToolButton::clicked, this, &TJChanPinCiaoBoQingDan::SpeedButton1Click);
 
-  // Layout
-  auto* totals = new QHBoxLayout;
-  totals->addWidget(new QLabel(QStringLiteral("合计数量："), side));
-  totals->addWidget(Label10);
-  totals->addWidget(new QLabel(QStringLiteral("合计金额："), side));
-  totals->addWidget(Label12);
-  totals->addStretch(1);
-  totals->addWidget(SpeedButton1);
+  // Layout: the lines under the list, as wide as the page, so the quantity and the remark
+  // typed into stay in view; the remark box beside the totals.
+  auto* totals = new QGridLayout;
+  totals->setContentsMargins(0, 0, 0, 0);
+  totals->addWidget(new QLabel(QStringLiteral("合计数量："), side), 0, 0);
+  totals->addWidget(Label10, 0, 1);
+  totals->addWidget(new QLabel(QStringLiteral("合计金额："), side), 1, 0);
+  totals->addWidget(Label12, 1, 1);
+  totals->addWidget(SpeedButton1, 0, 2, 2, 1);
+  totals->setColumnMinimumWidth(1, 80);
+  auto* under = new QHBoxLayout;
+  under->addWidget(Memo1, 1);
+  under->addLayout(totals);
   auto* column = new QVBoxLayout(side);
   column->setContentsMargins(2, 2, 2, 2);
   column->addWidget(StringGrid1, 1);
-  column->addWidget(Memo1);
-  column->addLayout(totals);
-  setBesidePanel(side, 2);  // the grid's quantity and remark, typed into, stay in view
+  column->addLayout(under);
+  setBelowPanel(side);
   // The processed request and its lines as sent, locked while the posting's outcome is unknown.
   posting_.carries({list(), StringGrid1, Memo1});
 }

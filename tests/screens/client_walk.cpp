@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/paged_list.h"
 #include "kit/window_registry.h"
 #include "members/register_windows.h"
 #include "platform/remote/dataset.h"
@@ -405,6 +406,12 @@ void ClientWalk::explore(QWidget* window, QWidget* part, bool docked) {
     clickAndExplore(QStringLiteral("「%1」").arg(label(b)), [&] { QTest::mouseClick(b, Qt::LeftButton); });
     // A button that docks another page (the navigation pictures): that page has its own item.
     closeNewPages(pages);
+    // A panel folded away is opened again, as an operator does to use it: its other pages are
+    // looked at below, and folded they would show nothing.
+    if (auto* bar = qobject_cast<jx::kit::CollapseBar*>(b.data()); bar && bar->collapsed()) {
+      QTest::mouseClick(bar, Qt::LeftButton);
+      settle();
+    }
   }
   // The other pages of every tab widget of this part, each in turn.
   for (QTabWidget* tabs : part->findChildren<QTabWidget*>()) {

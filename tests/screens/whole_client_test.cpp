@@ -23,31 +23,6 @@ using jx::test::ScreenLimits;
 const char* const kMenuNames[] = {"XiTongWeiHu", "BanGongZhongXin", "XiaoFeiShouYin", "HuiYuanGuanLi", "JiFenGuanLi",
                                   "KuCunGuanLi", "JueCeFenXi",      "JiBenZiLiao",    "BangZhu"};
 
-// Faults seen and not mended yet: the way the walk reaches the window and the start of the
-// fault. Each is a fault all the same; the list only keeps them from hiding new ones. Take a
-// line out when its fault is mended.
-struct KnownFault {
-  const char* path;
-  const char* fault;
-};
-const KnownFault kKnownFaults[] = {
-    // The query panel's advanced page (being rebuilt in the kit): its "..." buttons lie outside it.
-    {"【会员管理】会员管理 › 页「高级查询」", "QPushButton「...」 lies outside its container"},
-    // Lists with a pane under them that both keep only seven or fewer rows on a 768-pixel screen.
-    {"【会员管理】会员管理", "jx::kit::ListView「序号|ID|来源|编号」 shows"},
-    {"【会员管理】会员管理", "jx::kit::ListView「序号|ID|关系|姓名」 shows"},
-    {"【办公中心】工资发放管理", "jx::kit::ListView「序号|ID|发放情况|员工编号」 shows"},
-    {"【办公中心】工资发放管理", "jx::kit::ListView「序号|ID|月份|生成时间」 shows"},
-    // The transfer list's lines beside the list: its remark column is out of view.
-    {"【库存管理】产品调拨清单", "jx::kit::LineGrid「编号|名称|规格|单位」 hides its input columns 说明"},
-};
-
-bool known(const QString& path, const QString& fault) {
-  for (const KnownFault& k : kKnownFaults)
-    if (path.startsWith(QString::fromUtf8(k.path)) && fault.startsWith(QString::fromUtf8(k.fault))) return true;
-  return false;
-}
-
 class WholeClient : public ::testing::TestWithParam<int> {};
 
 TEST_P(WholeClient, EveryWindowFitsTheScreenWithItsTextsWholeAndNothingOverlapping) {
@@ -60,7 +35,7 @@ TEST_P(WholeClient, EveryWindowFitsTheScreenWithItsTextsWholeAndNothingOverlappi
     ++windows;
     for (const QString& fault : jx::test::layoutFaults(window, limits)) {
       const QString key = QString::fromLatin1(window->metaObject()->className()) + window->windowTitle() + fault;
-      if (firstPath.contains(key) || known(path, fault)) continue;
+      if (firstPath.contains(key)) continue;
       firstPath.insert(key, path);
       faults << path + QStringLiteral(": ") + fault;
     }
