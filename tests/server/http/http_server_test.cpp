@@ -10,11 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <libpq-fe.h>
 #include <optional>
@@ -403,7 +406,7 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
 }
 
 // A body of megabytes is parsed off the database workers (on SQLite the one writer every posting
-// waits for): a posting sent while it is parsed takes as long as one sent before.
+// waits for): postings sent while it is parsed are answered while it is parsed.
 TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
   TestServer server(db_->database(), [](auto& s) {
     s.threads = 2;  // PostgreSQL: one writer
@@ -413,13 +416,10 @@ TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
   const std::string posting = request(
       "POST", kSqlPath, R"({"op":"execute","sql":"update CZY_CaoZuoYuanGong_SJB set CZY_XingMing='x' where CZY_ID=-1"})");
   auto post = [&] {
-    auto t0 = Clock::now();
     EXPECT_TRUE(till.send(posting));
     EXPECT_EQ(till.read(60s).status, 200);
-    return Clock::now() - t0;
   };
-  Clock::duration usual{};
-  for (int i = 0; i < 20; ++i) usual = std::max(usual, post());
+  for (int i = 0; i < 20; ++i) post();  // the connection and the statement warmed up
 
   std::string numbers = R"({"op":"batch","steps":[)";
   numbers.reserve(50'000'100);
@@ -427,16 +427,30 @@ TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
   numbers += "1]}";
   RawConnection big(server.port());
   std::atomic<int> bigStatus{-1};
+  std::atomic<Clock::rep> sentAt{0};
+  Clock::time_point answeredAt;
   std::thread sender([&] {
     big.send(request("POST", kSqlPath, numbers));
+    sentAt = Clock::now().time_since_epoch().count();
     bigStatus = big.read(120s).status;
+    answeredAt = Clock::now();
   });
-  Clock::duration worst{};
-  int during = 0;
-  for (auto until = Clock::now() + 120s; bigStatus < 0 && Clock::now() < until; ++during) worst = std::max(worst, post());
+  // Counted, not timed (a loaded machine slows everything alike): postings sent and answered
+  // between the body's last byte and its answer, while the server parsed it. One that waited
+  // for the parse would end after it, and none would be counted.
+  std::vector<std::pair<Clock::time_point, Clock::time_point>> postings;
+  for (auto until = Clock::now() + 120s; bigStatus < 0 && Clock::now() < until;) {
+    const auto t0 = Clock::now();
+    post();
+    postings.emplace_back(t0, Clock::now());
+  }
   sender.join();
   EXPECT_EQ(bigStatus, 400);
-  EXPECT_LT(worst, usual + 300ms) << during << " postings while the body was read and parsed";
+  const Clock::time_point sent{Clock::duration{sentAt.load()}};
+  int whileParsed = 0;
+  for (const auto& [t0, t1] : postings) whileParsed += t0 >= sent && t1 <= answeredAt;
+  EXPECT_GE(whileParsed, 3) << postings.size() << " postings in all; the parse took "
+                            << std::chrono::duration<double>(answeredAt - sent).count() << " s";
 }
 
 // A bad value of megabytes is quoted back, in the answer and in the log, by a short prefix.
@@ -551,52 +565,81 @@ TEST_F(HttpLimitsTest, AWrongPasswordFloodLeavesGoodRequestsFastAndIsSlowedDown)
   ASSERT_TRUE(good.send(request("POST", kSqlPath, kCount)));
   ASSERT_EQ(good.read().status, 200);  // its credential is verified from now on
 
-  std::atomic<bool> flooding{true};
-  std::atomic<int> refused{0};
-  std::vector<std::thread> flood;
-  for (int i = 0; i < 16; ++i) {
-    flood.emplace_back([&, i] {
-      while (flooding) {
-        RawConnection c(server.port(), "127.0.0.5");
-        if (!c.send(request("POST", kSqlPath, kCount, basic("JXServer", "guess" + std::to_string(i))))) continue;
-        if (c.read(3s).status == 401) ++refused;
-      }
-    });
-  }
-  std::this_thread::sleep_for(300ms);
-  std::chrono::nanoseconds worst{0};
-  auto floodStart = Clock::now();
-  for (int i = 0; i < 20; ++i) {
+  // What one wrong password's check costs on this machine now, from an address of its own.
+  std::vector<Clock::duration> checks;
+  for (int i = 0; i < 3; ++i) {
     auto t0 = Clock::now();
-    ASSERT_TRUE(good.send(request("POST", kSqlPath, kCount)));
-    EXPECT_EQ(good.read().status, 200);
-    worst = std::max<std::chrono::nanoseconds>(worst, Clock::now() - t0);
-    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount, basic("JXServer", "wrong")), "127.0.0.6").status, 401);
+    checks.push_back(Clock::now() - t0);
   }
-  auto floodTime = Clock::now() - floodStart + 300ms;
-  int refusedInTime = refused.load();
-  flooding = false;
-  for (auto& t : flood) t.join();
-  EXPECT_LT(worst, 250ms) << "a good request waited behind the wrong passwords";
+  std::sort(checks.begin(), checks.end());
+  const Clock::duration oneCheck = checks[1];
+
+  // Sixteen senders from one address, each sending again as soon as it is answered, with
+  // `auth` (the good request's worst time while they send); `refused` counts their 401s.
+  std::atomic<int> refused{0};
+  auto flooded = [&](const std::function<std::string(int)>& auth, double& seconds) {
+    std::atomic<bool> flooding{true};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < 16; ++i) {
+      flood.emplace_back([&, i] {
+        while (flooding) {
+          RawConnection c(server.port(), "127.0.0.5");
+          if (!c.send(request("POST", kSqlPath, kCount, auth(i)))) continue;
+          if (c.read(3s).status == 401) ++refused;
+        }
+      });
+    }
+    std::this_thread::sleep_for(300ms);
+    Clock::duration worst{0};
+    auto floodStart = Clock::now();
+    for (int i = 0; i < 20; ++i) {
+      auto t0 = Clock::now();
+      EXPECT_TRUE(good.send(request("POST", kSqlPath, kCount)));
+      EXPECT_EQ(good.read().status, 200);
+      worst = std::max(worst, Clock::now() - t0);
+      std::this_thread::sleep_for(100ms);
+    }
+    seconds = std::chrono::duration<double>(Clock::now() - floodStart + 300ms).count();
+    flooding = false;
+    for (auto& t : flood) t.join();
+    return worst;
+  };
+  // The same senders first with a header refused before any check: what so many connections
+  // alone cost the good requests here and now.
+  double seconds = 0;
+  const Clock::duration churn = flooded([](int) { return std::string("Basic !"); }, seconds);
+  refused = 0;
+  const Clock::duration worst = flooded([](int i) { return basic("JXServer", "guess" + std::to_string(i)); }, seconds);
+  const int refusedInTime = refused.load();
+  // A good request that waited behind the wrong passwords would wait a check on top.
+  EXPECT_LT(worst, churn + oneCheck) << "a good request waited behind the wrong passwords: "
+                                     << std::chrono::duration<double>(worst).count() << " s with them, "
+                                     << std::chrono::duration<double>(churn).count() << " s without, a check "
+                                     << std::chrono::duration<double>(oneCheck).count() << " s";
   // Unthrottled, two hash threads check 5-30 passwords a second; throttled, the gaps of one
   // address add up to a few seconds after three free checks.
-  double seconds = std::chrono::duration<double>(floodTime).count();
   EXPECT_LT(refusedInTime, 4 + 2 * seconds) << "the flood was not slowed down";
 }
 
+// Counted in the processor time the check takes, not the time it is answered in (which a loaded
+// machine stretches at random): an Argon2id either way.
 TEST_F(HttpLimitsTest, AWrongUserNameCostsWhatAWrongPasswordCosts) {
   TestServer server(db_.database());
-  auto timeOf = [&](const std::string& auth, const char* source) {
-    auto t0 = Clock::now();
+  auto workOf = [&](const std::string& auth, const char* source) {
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
     EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount, auth), source).status, 401);
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+    return static_cast<double>(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
   };
   double wrongPassword = 0, wrongUser = 0;
   for (int i = 0; i < 3; ++i) {  // separate addresses: none of them is slowed down
-    wrongPassword += timeOf(basic("JXServer", "nope"), ("127.0.1." + std::to_string(i + 1)).c_str());
-    wrongUser += timeOf(basic("nobody", "nope"), ("127.0.2." + std::to_string(i + 1)).c_str());
+    wrongPassword += workOf(basic("JXServer", "nope"), ("127.0.1." + std::to_string(i + 1)).c_str());
+    wrongUser += workOf(basic("nobody", "nope"), ("127.0.2." + std::to_string(i + 1)).c_str());
   }
-  EXPECT_GT(wrongUser, wrongPassword / 3) << "wrong user " << wrongUser << " s, wrong password " << wrongPassword << " s";
+  EXPECT_GT(wrongUser, wrongPassword / 3) << "wrong user " << wrongUser << " s, wrong password " << wrongPassword
+                                          << " s of processor time";
 }
 
 // PostgreSQL connections terminated while they sit in the pool: the next requests still succeed.
