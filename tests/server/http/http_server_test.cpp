@@ -117,6 +117,13 @@ class RawConnection {
 
   bool connected() const { return connected_; }
 
+  // True when something of an answer has arrived (or the server closed the connection).
+  bool answerArrived() {
+    if (!in_.empty()) return true;
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+
  private:
   static std::string lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
@@ -356,7 +363,7 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
   TestServer server(db_->database(), [](auto& s) {
     s.threads = 2;
     s.ioThreads = 2;
-    s.statementTimeoutMs = 3000;
+    s.statementTimeoutMs = 5000;
   });
   auto join = [](const char* below) {
     return std::string(R"({"op":"open","sql":"select count(*) from CZY_CaoZuoYuanGong_SJB a, CZY_CaoZuoYuanGong_SJB b, )"
@@ -382,10 +389,12 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
   std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(slow2.send(request("POST", kSqlPath, join("1000000"))));
   std::this_thread::sleep_for(300ms);
+  // Answered while both slow runs still run: a request stalled behind one would be answered
+  // only once that run met its time limit, after it. (Ordered, not timed: a loaded machine
+  // slows the answers but not the order.)
   for (const std::string& body : {kCount, join("0")}) {
-    auto t0 = Clock::now();
     EXPECT_EQ(server.ask(request("POST", kSqlPath, body)).status, 200);
-    EXPECT_LT(Clock::now() - t0, 1500ms) << body;
+    EXPECT_FALSE(slow1.answerArrived() || slow2.answerArrived()) << "answered only after a slow run ended: " << body;
   }
   EXPECT_EQ(slow1.read().error().value("kind", ""), "Timeout");
   EXPECT_EQ(slow2.read().error().value("kind", ""), "Timeout");
@@ -398,11 +407,11 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
     ASSERT_TRUE(impatient.send(request("POST", kSqlPath, join("1000000"))));
     std::this_thread::sleep_for(300ms);
   }
-  std::this_thread::sleep_for(1s);  // a run the hang-up did not stop takes 3 s
+  std::this_thread::sleep_for(3s);  // a run the hang-up did not stop takes 5 s
   std::string lines = log.finish();
   std::smatch ran;
   ASSERT_TRUE(std::regex_search(lines, ran, std::regex(R"(SQL open 5\d\d ([0-9.]+)ms)"))) << lines;
-  EXPECT_LT(std::stod(ran[1]), 1500) << lines;
+  EXPECT_LT(std::stod(ran[1]), 2500) << lines;  // well before its time limit
 }
 
 // A body of megabytes is parsed off the database workers (on SQLite the one writer every posting
@@ -575,16 +584,16 @@ TEST_F(HttpLimitsTest, AWrongPasswordFloodLeavesGoodRequestsFastAndIsSlowedDown)
   std::sort(checks.begin(), checks.end());
   const Clock::duration oneCheck = checks[1];
 
-  // Sixteen senders from one address, each sending again as soon as it is answered, with
-  // `auth` (the good request's worst time while they send); `refused` counts their 401s.
+  // Sixteen senders from `source`, each sending again as soon as it is answered, with `auth`:
+  // the good requests' worst time while they send; `refused` counts their 401s.
   std::atomic<int> refused{0};
-  auto flooded = [&](const std::function<std::string(int)>& auth, double& seconds) {
+  auto flooded = [&](const char* source, const std::function<std::string(int)>& auth, double& seconds) {
     std::atomic<bool> flooding{true};
     std::vector<std::thread> flood;
     for (int i = 0; i < 16; ++i) {
       flood.emplace_back([&, i] {
         while (flooding) {
-          RawConnection c(server.port(), "127.0.0.5");
+          RawConnection c(server.port(), source);
           if (!c.send(request("POST", kSqlPath, kCount, auth(i)))) continue;
           if (c.read(3s).status == 401) ++refused;
         }
@@ -606,11 +615,13 @@ TEST_F(HttpLimitsTest, AWrongPasswordFloodLeavesGoodRequestsFastAndIsSlowedDown)
     return worst;
   };
   // The same senders first with a header refused before any check: what so many connections
-  // alone cost the good requests here and now.
+  // alone cost the good requests here and now (from the usual address, whose closed ports the
+  // system may take again at once).
   double seconds = 0;
-  const Clock::duration churn = flooded([](int) { return std::string("Basic !"); }, seconds);
+  const Clock::duration churn = flooded(nullptr, [](int) { return std::string("Basic !"); }, seconds);
   refused = 0;
-  const Clock::duration worst = flooded([](int i) { return basic("JXServer", "guess" + std::to_string(i)); }, seconds);
+  const Clock::duration worst =
+      flooded("127.0.0.5", [](int i) { return basic("JXServer", "guess" + std::to_string(i)); }, seconds);
   const int refusedInTime = refused.load();
   // A good request that waited behind the wrong passwords would wait a check on top.
   EXPECT_LT(worst, churn + oneCheck) << "a good request waited behind the wrong passwords: "
