@@ -274,9 +274,7 @@ TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain)
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='180' where KH_BianHao='KH000001'");
   jx::test::LossyRelay relay(server_.port());
   jx::remote::TSQLConnection viaRelay;
-  server_.configure(viaRelay);
-  viaRelay.Port = relay.port();
-  viaRelay.Open();
+  server_.connectVia(relay.port(), viaRelay);
   ctx_.setConnection(viaRelay);
 
   QPointer<TJJiFenLiPinDuiHuan> w = new TJJiFenLiPinDuiHuan(ctx_);

@@ -205,9 +205,7 @@ TEST_P(CheckoutTest, AFailureAtAnyStepLeavesEveryTableUnchanged) {
 TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
   jx::test::LossyRelay relay(server_.port());
   jx::remote::TSQLConnection viaRelay;
-  server_.configure(viaRelay);
-  viaRelay.Port = relay.port();
-  viaRelay.Open();
+  server_.connectVia(relay.port(), viaRelay);
   jx::test::FakeContext till;
   signIn(till);
   till.setConnection(viaRelay);

@@ -284,9 +284,7 @@ TEST_P(CounterMoneyTest, AnAmountThatIsNoNumberIsTheWindowsOwnFailure) {
 TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
   jx::test::LossyRelay relay(server_.port());
   jx::remote::TSQLConnection viaRelay;
-  server_.configure(viaRelay);
-  viaRelay.Port = relay.port();
-  viaRelay.Open();
+  server_.connectVia(relay.port(), viaRelay);
   ctx_.setConnection(viaRelay);
   auto retype = [](QWidget* box, const QString& text) {
     box->setFocus();

@@ -124,9 +124,7 @@ TEST_P(QuickSaleTest, AnExpiredMemberIsOnlyWarnedAbout) {
 TEST_P(QuickSaleTest, ALostAnswerGivenUpAndSettledAgainPostsOnce) {
   jx::test::LossyRelay relay(server_.port());
   jx::remote::TSQLConnection viaRelay;
-  server_.configure(viaRelay);
-  viaRelay.Port = relay.port();
-  viaRelay.Open();
+  server_.connectVia(relay.port(), viaRelay);
   ctx_.setConnection(viaRelay);
   QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
   w->show();

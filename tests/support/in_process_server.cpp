@@ -97,4 +97,10 @@ void InProcessServer::connect(jx::remote::TSQLConnection& c) const {
   c.Open();
 }
 
+void InProcessServer::connectVia(int port, jx::remote::TSQLConnection& c) const {
+  configure(c);
+  c.Port = port;
+  c.Open();
+}
+
 }  // namespace jx::test

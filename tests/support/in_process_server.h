@@ -59,6 +59,8 @@ class InProcessServer {
   // Points `c` at this server: host, port, credentials and, with TLS, the certificate to trust.
   void configure(jx::remote::TSQLConnection& c) const;
   void connect(jx::remote::TSQLConnection& c) const;  // configure(), then Open()
+  // configure(), then Open() through `port` (a relay in front of this server).
+  void connectVia(int port, jx::remote::TSQLConnection& c) const;
 
  private:
   std::filesystem::path dir_;                    // scratch directory, or empty

@@ -67,9 +67,7 @@ TEST_P(RemotePostingsTest, ALostAnswerIsRetriedWithTheSameIdAndPostsOnce) {
   jx::test::InProcessServer server(options_);
   jx::test::LossyRelay relay(server.port());
   TSQLConnection conn;
-  server.configure(conn);
-  conn.Port = relay.port();
-  conn.Open();
+  server.connectVia(relay.port(), conn);
   addMember(conn, "JX000001", "10.00");
 
   relay.dropAnswers(1);
@@ -132,9 +130,7 @@ TEST_P(RemotePostingsTest, AGiftExchangeGoesAsOneBatchOfMethodCallsAndPostsOnce)
   jx::test::InProcessServer server(options_);
   jx::test::LossyRelay relay(server.port());
   TSQLConnection conn;
-  server.configure(conn);
-  conn.Port = relay.port();
-  conn.Open();
+  server.connectVia(relay.port(), conn);
   for (const char* sql :
        {"insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID) values('GS000001')",
         "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID) values('GS000001','CZ001')",

@@ -232,9 +232,7 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
 TEST_P(StockInTest, ALostAnswerPostsOnceAndTheNextDocumentInTheSameSecondHasItsOwnNumber) {
   jx::test::LossyRelay relay(server_.port());
   jx::remote::TSQLConnection viaRelay;
-  server_.configure(viaRelay);
-  viaRelay.Port = relay.port();
-  viaRelay.Open();
+  server_.connectVia(relay.port(), viaRelay);
   ctx_.setConnection(viaRelay);
   auto w = open();
   ctx_.onPrint = nullptr;
