@@ -33,6 +33,19 @@ void Backend::queryEach(const std::string& sql, const std::vector<Value>& params
   }
 }
 
+void Backend::runAll(const std::vector<Statement>& statements, std::vector<StatementResult>& done) {
+  for (const auto& s : statements) {
+    StatementResult r;
+    if (s.returnsRows) {
+      r.rows = query(s.sql, s.params);
+      r.rowsAffected = static_cast<int64_t>(r.rows.rows.size());
+    } else {
+      r.rowsAffected = execute(s.sql, s.params);
+    }
+    done.push_back(std::move(r));
+  }
+}
+
 void ResultCollector::row(const std::vector<CellView>& cells) {
   std::vector<Value> row;
   row.reserve(cells.size());

@@ -57,6 +57,17 @@ struct ResultSet {
   std::vector<std::vector<Value>> rows;
 };
 
+// A statement of several sent together (Backend::runAll).
+struct Statement {
+  std::string sql;  // backend SQL from the rewriter
+  std::vector<Value> params;
+  bool returnsRows = false;  // its rows are wanted (a RETURNING clause), not only their count
+};
+struct StatementResult {
+  int64_t rowsAffected = 0;  // for a statement that returns rows, the rows returned
+  ResultSet rows;
+};
+
 // One cell of a row handed over as it is read; `data` lives only during the call.
 struct CellView {
   Value::Kind kind;
@@ -104,6 +115,11 @@ class Backend {
   // rows is written into its answer as it goes. By default query()'s rows, handed over after.
   virtual void queryEach(const std::string& sql, const std::vector<Value>& params, RowSink& sink);
   virtual int64_t execute(const std::string& sql, const std::vector<Value>& params) = 0;
+  // Runs `statements` in order, as one by one, inside the write transaction this connection is
+  // in, for a caller that needs no result before the last statement is sent: the engine may
+  // get them at once. `done` gets the result of each statement that ran; the first that fails
+  // throws its error, and the statements after it do not run.
+  virtual void runAll(const std::vector<Statement>& statements, std::vector<StatementResult>& done);
   // The first column of every `stride`-th row (rows 0, stride, 2*stride, ...), reading the
   // rows in between without materialising them: the page marks of long lists.
   virtual std::vector<std::string> sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,

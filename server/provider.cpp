@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <unordered_map>
 
 #include "server/adjust_step.h"
@@ -219,29 +220,75 @@ void Provider::openRows(const json& request, OpenSink& sink) {
   db_.queryEach(rw.text, bindByName(rw.params, params), sink);
 }
 
-json Provider::execute(const json& request, int64_t* rowsAffected) {
+Provider::PlannedWrite Provider::planExecute(const json& request) {
   const std::string& text = requireString(request, "sql");
   sql::Rewritten rw = rewriteOnce(text, db_.dialect(), catalog_);
   if (rw.kind == sql::StatementKind::Select || rw.kind == sql::StatementKind::PageShowOne)
     invalid("execute: a select returns rows; open it instead");
-  WriteNote note = describeWrite(rw.text);
+  PlannedWrite w{{rw.text, bindByName(rw.params, paramsOf(request))}, describeWrite(rw.text)};
   const schema::Table* table = catalog_.findTable(rw.firstTable);
-  int64_t n;
   // A delete or update of one row by its identity tells the page marks which row it was, so a
   // list ordered by its key counts one stretch again instead of taking every mark again.
   if (bookmarks_ && table && !table->identity.empty() &&
       (rw.kind == sql::StatementKind::Delete || rw.kind == sql::StatementKind::Update) &&
-      std::find(note.whereEquals.begin(), note.whereEquals.end(), lowerName(table->identity)) != note.whereEquals.end()) {
-    ResultSet rs = db_.query(rw.text + "\nRETURNING " + table->identity, bindByName(rw.params, paramsOf(request)));
-    n = static_cast<int64_t>(rs.rows.size());
-    note.keysKnown = true;
-    for (const auto& row : rs.rows) note.keys.push_back(row.at(0).data);
-  } else {
-    n = db_.execute(rw.text, bindByName(rw.params, paramsOf(request)));
+      std::find(w.note.whereEquals.begin(), w.note.whereEquals.end(), lowerName(table->identity)) !=
+          w.note.whereEquals.end()) {
+    w.statement.sql += "\nRETURNING " + table->identity;
+    w.statement.returnsRows = true;
+    w.note.keysKnown = true;
   }
-  writes_.push_back(std::move(note));
+  return w;
+}
+
+int64_t Provider::executed(PlannedWrite& write, const StatementResult& result) {
+  for (const auto& row : result.rows.rows) write.note.keys.push_back(row.at(0).data);
+  writes_.push_back(std::move(write.note));
+  return result.rowsAffected;
+}
+
+json Provider::execute(const json& request, int64_t* rowsAffected) {
+  PlannedWrite write = planExecute(request);
+  std::vector<Statement> one;
+  one.push_back(std::move(write.statement));
+  std::vector<StatementResult> done;
+  db_.runAll(one, done);
+  int64_t n = executed(write, done.at(0));
   if (rowsAffected) *rowsAffected = n;
   return json{{"rowsAffected", n}};
+}
+
+// Execute steps in a row read no step's result, so they go to the engine together; their
+// counts are checked in order afterwards, and the first step that failed or counted other rows
+// than expected is the one reported, as when they ran one by one.
+void Provider::executeSteps(const json& steps, size_t from, size_t to, json& results) {
+  std::vector<PlannedWrite> planned;
+  std::vector<Statement> statements;
+  std::exception_ptr failure;
+  try {
+    for (size_t i = from; i < to; ++i) {
+      planned.push_back(planExecute(steps[i]));
+      statements.push_back(std::move(planned.back().statement));
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  std::vector<StatementResult> done;
+  try {
+    db_.runAll(statements, done);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  for (size_t k = 0; k < done.size(); ++k) {
+    const size_t index = from + k;
+    const int64_t n = executed(planned[k], done[k]);
+    const json& step = steps[index];
+    if (auto e = step.find("expect"); e != step.end() && !e->is_null() && e->get<int64_t>() != n)
+      throw BatchStepError(DbError::Kind::Conflict, index,
+                           "batch step " + std::to_string(index) + ": affected " + std::to_string(n) +
+                               " rows, expected " + std::to_string(e->get<int64_t>()));
+    results.push_back(json{{"rowsAffected", n}});
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 ResultSet Provider::pageShowOne(const sql::Rewritten& call, const json& params) {
@@ -435,18 +482,18 @@ json Provider::batch(const json& request) {
   auto run = [&] {
     lockAdjustRows(db_, toLock);
     json results = json::array();
-    size_t index = 0;
-    for (const auto& step : *steps) {
+    for (size_t index = 0; index < steps->size(); ++index) {
+      const json& step = (*steps)[index];
       const std::string& op = requireString(step, "op");
       json result;
       if (op == "execute") {
-        int64_t n = 0;
-        result = execute(step, &n);
-        if (auto e = step.find("expect"); e != step.end() && !e->is_null() && e->get<int64_t>() != n)
-          throw BatchStepError(DbError::Kind::Conflict, index,
-                               "batch step " + std::to_string(index) + ": affected " + std::to_string(n) +
-                                   " rows, expected " + std::to_string(e->get<int64_t>()));
-      } else if (op == "apply") {
+        size_t end = index + 1;
+        while (end < steps->size() && requireString((*steps)[end], "op") == "execute") ++end;
+        executeSteps(*steps, index, end, results);
+        index = end - 1;
+        continue;
+      }
+      if (op == "apply") {
         result = applyInTransaction(step);
         if (result["errors"].get<int>() != 0)
           throw BatchStepError(DbError::Kind::Conflict, index,
@@ -469,7 +516,6 @@ json Provider::batch(const json& request) {
         invalid("batch: step " + std::to_string(index) + " has unknown op " + quotedInput(op));
       }
       results.push_back(std::move(result));
-      ++index;
     }
     if (logsWrites()) PageBookmarks::logWrites(db_, writes_);
     return json{{"results", std::move(results)}};

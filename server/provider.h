@@ -40,6 +40,15 @@ class Provider {
   nlohmann::json executeOnce(const nlohmann::json& request);
   static std::string digestWithoutId(const nlohmann::json& request, const std::string& requestId);
   nlohmann::json methodStep(const nlohmann::json& step, size_t index);
+  // An execute request's statement as the engine runs it, and the page marks' note of it.
+  struct PlannedWrite {
+    Statement statement;
+    WriteNote note;
+  };
+  PlannedWrite planExecute(const nlohmann::json& request);
+  // Takes what `write` did into the notes; answers its row count.
+  int64_t executed(PlannedWrite& write, const StatementResult& result);
+  void executeSteps(const nlohmann::json& steps, size_t from, size_t to, nlohmann::json& results);
   ResultSet pageShowOne(const sql::Rewritten& call, const nlohmann::json& params);
   bool logsWrites() const;  // the bookmarks are shared through the database: log in the transaction
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -121,26 +122,30 @@ class PgBackend final : public Backend {
 
   void queryEach(const std::string& sql, const std::vector<Value>& params, RowSink& sink) override {
     Result res(statement([&] { return run(sql, params); }));
+    rowsOf(res.r, sink);
+  }
+
+  void rowsOf(PGresult* res, RowSink& sink) {
     const auto& catalog = schema::Catalog::instance();
-    int nf = PQnfields(res.r), nt = PQntuples(res.r);
+    int nf = PQnfields(res), nt = PQntuples(res);
     std::vector<std::string> labels;
     std::vector<bool> bytea(nf);
     for (int i = 0; i < nf; ++i) {
-      labels.push_back(catalog.canonicalName(PQfname(res.r, i)));
-      bytea[i] = PQftype(res.r, i) == kByteaOid;
+      labels.push_back(catalog.canonicalName(PQfname(res, i)));
+      bytea[i] = PQftype(res, i) == kByteaOid;
     }
     sink.columns(labels);
     std::vector<CellView> cells(nf);
     std::vector<std::string> bytes(nf);  // unescaped bytea, alive for the row's call
     for (int r = 0; r < nt; ++r) {
       for (int i = 0; i < nf; ++i) {
-        if (PQgetisnull(res.r, r, i)) {
+        if (PQgetisnull(res, r, i)) {
           cells[i] = {Value::Kind::Null, {}};
         } else if (bytea[i]) {
-          bytes[i] = unescapeBytea(PQgetvalue(res.r, r, i));
+          bytes[i] = unescapeBytea(PQgetvalue(res, r, i));
           cells[i] = {Value::Kind::Blob, bytes[i]};
         } else {
-          cells[i] = {Value::Kind::Text, {PQgetvalue(res.r, r, i), static_cast<size_t>(PQgetlength(res.r, r, i))}};
+          cells[i] = {Value::Kind::Text, {PQgetvalue(res, r, i), static_cast<size_t>(PQgetlength(res, r, i))}};
         }
       }
       sink.row(cells);
@@ -149,8 +154,67 @@ class PgBackend final : public Backend {
 
   int64_t execute(const std::string& sql, const std::vector<Value>& params) override {
     Result res(statement([&] { return run(sql, params); }));
-    const char* n = PQcmdTuples(res.r);
+    return rowsAffected(res.r);
+  }
+
+  static int64_t rowsAffected(PGresult* res) {
+    const char* n = PQcmdTuples(res);
     return n && *n ? std::stoll(n) : 0;
+  }
+
+  // One pipeline for the statements, one round trip instead of one each: a till's batch of
+  // updates waits for the engine once. Only inside a request's transaction (outside one, a
+  // pipeline's statements would make a transaction of their own); a search statement is
+  // routed by queries of its own, so a run holding one goes one by one.
+  void runAll(const std::vector<Statement>& statements, std::vector<StatementResult>& done) override {
+    bool pipelined = statements.size() > 1 && inTransaction_ && (!grouped_ || inRequest_);
+    for (const auto& s : statements) pipelined = pipelined && !search::hasMarkers(s.sql);
+    if (!pipelined) return Backend::runAll(statements, done);
+    for (const auto& s : statements) refuseNulInText(s.params);
+    checkNotCancelled();
+    ensureConnected();
+    if (prepared_.size() + statements.size() > kMaxPrepared) {
+      exec("DEALLOCATE ALL");
+      prepared_.clear();
+    }
+    std::vector<Outgoing> out(statements.size());
+    std::vector<std::vector<const char*>> values(statements.size());
+    std::vector<std::vector<int>> lengths(statements.size()), formats(statements.size());
+    std::unordered_map<std::string, std::string> preparing;  // a text twice in the run is prepared once
+    for (size_t i = 0; i < statements.size(); ++i) {
+      const Statement& s = statements[i];
+      Outgoing& o = out[i];
+      if (auto it = prepared_.find(s.sql); it != prepared_.end()) {
+        o.name = it->second;
+      } else if (auto p = preparing.find(s.sql); p != preparing.end()) {
+        o.name = p->second;
+      } else {
+        o.name = "s" + std::to_string(++statementCounter_);
+        o.prepare = &s.sql;
+        preparing.emplace(s.sql, o.name);
+      }
+      bindText(s.params, values[i], lengths[i], formats[i]);
+      o.n = static_cast<int>(s.params.size());
+      o.values = values[i].data();
+      o.lengths = lengths[i].data();
+      o.formats = formats[i].data();
+    }
+    std::vector<PGresult*> results = pipeline(out);
+    std::vector<std::unique_ptr<Result>> owned;
+    for (PGresult* r : results) owned.push_back(std::make_unique<Result>(r));
+    for (size_t i = 0; i < results.size(); ++i) {
+      throwIfFailed(results[i]);
+      StatementResult r;
+      if (statements[i].returnsRows) {
+        ResultCollector rows;
+        rowsOf(results[i], rows);
+        r.rows = rows.take();
+        r.rowsAffected = static_cast<int64_t>(r.rows.rows.size());
+      } else {
+        r.rowsAffected = rowsAffected(results[i]);
+      }
+      done.push_back(std::move(r));
+    }
   }
 
   std::vector<std::string> sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,
@@ -505,15 +569,38 @@ class PgBackend final : public Backend {
     return PQsendQueryPrepared(conn_, name.c_str(), n, values, lengths, formats, 0);
   }
 
+  // A statement of a pipeline: the prepared statement `name`, prepared first in the same
+  // pipeline when `prepare` (its text) is set, or the text `unnamed` planned for these values.
+  struct Outgoing {
+    std::string name;
+    const std::string* unnamed = nullptr;
+    const std::string* prepare = nullptr;
+    int n = 0;
+    const char* const* values = nullptr;
+    const int* lengths = nullptr;
+    const int* formats = nullptr;
+  };
+
   // The statements waiting to be sent (BEGIN, savepoints) and the prepared statement `name` in
   // one pipeline: the statement's result, or the error of whichever failed first.
   PGresult* runWithPending(const std::string& name, int n, const char* const* values, const int* lengths,
                            const int* formats, const std::string* unnamed = nullptr) {
+    return pipeline({Outgoing{name, unnamed, nullptr, n, values, lengths, formats}}).back();
+  }
+
+  // The statements waiting to be sent and `out` in one pipeline. Answers the results of `out` in
+  // order up to the first failure, which ends them: a statement's own error, its prepare's, or
+  // a waiting statement's (then the only one). Never empty.
+  std::vector<PGresult*> pipeline(const std::vector<Outgoing>& out) {
     std::vector<std::string> ahead = std::move(pending_);
     pending_.clear();
     bool sent = PQenterPipelineMode(conn_);
     for (const auto& s : ahead) sent = sent && PQsendQueryParams(conn_, s.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    if (!sent || !send(name, unnamed, n, values, lengths, formats) || !PQpipelineSync(conn_)) {
+    for (const auto& o : out) {
+      if (o.prepare) sent = sent && PQsendPrepare(conn_, o.name.c_str(), o.prepare->c_str(), 0, nullptr);
+      sent = sent && send(o.name, o.unnamed, o.n, o.values, o.lengths, o.formats);
+    }
+    if (!sent || !PQpipelineSync(conn_)) {
       std::string msg = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
       if (PQstatus(conn_) == CONNECTION_OK && PQpipelineSync(conn_))
         for (PGresult* r : drainPipeline()) PQclear(r);
@@ -529,17 +616,42 @@ class PgBackend final : public Backend {
       }
       throw DbError(DbError::Kind::IOError, msg);
     }
-    std::vector<PGresult*> results = drainPipeline();  // the pending statements', the statement's
-    PGresult* failed = nullptr;
-    for (PGresult* r : results) {
+    // The pending statements' results, then each statement's (after its prepare's); past a
+    // failure the engine skips the rest, which drainPipeline() does not keep.
+    std::vector<PGresult*> results = drainPipeline();
+    auto failed = [](PGresult* r) {
       auto st = PQresultStatus(r);
-      if (!failed && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failed = r;
+      return st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK;
+    };
+    std::vector<PGresult*> answers;
+    size_t k = 0;
+    bool failure = false;
+    for (size_t i = 0; i < ahead.size() && k < results.size() && !failure; ++i, ++k) {
+      if (failed(results[k])) {
+        answers.push_back(std::exchange(results[k], nullptr));
+        failure = true;
+      }
     }
-    PGresult* answer = failed ? failed : results.size() == ahead.size() + 1 ? results.back() : nullptr;
-    for (PGresult* r : results)
-      if (r != answer) PQclear(r);
-    if (!answer) throw DbError(DbError::Kind::IOError, std::string("PostgreSQL: ") + PQerrorMessage(conn_));
-    return answer;
+    for (const auto& o : out) {
+      if (failure || k >= results.size()) break;
+      if (o.prepare) {
+        if (failed(results[k])) {
+          answers.push_back(std::exchange(results[k], nullptr));
+          failure = true;
+          break;
+        }
+        prepared_.emplace(*o.prepare, o.name);
+        if (++k >= results.size()) break;
+      }
+      failure = failed(results[k]);
+      answers.push_back(std::exchange(results[k++], nullptr));
+    }
+    for (PGresult* r : results) PQclear(r);
+    if (!failure && answers.size() != out.size()) {
+      for (PGresult* r : answers) PQclear(r);
+      throw DbError(DbError::Kind::IOError, std::string("PostgreSQL: ") + PQerrorMessage(conn_));
+    }
+    return answers;
   }
 
   // Reads a pipeline's results up to its sync point and leaves pipeline mode; a query's results
@@ -612,14 +724,9 @@ class PgBackend final : public Backend {
     const std::string noName;
     const std::string& name = searches ? noName : it->second;
     const std::string* unnamed = searches ? &sql : nullptr;
-    std::vector<const char*> values(params.size());
-    std::vector<int> lengths(params.size()), formats(params.size());
-    for (size_t i = 0; i < params.size(); ++i) {
-      const Value& v = params[i];
-      values[i] = v.isNull() ? nullptr : v.data.c_str();
-      lengths[i] = static_cast<int>(v.data.size());
-      formats[i] = v.kind == Value::Kind::Blob ? 1 : 0;
-    }
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    bindText(params, values, lengths, formats);
     PGresult* res = nullptr;
     if (!pending_.empty()) {
       res = runWithPending(name, static_cast<int>(params.size()), values.data(), lengths.data(), formats.data(), unnamed);
@@ -628,15 +735,36 @@ class PgBackend final : public Backend {
         throw DbError(DbError::Kind::IOError, std::string("PostgreSQL: ") + PQerrorMessage(conn_));
       res = awaitResult();
     }
-    auto st = PQresultStatus(res);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-      auto kind = kindOf(res, cancelled_.load());
-      const char* why = PQresultErrorMessage(res);
-      std::string msg = std::string("PostgreSQL: ") + (why && *why ? why : PQerrorMessage(conn_));
+    try {
+      throwIfFailed(res);
+    } catch (...) {
       PQclear(res);
-      throw DbError(kind, msg);
+      throw;
     }
     return res;
+  }
+
+  // The values as libpq takes them: text, blobs binary; `values` point into `params`.
+  static void bindText(const std::vector<Value>& params, std::vector<const char*>& values, std::vector<int>& lengths,
+                       std::vector<int>& formats) {
+    values.resize(params.size());
+    lengths.resize(params.size());
+    formats.resize(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+      const Value& v = params[i];
+      values[i] = v.isNull() ? nullptr : v.data.c_str();
+      lengths[i] = static_cast<int>(v.data.size());
+      formats[i] = v.kind == Value::Kind::Blob ? 1 : 0;
+    }
+  }
+
+  // A failed statement's error, thrown; the result stays the caller's.
+  void throwIfFailed(const PGresult* res) {
+    auto st = PQresultStatus(res);
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return;
+    const char* why = PQresultErrorMessage(res);
+    throw DbError(kindOf(res, cancelled_.load()),
+                  std::string("PostgreSQL: ") + (why && *why ? why : PQerrorMessage(conn_)));
   }
 
   const BackendOptions options_;

@@ -197,6 +197,58 @@ TEST_P(ProviderTest, BatchIsAllOrNothing) {
   EXPECT_EQ(open("select count(ID) from CZY_CaoZuoYuanGongQuanXian_SJB")["rows"][0][0], "1");
 }
 
+// Execute steps in a row go to the engine together (on PostgreSQL in one round trip). Whatever
+// fails, the batch names what running them one by one would have met first, writes nothing, and
+// the connection serves the same statements again.
+TEST_P(ProviderTest, ExecuteStepsSentTogetherFailAsStepsRunOneByOne) {
+  const std::string members = "KHZL_KeHuZiLiaoXiangXi_SJB";
+  exec("insert into " + members + "(KH_BianHao) values('M0')");
+  auto insert = [&](const char* number) {
+    return json{{"op", "execute"}, {"sql", "insert into " + members + "(KH_BianHao) values(:n)"},
+                {"params", {{"n", number}}}, {"expect", 1}};
+  };
+  auto points = [&](const char* number, const char* value) {
+    return json{{"op", "execute"}, {"sql", "update " + members + " set KH_DangQianJiFen=:p where KH_BianHao=:n"},
+                {"params", {{"p", value}, {"n", number}}}, {"expect", 1}};
+  };
+  const json unpreparable = {{"op", "execute"}, {"sql", "update " + members + " set KH_NoSuchColumn='1' where KH_BianHao='M0'"}};
+  struct Case {
+    const char* what;
+    json steps;
+    int step;  // the step named as refused; -1: an engine error
+    DbError::Kind kind;
+  };
+  const Case cases[] = {
+      {"no row for a step before a duplicate number", {insert("M1"), points("nobody", "1"), insert("M0")}, 1,
+       DbError::Kind::Conflict},
+      {"a duplicate number after steps that wrote", {insert("M1"), points("M0", "5"), insert("M0"), insert("M2")}, -1,
+       DbError::Kind::Constraint},
+      {"a statement the engine cannot prepare", {insert("M1"), points("M0", "5"), unpreparable, insert("M2")}, -1,
+       DbError::Kind::InvalidArgument},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      provider().handle({{"op", "batch"}, {"steps", c.steps}});
+      ADD_FAILURE() << "the batch was kept";
+    } catch (const jx::server::BatchStepError& e) {
+      EXPECT_EQ(static_cast<int>(e.step()), c.step) << e.what();
+      EXPECT_EQ(e.kind(), c.kind) << e.what();
+    } catch (const DbError& e) {
+      EXPECT_EQ(c.step, -1) << e.what();
+      EXPECT_EQ(e.kind(), c.kind) << e.what();
+    }
+    EXPECT_EQ(open("select count(KH_ID) from " + members)["rows"][0][0], "1");
+    EXPECT_EQ(open("select KH_DangQianJiFen from " + members)["rows"][0][0], "");
+  }
+  json ok = provider().handle(
+      {{"op", "batch"}, {"steps", {insert("M1"), points("M0", "5"), insert("M2"), points("M1", "6"), points("M2", "7")}}});
+  ASSERT_EQ(ok["results"].size(), 5u);
+  for (const auto& r : ok["results"]) EXPECT_EQ(r["rowsAffected"], 1);
+  EXPECT_EQ(open("select KH_BianHao, KH_DangQianJiFen from " + members + " order by KH_BianHao")["rows"],
+            json::parse(R"([["M0","5"],["M1","6"],["M2","7"]])"));
+}
+
 json adjustStep(const std::string& table, json key, json moves, json set = nullptr) {
   json step{{"op", "adjust"}, {"table", table}, {"key", std::move(key)}, {"adjust", std::move(moves)}};
   if (!set.is_null()) step["set"] = std::move(set);

@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "server/provider.h"
 #include "server/schema.h"
 #include "server/write_groups.h"
 #include "tests/server/support/test_db.h"
@@ -217,6 +218,35 @@ TEST_P(WriteGroupsTest, ARequestThatEndsTheTransactionLeavesTheOthersToRunAgain)
                           .rows.at(0).at(0).data),
             0);
   for (const auto& r : all) EXPECT_EQ(r->answers, 1);
+}
+
+// Batches of several statements in one group, as the server runs a till's posting: one that fails
+// at its third statement takes back its first two alone, and the next runs the same statements.
+TEST_P(WriteGroupsTest, ABatchFailingPartWayTakesBackOnlyItsOwnSteps) {
+  insertMember(*reader_, "B0");
+  WriteGroups lane(db_->factory(), threads(), 100, nullptr);
+  Gate gate;
+  auto holder = gate.holder();
+  ASSERT_TRUE(lane.trySubmit(holder));
+  auto batch = [](std::vector<std::string> numbers) {
+    auto r = std::make_shared<Request>();
+    r->body = [numbers](Backend& db) {
+      nlohmann::json steps = nlohmann::json::array();
+      for (const auto& n : numbers)
+        steps.push_back({{"op", "execute"},
+                         {"sql", std::string("insert into ") + kMembers + "(KH_BianHao) values(:n)"},
+                         {"params", {{"n", n}}},
+                         {"expect", 1}});
+      jx::server::Provider(db, jx::schema::Catalog::instance(), nullptr).handle({{"op", "batch"}, {"steps", steps}});
+    };
+    return r;
+  };
+  auto first = batch({"B1", "B2"}), failing = batch({"B3", "B4", "B0", "B5"}), again = batch({"B3", "B4", "B5"});
+  runAsOneGroup(lane, gate, {holder, first, failing, again});
+  EXPECT_EQ(first->outcome, "ok");
+  EXPECT_NE(failing->outcome.find("error:"), std::string::npos) << failing->outcome;
+  EXPECT_EQ(again->outcome, "ok") << again->outcome;
+  for (const char* n : {"B0", "B1", "B2", "B3", "B4", "B5"}) EXPECT_EQ(members(n), 1) << n;
 }
 
 // Requests that update the same two rows in opposite orders, many at once: groups on several
