@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kit/line_grid.h"
 #include "kit/paged_list.h"
 #include "kit/window_registry.h"
 #include "members/register_windows.h"
@@ -42,6 +43,7 @@
 #include "shell/main/shell_windows.h"
 #include "staff/register_windows.h"
 #include "stock/register_windows.h"
+#include "tests/screens/walk_rows.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
 
@@ -99,12 +101,13 @@ const QStringList kWaysOut = {"放弃", "取消", "关闭", "退出", "返回"};
 // Qt's own dialogs (print preview, file and colour choosers): looked at, not clicked through.
 bool qtOwn(const QWidget* w) { return QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1Char('Q')); }
 
-// The buttons inside `part` that the operator could click now, in creation order.
+// The buttons inside `part` that the operator could click, in creation order.
 QList<QPointer<QAbstractButton>> clickable(QWidget* part) {
   QList<QPointer<QAbstractButton>> out;
   for (QAbstractButton* b : part->findChildren<QAbstractButton*>()) {
     if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b)) continue;
-    if (!b->isVisible() || !b->isEnabled() || b->window() != part->window()) continue;
+    // Disabled ones too: a command on a row is enabled once the walk selects one.
+    if (!b->isVisible() || b->window() != part->window()) continue;
     bool inner = false;  // a tab bar's scroll buttons, a calendar's arrows
     for (QWidget* p = b->parentWidget(); p && p != part; p = p->parentWidget())
       if (qobject_cast<QTabBar*>(p) || qobject_cast<QAbstractItemView*>(p) || p->inherits("QCalendarWidget")) inner = true;
@@ -245,6 +248,7 @@ void ClientWalk::seed() {
                            "values('GS000001','CZ001','操作员工管理','添加操作员工信息','添加成功',:sm,:sj,:rq,"
                            "'客户端：0000ABCD')"), p);
   }
+  addWalkRows(c);
 }
 
 void ClientWalk::settle(int fakeMs) {
@@ -387,20 +391,52 @@ void ClientWalk::exploreNewWindow(QWidget* window) {
 
 void ClientWalk::explore(QWidget* window, QWidget* part, bool docked) {
   QPointer<QWidget> alive(part);
-  // The first row of every list selected, so the commands on a row can be clicked.
-  for (QAbstractItemView* v : part->findChildren<QAbstractItemView*>()) {
-    if (qobject_cast<QHeaderView*>(v) || !v->isVisible() || !v->model() || v->model()->rowCount() == 0) continue;
-    if (v->editTriggers() != QAbstractItemView::NoEditTriggers) continue;
-    const QModelIndex first = v->model()->index(0, 0);
-    QRect r = v->visualRect(first);
-    for (int c = 1; !r.isValid() && c < v->model()->columnCount(); ++c) r = v->visualRect(v->model()->index(0, c));
-    if (!r.isValid()) continue;
-    clickAndExplore(QStringLiteral("选中第一行"), [&] { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center()); });
-    if (!alive) return;
-  }
+  // The first row of every list selected, so the commands on a row can be clicked; again
+  // before each button, as a button that reloads a page (首页, 更新) drops the selection. Where
+  // the part has a grid to fill (a document), the first time double-clicks the row, as the
+  // operator picks a product into it, and the grid is looked at with that line.
+  auto grids = [&] {  // the cells filled in, as a document's grid keeps blank lines to type into
+    int filled = 0;
+    for (jx::kit::LineGrid* g : part->findChildren<jx::kit::LineGrid*>()) {
+      if (!g->isVisible()) continue;
+      for (int r = 0; r < g->rowCount(); ++r)
+        for (int c = 0; c < g->columnCount(); ++c) filled += g->item(r, c) && !g->item(r, c)->text().isEmpty();
+    }
+    return filled;
+  };
+  auto selectFirstRows = [&](bool pick) {
+    bool picked = false;
+    for (QAbstractItemView* v : part->findChildren<QAbstractItemView*>()) {
+      if (qobject_cast<QHeaderView*>(v) || !v->isVisible() || !v->model() || v->model()->rowCount() == 0) continue;
+      if (v->editTriggers() != QAbstractItemView::NoEditTriggers) continue;
+      if (v->selectionModel() && v->selectionModel()->hasSelection()) continue;
+      const QModelIndex first = v->model()->index(0, 0);
+      QRect r = v->visualRect(first);
+      for (int c = 1; !r.isValid() && c < v->model()->columnCount(); ++c) r = v->visualRect(v->model()->index(0, c));
+      if (!r.isValid()) continue;
+      const int before = grids();
+      if (pick && !picked && !part->findChildren<jx::kit::LineGrid*>().isEmpty() && qobject_cast<jx::kit::ListView*>(v)) {
+        clickAndExplore(QStringLiteral("双击第一行"), [&] {
+          QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+          QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+        });
+        picked = alive && grids() != before;
+      } else {
+        clickAndExplore(QStringLiteral("选中第一行"), [&] { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center()); });
+      }
+      if (!alive) return false;
+    }
+    if (picked) {
+      path_ << QStringLiteral("双击第一行");
+      visit(window);
+      path_.removeLast();
+    }
+    return true;
+  };
+  if (!selectFirstRows(true)) return;
   const int pages = jx_->PageControl1->count();
   for (const QPointer<QAbstractButton>& b : clickable(part)) {
-    if (!alive || !alive->isVisible()) return;
+    if (!alive || !alive->isVisible() || !selectFirstRows(false)) return;
     if (!b || !b->isVisible() || !b->isEnabled()) continue;
     if (leaveAlone && leaveAlone(where() + QStringLiteral(" › 「%1」").arg(label(b)))) continue;
     clickAndExplore(QStringLiteral("「%1」").arg(label(b)), [&] { QTest::mouseClick(b, Qt::LeftButton); });

@@ -36,7 +36,7 @@ class ClientWalk {
   using Visitor = std::function<void(QWidget* window, const QString& path)>;
 
   // `resources`: the source tree's resources/ folder (the shipped styles in vcl/). Starts a
-  // jx-server in the process with a few rows of every kind, signs in CZ001 of GS000001.
+  // jx-server in the process with a few rows of every kind (walk_rows.h), signs in CZ001 of GS000001.
   ClientWalk(const QString& resources, QSize screen, Visitor visit);
   ~ClientWalk();
   ClientWalk(const ClientWalk&) = delete;
