@@ -419,6 +419,7 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
 TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
   TestServer server(db_->database(), [](auto& s) {
     s.threads = 2;  // PostgreSQL: one writer
+    s.ioThreads = 1;  // no standby I/O thread serves the till while the one is busy
     s.bodyLimitMb = 64;
   });
   RawConnection till(server.port());
@@ -444,22 +445,32 @@ TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
     bigStatus = big.read(120s).status;
     answeredAt = Clock::now();
   });
-  // Counted, not timed (a loaded machine slows everything alike): postings sent and answered
-  // between the body's last byte and its answer, while the server parsed it. One that waited
-  // for the parse would end after it, and none would be counted.
-  std::vector<std::pair<Clock::time_point, Clock::time_point>> postings;
+  // Postings keep coming back between the body's last byte and its answer, while the server
+  // parses it. One that waited for the parse pauses for all of the parse, 98-99% of that span
+  // here; a parse aside left pauses of at most 60% on two loaded cores, where the parse takes a
+  // core of its own. (Measured against the same run, not a time: a loaded machine slows the
+  // parse and the postings alike. Counting answers would not do: the last bytes still on their
+  // way are read between postings, so some are answered before a parse that stalls them begins.)
+  std::vector<Clock::time_point> answered;
   for (auto until = Clock::now() + 120s; bigStatus < 0 && Clock::now() < until;) {
-    const auto t0 = Clock::now();
     post();
-    postings.emplace_back(t0, Clock::now());
+    answered.push_back(Clock::now());
   }
   sender.join();
   EXPECT_EQ(bigStatus, 400);
   const Clock::time_point sent{Clock::duration{sentAt.load()}};
-  int whileParsed = 0;
-  for (const auto& [t0, t1] : postings) whileParsed += t0 >= sent && t1 <= answeredAt;
-  EXPECT_GE(whileParsed, 3) << postings.size() << " postings in all; the parse took "
-                            << std::chrono::duration<double>(answeredAt - sent).count() << " s";
+  Clock::duration longestPause{};
+  Clock::time_point previous = sent;
+  for (Clock::time_point t : answered) {
+    if (t <= sent || t > answeredAt) continue;
+    longestPause = std::max(longestPause, t - previous);
+    previous = t;
+  }
+  longestPause = std::max(longestPause, answeredAt - previous);
+  using Seconds = std::chrono::duration<double>;
+  EXPECT_LT(longestPause, (answeredAt - sent) * 9 / 10)
+      << answered.size() << " postings in all; the parse took " << Seconds(answeredAt - sent).count()
+      << " s; postings paused for " << Seconds(longestPause).count() << " s";
 }
 
 // A bad value of megabytes is quoted back, in the answer and in the log, by a short prefix.
