@@ -190,8 +190,9 @@ TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QW
   grid->addWidget(datetimepicker1, next + 1, 1);
   grid->addWidget(label("工资模板"), next + 1, 2);
   grid->addLayout(withButton(Edit6, SpeedButton4), next + 1, 3);
-  grid->setColumnMinimumWidth(1, 150);
-  grid->setColumnMinimumWidth(3, 150);
+  // An identity card's eighteen digits whole, beside the combo's arrow.
+  grid->setColumnMinimumWidth(1, 190);
+  grid->setColumnMinimumWidth(3, 190);
   finishLayout(new QLabel(QStringLiteral("相片 "), this));
 
   // Required inputs, tested as typed.

@@ -313,11 +313,18 @@ void ClientWalk::walkMenu(const QString& menuCaption) {
     clickAndExplore(QString(), [&] { clickMenuItem(item); });
     settle();
     if (jx_->PageControl1->count() > pages) {
-      QWidget* page = jx_->PageControl1->currentWidget();
+      QPointer<QWidget> page = jx_->PageControl1->currentWidget();
       open_ << jx_.get();
       settle(600);  // the list's first page
       visit(jx_.get());
       explore(jx_.get(), page, true);
+      // Once more after its buttons, with rows selected: the panes a row fills, the charts drawn.
+      if (page && page->isVisible() && selectFirstRows(jx_.get(), page, false)) {
+        settle(600);
+        path_ << QStringLiteral("操作之后");
+        visit(jx_.get());
+        path_.removeLast();
+      }
       open_.removeLast();
       closeNewPages(pages);
     }
@@ -374,7 +381,7 @@ void ClientWalk::exploreNewWindow(QWidget* window) {
   QPointer<QWidget> w(window);
   path_ << QStringLiteral("「%1」").arg(window->windowTitle());
   open_ << window;
-  settle();
+  settle(1000);  // a dialog loads its record up to half a second after it shows
   if (w) {
     path_.last() = QStringLiteral("「%1」").arg(w->windowTitle());  // the title once loaded
     visit(w);
@@ -389,12 +396,12 @@ void ClientWalk::exploreNewWindow(QWidget* window) {
   path_.removeLast();
 }
 
-void ClientWalk::explore(QWidget* window, QWidget* part, bool docked) {
+// The first row of every list in `part` selected, so the commands on a row can be clicked.
+// With `pick`, where the part has a grid to fill (a document), the row is double-clicked
+// instead, as the operator picks a product into it, and the grid is looked at with that line.
+// False when the part went away meanwhile.
+bool ClientWalk::selectFirstRows(QWidget* window, QWidget* part, bool pick) {
   QPointer<QWidget> alive(part);
-  // The first row of every list selected, so the commands on a row can be clicked; again
-  // before each button, as a button that reloads a page (首页, 更新) drops the selection. Where
-  // the part has a grid to fill (a document), the first time double-clicks the row, as the
-  // operator picks a product into it, and the grid is looked at with that line.
   auto grids = [&] {  // the cells filled in, as a document's grid keeps blank lines to type into
     int filled = 0;
     for (jx::kit::LineGrid* g : part->findChildren<jx::kit::LineGrid*>()) {
@@ -404,39 +411,42 @@ void ClientWalk::explore(QWidget* window, QWidget* part, bool docked) {
     }
     return filled;
   };
-  auto selectFirstRows = [&](bool pick) {
-    bool picked = false;
-    for (QAbstractItemView* v : part->findChildren<QAbstractItemView*>()) {
-      if (qobject_cast<QHeaderView*>(v) || !v->isVisible() || !v->model() || v->model()->rowCount() == 0) continue;
-      if (v->editTriggers() != QAbstractItemView::NoEditTriggers) continue;
-      if (v->selectionModel() && v->selectionModel()->hasSelection()) continue;
-      const QModelIndex first = v->model()->index(0, 0);
-      QRect r = v->visualRect(first);
-      for (int c = 1; !r.isValid() && c < v->model()->columnCount(); ++c) r = v->visualRect(v->model()->index(0, c));
-      if (!r.isValid()) continue;
-      const int before = grids();
-      if (pick && !picked && !part->findChildren<jx::kit::LineGrid*>().isEmpty() && qobject_cast<jx::kit::ListView*>(v)) {
-        clickAndExplore(QStringLiteral("双击第一行"), [&] {
-          QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-          QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
-        });
-        picked = alive && grids() != before;
-      } else {
-        clickAndExplore(QStringLiteral("选中第一行"), [&] { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center()); });
-      }
-      if (!alive) return false;
+  bool picked = false;
+  for (QAbstractItemView* v : part->findChildren<QAbstractItemView*>()) {
+    if (qobject_cast<QHeaderView*>(v) || !v->isVisible() || !v->model() || v->model()->rowCount() == 0) continue;
+    if (v->editTriggers() != QAbstractItemView::NoEditTriggers) continue;
+    if (v->selectionModel() && v->selectionModel()->hasSelection()) continue;
+    const QModelIndex first = v->model()->index(0, 0);
+    QRect r = v->visualRect(first);
+    for (int c = 1; !r.isValid() && c < v->model()->columnCount(); ++c) r = v->visualRect(v->model()->index(0, c));
+    if (!r.isValid()) continue;
+    const int before = grids();
+    if (pick && !picked && !part->findChildren<jx::kit::LineGrid*>().isEmpty() && qobject_cast<jx::kit::ListView*>(v)) {
+      clickAndExplore(QStringLiteral("双击第一行"), [&] {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+      });
+      picked = alive && grids() != before;
+    } else {
+      clickAndExplore(QStringLiteral("选中第一行"), [&] { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center()); });
     }
-    if (picked) {
-      path_ << QStringLiteral("双击第一行");
-      visit(window);
-      path_.removeLast();
-    }
-    return true;
-  };
-  if (!selectFirstRows(true)) return;
+    if (!alive) return false;
+  }
+  if (picked) {
+    path_ << QStringLiteral("双击第一行");
+    visit(window);
+    path_.removeLast();
+  }
+  return true;
+}
+
+void ClientWalk::explore(QWidget* window, QWidget* part, bool docked) {
+  QPointer<QWidget> alive(part);
+  // Again before each button, as a button that reloads a page (首页, 更新) drops the selection.
+  if (!selectFirstRows(window, part, true)) return;
   const int pages = jx_->PageControl1->count();
   for (const QPointer<QAbstractButton>& b : clickable(part)) {
-    if (!alive || !alive->isVisible() || !selectFirstRows(false)) return;
+    if (!alive || !alive->isVisible() || !selectFirstRows(window, part, false)) return;
     if (!b || !b->isVisible() || !b->isEnabled()) continue;
     if (leaveAlone && leaveAlone(where() + QStringLiteral(" › 「%1」").arg(label(b)))) continue;
     clickAndExplore(QStringLiteral("「%1」").arg(label(b)), [&] { QTest::mouseClick(b, Qt::LeftButton); });
@@ -463,6 +473,9 @@ void ClientWalk::explore(QWidget* window, QWidget* part, bool docked) {
       if (t && t->currentIndex() == i) {
         visit(window);
         explore(window, t->widget(i), docked);
+        // The page's own commands in the corner of the tabs (a pane's 添加, 修改, ...).
+        if (QWidget* corner = t ? t->cornerWidget(Qt::TopRightCorner) : nullptr; corner && corner->isVisible())
+          explore(window, corner, docked);
       }
       path_.removeLast();
     }

@@ -66,6 +66,7 @@ class ClientWalk {
   // Runs `click`; any window it opens meanwhile (modal or not) is explored, then closed.
   void clickAndExplore(const QString& step, const std::function<void()>& click);
   void explore(QWidget* window, QWidget* root, bool docked);
+  bool selectFirstRows(QWidget* window, QWidget* part, bool pick);
   void exploreNewWindow(QWidget* window);
   void closeWindow(QWidget* window);
   void closeNewPages(int keep);

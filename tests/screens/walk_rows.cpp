@@ -55,8 +55,8 @@ void people(jx::remote::TSQLConnection& c) {
   add(c, "GSCW_YuanGongGongZiMoBan_SJB",
       {{"MB_BianHao", "MB0001"}, {"MB_GongSiID", kCompany}, {"MB_LeiBie", "销售部"}, {"MB_MingCheng", "销售人员标准工资"},
        {"MB_ShuoMing", "底薪加百分之五的销售提成"}, {"MB_JSFS1", "0.05"}, {"MB_RiQi", "2026-11-01"}});
-  add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", "MB0001"}, {"PZ_LeiXing", "工资"}, {"PZ_XiangMu", "基本工资"}, {"PZ_JinE", "3500.00"}});
-  add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", "MB0001"}, {"PZ_LeiXing", "补贴"}, {"PZ_XiangMu", "交通补贴"}, {"PZ_JinE", "300.00"}});
+  add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", "MB0001"}, {"PZ_LeiXing", "工资项目"}, {"PZ_XiangMu", "基本工资"}, {"PZ_JinE", "3500.00"}});
+  add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", "MB0001"}, {"PZ_LeiXing", "补贴项目"}, {"PZ_XiangMu", "交通补贴"}, {"PZ_JinE", "300.00"}});
   const char* staff[][5] = {{"YG0001", "王建国", "1", "13911112222", "在职"},
                             {"YG0002", "欧阳晓燕", "1", "13911113333", "在职"},
                             {"YG0003", "陈思远", "3", "13911114444", "在职"},
@@ -68,7 +68,7 @@ void people(jx::remote::TSQLConnection& c) {
          {"YG_JiGuan", "河北省保定市"}, {"YG_ShenFenZheng", "110101199001011234"},
          {"YG_DiZhi", "北京市东城区和平里东街十八号院五号楼"}, {"YG_GongZiMoKuai", "MB0001"}, {"YG_RiQi", "2026-11-01"}});
   add(c, "KHZL_KehuLianXiRenXiangXi_SJB",
-      {{"LXR_KeHuID", "JX000001"}, {"LXR_XingMing", "张丽华"}, {"LXR_GuanXi", "配偶"}, {"LXR_XingBie", "女"},
+      {{"LXR_KeHuID", "JX000012"}, {"LXR_XingMing", "张丽华"}, {"LXR_GuanXi", "配偶"}, {"LXR_XingBie", "女"},
        {"LXR_ShouJi", "13600001111"}, {"LXR_DiZhi", "北京市朝阳区望京街道阜通东大街六号院"}, {"LXR_RiQi", "2026-12-01"}});
 }
 
@@ -88,12 +88,12 @@ void products(jx::remote::TSQLConnection& c) {
          {"SJ_JiangYingFanWei", "预包装食品、日用百货批发与零售"}, {"SJ_RiQi", "2026-11-01"}});
   // Code, category, kind, name, size, unit, sale price, cost, lower limit, supplier, stock.
   const char* items[][11] = {
-      {"CP000001", "3", "商品", "进口特级初榨橄榄油礼盒装", "750毫升×2瓶", "盒", "268.00", "198.00", "5", "SJ0003", "24"},
-      {"CP000002", "3", "商品", "德国小麦啤酒", "500毫升", "听", "12.50", "8.00", "48", "SJ0003", "240"},
-      {"CP000003", "1", "商品", "东北五常稻花香大米", "5千克", "袋", "89.90", "62.00", "10", "SJ0001", "6"},
-      {"CP000004", "2", "商品", "洁美无香型洗衣液", "2升", "瓶", "39.80", "25.00", "12", "SJ0002", "36"},
-      {"CP000005", "2", "服务", "会员生日蛋糕定制服务", "八英寸", "次", "168.00", "90.00", "0", "SJ0001", "0"},
-      {"CP000006", "1", "礼品", "积分兑换保温杯", "500毫升", "个", "59.00", "35.00", "10", "SJ0002", "3"}};
+      {"CP000001", "3", "销售产品", "进口特级初榨橄榄油礼盒装", "750毫升×2瓶", "盒", "268.00", "198.00", "5", "SJ0003", "24"},
+      {"CP000002", "3", "销售产品", "德国小麦啤酒", "500毫升", "听", "12.50", "8.00", "48", "SJ0003", "240"},
+      {"CP000003", "1", "销售产品", "东北五常稻花香大米", "5千克", "袋", "89.90", "62.00", "10", "SJ0001", "6"},
+      {"CP000004", "2", "销售产品", "洁美无香型洗衣液", "2升", "瓶", "39.80", "25.00", "12", "SJ0002", "36"},
+      {"CP000005", "2", "服务项目", "会员生日蛋糕定制服务", "八英寸", "次", "168.00", "90.00", "0", "SJ0001", "0"},
+      {"CP000006", "1", "公司礼品", "积分兑换保温杯", "500毫升", "个", "59.00", "35.00", "10", "SJ0002", "3"}};
   for (const auto& p : items) {
     add(c, "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB",
         {{"CP_GongSiID", kCompany}, {"CP_BianHao", p[0]}, {"CP_LeiBieID", p[1]}, {"CP_LeiXing", QString::fromUtf8(p[2])},
@@ -110,8 +110,19 @@ void products(jx::remote::TSQLConnection& c) {
          {"YJ_ShiJian", "2026-12-12 08:00:00"}});
 }
 
-// A document's lines: code, quantity, price, amount.
+// A document's lines: code, quantity, price, amount. Every line table names its columns the
+// same way after its own two-letter prefix ("BD_", "DB_", "GD_").
 using Lines = std::initializer_list<std::initializer_list<const char*>>;
+
+void addLines(jx::remote::TSQLConnection& c, const char* table, const QString& prefix, const QString& number,
+              Lines lines, const QString& remark) {
+  for (const auto& l : lines) {
+    const auto* f = l.begin();
+    add(c, table,
+        {{prefix + "DanHao", number}, {prefix + "BianHaoID", f[0]}, {prefix + "ShuLiang", f[1]}, {prefix + "DanJia", f[2]},
+         {prefix + "HeJi", f[3]}, {prefix + "ShuoMing", remark}});
+  }
+}
 
 void documents(jx::remote::TSQLConnection& c) {
   const Lines in = {{"CP000001", "12", "198.00", "2376.00"}, {"CP000002", "120", "8.00", "960.00"},
@@ -126,36 +137,23 @@ void documents(jx::remote::TSQLConnection& c) {
          {"BD_ZhiFuFangShi", "现金"}, {"BD_ZhaiYao", QString::fromUtf8(v.summary)}, {"BD_HeJiShuLiAng", v.count},
          {"BD_HeJiJinE", v.sum}, {"BD_YouHuiHouJinE", v.sum}, {"BD_ShiShouJinE", v.sum}, {"BD_LeiXing", QString::fromUtf8(v.kind)},
          {"BD_ShiJian", "2026-12-01 10:00:00"}, {"BD_RiQi", "2026-12-01"}});
-    for (const auto& l : in) {
-      const auto* f = l.begin();
-      add(c, "XSYW_ChanPinKuCunBianDingXiangXi_SJB",
-          {{"BD_DanHao", v.number}, {"BD_BianHaoID", f[0]}, {"BD_ShuLiang", f[1]}, {"BD_DanJia", f[2]}, {"BD_HeJi", f[3]},
-           {"BD_ShuoMing", "外箱完好"}});
-    }
+    addLines(c, "XSYW_ChanPinKuCunBianDingXiangXi_SJB", "BD_", v.number, in, "外箱完好");
   }
   add(c, "XSYW_ChanPinDiaoBo_SJB",
       {{"DB_GongSiID", kCompany}, {"DB_DanHao", "DB20261211093000"}, {"DB_LeiXing", "本店调出"}, {"DB_ZhuangTai", "等待审核"},
        {"DB_DiaoChu", kCompany}, {"DB_DiaoRu", "GS000002"}, {"DB_CaoZuoYuanID", "CZ001"}, {"DB_ShuLiang", "36"},
        {"DB_JinE", "2556.00"}, {"DB_ShuoMing", "东城分店节前备货，请尽快审核"}, {"DB_ShiJian", "2026-12-11 09:30:00"},
        {"DB_RiQi", "2026-12-11"}});
-  for (const auto& l : Lines{{"CP000001", "6", "198.00", "1188.00"}, {"CP000002", "24", "8.00", "192.00"},
-                             {"CP000003", "6", "196.00", "1176.00"}}) {
-    const auto* f = l.begin();
-    add(c, "XSYW_ChanPinDiaoBoXiangXi_SJB",
-        {{"DB_DanHao", "DB20261211093000"}, {"DB_BianHaoID", f[0]}, {"DB_ShuLiang", f[1]}, {"DB_DanJia", f[2]}, {"DB_HeJi", f[3]},
-         {"DB_ShuoMing", "节前备货"}});
-  }
+  addLines(c, "XSYW_ChanPinDiaoBoXiangXi_SJB", "DB_", "DB20261211093000",
+           {{"CP000001", "6", "198.00", "1188.00"}, {"CP000002", "24", "8.00", "192.00"}, {"CP000003", "6", "196.00", "1176.00"}},
+           "节前备货");
   add(c, "XSYW_XiaoFeiGuaDan_SJB",
       {{"GD_DanHao", "XF20261212153000"}, {"GD_GongSiID", kCompany}, {"GD_KeHuID", "JX000001"}, {"GD_YouHuiLu", "0.8"},
        {"GD_YouHuiJinE", "71.58"}, {"GD_ShuLiang", "3"}, {"GD_JinE", "357.90"}, {"GD_YouHuiHouJine", "286.32"},
        {"GD_YuanGongID", "YG0002"}, {"GD_ShuoMing", "顾客回家取会员卡，稍后结算"}, {"GD_ShiJian", "2026-12-12 15:30:00"},
        {"GD_RiQi", "2026-12-12"}});
-  for (const auto& l : Lines{{"CP000001", "1", "268.00", "268.00"}, {"CP000003", "1", "89.90", "89.90"}}) {
-    const auto* f = l.begin();
-    add(c, "XSYW_XiaoFeiGuaDanXiangXi_SJB",
-        {{"GD_DanHao", "XF20261212153000"}, {"GD_BianHaoID", f[0]}, {"GD_ShuLiang", f[1]}, {"GD_DanJia", f[2]}, {"GD_HeJi", f[3]},
-         {"GD_ShuoMing", "礼盒包装"}});
-  }
+  addLines(c, "XSYW_XiaoFeiGuaDanXiangXi_SJB", "GD_", "XF20261212153000",
+           {{"CP000001", "1", "268.00", "268.00"}, {"CP000003", "1", "89.90", "89.90"}}, "礼盒包装");
   add(c, "GSCW_GongSiQianKuan_SJB",
       {{"QK_GongSiID", kCompany}, {"QK_BianHao", "XF20261205110000"}, {"QK_LeiBie", "商品消费"}, {"QK_QianKuanRenID", "JX000002"},
        {"QK_HaiKuanFangShi", "现金"}, {"QK_HaiKuanQiXian", "2027-01-31"}, {"QK_FaPiaoHaoMa", "No.00012345"},
