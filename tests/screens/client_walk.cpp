@@ -90,7 +90,7 @@ QString plain(QString text) {
 
 // Buttons the walk leaves alone: they leave the window or keep, remove or post something.
 bool leavesOrWrites(const QString& text) {
-  static const QStringList exact = {"关闭", "退出", "放弃", "取消", "返回", "保存", "交班", "注销", "现金结算", "发放"};
+  static const QStringList exact = {"关闭", "退出", "放弃", "取消", "返回", "保存", "交班", "注销", "现金结算"};
   return exact.contains(text) || text.startsWith(QStringLiteral("确定")) || text.contains(QStringLiteral("删除")) ||
          text.contains(QStringLiteral("清空"));
 }
@@ -99,7 +99,11 @@ bool leavesOrWrites(const QString& text) {
 const QStringList kWaysOut = {"放弃", "取消", "关闭", "退出", "返回"};
 
 // Qt's own dialogs (print preview, file and colour choosers): looked at, not clicked through.
-bool qtOwn(const QWidget* w) { return QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1Char('Q')); }
+// A plain QDialog holds a window of ours (a counter form in its dialog).
+bool qtOwn(const QWidget* w) {
+  const QString name = QString::fromLatin1(w->metaObject()->className());
+  return name.startsWith(QLatin1Char('Q')) && name != QLatin1String("QDialog");
+}
 
 // The buttons inside `part` that the operator could click, in creation order.
 QList<QPointer<QAbstractButton>> clickable(QWidget* part) {
