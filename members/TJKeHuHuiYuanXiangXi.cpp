@@ -244,8 +244,9 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   ++r;
   grid->addWidget(label("备注"), r, 0, Qt::AlignTop);
   grid->addWidget(Memo1, r, 1, 1, 3);
-  grid->setColumnMinimumWidth(1, 170);
-  grid->setColumnMinimumWidth(3, 170);
+  // An identity card's eighteen digits whole, beside the combo's arrow.
+  grid->setColumnMinimumWidth(1, 190);
+  grid->setColumnMinimumWidth(3, 190);
   finishLayout(new QLabel(QStringLiteral("相片"), this));
 
   // Required inputs

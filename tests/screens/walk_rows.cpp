@@ -42,8 +42,9 @@ void people(jx::remote::TSQLConnection& c) {
   add(c, "KHZL_KeHuQuYuXinangXi_SJB",
       {{"PID", "1"}, {"QY_GongSiID", kCompany}, {"QY_MingCheng", "朝阳区望京街道"}, {"QY_TongJI", "0"},
        {"QY_BeiZhu", "望京一带的老会员"}, {"QY_RiQi", "2026-11-02"}});
-  execSql(c, QStringLiteral("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_QuYuID='3',KH_DiZhi=:d,KH_XingBie='女'"),
-          {{"d", "北京市朝阳区望京街道阜通东大街六号院二号楼"}});
+  execSql(c, QStringLiteral("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_QuYuID='3',KH_DiZhi=:d,KH_XingBie='小姐',"
+                            "KH_ShenFenZheng='11010519880605123X',KH_Email=:e"),
+          {{"d", "北京市朝阳区望京街道阜通东大街六号院二号楼"}, {"e", "huiyuan.zhang@example.com"}});
   // Departments: two at the top, one below the first.
   add(c, "YGJBZL_GongSiBuMenXiangXi_SJB",
       {{"PID", "0"}, {"BM_GongSiID", kCompany}, {"BM_MingCheng", "销售部"}, {"BM_DianHua", "010-84561235"}, {"BM_RiQi", "2026-11-01"}});
