@@ -4,91 +4,64 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSplitter>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <functional>
-
 #include "common/money.h"
+#include "kit/client_context.h"
+#include "kit/document_page.h"
+#include "kit/print_staging.h"
+#include "kit/texts.h"
 #include "members/points_forms.h"
 #include "members/public/ChaXunHuiYuan.h"
-#include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
-#include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "kit/button_row.h"
-#include "kit/client_context.h"
-#include "kit/document_number.h"
-#include "kit/line_grid.h"
-#include "kit/paged_list.h"
-#include "kit/print_staging.h"
 #include "stock/public/product_search.h"
-#include "kit/form_posting.h"
-#include "kit/posting_attempt.h"
-#include "kit/texts.h"
 
 namespace {
-
-using jx::kit::LineColumn;
-
 using jx::kit::kHello;
 const QString kCaption = QStringLiteral("积分礼品兑换");
-const QString kGift = QStringLiteral("公司礼品");
-
-// The own company's stock rows of gifts, with their points a piece.
-jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx) {
-  jx::kit::PagedListSetup l;
-  l.windowName = kCaption;
-  l.countTable = QStringLiteral(
-      "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB"
-      " on XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
-  l.key = QStringLiteral("KC_ID");
-  jx::kit::ListColumn remark{QStringLiteral("KC_ShuoMing"), QStringLiteral("说明"), 0};
-  remark.hidden = true;
-  l.columns = {{QStringLiteral("KC_BianHaoID"), QStringLiteral("编号"), 88},
-               {QStringLiteral("CP_MingCheng"), QStringLiteral("名称"), 128},
-               {QStringLiteral("CP_GuiGe"), QStringLiteral("规格"), 58},
-               {QStringLiteral("CP_DanWei"), QStringLiteral("单位"), 58},
-               {QStringLiteral("CP_JiFen"), QStringLiteral("积分"), 68},
-               {QStringLiteral("KC_ShuLiang"), QStringLiteral("库存"), 58},
-               remark};
-  l.scope = [&ctx] {
-    return jx::kit::Condition{QStringLiteral("KC_GongSiID=:g and CP_LeiXing=:lx"),
-                                {{QStringLiteral("g"), ctx.fields().GongSiID}, {QStringLiteral("lx"), kGift}}};
-  };
-  l.startStatus = QStringLiteral("系统提示：共有 {n} 条公司礼品信息，合计：{m} 页，每页 {k} 条。 ");
-  return l;
-}
-
 }  // namespace
 
 TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
+    : QDialog(parent), ctx_(ctx) {
+  // Data: the document's page, its grid counting gifts at their points a piece
+  jx::kit::LineGridSetup gs;
+  gs.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
+               QStringLiteral("数量"), QStringLiteral("积分"), QStringLiteral("合计"), QStringLiteral("说明")};
+  gs.editable = {jx::kit::kQuantity};
+  gs.wholeQuantities = true;
+  gs.priceAsGiven = true;
+  gs.item = QStringLiteral("礼品");
+  page_ = new jx::kit::DocumentPage(ctx_, {QStringLiteral("DH"), gs, QStringLiteral("确定"), QStringLiteral("退出")}, this, this);
+  StringGrid1 = page_->StringGrid1;
+  StringGrid1->setColumnHidden(jx::kit::kSpec, true);
+  Label2 = page_->Label2;
+  Label6 = page_->Label10;
+  Label15 = page_->Label12;
+  SpeedButton1 = page_->SpeedButton1;
+  SpeedButton2 = page_->closeButton();
+
   // Widgets
-  Edit8 = new QLineEdit(this);
+  auto* left = new QWidget(page_);
+  Edit8 = new QLineEdit(left);
   Edit8->setPlaceholderText(QStringLiteral("请输入要查询的礼品"));
-  SpeedButton13 = new QPushButton(QStringLiteral("查询"), this);
-  SpeedButton12 = new QPushButton(QStringLiteral("更新"), this);
-  SpeedButton16 = new QPushButton(QStringLiteral("›"), this);
+  SpeedButton13 = new QPushButton(QStringLiteral("查询"), left);
+  SpeedButton12 = new QPushButton(QStringLiteral("更新"), left);
+  SpeedButton16 = new QPushButton(QStringLiteral("›"), left);
   SpeedButton16->setToolTip(QStringLiteral("礼品选择"));
   SpeedButton16->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-  ListView1 = new jx::kit::PagedList(giftList(ctx_), ctx_.connection(), this, ctx_, this);
-  Memo1 = new QPlainTextEdit(this);
+  ListView1 = new jx::kit::PagedList(jx::members::giftList(ctx_), ctx_.connection(), this, ctx_, left);
+  Memo1 = new QPlainTextEdit(page_);
   Memo1->setMaximumHeight(60);
-  Label13 = new QLabel(QStringLiteral("0"), this);
-  Label6 = new QLabel(QStringLiteral("0"), this);
-  Label15 = new QLabel(QStringLiteral("0.00"), this);
-  Label19 = new QLabel(QStringLiteral("0"), this);
-  Edit2 = new QLineEdit(QStringLiteral("0"), this);
+  Label13 = new QLabel(QStringLiteral("0"), page_);
+  Label19 = new QLabel(QStringLiteral("0"), page_);
+  Edit2 = new QLineEdit(QStringLiteral("0"), page_);
   Edit2->setEnabled(false);
   jx::members::ChaXunHuiYuanSetup ms;
   ms.ownCompanyOnly = true;
@@ -99,25 +72,13 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
     Label13->setText(row.value(QStringLiteral("LB_SheKou")));
     JiSuanHeJi(StringGrid1->totals());
   };
-  Label2 = new QLabel(QStringLiteral("0000000000"), this);
+  Label2->setText(QStringLiteral("0000000000"));
   Label2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  jx::kit::LineGridSetup gs;
-  gs.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
-               QStringLiteral("数量"), QStringLiteral("积分"), QStringLiteral("合计"), QStringLiteral("说明")};
-  gs.editable = {jx::kit::kQuantity};
-  gs.wholeQuantities = true;
-  gs.priceAsGiven = true;
-  gs.item = QStringLiteral("礼品");
-  StringGrid1 = new jx::kit::LineGrid(gs, this);
-  StringGrid1->setColumnHidden(jx::kit::kSpec, true);
-  CheckBox1 = new QCheckBox(QStringLiteral("打印小票"), this);
+  CheckBox1 = new QCheckBox(QStringLiteral("打印小票"), page_);
   CheckBox1->setChecked(true);
-  SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
-  SpeedButton2 = new QPushButton(QStringLiteral("退出"), this);
-  for (QPushButton* b : {SpeedButton13, SpeedButton12, SpeedButton16, SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
+  for (QPushButton* b : {SpeedButton13, SpeedButton12, SpeedButton16}) b->setAutoDefault(false);
   // Created after the figures its follow-up writes; the focus returns to the look-up text.
-  HuiYuan = jx::members::pointsMemberBox(ctx_, this, Memo1, std::move(ms), true);
-  posting_.carries({HuiYuan, ListView1, SpeedButton16, StringGrid1, Edit2, Memo1});
+  HuiYuan = jx::members::pointsMemberBox(ctx_, page_, Memo1, std::move(ms), true);
 
   // Connections
   connect(SpeedButton13, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton13Click);
@@ -132,11 +93,10 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   auto* popup = new QMenu(this);
   connect(popup->addAction(QStringLiteral("更新")), &QAction::triggered, ListView1, &jx::kit::PagedList::GengXin);
   connect(popup->addAction(QStringLiteral("添加")), &QAction::triggered, this, &TJJiFenLiPinDuiHuan::SpeedButton16Click);
-  connect(popup->addAction(QStringLiteral("退出")), &QAction::triggered, this, &TJJiFenLiPinDuiHuan::SpeedButton2Click);
+  connect(popup->addAction(QStringLiteral("退出")), &QAction::triggered, page_, &jx::kit::DocumentPage::closeClick);
   ListView1->setPopup(popup);
   connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, &TJJiFenLiPinDuiHuan::JiSuanHeJi);
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton1Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton2Click);
+  connect(SpeedButton1, &QAbstractButton::clicked, this, &TJJiFenLiPinDuiHuan::SpeedButton1Click);
 
   // Layout
   auto* search = new QHBoxLayout;
@@ -146,52 +106,31 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   auto* listColumn = new QVBoxLayout;
   listColumn->addLayout(search);
   listColumn->addWidget(ListView1, 1);
-  auto* left = new QWidget(this);
   auto* leftLayout = new QHBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
   leftLayout->addLayout(listColumn, 1);
   leftLayout->addWidget(SpeedButton16);
-  auto* number = new QHBoxLayout;
-  number->addWidget(new QLabel(QStringLiteral("单号："), this));
-  number->addWidget(Label2);
-  number->addStretch();
-  auto* figures = new QGridLayout;
-  auto rate = new QHBoxLayout;
+  auto* rate = new QHBoxLayout;
   rate->addWidget(Label13);
-  rate->addWidget(new QLabel(QStringLiteral("折"), this));
+  rate->addWidget(new QLabel(QStringLiteral("折"), page_));
   rate->addStretch();
-  figures->addWidget(new QLabel(QStringLiteral("积分折扣"), this), 0, 0);
-  figures->addLayout(rate, 0, 1);
-  figures->addWidget(new QLabel(QStringLiteral("合计数量"), this), 0, 2);
-  figures->addWidget(Label6, 0, 3);
-  figures->addWidget(new QLabel(QStringLiteral("合计积分"), this), 1, 0);
-  figures->addWidget(Label15, 1, 1);
-  figures->addWidget(new QLabel(QStringLiteral("所需积分"), this), 1, 2);
-  figures->addWidget(Label19, 1, 3);
-  figures->addWidget(new QLabel(QStringLiteral("兑换积分"), this), 2, 0);
-  figures->addWidget(Edit2, 2, 1);
-  figures->addWidget(new QLabel(QStringLiteral("说明"), this), 3, 0);
-  figures->addWidget(Memo1, 3, 1, 1, 3);
-  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
-  auto* right = new QWidget(this);
-  auto* rightLayout = new QVBoxLayout(right);
-  rightLayout->setContentsMargins(0, 0, 0, 0);
-  rightLayout->addLayout(number);
-  rightLayout->addWidget(HuiYuan);
-  rightLayout->addWidget(StringGrid1, 1);
-  rightLayout->addLayout(figures);
-  rightLayout->addLayout(buttons);
-  auto* split = new QSplitter(this);
-  split->addWidget(left);
-  split->addWidget(right);
-  split->setStretchFactor(1, 1);
-  split->setSizes({540, 740});
-  auto* all = new QVBoxLayout(this);
-  all->addWidget(split);
+  using jx::kit::DocumentCell;
+  page_->describe({.title = kCaption,
+                   .closeQuestion = QStringLiteral("是否确定退出") + kCaption,
+                   .products = left,
+                   .sizes = {540, 740},
+                   .column = {jx::kit::line({{"单号：", Label2}, DocumentCell::stretchAlone()}), jx::kit::across(HuiYuan),
+                              jx::kit::across(StringGrid1, 1),
+                              jx::kit::table({{{"积分折扣", rate}, {"合计数量", Label6}},
+                                              {{"合计积分", Label15}, {"所需积分", Label19}},
+                                              {{"兑换积分", Edit2}},
+                                              {DocumentCell("说明", Memo1).spanning(3)}}),
+                              jx::kit::line({{CheckBox1}, DocumentCell::stretchAlone(), {SpeedButton1}, {SpeedButton2}})},
+                   .carried = {HuiYuan, ListView1, SpeedButton16, StringGrid1, Edit2, Memo1}});
+  (new QVBoxLayout(this))->addWidget(page_);
 
   // Title
   resize(1280, 690);  // within a 1366 × 768 screen, its task bar and the title bar
-  setWindowTitle(kCaption);
   setAttribute(Qt::WA_DeleteOnClose);
 }
 
@@ -248,7 +187,7 @@ void TJJiFenLiPinDuiHuan::JiSuanHeJi(const jx::kit::GridTotals& t) {
 }
 
 void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
-  if (posting_.settleOpen()) return;
+  if (page_->posting().settleOpen()) return;
   StringGrid1->JiSuanHeJi();
   if (Label6->text() == QStringLiteral("0")) return jx::ui::warning(this, kHello, QStringLiteral("兑换数量为 0"));
   if (Edit2->text() == QStringLiteral("0")) return jx::ui::warning(this, kHello, QStringLiteral("兑换积分为 0"));
@@ -259,7 +198,7 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定为当前客户积分兑换"))) return;
 
   try {
-    jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("DH"));
+    page_->documentNumber();
   } catch (const jx::remote::RemoteError&) {
     ctx_.dataFailed();
     return;
@@ -278,34 +217,28 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
   }
 
   // The member's points now, in the own company only: a member of another company is refused.
-  QString held;
+  std::optional<QString> held;
   try {
     ctx_.goData();
-    jx::remote::TClientDataSet KHZL001(ctx_.connection(), QStringLiteral("SQL"));
-    KHZL001.CommandText =
-        QStringLiteral("select top 1 KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and KH_BianHao=:b");
-    KHZL001.Params.set(QStringLiteral("g"), ctx_.fields().GongSiID);
-    KHZL001.Params.set(QStringLiteral("b"), member);
-    KHZL001.Open();
-    if (KHZL001.IsEmpty()) return jx::ui::warning(this, kHello, QStringLiteral("当前会员不存在或已删除"));
-    held = KHZL001.FieldByName(QStringLiteral("KH_DangQianJiFen")).AsString();
+    held = jx::members::memberPoints(ctx_, member);
   } catch (const jx::remote::RemoteError&) {
     ctx_.dataFailed();
     return;
   }
+  if (!held) return jx::ui::warning(this, kHello, QStringLiteral("当前会员不存在或已删除"));
   // Points held that are no number (or empty) count as none.
   const auto need = jx::Money::parse(Edit2->text().trimmed().toStdString());
-  const auto have = jx::Money::parse(held.trimmed().toStdString());
+  const auto have = jx::Money::parse(held->trimmed().toStdString());
   if (!need || !have || *need > *have) return jx::ui::warning(this, kHello, QStringLiteral("当前账户积分不足"));
 
   // A refusal (points short, a gift out of stock) posts nothing; a lost answer keeps the
   // exchange open and locked until pressing again settles it.
-  posting_.post(jx::members::giftRequest(jx::kit::callerArgs(ctx_), doc), {QStringLiteral("礼品兑换失败"), QStringLiteral("礼品兑换")},
-                [this, printed](const jx::posting::Outcome&) {
-                  if (CheckBox1->isChecked()) printReceipt(printed);
-                  else jx::ui::information(this, kHello, QStringLiteral("礼品兑换成功"));
-                  done(QDialog::Accepted);
-                });
+  page_->posting().post(jx::members::giftRequest(jx::kit::callerArgs(ctx_), doc),
+                        {QStringLiteral("礼品兑换失败"), QStringLiteral("礼品兑换")}, [this, printed](const jx::posting::Outcome&) {
+                          if (CheckBox1->isChecked()) printReceipt(printed);
+                          else jx::ui::information(this, kHello, QStringLiteral("礼品兑换成功"));
+                          done(QDialog::Accepted);
+                        });
 }
 
 void TJJiFenLiPinDuiHuan::printReceipt(const std::vector<QStringList>& lines) {
@@ -319,8 +252,4 @@ void TJJiFenLiPinDuiHuan::printReceipt(const std::vector<QStringList>& lines) {
   d.TiShi = QStringLiteral("是否打印当前会员积分礼品兑换单");
   d.MoBan = QStringLiteral("积分礼品兑换");
   jx::kit::DaYinDanJu(ctx_, d, this);
-}
-
-void TJJiFenLiPinDuiHuan::SpeedButton2Click() {
-  if (posting_.mayClose()) jx::members::askExit(this);
 }

@@ -9,8 +9,7 @@
 
 #include <vector>
 
-#include "kit/form_posting.h"
-
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -19,12 +18,11 @@ class QPushButton;
 
 namespace jx::kit {
 class ClientContext;
+class DocumentPage;
 class LineGrid;
+class PagedList;
 struct GridTotals;
 }  // namespace jx::kit
-namespace jx::kit {
-class PagedList;
-}
 namespace jx::members {
 class ChaXunHuiYuan;
 }
@@ -44,12 +42,11 @@ class TJJiFenLiPinDuiHuan : public QDialog {
   QLineEdit* Edit2 = nullptr;                   // 兑换积分
   QPlainTextEdit* Memo1 = nullptr;              // 说明
   QCheckBox* CheckBox1 = nullptr;               // 打印小票
-  QPushButton *SpeedButton1, *SpeedButton2;     // 确定, 退出
+  QAbstractButton *SpeedButton1, *SpeedButton2;  // 确定, 退出
 
   void SpeedButton13Click();  // gift search
   void SpeedButton16Click();  // the selected gift into the grid
   void SpeedButton1Click();   // the exchange
-  void SpeedButton2Click();   // 退出
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -59,5 +56,5 @@ class TJJiFenLiPinDuiHuan : public QDialog {
   void printReceipt(const std::vector<QStringList>& lines);
 
   jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;
+  jx::kit::DocumentPage* page_;  // the document: number, grid, totals, commands and posting
 };

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "common/money.h"
+#include "platform/remote/connection.h"
+#include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
@@ -57,6 +59,41 @@ jx::kit::PostingRequest giftRequest(const QStringList& caller, const GiftExchang
     steps.push_back({QStringLiteral("SW_KuCunXiuGai"), caller + QStringList{QStringLiteral("0"), QString(), doc.DanHao, l.code,
                                                                              l.quantity, l.points, l.total, l.remark}});
   return steps;
+}
+
+jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx) {
+  jx::kit::PagedListSetup l;
+  l.windowName = QStringLiteral("积分礼品兑换");
+  l.countTable = QStringLiteral(
+      "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB"
+      " on XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
+  l.key = QStringLiteral("KC_ID");
+  jx::kit::ListColumn remark{QStringLiteral("KC_ShuoMing"), QStringLiteral("说明"), 0};
+  remark.hidden = true;
+  l.columns = {{QStringLiteral("KC_BianHaoID"), QStringLiteral("编号"), 88},
+               {QStringLiteral("CP_MingCheng"), QStringLiteral("名称"), 128},
+               {QStringLiteral("CP_GuiGe"), QStringLiteral("规格"), 58},
+               {QStringLiteral("CP_DanWei"), QStringLiteral("单位"), 58},
+               {QStringLiteral("CP_JiFen"), QStringLiteral("积分"), 68},
+               {QStringLiteral("KC_ShuLiang"), QStringLiteral("库存"), 58},
+               remark};
+  l.scope = [&ctx] {
+    return jx::kit::Condition{QStringLiteral("KC_GongSiID=:g and CP_LeiXing=:lx"),
+                              {{QStringLiteral("g"), ctx.fields().GongSiID}, {QStringLiteral("lx"), QStringLiteral("公司礼品")}}};
+  };
+  l.startStatus = QStringLiteral("系统提示：共有 {n} 条公司礼品信息，合计：{m} 页，每页 {k} 条。 ");
+  return l;
+}
+
+std::optional<QString> memberPoints(jx::kit::ClientContext& ctx, const QString& member) {
+  jx::remote::TClientDataSet KHZL001(ctx.connection(), QStringLiteral("SQL"));
+  KHZL001.CommandText =
+      QStringLiteral("select top 1 KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and KH_BianHao=:b");
+  KHZL001.Params.set(QStringLiteral("g"), ctx.fields().GongSiID);
+  KHZL001.Params.set(QStringLiteral("b"), member);
+  KHZL001.Open();
+  if (KHZL001.IsEmpty()) return std::nullopt;
+  return KHZL001.FieldByName(QStringLiteral("KH_DangQianJiFen")).AsString();
 }
 
 ChaXunHuiYuan* pointsMemberBox(jx::kit::ClientContext& ctx, QWidget* parent, QPlainTextEdit* memo, ChaXunHuiYuanSetup setup,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "kit/paged_list.h"
 #include "kit/posting_attempt.h"
 #include "members/public/ChaXunHuiYuan.h"
 
@@ -43,6 +44,11 @@ struct GiftExchange {
 // SW_JiFenDuiHuan and one SW_KuCunXiuGai "0" per line as steps of one posting: the points are
 // taken only when every gift leaves the stock, and the other way round. `caller`: callerArgs().
 jx::kit::PostingRequest giftRequest(const QStringList& caller, const GiftExchange& doc);
+// The gifts an exchange picks from: the own company's stock rows of gifts, their points a piece.
+jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx);
+// The member's points as stored, in the own company; nothing when the member is not there.
+// Throws jx::remote::RemoteError.
+std::optional<QString> memberPoints(jx::kit::ClientContext& ctx, const QString& member);
 
 // The member box of a points window: a member shown puts his remark into `memo` (the reason or
 // remark the operator may overwrite), runs the window's own `setup.found`, then moves the focus

@@ -1,18 +1,9 @@
 #include "sales/TJShangPinTuiHuoGuanLi.h"
 
 #include <QComboBox>
-#include <QDateEdit>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/batch.h"
@@ -20,16 +11,12 @@
 #include "platform/ui/services.h"
 #include "sales/account_postings.h"
 #include "sales/public/amounts.h"
-#include "kit/button_row.h"
 #include "kit/client_context.h"
-#include "kit/deferred.h"
-#include "kit/document_number.h"
-#include "kit/line_grid.h"
+#include "kit/inputs.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "stock/public/product_page.h"
-#include "kit/posting_attempt.h"
 
 namespace {
 
@@ -38,6 +25,14 @@ const QString kCaption = QStringLiteral("商品退货管理");
 
 // The product page as the return lists it: every product with its sale price, once per stock
 // row of any company (a product without one once, stock empty).
+jx::kit::LineGridSetup returnGrid() {
+  jx::kit::LineGridSetup g;
+  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+              QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"), QStringLiteral("类型")};
+  g.item = QStringLiteral("商品");  // "删除商品", "是否清空当前商品"
+  return g;
+}
+
 jx::stock::ProductPageSetup returnProducts(jx::kit::ClientContext& ctx) {
   auto s = jx::stock::productPageSetup(jx::stock::ProductPageMember::StockIn, [&ctx] { return ctx.fields().GongSiID; });
   auto& l = s.list;
@@ -56,15 +51,10 @@ jx::stock::ProductPageSetup returnProducts(jx::kit::ClientContext& ctx) {
   return s;
 }
 
-QLineEdit* amountBox(const QString& text, QWidget* parent) {
-  auto* e = new QLineEdit(text, parent);
-  e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
-  return e;
-}
-
 }  // namespace
 
-TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx), attempt_(ctx, this) {
+TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
+    : DocumentPage(ctx, {QStringLiteral("TH"), returnGrid(), QStringLiteral("退货")}, parent), ctx_(ctx) {
   // Widgets
   products = new jx::stock::ProductPage(returnProducts(ctx_), ctx_, this, this);
   products->ComboBox1->hide();  // the return has no product-type box
@@ -85,37 +75,22 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
   member->setTitle(QStringLiteral("客户会员信息"));
   auto* memo = new QPlainTextEdit(this);
   memo->setEnabled(false);
+  memo->setMaximumHeight(40);
   member->setMemo(memo);
-  jx::kit::LineGridSetup gs;
-  gs.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
-               QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"),
-               QStringLiteral("类型")};
-  gs.item = QStringLiteral("商品");  // "删除商品", "是否清空当前商品"
-  StringGrid1 = new jx::kit::LineGrid(gs, this);
-  Label2 = new QLabel(this);
   Label2->setStyleSheet(QStringLiteral("color:red;font-weight:bold"));
-  Edit2 = amountBox(QStringLiteral("0"), this);
-  Edit3 = amountBox(QStringLiteral("0"), this);
+  Edit2 = jx::kit::numberBox(this, QStringLiteral("0"));
+  Edit3 = jx::kit::numberBox(this, QStringLiteral("0"));
   Edit4 = new QLineEdit(QStringLiteral("0"), this);
   Edit6 = new QLineEdit(this);
-  Label10 = new QLabel(QStringLiteral("0"), this);
-  Label12 = new QLabel(QStringLiteral("0.00"), this);
   Label19 = new QLabel(QStringLiteral("0.00"), this);
   Label25 = new QLabel(QStringLiteral("0"), this);
   Label15 = new QLabel(QStringLiteral("零元整"), this);
-  SpeedButton1 = new QPushButton(QStringLiteral("退货"), this);
-  SpeedButton12 = new QPushButton(QStringLiteral("关闭"), this);
+  SpeedButton12 = closeButton();
 
   // Connections
-  connect(products, &jx::stock::ProductPage::productPicked, this, [this](const jx::kit::GridProduct& p) {
-    StringGrid1->TianJiaChanPin(p);
-    products->Edit8->setFocus();
-  });
-  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, [this](const jx::kit::GridTotals& t) {
-    Label10->setText(t.quantity);
-    Label12->setText(t.amount);
-    JiSuanZheJiu();
-  });
+  products->serve(*this);
+  connect(products, &jx::stock::ProductPage::productPicked, this, [this] { products->Edit8->setFocus(); });
+  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, &TJShangPinTuiHuoGuanLi::JiSuanZheJiu);
   connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (t.isEmpty()) jx::ui::warning(this, kHello, QStringLiteral("折旧率不能为空"));
     else JiSuanZheJiu();
@@ -128,70 +103,23 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
     else JiSuanZheJiu();
   });
   connect(Edit4, &QLineEdit::textChanged, this, &TJShangPinTuiHuoGuanLi::refundChanged);
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJShangPinTuiHuoGuanLi::SpeedButton1Click);
-  connect(SpeedButton12, &QPushButton::clicked, this, &TJShangPinTuiHuoGuanLi::SpeedButton12Click);
-  connect(products, &jx::stock::ProductPage::exitRequested, SpeedButton12, &QPushButton::click);  // the list's "退出"
-  products->list()->ChuShi()->setAction([this] {
-    products->ChuShiTimer();
-    newNumber();
-  });
+  connect(SpeedButton1, &QAbstractButton::clicked, this, &TJShangPinTuiHuoGuanLi::SpeedButton1Click);
 
-  // Layout
-  auto* number = new QHBoxLayout;
-  number->addWidget(new QLabel(QStringLiteral("单号："), this));
-  number->addWidget(Label2);
-  number->addStretch();
-  auto* panel = new QGridLayout;
-  int r = 0;
-  auto row = [&](const QString& a, QWidget* wa, const QString& b, QWidget* wb) {
-    panel->addWidget(new QLabel(a, this), r, 0);
-    panel->addWidget(wa, r, 1);
-    panel->addWidget(new QLabel(b, this), r, 2);
-    panel->addWidget(wb, r, 3);
-    ++r;
-  };
-  row(QStringLiteral("折旧率"), Edit2, QStringLiteral("合计数量："), Label10);
-  row(QStringLiteral("折旧金额"), Edit3, QStringLiteral("合计金额："), Label12);
-  row(QStringLiteral("实退金额"), Edit4, QStringLiteral("折旧后金额："), Label19);
-  row(QStringLiteral("摘要"), Edit6, QStringLiteral("清除积分："), Label25);
-  // 大写 with the buttons on the last line: the grid above keeps six lines on a 768-pixel screen.
-  auto* buttons = jx::kit::buttonRow(nullptr, {SpeedButton1, SpeedButton12});
-  buttons->insertWidget(0, new QLabel(QStringLiteral("大写："), this));
-  buttons->insertWidget(1, Label15, 1);
-  buttons->insertLayout(2, number);
-  // The member's description under the box, as on the sale page: beside it the page would not
-  // fit a 1,366-pixel screen.
-  memo->setMaximumHeight(40);
-  auto* memberRow = new QVBoxLayout;
-  memberRow->addWidget(member);
-  memberRow->addWidget(memo);
-  auto* right = new QVBoxLayout;
-  right->setContentsMargins(4, 0, 0, 0);
-  right->setSpacing(4);
-  right->addLayout(memberRow);
-  right->addWidget(StringGrid1, 1);
-  right->addLayout(panel);
-  right->addLayout(buttons);
-  auto* rightBox = new QWidget(this);
-  rightBox->setLayout(right);
-  auto* split = new QSplitter(this);
-  split->addWidget(products);
-  split->addWidget(rightBox);
-  split->setStretchFactor(1, 1);
-  auto* all = new QVBoxLayout(this);
-  all->setContentsMargins(0, 0, 0, 0);
-  all->addWidget(split);
-
-  // Title
-  setWindowTitle(kCaption);
+  // Layout: 大写 with the number and the commands on the last line, so the grid keeps six lines
+  // on a 768-pixel screen; the member's description under its box, as on the sale page.
+  describe({.title = kCaption,
+            .numberInTitle = true,
+            .closeQuestion = QStringLiteral("是否退出当前商品退货管理"),
+            .products = products,
+            .column = {jx::kit::across(member), jx::kit::across(memo), jx::kit::across(StringGrid1, 1),
+                       jx::kit::table({{{"折旧率", Edit2}, {"合计数量：", Label10}},
+                                       {{"折旧金额", Edit3}, {"合计金额：", Label12}},
+                                       {{"实退金额", Edit4}, {"折旧后金额：", Label19}},
+                                       {{"摘要", Edit6}, {"清除积分：", Label25}}}),
+                       jx::kit::line({{"大写：", Label15, 1}, {"单号：", Label2}, {SpeedButton1}, {SpeedButton12}})},
+            .columnMargins = {4, 0, 0, 0},
+            .columnSpacing = 4});
   setAttribute(Qt::WA_DeleteOnClose);
-}
-
-QString TJShangPinTuiHuoGuanLi::DanHao() const { return Label2->text().trimmed(); }
-
-void TJShangPinTuiHuoGuanLi::newNumber() {
-  jx::kit::startDocument(ctx_, Label2, QStringLiteral("TH"));
-  setWindowTitle(kCaption + QStringLiteral("--") + Label2->text());
 }
 
 void TJShangPinTuiHuoGuanLi::JiSuanZheJiu() {
@@ -227,61 +155,48 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定当前商品退货"))) return;
 
+  QString number;
   try {
-    jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("TH"));
+    number = documentNumber();
   } catch (const jx::remote::RemoteError&) {
     ctx_.dataFailed();
     jx::ui::warning(this, kHello, QStringLiteral("商品退货失败"));
     return;
   }
-  using jx::kit::LineColumn;
-  jx::sales::ReturnDocument doc{DanHao(), member->memberNumber(), Label25->text(), Label10->text(), Label12->text(),
+  jx::sales::ReturnDocument doc{number, member->memberNumber(), Label25->text(), Label10->text(), Label12->text(),
                                 Edit4->text(), Edit6->text(), {}};
-  std::vector<QStringList> printed;
-  for (int line : lines.lines) {
-    auto c = [&](int col) { return model.cell(line, col).trimmed(); };
-    doc.lines.push_back({c(jx::kit::kCode), c(jx::kit::kQuantity), c(jx::kit::kPrice), c(jx::kit::kAmount), c(jx::kit::kRemark)});
-    printed.push_back({c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(8)});
-  }
-  // The refund and every line in one posting; a lost answer retried under the same id.
+  for (const QStringList& l : lineCells({jx::kit::kCode, jx::kit::kQuantity, jx::kit::kPrice, jx::kit::kAmount, jx::kit::kRemark}))
+    doc.lines.push_back({l[0], l[1], l[2], l[3], l[4]});
+  const auto printed = lineCells({1, 2, 3, 4, 5, 6, 7, 8});
+  // The refund and every line in one posting. A lost answer is resent under the same id while
+  // the lines stay as sent; lines changed meanwhile first read whether the return landed.
   QStringList content{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.HeJiJinE, doc.ZhiFuJinE, doc.ShuoMing};
   for (const auto& l : printed) content << l;
   ctx_.goData();
-  jx::posting::Outcome out;
-  if (attempt_.open() && content == requestDoc_) {
-    out = attempt_.resend();
-  } else {
-    // Lines changed after a lost answer: whether the confirmed return landed is read first.
-    if (attempt_.open()) {
-      const auto read = attempt_.readBack();
-      if (read.unknown()) {
-        jx::ui::warning(this, kHello, jx::kit::unknownOutcomeText(QStringLiteral("商品退货")));
-        return;
-      }
-      if (read.posted()) {
-        jx::ui::information(this, kHello, QStringLiteral("该退货单已按原单退货成功，未按修改后的内容退货"));
-        StringGrid1->clearWithoutAsking();
-        StringGrid1->JiSuanHeJi();
-        newNumber();
-        return;
-      }
+  if (posting().open()) {
+    if (content == requestDoc_) {
+      posting().settleOpen();
+      return;
     }
-    requestDoc_ = content;
-    out = attempt_.post({jx::sales::returnPosting(ctx_, doc)});
+    const auto read = posting().attempt().readBack();
+    if (read.unknown()) {
+      jx::ui::warning(this, kHello, jx::kit::unknownOutcomeText(QStringLiteral("商品退货")));
+      return;
+    }
+    if (read.posted()) {
+      jx::ui::information(this, kHello, QStringLiteral("该退货单已按原单退货成功，未按修改后的内容退货"));
+      clearLines();
+      newNumber();
+      return;
+    }
   }
-  // A refusal posted nothing and says why; without an answer the return may have landed: it is
-  // never called failed, and pressing again with the same lines resends it.
-  if (out.unknown()) {
-    jx::ui::warning(this, kHello, jx::kit::unknownOutcomeText(QStringLiteral("商品退货")));
-    return;
-  }
-  if (!out.posted()) {
-    jx::ui::warning(this, kHello, jx::kit::failedBecause(QStringLiteral("商品退货失败"),
-                                                         out.refused() ? std::optional(out.refusal) : std::nullopt));
-    return;
-  }
-  member->refreshFigures();  // the points the return cleared
+  requestDoc_ = content;
+  posting().post({jx::sales::returnPosting(ctx_, doc)}, {QStringLiteral("商品退货失败"), QStringLiteral("商品退货")},
+                 [this, printed](const jx::posting::Outcome&) { returned(printed); });
+}
 
+void TJShangPinTuiHuoGuanLi::returned(const std::vector<QStringList>& printed) {
+  member->refreshFigures();  // the points the return cleared
   auto money = [](const QString& t) {
     const auto m = jx::sales::amountOf(t);
     return (m ? jx::sales::text2(*m) : t.trimmed()) + QStringLiteral("元");
@@ -289,7 +204,7 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
   const auto points = jx::sales::amountOf(Label25->text());
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("商品退货详细单");
-  d.BianHao = DanHao();
+  d.BianHao = Label2->text().trimmed();
   d.NeiRong = {{1, Edit2->text().trimmed()},
                {2, money(Edit3->text())},
                {5, Edit6->text().trimmed()},
@@ -305,12 +220,7 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
   jx::kit::DaYinDanJu(ctx_, d, this);
 
   // The next document: the member, rate, typed depreciation, remark and points stay.
-  StringGrid1->clearWithoutAsking();
-  StringGrid1->JiSuanHeJi();
+  clearLines();
   newNumber();
   products->list()->FenYeChaXun();
-}
-
-void TJShangPinTuiHuoGuanLi::SpeedButton12Click() {
-  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前商品退货管理"))) close();
 }

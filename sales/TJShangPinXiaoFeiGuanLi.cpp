@@ -1,25 +1,17 @@
 #include "sales/TJShangPinXiaoFeiGuanLi.h"
 
-#include <QCloseEvent>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QSplitter>
-#include <QVBoxLayout>
 
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
-#include "sales/posting_rows.h"
 #include "sales/public/amounts.h"
 #include "sales/sale_posting.h"
 #include "kit/client_context.h"
-#include "kit/document_number.h"
+#include "kit/inputs.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
@@ -34,12 +26,14 @@ const QString kReadFailed = QStringLiteral("数据读取失败，请确定数据
 const QString kPrefix = QStringLiteral("XF");
 const QString kOutcomePending = QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果");
 
-QString caption(const QString& number) { return QStringLiteral("商品消费管理--") + number; }
+const QStringList kGridTitles{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
+                              QStringLiteral("数量"), QStringLiteral("销售单价"), QStringLiteral("单项合计"), QStringLiteral("说明"),
+                              QStringLiteral("类型")};
 
 }  // namespace
 
 TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), checkout_(ctx, this) {
+    : DocumentPage(ctx, {kPrefix, {kGridTitles}, QStringLiteral("结算")}, parent), ctx_(ctx), checkout_(ctx, this) {
   // The page acts on the request it was opened with; a later print request changes GongNeng.
   mode_ = ctx_.fields().GongNeng;
   if (mode_ == QStringLiteral("2")) resumeNumber_ = ctx_.fields().ShuJu1;
@@ -64,35 +58,24 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
   member = new jx::members::ChaXunHuiYuan(box, ctx_, this);
   member->setTitle(QStringLiteral("客户会员信息"));
   member->setMemo(Memo1);
-  StringGrid1 = new jx::kit::LineGrid(
-      {{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-        QStringLiteral("销售单价"), QStringLiteral("单项合计"), QStringLiteral("说明"), QStringLiteral("类型")}},
-      this);
-  auto amount = [this] {
-    auto* e = new QLineEdit(QStringLiteral("0"), this);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
-    return e;
-  };
-  Edit2 = amount();
-  Edit3 = amount();
-  Edit4 = amount();
-  Edit5 = amount();
+  Edit2 = jx::kit::numberBox(this, QStringLiteral("0"));
+  Edit3 = jx::kit::numberBox(this, QStringLiteral("0"));
+  Edit4 = jx::kit::numberBox(this, QStringLiteral("0"));
+  Edit5 = jx::kit::numberBox(this, QStringLiteral("0"));
   Edit6 = new QPlainTextEdit(this);
   Edit6->setMaximumHeight(48);
   Edit7 = new QLineEdit(this);
   Edit7->setEnabled(false);
   Edit7->setPlaceholderText(QStringLiteral("请选择提成员工"));
-  Label2 = new QLabel(QStringLiteral("0000000000"), this);
-  Label10 = new QLabel(QStringLiteral("0"), this);
-  Label12 = new QLabel(QStringLiteral("0.00"), this);
+  Label2->setText(QStringLiteral("0000000000"));
   Label19 = new QLabel(QStringLiteral("0.00"), this);
   Label25 = new QLabel(QStringLiteral("零元整"), this);
   SpeedButton8 = new QPushButton(QStringLiteral("选择"), this);
-  SpeedButton1 = new QPushButton(QStringLiteral("结算"), this);
   SpeedButton5 = new QPushButton(QStringLiteral("挂单"), this);
-  SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
+  SpeedButton2 = closeButton();
 
   // Connections
+  page->serve(*this, false);
   page->list()->ChuShi()->setAction([this] { ChuShiTimer(); });
   connect(page, &jx::stock::ProductPage::productPicked, this, &TJShangPinXiaoFeiGuanLi::pick);
   connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, [this] { JiSuanYouHui(); });
@@ -110,64 +93,25 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
     });
   }
   connect(SpeedButton8, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton8Click);
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton1Click);
+  connect(SpeedButton1, &QAbstractButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton1Click);
   connect(SpeedButton5, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton5Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton2Click);
-  connect(page, &jx::stock::ProductPage::exitRequested, SpeedButton2, &QPushButton::click);  // the list's "退出"
 
-  // Layout
-  auto* amounts = new QGridLayout;
-  amounts->addWidget(new QLabel(QStringLiteral("优惠率"), this), 0, 0);
-  amounts->addWidget(Edit2, 0, 1);
-  amounts->addWidget(new QLabel(QStringLiteral("折"), this), 0, 2);
-  amounts->addWidget(new QLabel(QStringLiteral("优惠金额"), this), 0, 3);
-  amounts->addWidget(Edit3, 0, 4);
-  // The four figures on one line: the grid above keeps six lines on a 768-pixel screen.
-  amounts->addWidget(new QLabel(QStringLiteral("相关费用"), this), 0, 5);
-  amounts->addWidget(Edit4, 0, 6);
-  amounts->addWidget(new QLabel(QStringLiteral("税收"), this), 0, 7);
-  amounts->addWidget(Edit5, 0, 8);
-  amounts->addWidget(new QLabel(QStringLiteral("摘要"), this), 1, 0);
-  amounts->addWidget(Edit6, 1, 1, 1, 8);
-  auto* staff = new QHBoxLayout;
-  staff->addWidget(new QLabel(QStringLiteral("提成员工"), this));
-  staff->addWidget(Edit7, 1);
-  staff->addWidget(SpeedButton8);
-  auto* totalsRow = new QHBoxLayout;
-  totalsRow->addWidget(new QLabel(QStringLiteral("单号："), this));
-  totalsRow->addWidget(Label2);
-  totalsRow->addStretch();
-  totalsRow->addWidget(new QLabel(QStringLiteral("合计数量："), this));
-  totalsRow->addWidget(Label10);
-  totalsRow->addWidget(new QLabel(QStringLiteral("合计金额："), this));
-  totalsRow->addWidget(Label12);
-  totalsRow->addWidget(new QLabel(QStringLiteral("优惠后金额："), this));
-  totalsRow->addWidget(Label19);
-  auto* capitals = new QHBoxLayout;
-  capitals->addWidget(new QLabel(QStringLiteral("大写："), this));
-  capitals->addWidget(Label25, 1);
-  capitals->addWidget(SpeedButton1);
-  capitals->addWidget(SpeedButton5);
-  capitals->addWidget(SpeedButton2);
-  auto* right = new QWidget(this);
-  auto* r = new QVBoxLayout(right);
-  r->setContentsMargins(4, 0, 0, 0);
-  r->setSpacing(4);
-  r->addWidget(member);
-  r->addWidget(Memo1);
-  r->addLayout(totalsRow);
-  r->addWidget(StringGrid1, 1);
-  r->addLayout(amounts);
-  r->addLayout(staff);
-  r->addLayout(capitals);
-  auto* split = new QSplitter(this);
-  split->addWidget(page);
-  split->addWidget(right);
-  split->setStretchFactor(1, 1);
-  auto* all = new QVBoxLayout(this);
-  all->setContentsMargins(0, 0, 0, 0);
-  all->addWidget(split);
-  setWindowTitle(QStringLiteral("商品消费管理"));
+  // Layout: the four figures on one line, so the grid keeps six lines on a 768-pixel screen.
+  using jx::kit::DocumentCell;
+  describe({.title = QStringLiteral("商品消费管理"),
+            .numberInTitle = true,
+            .closeQuestion = QStringLiteral("是否退出当前商品消费"),
+            .products = page,
+            .column = {jx::kit::across(member), jx::kit::across(Memo1),
+                       jx::kit::line({{"单号：", Label2}, DocumentCell::stretchAlone(), {"合计数量：", Label10},
+                                      {"合计金额：", Label12}, {"优惠后金额：", Label19}}),
+                       jx::kit::across(StringGrid1, 1),
+                       jx::kit::table({{{"优惠率", Edit2}, {"折"}, {"优惠金额", Edit3}, {"相关费用", Edit4}, {"税收", Edit5}},
+                                       {DocumentCell("摘要", Edit6).spanning(8)}}),
+                       jx::kit::line({{"提成员工", Edit7, 1}, {SpeedButton8}}),
+                       jx::kit::line({{"大写：", Label25, 1}, {SpeedButton1}, {SpeedButton5}, {SpeedButton2}})},
+            .columnMargins = {4, 0, 0, 0},
+            .columnSpacing = 4});
   setAttribute(Qt::WA_DeleteOnClose);
 
   // The attempt a checkout left open settled by itself (a deferred resend was answered).
@@ -191,8 +135,7 @@ void TJShangPinXiaoFeiGuanLi::ChuShiTimer() {
   const QString mode = mode_;
   mode_.clear();  // a re-armed start (a new page size) reloads the list, not the document
   if (mode == QStringLiteral("1")) {
-    jx::kit::startDocument(ctx_, Label2, kPrefix);
-    setWindowTitle(caption(Label2->text()));
+    newNumber();
   } else if (mode == QStringLiteral("2")) {
     resume();
   }
@@ -235,8 +178,7 @@ void TJShangPinXiaoFeiGuanLi::JiSuanYouHui() {
 void TJShangPinXiaoFeiGuanLi::XinJianDanJu() {
   StringGrid1->clearWithoutAsking();
   resumeNumber_.clear();  // the new document is no suspended one
-  jx::kit::startDocument(ctx_, Label2, kPrefix);
-  setWindowTitle(caption(Label2->text()));
+  newNumber();
   page->list()->FenYeChaXun();  // the stock shown after the sale
 }
 
@@ -252,25 +194,19 @@ void TJShangPinXiaoFeiGuanLi::pick(const jx::kit::GridProduct& p, bool fromList)
 void TJShangPinXiaoFeiGuanLi::checkQuantity(int line) {
   const QString code = StringGrid1->model().cell(line, jx::kit::kCode).trimmed();
   if (code.isEmpty()) return;
-  std::optional<jx::sales::Row> stock;
+  std::optional<QString> have;
   try {
     ctx_.goData();
-    stock = jx::sales::readRow(ctx_.connection(),
-                               QStringLiteral("select top 1 KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID=:c"),
-                               {{QStringLiteral("g"), ctx_.fields().GongSiID.trimmed()}, {QStringLiteral("c"), code}});
+    have = jx::sales::heldStock(ctx_.connection(), ctx_.fields().GongSiID.trimmed(), code);
   } catch (const jx::remote::RemoteError&) {
     return;  // checked again at settle
   }
-  if (!stock) {
-    jx::ui::warning(this, kHello, QStringLiteral("当前商品库存不存在或已删除"));
-    return;
-  }
-  const QString have = stock->value(QStringLiteral("KC_ShuLiang"));
+  if (!have) return jx::ui::warning(this, kHello, QStringLiteral("当前商品库存不存在或已删除"));
   const auto q = jx::sales::amountOf(StringGrid1->model().cell(line, jx::kit::kQuantity));
-  const auto s = jx::sales::amountOf(have);
+  const auto s = jx::sales::amountOf(*have);
   if (q && s && *q > *s) {
-    StringGrid1->setCellText(line, jx::kit::kQuantity, have.trimmed());
-    jx::ui::warning(this, kHello, QStringLiteral("当前最大库存数量是《") + have + QStringLiteral("》，系统已为您输入最大库存数量"));
+    StringGrid1->setCellText(line, jx::kit::kQuantity, have->trimmed());
+    jx::ui::warning(this, kHello, QStringLiteral("当前最大库存数量是《") + *have + QStringLiteral("》，系统已为您输入最大库存数量"));
   }
 }
 
@@ -310,7 +246,7 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
   }
   try {
     ctx_.goData();
-    d.DanHao = jx::kit::documentNumberIn(ctx_, Label2, kPrefix);
+    d.DanHao = documentNumber();
     if (const auto r = jx::sales::checkStock(ctx_.connection(), ctx_.fields().GongSiID.trimmed(), d)) {
       selectLine(r->line);
       jx::ui::warning(this, kHello, r->message);
@@ -361,7 +297,7 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton5Click() {
   const bool resumed = !resumeNumber_.isEmpty() && resumeNumber_ == Label2->text().trimmed();
   try {
     ctx_.goData();
-    d.DanHao = jx::kit::documentNumberIn(ctx_, Label2, kPrefix);
+    d.DanHao = documentNumber();
     jx::sales::suspendOrder(ctx_, d, resumed);
   } catch (const jx::remote::RemoteError& e) {
     // A conflict: the order was settled or voided meanwhile, or its number is another's.
@@ -405,20 +341,9 @@ void TJShangPinXiaoFeiGuanLi::resume() {
   selectLine(0);
 }
 
-void TJShangPinXiaoFeiGuanLi::SpeedButton2Click() {
+bool TJShangPinXiaoFeiGuanLi::mayClose() {
   // The document goes with the page: not while its settle may have landed unseen.
-  if (checkout_.hasPendingAttempt()) {
-    jx::ui::warning(this, kHello, kOutcomePending);
-    return;
-  }
-  if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前商品消费"))) close();
-}
-
-void TJShangPinXiaoFeiGuanLi::closeEvent(QCloseEvent* e) {
-  if (checkout_.hasPendingAttempt()) {
-    e->ignore();
-    jx::ui::warning(this, kHello, kOutcomePending);
-    return;
-  }
-  QWidget::closeEvent(e);
+  if (!checkout_.hasPendingAttempt()) return true;
+  jx::ui::warning(this, kHello, kOutcomePending);
+  return false;
 }

@@ -8,23 +8,17 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
+#include "kit/document_page.h"
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
 
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace jx::kit {
-class ClientContext;
-class LineGrid;
-struct GridProduct;
-}  // namespace jx::kit
 namespace jx::members {
 class ChaXunHuiYuan;
 }
@@ -32,21 +26,19 @@ namespace jx::stock {
 class ProductPage;
 }
 
-class TJShangPinXiaoFeiGuanLi : public QWidget {
+class TJShangPinXiaoFeiGuanLi : public jx::kit::DocumentPage {
  public:
   explicit TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   jx::stock::ProductPage* page = nullptr;
   jx::members::ChaXunHuiYuan* member = nullptr;
   QPlainTextEdit* Memo1 = nullptr;  // the member's description
-  jx::kit::LineGrid* StringGrid1 = nullptr;
   QLineEdit *Edit2, *Edit3, *Edit4, *Edit5, *Edit7;  // rate, discount, fees, tax, commission staff
   QPlainTextEdit* Edit6;                             // remark
-  QLabel *Label2, *Label10, *Label12, *Label19, *Label25;  // number, quantity, total, payable, capitals
+  QLabel *Label19, *Label25;  // payable, capitals
   QPushButton *SpeedButton8;   // 提成员工
-  QPushButton *SpeedButton1;   // 结算
   QPushButton *SpeedButton5;   // 挂单
-  QPushButton *SpeedButton2;   // 关闭
+  QAbstractButton* SpeedButton2;  // 关闭
 
   void ChuShiTimer();   // the product page's start, then new document or resume
   void XinJianDanJu();
@@ -54,16 +46,15 @@ class TJShangPinXiaoFeiGuanLi : public QWidget {
   void SpeedButton8Click();
   void SpeedButton1Click();
   void SpeedButton5Click();
-  void SpeedButton2Click();
 
   QString staffId() const { return staffId_; }
   // The document as the controls hold it, totals and payable computed.
   jx::sales::SaleDocument document() const;
 
  protected:
-  // Closed through the frame or the dock as through 关闭: refused while the document's settle
-  // may have landed unseen.
-  void closeEvent(QCloseEvent* e) override;
+  // Closed through 关闭, the frame or the dock: refused while the document's settle may have
+  // landed unseen.
+  bool mayClose() override;
 
  private:
   void settle(const jx::sales::SaleDocument& d);

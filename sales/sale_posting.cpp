@@ -103,6 +103,13 @@ std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const Q
   return first;
 }
 
+std::optional<QString> heldStock(jx::remote::TSQLConnection& conn, const QString& company, const QString& code) {
+  const auto row = readRow(conn, QStringLiteral("select top 1 KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID=:c"),
+                           {{QStringLiteral("g"), company}, {QStringLiteral("c"), code}});
+  if (!row) return std::nullopt;
+  return row->value(QStringLiteral("KC_ShuLiang"));
+}
+
 SettledDocument saleSettlement(const SaleDocument& doc) {
   auto t = [](const QString& v) { return v.trimmed().toStdString(); };
   nlohmann::json lines = nlohmann::json::array();

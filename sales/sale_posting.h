@@ -31,6 +31,10 @@ struct StockRefusal {
 // company's stock row. Throws RemoteError.
 std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc);
 
+// The stock a typed quantity is capped at: the company's quantity of the product as stored;
+// nullopt when it has no stock row. Throws RemoteError.
+std::optional<QString> heldStock(jx::remote::TSQLConnection& conn, const QString& company, const QString& code);
+
 // The settle as the checkout sends it with the payment (the document's figures and complete
 // lines). The server refuses it when a voucher holds the number (the sale is posted already)
 // or a product's stock is missing or short, checked inside the posting, with the product's

@@ -12,6 +12,7 @@
 
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/document_page.h"
 #include "kit/tree_view.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
@@ -160,6 +161,16 @@ jx::kit::GridProduct ProductPage::productAt(int row) const {
   p.quantity = list_->cell(row, "KC_ShuLiang").trimmed();
   p.remark = list_->cell(row, c[6].source).trimmed();
   return p;
+}
+
+void ProductPage::serve(jx::kit::DocumentPage& doc, bool addsPicked) {
+  connect(this, &ProductPage::exitRequested, doc.closeButton(), &QAbstractButton::click);
+  list_->ChuShi()->setAction([this, &doc] {
+    ChuShiTimer();
+    doc.newNumber();
+  });
+  if (addsPicked)
+    connect(this, &ProductPage::productPicked, &doc, [&doc](const jx::kit::GridProduct& p) { doc.StringGrid1->TianJiaChanPin(p); });
 }
 
 void ProductPage::ChuShiTimer() {

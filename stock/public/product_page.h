@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace jx::kit {
 class ClientContext;
+class DocumentPage;
 class IdTreeView;
 }  // namespace jx::kit
 
@@ -56,6 +57,10 @@ class ProductPage : public QWidget {
   jx::kit::GridProduct productAt(int row) const;
 
   void ChuShiTimer();        // tree, then the first page
+  // The page beside document `doc`: the popup's "退出" is the document's close command, the
+  // start loads the page and takes the document's number, and (`addsPicked`) a product picked
+  // goes into the document's grid.
+  void serve(jx::kit::DocumentPage& doc, bool addsPicked = true);
   void SpeedButton13Click();
   void ComboBox1Change();
   void TreeView1Change();

@@ -28,6 +28,7 @@
 #include "kit/print_staging.h"
 #include "stock/public/product_page.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/lossy_relay.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
       if (w->products->list()->cell(i, "CP_BianHao").trimmed() == code) view->selectRow(i);
     w->products->SpeedButton17Click();
   }
+  TJShangPinTuiHuoGuanLi* openReturn() {
+    auto* w = new TJShangPinTuiHuoGuanLi(ctx_);
+    w->show();
+    ctx_.clock.advance(300);  // the start: the product page and the number
+    return w;
+  }
   void addDebt(const QString& number, const QString& amount, const QString& member = "KH000001") {
     exec("insert into GSCW_GongSiQianKuan_SJB(QK_GongSiID,QK_BianHao,QK_LeiBie,QK_QianKuanJinE,QK_QianKuanRenID,QK_ShiJian) "
          "values('GS000001',:b,'商品消费',:a,:m,'2026-12-01 10:00:00')",
@@ -83,9 +90,7 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
 
 TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='100' where KH_BianHao='KH000001'");
-  QPointer<TJShangPinTuiHuoGuanLi> w = new TJShangPinTuiHuoGuanLi(ctx_);
-  w->show();
-  ctx_.clock.advance(300);
+  QPointer<TJShangPinTuiHuoGuanLi> w = openReturn();
   EXPECT_EQ(w->Label2->text(), "TH20261213093000");
   EXPECT_EQ(w->windowTitle(), "商品退货管理--TH20261213093000");
 
@@ -135,6 +140,40 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   EXPECT_EQ(w->Label10->text(), "0");
   EXPECT_EQ(w->member->Edit1->text(), "KH000001");
   EXPECT_EQ(w->Edit2->text(), "9");
+}
+
+// The return's answer is lost though it landed: the window says the outcome is unknown, keeps
+// the document and will not close; 退货 again (a 503 first) settles the same attempt: the
+// stock and points move once, the slip is printed once, the next document starts.
+TEST_P(ReturnsDebtsTest, AReturnWhoseAnswerIsLostIsSettledNotPostedTwice) {
+  jx::test::LossyRelay relay(server_.port());
+  jx::remote::TSQLConnection viaRelay;
+  server_.connectVia(relay.port(), viaRelay);
+  ctx_.setConnection(viaRelay);
+  QPointer<TJShangPinTuiHuoGuanLi> w = openReturn();
+  pick(w, "CP0001");
+  relay.dropAnswers(2);  // the posting's answer and that of its own resend
+  w->SpeedButton1->click();
+  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_TRUE(ui_->lastText().startsWith("商品退货结果未知：")) << ui_->lastText().toStdString();
+  EXPECT_EQ(stock("CP0001"), "6.00");  // it did land
+  w->SpeedButton12->click();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(ui_->lastText(), "商品退货结果未知，请先再次提交，确认结果后再关闭");
+  EXPECT_EQ(w->Label2->text(), "TH20261213093000");
+
+  relay.answerBusy(1);
+  w->SpeedButton1->click();
+  EXPECT_EQ(relay.refusedBusy(), 1);
+  EXPECT_TRUE(ui_->lastText().startsWith("商品退货结果未知：")) << ui_->lastText().toStdString();
+  w->SpeedButton1->click();
+  EXPECT_EQ(stock("CP0001"), "6.00");
+  EXPECT_EQ(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 1);
+  EXPECT_EQ(ctx_.printed, QStringList{"TH20261213093000"});
+  EXPECT_EQ(w->Label10->text(), "0");  // the next document
+  w->SpeedButton12->click();
+  EXPECT_FALSE(w->isVisible());
+  viaRelay.Close();
 }
 
 // The debts are coloured by their agreed repayment date against the legend's colours; "关闭"
