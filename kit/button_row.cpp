@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,7 +20,7 @@ namespace {
 
 class EnterPresses : public QObject {
  public:
-  EnterPresses(QPlainTextEdit* memo, QAbstractButton* button) : QObject(memo), button_(button) {}
+  EnterPresses(QWidget* input, QAbstractButton* button) : QObject(input), button_(button) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -39,6 +38,6 @@ class EnterPresses : public QObject {
 
 }  // namespace
 
-void enterPresses(QPlainTextEdit* memo, QAbstractButton* button) { memo->installEventFilter(new EnterPresses(memo, button)); }
+void enterPresses(QWidget* input, QAbstractButton* button) { input->installEventFilter(new EnterPresses(input, button)); }
 
 }  // namespace jx::kit

@@ -20,6 +20,17 @@
 #include "kit/texts.h"
 
 namespace jx::kit {
+
+void ChooserSetup::chooseBy(const QString& id, const QString& name, const QStringList& alsoSearched) {
+  idSource = id;
+  nameSource = name;
+  searchSources = QStringList{id, name} + alsoSearched;
+}
+
+void ChooserSetup::countTexts(const QString& loaded, const QString& found) {
+  loadedStatus = [loaded](int n, int, int) { return loaded.arg(n); };
+  foundStatus = [found = found.isEmpty() ? loaded : found](int n, int, int) { return found.arg(n); };
+}
 namespace {
 
 

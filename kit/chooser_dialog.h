@@ -64,6 +64,11 @@ struct ChooserSetup {
   // empty). Without a key every row comes at once in the server's order.
   QString key, orderBy;
   int startDelayMs = 100;  // the paged chooser's first load after it is shown
+
+  // ShuJuID and LinShi from `id` and `name`; a search runs over both and `alsoSearched`.
+  void chooseBy(const QString& id, const QString& name, const QStringList& alsoSearched = {});
+  // Status lines that name the row count alone: `%1` in `loaded` and `found` (`loaded` when empty).
+  void countTexts(const QString& loaded, const QString& found = {});
 };
 
 class ChooserDialog : public QDialog {

@@ -89,6 +89,19 @@ QString proposeNumberFrom(jx::remote::TClientDataSet& ds, const QString& table, 
   return proposeNumber(family, highest);
 }
 
+void DetailsDialogConfig::nameRecord(const QString& asked, const QString& outcome, const QString& logged) {
+  const QString done = outcome.isEmpty() ? asked : outcome;
+  const QString log = logged.isEmpty() ? asked : logged;
+  askAdd = QStringLiteral("是否添加当前") + asked;
+  askEdit = QStringLiteral("是否修改当前") + asked;
+  addFailed = done + QStringLiteral("添加失败");
+  addDone = done + QStringLiteral("添加成功");
+  editFailed = done + QStringLiteral("修改失败");
+  editDone = done + QStringLiteral("修改成功");
+  logAddAction = QStringLiteral("添加") + log;
+  logEditAction = QStringLiteral("修改") + log;
+}
+
 QString photoWorkFolder(const QString& programDir) {
   QDir dir(programDir.isEmpty() ? QDir::tempPath() : programDir);
   dir.mkpath("Data");

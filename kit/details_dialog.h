@@ -114,6 +114,11 @@ struct DetailsDialogConfig {
   QString logCategory;
   QString logAddAction, logAddResult = QStringLiteral("添加成功");
   QString logEditAction, logEditResult = QStringLiteral("修改成功");
+
+  // The questions, outcomes and log actions of a record called `asked` in the questions
+  // ("是否添加当前商家信息"), `outcome` in the outcomes ("商家信息添加成功") and `logged` in the
+  // log actions ("添加商家信息"); the last two are `asked` when empty.
+  void nameRecord(const QString& asked, const QString& outcome = {}, const QString& logged = {});
 };
 
 // A picture box that imports on click and shows a placeholder while it holds no photo.

@@ -24,8 +24,8 @@ Required required(QLineEdit* box, const QString& warning, QWidget* focus, bool t
   return {[box] { return box->text(); }, warning, focusOn(focus ? focus : box), trimmed};
 }
 
-Required required(QComboBox* box, const QString& warning, QWidget* focus) {
-  return {[box] { return box->currentText(); }, warning, focusOn(focus ? focus : box)};
+Required required(QComboBox* box, const QString& warning, QWidget* focus, bool trimmed) {
+  return {[box] { return box->currentText(); }, warning, focusOn(focus ? focus : box), trimmed};
 }
 
 Required required(QPlainTextEdit* box, const QString& warning, QWidget* focus) {

@@ -26,7 +26,7 @@ struct Required {
 
 // A box that must hold something; the focus goes to `focus` (the box itself when null).
 Required required(QLineEdit* box, const QString& warning, QWidget* focus = nullptr, bool trimmed = true);
-Required required(QComboBox* box, const QString& warning, QWidget* focus = nullptr);
+Required required(QComboBox* box, const QString& warning, QWidget* focus = nullptr, bool trimmed = true);
 Required required(QPlainTextEdit* box, const QString& warning, QWidget* focus = nullptr);
 // An amount box: empty or "0" (trimmed) is no amount; the focus goes back to the box.
 Required requiredAmount(QLineEdit* box, const QString& warning);

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "kit/data_call.h"
+#include "kit/modal.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
@@ -549,6 +550,25 @@ void TreePicker::giveUp() {
   context_.fields().ShuJuID.clear();
   context_.fields().LinShi.clear();
   reject();
+}
+
+std::optional<PickedNode> pickNode(ClientContext& context, TreeSource source, const PickSetup& setup,
+                                   QWidget* parent) {
+  auto& f = context.fields();
+  f.ShuJuID.clear();
+  f.LinShi.clear();
+  auto* picker = new TreePicker(std::move(source), context, setup.emptyWarning, parent);
+  if (!setup.objectName.isEmpty()) picker->setObjectName(setup.objectName);
+  picker->goneWarning = setup.goneWarning;
+  picker->setWindowTitle(setup.title);
+  QString path;  // read while the picker still holds its tree
+  execModal(picker, [picker, &path](int result) {
+    if (result != QDialog::Accepted) return;
+    for (QTreeWidgetItem* n = picker->tree->currentItem(); n; n = n->parent()) path.prepend(n->text(0).trimmed());
+  });
+  if (f.ShuJuID.isEmpty()) return std::nullopt;
+  const QString name = f.LinShi.trimmed();
+  return PickedNode{f.ShuJuID, name, path.isEmpty() ? name : path};
 }
 
 }  // namespace jx::kit

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "kit/client_context.h"
@@ -167,5 +168,22 @@ class TreePicker : public QDialog {
   QString emptyWarning_;
   bool shownOnce_ = false;
 };
+
+// A node chosen in a TreePicker: its id, its text, and its texts from the top level down.
+struct PickedNode {
+  QString id, name, path;
+};
+
+struct PickSetup {
+  QString title{};
+  QString emptyWarning{};  // see TreePicker
+  QString goneWarning{};   // see TreePicker::goneWarning
+  QString objectName{};
+};
+
+// Opens a TreePicker of `source` through execModal and answers the node chosen, or nothing when
+// the operator gave up. ShuJuID and LinShi are emptied first and hold the choice afterwards.
+std::optional<PickedNode> pickNode(ClientContext& context, TreeSource source, const PickSetup& setup,
+                                   QWidget* parent);
 
 }  // namespace jx::kit

@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 #include "common/password.h"
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
@@ -21,6 +19,7 @@
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
+#include "kit/input_grid.h"
 #include "kit/modal.h"
 #include "staff/public/staff_chooser.h"
 #include "kit/texts.h"
@@ -30,6 +29,16 @@ namespace {
 
 using jx::kit::kHello;
 const QString kTable = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
+const QString kGone = QStringLiteral("当前内容不存在或已删除");
+
+// A node of the own company's level or region tree (columns `prefix`_MingCheng, `prefix`_GongSiID).
+std::optional<jx::kit::PickedNode> pickOwn(jx::kit::ClientContext& ctx, QWidget* parent, const char* table,
+                                           const char* prefix, const jx::kit::PickSetup& setup) {
+  const QString p = QString::fromLatin1(prefix);
+  return jx::kit::pickNode(ctx, {QString::fromLatin1(table), QStringLiteral("ID"), QStringLiteral("PID"),
+                                 p + QStringLiteral("_MingCheng"), p + QStringLiteral("_GongSiID")},
+                           setup, parent);
+}
 
 jx::kit::DetailsDialogConfig memberDetailsConfig() {
   jx::kit::DetailsDialogConfig c;
@@ -48,15 +57,8 @@ jx::kit::DetailsDialogConfig memberDetailsConfig() {
   c.storePlaceholder = true;  // a member added without an imported photo keeps the placeholder
   c.existsText = QStringLiteral("当前会员卡号已存在");
   c.goneText = QStringLiteral("当前会员不存在或已删除");
-  c.askAdd = QStringLiteral("是否添加当前会员信息");
-  c.askEdit = QStringLiteral("是否修改当前会员信息");
-  c.addFailed = QStringLiteral("客户会员信息添加失败");
-  c.addDone = QStringLiteral("客户会员信息添加成功");
-  c.editFailed = QStringLiteral("客户会员信息修改失败");
-  c.editDone = QStringLiteral("客户会员信息修改成功");
+  c.nameRecord(QStringLiteral("会员信息"), QStringLiteral("客户会员信息"), QStringLiteral("客户会员信息"));
   c.logCategory = QStringLiteral("公司客户会员管理");
-  c.logAddAction = QStringLiteral("添加客户会员信息");
-  c.logEditAction = QStringLiteral("修改客户会员信息");
   return c;
 }
 
@@ -158,95 +160,33 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   connect(addressOk, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::writeAddress);
 
   // Layout
-  auto* grid = new QGridLayout(g);
-  auto label = [g](const char* text, bool red = false) {
-    auto* l = new QLabel(QString::fromUtf8(text), g);
-    if (red) l->setStyleSheet(QStringLiteral("color: #c00000;"));
-    return l;
-  };
-  auto withButton = [](QWidget* box, QPushButton* b) {
-    auto* h = new QHBoxLayout;
-    h->setSpacing(2);
-    h->addWidget(box, 1);
-    h->addWidget(b);
-    return h;
-  };
-  int r = 0;
-  grid->addWidget(label("卡号", true), r, 0);
-  grid->addWidget(Edit9, r, 1);
-  grid->addWidget(label("编号：", true), r, 2);
-  grid->addWidget(Edit1, r, 3);
-  ++r;
-  grid->addWidget(label("姓名", true), r, 0);
-  grid->addWidget(Edit2, r, 1);
-  grid->addWidget(label("性别"), r, 2);
-  grid->addWidget(ComboBox17, r, 3);
-  ++r;
-  grid->addWidget(label("业务主管", true), r, 0);
-  grid->addLayout(withButton(Edit5, staffButton), r, 1);
-  grid->addWidget(label("推荐人"), r, 2);
-  grid->addLayout(withButton(ComboBox2, referrerButton), r, 3);
-  ++r;
-  grid->addWidget(label("会员等级", true), r, 0);
-  grid->addLayout(withButton(ComboBox1, levelButton), r, 1);
-  grid->addWidget(label("所在区域"), r, 2);
-  grid->addLayout(withButton(ComboBox9, regionButton), r, 3);
-  ++r;
-  grid->addWidget(label("电话"), r, 0);
-  grid->addWidget(ComboBox3, r, 1);
-  grid->addWidget(label("传真"), r, 2);
-  grid->addWidget(ComboBox4, r, 3);
-  ++r;
-  grid->addWidget(label("手机"), r, 0);
-  grid->addWidget(ComboBox5, r, 1);
-  grid->addWidget(label("QQ"), r, 2);
-  grid->addWidget(ComboBox6, r, 3);
-  ++r;
-  grid->addWidget(label("微信"), r, 0);
-  grid->addWidget(ComboBox7, r, 1);
-  grid->addWidget(label("Email"), r, 2);
-  grid->addWidget(ComboBox8, r, 3);
-  ++r;
-  grid->addWidget(label("身份证号"), r, 0);
-  grid->addWidget(ComboBox10, r, 1);
-  grid->addWidget(label("邮编"), r, 2);
-  grid->addWidget(ComboBox11, r, 3);
-  ++r;
-  grid->addWidget(label("会员生日"), r, 0);
-  grid->addWidget(DateTimePicker2, r, 1);
-  grid->addWidget(label("建卡日期"), r, 2);
-  grid->addWidget(DateTimePicker1, r, 3);
-  ++r;
-  grid->addWidget(label("初始密码", true), r, 0);
-  grid->addWidget(Edit6, r, 1);
-  grid->addWidget(label("会员状态", true), r, 2);
   auto* status = new QHBoxLayout;
   status->addWidget(Edit7, 1);
   status->addWidget(ComboBox19);
-  grid->addLayout(status, r, 3);
-  ++r;
-  grid->addWidget(label("有效期限", true), r, 0);
-  grid->addWidget(DateTimePicker3, r, 1);
-  grid->addWidget(label("会员积分"), r, 2);
-  grid->addWidget(Edit3, r, 3);
-  ++r;
-  grid->addWidget(label("预存金额"), r, 2);
-  grid->addWidget(Edit4, r, 3);
-  ++r;
-  grid->addWidget(label("详细地址"), r, 0);
-  grid->addLayout(withButton(ComboBox12, addressButton), r, 1, 1, 3);
-  ++r;
   auto* address = new QHBoxLayout(addressGroup);
   for (QWidget* w : std::initializer_list<QWidget*>{ComboBox13, RadioButton1, RadioButton2, ComboBox14, ComboBox15,
                                                     ComboBox16, addressOk, addressGiveUp})
     address->addWidget(w);
-  grid->addWidget(addressGroup, r, 0, 1, 4);
-  ++r;
-  grid->addWidget(label("备注"), r, 0, Qt::AlignTop);
-  grid->addWidget(Memo1, r, 1, 1, 3);
-  // An identity card's eighteen digits whole, beside the combo's arrow.
-  grid->setColumnMinimumWidth(1, 190);
-  grid->setColumnMinimumWidth(3, 190);
+  using Cell = jx::kit::InputCell;
+  using jx::kit::withButton;
+  jx::kit::inputGrid(g,
+                     {Cell(QStringLiteral("卡号"), Edit9).marked(), Cell(QStringLiteral("编号："), Edit1).marked(),
+                      Cell(QStringLiteral("姓名"), Edit2).marked(), {QStringLiteral("性别"), ComboBox17},
+                      Cell(QStringLiteral("业务主管"), withButton(Edit5, staffButton, 2)).marked(),
+                      {QStringLiteral("推荐人"), withButton(ComboBox2, referrerButton, 2)},
+                      Cell(QStringLiteral("会员等级"), withButton(ComboBox1, levelButton, 2)).marked(),
+                      {QStringLiteral("所在区域"), withButton(ComboBox9, regionButton, 2)},
+                      {QStringLiteral("电话"), ComboBox3}, {QStringLiteral("传真"), ComboBox4},
+                      {QStringLiteral("手机"), ComboBox5}, {QStringLiteral("QQ"), ComboBox6},
+                      {QStringLiteral("微信"), ComboBox7}, {QStringLiteral("Email"), ComboBox8},
+                      {QStringLiteral("身份证号"), ComboBox10}, {QStringLiteral("邮编"), ComboBox11},
+                      {QStringLiteral("会员生日"), DateTimePicker2}, {QStringLiteral("建卡日期"), DateTimePicker1},
+                      Cell(QStringLiteral("初始密码"), Edit6).marked(), Cell(QStringLiteral("会员状态"), status).marked(),
+                      Cell(QStringLiteral("有效期限"), DateTimePicker3).marked(), {QStringLiteral("会员积分"), Edit3},
+                      Cell::gap(), {QStringLiteral("预存金额"), Edit4},
+                      Cell(QStringLiteral("详细地址"), withButton(ComboBox12, addressButton, 2)).wide(),
+                      Cell::across(addressGroup), Cell(QStringLiteral("备注"), Memo1).wide()},
+                     190);  // an identity card's eighteen digits whole, beside the combo's arrow
   finishLayout(new QLabel(QStringLiteral("相片"), this));
 
   // Required inputs
@@ -360,43 +300,20 @@ void TJKeHuHuiYuanXiangXi::modeReady(const QString& mode) {
 // ---- Choices
 
 void TJKeHuHuiYuanXiangXi::chooseLevel() {
-  auto& f = context().fields();
-  f.ShuJuID.clear();
-  f.LinShi.clear();
-  auto* picker = new jx::kit::TreePicker(
-      {QStringLiteral("KHZL_KeHuLeiBieXiangXi_SJB"), QStringLiteral("ID"), QStringLiteral("PID"),
-       QStringLiteral("LB_MingCheng"), QStringLiteral("LB_GongSiID")},
-      context(), QStringLiteral("等级为空，请添加等级信息"), this);
-  picker->setObjectName(QStringLiteral("DengJiXuanZe"));
-  picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
-  picker->setWindowTitle(QStringLiteral("会员等级"));
-  jx::kit::execModal(picker);
-  if (f.ShuJuID.isEmpty()) return;
-  C_LeiBieID = f.ShuJuID;
-  ComboBox1->setText(f.LinShi.trimmed());
+  const auto node = pickOwn(context(), this, "KHZL_KeHuLeiBieXiangXi_SJB", "LB",
+                            {QStringLiteral("会员等级"), QStringLiteral("等级为空，请添加等级信息"), kGone, QStringLiteral("DengJiXuanZe")});
+  if (!node) return;
+  C_LeiBieID = node->id;
+  ComboBox1->setText(node->name);
 }
 
 void TJKeHuHuiYuanXiangXi::chooseRegion() {
-  auto& f = context().fields();
-  f.ShuJuID.clear();
-  f.LinShi.clear();
-  auto* picker = new jx::kit::TreePicker(
-      {QStringLiteral("KHZL_KeHuQuYuXinangXi_SJB"), QStringLiteral("ID"), QStringLiteral("PID"),
-       QStringLiteral("QY_MingCheng"), QStringLiteral("QY_GongSiID")},
-      context(), QStringLiteral("区域为空，请添加区域信息"), this);
-  picker->setObjectName(QStringLiteral("QuYuXuanZe"));
-  picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
-  picker->setWindowTitle(QStringLiteral("所在区域"));
-  // The node's path, for the address builder, read while the picker still holds its tree.
-  QString path;
-  jx::kit::execModal(picker, [picker, &path](int result) {
-    if (result != QDialog::Accepted) return;
-    for (QTreeWidgetItem* n = picker->tree->currentItem(); n; n = n->parent()) path.prepend(n->text(0).trimmed());
-  });
-  if (f.ShuJuID.isEmpty()) return;
-  regionPath_ = path.isEmpty() ? f.LinShi.trimmed() : path;
-  QuYuID = f.ShuJuID;
-  ComboBox9->setText(f.LinShi.trimmed());
+  const auto node = pickOwn(context(), this, "KHZL_KeHuQuYuXinangXi_SJB", "QY",
+                            {QStringLiteral("所在区域"), QStringLiteral("区域为空，请添加区域信息"), kGone, QStringLiteral("QuYuXuanZe")});
+  if (!node) return;
+  regionPath_ = node->path;  // for the address builder
+  QuYuID = node->id;
+  ComboBox9->setText(node->name);
 }
 
 void TJKeHuHuiYuanXiangXi::chooseStaff() {

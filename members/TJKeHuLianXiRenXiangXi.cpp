@@ -3,9 +3,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -13,6 +11,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
+#include "kit/input_grid.h"
 #include "kit/modal.h"
 
 namespace {
@@ -33,15 +32,9 @@ jx::kit::DetailsDialogConfig contactConfig() {
   c.exitCaption = QStringLiteral("关闭");
   c.readFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   c.goneText = QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口");
-  c.askAdd = QStringLiteral("是否添加当前联系人");
+  c.nameRecord(QStringLiteral("联系人"), QStringLiteral("客户会员联系人"), QStringLiteral("客户会员联系人信息"));
   c.askEdit = QStringLiteral("是否修改当前客户会员联系人");
-  c.addFailed = QStringLiteral("客户会员联系人添加失败");
-  c.addDone = QStringLiteral("客户会员联系人添加成功");
-  c.editFailed = QStringLiteral("客户会员联系人修改失败");
-  c.editDone = QStringLiteral("客户会员联系人修改成功");
   c.logCategory = QStringLiteral("公司客户会员管理");
-  c.logAddAction = QStringLiteral("添加客户会员联系人信息");
-  c.logEditAction = QStringLiteral("修改客户会员联系人信息");
   return c;
 }
 
@@ -84,24 +77,16 @@ TJKeHuLianXiRenXiangXi::TJKeHuLianXiRenXiangXi(jx::kit::ClientContext& ctx, QWid
   bind(QStringLiteral("LXR_ChuShengRiQi"), DateTimePicker2);
 
   // Layout
-  auto* grid = new QGridLayout(g);
-  const std::pair<const char*, QWidget*> rows[] = {
-      {"编号", Edit1},     {"姓名", ComboBox1}, {"关系", ComboBox2}, {"姓别", ComboBox3},
-      {"电话", ComboBox4}, {"传真", ComboBox5}, {"手机", ComboBox6}, {"QQ", ComboBox7},
-      {"微信", ComboBox8}, {"信箱", ComboBox9}, {"生日", DateTimePicker2}};
-  int i = 0;
-  for (const auto& [text, w] : rows) {
-    grid->addWidget(new QLabel(QString::fromUtf8(text), g), i / 2, (i % 2) * 2);
-    grid->addWidget(w, i / 2, (i % 2) * 2 + 1);
-    ++i;
-  }
-  const int next = (i + 1) / 2;
-  grid->addWidget(new QLabel(QStringLiteral("地址"), g), next, 0);
-  grid->addWidget(ComboBox10, next, 1, 1, 3);
-  grid->addWidget(new QLabel(QStringLiteral("备注"), g), next + 1, 0, Qt::AlignTop);
-  grid->addWidget(Memo1, next + 1, 1, 1, 3);
-  grid->setColumnMinimumWidth(1, 150);
-  grid->setColumnMinimumWidth(3, 150);
+  using Cell = jx::kit::InputCell;
+  jx::kit::inputGrid(g,
+                     {{QStringLiteral("编号"), Edit1}, {QStringLiteral("姓名"), ComboBox1},
+                      {QStringLiteral("关系"), ComboBox2}, {QStringLiteral("姓别"), ComboBox3},
+                      {QStringLiteral("电话"), ComboBox4}, {QStringLiteral("传真"), ComboBox5},
+                      {QStringLiteral("手机"), ComboBox6}, {QStringLiteral("QQ"), ComboBox7},
+                      {QStringLiteral("微信"), ComboBox8}, {QStringLiteral("信箱"), ComboBox9},
+                      {QStringLiteral("生日"), DateTimePicker2}, Cell(QStringLiteral("地址"), ComboBox10).wide(),
+                      Cell(QStringLiteral("备注"), Memo1).wide()},
+                     150);
   finishLayout();
   require(jx::kit::required(ComboBox1, QStringLiteral("姓名不能为空")));
 

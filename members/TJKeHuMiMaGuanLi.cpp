@@ -18,6 +18,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
+#include "kit/required_inputs.h"
 
 namespace {
 
@@ -153,11 +154,7 @@ void TJKeHuMiMaGuanLi::SpeedButton6Click() {
     return;
   }
   ctx_.goData();
-  if (Edit5->text().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入会员原密码"));
-    Edit5->setFocus();
-    return;
-  }
+  if (!jx::kit::checkRequired(this, {jx::kit::required(Edit5, QStringLiteral("请输入会员原密码"), nullptr, false)})) return;
   bool ok = false;
   try {
     jx::remote::TClientDataSet ds(ctx_.connection(), QStringLiteral("SQL"));

@@ -5,9 +5,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +19,7 @@
 #include "kit/data_call.h"
 #include "kit/tree_editor.h"
 #include "kit/texts.h"
+#include "kit/input_grid.h"
 #include "kit/modal.h"
 
 namespace {
@@ -47,13 +46,10 @@ jx::kit::ChooserSetup templateChooser() {
   s.columns = {{QStringLiteral("MB_BianHao"), QStringLiteral("编号"), 118},
                {QStringLiteral("MB_MingCheng"), QStringLiteral("名称"), 158},
                {QStringLiteral("MB_ShuoMing"), QStringLiteral("说明"), 334}};
-  s.idSource = QStringLiteral("MB_BianHao");
-  s.nameSource = QStringLiteral("MB_MingCheng");
-  s.searchSources = {QStringLiteral("MB_BianHao"), QStringLiteral("MB_MingCheng")};
+  s.chooseBy(QStringLiteral("MB_BianHao"), QStringLiteral("MB_MingCheng"));
   s.emptySearchWarning.clear();
   s.closeBox = true;
-  s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 条工资模板。").arg(n); };
-  s.foundStatus = s.loadedStatus;
+  s.countTexts(QStringLiteral("系统提示：共有 %1 条工资模板。"));
   return s;
 }
 
@@ -76,15 +72,8 @@ jx::kit::DetailsDialogConfig staffDetailsConfig() {
   c.photoOnDoubleClick = true;
   c.existsText = QStringLiteral("当前员工编号已存在");
   c.goneText = QStringLiteral("当前公司员工不存在或已删除");
-  c.askAdd = QStringLiteral("是否添加当前员工信息");
-  c.askEdit = QStringLiteral("是否修改当前员工信息");
-  c.addFailed = QStringLiteral("公司员工信息添加失败");
-  c.addDone = QStringLiteral("公司员工信息添加成功");
-  c.editFailed = QStringLiteral("公司员工信息修改失败");
-  c.editDone = QStringLiteral("公司员工信息修改成功");
+  c.nameRecord(QStringLiteral("员工信息"), QStringLiteral("公司员工信息"));
   c.logCategory = QStringLiteral("公司员工管理");
-  c.logAddAction = QStringLiteral("添加员工信息");
-  c.logEditAction = QStringLiteral("修改员工信息");
   return c;
 }
 
@@ -153,46 +142,19 @@ TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QW
   jx::kit::enterPresses(Memo1, saveButton);  // Enter in 备注 saves
 
   // Layout
-  auto* grid = new QGridLayout(group);
-  auto label = [group](const char* text) { return new QLabel(QString::fromUtf8(text), group); };
-  auto withButton = [](QLineEdit* box, QPushButton* button) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(box, 1);
-    row->addWidget(button);
-    return row;
-  };
-  grid->addWidget(label("所在部门"), 0, 0);
-  grid->addLayout(withButton(Edit7, SpeedButton6), 0, 1);
-  grid->addWidget(label("员工编号"), 0, 2);
-  grid->addWidget(Edit1, 0, 3);
-  grid->addWidget(label("员工姓名"), 1, 0);
-  grid->addWidget(Edit2, 1, 1);
-  grid->addWidget(label("拼音简码"), 1, 2);
-  grid->addWidget(Edit3, 1, 3);
-  grid->addWidget(label("管理密码"), 2, 0);
-  grid->addWidget(Edit4, 2, 1);
-  grid->addWidget(label("性别"), 2, 2);
-  grid->addWidget(ComboBox1, 2, 3);
-  const std::pair<const char*, QComboBox*> pairs[] = {
-      {"员工籍贯", ComboBox2}, {"员工民族", ComboBox3}, {"身份证号", ComboBox4}, {"地址", ComboBox5},
-      {"在职情况", ComboBox6}, {"微信", ComboBox7}, {"电话", ComboBox13}, {"手机", ComboBox14},
-      {"QQ", ComboBox15}, {"信箱", ComboBox16}};
-  int at = 3 * 4;  // cells in row-major order below the three rows above, two label/input pairs a row
-  for (const auto& [text, box] : pairs) {
-    grid->addWidget(label(text), at / 4, at % 4);
-    grid->addWidget(box, at / 4, at % 4 + 1);
-    at += 2;
-  }
-  const int next = (at + 3) / 4;
-  grid->addWidget(label("备注"), next, 0, Qt::AlignTop);
-  grid->addWidget(Memo1, next, 1, 1, 3);
-  grid->addWidget(label("创建日期"), next + 1, 0);
-  grid->addWidget(datetimepicker1, next + 1, 1);
-  grid->addWidget(label("工资模板"), next + 1, 2);
-  grid->addLayout(withButton(Edit6, SpeedButton4), next + 1, 3);
-  // An identity card's eighteen digits whole, beside the combo's arrow.
-  grid->setColumnMinimumWidth(1, 190);
-  grid->setColumnMinimumWidth(3, 190);
+  using Cell = jx::kit::InputCell;
+  jx::kit::inputGrid(group,
+                     {{QStringLiteral("所在部门"), jx::kit::withButton(Edit7, SpeedButton6)}, {QStringLiteral("员工编号"), Edit1},
+                      {QStringLiteral("员工姓名"), Edit2}, {QStringLiteral("拼音简码"), Edit3},
+                      {QStringLiteral("管理密码"), Edit4}, {QStringLiteral("性别"), ComboBox1},
+                      {QStringLiteral("员工籍贯"), ComboBox2}, {QStringLiteral("员工民族"), ComboBox3},
+                      {QStringLiteral("身份证号"), ComboBox4}, {QStringLiteral("地址"), ComboBox5},
+                      {QStringLiteral("在职情况"), ComboBox6}, {QStringLiteral("微信"), ComboBox7},
+                      {QStringLiteral("电话"), ComboBox13}, {QStringLiteral("手机"), ComboBox14},
+                      {QStringLiteral("QQ"), ComboBox15}, {QStringLiteral("信箱"), ComboBox16},
+                      Cell(QStringLiteral("备注"), Memo1).wide(),
+                      {QStringLiteral("创建日期"), datetimepicker1}, {QStringLiteral("工资模板"), jx::kit::withButton(Edit6, SpeedButton4)}},
+                     190);  // an identity card's eighteen digits whole, beside the combo's arrow
   finishLayout(new QLabel(QStringLiteral("相片 "), this));
 
   // Required inputs, tested as typed.
@@ -208,14 +170,11 @@ TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QW
 }
 
 void TJGongSiYuanGongXiangXi::SpeedButton6Click() {
-  auto& f = context().fields();
   // Every company's departments: a staff member may belong to another company's department.
-  auto* picker = new jx::kit::TreePicker(
-      {kDepartments, QStringLiteral("ID"), QStringLiteral("PID"), QStringLiteral("BM_MingCheng"), {}}, context(), {}, this);
-  picker->setWindowTitle(QStringLiteral("所在部门"));
-  f.ShuJuID.clear();
-  jx::kit::execModal(picker);
-  if (!f.ShuJuID.isEmpty()) takeDepartment(f.ShuJuID);
+  const auto node = jx::kit::pickNode(
+      context(), {kDepartments, QStringLiteral("ID"), QStringLiteral("PID"), QStringLiteral("BM_MingCheng"), {}},
+      {QStringLiteral("所在部门")}, this);
+  if (node) takeDepartment(node->id);
   (Var_GongNeng == "1" ? static_cast<QWidget*>(Edit1) : Edit2)->setFocus();
 }
 

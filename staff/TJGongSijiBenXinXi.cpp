@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +19,8 @@
 #include "kit/texts.h"
 #include "kit/inputs.h"
 #include "kit/modal.h"
+#include "kit/button_row.h"
+#include "kit/input_grid.h"
 
 namespace {
 
@@ -47,15 +48,8 @@ jx::kit::DetailsDialogConfig companyDetailsConfig() {
   c.askBeforeCheck = true;
   c.existsText = QStringLiteral("当前编号已存在，请更改公司编号");
   c.goneText = QStringLiteral("当前信息不存在");
-  c.askAdd = QStringLiteral("是否添加当前公司信息");
-  c.askEdit = QStringLiteral("是否修改当前公司信息");
-  c.addFailed = QStringLiteral("公司基本信息添加失败");
-  c.addDone = QStringLiteral("公司基本信息添加成功");
-  c.editFailed = QStringLiteral("公司基本信息修改失败");
-  c.editDone = QStringLiteral("公司基本信息修改成功");
+  c.nameRecord(QStringLiteral("公司信息"), QStringLiteral("公司基本信息"));
   c.logCategory = QStringLiteral("公司信息管理");
-  c.logAddAction = QStringLiteral("添加公司信息");
-  c.logEditAction = QStringLiteral("修改公司信息");
   return c;
 }
 
@@ -104,59 +98,39 @@ TJGongSijiBenXinXi::TJGongSijiBenXinXi(jx::kit::ClientContext& ctx, QWidget* par
   bind("GS_ShuoMing", Memo2);
   bind("GS_QiXian", CalendarPicker2);
 
-  // Connections: Enter in the contact box saves.
-  ComboBox7->lineEdit()->installEventFilter(this);
+  // Connections
+  jx::kit::enterPresses(ComboBox7->lineEdit(), saveButton);  // Enter in the contact box saves
 
   // Layout
-  auto label = [](const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); };
   auto* run = new QGridLayout(YunXingGuanLi);
   auto* state = new QHBoxLayout;
   state->addWidget(RadioButton1);
   state->addWidget(RadioButton2);
   state->addStretch(1);
   run->addLayout(state, 0, 0, 1, 2);
-  run->addWidget(label("到期日期", YunXingGuanLi), 1, 0);
+  run->addWidget(new QLabel(QStringLiteral("到期日期"), YunXingGuanLi), 1, 0);
   run->addWidget(CalendarPicker2, 1, 1);
-  run->addWidget(label("说明", YunXingGuanLi), 2, 0, Qt::AlignTop);
+  run->addWidget(new QLabel(QStringLiteral("说明"), YunXingGuanLi), 2, 0, Qt::AlignTop);
   run->addWidget(Memo2, 2, 1);
-  auto* grid = new QGridLayout(group);
-  grid->addWidget(label("公司编号", group), 0, 0);
-  grid->addWidget(Edit2, 0, 1);
-  grid->addWidget(label("登记日期", group), 0, 2);
-  grid->addWidget(CalendarPicker1, 0, 3);
-  grid->addWidget(label("公司名称", group), 1, 0);
-  grid->addWidget(Edit1, 1, 1, 1, 3);
-  grid->addWidget(label("公司简称", group), 2, 0);
-  grid->addWidget(ComboBox1, 2, 1);
-  grid->addWidget(label("公司电话", group), 2, 2);
-  grid->addWidget(ComboBox2, 2, 3);
-  grid->addWidget(label("公司传真", group), 3, 0);
-  grid->addWidget(ComboBox3, 3, 1);
-  grid->addWidget(label("QQ", group), 3, 2);
-  grid->addWidget(ComboBox4, 3, 3);
-  grid->addWidget(label("电子信箱", group), 4, 0);
-  grid->addWidget(ComboBox5, 4, 1, 1, 3);
-  grid->addWidget(label("公司地址", group), 5, 0);
-  grid->addWidget(ComboBox6, 5, 1, 1, 3);
-  grid->addWidget(label("公司简介", group), 6, 0, Qt::AlignTop);
-  grid->addWidget(Memo1, 6, 1, 1, 3);
-  grid->addWidget(label("联系人", group), 7, 0);
-  grid->addWidget(ComboBox7, 7, 1);
-  grid->addWidget(YunXingGuanLi, 8, 0, 1, 4);
-  grid->setColumnMinimumWidth(1, 160);
-  grid->setColumnMinimumWidth(3, 160);
+  using Cell = jx::kit::InputCell;
+  jx::kit::inputGrid(group,
+                     {{QStringLiteral("公司编号"), Edit2}, {QStringLiteral("登记日期"), CalendarPicker1},
+                      Cell(QStringLiteral("公司名称"), Edit1).wide(),
+                      {QStringLiteral("公司简称"), ComboBox1}, {QStringLiteral("公司电话"), ComboBox2},
+                      {QStringLiteral("公司传真"), ComboBox3}, {QStringLiteral("QQ"), ComboBox4},
+                      Cell(QStringLiteral("电子信箱"), ComboBox5).wide(), Cell(QStringLiteral("公司地址"), ComboBox6).wide(),
+                      Cell(QStringLiteral("公司简介"), Memo1).wide(), {QStringLiteral("联系人"), ComboBox7},
+                      Cell::across(YunXingGuanLi)},
+                     160);
   finishLayout();
 
   // Required inputs, tested as typed: blanks pass and are written trimmed.
   using jx::kit::required;
   require(required(Edit2, QStringLiteral("请输入公司编号"), nullptr, false));
   require(required(Edit1, QStringLiteral("请输入公司名称"), nullptr, false));
-  for (const auto& [box, warning] : {std::pair{ComboBox1, "请输入公司简称"}, std::pair{ComboBox2, "请输入公司电话"},
-                                     std::pair{ComboBox6, "请输入公司地址"}}) {
-    jx::kit::Required r = required(box, QString::fromUtf8(warning));
-    r.trimmed = false;
-    require(r);
-  }
+  require(required(ComboBox1, QStringLiteral("请输入公司简称"), nullptr, false));
+  require(required(ComboBox2, QStringLiteral("请输入公司电话"), nullptr, false));
+  require(required(ComboBox6, QStringLiteral("请输入公司地址"), nullptr, false));
 
   // Title
   setWindowTitle(QStringLiteral("公司信息详细"));
@@ -191,17 +165,6 @@ void TJGongSijiBenXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {
 
 void TJGongSijiBenXinXi::modeReady(const QString& mode) {
   if (mode != "0") Edit1->setFocus();
-}
-
-bool TJGongSijiBenXinXi::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == ComboBox7->lineEdit()) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      if (saveButton->isVisible()) save();
-      return true;
-    }
-  }
-  return DetailsDialog::eventFilter(watched, event);
 }
 
 void openCompanyDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {

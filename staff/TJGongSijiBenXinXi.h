@@ -52,7 +52,6 @@ class TJGongSijiBenXinXi : public jx::kit::DetailsDialog {
   ~TJGongSijiBenXinXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Opens the company dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number` and

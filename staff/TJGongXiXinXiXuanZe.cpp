@@ -22,13 +22,11 @@ jx::kit::ChooserSetup companyChooserSetup(jx::kit::ClientContext& context) {
                {QStringLiteral("GS_MingCheng"), QStringLiteral("名称"), 298},
                {QStringLiteral("GS_ZhuangTai"), QStringLiteral("状态"), 88},
                {QStringLiteral("GS_QiXian"), QStringLiteral("期限"), 98}};
-  s.idSource = QStringLiteral("GS_GongSiID");
-  s.nameSource = QStringLiteral("GS_MingCheng");
-  s.searchSources = {QStringLiteral("GS_GongSiID"), QStringLiteral("GS_MingCheng")};
+  s.chooseBy(QStringLiteral("GS_GongSiID"), QStringLiteral("GS_MingCheng"));
   s.searchHint = QStringLiteral("请输入查询信息");
   s.checkBoxes = true;
-  s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 条公司信息。").arg(n); };
-  s.foundStatus = [](int n, int, int) { return QStringLiteral("系统提示：系统共查询到 %1 条公司信息。").arg(n); };
+  s.countTexts(QStringLiteral("系统提示：共有 %1 条公司信息。"),
+               QStringLiteral("系统提示：系统共查询到 %1 条公司信息。"));
   s.refuse = [&context](const QHash<QString, QString>& row) {
     return companyExpired(row.value(QStringLiteral("GS_QiXian")), context.ui().now().date())
                ? QStringLiteral("当前公司已过期，不能进行选择")

@@ -17,9 +17,11 @@
 #include "platform/ui/services.h"
 #include "kit/chooser_dialog.h"
 #include "kit/client_context.h"
+#include "kit/input_grid.h"
 #include "kit/paged_list_core.h"
 #include "kit/texts.h"
 #include "kit/modal.h"
+#include "kit/required_inputs.h"
 
 namespace jx::members {
 namespace {
@@ -91,10 +93,8 @@ ChaXunHuiYuan::ChaXunHuiYuan(ChaXunHuiYuanSetup setup, jx::kit::ClientContext& c
   if (resetButton) connect(resetButton, &QPushButton::clicked, this, &ChaXunHuiYuan::ChongZhi);
 
   // Layout
-  auto* grid = new QGridLayout(this);
-  auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   auto* search = new QHBoxLayout;
-  search->addWidget(label("会员查找"));
+  search->addWidget(new QLabel(QStringLiteral("会员查找"), this));
   // Wide enough for a card number or mobile: in a narrow document panel the buttons keep their
   // size and the box would otherwise shrink to nothing.
   Edit11->setMinimumWidth(Edit11->fontMetrics().horizontalAdvance(QStringLiteral("请输入编号或手机号")) + 16);
@@ -104,19 +104,11 @@ ChaXunHuiYuan::ChaXunHuiYuan(ChaXunHuiYuanSetup setup, jx::kit::ClientContext& c
   search->addWidget(SpeedButton7);
   search->addWidget(SpeedButton10);
   if (resetButton) search->addWidget(resetButton);
-  grid->addLayout(search, 0, 0, 1, 6);
-  grid->addWidget(label("编号"), 1, 0);
-  grid->addWidget(Edit1, 1, 1);
-  grid->addWidget(label("姓名"), 1, 2);
-  grid->addWidget(Edit9, 1, 3);
-  grid->addWidget(label("等级"), 1, 4);
-  grid->addWidget(Edit10, 1, 5);
-  grid->addWidget(label("余额"), 2, 0);
-  grid->addWidget(Edit12, 2, 1);
-  grid->addWidget(label("积分"), 2, 2);
-  grid->addWidget(Edit13, 2, 3);
-  grid->addWidget(label("到期"), 2, 4);
-  grid->addWidget(CalendarPicker1, 2, 5);
+  jx::kit::inputGrid(this,
+                     {jx::kit::InputCell::across(search), {QStringLiteral("编号"), Edit1}, {QStringLiteral("姓名"), Edit9},
+                      {QStringLiteral("等级"), Edit10}, {QStringLiteral("余额"), Edit12}, {QStringLiteral("积分"), Edit13},
+                      {QStringLiteral("到期"), CalendarPicker1}},
+                     0, 3);
 
   // Title
   setTitle(QStringLiteral("会员信息"));
@@ -149,14 +141,12 @@ QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const j
                {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 110},
                {QStringLiteral("LB_MingCheng"), QStringLiteral("会员等级"), 90},
                {QStringLiteral("GS_MingCheng"), QStringLiteral("所属店铺"), 130}};
-  s.idSource = QStringLiteral("KH_BianHao");
-  s.nameSource = QStringLiteral("KH_MingCheng");
-  s.searchSources = {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")};
+  s.chooseBy(QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), {QStringLiteral("KH_ShouJi")});
   s.emptySearchWarning.clear();
   s.closeBox = true;
   s.scope = [matches](jx::kit::JXFields&) { return matches; };
-  s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 位会员符合查询条件，请双击选择。").arg(n); };
-  s.foundStatus = [](int n, int, int) { return QStringLiteral("系统提示：共查询到 %1 位会员信息。").arg(n); };
+  s.countTexts(QStringLiteral("系统提示：共有 %1 位会员符合查询条件，请双击选择。"),
+               QStringLiteral("系统提示：共查询到 %1 位会员信息。"));
   auto& f = ctx.fields();
   f.ShuJuID.clear();
   f.LinShi.clear();
@@ -185,11 +175,7 @@ jx::kit::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, co
 bool ChaXunHuiYuan::ChaXun() {
   const QString x = Edit11->text().trimmed();
   if (setup_.checkInput) {
-    if (x.isEmpty()) {
-      jx::ui::warning(this, kHello, QStringLiteral("请输入查询信息"));
-      Edit11->setFocus();
-      return false;
-    }
+    if (!jx::kit::checkRequired(this, {jx::kit::required(Edit11, QStringLiteral("请输入查询信息"))})) return false;
     if (std::any_of(x.begin(), x.end(), [](QChar c) { return kIllegal.contains(c); })) {
       jx::ui::warning(this, QStringLiteral("警告"), QStringLiteral("输入有非法字符"));
       Edit11->setFocus();

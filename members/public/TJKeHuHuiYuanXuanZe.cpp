@@ -24,9 +24,7 @@ jx::kit::ChooserSetup memberChooserSetup() {
                {QStringLiteral("KH_DangQianYuCun"), QStringLiteral("账户余额"), 90, ColumnFormat::Money},
                {QStringLiteral("KH_DangQianJiFen"), QStringLiteral("账户积分"), 80},
                {QStringLiteral("GS_MingCheng"), QStringLiteral("所属店铺"), 130}};
-  s.idSource = QStringLiteral("KH_BianHao");
-  s.nameSource = QStringLiteral("KH_MingCheng");
-  s.searchSources = {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")};
+  s.chooseBy(QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), {QStringLiteral("KH_ShouJi")});
   s.searchHint = QStringLiteral("请输入会员卡号﹑姓名﹑手机");
   s.emptySearchWarning.clear();  // an empty search lists every member in scope
   s.closeBox = true;

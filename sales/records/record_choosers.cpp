@@ -31,9 +31,7 @@ std::pair<QString, QString> chooseOperator(jx::kit::ClientContext& ctx, QWidget*
   s.table = QStringLiteral("CZY_CaoZuoYuanGong_SJB");
   s.columns = {{QStringLiteral("CZY_CaoZuoYuanID"), QStringLiteral("编号"), 100},
                {QStringLiteral("CZY_XingMing"), QStringLiteral("姓名"), 120}};
-  s.idSource = QStringLiteral("CZY_CaoZuoYuanID");
-  s.nameSource = QStringLiteral("CZY_XingMing");
-  s.searchSources = {QStringLiteral("CZY_CaoZuoYuanID"), QStringLiteral("CZY_XingMing")};
+  s.chooseBy(QStringLiteral("CZY_CaoZuoYuanID"), QStringLiteral("CZY_XingMing"));
   s.scope = [](jx::kit::JXFields& f) { return ownCompany(QStringLiteral("CZY_GongSiID"), f); };
   s.closeBox = true;
   return run(std::move(s), ctx, parent, {});

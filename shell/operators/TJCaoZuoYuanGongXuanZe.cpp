@@ -11,11 +11,9 @@ jx::kit::ChooserSetup chooserSetup() {
   s.columns = {{QStringLiteral("CZY_CaoZuoYuanID"), QStringLiteral("编号"), 90},
                {QStringLiteral("CZY_XingMing"), QStringLiteral("姓名"), 110},
                {QStringLiteral("CZY_GongSiID"), QStringLiteral("所属公司"), 100}};
-  s.idSource = QStringLiteral("CZY_CaoZuoYuanID");
-  s.nameSource = QStringLiteral("CZY_XingMing");
-  s.searchSources = {QStringLiteral("CZY_CaoZuoYuanID"), QStringLiteral("CZY_XingMing")};
-  s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 位操作员信息。").arg(n); };
-  s.foundStatus = [](int n, int, int) { return QStringLiteral("系统提示：系统共查询到 %1 位操作员信息。").arg(n); };
+  s.chooseBy(QStringLiteral("CZY_CaoZuoYuanID"), QStringLiteral("CZY_XingMing"));
+  s.countTexts(QStringLiteral("系统提示：共有 %1 位操作员信息。"),
+               QStringLiteral("系统提示：系统共查询到 %1 位操作员信息。"));
   return s;
 }
 

@@ -3,7 +3,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
+#include "kit/input_grid.h"
 #include "kit/modal.h"
 
 namespace {
@@ -35,15 +35,8 @@ jx::kit::DetailsDialogConfig operatorDetailsConfig() {
   c.photoColumn = "CZY_XiangPian";
   c.existsText = QStringLiteral("当前员工编号已存在");
   c.goneText = QStringLiteral("当前操作员工不存在或已删除");
-  c.askAdd = QStringLiteral("是否添加当前员工信息");
-  c.askEdit = QStringLiteral("是否修改当前员工信息");
-  c.addFailed = QStringLiteral("操作员工信息添加失败");
-  c.addDone = QStringLiteral("操作员工信息添加成功");
-  c.editFailed = QStringLiteral("操作员工信息修改失败");
-  c.editDone = QStringLiteral("操作员工信息修改成功");
+  c.nameRecord(QStringLiteral("员工信息"), QStringLiteral("操作员工信息"), QStringLiteral("操作员工信息"));
   c.logCategory = QStringLiteral("操作员工管理");
-  c.logAddAction = QStringLiteral("添加操作员工信息");
-  c.logEditAction = QStringLiteral("修改操作员工信息");
   return c;
 }
 
@@ -74,7 +67,6 @@ TJXCaoZuoYuanXiangXi::TJXCaoZuoYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   Label13 = new QLabel(QStringLiteral("账户现金"), group);
   JinE = new QLabel(QStringLiteral("0"), group);
   Label14 = new QLabel(QStringLiteral("元"), group);
-  QFont red = Label13->font();
   JinE->setStyleSheet("color: #c00000; font-weight: bold;");
 
   // Bindings
@@ -92,40 +84,21 @@ TJXCaoZuoYuanXiangXi::TJXCaoZuoYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   bindShown("CZY_JinE", JinE, QStringLiteral("0"));
 
   // Layout
-  auto* grid = new QGridLayout(group);
-  auto label = [group](const char* text) { return new QLabel(QString::fromUtf8(text), group); };
-  grid->addWidget(label("员工编号"), 0, 0);
-  grid->addWidget(Edit1, 0, 1);
-  grid->addWidget(label("员工姓名"), 0, 2);
-  grid->addWidget(Edit2, 0, 3);
-  grid->addWidget(label("简码"), 1, 0);
-  grid->addWidget(Edit3, 1, 1);
-  grid->addWidget(label("管理密码"), 1, 2);
-  grid->addWidget(Edit4, 1, 3);
-  grid->addWidget(label("性别"), 2, 0);
-  grid->addWidget(ComboBox1, 2, 1);
-  grid->addWidget(label("员工籍贯"), 2, 2);
-  grid->addWidget(ComboBox2, 2, 3);
-  grid->addWidget(label("员工民族"), 3, 0);
-  grid->addWidget(ComboBox3, 3, 1);
-  grid->addWidget(label("联系方式"), 3, 2);
-  grid->addWidget(Edit5, 3, 3);
-  grid->addWidget(label("身份证"), 4, 0);
-  grid->addWidget(Edit6, 4, 1, 1, 3);
-  grid->addWidget(label("地址"), 5, 0);
-  grid->addWidget(Edit7, 5, 1, 1, 3);
-  grid->addWidget(label("备注"), 6, 0, Qt::AlignTop);
-  grid->addWidget(Memo1, 6, 1, 1, 3);
-  grid->addWidget(label("创建日期"), 7, 0);
-  grid->addWidget(DateTimePicker1, 7, 1);
   auto* cash = new QHBoxLayout;
   cash->addWidget(Label13);
   cash->addWidget(JinE);
   cash->addWidget(Label14);
   cash->addStretch(1);
-  grid->addLayout(cash, 7, 2, 1, 2);
-  grid->setColumnMinimumWidth(1, 150);
-  grid->setColumnMinimumWidth(3, 150);
+  using Cell = jx::kit::InputCell;
+  jx::kit::inputGrid(group,
+                     {{QStringLiteral("员工编号"), Edit1}, {QStringLiteral("员工姓名"), Edit2},
+                      {QStringLiteral("简码"), Edit3}, {QStringLiteral("管理密码"), Edit4},
+                      {QStringLiteral("性别"), ComboBox1}, {QStringLiteral("员工籍贯"), ComboBox2},
+                      {QStringLiteral("员工民族"), ComboBox3}, {QStringLiteral("联系方式"), Edit5},
+                      Cell(QStringLiteral("身份证"), Edit6).wide(), Cell(QStringLiteral("地址"), Edit7).wide(),
+                      Cell(QStringLiteral("备注"), Memo1).wide(),
+                      {QStringLiteral("创建日期"), DateTimePicker1}, {QString(), cash}},
+                     150);
   auto* photoCaption = new QLabel(QStringLiteral("相片 "), this);
   finishLayout(photoCaption);
 

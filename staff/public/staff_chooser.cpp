@@ -20,9 +20,7 @@ jx::kit::ChooserSetup staffChooserSetup() {
                {QStringLiteral("YG_XingMing"), QStringLiteral("姓名"), 98},
                {QStringLiteral("YG_ZaiZhiQingKuang"), QStringLiteral("在职情况"), 88},
                {QStringLiteral("YG_BeiZhu"), QStringLiteral("备注"), 358}};
-  s.idSource = QStringLiteral("YG_YuanGongID");
-  s.nameSource = QStringLiteral("YG_XingMing");
-  s.searchSources = {QStringLiteral("YG_YuanGongID"), QStringLiteral("YG_XingMing")};
+  s.chooseBy(QStringLiteral("YG_YuanGongID"), QStringLiteral("YG_XingMing"));
   s.searchHint = QStringLiteral("请输入查询信息");
   s.closeBox = true;  // the close box gives up like "放弃": the caller takes nothing
   s.scope = [](jx::kit::JXFields& f) {
@@ -31,8 +29,8 @@ jx::kit::ChooserSetup staffChooserSetup() {
       c.andAlso(QStringLiteral("YG_GongSiID=:g"), {{QStringLiteral("g"), f.GongSiID.trimmed()}});
     return c;
   };
-  s.loadedStatus = [](int n, int, int) { return QStringLiteral("系统提示：共有 %1 位员工信息。").arg(n); };
-  s.foundStatus = [](int n, int, int) { return QStringLiteral("系统提示：系统共查询到 %1 位员工信息。").arg(n); };
+  s.countTexts(QStringLiteral("系统提示：共有 %1 位员工信息。"),
+               QStringLiteral("系统提示：系统共查询到 %1 位员工信息。"));
   return s;
 }
 

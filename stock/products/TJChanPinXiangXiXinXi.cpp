@@ -4,10 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include "kit/client_context.h"
 #include "kit/line_grid.h"
 #include "kit/tree_editor.h"
+#include "kit/input_grid.h"
 #include "kit/modal.h"
 #include "stock/products/short_code.h"
 
@@ -60,15 +60,8 @@ jx::kit::DetailsDialogConfig productDetailsConfig() {
   c.lookupFailText = QStringLiteral("数据读取失败，系统强制退出本窗口");
   c.existsText = QStringLiteral("当前产品编号已存在");
   c.goneText = QStringLiteral("当前产品信息不存在或已删除");
-  c.askAdd = QStringLiteral("是否添加当前产品信息");
-  c.askEdit = QStringLiteral("是否修改当前产品信息");
-  c.addFailed = QStringLiteral("产品信息添加失败");
-  c.addDone = QStringLiteral("产品信息添加成功");
-  c.editFailed = QStringLiteral("产品信息修改失败");
-  c.editDone = QStringLiteral("产品信息修改成功");
+  c.nameRecord(QStringLiteral("产品信息"));
   c.logCategory = QStringLiteral("产品信息管理");
-  c.logAddAction = QStringLiteral("添加产品信息");
-  c.logEditAction = QStringLiteral("修改产品信息");
   return c;
 }
 
@@ -129,61 +122,41 @@ TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidge
   connect(Edit9, &QLineEdit::returnPressed, saveButton, &QPushButton::click);
 
   // Layout
-  auto* grid = new QGridLayout(group);
-  auto label = [group](const char* text) { return new QLabel(QString::fromUtf8(text), group); };
-  auto* category = new QHBoxLayout;
-  category->addWidget(Edit8, 1);
-  category->addWidget(SpeedButton3);
-  grid->addWidget(label("类别"), 0, 0);
-  grid->addLayout(category, 0, 1);
-  grid->addWidget(label("类型"), 0, 2);
-  grid->addWidget(ComboBox2, 0, 3);
-  grid->addWidget(label("编号"), 1, 0);
-  grid->addWidget(Edit1, 1, 1);
-  grid->addWidget(label("名称"), 1, 2);
-  grid->addWidget(Edit2, 1, 3);
-  grid->addWidget(label("简码"), 2, 0);
-  grid->addWidget(Edit3, 2, 1);
-  grid->addWidget(label("规格"), 2, 2);
-  grid->addWidget(ComboBox3, 2, 3);
-  grid->addWidget(label("单位"), 3, 0);
-  grid->addWidget(ComboBox4, 3, 1);
-  grid->addWidget(label("零售价"), 3, 2);
-  grid->addWidget(Edit4, 3, 3);
-  grid->addWidget(label("进货价"), 4, 0);
-  grid->addWidget(Edit5, 4, 1);
-  grid->addWidget(label("下限"), 4, 2);
-  grid->addWidget(Edit6, 4, 3);
-  grid->addWidget(label("积分"), 5, 0);
-  grid->addWidget(Edit7, 5, 1);
-  grid->addWidget(label("数量"), 5, 2);
-  grid->addWidget(Edit9, 5, 3);
-  grid->addWidget(label("简介"), 6, 0, Qt::AlignTop);
-  grid->addWidget(Memo1, 6, 1, 1, 3);
-  grid->addWidget(label("备注"), 7, 0, Qt::AlignTop);
-  grid->addWidget(Memo2, 7, 1, 1, 3);
-  grid->setColumnMinimumWidth(1, 150);
-  grid->setColumnMinimumWidth(3, 150);
+  using Cell = jx::kit::InputCell;
+  jx::kit::inputGrid(group,
+                     {{QStringLiteral("类别"), jx::kit::withButton(Edit8, SpeedButton3)}, {QStringLiteral("类型"), ComboBox2},
+                      {QStringLiteral("编号"), Edit1}, {QStringLiteral("名称"), Edit2},
+                      {QStringLiteral("简码"), Edit3}, {QStringLiteral("规格"), ComboBox3},
+                      {QStringLiteral("单位"), ComboBox4}, {QStringLiteral("零售价"), Edit4},
+                      {QStringLiteral("进货价"), Edit5}, {QStringLiteral("下限"), Edit6},
+                      {QStringLiteral("积分"), Edit7}, {QStringLiteral("数量"), Edit9},
+                      Cell(QStringLiteral("简介"), Memo1).wide(), Cell(QStringLiteral("备注"), Memo2).wide()},
+                     150);
   auto* side = new QWidget(this);
   auto* date = new QVBoxLayout(side);
   date->addWidget(new QLabel(QStringLiteral("登记时间"), side));
   date->addWidget(DateTimePicker1);
   finishLayout(side);
 
+  // Required inputs
+  using jx::kit::required;
+  require(required([this] { return Edit8->text(); }, QStringLiteral("请选择产品类别"), [this] { SpeedButton3Click(); }));
+  require(required(Edit2, QStringLiteral("请输入名称")));
+  require(required(Edit4, QStringLiteral("零售价不能为空")));
+  require(required(Edit5, QStringLiteral("进货价不能为空")));
+  require(required(Edit6, QStringLiteral("下限不能为空")));
+  require(required(Edit7, QStringLiteral("积分不能为空")));
+  require(required(Edit1, QStringLiteral("请输入产品编号")), true);
+
   // Title
   setWindowTitle(QStringLiteral("产品详细信息"));
 }
 
 void TJChanPinXiangXiXinXi::SpeedButton3Click() {
-  auto& f = context().fields();
-  f.ShuJuID.clear();
-  f.LinShi.clear();
-  auto* picker = new jx::kit::TreePicker(categories(), context(), {}, this);
-  picker->setWindowTitle(QStringLiteral("产品类别"));
-  jx::kit::execModal(picker);
-  if (f.ShuJuID.isEmpty()) return;
-  categoryId_ = f.ShuJuID;
-  Edit8->setText(f.LinShi.trimmed());
+  const auto node = jx::kit::pickNode(context(), categories(), {QStringLiteral("产品类别")}, this);
+  if (!node) return;
+  categoryId_ = node->id;
+  Edit8->setText(node->name);
 }
 
 void TJChanPinXiangXiXinXi::QingKongShuJu() {
@@ -238,30 +211,15 @@ void TJChanPinXiangXiXinXi::XieRuZiDuan() {
   ds.FieldByName("CP_JiFen").SetAsString(*jx::stock::productWhole(Edit7->text()));
 }
 
-bool TJChanPinXiangXiXinXi::checkInputs(bool adding) {
-  auto refuse = [this](const QString& text, QWidget* focus) {
-    jx::ui::warning(this, kHello, text);
-    if (focus) focus->setFocus();
-    return false;
-  };
-  if (Edit8->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请选择产品类别"));
-    SpeedButton3Click();
-    return false;
-  }
-  if (Edit2->text().trimmed().isEmpty()) return refuse(QStringLiteral("请输入名称"), Edit2);
-  const struct { QLineEdit* box; const char* empty; } numbers[] = {
-      {Edit4, "零售价不能为空"}, {Edit5, "进货价不能为空"}, {Edit6, "下限不能为空"}, {Edit7, "积分不能为空"}};
-  for (const auto& n : numbers)
-    if (n.box->text().trimmed().isEmpty()) return refuse(QString::fromUtf8(n.empty), n.box);
-  // The boxes take only numbers as typed; a text set otherwise stops the save before anything
-  // is sent, as any error the window does not handle: the general error box.
-  for (const auto& n : numbers)
-    if (!jx::kit::isNumber(n.box->text())) {
-      jx::ui::error(this, QStringLiteral("错误"), QStringLiteral("“%1”不是有效的数字").arg(n.box->text()));
+bool TJChanPinXiangXiXinXi::checkInputs(bool) {
+  // The required rows have found every box filled; the number boxes take only numbers as typed,
+  // and a text set otherwise stops the save before anything is sent, as any error the window does
+  // not handle: the general error box.
+  for (QLineEdit* box : {Edit4, Edit5, Edit6, Edit7})
+    if (!jx::kit::isNumber(box->text())) {
+      jx::ui::error(this, QStringLiteral("错误"), QStringLiteral("“%1”不是有效的数字").arg(box->text()));
       return false;
     }
-  if (adding && Edit1->text().trimmed().isEmpty()) return refuse(QStringLiteral("请输入产品编号"), Edit1);
   return true;
 }
 

@@ -16,10 +16,7 @@ jx::kit::ChooserSetup supplierChooserSetup() {
                {QStringLiteral("SJ_DianHua"), QStringLiteral("电话"), 88},
                {QStringLiteral("SJ_ShouJi"), QStringLiteral("手机"), 98},
                {QStringLiteral("SJ_DiZhi"), QStringLiteral("地址"), 198}};
-  s.idSource = QStringLiteral("SJ_BianHao");
-  s.nameSource = QStringLiteral("SJ_MingCheng");
-  s.searchSources = {QStringLiteral("SJ_BianHao"), QStringLiteral("SJ_MingCheng"), QStringLiteral("SJ_DianHua"),
-                     QStringLiteral("SJ_ShouJi")};
+  s.chooseBy(QStringLiteral("SJ_BianHao"), QStringLiteral("SJ_MingCheng"), {QStringLiteral("SJ_DianHua"), QStringLiteral("SJ_ShouJi")});
   s.searchHint = QStringLiteral("请输入商家编号﹑名称﹑电话或手机");
   s.emptySearchWarning.clear();  // an empty search lists every supplier the operator may see
   s.checkBoxes = true;

@@ -3,11 +3,7 @@
 #include "stock/suppliers/TJShangJiaXiangXiXinXi.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +14,8 @@
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
 #include "kit/modal.h"
+#include "kit/button_row.h"
+#include "kit/input_grid.h"
 #include "stock/public/category_trees.h"
 #include "kit/texts.h"
 #include "kit/inputs.h"
@@ -51,15 +49,8 @@ jx::kit::DetailsDialogConfig supplierDetailsConfig() {
   c.exitCaption = QStringLiteral("关闭");
   c.existsText = QStringLiteral("当前商家编号已存在");
   c.goneText = QStringLiteral("当前商家信息不存在或已删除");
-  c.askAdd = QStringLiteral("是否添加当前商家信息");
-  c.askEdit = QStringLiteral("是否修改当前商家信息");
-  c.addFailed = QStringLiteral("商家信息添加失败");
-  c.addDone = QStringLiteral("商家信息添加成功");
-  c.editFailed = QStringLiteral("商家信息修改失败");
-  c.editDone = QStringLiteral("商家信息修改成功");
+  c.nameRecord(QStringLiteral("商家信息"));
   c.logCategory = QStringLiteral("商家资料管理");
-  c.logAddAction = QStringLiteral("添加商家信息");
-  c.logEditAction = QStringLiteral("修改商家信息");
   return c;
 }
 
@@ -106,62 +97,38 @@ TJShangJiaXiangXiXinXi::TJShangJiaXiangXiXinXi(jx::kit::ClientContext& ctx, QWid
   bind("SJ_JiangYingFanWei", Memo3);
   bind("SJ_BeiZhu", Memo4);
 
-  // Connections: Enter in the remark saves.
+  // Connections
   connect(SpeedButton3, &QToolButton::clicked, this, &TJShangJiaXiangXiXinXi::SpeedButton3Click);
-  Memo4->installEventFilter(this);
+  jx::kit::enterPresses(Memo4, saveButton);  // Enter in the remark saves
 
   // Layout
-  auto* grid = new QGridLayout(group);
-  auto row = [&](int r, int c, const char* text, QWidget* w, bool red = false, int span = 1) {
-    auto* l = new QLabel(QString::fromUtf8(text), group);
-    if (red) l->setStyleSheet(QStringLiteral("color: red"));
-    grid->addWidget(l, r, c, Qt::AlignTop);
-    grid->addWidget(w, r, c + 1, 1, span);
-  };
-  row(0, 0, "编号", Edit1, true);
-  auto* category = new QWidget(group);
-  auto* cl = new QHBoxLayout(category);
-  cl->setContentsMargins(0, 0, 0, 0);
-  cl->addWidget(Edit2, 1);
-  cl->addWidget(SpeedButton3);
-  row(0, 2, "类别", category, true);
-  row(1, 0, "名称", ComboBox2, true, 3);
-  row(2, 0, "电话", ComboBox3);
-  row(2, 2, "手机", ComboBox4);
-  row(3, 0, "传真", ComboBox5);
-  row(3, 2, "QQ", ComboBox6);
-  row(4, 0, "网址", ComboBox7);
-  row(4, 2, "信箱", ComboBox8);
-  row(5, 0, "银行账户", Memo1, false, 3);
-  row(6, 0, "法人代表", ComboBox9);
-  row(6, 2, "邮政编码", ComboBox10);
-  row(7, 0, "商家地址", Memo2, false, 3);
-  row(8, 0, "经营范围", Memo3, false, 3);
-  row(9, 0, "备注", Memo4, false, 3);
-  grid->setColumnMinimumWidth(1, 160);
-  grid->setColumnMinimumWidth(3, 160);
+  using Cell = jx::kit::InputCell;
+  jx::kit::inputGrid(group,
+                     {Cell(QStringLiteral("编号"), Edit1).marked(), Cell(QStringLiteral("类别"), jx::kit::withButton(Edit2, SpeedButton3)).marked(),
+                      Cell(QStringLiteral("名称"), ComboBox2).wide().marked(),
+                      {QStringLiteral("电话"), ComboBox3}, {QStringLiteral("手机"), ComboBox4},
+                      {QStringLiteral("传真"), ComboBox5}, {QStringLiteral("QQ"), ComboBox6},
+                      {QStringLiteral("网址"), ComboBox7}, {QStringLiteral("信箱"), ComboBox8},
+                      Cell(QStringLiteral("银行账户"), Memo1).wide(),
+                      {QStringLiteral("法人代表"), ComboBox9}, {QStringLiteral("邮政编码"), ComboBox10},
+                      Cell(QStringLiteral("商家地址"), Memo2).wide(), Cell(QStringLiteral("经营范围"), Memo3).wide(),
+                      Cell(QStringLiteral("备注"), Memo4).wide()},
+                     160);
   finishLayout();
 
   // Required inputs, tested as typed: blanks pass and are written trimmed.
-  require(jx::kit::required(Edit1, QStringLiteral("商家编号不能为空"), nullptr, false));
-  jx::kit::Required name = jx::kit::required(ComboBox2, QStringLiteral("商家名称不能为空"));
-  name.trimmed = false;
-  require(name);
+  using jx::kit::required;
+  require(required(Edit1, QStringLiteral("商家编号不能为空"), nullptr, false));
+  require(required(ComboBox2, QStringLiteral("商家名称不能为空"), nullptr, false));
 
   // Title
   setWindowTitle(QStringLiteral("商家详细信息"));
 }
 
 void TJShangJiaXiangXiXinXi::SpeedButton3Click() {
-  auto& f = context().fields();
-  f.ShuJuID.clear();
-  f.LinShi.clear();
-  auto* picker = new jx::kit::TreePicker(jx::stock::supplierCategoryTree(true), context(),
-                                         QStringLiteral("商家类别为空，请添加商家类别信息"), this);
-  picker->setWindowTitle(QStringLiteral("商家类别"));
-  jx::kit::execModal(picker);
-  // The supplier keeps the category's name, not its id.
-  if (!f.ShuJuID.isEmpty()) Edit2->setText(f.LinShi.trimmed());
+  const auto node = jx::kit::pickNode(context(), jx::stock::supplierCategoryTree(true),
+                                      {QStringLiteral("商家类别"), QStringLiteral("商家类别为空，请添加商家类别信息")}, this);
+  if (node) Edit2->setText(node->name);  // the supplier keeps the category's name, not its id
 }
 
 void TJShangJiaXiangXiXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {
@@ -171,17 +138,6 @@ void TJShangJiaXiangXiXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {
 
 void TJShangJiaXiangXiXinXi::modeReady(const QString& mode) {
   SpeedButton3->setEnabled(mode != "0");
-}
-
-bool TJShangJiaXiangXiXinXi::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == Memo4) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      if (saveButton->isVisible()) save();
-      return true;
-    }
-  }
-  return DetailsDialog::eventFilter(watched, event);
 }
 
 void openSupplierDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {

@@ -47,7 +47,6 @@ class TJShangJiaXiangXiXinXi : public jx::kit::DetailsDialog {
   ~TJShangJiaXiangXiXinXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Opens the supplier dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number` and
