@@ -11,6 +11,7 @@
 
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/deferred.h"
 #include "kit/list_window.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
@@ -88,6 +89,26 @@ void ProductFilters::searchText() {
   }
   if (run({productTextCondition(text->text()), jx::kit::statusFrom(texts_.textStatus), true}))
     window_.list()->pageBox()->setFocus();
+}
+
+ProductFilteredList::ProductFilteredList(jx::kit::ClientContext& ctx, jx::kit::ListWindowSetup setup,
+                                         jx::kit::TreeSource categories, ProductFilterTexts texts, QWidget* parent)
+    : ListWindow(ctx, std::move(setup), parent) {
+  filters_ = new ProductFilters(*this, std::move(categories), std::move(texts));
+  TreeView1 = filters_->tree;
+  Edit1 = filters_->text;
+  SpeedButton1 = filters_->search;
+  ComboBox1 = filters_->type;
+  list()->ChuShi()->setAction([this] { ChuShiTimer(); });
+  setSidePanel(filters_, 178);
+}
+
+void ProductFilteredList::ChuShiTimer() {
+  if (!filters_->loadTree()) {
+    setWindowTitle(list()->setup().windowName);
+    return;
+  }
+  list()->ChuShiTimer();
 }
 
 }  // namespace jx::stock

@@ -1,5 +1,6 @@
 // The side panel of the stock lists (company stock, stock warnings): a quick text search, the
-// product type and the product category tree, each narrowing the window's list as one query.
+// product type and the product category tree, each narrowing the window's list as one query;
+// and the list window that carries it.
 #pragma once
 
 #include <QString>
@@ -7,16 +8,13 @@
 
 #include <functional>
 
+#include "kit/list_window.h"
 #include "kit/paged_list.h"
 #include "kit/tree_view.h"
 
 class QComboBox;
 class QLineEdit;
 class QToolButton;
-
-namespace jx::kit {
-class ListWindow;
-}
 
 namespace jx::stock {
 
@@ -48,6 +46,27 @@ class ProductFilters : public QWidget {
   jx::kit::ListWindow& window_;
   jx::kit::TreeSource categories_;
   ProductFilterTexts texts_;
+};
+
+// A list window with the product filters at its side; its start (and "更新") loads the category
+// tree before the list, and leaves the caption at the window's name when the tree cannot be read.
+class ProductFilteredList : public jx::kit::ListWindow {
+  Q_OBJECT
+
+ public:
+  jx::kit::IdTreeView* TreeView1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;  // text search
+  QComboBox* ComboBox1 = nullptr;       // type
+
+ protected:
+  ProductFilteredList(jx::kit::ClientContext& ctx, jx::kit::ListWindowSetup setup, jx::kit::TreeSource categories,
+                      ProductFilterTexts texts, QWidget* parent);
+
+ private:
+  void ChuShiTimer();
+
+  ProductFilters* filters_ = nullptr;
 };
 
 }  // namespace jx::stock

@@ -9,8 +9,6 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/line_grid.h"
-#include "kit/tree_view.h"
-#include "stock/product_filters.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
 
@@ -87,27 +85,20 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
 }
 }  // namespace
 
+// The filters narrow the list by category (every company's, as a stock row's product may come from
+// any company), type or text.
 TJGongSiKuCunGuanLi::TJGongSiKuCunGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx), parent) {
+    : ProductFilteredList(ctx, description(ctx), categories(),
+                          {QStringLiteral("请输入查询信息"),
+                           QStringLiteral("系统提示：系统共查询到 {n} 条产品库存信息，合计：{m} 页，每页 {k} 条。 "),
+                           QStringLiteral("系统提示：当前共有 {n} 条产品信息，合计：{m} 页，每页{k} 条。 "),
+                           [](const QString& category) {
+                             return QStringLiteral("系统提示：当前") + category +
+                                    QStringLiteral("共有 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
+                           }},
+                          parent) {
   setObjectName("TJGongSiKuCunGuanLi");
   auto& l = *list();
-
-  // Widgets: the filters narrow the list by category (every company's, as a stock row's product
-  // may come from any company), type or text.
-  filters_ = new jx::stock::ProductFilters(*this, categories(),
-      {QStringLiteral("请输入查询信息"),
-       QStringLiteral("系统提示：系统共查询到 {n} 条产品库存信息，合计：{m} 页，每页 {k} 条。 "),
-       QStringLiteral("系统提示：当前共有 {n} 条产品信息，合计：{m} 页，每页{k} 条。 "),
-       [](const QString& category) {
-         return QStringLiteral("系统提示：当前") + category + QStringLiteral("共有 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
-       }});
-  TreeView1 = filters_->tree;
-  Edit1 = filters_->text;
-  SpeedButton1 = filters_->search;
-  ComboBox1 = filters_->type;
-  // The start (and "更新") loads the tree before the list.
-  l.ChuShi()->setAction([this] { ChuShiTimer(); });
-  setSidePanel(filters_, 178);
 
   // Commands
   auto exportStock = jx::kit::exportAction(l, this, QStringLiteral("导出产品库存"));
@@ -121,14 +112,6 @@ TJGongSiKuCunGuanLi::TJGongSiKuCunGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   popup->insertAction(popup->actions().value(1), ShanChu);
   l.addRowAction(ShanChu);
   connect(ShanChu, &QAction::triggered, this, &TJGongSiKuCunGuanLi::deleteStock);
-}
-
-void TJGongSiKuCunGuanLi::ChuShiTimer() {
-  if (!filters_->loadTree()) {
-    setWindowTitle(kWindow);
-    return;
-  }
-  list()->ChuShiTimer();
 }
 
 void TJGongSiKuCunGuanLi::deleteStock() {

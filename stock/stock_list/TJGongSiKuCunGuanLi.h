@@ -2,19 +2,9 @@
 // category, type or text; deleting a product's stock, printing and exporting ticked rows.
 #pragma once
 
-#include "kit/list_window.h"
+#include "stock/product_filters.h"
 
 class QAction;
-class QComboBox;
-class QLineEdit;
-class QToolButton;
-
-namespace jx::kit {
-class IdTreeView;
-}
-namespace jx::stock {
-class ProductFilters;
-}
 
 namespace jx::stock {
 // 小计: cost price × quantity, exact decimal, "%10.2f"; a missing or non-number value counts 0.
@@ -22,21 +12,13 @@ QString stockSubtotal(const QString& price, const QString& quantity);
 jx::kit::PagedListSetup companyStockSetup(std::function<QString()> company, std::function<QString()> companyName);
 }  // namespace jx::stock
 
-class TJGongSiKuCunGuanLi : public jx::kit::ListWindow {
+class TJGongSiKuCunGuanLi : public jx::stock::ProductFilteredList {
   Q_OBJECT
 
  public:
   explicit TJGongSiKuCunGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  jx::kit::IdTreeView* TreeView1 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QToolButton* SpeedButton1 = nullptr;  // text search
-  QComboBox* ComboBox1 = nullptr;       // type
   QAction* ShanChu = nullptr;           // popup "删除产品库存"
 
   void deleteStock();  // "删除产品库存"
-
- private:
-  jx::stock::ProductFilters* filters_ = nullptr;
-  void ChuShiTimer();  // the tree, then the list's own start
 };

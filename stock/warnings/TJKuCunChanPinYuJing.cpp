@@ -7,8 +7,6 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/tree_view.h"
-#include "stock/product_filters.h"
 #include "stock/public/category_trees.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
@@ -52,22 +50,18 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
 
 }  // namespace
 
-TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget* parent) : ListWindow(ctx, description(ctx), parent) {
+// The filters narrow the list by the own company's categories, type or text.
+TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget* parent)
+    : ProductFilteredList(ctx, description(ctx), jx::stock::productCategoryTree(false),
+                          {QStringLiteral("请输入产品信息"),
+                           QStringLiteral("系统提示：系统共查询到 {n} 条产品预警信息息，合计：{m} 页，每页 {k} 条。 "),
+                           QStringLiteral("系统提示：当前共有 {n} 条产品预警信息，合计：{m} 页，每页{k} 条。 "),
+                           [](const QString&) {
+                             return QStringLiteral("系统提示：当前类别共查询到 {n} 条产品预警信息，合计：{m} 页，每页 {k} 条。 ");
+                           }},
+                          parent) {
   setObjectName("TJKuCunChanPinYuJing");
   auto& l = *list();
-
-  // Widgets: the filters narrow the list by the own company's categories, type or text.
-  filters_ = new jx::stock::ProductFilters(*this, jx::stock::productCategoryTree(false),
-      {QStringLiteral("请输入产品信息"),
-       QStringLiteral("系统提示：系统共查询到 {n} 条产品预警信息息，合计：{m} 页，每页 {k} 条。 "),
-       QStringLiteral("系统提示：当前共有 {n} 条产品预警信息，合计：{m} 页，每页{k} 条。 "),
-       [](const QString&) { return QStringLiteral("系统提示：当前类别共查询到 {n} 条产品预警信息，合计：{m} 页，每页 {k} 条。 "); }});
-  TreeView1 = filters_->tree;
-  Edit1 = filters_->text;
-  SpeedButton1 = filters_->search;
-  ComboBox1 = filters_->type;
-  l.ChuShi()->setAction([this] { ChuShiTimer(); });
-  setSidePanel(filters_, 178);
 
   // Commands
   auto exportRows = jx::kit::exportAction(l, this, QStringLiteral("导出产品预警"));
@@ -76,14 +70,6 @@ TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget*
               {QStringLiteral("产品预警分析"), {}, {}, false, [this] { SpeedButton2Click(); }},
               {QStringLiteral("删除"), QStringLiteral("删除产品预警"), QStringLiteral("删除"), true, [this] { deleteWarning(); }},
               exportRows, printRows, jx::kit::exitAction(this, QStringLiteral("退出"))});
-}
-
-void TJKuCunChanPinYuJing::ChuShiTimer() {
-  if (!filters_->loadTree()) {
-    setWindowTitle(kWindow);
-    return;
-  }
-  list()->ChuShiTimer();
 }
 
 void TJKuCunChanPinYuJing::SpeedButton2Click() {
