@@ -7,11 +7,14 @@
 #include <QEvent>
 #include <QHorizontalStackedBarSeries>
 #include <QLineSeries>
+#include <QMenu>
+#include <QCursor>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPrinter>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -275,6 +278,25 @@ void ChartWindow::startRun(int ms, std::function<void()> count) {
     busy_->hide();
     body_->setEnabled(true);
   });
+}
+
+std::vector<AnalysisChart*> ChartWindow::addChartPages(const std::vector<ChartPage>& pages) {
+  chartPages_ = new QTabWidget(body_);
+  printMenu_ = new QMenu(this);
+  std::vector<AnalysisChart*> charts;
+  for (const ChartPage& p : pages) {
+    auto* chart = new AnalysisChart;
+    chartPages_->addTab(chart, p.caption);
+    connect(printMenu_->addAction(p.printItem), &QAction::triggered, this,
+            [this, chart] { chart->printChart(ctx_, QStringLiteral("是否打印当前分析图")); });
+    charts.push_back(chart);
+  }
+  addButton(QStringLiteral("打印"), [this] { printMenu_->popup(QCursor::pos()); });
+  addExitButton();
+  auto* layout = new QVBoxLayout(body_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(chartPages_);
+  return charts;
 }
 
 }  // namespace jx::kit

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QComboBox;
+class QMenu;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -103,11 +104,22 @@ class ChartWindow : public QWidget {
   void addExitButton();
   void startRun(int ms, std::function<void()> count);
 
+  // The body as tabs, one chart a page named `caption`; then the toolbar's "打印", a menu whose
+  // `printItem`s print their page's chart once "是否打印当前分析图" is answered yes, and "退出".
+  struct ChartPage {
+    QString caption, printItem;
+  };
+  std::vector<AnalysisChart*> addChartPages(const std::vector<ChartPage>& pages);
+  QTabWidget* chartPages() const { return chartPages_; }
+  QMenu* printMenu() const { return printMenu_; }
+
  private:
   ClientContext& ctx_;
   QToolBar* toolBar_;
   QWidget* body_;
   BusyPanel* busy_;
+  QTabWidget* chartPages_ = nullptr;
+  QMenu* printMenu_ = nullptr;
 };
 
 }  // namespace jx::kit

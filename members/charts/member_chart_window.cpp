@@ -4,6 +4,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "kit/client_context.h"
+
 namespace jx::members {
 
 MemberChartWindow::MemberChartWindow(jx::kit::ClientContext& ctx, MemberChartSetup setup, QWidget* parent)
@@ -21,6 +23,14 @@ MemberChartWindow::MemberChartWindow(jx::kit::ClientContext& ctx, MemberChartSet
 }
 
 void MemberChartWindow::run() { startRun(100, [this] { count(); }); }
+
+void MemberChartWindow::drawCounts(const QString& title, const std::function<std::vector<LabelCount>()>& read) {
+  Chart1->draw(title, kind(), {});
+  context().goData();
+  std::vector<jx::kit::ChartPoint> points;
+  for (const auto& n : read()) points.push_back({n.label, double(n.count), {}});
+  Chart1->draw(title, kind(), points);
+}
 
 jx::kit::ChartKind MemberChartWindow::kind() const { return jx::kit::chosenKind(ComboBox1, *setup_.kinds); }
 

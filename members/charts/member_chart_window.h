@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/analysis_chart.h"
+#include "members/charts/member_counts.h"
 
 class QComboBox;
 
@@ -31,6 +32,9 @@ class MemberChartWindow : public jx::kit::ChartWindow {
   jx::kit::ChartKind kind() const;
 
  protected:
+  // A run of a count chart: emptied, then drawn with a bar per label of what `read` answers.
+  void drawCounts(const QString& title, const std::function<std::vector<LabelCount>()>& read);
+
   MemberChartSetup setup_;
 };
 

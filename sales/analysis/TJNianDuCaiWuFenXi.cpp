@@ -1,10 +1,8 @@
 #include "sales/analysis/TJNianDuCaiWuFenXi.h"
 
 #include <QDateEdit>
-#include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 #include "sales/analysis/finance_figures.h"
 #include "platform/ui/services.h"
@@ -20,28 +18,17 @@ TJNianDuCaiWuFenXi::TJNianDuCaiWuFenXi(jx::kit::ClientContext& ctx, QWidget* par
   DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy年"));
   toolBar()->addWidget(DateTimePicker1);
   addButton(QStringLiteral("统计"), [this] { ToolButton1Click(); });
-  PageControl1 = new QTabWidget(body());
-  Chart1 = new jx::kit::AnalysisChart;
-  Chart2 = new jx::kit::AnalysisChart;
-  PageControl1->addTab(Chart1, QStringLiteral("年度收支统计"));
-  PageControl1->addTab(Chart2, QStringLiteral("年度利润统计"));
-  printMenu = new QMenu(this);
-  const QString ask = QStringLiteral("是否打印当前分析图");
-  for (auto [text, chart] : {std::pair{QStringLiteral("打印年度收支统计"), Chart1},
-                             std::pair{QStringLiteral("打印年度利润统计"), Chart2}})
-    connect(printMenu->addAction(text), &QAction::triggered, this, [this, chart, ask] { chart->printChart(context(), ask); });
-  addButton(QStringLiteral("打印"), [this] { printMenu->popup(QCursor::pos()); });
-  addExitButton();
-  auto* layout = new QVBoxLayout(body());
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(PageControl1);
+  const auto charts = addChartPages({{QStringLiteral("年度收支统计"), QStringLiteral("打印年度收支统计")},
+                                     {QStringLiteral("年度利润统计"), QStringLiteral("打印年度利润统计")}});
+  Chart1 = charts[0];
+  Chart2 = charts[1];
 }
 
 void TJNianDuCaiWuFenXi::ToolButton1Click() { startRun(1000, [this] { count(); }); }
 
 void TJNianDuCaiWuFenXi::count() {
   const int year = DateTimePicker1->date().year();
-  PageControl1->setCurrentIndex(0);
+  chartPages()->setCurrentIndex(0);
   const QString t1 = QString::number(year) + QStringLiteral("年度收支财务分析图");
   const QString t2 = QString::number(year) + QStringLiteral("年度利润财务分析图");
   Chart1->draw(t1, jx::kit::ChartKind::Bar, {});

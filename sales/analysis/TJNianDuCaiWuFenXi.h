@@ -4,8 +4,6 @@
 #include "kit/analysis_chart.h"
 
 class QDateEdit;
-class QMenu;
-class QTabWidget;
 
 class TJNianDuCaiWuFenXi : public jx::kit::ChartWindow {
   Q_OBJECT
@@ -14,10 +12,8 @@ class TJNianDuCaiWuFenXi : public jx::kit::ChartWindow {
   explicit TJNianDuCaiWuFenXi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   QDateEdit* DateTimePicker1 = nullptr;  // year
-  QTabWidget* PageControl1 = nullptr;
   jx::kit::AnalysisChart* Chart1 = nullptr;  // 年度收支统计: 24 bars
   jx::kit::AnalysisChart* Chart2 = nullptr;  // 年度利润统计: 12 bars
-  QMenu* printMenu = nullptr;
 
   void ToolButton1Click();  // 统计
   void count();

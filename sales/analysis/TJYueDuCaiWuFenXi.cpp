@@ -1,12 +1,8 @@
 #include "sales/analysis/TJYueDuCaiWuFenXi.h"
 
 #include <QDateEdit>
-#include <QLabel>
-#include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include "sales/analysis/finance_figures.h"
 #include "platform/ui/services.h"
@@ -26,24 +22,12 @@ TJYueDuCaiWuFenXi::TJYueDuCaiWuFenXi(jx::kit::ClientContext& ctx, QWidget* paren
   toolBar()->addWidget(DateTimePicker1);
   toolBar()->addWidget(DateTimePicker2);
   addButton(QStringLiteral("统计"), [this] { ToolButton1Click(); });
-  PageControl1 = new QTabWidget(body());
-  Chart1 = new jx::kit::AnalysisChart;
-  Chart2 = new jx::kit::AnalysisChart;
-  Chart3 = new jx::kit::AnalysisChart;
-  PageControl1->addTab(Chart1, QStringLiteral("月度收入统计"));
-  PageControl1->addTab(Chart2, QStringLiteral("月度支出统计"));
-  PageControl1->addTab(Chart3, QStringLiteral("月度利润统计"));
-  printMenu = new QMenu(this);
-  const QString ask = QStringLiteral("是否打印当前分析图");
-  for (auto [text, chart] : {std::pair{QStringLiteral("打印月度收入统计"), Chart1},
-                             std::pair{QStringLiteral("打印月度支出统计"), Chart2},
-                             std::pair{QStringLiteral("打印月度利润统计"), Chart3}})
-    connect(printMenu->addAction(text), &QAction::triggered, this, [this, chart, ask] { chart->printChart(context(), ask); });
-  addButton(QStringLiteral("打印"), [this] { printMenu->popup(QCursor::pos()); });
-  addExitButton();
-  auto* layout = new QVBoxLayout(body());
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(PageControl1);
+  const auto charts = addChartPages({{QStringLiteral("月度收入统计"), QStringLiteral("打印月度收入统计")},
+                                     {QStringLiteral("月度支出统计"), QStringLiteral("打印月度支出统计")},
+                                     {QStringLiteral("月度利润统计"), QStringLiteral("打印月度利润统计")}});
+  Chart1 = charts[0];
+  Chart2 = charts[1];
+  Chart3 = charts[2];
 }
 
 void TJYueDuCaiWuFenXi::ToolButton1Click() { startRun(1000, [this] { count(); }); }

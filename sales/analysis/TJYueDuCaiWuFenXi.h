@@ -4,8 +4,6 @@
 #include "kit/analysis_chart.h"
 
 class QDateEdit;
-class QMenu;
-class QTabWidget;
 
 class TJYueDuCaiWuFenXi : public jx::kit::ChartWindow {
   Q_OBJECT
@@ -15,11 +13,9 @@ class TJYueDuCaiWuFenXi : public jx::kit::ChartWindow {
 
   QDateEdit* DateTimePicker1 = nullptr;  // year
   QDateEdit* DateTimePicker2 = nullptr;  // month
-  QTabWidget* PageControl1 = nullptr;
   jx::kit::AnalysisChart* Chart1 = nullptr;  // 月度收入统计
   jx::kit::AnalysisChart* Chart2 = nullptr;  // 月度支出统计
   jx::kit::AnalysisChart* Chart3 = nullptr;  // 月度利润统计
-  QMenu* printMenu = nullptr;                // 打印月度收入统计 / 支出 / 利润
 
   void ToolButton1Click();  // 统计
   void count();             // the timer's work
