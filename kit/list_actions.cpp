@@ -66,4 +66,14 @@ void ActionBar::trigger(const ListAction& a) {
   if (a.run) a.run();
 }
 
+void buttonPopup(jx::kit::PagedList& list, const std::vector<std::pair<QString, QAbstractButton*>>& items) {
+  auto* menu = new QMenu(&list);
+  for (const auto& [text, button] : items) {
+    QAction* a = menu->addAction(text);
+    QObject::connect(a, &QAction::triggered, button, &QAbstractButton::click);
+    QObject::connect(menu, &QMenu::aboutToShow, a, [a, b = button] { a->setEnabled(b->isEnabled()); });
+  }
+  list.setPopup(menu);
+}
+
 }  // namespace jx::kit

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QMenu;
 class QToolButton;
 
@@ -41,6 +42,10 @@ ListAction refreshAction(jx::kit::PagedList& list, const QString& menuText = {})
 ListAction exportAction(jx::kit::PagedList& list, QWidget* window, const QString& menuText = {});
 ListAction printAction(jx::kit::PagedList& list, QWidget* window, const QString& menuText = {});
 ListAction exitAction(QWidget* window, const QString& menuText = {});
+
+// A popup on `list` for a window that keeps its own buttons: each item presses its button, so
+// it asks the same permission and is enabled as the button is when the popup opens.
+void buttonPopup(jx::kit::PagedList& list, const std::vector<std::pair<QString, QAbstractButton*>>& items);
 
 class ActionBar : public QWidget {
   Q_OBJECT

@@ -14,12 +14,10 @@
 
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
-#include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/document_number.h"
-#include "kit/details_dialog.h"
 #include "kit/inputs.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -27,61 +25,23 @@
 #include "kit/window_registry.h"
 #include "kit/modal.h"
 #include "staff/TJGongZiXiangMuXiangXi.h"
-#include "staff/salary_templates.h"
+#include "staff/salary_template_list.h"
 
 namespace {
 
-const QString kWindow = QStringLiteral("工资模板管理");
+const QString& kWindow = jx::staff::kTemplateWindow;
 using jx::kit::kHello;
 const QString kAdd = QStringLiteral("添加");
 const QString kChange = QStringLiteral("修改");
 
-jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJGongZiMoBanGuanLi* w) {
-  jx::kit::ListWindowSetup s;
-  s.list = {.windowName = kWindow,
-            .paged = false,
-            .ticks = false,
-            .countTable = jx::staff::kTemplateTable,
-            .key = QStringLiteral("MB_ID"),
-            .columns = {{QStringLiteral("MB_BianHao"), QStringLiteral("编号"), 118},
-                        {QStringLiteral("MB_LeiBie"), QStringLiteral("类别"), 88},
-                        {QStringLiteral("MB_MingCheng"), QStringLiteral("名称"), 118},
-                        {QStringLiteral("MB_ShiJian"), QStringLiteral("更新时间"), 128}},
-            .alternateOnly = true,
-            .startDelayMs = 0,
-            .scope = [&ctx] {
-              return jx::kit::Condition{QStringLiteral("MB_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}};
-            },
-            .startStatus = QStringLiteral("系统提示：当前共有 {n} 条工资模板。")};
-  // One pane per item kind, beside the list, loaded as soon as a template or a pane is chosen.
-  for (int kind = 0; kind < 3; ++kind) {
-    const QString name = jx::staff::kSalaryKinds[kind];
-    jx::kit::RelatedRows pane{name,
-                              QStringLiteral("select PZ_ID,PZ_XiangMu,PZ_JinE,PZ_ShuoMing from ") + jx::staff::kItemTable +
-                                  QStringLiteral(" where PZ_BianHao=:n and PZ_LeiXing=:l"),
-                              QStringLiteral("MB_BianHao"),
-                              {{QStringLiteral("PZ_ID"), QStringLiteral("ID"), 0, jx::kit::ColumnFormat::Text, true},
-                               {QStringLiteral("PZ_XiangMu"), QStringLiteral("项目"), 118},
-                               {QStringLiteral("PZ_JinE"), QStringLiteral("金额"), 88, jx::kit::ColumnFormat::Money},
-                               {QStringLiteral("PZ_ShuoMing"), QStringLiteral("说明"), 118, jx::kit::ColumnFormat::Text, false, true}}};
-    pane.binds = {{QStringLiteral("l"), name}};
-    pane.loadedStatus = QStringLiteral("系统提示：当前共有 {n} 条") + name + QStringLiteral("。");
-    pane.permissionWindow = kWindow;
-    pane.actions = {{kAdd, kAdd, false, [w, kind] { w->addItem(kind); }},
-                    {kChange, kChange, true, [w, kind] { w->changeItem(kind); }},
-                    {QStringLiteral("删除"), QStringLiteral("删除"), true, [w, kind] { w->deleteItem(kind); }},
-                    {QStringLiteral("更新"), {}, false, [w] { w->related()->TongJiTimer(); }}};
-    s.related.push_back(std::move(pane));
-  }
-  s.relatedBeside = true;
-  s.relatedDelayMs = 0;
-  return s;
-}
-
 }  // namespace
 
 TJGongZiMoBanGuanLi::TJGongZiMoBanGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, description(ctx, this), parent) {
+    : ListWindow(ctx,
+                 jx::staff::templateWindowSetup(ctx, {[this](int kind) { addItem(kind); }, [this](int kind) { changeItem(kind); },
+                                                      [this](int kind) { deleteItem(kind); },
+                                                      [this] { related()->TongJiTimer(); }}),
+                 parent) {
   setObjectName(QStringLiteral("TJGongZiMoBanGuanLi"));
   using jx::kit::command;
   auto& l = *list();
@@ -158,18 +118,15 @@ void TJGongZiMoBanGuanLi::showTemplate(int row) {
   Label2->setText(row < 0 ? QString() : list()->cell(row, QStringLiteral("MB_BianHao")).trimmed());
   if (row < 0) return;
   jx::kit::runOrReport(context(), [this] {
-    jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
-    ds.CommandText = QStringLiteral("select top 1 * from ") + jx::staff::kTemplateTable + QStringLiteral(" where MB_BianHao=:b");
-    ds.Params.set(QStringLiteral("b"), Label2->text());
-    ds.Open();
-    if (ds.IsEmpty()) {
+    const auto t = jx::staff::readTemplate(context().connection(), Label2->text());
+    if (!t) {
       jx::ui::warning(this, kHello, QStringLiteral("当前工资模板不存在"));
       return;
     }
-    Edit1->setText(ds.FieldByName(QStringLiteral("MB_LeiBie")).AsString().trimmed());
-    Edit2->setText(ds.FieldByName(QStringLiteral("MB_MingCheng")).AsString().trimmed());
-    Memo1->setPlainText(ds.FieldByName(QStringLiteral("MB_ShuoMing")).AsString().trimmed());
-    Edit3->setText(ds.FieldByName(QStringLiteral("MB_JSFS1")).AsString().trimmed());
+    Edit1->setText(t->category);
+    Edit2->setText(t->name);
+    Memo1->setPlainText(t->note);
+    Edit3->setText(t->fraction);
   });
 }
 
@@ -190,16 +147,13 @@ void TJGongZiMoBanGuanLi::ToolButton3Click() {
 }
 
 void TJGongZiMoBanGuanLi::SpeedButton1Click() {
-  auto& f = context().fields();
-  f.ShuJuID.clear();
-  f.LinShi.clear();
   // The own company's departments; a category is only their name.
-  jx::kit::execModal(new jx::kit::TreePicker({QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB"), QStringLiteral("ID"),
-                                               QStringLiteral("PID"), QStringLiteral("BM_MingCheng"),
-                                               QStringLiteral("BM_GongSiID")},
-                                              context(), {}, this));
-  if (f.ShuJuID.isEmpty()) return;
-  Edit1->setText(f.LinShi.trimmed());
+  const auto node = jx::kit::pickNode(context(),
+                                      {QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB"), QStringLiteral("ID"), QStringLiteral("PID"),
+                                       QStringLiteral("BM_MingCheng"), QStringLiteral("BM_GongSiID")},
+                                      {}, this);
+  if (!node) return;
+  Edit1->setText(node->name);
   Edit2->setFocus();
 }
 
@@ -221,21 +175,17 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
   const QString number = Label2->text().trimmed();
   const QDateTime now = context().ui().now();
   context().goData();
-  QString existing;
+  bool exists = false;
   if (!jx::kit::runOrReport(context(), [&] {
-        jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
-        ds.CommandText = QStringLiteral("select top 1 MB_ID from ") + jx::staff::kTemplateTable + QStringLiteral(" where MB_BianHao=:b");
-        ds.Params.set(QStringLiteral("b"), number);
-        ds.Open();
-        existing = ds.IsEmpty() ? QString() : ds.Fields(0).AsString();
+        exists = jx::staff::anyRow(context().connection(), jx::staff::kTemplateTable, QStringLiteral("MB_BianHao"), number);
       }))
     return;
-  if (adding && !existing.isEmpty()) {
+  if (adding && exists) {
     jx::ui::warning(this, kHello, QStringLiteral("当前编号已存在"));
     jx::kit::startDocument(context(), Label2, jx::staff::kTemplatePrefix);
     return;
   }
-  if (!adding && existing.isEmpty()) {
+  if (!adding && !exists) {
     jx::ui::warning(this, kHello, QStringLiteral("当前工资模板不存在或已删除"));
     return;
   }
@@ -281,17 +231,14 @@ void TJGongZiMoBanGuanLi::ToolButton4Click() {
                             QStringLiteral("注意：系统将会自动删除当前模板下全部工工资项目")))
     return;
   // A template that staff still name stays: their payroll would otherwise find no items.
-  QString users;
+  bool used = false;
   if (!jx::kit::runOrReport(context(), [&] {
-        jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
-        ds.CommandText = QStringLiteral("select top 1 YG_ID from YGJBZL_YuanGongJibenXinXi_SJB where YG_GongZiMoKuai=:b");
-        ds.Params.set(QStringLiteral("b"), number);
-        ds.Open();
-        users = ds.IsEmpty() ? QString() : ds.Fields(0).AsString();
+        used = jx::staff::anyRow(context().connection(), QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB"),
+                                 QStringLiteral("YG_GongZiMoKuai"), number);
       }))
     return;
   const QString inUse = QStringLiteral("当前工资模板还有员工使用，不能进行删除操作");
-  if (!users.isEmpty()) {
+  if (used) {
     jx::ui::warning(this, kHello, inUse);
     return;
   }

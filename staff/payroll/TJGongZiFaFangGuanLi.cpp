@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -24,92 +23,29 @@
 #include "kit/data_call.h"
 #include "kit/form_posting.h"
 #include "kit/export_xlsx.h"
+#include "kit/list_actions.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "kit/window_registry.h"
 #include "kit/modal.h"
+#include "kit/required_inputs.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
 #include "staff/payroll/payroll_generation.h"
-#include "kit/texts.h"
+#include "staff/payroll/payroll_lists.h"
 
 using namespace jx::staff::payroll;
-using jx::kit::ColumnFormat;
 using jx::kit::Condition;
 using jx::kit::ListQuery;
 
 namespace {
 
 using jx::kit::kHello;
-const QString kRuns = QStringLiteral("GSCW_YuanGongGongZiShengChengQingKuang_SJB");
-const QString kSlips = QStringLiteral("GSCW_YuanGongGongZiFaFangLinShi_SJB");
-
-jx::kit::PagedListSetup runList() {
-  jx::kit::PagedListSetup s;
-  s.windowName = kWindow;
-  s.paged = false;
-  s.countTable = s.fromStr = kRuns;
-  s.key = QStringLiteral("SC_ID");
-  s.orderBy = QStringLiteral("SC_ID desc");
-  s.selectStr = QStringLiteral("top 12 SC_ID,SC_YueFen,SC_ShiJian,SC_ZongE,SC_QingKuang,SC_CaoZuoYuanID,SC_ShuoMing");
-  s.columns = {{QStringLiteral("SC_YueFen"), QStringLiteral("月份"), 90},
-               {QStringLiteral("SC_ShiJian"), QStringLiteral("生成时间"), 140},
-               {QStringLiteral("SC_ZongE"), QStringLiteral("工资总额"), 90, ColumnFormat::Money},
-               {QStringLiteral("SC_QingKuang"), QStringLiteral("发放情况"), 150},
-               {QStringLiteral("SC_CaoZuoYuanID"), QStringLiteral("操作员"), 70},
-               {QStringLiteral("SC_ShuoMing"), QStringLiteral("说明"), 120, ColumnFormat::Text, false, true}};
-  s.highestColoured = 8;
-  s.pageSizeBox = false;
-  return s;
-}
-
-jx::kit::PagedListSetup slipList() {
-  jx::kit::PagedListSetup s;
-  s.windowName = kWindow;
-  s.paged = false;
-  s.countTable = s.fromStr = kSlips;
-  s.key = QStringLiteral("LS_ID");
-  s.orderBy = QStringLiteral("LS_ID");
-  const auto money = [](const char* src, const char* caption) {
-    return jx::kit::ListColumn{QString::fromLatin1(src), QString::fromUtf8(caption), 70, ColumnFormat::Money};
-  };
-  s.columns = {{QStringLiteral("LS_FFQK"), QStringLiteral("发放情况"), 70},
-               {QStringLiteral("LS_YuanGongID"), QStringLiteral("员工编号"), 80},
-               {QStringLiteral("LS_XingMing"), QStringLiteral("员工姓名"), 70},
-               {QStringLiteral("LS_YueFen"), QStringLiteral("工资月份"), 80},
-               money("LS_YFGZ", "应发工资"), money("LS_SFGZ", "实发工资"),
-               {QStringLiteral("LS_QSRQ"), QStringLiteral("签收时间"), 80},
-               money("LS_GZZE", "工资总额"), money("LS_JTZE", "津贴总额"), money("LS_BTZE", "补贴总额"),
-               money("LS_KCXE", "扣除总额"), money("LS_KGZE", "旷工扣款"), money("LS_JKZE", "欠款总额"),
-               money("LS_JLZE", "奖励总额"), money("LS_FKZE", "罚款总额"), money("LS_YWTC1", "销售提成"),
-               {QStringLiteral("LS_ShuoMing"), QStringLiteral("说明"), 120, ColumnFormat::Text, false, true}};
-  for (auto& c : s.columns)  // the workbook names it as the payslip does
-    if (c.source == QStringLiteral("LS_KGZE")) c.exportCaption = QStringLiteral("旷工扣额");
-  QStringList select{s.key};
-  for (const auto& c : s.columns) select << c.source;
-  s.selectStr = select.join(QLatin1Char(','));
-  s.pageSizeBox = false;
-  // Paid slips green, the others yellow, as the legend shows.
-  s.rowColour = [](const jx::kit::PagedList& l, int row) {
-    return l.cell(row, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid ? QColor(0, 255, 0) : QColor(255, 255, 0);
-  };
-  return s;
-}
 
 QDateEdit* picker(const QString& format, QWidget* parent) {
   auto* p = new QDateEdit(parent);
   p->setDisplayFormat(format);
   return p;
-}
-
-// Looks up the first value of `sql`; nullopt after a failure (already reported).
-std::optional<QString> firstValue(jx::kit::ClientContext& ctx, QWidget* parent, const QString& sql,
-                                  const QVariantMap& params) {
-  jx::remote::TClientDataSet ds(ctx.connection(), QStringLiteral("SQL"));
-  ds.CommandText = sql;
-  for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
-  if (!jx::kit::openOrReport(ctx, ds, parent)) return std::nullopt;
-  return ds.IsEmpty() ? QString() : ds.Fields(0).AsString();
 }
 
 }  // namespace
@@ -257,22 +193,12 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
 TJGongZiFaFangGuanLi::~TJGongZiFaFangGuanLi() { job_.reset(); }  // cancels and waits first
 
 void TJGongZiFaFangGuanLi::buildPopups() {
-  // Each item presses its button, so it asks the same permission and follows its enabling.
-  const auto popup = [this](jx::kit::PagedList* list, std::vector<std::pair<QString, QAbstractButton*>> items) {
-    auto* menu = new QMenu(list);
-    for (auto& [text, button] : items) {
-      QAction* a = menu->addAction(text);
-      connect(a, &QAction::triggered, button, &QAbstractButton::click);
-      connect(menu, &QMenu::aboutToShow, a, [a, b = button] { a->setEnabled(b->isEnabled()); });
-    }
-    list->setPopup(menu);
-  };
-  popup(runs_, {{QStringLiteral("更新"), SpeedButton8}, {QStringLiteral("生成工资"), SpeedButton1},
-                            {QStringLiteral("审核工资"), SpeedButton2}, {QStringLiteral("作废工资"), SpeedButton3},
-                            {QStringLiteral("导出工资"), SpeedButton4}, {QStringLiteral("打印工资"), SpeedButton5},
-                            {QStringLiteral("退出"), SpeedButton6}});
-  popup(slips_, {{QStringLiteral("更新"), ToolButton13}, {QStringLiteral("批量工资发放"), ToolButton9},
-                             {QStringLiteral("员工工资发放"), ToolButton10}, {QStringLiteral("退出"), SpeedButton6}});
+  jx::kit::buttonPopup(*runs_, {{QStringLiteral("更新"), SpeedButton8}, {QStringLiteral("生成工资"), SpeedButton1},
+                                {QStringLiteral("审核工资"), SpeedButton2}, {QStringLiteral("作废工资"), SpeedButton3},
+                                {QStringLiteral("导出工资"), SpeedButton4}, {QStringLiteral("打印工资"), SpeedButton5},
+                                {QStringLiteral("退出"), SpeedButton6}});
+  jx::kit::buttonPopup(*slips_, {{QStringLiteral("更新"), ToolButton13}, {QStringLiteral("批量工资发放"), ToolButton9},
+                                 {QStringLiteral("员工工资发放"), ToolButton10}, {QStringLiteral("退出"), SpeedButton6}});
 }
 
 bool TJGongZiFaFangGuanLi::eventFilter(QObject* watched, QEvent* event) {
@@ -339,12 +265,8 @@ void TJGongZiFaFangGuanLi::ToolButton13Click() {
 }
 
 void TJGongZiFaFangGuanLi::ToolButton7Click() {
+  if (!jx::kit::checkRequired(this, {jx::kit::required(ComboBox1, QStringLiteral("请输入查询信息"))})) return;
   const QString id = ComboBox1->currentText().trimmed();
-  if (id.isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入查询信息"));
-    ComboBox1->setFocus();
-    return;
-  }
   Condition c{QStringLiteral("LS_YueFen=:m and LS_YuanGongID=:id"), {{QStringLiteral("m"), month_}, {QStringLiteral("id"), id}}};
   if (!slips_->run(ListQuery{c, {}})) return;
   const int n = slips_->rowCount();
@@ -462,14 +384,7 @@ void TJGongZiFaFangGuanLi::SpeedButton2Click() {
     return;
   }
   jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
-  batch.execute(QStringLiteral("update ") + kRuns +
-                    QStringLiteral(" set SC_QingKuang=:a,SC_ShiJian=:t where SC_ID=:id and "
-                                   "(SC_QingKuang is null or SC_QingKuang<>:a)"),
-                jx::remote::TParams()
-                    .set("a", kRunAudited)
-                    .set("t", ctx_.ui().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
-                    .set("id", runId_),
-                1);
+  addAudit(batch, runId_, ctx_.ui().now());
   const jx::kit::LogEntry log{kWindow, QStringLiteral("工资发放审核"), QStringLiteral("审核成功"),
                               QStringLiteral("工资发放审核，审核月份：") + month_};
   posting_.post(batch, log, {QStringLiteral("当月工资审核失败"), QStringLiteral("当月工资审核")}, [this](const jx::posting::Outcome&) {
@@ -494,10 +409,7 @@ void TJGongZiFaFangGuanLi::SpeedButton3Click() {
                                           QStringLiteral("注意：系统将会删除当前月份全部员工工资单，包括当月已发放工资。")))
     return;
   jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
-  jx::remote::TParams p;
-  p.set("m", month);
-  batch.execute(QStringLiteral("delete from ") + kSlips + QStringLiteral(" where LS_YueFen=:m"), p);
-  batch.execute(QStringLiteral("delete from ") + kRuns + QStringLiteral(" where SC_YueFen=:m"), p);
+  addVoid(batch, month);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("工资作废"), QStringLiteral("作废成功"),
                               QStringLiteral("工资作废，作废月份：") + month};
   posting_.post(batch, log, {QStringLiteral("工资单作废失败"), QStringLiteral("工资单作废")}, [this](const jx::posting::Outcome&) {
@@ -547,23 +459,7 @@ void TJGongZiFaFangGuanLi::SpeedButton5Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("打印"))) return;
   const int run = runs_->selectedRow();
   if (run < 0) return;
-  jx::kit::DanJu d;
-  d.BiaoTi = QStringLiteral("工资发放详细表");
-  d.BianHao = jx::kit::documentNumber({}, ctx_.ui().now());
-  d.NeiRong[1] = runs_->cell(run, QStringLiteral("SC_YueFen")).trimmed();
-  d.NeiRong[2] = runs_->cell(run, QStringLiteral("SC_ShiJian")).trimmed();
-  d.NeiRong[3] = shownAmount(runs_->cell(run, QStringLiteral("SC_ZongE"))) + QStringLiteral("元");
-  d.NeiRong[4] = runs_->cell(run, QStringLiteral("SC_QingKuang")).trimmed();
-  d.NeiRong[5] = runs_->cell(run, QStringLiteral("SC_CaoZuoYuanID")).trimmed();
-  d.NeiRong[6] = runs_->cell(run, QStringLiteral("SC_ShuoMing")).trimmed();
-  for (const auto& row : jx::kit::tickedRows(*slips_)) {
-    if (!row) continue;
-    QStringList line = *row;
-    if (line.size() > 5 && line[5].trimmed() == QStringLiteral("0.00")) line[5].clear();  // 实发工资 not paid yet
-    d.XiangXi.push_back(line);
-  }
-  d.TiShi = QStringLiteral("是否打印当前选择工资发放详细表");
-  d.MoBan = QStringLiteral("工资批量发放详细表");
+  const jx::kit::DanJu d = payrollSheet(*runs_, run, *slips_, ctx_.ui().now());
   jx::kit::DaYinDanJu(ctx_, d, this);
 }
 

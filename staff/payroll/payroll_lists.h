@@ -1,0 +1,47 @@
+// What the payroll window shows and writes, apart from its widgets: the run and payslip lists, the
+// audit and void statements, and the printed sheet of a run with its ticked payslips. The window
+// (TJGongZiFaFangGuanLi) wires these to its buttons.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+#include "kit/paged_list.h"
+#include "kit/print_staging.h"
+
+class QWidget;
+
+namespace jx::kit {
+class ClientContext;
+}
+namespace jx::remote {
+class TBatch;
+}
+
+namespace jx::staff::payroll {
+
+inline const QString kRuns = QStringLiteral("GSCW_YuanGongGongZiShengChengQingKuang_SJB");
+inline const QString kSlips = QStringLiteral("GSCW_YuanGongGongZiFaFangLinShi_SJB");
+
+// The twelve latest runs, and the payslips of a month (paid ones green, the others yellow).
+jx::kit::PagedListSetup runList();
+jx::kit::PagedListSetup slipList();
+
+// The first value of `sql`; nullopt after a failure (already reported over `parent`).
+std::optional<QString> firstValue(jx::kit::ClientContext& ctx, QWidget* parent, const QString& sql,
+                                  const QVariantMap& params);
+
+// The run `runId` audited at `now`, unless it already is (the update then finds no row).
+void addAudit(jx::remote::TBatch& batch, const QString& runId, const QDateTime& now);
+// Every payslip and the run of `month` deleted.
+void addVoid(jx::remote::TBatch& batch, const QString& month);
+
+// "工资发放详细表": the run's row of `runs` and the ticked payslips, an unpaid one without its
+// 实发工资.
+jx::kit::DanJu payrollSheet(const jx::kit::PagedList& runs, int run, const jx::kit::PagedList& slips,
+                            const QDateTime& now);
+
+}  // namespace jx::staff::payroll
