@@ -170,11 +170,14 @@ void TJCaoZuoQuanXianGuanLi::busy(bool on) {
   }
 }
 
+bool TJCaoZuoQuanXianGuanLi::confirmChange(const QString& verb, const QString& what) {
+  return jx::ui::question(this, QStringLiteral("您好"),
+                          QStringLiteral("是否确定") + verb + QStringLiteral("：《") + MingCheng + QStringLiteral("》") + what +
+                              "\r" + QStringLiteral("注意：") + verb + QStringLiteral("后操作权限立即生效"));
+}
+
 void TJCaoZuoQuanXianGuanLi::SpeedButton1Click() {
-  if (!jx::ui::question(this, QStringLiteral("您好"),
-                        QStringLiteral("是否确定添加：《") + MingCheng + QStringLiteral("》操作权限") + "\r" +
-                            QStringLiteral("注意：添加后操作权限立即生效")))
-    return;
+  if (!confirmChange(QStringLiteral("添加"), QStringLiteral("操作权限"))) return;
   busy(true);
   try {
     jx::shell::RightsStore(ctx_).addTicked(CaoZuoYuanID, ticks_);
@@ -190,10 +193,7 @@ void TJCaoZuoQuanXianGuanLi::SpeedButton1Click() {
 }
 
 void TJCaoZuoQuanXianGuanLi::SpeedButton2Click() {
-  if (!jx::ui::question(this, QStringLiteral("您好"),
-                        QStringLiteral("是否确定删除：《") + MingCheng + QStringLiteral("》选择操作权限") + "\r" +
-                            QStringLiteral("注意：删除后操作权限立即生效")))
-    return;
+  if (!confirmChange(QStringLiteral("删除"), QStringLiteral("选择操作权限"))) return;
   QStringList ids;
   QList<QTreeWidgetItem*> rows;
   for (int i = ListView1->topLevelItemCount() - 1; i >= 0; --i) {
@@ -202,29 +202,17 @@ void TJCaoZuoQuanXianGuanLi::SpeedButton2Click() {
     ids << item->text(2).trimmed();
     rows << item;
   }
-  try {
-    jx::shell::RightsStore(ctx_).removeIds(ids);
-  } catch (const std::exception&) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("操作权限删除失败"));
-    ctx_.dataFailed();
+  if (!jx::kit::runOrReport(ctx_, [&] { jx::shell::RightsStore(ctx_).removeIds(ids); }, this, QStringLiteral("操作权限删除失败")))
     return;
-  }
   qDeleteAll(rows);
   jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("操作权限删除完成"));
 }
 
 void TJCaoZuoQuanXianGuanLi::SpeedButton3Click() {
-  if (!jx::ui::question(this, QStringLiteral("您好"),
-                        QStringLiteral("是否确定清空：《") + MingCheng + QStringLiteral("》操作权限") + "\r" +
-                            QStringLiteral("注意：清空后操作权限立即生效")))
+  if (!confirmChange(QStringLiteral("清空"), QStringLiteral("操作权限"))) return;
+  if (!jx::kit::runOrReport(ctx_, [this] { jx::shell::RightsStore(ctx_).clearAll(CaoZuoYuanID); }, this,
+                            QStringLiteral("清空操作权限失败")))
     return;
-  try {
-    jx::shell::RightsStore(ctx_).clearAll(CaoZuoYuanID);
-  } catch (const std::exception&) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("清空操作权限失败"));
-    ctx_.dataFailed();
-    return;
-  }
   jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("清空操作权限完成"));
 }
 

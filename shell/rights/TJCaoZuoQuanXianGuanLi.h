@@ -50,6 +50,8 @@ class TJCaoZuoQuanXianGuanLi : public QDialog {
  private:
   void syncTicks();
   void busy(bool on);
+  // "是否确定<verb>：《owner》<what>", noting that the change takes effect at once.
+  bool confirmChange(const QString& verb, const QString& what);
 
   jx::kit::ClientContext& ctx_;
   QString owner_;              // parent text of the listed rows
