@@ -435,6 +435,7 @@ bool ClientWalk::selectFirstRows(QWidget* window, QWidget* part, bool pick) {
       clickAndExplore(QStringLiteral("选中第一行"), [&] { QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center()); });
     }
     if (!alive) return false;
+    settle(600);  // what a row loads beside it (a run's slips) comes on a timer, and enables commands
   }
   if (picked) {
     path_ << QStringLiteral("双击第一行");

@@ -185,17 +185,21 @@ void money(jx::remote::TSQLConnection& c) {
       {{"JF_GongSiID", kCompany}, {"JF_BianHao", "JF20261206090000"}, {"JF_LeiBie", "奖励"}, {"JF_JinE", "200.00"},
        {"JF_ShuoMing", "十一月销售冠军"}, {"JF_YuanGongID", "YG0002"}, {"JF_CaoZuoYuanID", "CZ001"}, {"JF_RiQi", "2026-12-06"},
        {"JF_ShiJian", "2026-12-06 09:00:00"}});
-  // A payroll run of last month with its slips.
-  add(c, "GSCW_YuanGongGongZiShengChengQingKuang_SJB",
-      {{"SC_YueFen", "2026年11月"}, {"SC_QingKuang", "等待审核"}, {"SC_ZongE", "    7600.00"}, {"SC_ShiJian", "2026-12-01 09:00:00"},
-       {"SC_CaoZuoYuanID", "CZ001"}, {"SC_RiQi", "2026-12-01"}, {"SC_ShuoMing", "十一月工资，含销售提成"}});
-  for (const auto& [id, name] : {std::pair{"YG0001", "王建国"}, std::pair{"YG0002", "欧阳晓燕"}})
-    add(c, "GSCW_YuanGongGongZiFaFangLinShi_SJB",
-        {{"LS_FFQK", "未发放"}, {"LS_YuanGongID", id}, {"LS_XingMing", QString::fromUtf8(name)}, {"LS_YueFen", "2026年11月"},
-         {"LS_GZZE", "    3500.00"}, {"LS_JTZE", "     300.00"}, {"LS_BTZE", "       0.00"}, {"LS_KCXE", "       0.00"},
-         {"LS_KGZE", "       0.00"}, {"LS_JKZE", "       0.00"}, {"LS_JLZE", "     200.00"}, {"LS_FKZE", "       0.00"},
-         {"LS_YWTC1", "      21.44"}, {"LS_YFGZ", "    4021.44"}, {"LS_SFGZ", "    4021.44"}, {"LS_QSRQ", "2026-11-30"},
-         {"LS_RiQi", "2026-12-01"}, {"LS_ShuoMing", "十一月工资"}});
+  // Payroll runs with their slips: last month's waiting for its audit, this month's audited
+  // (the window queries this month, and pays out the slips of an audited run).
+  for (const auto& [month, state] : {std::pair{"2026年11月", "等待审核"}, std::pair{"2026年12月", "已审核"}}) {
+    add(c, "GSCW_YuanGongGongZiShengChengQingKuang_SJB",
+        {{"SC_YueFen", QString::fromUtf8(month)}, {"SC_QingKuang", QString::fromUtf8(state)}, {"SC_ZongE", "    8042.88"},
+         {"SC_ShiJian", "2026-12-01 09:00:00"}, {"SC_CaoZuoYuanID", "CZ001"}, {"SC_RiQi", "2026-12-01"},
+         {"SC_ShuoMing", "月度工资，含销售提成"}});
+    for (const auto& [id, name] : {std::pair{"YG0001", "王建国"}, std::pair{"YG0002", "欧阳晓燕"}})
+      add(c, "GSCW_YuanGongGongZiFaFangLinShi_SJB",
+          {{"LS_FFQK", "未发放"}, {"LS_YuanGongID", id}, {"LS_XingMing", QString::fromUtf8(name)}, {"LS_YueFen", QString::fromUtf8(month)},
+           {"LS_GZZE", "    3500.00"}, {"LS_JTZE", "     300.00"}, {"LS_BTZE", "       0.00"}, {"LS_KCXE", "       0.00"},
+           {"LS_KGZE", "       0.00"}, {"LS_JKZE", "       0.00"}, {"LS_JLZE", "     200.00"}, {"LS_FKZE", "       0.00"},
+           {"LS_YWTC1", "      21.44"}, {"LS_YFGZ", "    4021.44"}, {"LS_SFGZ", "    4021.44"}, {"LS_QSRQ", "2026-11-30"},
+           {"LS_RiQi", "2026-12-01"}, {"LS_ShuoMing", "月度工资"}});
+  }
   add(c, "DXPT_KehuLaiDianXiangXi_SJB",
       {{"LD_GongSiID", kCompany}, {"LD_DianHuaLeiXing", "来电"}, {"LD_LaiDianHaoMa", "13800000001"},
        {"LD_ShiJian", "2026-12-12 10:15:00"}, {"LD_ZhongYaoDengJi", "一般"}, {"LD_YeWuShiXiang", "咨询会员积分"},
