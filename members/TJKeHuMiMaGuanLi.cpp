@@ -130,6 +130,14 @@ void TJKeHuMiMaGuanLi::withdrawChecks() {
   Label11->setText(QStringLiteral("请输入会员原密码"));
 }
 
+void TJKeHuMiMaGuanLi::openNewPassword(QLineEdit* first, QLineEdit* second, QPushButton* save, QLabel* label,
+                                       const QString& text) {
+  for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(save)})
+    w->setEnabled(true);
+  label->setText(text);
+  first->setFocus();
+}
+
 void TJKeHuMiMaGuanLi::SpeedButton1Click() {
   if (HuiYuan->memberNumber().isEmpty()) {
     jx::ui::warning(this, kHello, kNoMember);
@@ -140,11 +148,7 @@ void TJKeHuMiMaGuanLi::SpeedButton1Click() {
     Edit2->setFocus();
     return;
   }
-  Edit3->setEnabled(true);
-  Edit4->setEnabled(true);
-  SpeedButton2->setEnabled(true);
-  Label10->setText(QStringLiteral("手机号输入正确，请输入管理密码"));
-  Edit3->setFocus();
+  openNewPassword(Edit3, Edit4, SpeedButton2, Label10, QStringLiteral("手机号输入正确，请输入管理密码"));
 }
 
 void TJKeHuMiMaGuanLi::SpeedButton6Click() {
@@ -174,11 +178,7 @@ void TJKeHuMiMaGuanLi::SpeedButton6Click() {
     Edit5->setFocus();
     return;
   }
-  Edit6->setEnabled(true);
-  Edit7->setEnabled(true);
-  SpeedButton8->setEnabled(true);
-  Label11->setText(QStringLiteral("原密码输入正确，请输入管理密码"));
-  Edit6->setFocus();
+  openNewPassword(Edit6, Edit7, SpeedButton8, Label11, QStringLiteral("原密码输入正确，请输入管理密码"));
 }
 
 void TJKeHuMiMaGuanLi::store(QLineEdit* password, QLineEdit* repeated) {

@@ -54,6 +54,8 @@ class TJKeHuMiMaGuanLi : public QDialog {
 
  private:
   void withdrawChecks();  // a new member: both checks again
+  // A check passed: its page's two new-password boxes and its save open, `label` says so.
+  void openNewPassword(QLineEdit* first, QLineEdit* second, QPushButton* save, QLabel* label, const QString& text);
   void store(QLineEdit* password, QLineEdit* repeated);
 
   jx::kit::ClientContext& ctx_;
