@@ -164,11 +164,15 @@ void TFFuWuPeiZhi::SpeedButton1Click() {
   }
   jx::ui::information(this, kHello, QStringLiteral("服务器认证信息配置成功！，请从新起动客户端"));
   connection_.Close();
-  if (endProgramHook) {
-    endProgramHook();
+  closeAndEndProgram(this, endProgramHook, QDialog::Accepted);
+}
+
+void closeAndEndProgram(QDialog* dialog, const std::function<void()>& hook, int result) {
+  if (hook) {
+    hook();
     return;
   }
-  done(QDialog::Accepted);
+  dialog->done(result);
   QCoreApplication::exit(0);
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }

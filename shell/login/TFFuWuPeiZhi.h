@@ -53,3 +53,7 @@ class TFFuWuPeiZhi : public QDialog {
   jx::localdb::LocalDatabase& Bdata_;
   jx::localdb::LocalQuery& SQLIP_;
 };
+
+// Closes `dialog` with `result` and ends the program: every event loop ends, also the main one
+// when it has not started yet. A test's `hook` runs in its place and nothing closes.
+void closeAndEndProgram(QDialog* dialog, const std::function<void()>& hook, int result);

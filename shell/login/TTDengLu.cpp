@@ -383,14 +383,7 @@ void TTDengLu::focus(jx::shell::DengLuBox box) {
 void TTDengLu::endProgram() {
   if (TData) TData->SQLConnection1.Close();
   closing_ = true;
-  if (endProgramHook) {
-    endProgramHook();
-    return;
-  }
-  done(QDialog::Rejected);
-  // Every event loop ends, also the main one when it has not started yet.
-  QCoreApplication::exit(0);
-  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  closeAndEndProgram(this, endProgramHook, QDialog::Rejected);
 }
 
 void TTDengLu::applySignIn(const jx::shell::DengLuResult& r) {
