@@ -35,6 +35,7 @@ nlohmann::json Refusal::toJson() const {
   if (!name.empty()) j["name"] = name;
   if (!have.empty()) j["have"] = have;
   if (!need.empty()) j["need"] = need;
+  if (!company.empty()) j["company"] = company;
   return j;
 }
 
@@ -50,6 +51,7 @@ std::optional<Refusal> Refusal::fromJson(const nlohmann::json& j) {
   r.have = text(j, "have");
   r.need = text(j, "need");
   r.detail = text(j, "detail");
+  r.company = text(j, "company");
   return r;
 }
 

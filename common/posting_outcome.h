@@ -49,6 +49,7 @@ struct Refusal {
   std::string have;    // Shortfall: what is held; Expired: the expiry date
   std::string need;    // Shortfall: what the posting takes
   std::string detail;  // for the administrator's log, in English, with the values involved
+  std::string company;  // Stock: whose stock row (a transfer touches two companies' rows)
 
   nlohmann::json toJson() const;
   // nullopt when `j` is not a refusal's JSON form (an older server's bare false).

@@ -70,11 +70,13 @@ bool FormPosting::settleOpen() {
 
 bool FormPosting::mayClose() {
   if (!attempt_.open()) return true;
-  jx::ui::warning(form_, kHello, texts_.action + QStringLiteral("结果未知，请先再次提交，确认结果后再关闭"));
+  jx::ui::warning(form_, kHello, closeRefusedText(texts_.action));
   return false;
 }
 
 void FormPosting::handle(const jx::posting::Outcome& out) {
+  // The main window's tab close asks no question: it reads this.
+  form_->setProperty(kCloseRefusedProperty, attempt_.open() ? closeRefusedText(texts_.action) : QString());
   if (out.unknown()) {
     lock(true);
     return jx::ui::warning(form_, kHello, unknownOutcomeText(texts_.action));
@@ -84,6 +86,8 @@ void FormPosting::handle(const jx::posting::Outcome& out) {
     if (posted_) posted_(out);
     return;
   }
+  if (out.refused() && texts_.refused)
+    if (const QString own = texts_.refused(out.refusal); !own.isEmpty()) return jx::ui::warning(form_, kHello, own);
   if (out.refused() && out.refusal.reason == jx::posting::Reason::Changed && !texts_.changed.isEmpty())
     return jx::ui::warning(form_, kHello, texts_.changed);
   std::optional<jx::posting::Refusal> why;

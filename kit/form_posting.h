@@ -4,7 +4,8 @@
 // - posted: the form's own `posted` step runs (its receipt, closing);
 // - refused by the posting's checks: "<failed>：<reason>", the inputs free again;
 // - unknown (no answer, busy, a server failure): "<action>结果未知：…", the inputs the attempt
-//   carried locked as they were sent, 关闭 refused, the attempt resent on the context's clock;
+//   carried locked as they were sent, 关闭 refused (the frame close, Escape and the main
+//   window's tab close too: kCloseRefusedProperty), the attempt resent on the context's clock;
 //   pressing the posting button again resends it at once.
 //
 //   jx::kit::FormPosting posting_{ctx, this};       // a member of the form
@@ -40,6 +41,8 @@ struct PostingTexts {
   QString failed;   // "现金支出失败": shown alone or before "：" and the server's reason
   QString action;   // "现金支出": "现金支出结果未知：…"
   QString changed;  // when not empty: shown alone for a guarded row gone or changed meanwhile
+  // When set: the form's own text for a refusal, shown alone (empty: the failure text and the reason).
+  std::function<QString(const jx::posting::Refusal&)> refused;
   PostingTexts() = default;
   PostingTexts(QString f, QString a, QString c = {}) : failed(std::move(f)), action(std::move(a)), changed(std::move(c)) {}
 };

@@ -219,6 +219,10 @@ QString unknownOutcomeText(const QString& action) {
   return action + QStringLiteral("结果未知：服务器没有应答，可能已经入账。请勿另行办理，稍后再按原样提交，系统将按原单查询");
 }
 
+QString closeRefusedText(const QString& action) {
+  return action + QStringLiteral("结果未知，请先再次提交，确认结果后再关闭");
+}
+
 QString refusalText(const Refusal& r) {
   const QString key = QString::fromStdString(r.key), name = QString::fromStdString(r.name);
   const QString have = QString::fromStdString(r.have), need = QString::fromStdString(r.need);

@@ -140,5 +140,7 @@ QString refusalText(const jx::posting::Refusal& refusal);
 QString failedBecause(const QString& failed, const std::optional<jx::posting::Refusal>& refusal);
 // What a window says while a posting's outcome is unknown: `action` ("商品退货") may have landed.
 QString unknownOutcomeText(const QString& action);
+// What a window says when it is closed while that outcome is unknown.
+QString closeRefusedText(const QString& action);
 
 }  // namespace jx::kit

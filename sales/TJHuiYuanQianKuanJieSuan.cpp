@@ -2,6 +2,7 @@
 // the form in debt_lists.cpp) and the window's own actions: the searches and the settlements.
 #include "sales/TJHuiYuanQianKuanJieSuan.h"
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +26,10 @@
 using jx::kit::Condition;
 using jx::kit::kHello;
 
+namespace {
+const QString kAction = QStringLiteral("欠款结算");
+}  // namespace
+
 TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, QWidget* parent)
     : ListWindow(ctx, jx::sales::debtorListSetup(ctx, [this](const QString& typed) { return quickSearch(typed); }), parent),
       checkout_(ctx, this) {
@@ -39,7 +44,9 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
               jx::kit::refreshAction(l, QStringLiteral("更新")),
               jx::kit::exportAction(l, this, QStringLiteral("导出欠款会员")),
               jx::kit::printAction(l, this, QStringLiteral("打印欠款会员")),
-              {QStringLiteral("关闭"), QStringLiteral("退出"), {}, false, [this] { jx::kit::confirmClose(this); }}});
+              {QStringLiteral("关闭"), QStringLiteral("退出"), {}, false, [this] {
+                 if (mayClose()) jx::kit::confirmClose(this);
+               }}});
   // The debts' commands; their list is made with the page, so the export reads it when run.
   page_ = new jx::sales::DebtsPage(
       ctx,
@@ -167,7 +174,9 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
   r.creditShown = false;
   r.document = jx::sales::debtSettlement({{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}});
   r.posting = &checkout_;
-  if (!jx::sales::openCheckout(context(), r, this)) return;
+  const bool posted = jx::sales::openCheckout(context(), r, this);
+  markPending();
+  if (!posted) return;
 
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("会员单项还款单");
@@ -214,7 +223,9 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   r.creditShown = false;
   r.document = jx::sales::debtSettlement(chosen);
   r.posting = &checkout_;
-  if (!jx::sales::openCheckout(context(), r, this)) return;
+  const bool posted = jx::sales::openCheckout(context(), r, this);
+  markPending();
+  if (!posted) return;
 
   const int row = list()->selectedRow();
   auto debtorCell = [&](const char* source) { return row < 0 ? QString() : list()->cell(row, QString::fromLatin1(source)).trimmed(); };
@@ -235,6 +246,22 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   d.MoBan = QStringLiteral("会员欠款详细单");
   jx::kit::DaYinDanJu(context(), d, this);
   settled();
+}
+
+bool TJHuiYuanQianKuanJieSuan::mayClose() {
+  if (!checkout_.hasPendingAttempt()) return true;
+  jx::ui::warning(this, kHello, jx::kit::closeRefusedText(kAction));
+  return false;
+}
+
+void TJHuiYuanQianKuanJieSuan::markPending() {
+  setProperty(jx::kit::kCloseRefusedProperty,
+              checkout_.hasPendingAttempt() ? jx::kit::closeRefusedText(kAction) : QString());
+}
+
+void TJHuiYuanQianKuanJieSuan::closeEvent(QCloseEvent* e) {
+  if (!mayClose()) return e->ignore();
+  ListWindow::closeEvent(e);
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {

@@ -8,6 +8,7 @@
 #include "kit/list_window.h"
 #include "sales/public/checkout_posting.h"
 
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -54,6 +55,11 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   jx::sales::CheckoutPosting checkout_;
   bool showDebtors(const jx::kit::Condition& c);
   void settled();
+  // Closing (关闭, the frame, the main window's tab) gives up nothing while the settlement's
+  // outcome is unknown: refused with the reason until it is settled.
+  bool mayClose();
+  void markPending();
+  void closeEvent(QCloseEvent* e) override;
 
   jx::sales::DebtsPage* page_ = nullptr;
   QString debtor_, debtorName_;  // whose debts are listed: the one a settlement charges

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "common/datetime.h"
@@ -390,27 +391,28 @@ void stockVoucher(Posting& p, const Caller& c, const std::string& company, const
   voucherLine(p, v.danHao, v.code, v.quantityText, v.price.format2(), v.amount.format2(), v.shuoMing);
 }
 
-void saleVoucher(Posting& p, const Caller& c, const SaleVoucher& v) {
+void voucherHeader(Posting& p, const Caller& c, const VoucherHeader& h, posting::Reason taken) {
   constexpr const char* kVouchers = "XSYW_KuCunBianDing_SJB";
-  if (p.read(kVouchers, "BD_DanHao", text(v.danHao), "BD_ID"))
-    p.refuse(posting::Refusal{.reason = posting::Reason::AlreadyPosted, .subject = posting::Subject::Document, .key = v.danHao,
-                              .detail = "a voucher of number " + quotedInput(v.danHao) + " is posted already"});
-  p.insert(kVouchers, {{"BD_GongSiID", text(c.company)},
-                       {"BD_DanHao", text(v.danHao)},
-                       {"BD_YeWuID", text(v.member)},
+  if (p.read(kVouchers, "BD_DanHao", text(h.danHao), "BD_ID"))
+    p.refuse(posting::Refusal{.reason = taken, .subject = posting::Subject::Document, .key = h.danHao,
+                              .detail = "a voucher of number " + quotedInput(h.danHao) + " exists already"});
+  p.insert(kVouchers, {{"BD_GongSiID", text(h.company)},
+                       {"BD_DanHao", text(h.danHao)},
+                       {"BD_YeWuID", text(h.yeWu)},
                        {"BD_CaoZuoYuanID", text(c.operatorId)},
-                       {"BD_ZhiFuFangShi", text(v.fangShi)},
-                       {"BD_YouHuiLu", text(v.rate)},
-                       {"BD_YouHuiJinE", text(v.discount)},
-                       {"BD_FeiYong", text(v.fees)},
-                       {"BD_ShuiShou", text(v.tax)},
-                       {"BD_HeJiShuLiAng", text(v.quantity)},
-                       {"BD_HeJiJinE", text(v.total)},
-                       {"BD_YouHuiHouJinE", text(v.payable)},
-                       {"BD_ShiShouJinE", text(v.paid)},
-                       {"BD_LeiXing", text("商品消费")},
+                       {"BD_ZhiFuFangShi", text(h.fangShi)},
+                       {"BD_ZhaiYao", text(h.zhaiYao)},
+                       {"BD_YouHuiLu", text(h.rate)},
+                       {"BD_YouHuiJinE", text(h.discount)},
+                       {"BD_FeiYong", text(h.fees)},
+                       {"BD_ShuiShou", text(h.tax)},
+                       {"BD_HeJiShuLiAng", text(h.quantity)},
+                       {"BD_HeJiJinE", text(h.total)},
+                       {"BD_YouHuiHouJinE", text(h.payable)},
+                       {"BD_ShiShouJinE", text(h.paid)},
+                       {"BD_LeiXing", text(h.leiXing)},
                        {"BD_ShiJian", text(c.now)},
-                       {"BD_RiQi", text(c.today)}});
+                       {"BD_RiQi", text(h.riQi)}});
 }
 
 void voucherLine(Posting& p, const std::string& danHao, const std::string& code, const std::string& quantity,
@@ -421,6 +423,46 @@ void voucherLine(Posting& p, const std::string& danHao, const std::string& code,
                                                     {"BD_DanJia", text(price)},
                                                     {"BD_HeJi", text(amount)},
                                                     {"BD_ShuoMing", text(shuoMing)}});
+}
+
+std::optional<StockRow> stockRow(Posting& p, const std::string& company, const std::string& code) {
+  Backend& db = p.db();
+  ResultSet rs = db.query("SELECT KC_ID, KC_ShuLiang, KC_ShiJian FROM XSYW_ChanPinKuCunQingKuang_SJB WHERE KC_GongSiID = " +
+                              db.placeholder(1) + " AND KC_BianHaoID = " + db.placeholder(2) + " ORDER BY KC_ID LIMIT 1" +
+                              db.rules().lockRowsForWrite,
+                          {text(company), text(code)});
+  if (rs.rows.empty()) return std::nullopt;
+  return StockRow{rs.rows[0][0], rs.rows[0][1], rs.rows[0][2]};
+}
+
+std::optional<StockRow> stockRowToCreate(Posting& p, const std::string& company, const std::string& code) {
+  // Creating one company's stock row of one product: this base plus 44 bits of their hash.
+  constexpr int64_t kStockRowLocks = int64_t{1} << 50;
+  if (auto row = stockRow(p, company, code)) return row;
+  p.db().lockSetUpStep(kStockRowLocks + static_cast<int64_t>(std::hash<std::string>{}(company + "\n" + code) >> 20));
+  return stockRow(p, company, code);
+}
+
+void newStockRow(Posting& p, const Caller& c, const std::string& company, const std::string& code,
+                 const std::string& quantity, const std::string& remark) {
+  p.insert("XSYW_ChanPinKuCunQingKuang_SJB", {{"KC_GongSiID", text(company)},
+                                              {"KC_BianHaoID", text(code)},
+                                              {"KC_ShuLiang", text(quantity)},
+                                              {"KC_ShuoMing", text(remark)},
+                                              {"KC_ShiJian", text(c.now)},
+                                              {"KC_RiQi", text(c.today)}});
+}
+
+std::string docText(const nlohmann::json& j, const char* name, Posting& p) {
+  auto it = j.find(name);
+  if (it == j.end() || !it->is_string()) p.refuse(std::string("the document has no text \"") + name + "\"");
+  return it->get<std::string>();
+}
+
+std::string docFigure(const nlohmann::json& j, const char* name, Posting& p) {
+  std::string t = trimmed(docText(j, name, p));
+  if (!t.empty() && !Money::parse(t)) p.refuse(std::string("the document's ") + name + " " + quotedInput(t) + " is no number");
+  return t;
 }
 
 void refuseShort(Posting& p, posting::Subject subject, const std::string& key, Money have, Money need,

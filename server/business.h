@@ -151,14 +151,35 @@ struct VoucherLine {
   Money quantity, price, amount;
 };
 void stockVoucher(Posting& p, const Caller& c, const std::string& company, const VoucherLine& v);
-// A sale's voucher: its header as the sale shows it (texts as given), refused AlreadyPosted
-// when a voucher holds the number; then one line per sale line.
-struct SaleVoucher {
-  std::string danHao, member, fangShi, rate, discount, fees, tax, quantity, total, payable, paid;
+// A voucher header written as the document shows it (texts as given), refused with `taken`
+// (AlreadyPosted for a sale, NumberTaken for the other documents) when a voucher holds the
+// number; then one voucherLine() per document line.
+struct VoucherHeader {
+  std::string company, danHao, yeWu, fangShi, zhaiYao, rate, discount, fees, tax, quantity, total, payable, paid,
+      leiXing, riQi;
 };
-void saleVoucher(Posting& p, const Caller& c, const SaleVoucher& v);
+void voucherHeader(Posting& p, const Caller& c, const VoucherHeader& h, posting::Reason taken);
 void voucherLine(Posting& p, const std::string& danHao, const std::string& code, const std::string& quantity,
                  const std::string& price, const std::string& amount, const std::string& shuoMing);
+
+// The company's stock row of a product (the first by identity), locked for the posting: its
+// identity, quantity and time of the last count as stored.
+struct StockRow {
+  Value id, quantity, time;
+};
+std::optional<StockRow> stockRow(Posting& p, const std::string& company, const std::string& code);
+// The same for a posting that creates the row when it is missing: two postings that would
+// both create it take turns, so the second finds the first one's row.
+std::optional<StockRow> stockRowToCreate(Posting& p, const std::string& company, const std::string& code);
+// A new stock row holding `quantity` as given, stamped with the posting's time and day.
+void newStockRow(Posting& p, const Caller& c, const std::string& company, const std::string& code,
+                 const std::string& quantity, const std::string& remark);
+
+// A field of a document sent as JSON: a string, or the posting is refused.
+std::string docText(const nlohmann::json& j, const char* name, Posting& p);
+// A figure the document shows (a rate, a total): trimmed, written as given once it reads as
+// a number; empty allowed.
+std::string docFigure(const nlohmann::json& j, const char* name, Posting& p);
 
 // Refusals with their reason (common/posting_outcome.h); `detail` is the administrator's text.
 [[noreturn]] void refuseShort(Posting& p, posting::Subject subject, const std::string& key, Money have, Money need,
@@ -189,6 +210,7 @@ nlohmann::json SW_JiFenDuiHuan(const Args& a, MethodContext& ctx);
 nlohmann::json SW_KuCunXiuGai(const Args& a, MethodContext& ctx);
 nlohmann::json SW_YuJingFenXi(const Args& a, MethodContext& ctx);
 nlohmann::json SW_KuCunPanDian(const Args& a, MethodContext& ctx);
+nlohmann::json SW_KuCunDanJu(const Args& a, MethodContext& ctx);
 nlohmann::json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx);
 nlohmann::json SW_ShangPinTuiHuo(const Args& a, MethodContext& ctx);
 

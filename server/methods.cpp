@@ -174,6 +174,7 @@ const std::vector<Method>& methods() {
       {"SW_ShangPinTuiHuoJinE", 4 + 7, SW_ShangPinTuiHuoJinE},
       {"SW_KuCunXiuGai", 4 + 8, SW_KuCunXiuGai},
       {"SW_ShangPinTuiHuo", 4 + 8, SW_ShangPinTuiHuo},
+      {"SW_KuCunDanJu", 4 + 4, SW_KuCunDanJu},
       {"SW_FuFeiJieSuan", 4 + 13, SW_FuFeiJieSuan},
       {"SW_YuanGongJiaoBan", 4 + 4, SW_YuanGongJiaoBan},
       {"SW_YeWuZhuanZhang", 4 + 6, SW_YeWuZhuanZhang},
@@ -229,7 +230,7 @@ bool isPostingMethod(const std::string& name) {
       "SW_YuJingFenXi",   "SW_XianJinShouZhi", "SW_HuiYuanChongZhi", "SW_HuiYuanTiXian",
       "SW_ShangPinTuiHuoJinE", "SW_KuCunXiuGai", "SW_YuanGongJiaoBan", "SW_YeWuZhuanZhang",
       "SW_JiFenDuiHuan", "SW_JiFenXianJinDuiHuan", "SW_JiFenBianDong", "SW_KuCunPanDian",
-      "SW_FuFeiJieSuan", "SW_ShangPinTuiHuo"};
+      "SW_FuFeiJieSuan", "SW_ShangPinTuiHuo", "SW_KuCunDanJu"};
   return postings.count(name) > 0;
 }
 

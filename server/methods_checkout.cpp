@@ -49,20 +49,6 @@ const KindOf kKinds[] = {
     {"欠款挂单", Kind::Credit, nullptr, "欠款挂单", "欠款挂单"},
 };
 
-// A field of the document: a string, or the posting is refused.
-std::string field(const json& j, const char* name, Posting& p) {
-  auto it = j.find(name);
-  if (it == j.end() || !it->is_string()) p.refuse(std::string("the document has no text \"") + name + "\"");
-  return it->get<std::string>();
-}
-
-// A figure the sale shows (a rate, a total): written as given, trimmed, once it reads as a number.
-std::string figure(const json& j, const char* name, Posting& p) {
-  std::string t = trimmed(field(j, name, p));
-  if (!t.empty() && !Money::parse(t)) p.refuse(std::string("the document's ") + name + " " + quotedInput(t) + " is no number");
-  return t;
-}
-
 // The product sale the payment settles: the stock of each product lowered by what its lines
 // sell (refused below zero), the movement voucher and its lines, the commission row, and the
 // suspended order of the number removed.
@@ -78,11 +64,11 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
   std::map<std::string, Demand> demand;  // by product, locked in this order
   for (const json& l : *lines) {
     if (!l.is_object()) p.refuse("a sale line is no object");
-    const std::string code = trimmed(field(l, "code", p)), q = trimmed(field(l, "quantity", p));
+    const std::string code = trimmed(docText(l, "code", p)), q = trimmed(docText(l, "quantity", p));
     const auto quantity = Money::parse(q);
     if (code.empty() || !quantity || *quantity < Money()) p.refuse("sale line " + quotedInput(code) + " has no quantity");
     auto [d, first] = demand.try_emplace(code);
-    if (first) d->second.name = trimmed(field(l, "name", p));
+    if (first) d->second.name = trimmed(docText(l, "name", p));
     const auto sum = d->second.quantity.plus(*quantity);
     if (!sum)
       p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = posting::Subject::Stock, .key = code,
@@ -90,9 +76,12 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
     d->second.quantity = *sum;
   }
 
-  saleVoucher(p, c, {danHao, trimmed(field(sale, "memberId", p)), fangShi, figure(sale, "rate", p),
-                     figure(sale, "discount", p), figure(sale, "fees", p), figure(sale, "tax", p),
-                     figure(sale, "quantity", p), figure(sale, "total", p), figure(sale, "payable", p), paid});
+  voucherHeader(p, c,
+                {c.company, danHao, trimmed(docText(sale, "memberId", p)), fangShi, "", docFigure(sale, "rate", p),
+                 docFigure(sale, "discount", p), docFigure(sale, "fees", p), docFigure(sale, "tax", p),
+                 docFigure(sale, "quantity", p), docFigure(sale, "total", p), docFigure(sale, "payable", p), paid, "商品消费",
+                 c.today},
+                posting::Reason::AlreadyPosted);
   // By exactly the quantity sold: subtracted, then rounded once.
   for (const auto& [code, d] : demand) {
     Backend& db = p.db();
@@ -106,20 +95,20 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
              code);
   }
   for (const json& l : *lines)
-    voucherLine(p, danHao, trimmed(field(l, "code", p)), trimmed(field(l, "quantity", p)), trimmed(field(l, "price", p)),
-                trimmed(field(l, "amount", p)), trimmed(field(l, "note", p)));
-  const std::string staff = trimmed(field(sale, "staffId", p));
+    voucherLine(p, danHao, trimmed(docText(l, "code", p)), trimmed(docText(l, "quantity", p)), trimmed(docText(l, "price", p)),
+                trimmed(docText(l, "amount", p)), trimmed(docText(l, "note", p)));
+  const std::string staff = trimmed(docText(sale, "staffId", p));
   if (!staff.empty())
     p.insert("YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB", {{"DZ_GongSiID", text(c.company)},
                                                         {"DZ_YuanGongID", text(staff)},
                                                         {"DZ_DanHao", text(danHao)},
                                                         {"DZ_LeiBie", text("商品销售")},
-                                                        {"DZ_MingCheng", text(trimmed(field(sale, "memberName", p)))},
-                                                        {"DZ_ZongE", text(figure(sale, "payable", p))},
+                                                        {"DZ_MingCheng", text(trimmed(docText(sale, "memberName", p)))},
+                                                        {"DZ_ZongE", text(docFigure(sale, "payable", p))},
                                                         {"DZ_TiCheng", text("0.00")},
-                                                        {"DZ_ShuLiang", text(figure(sale, "quantity", p))},
+                                                        {"DZ_ShuLiang", text(docFigure(sale, "quantity", p))},
                                                         {"DZ_JiShanFangShi", text("百分比")},
-                                                        {"DZ_ShuoMing", text(trimmed(field(sale, "remark", p)))},
+                                                        {"DZ_ShuoMing", text(trimmed(docText(sale, "remark", p)))},
                                                         {"DZ_CaoZuoYuanID", text(c.operatorId)},
                                                         {"DZ_ShiJian", text(c.now)},
                                                         {"DZ_RiQi", text(c.today)}});
@@ -136,10 +125,10 @@ void settleDebts(Posting& p, Money paid, const json& debts) {
   std::map<int64_t, std::string> listed;  // by identity: oldest first
   for (const json& d : debts) {
     if (!d.is_object()) p.refuse("a debt is no object");
-    const std::string id = trimmed(field(d, "id", p));
+    const std::string id = trimmed(docText(d, "id", p));
     if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
       p.refuse("debt " + quotedInput(id) + " is no row identity");
-    listed[std::stoll(id)] = trimmed(field(d, "amount", p));
+    listed[std::stoll(id)] = trimmed(docText(d, "amount", p));
   }
   auto changed = [&](const std::string& id, const std::string& why) {
     p.refuse(posting::Refusal{.reason = posting::Reason::Changed, .subject = posting::Subject::Debt, .key = id, .detail = why});
@@ -266,8 +255,8 @@ json SW_ShangPinTuiHuo(const Args& a, MethodContext& ctx) {
     SW_ShangPinTuiHuoJinE(Args(a.begin(), a.begin() + 11), ctx);
     for (const json& l : lines) {
       if (!l.is_object()) p.refuse("a return line is no object");
-      SW_KuCunXiuGai({a[0], a[1], a[2], a[3], "1", "", a[4], field(l, "code", p), field(l, "quantity", p),
-                      field(l, "price", p), field(l, "amount", p), field(l, "remark", p)},
+      SW_KuCunXiuGai({a[0], a[1], a[2], a[3], "1", "", a[4], docText(l, "code", p), docText(l, "quantity", p),
+                      docText(l, "price", p), docText(l, "amount", p), docText(l, "remark", p)},
                      ctx);
     }
     return true;

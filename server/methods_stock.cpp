@@ -1,8 +1,9 @@
 // The server methods on stock: one line into or out of a company's stock with its movement
-// voucher (returns, gift exchanges), the rebuild of a company's stock warnings, and the
-// stock-taking of one product. What each writes is tabled in docs/server-methods.md.
+// voucher (returns, gift exchanges), a whole stock document (stock-in, stock-taking, transfer
+// processing), the rebuild of a company's stock warnings, and the stock-taking of one product. What each writes is tabled in docs/server-methods.md.
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "common/datetime.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
 // Rebuilds of the warnings take turns (set-up step numbers: 19801 schema, 19802 first run).
 constexpr int64_t kWarningRebuildLock = 19803;
-// Creating one company's stock row of one product: this base plus 44 bits of their hash.
-constexpr int64_t kStockRowLocks = int64_t{1} << 50;
 
 std::string trimmed(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
@@ -36,21 +35,6 @@ std::optional<std::string> productName(Posting& p, const std::string& code) {
   return p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_MingCheng");
 }
 
-// The one stock row of a company and product, locked: its identity, quantity and time of the
-// last count as stored.
-struct StockRow {
-  Value id, quantity, time;
-};
-std::optional<StockRow> stockRow(Posting& p, const std::string& company, const std::string& code) {
-  Backend& db = p.db();
-  ResultSet rs = db.query("SELECT KC_ID, KC_ShuLiang, KC_ShiJian FROM XSYW_ChanPinKuCunQingKuang_SJB WHERE KC_GongSiID = " +
-                              db.placeholder(1) + " AND KC_BianHaoID = " + db.placeholder(2) + " ORDER BY KC_ID LIMIT 1" +
-                              db.rules().lockRowsForWrite,
-                          {Value::text(company), Value::text(code)});
-  if (rs.rows.empty()) return std::nullopt;
-  return StockRow{rs.rows[0][0], rs.rows[0][1], rs.rows[0][2]};
-}
-
 // The company a stock method works on: `cangKu` when given, else the caller's; only the
 // caller's own company is accepted.
 std::string stockCompany(const std::string& cangKu, const Caller& c, Posting& p) {
@@ -58,6 +42,52 @@ std::string stockCompany(const std::string& cangKu, const Caller& c, Posting& p)
   if (company.empty()) return c.company;
   if (company != c.company) p.refuse("CangKu " + quotedInput(company) + " is not the caller's company " + c.company);
   return company;
+}
+
+// One line of a stock document as sent.
+struct DocLine {
+  std::string code, quantityText, price, amount, remark;
+  Money quantity;
+};
+
+// The document's lines: each names a product and a quantity that reads as a number.
+std::vector<DocLine> docLines(const json& doc, Posting& p) {
+  constexpr size_t kMostLines = 10000;
+  const auto lines = doc.find("lines");
+  if (lines == doc.end() || !lines->is_array() || lines->empty() || lines->size() > kMostLines)
+    p.refuse("the document's lines are no list of 1 to " + std::to_string(kMostLines));
+  std::vector<DocLine> out;
+  for (const json& l : *lines) {
+    if (!l.is_object()) p.refuse("a document line is no object");
+    DocLine d{trimmed(docText(l, "code", p)), trimmed(docText(l, "quantity", p)), trimmed(docText(l, "price", p)),
+              trimmed(docText(l, "amount", p)), docText(l, "remark", p), Money()};
+    const auto q = d.quantityText.empty() ? std::nullopt : Money::parse(d.quantityText);
+    if (d.code.empty()) p.refuse("a document line names no product");
+    if (!q) p.refuse(posting::Refusal{.subject = posting::Subject::Stock, .key = d.code,
+                                      .detail = "the quantity " + quotedInput(d.quantityText) + " of " + d.code + " is no number"});
+    d.quantity = *q;
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+// The lines by product, in the order every stock document locks rows (product, then
+// company), each product's lines in the document's order.
+std::map<std::string, std::vector<const DocLine*>> byProduct(const std::vector<DocLine>& lines) {
+  std::map<std::string, std::vector<const DocLine*>> out;
+  for (const DocLine& l : lines) out[l.code].push_back(&l);
+  return out;
+}
+
+[[noreturn]] void refuseNoRow(Posting& p, const std::string& company, const std::string& code) {
+  p.refuse(posting::Refusal{.reason = posting::Reason::NotFound, .subject = posting::Subject::Stock, .key = code,
+                            .detail = "company " + company + " holds no stock row of " + code, .company = company});
+}
+
+// The stock row moved by `by` (exact, rounded once), stamped with `sets`.
+void shiftStock(Posting& p, const StockRow& row, const std::string& code, Money by,
+                const std::vector<std::pair<std::string, Value>>& sets = {}) {
+  shiftRow(p, kStock, "KC_ID", row.id, {{"KC_ShuLiang", by}}, sets, posting::Subject::Stock, {}, true, code);
 }
 
 }  // namespace
@@ -80,19 +110,10 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
     auto name = code.empty() ? std::nullopt : productName(p, code);
     if (!name) refuseMissing(p, posting::Subject::Product, code, "product " + quotedInput(code) + " does not exist");
 
-    auto row = stockRow(p, company, code);
+    // Two returns that would both create the row take turns, so the second adds to it.
+    auto row = in ? stockRowToCreate(p, company, code) : stockRow(p, company, code);
     if (!row && in) {
-      // Two returns that would both create the row take turns, so the second adds to it.
-      p.db().lockSetUpStep(kStockRowLocks + static_cast<int64_t>(std::hash<std::string>{}(company + "\n" + code) >> 20));
-      row = stockRow(p, company, code);
-    }
-    if (!row && in) {
-      p.insert(kStock, {{"KC_GongSiID", Value::text(company)},
-                        {"KC_BianHaoID", Value::text(code)},
-                        {"KC_ShuLiang", Value::text(quantity->formatExact())},
-                        {"KC_ShuoMing", Value::text(a[11])},
-                        {"KC_ShiJian", Value::text(c.now)},
-                        {"KC_RiQi", Value::text(c.today)}});
+      newStockRow(p, c, company, code, quantity->formatExact(), a[11]);
     } else {
       if (!row) refuseMissing(p, posting::Subject::Stock, code, "company " + company + " holds no stock of " + code);
       auto held = Money::parse(row->quantity.data);
@@ -195,6 +216,127 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
              *worth});
     return true;
   });
+}
+
+// SW_KuCunDanJu(ShiJian, DanHao, LeiXing, DanJu): one stock document of the company GongSi,
+// whole: "产品入库" adds each line's quantity to the company's row (a missing row is created
+// holding the quantity as typed); "公司库存盘点" writes each counted quantity where the company
+// holds a row (a missing row stays missing); "产品调拨" carries out the company's transfer
+// request DanHao: − at its source, + at its destination, both rows required, the request
+// deleted. Always the voucher header and one line per document line. Answers {"missing":
+// [codes]} for a stock-taking (its lines without a row), {} otherwise.
+json SW_KuCunDanJu(const Args& a, MethodContext& ctx) {
+  json answer = json::object();
+  posted(ctx, [&](Posting& p) {
+    Caller c = callerOf(a, p);
+    stampedAt(c, a[4], p);
+    const std::string danHao = trimmed(a[5]);
+    documentNumber(danHao, p);
+    const std::string& kind = a[6];
+    if (kind != "产品入库" && kind != "公司库存盘点" && kind != "产品调拨")
+      p.refuse("LeiXing " + quotedInput(kind) + " is no stock document");
+    const json doc = json::parse(a[7], nullptr, false);
+    if (!doc.is_object()) p.refuse("DanJu is no JSON object");
+    const std::vector<DocLine> lines = docLines(doc, p);
+    const auto products = byProduct(lines);
+    Backend& db = p.db();
+    VoucherHeader h{c.company, danHao, "", "", "", "", "", "", "", docFigure(doc, "quantity", p), "", "", "", kind, c.today};
+
+    if (kind == "产品入库") {
+      h.yeWu = trimmed(docText(doc, "supplier", p));
+      h.fangShi = trimmed(docText(doc, "payment", p));
+      h.zhaiYao = trimmed(docText(doc, "summary", p));
+      h.rate = docFigure(doc, "rate", p);
+      h.discount = docFigure(doc, "discount", p);
+      h.fees = docFigure(doc, "fees", p);
+      h.tax = docFigure(doc, "tax", p);
+      h.total = docFigure(doc, "total", p);
+      h.payable = docFigure(doc, "afterDiscount", p);
+      h.paid = docFigure(doc, "paid", p);
+      // The document's date as the operator chose it; rows created carry the posting's day.
+      h.riQi = trimmed(docText(doc, "date", p));
+      Caller dated = c;
+      stampedAt(dated, h.riQi + " 00:00:00", p);  // refuses any other shape than "yyyy-mm-dd"
+      for (const auto& [code, its] : products) {
+        for (const DocLine* l : its) {
+          const std::vector<std::pair<std::string, Value>> stamp{{"KC_ShuoMing", Value::text(l->remark)},
+                                                                 {"KC_ShiJian", Value::text(c.now)}};
+          if (auto row = stockRowToCreate(p, c.company, code)) shiftStock(p, *row, code, l->quantity, stamp);
+          else newStockRow(p, c, c.company, code, l->quantityText, l->remark);
+        }
+      }
+    } else if (kind == "公司库存盘点") {
+      h.zhaiYao = "修改库存数量";
+      h.total = h.paid = docFigure(doc, "total", p);
+      std::set<std::string> missing;
+      for (const auto& [code, its] : products) {
+        for (const DocLine* l : its) {
+          auto row = stockRow(p, c.company, code);
+          if (!row) {
+            missing.insert(code);
+            continue;
+          }
+          p.update(kStock, "KC_ID", row->id,
+                   {{"KC_ShuLiang", row->quantity, Value::text(l->quantityText)}, {"KC_ShiJian", row->time, Value::text(c.now)}});
+        }
+      }
+      answer["missing"] = json::array();
+      std::set<std::string> told;
+      for (const DocLine& l : lines)
+        if (missing.count(l.code) && told.insert(l.code).second) answer["missing"].push_back(l.code);
+      counterLog(p, c, kind, "修改产品库存", "修改成功", "修改产品库");
+    } else {
+      // The request, locked: of two tills processing it, the second finds it gone.
+      ResultSet request = db.query("SELECT DB_DiaoChu, DB_DiaoRu FROM XSYW_ChanPinDiaoBo_SJB WHERE DB_DanHao = " +
+                                       db.placeholder(1) + " AND DB_GongSiID = " + db.placeholder(2) +
+                                       db.rules().lockRowsForWrite,
+                                   {Value::text(danHao), Value::text(c.company)});
+      if (request.rows.empty())
+        refuseMissing(p, posting::Subject::Document, danHao,
+                      "company " + c.company + " has no transfer request " + quotedInput(danHao));
+      const std::string from = trimmed(request.rows[0][0].data), to = trimmed(request.rows[0][1].data);
+      // The lines processed are the ones the operator saw: as many as the request holds.
+      const std::string shown = trimmed(docText(doc, "requestLines", p));
+      if (!shown.empty()) {
+        ResultSet held = db.query("SELECT COUNT(*) FROM XSYW_ChanPinDiaoBoXiangXi_SJB WHERE DB_DanHao = " + db.placeholder(1),
+                                  {Value::text(danHao)});
+        if (held.rows.at(0).at(0).data != shown)
+          p.refuse(posting::Refusal{.reason = posting::Reason::Changed, .subject = posting::Subject::Document, .key = danHao,
+                                    .detail = "request " + danHao + " holds " + held.rows[0][0].data + " lines, " + shown +
+                                              " were shown"});
+      }
+      auto name = [&](const std::string& id) {
+        return trimmed(p.read("XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", Value::text(id), "GS_MingCheng").value_or(""));
+      };
+      h.zhaiYao = "系统从" + name(from) + "调入到" + name(to);
+      h.paid = docFigure(doc, "total", p);
+      for (const auto& [code, its] : products) {
+        // Both rows locked in company order, so two transfers between the same companies
+        // never wait for each other in a circle.
+        std::map<std::string, StockRow> rows;
+        for (const std::string& side : std::set<std::string>{from, to}) {
+          auto row = stockRow(p, side, code);
+          if (row) rows.emplace(side, *row);
+        }
+        // Moving onto a missing row would lower one side and lose the goods: refused.
+        for (const std::string& side : {from, to})
+          if (!rows.count(side)) refuseNoRow(p, side, code);
+        for (const DocLine* l : its) {
+          shiftStock(p, rows.at(from), code, -l->quantity);
+          shiftStock(p, rows.at(to), code, l->quantity);
+        }
+      }
+      db.execute("DELETE FROM XSYW_ChanPinDiaoBoXiangXi_SJB WHERE DB_DanHao = " + db.placeholder(1), {Value::text(danHao)});
+      db.execute("DELETE FROM XSYW_ChanPinDiaoBo_SJB WHERE DB_DanHao = " + db.placeholder(1) + " AND DB_GongSiID = " +
+                     db.placeholder(2),
+                 {Value::text(danHao), Value::text(c.company)});
+      counterLog(p, c, "产品调拨清单", "调拨处理" + danHao, "处理成功", "调拨处理");
+    }
+    voucherHeader(p, c, h, posting::Reason::NumberTaken);
+    for (const DocLine& l : lines) voucherLine(p, danHao, l.code, l.quantityText, l.price, l.amount, l.remark);
+    return true;
+  });
+  return answer;
 }
 
 }  // namespace jx::server

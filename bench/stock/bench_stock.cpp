@@ -50,6 +50,10 @@ struct StockServer {
     run(db, "with recursive n(i) as (select 1 union all select i+1 from n where i<2000000) "
             "insert into XSYW_ChanPinKuCunBianDingXiangXi_SJB(BD_DanHao,BD_BianHaoID,BD_ShuLiang,BD_DanJia,BD_HeJi,BD_ShuoMing) "
             "select 'RK'||(20260000000000+i/10), printf('CP%06d',1+i%100000), '1', '8.00', '8.00', '' from n");
+    // The operators who post the stock-ins, one of each company.
+    run(db, "insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) values ('GS000003','三店'),('GS000004','四店')");
+    run(db, "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values ('GS000003','CZ301','bench'),"
+            "('GS000004','CZ401','bench')");
     run(db, "commit");
     run(db, "analyze");
     sqlite3_close(db);
@@ -125,15 +129,14 @@ void BM_DocumentProductPage(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentProductPage)->Arg(1)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-jx::stock::StockPosting stockIn(const QString& company, const QString& number, int first, int lines) {
-  jx::stock::StockPosting p;
+const QStringList kCaller{"YP", "GS000003", "CZ301", "bench"};
+
+jx::stock::StockDocument stockIn(const QString& number, int first, int lines) {
+  jx::stock::StockDocument p;
   p.effect = jx::stock::StockEffect::Add;
-  p.company = company;
-  p.header.GongSiID = company;
-  p.header.DanHao = number;
-  p.header.LeiXing = "产品入库";
-  p.now = "2026-12-14 10:00:00";
-  p.today = "2026-12-14";
+  p.number = number;
+  p.time = "2026-12-14 10:00:00";
+  p.date = "2026-12-14";
   for (int i = 0; i < lines; ++i)
     p.lines.push_back({QString("CP%1").arg(1 + (first + i) % kProducts, 6, 10, QChar('0')), "1", "8.00", "8.00", ""});
   return p;
@@ -143,9 +146,9 @@ void BM_Post50LineStockIn(benchmark::State& state) {
   auto& d = data();
   static int n = 0;  // over every run of the benchmark: a voucher number is unique
   for (auto _ : state) {
-    const auto out = jx::stock::postStock(d.conn, stockIn("GS000003", QString("RKB%1").arg(n + 1), n * 50, 50));
+    const auto out = jx::stock::postStock(d.conn, kCaller, stockIn(QString("RKB%1").arg(n + 1), n * 50, 50));
     ++n;
-    if (out.kind != jx::stock::PostingOutcome::Kind::Posted) state.SkipWithError("not posted");
+    if (!out.posted()) state.SkipWithError("not posted");
   }
 }
 BENCHMARK(BM_Post50LineStockIn)->Unit(benchmark::kMillisecond);
@@ -165,10 +168,11 @@ void BM_TwentyTills(benchmark::State& state) {
         d.server.connect(c);
         for (int i = 0; i < kEach; ++i) {
           try {
-            const auto out = jx::stock::postStock(c, stockIn("GS000004", QString("RKT%1-%2-%3").arg(round).arg(t).arg(i), 90000 + (t * 3 + i) % 40, 10));
-            if (out.kind != jx::stock::PostingOutcome::Kind::Posted) {
+            const auto out = jx::stock::postStock(c, {"YP", "GS000004", "CZ401", "bench"},
+                                                  stockIn(QString("RKT%1-%2-%3").arg(round).arg(t).arg(i), 90000 + (t * 3 + i) % 40, 10));
+            if (!out.posted()) {
               ++failed;
-              std::fprintf(stderr, "till %d: outcome %d\n", t, static_cast<int>(out.kind));
+              std::fprintf(stderr, "till %d: %s\n", t, out.refusal.detail.c_str());
             }
           } catch (const std::exception& e) {
             ++failed;

@@ -30,24 +30,6 @@ class TBatch {
   // that answers false fails the batch (RemoteError kind "Conflict").
   TBatch& method(const QString& name, const QStringList& args);
 
-  // A stored number moved relative to itself by the server, inside the batch's transaction:
-  // no read beforehand and no guard that a concurrent till can fail (docs/protocol.md,
-  // "adjust"). `key`: the row's column values (the first row by identity); `set`: columns
-  // written as given along with it. A fall below a move's floor refuses the whole batch
-  // (RemoteError kind "Shortfall", step() this step); a missing row fails it as a conflict.
-  // Answers the step's index, for adjusted() after run().
-  struct Move {
-    QString column;
-    QString by;     // signed decimal text
-    QString floor;  // empty: none
-    bool whole = false;  // points: written "%10.0f" trimmed (otherwise "%10.2f")
-  };
-  int adjust(const QString& table, const TParams& key, const std::vector<Move>& moves, const TParams& set = {});
-  // After a successful run(): the new text of `column` that the adjust step `step` wrote.
-  QString adjusted(int step, const QString& column) const;
-  // The same, read from a batch answer's "results" (a batch sent as a posting attempt).
-  static QString adjusted(const nlohmann::json& results, int step, const QString& column);
-
   // The steps as they would be sent: a posting attempt (kit/posting_attempt.h) sends and
   // resends them under its own request id instead of run().
   const nlohmann::json& steps() const { return steps_; }
@@ -75,7 +57,6 @@ class TBatch {
   nlohmann::json steps_ = nlohmann::json::array();
   std::vector<std::pair<size_t, TClientDataSet*>> datasets_;  // step index → dataset to mark applied
   QString requestId_;                                         // this posting attempt
-  nlohmann::json results_;                                    // the last successful run's step results
 };
 
 }  // namespace jx::remote

@@ -248,25 +248,19 @@ void TJChanPinRuKuGuanLi::SpeedButton1Click() {
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否入库当前产品"))) return;
 
-  jx::stock::PostingOutcome out;
-  try {
-    ctx_.goData();
-    out = jx::stock::postStock(posting_.attempt(), ctx_.connection(), jx::stock::stockInPosting(doc, ctx_.ui().now()));
-  } catch (const jx::remote::RemoteError& e) {  // a read before anything was sent
-    ctx_.dataFailed();
-    jx::kit::logFailure(kCaption, e);
-    jx::ui::error(this, kHello, jx::kit::kGeneralFailureText);
-    return;
-  }
-  const auto settled = jx::stock::attemptOutcome(out);
-  if (!settled) return jx::ui::error(this, kHello, out.message);
-  posting_.settle(*settled, {QStringLiteral("产品入库失败"), QStringLiteral("产品入库")}, [this, doc](const jx::posting::Outcome&) {
-    jx::kit::DaYinDanJu(ctx_, jx::stock::stockInPrint(doc), this);
-    // A new document; supplier, date, discount, fees, tax, payment and summary stay.
-    Grid->clearWithoutAsking();
-    Grid->JiSuanHeJi();
-    page->list()->ChuShi()->start();
-  });
+  ctx_.goData();
+  jx::kit::PostingTexts texts{QStringLiteral("产品入库失败"), QStringLiteral("产品入库")};
+  texts.refused = [number = doc.number](const jx::posting::Refusal& r) {
+    return r.reason == jx::posting::Reason::NumberTaken ? QStringLiteral("当前单号已存在：") + number : QString();
+  };
+  posting_.post({jx::stock::stockStep(jx::kit::callerArgs(ctx_), jx::stock::stockInPosting(doc, ctx_.ui().now()))}, texts,
+                [this, doc](const jx::posting::Outcome&) {
+                  jx::kit::DaYinDanJu(ctx_, jx::stock::stockInPrint(doc), this);
+                  // A new document; supplier, date, discount, fees, tax, payment and summary stay.
+                  Grid->clearWithoutAsking();
+                  Grid->JiSuanHeJi();
+                  page->list()->ChuShi()->start();
+                });
 }
 
 void TJChanPinRuKuGuanLi::SpeedButton2Click() {

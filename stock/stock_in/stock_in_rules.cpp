@@ -73,30 +73,23 @@ QString stockInRefusal(const StockInDocument& doc) {
   return {};
 }
 
-StockPosting stockInPosting(const StockInDocument& doc, const QDateTime& now) {
-  StockPosting p;
+StockDocument stockInPosting(const StockInDocument& doc, const QDateTime& now) {
+  StockDocument p;
   p.effect = StockEffect::Add;
-  p.company = doc.company.trimmed();
-  p.now = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  p.today = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-  auto& h = p.header;
-  h.GongSiID = doc.company.trimmed();
-  h.DanHao = doc.number;
-  h.YeWuID = doc.supplierCode;
-  h.CaoZuoYuanID = doc.operatorId.trimmed();
-  h.ZhiFuFangShi = storedPayment(doc.payment);
-  h.ZhaiYao = doc.summary.trimmed();
-  h.YouHuiLu = doc.rate.trimmed();
-  h.YouHuiJinE = doc.discount.trimmed();
-  h.FeiYong = doc.fees.trimmed();
-  h.ShuiShou = doc.tax.trimmed();
-  h.HeJiShuLiAng = doc.totalQuantity;
-  h.HeJiJinE = doc.totalAmount;
-  h.YouHuiHouJinE = doc.afterDiscount;
-  h.ShiShouJinE = doc.paid.trimmed();
-  h.LeiXing = QStringLiteral("产品入库");
-  h.ShiJian = p.now;
-  h.RiQi = doc.date.toString(QStringLiteral("yyyy-MM-dd"));
+  p.number = doc.number;
+  p.time = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  p.supplier = doc.supplierCode;
+  p.payment = storedPayment(doc.payment);
+  p.summary = doc.summary.trimmed();
+  p.rate = doc.rate.trimmed();
+  p.discount = doc.discount.trimmed();
+  p.fees = doc.fees.trimmed();
+  p.tax = doc.tax.trimmed();
+  p.totalQuantity = doc.totalQuantity;
+  p.totalAmount = doc.totalAmount;
+  p.afterDiscount = doc.afterDiscount;
+  p.paid = doc.paid.trimmed();
+  p.date = doc.date.toString(QStringLiteral("yyyy-MM-dd"));
   const auto& g = *doc.grid;
   for (int line : g.document().lines)
     p.lines.push_back({trimmedCell(g, line, jx::kit::kCode), trimmedCell(g, line, jx::kit::kQuantity),

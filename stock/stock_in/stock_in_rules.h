@@ -46,8 +46,8 @@ struct StockInDocument {
 
 // The refusal of steps 2 to 4 before anything is written, empty when the document may post.
 QString stockInRefusal(const StockInDocument& doc);
-// The stock service's posting: stock rows raised or created, header and lines of "产品入库".
-StockPosting stockInPosting(const StockInDocument& doc, const QDateTime& now);
+// The posting: stock rows raised or created, header and lines of "产品入库", confirmed at `now`.
+StockDocument stockInPosting(const StockInDocument& doc, const QDateTime& now);
 // The print of a posted document ("产品入库详细", its number as the QR).
 jx::kit::DanJu stockInPrint(const StockInDocument& doc);
 

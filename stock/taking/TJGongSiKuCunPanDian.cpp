@@ -4,13 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
-#include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
@@ -122,60 +119,20 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
     return;
   }
 
-  const QString company = ctx_.fields().GongSiID.trimmed();
-  const QDateTime now = ctx_.ui().now();
-  jx::stock::StockPosting p;
+  jx::stock::StockDocument p;
   p.effect = jx::stock::StockEffect::Set;
-  p.company = company;
-  p.now = now.toString("yyyy-MM-dd hh:mm:ss");
-  p.today = now.toString("yyyy-MM-dd");
-  auto& h = p.header;
-  h.GongSiID = company;
-  h.DanHao = Label2->text();
-  h.CaoZuoYuanID = ctx_.fields().CaoZuoYuanID.trimmed();
-  h.ZhaiYao = QStringLiteral("修改库存数量");
-  h.HeJiShuLiAng = t.quantity;
-  h.HeJiJinE = h.ShiShouJinE = t.amount;
-  h.LeiXing = kWindow;
-  h.ShiJian = p.now;
-  h.RiQi = p.today;
-  QStringList codes;
-  for (int line : doc.lines) {
+  p.number = Label2->text();
+  p.time = ctx_.ui().now().toString("yyyy-MM-dd hh:mm:ss");
+  p.totalQuantity = t.quantity;
+  p.totalAmount = t.amount;
+  for (int line : doc.lines)
     p.lines.push_back({m.cell(line, jx::kit::kCode).trimmed(), m.cell(line, jx::kit::kQuantity).trimmed(),
                        m.cell(line, jx::kit::kPrice).trimmed(), m.cell(line, jx::kit::kAmount).trimmed(),
                        m.cell(line, jx::kit::kRemark).trimmed()});
-    codes << p.lines.back().code;
-  }
-  p.extraSteps = [this](jx::remote::TBatch& b) {
-    ctx_.addLog(b, {kWindow, QStringLiteral("修改产品库存"), QStringLiteral("修改成功"), QStringLiteral("修改产品库")});
-  };
-  QStringList missing;
-  jx::stock::PostingOutcome out;
-  try {
-    // The lines without an own stock row: their voucher lines are written, their stock is not.
-    jx::remote::TClientDataSet ds(ctx_.connection(), "SQL");
-    QStringList names;
-    for (int i = 0; i < codes.size(); ++i) {
-      names << ":c" + QString::number(i);
-      ds.Params.set("c" + QString::number(i), codes[i]);
-    }
-    ds.CommandText = "select KC_BianHaoID from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID in (" + names.join(',') + ")";
-    ds.Params.set("g", company);
-    ds.Open();
-    QSet<QString> held;
-    for (ds.First(); !ds.Eof(); ds.Next()) held.insert(ds.FieldByName("KC_BianHaoID").AsString().trimmed());
-    for (const auto& c : codes)
-      if (!held.contains(c) && !missing.contains(c)) missing << c;
-    out = jx::stock::postStock(posting_.attempt(), ctx_.connection(), p);
-  } catch (const std::exception&) {  // a read before anything was sent
-    ctx_.dataFailed();
-    jx::ui::warning(this, kHello, QStringLiteral("库存修改失败"));
-    return;
-  }
-  const auto settled = jx::stock::attemptOutcome(out);
-  if (!settled) return jx::ui::warning(this, kHello, QStringLiteral("库存修改失败"));
-  posting_.settle(*settled, {QStringLiteral("库存修改失败"), QStringLiteral("库存修改")},
-                  [this, missing, t, number = h.DanHao](const jx::posting::Outcome&) { posted(number, t, missing); });
+  posting_.post({jx::stock::stockStep(jx::kit::callerArgs(ctx_), p)}, {QStringLiteral("库存修改失败"), QStringLiteral("库存修改")},
+                [this, t, number = p.number](const jx::posting::Outcome& out) {
+                  posted(number, t, jx::stock::uncountedProducts(out));
+                });
 }
 
 void TJGongSiKuCunPanDian::posted(const QString& number, const jx::kit::GridTotals& t, const QStringList& missing) {

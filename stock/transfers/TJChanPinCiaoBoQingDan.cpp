@@ -137,7 +137,6 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   job.number = number_;
   job.requestLines = loadedLines_;
   job.company = context().fields().GongSiID.trimmed();
-  job.operatorId = context().fields().CaoZuoYuanID.trimmed();
   for (int line : doc.lines)
     job.lines.push_back({m.cell(line, jx::kit::kCode).trimmed(), m.cell(line, jx::kit::kQuantity).trimmed(),
                          m.cell(line, jx::kit::kPrice).trimmed(), m.cell(line, jx::kit::kAmount).trimmed(),
@@ -153,53 +152,34 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   const QString remark = Memo1->toPlainText(), kind = selected("DB_LeiXing");
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定调拨当前产品"))) return;
 
-  const QDateTime now = context().ui().now();
-  job.now = now.toString("yyyy-MM-dd hh:mm:ss");
-  job.today = now.toString("yyyy-MM-dd");
-  job.logStep = [this, number = job.number](jx::remote::TBatch& b) {
-    context().addLog(b, {kWindow, QStringLiteral("调拨处理") + number, QStringLiteral("处理成功"), QStringLiteral("调拨处理")});
-  };
-  jx::stock::TransferOutcome out;
+  job.now = context().ui().now().toString("yyyy-MM-dd hh:mm:ss");
+  std::optional<jx::stock::TransferSides> sides;
   try {
-    out = jx::stock::processTransfer(context().connection(), job, &posting_.attempt());
+    sides = jx::stock::transferSides(context().connection(), job);
   } catch (const std::exception&) {  // a read before anything was sent
     jx::ui::warning(this, kHello, QStringLiteral("调拨处理失败"));
     return;
   }
-  using K = jx::stock::TransferOutcome::Kind;
-  if (out.kind == K::Gone) {
+  if (!sides) {
     jx::ui::warning(this, kHello, QStringLiteral("当前单号不存在或已处理"));
     return;
   }
-  if (out.kind == K::Changed) {
-    jx::ui::warning(this, kHello, QStringLiteral("调拨信息已变更，请更新后重新处理"));
-    return;
-  }
-  if (out.kind == K::MissingRow) {
-    // Moving onto a missing row would lower one side and lose the goods: refuse instead.
-    const QString company = out.company == out.fromId ? out.fromName : out.toName;
-    jx::ui::warning(this, kHello, QStringLiteral("产品《") + out.code + QStringLiteral("》在《") + company +
-                                      QStringLiteral("》没有库存记录，不能调拨"));
-    return;
-  }
-  if (out.kind != K::Processed && out.kind != K::Posting) {
-    jx::ui::warning(this, kHello, QStringLiteral("调拨处理失败"));
-    return;
-  }
-  const auto settled = jx::stock::attemptOutcome(out.kind == K::Posting ? out.posting : jx::stock::PostingOutcome{});
-  posting_.settle(*settled, {QStringLiteral("调拨处理失败"), QStringLiteral("调拨处理")},
-                  [this, job, out, printed, kind, remark](const jx::posting::Outcome&) {
-                    jx::kit::DanJu d;
-                    d.BiaoTi = QStringLiteral("调拨清单详细");
-                    d.BianHao = job.number;
-                    d.ShuJu1 = QStringLiteral("单号") + job.number;
-                    d.NeiRong = {{1, kind}, {2, out.fromName}, {3, out.toName}, {4, job.totalQuantity}, {5, job.totalAmount},
-                                 {6, job.operatorId}, {7, remark}, {8, job.now}};
-                    d.XiangXi = printed;
-                    d.TiShi = QStringLiteral("入库成功，是否打印当前产品调拨信息");
-                    d.MoBan = QStringLiteral("调拨清单详细");
-                    processed(d);
-                  });
+  jx::kit::PostingTexts texts{QStringLiteral("调拨处理失败"), QStringLiteral("调拨处理")};
+  texts.refused = [s = *sides](const jx::posting::Refusal& r) { return jx::stock::transferRefusalText(r, s); };
+  const QString operatorId = context().fields().CaoZuoYuanID.trimmed();
+  posting_.post({jx::stock::stockStep(jx::kit::callerArgs(context()), jx::stock::transferDocument(job))}, texts,
+                [this, job, s = *sides, operatorId, printed, kind, remark](const jx::posting::Outcome&) {
+                  jx::kit::DanJu d;
+                  d.BiaoTi = QStringLiteral("调拨清单详细");
+                  d.BianHao = job.number;
+                  d.ShuJu1 = QStringLiteral("单号") + job.number;
+                  d.NeiRong = {{1, kind}, {2, s.fromName}, {3, s.toName}, {4, job.totalQuantity}, {5, job.totalAmount},
+                               {6, operatorId}, {7, remark}, {8, job.now}};
+                  d.XiangXi = printed;
+                  d.TiShi = QStringLiteral("入库成功，是否打印当前产品调拨信息");
+                  d.MoBan = QStringLiteral("调拨清单详细");
+                  processed(d);
+                });
 }
 
 void TJChanPinCiaoBoQingDan::processed(const jx::kit::DanJu& d) {

@@ -314,6 +314,52 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});  // no slip for the refused settlement
 }
 
+// The settlement's answer is lost and the operator gives up the checkout: the window keeps the
+// attempt and refuses closing (关闭, its frame, the main window's tab) until the settlement is
+// pressed again, which posts it once.
+TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownKeepsItsWindowUntilSettled) {
+  addDebt("XS001", "100");
+  jx::test::LossyRelay relay(server_.port());
+  jx::remote::TSQLConnection viaRelay;
+  server_.connectVia(relay.port(), viaRelay);
+  ctx_.setConnection(viaRelay);
+  QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  w->list()->selectRow(0);
+  ctx_.clock.advance(300);
+  w->debts->selectRow(debtRow(w, "XS001"));
+  whenModal<TJFuFeiZhaoLing>([&relay](TJFuFeiZhaoLing* d) {
+    relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+    d->SpeedButton1->click();
+    d->SpeedButton2->click();  // 放弃
+  });
+  w->debtActions->button("单项结算")->click();
+  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1100.00");  // it did land
+
+  const QString refused = "欠款结算结果未知，请先再次提交，确认结果后再关闭";
+  EXPECT_EQ(w->property(jx::kit::kCloseRefusedProperty).toString(), refused);  // what the main window's tab reads
+  ui_->shown.clear();
+  w->button("关闭")->click();
+  EXPECT_EQ(ui_->lastText(), refused);
+  EXPECT_FALSE(w->close());
+  ASSERT_TRUE(w->isVisible());
+
+  payInCash();
+  w->debtActions->button("单项结算")->click();
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1100.00");
+  EXPECT_EQ(scalar("select count(*) from XTWH_GongSiLiuShuiXiangXi_SJB"), "1");
+  EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});
+  EXPECT_TRUE(w->property(jx::kit::kCloseRefusedProperty).toString().isEmpty());
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->button("关闭")->click();
+  EXPECT_FALSE(w->isVisible());
+  delete w.data();
+  ctx_.setConnection(conn_);
+  viaRelay.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnsDebtsTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace

@@ -45,6 +45,12 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/lossy_relay.h"
+#include "shell/print/TJXiTongDaYin.h"
+#include "kit/line_grid.h"
+#include "kit/paged_list.h"
+#include "stock/public/product_page.h"
+#include "stock/taking/TJGongSiKuCunPanDian.h"
 
 namespace {
 
@@ -348,6 +354,71 @@ TEST_F(ShellTest, DoubleClickOnATabClosesItAtOnceWelcomePageToo) {
 
 // ---------------------------------------------------------------------------------------
 // Clock
+
+// A docked document whose posting's answer is lost stays: neither a double-click on its tab
+// nor its own 关闭 drops it until the operator presses again and the posting settles, once.
+TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
+  start();
+  jx::test::LossyRelay relay(server_.port());
+  server_.connectVia(relay.port(), TData->SQLConnection1);
+  JX->GongSiID = "GS000001";
+  JX->CaoZuoYuanID = "CZ001";
+  JX->CaoZuoYuan = "超级管理员";
+  JX->SJ_GongNengPeiZhi->trigger();
+  QDir().mkpath(program_ + "/Data");  // the print's staging file
+  for (const char* sql : {"insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) select 'GS000001','总店' "
+                          "where not exists (select 1 from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000001')",
+                          "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values('GS000001','CZ001','超级管理员')",
+                          "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,"
+                          "CP_JinHuoJia) values('GS000001','CP1','1','销售产品','可乐','1.50')",
+                          "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP1','9')"}) {
+    jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
+    ds.CommandText = sql;
+    ds.Execute();
+  }
+  auto stock = [] {
+    jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
+    ds.CommandText = "select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_BianHaoID='CP1'";
+    ds.Open();
+    return ds.FieldByName("KC_ShuLiang").AsString();
+  };
+  JX->resize(900, 600);
+  showDismissingLogin();
+  QPointer<TJGongSiKuCunPanDian> page = new TJGongSiKuCunPanDian(*JX);
+  JX->DaKaiChuangKou(page);
+  fake_->advance(300);
+  page->page->list()->selectRow(0);
+  page->page->SpeedButton17->click();
+  page->StringGrid1->item(0, jx::kit::kQuantity)->setText("6");
+
+  relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+  page->SpeedButton1->click();
+  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_EQ(stock(), "6");  // it did land
+
+  QTabBar* bar = JX->PageControl1->tabBar();
+  const int tabs = bar->count();
+  const QString refused = "库存修改结果未知，请先再次提交，确认结果后再关闭";
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(JX->PageControl1->indexOf(page)).center());
+  EXPECT_EQ(bar->count(), tabs);
+  EXPECT_EQ(fake_->lastText(), refused);
+  fake_->shown.clear();
+  page->SpeedButton2->click();
+  EXPECT_EQ(fake_->lastText(), refused);
+  ASSERT_FALSE(page.isNull());
+
+  // Pressed again: the resend is answered from the first posting; nothing moves twice.
+  jx::test::whenModal<TJXiTongDaYin>([](TJXiTongDaYin* d) { d->reject(); });
+  page->SpeedButton1->click();
+  jx::remote::TClientDataSet vouchers(TData->SQLConnection1, "SQL");
+  vouchers.CommandText = "select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB";
+  vouchers.Open();
+  EXPECT_EQ(vouchers.Fields(0).AsString(), "1");
+  EXPECT_EQ(stock(), "6");
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(JX->PageControl1->indexOf(page)).center());
+  EXPECT_TRUE(page.isNull());
+  EXPECT_EQ(bar->count(), tabs - 1);
+}
 
 TEST_F(ShellTest, DateLabelNamesTheWeekdayInChinese) {
   start();

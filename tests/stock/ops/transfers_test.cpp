@@ -31,7 +31,8 @@
 
 namespace {
 
-using jx::stock::TransferOutcome;
+using jx::posting::Reason;
+using jx::posting::Subject;
 
 class Transfers : public jx::kit::testing::KitServerTest {
  protected:
@@ -45,6 +46,8 @@ class Transfers : public jx::kit::testing::KitServerTest {
     for (const auto& [id, name] : {std::pair{"GS000002", "分店"}, std::pair{"GS000003", "三店"}})
       if (scalar("select count(*) from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID=:g", {{"g", id}}) == "0")
         exec("insert into XTWH_GongSiJiBenXinXi_SJB (GS_GongSiID,GS_MingCheng) values (:g,:m)", {{"g", id}, {"m", name}});
+    exec("insert into CZY_CaoZuoYuanGong_SJB (CZY_CaoZuoYuanID,CZY_GongSiID,CZY_XingMing) values ('CZ001','GS000002','王五'),"
+         "('CZ301','GS000003','赵六')");
     gsName2_ = scalar("select GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000002'");
     gsName3_ = scalar("select GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000003'");
   }
@@ -70,13 +73,20 @@ class Transfers : public jx::kit::testing::KitServerTest {
     jx::stock::TransferJob j;
     j.number = number;
     j.company = "GS000002";
-    j.operatorId = "CZ001";
     j.lines = std::move(lines);
     j.totalQuantity = "5";
     j.totalAmount = "10.00";
     j.now = "2026-12-13 10:00:00";
-    j.today = "2026-12-13";
     return j;
+  }
+  // The processing as a till of the job's company posts it.
+  static jx::posting::Outcome process(jx::remote::TSQLConnection& c, const jx::stock::TransferJob& j) {
+    const bool own = j.company == "GS000002";
+    return jx::stock::postStock(c, {"YP000001", j.company, own ? "CZ001" : "CZ301", own ? "王五" : "赵六"},
+                                jx::stock::transferDocument(j));
+  }
+  static bool gone(const jx::posting::Outcome& out) {
+    return out.refused() && out.refusal.reason == Reason::NotFound && out.refusal.subject == Subject::Document;
   }
   int count(const QString& sql, const QVariantMap& p = {}) { return scalar(sql, p).toInt(); }
   QTemporaryDir dir_;
@@ -91,8 +101,8 @@ TEST_P(Transfers, ProcessingMovesBetweenExistingRowsOrRefusesWhole) {
   request("DB1", {{"CP1", "5"}});
   request("DB2", {{"CP1", "1"}, {"CP2", "1"}});
 
-  auto out = jx::stock::processTransfer(conn_, job("DB1", {{"CP1", "5", "2.00", "10.00", ""}}));
-  ASSERT_EQ(out.kind, TransferOutcome::Kind::Processed);
+  auto out = process(conn_, job("DB1", {{"CP1", "5", "2.00", "10.00", ""}}));
+  ASSERT_TRUE(out.posted()) << out.refusal.detail;
   EXPECT_EQ(qty("GS000002", "CP1"), "15.00");
   EXPECT_EQ(qty("GS000003", "CP1"), "8.00");
   EXPECT_EQ(rows("select BD_LeiXing,BD_ZhaiYao,BD_HeJiShuLiAng,BD_ShiShouJinE from XSYW_KuCunBianDing_SJB where BD_DanHao='DB1'"),
@@ -100,13 +110,14 @@ TEST_P(Transfers, ProcessingMovesBetweenExistingRowsOrRefusesWhole) {
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB where BD_DanHao='DB1'"), 1);
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB1'"), 0);
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB1'"), 0);
-  EXPECT_EQ(jx::stock::processTransfer(conn_, job("DB1", {{"CP1", "5", "2.00", "10.00", ""}})).kind, TransferOutcome::Kind::Gone);
+  EXPECT_TRUE(gone(process(conn_, job("DB1", {{"CP1", "5", "2.00", "10.00", ""}}))));
 
   // A side without a row: nothing moves, not even the line that could.
-  out = jx::stock::processTransfer(conn_, job("DB2", {{"CP1", "1", "2.00", "2.00", ""}, {"CP2", "1", "2.00", "2.00", ""}}));
-  ASSERT_EQ(out.kind, TransferOutcome::Kind::MissingRow);
-  EXPECT_EQ(out.code, "CP2");
-  EXPECT_EQ(out.company, "GS000003");
+  out = process(conn_, job("DB2", {{"CP1", "1", "2.00", "2.00", ""}, {"CP2", "1", "2.00", "2.00", ""}}));
+  ASSERT_TRUE(out.refused());
+  EXPECT_EQ(out.refusal.reason, Reason::NotFound);
+  EXPECT_EQ(out.refusal.key, "CP2");
+  EXPECT_EQ(out.refusal.company, "GS000003");
   EXPECT_EQ(qty("GS000002", "CP1"), "15.00");
   EXPECT_EQ(qty("GS000002", "CP2"), "1");
   EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB where BD_DanHao='DB2'"), 0);
@@ -114,7 +125,7 @@ TEST_P(Transfers, ProcessingMovesBetweenExistingRowsOrRefusesWhole) {
   // Another company's request is not this company's to process.
   auto other = job("DB2", {{"CP1", "1", "2.00", "2.00", ""}});
   other.company = "GS000003";
-  EXPECT_EQ(jx::stock::processTransfer(conn_, other).kind, TransferOutcome::Kind::Gone);
+  EXPECT_TRUE(gone(process(conn_, other)));
 }
 
 TEST_P(Transfers, TwoTillsProcessingOneRequestMoveTheGoodsOnce) {
@@ -125,19 +136,19 @@ TEST_P(Transfers, TwoTillsProcessingOneRequestMoveTheGoodsOnce) {
     stock("GS000003", "CP1", "0");
     const QString number = "DBR" + QString::number(round);
     request(number, {{"CP1", "5"}});
-    std::atomic<int> processed{0}, gone{0};
+    std::atomic<int> processed{0}, refused{0};
     std::vector<std::thread> tills;
     for (int t = 0; t < 2; ++t)
       tills.emplace_back([&] {
         jx::remote::TSQLConnection c;
         server_.connect(c);
-        const auto out = jx::stock::processTransfer(c, job(number, {{"CP1", "5", "2.00", "10.00", ""}}));
-        (out.kind == TransferOutcome::Kind::Processed ? processed : gone)++;
-        EXPECT_TRUE(out.kind == TransferOutcome::Kind::Processed || out.kind == TransferOutcome::Kind::Gone);
+        const auto out = process(c, job(number, {{"CP1", "5", "2.00", "10.00", ""}}));
+        (out.posted() ? processed : refused)++;
+        EXPECT_TRUE(out.posted() || gone(out)) << out.refusal.detail;
       });
     for (auto& t : tills) t.join();
     EXPECT_EQ(processed, 1);
-    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(refused, 1);
     EXPECT_EQ(qty("GS000002", "CP1"), "15.00");
     EXPECT_EQ(qty("GS000003", "CP1"), "5.00");
     EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB where BD_DanHao=:n", {{"n", number}}), 1);

@@ -77,6 +77,10 @@ class StockInTest : public jx::kit::testing::KitServerTest {
     if (IsSkipped()) return;
     ctx_.jx.GS_MingCheng = "分店";
     ctx_.jx.CaoZuoYuanID = "CZ001";
+    // The operator posts for the company he signed in to.
+    if (scalar("select count(*) from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000002'") == "0")
+      exec("insert into XTWH_GongSiJiBenXinXi_SJB (GS_GongSiID,GS_MingCheng) values ('GS000002','分店')");
+    exec("insert into CZY_CaoZuoYuanGong_SJB (CZY_CaoZuoYuanID,CZY_GongSiID,CZY_XingMing) values ('CZ001','GS000002','王五')");
     for (auto [code, name] : {std::pair{"CP000001", "可乐"}, std::pair{"CP000002", "雪碧"}})
       exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_JianMa,"
            "CP_GuiGe,CP_DanWei,CP_XiaoShouJia,CP_JinHuoJia,CP_ShuLiang,CP_RiQi) values ('GS000002',:n,'1','销售产品',:m,'',"
@@ -237,9 +241,8 @@ TEST_P(StockInTest, ALostAnswerPostsOnceAndTheNextDocumentInTheSameSecondHasItsO
   auto w = open();
   ctx_.onPrint = nullptr;
 
-  // The stock rows are read; the batch's answer and that of its own resend are lost.
+  // The posting's answer and that of its own resend are lost.
   line(*w, 1, "CP000001", "2", "1");
-  relay.passAnswers(1);
   relay.dropAnswers(2);
   w->SpeedButton1->click();
   EXPECT_EQ(relay.dropped(), 2);
