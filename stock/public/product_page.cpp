@@ -244,4 +244,15 @@ void ProductPage::SpeedButton17Click() {
   emit productPicked(productAt(row), true);
 }
 
+jx::kit::DocumentSetup halfWidthDocument(ProductPage* page, const QString& title, const QString& closeQuestion) {
+  jx::kit::DocumentSetup s;
+  s.title = title;
+  s.loadingTitle = QStringLiteral("数据正在获取中，请等待。。。。");
+  s.closeQuestion = closeQuestion;
+  s.products = page;
+  s.splitter = false;
+  s.framed = true;
+  return s;
+}
+
 }  // namespace jx::stock

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "kit/document_page.h"
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
 
@@ -16,7 +17,6 @@ class QToolButton;
 
 namespace jx::kit {
 class ClientContext;
-class DocumentPage;
 class IdTreeView;
 }  // namespace jx::kit
 
@@ -80,5 +80,9 @@ class ProductPage : public QWidget {
   jx::kit::ClientContext& ctx_;
   jx::kit::PagedList* list_ = nullptr;
 };
+
+// The description of a stock document whose product page takes half the width, in the window's
+// margins, captioned as loading until its first number; the window adds its column.
+jx::kit::DocumentSetup halfWidthDocument(ProductPage* page, const QString& title, const QString& closeQuestion);
 
 }  // namespace jx::stock

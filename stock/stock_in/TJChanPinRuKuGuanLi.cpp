@@ -3,27 +3,20 @@
 #include "stock/stock_in/TJChanPinRuKuGuanLi.h"
 
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
-#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <utility>
 
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
-#include "kit/deferred.h"
-#include "kit/form_posting.h"
-#include "kit/line_grid.h"
+#include "kit/inputs.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "kit/data_call.h"
@@ -35,31 +28,22 @@ namespace {
 
 using jx::kit::kHello;
 const QString kCaption = QStringLiteral("产品入库管理");
-
-QLineEdit* numberBox(const QString& text, QWidget* parent) {
-  auto* box = new QLineEdit(text, parent);
-  // digits and "." only (backspace and editing keys are the box's own), one "." at most: what
-  // is typed stays a number ("1..2" cannot be stored as an amount)
-  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), box));
-  return box;
-}
+const QStringList kGridTitles{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
+                              QStringLiteral("数量"), QStringLiteral("入库价格"), QStringLiteral("单项合计"), QStringLiteral("说明"),
+                              QStringLiteral("类型")};
 
 }  // namespace
 
 TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), posting_(ctx, this) {
+    : DocumentPage(ctx, {QStringLiteral("RK"), {kGridTitles}, QStringLiteral("入库"), QStringLiteral("退出"), true}, parent),
+      ctx_(ctx) {
   setObjectName(QStringLiteral("TJChanPinRuKuGuanLi"));
-  // Data: the product page of the stock-in and the document's grid
+  // Data: the product page of the stock-in
   page = new jx::stock::ProductPage(
       jx::stock::productPageSetup(jx::stock::ProductPageMember::StockIn, [&ctx] { return ctx.fields().GongSiID; }), ctx, this, this);
-  Grid = new jx::kit::LineGrid(
-      {QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
-                   QStringLiteral("数量"), QStringLiteral("入库价格"), QStringLiteral("单项合计"), QStringLiteral("说明"),
-                   QStringLiteral("类型")}},
-      this);
+  Grid = StringGrid1;
 
   // Widgets
-  Label2 = new QLabel(this);
   CalendarPicker1 = new QDateEdit(this);
   CalendarPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   CalendarPicker1->setCalendarPopup(true);
@@ -67,14 +51,13 @@ TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   Edit1->setReadOnly(true);
   SpeedButton3 = new QToolButton(this);
   SpeedButton3->setText(QStringLiteral("…"));
-  Edit2 = numberBox(QStringLiteral("0"), this);
-  Edit3 = numberBox(QStringLiteral("0"), this);
-  Edit4 = numberBox(QStringLiteral("0"), this);
-  Edit5 = numberBox(QStringLiteral("0"), this);
-  Label10 = new QLabel(QStringLiteral("0"), this);
-  Label12 = new QLabel(QStringLiteral("0.00"), this);
+  // digits and one "." at most: what is typed stays a number ("1..2" cannot be stored as an amount)
+  Edit2 = jx::kit::numberBox(this, QStringLiteral("0"), jx::kit::Digits::OnePoint);
+  Edit3 = jx::kit::numberBox(this, QStringLiteral("0"), jx::kit::Digits::OnePoint);
+  Edit4 = jx::kit::numberBox(this, QStringLiteral("0"), jx::kit::Digits::OnePoint);
+  Edit5 = jx::kit::numberBox(this, QStringLiteral("0"), jx::kit::Digits::OnePoint);
   Label19 = new QLabel(QStringLiteral("0.00"), this);
-  Edit7 = numberBox(QString(), this);
+  Edit7 = jx::kit::numberBox(this, QString(), jx::kit::Digits::OnePoint);
   auto* payment = new QGroupBox(QStringLiteral("付款方式"), this);
   RadioButton5 = new QRadioButton(QStringLiteral("现金"), payment);
   RadioButton4 = new QRadioButton(QStringLiteral("银联"), payment);
@@ -83,79 +66,40 @@ TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   auto* summary = new QGroupBox(QStringLiteral("摘要"), this);
   Memo1 = new QPlainTextEdit(summary);
   Memo1->setFixedHeight(48);
-  SpeedButton1 = new QToolButton(this);
-  SpeedButton1->setText(QStringLiteral("入库"));
-  SpeedButton2 = new QToolButton(this);
-  SpeedButton2->setText(QStringLiteral("退出"));
+  SpeedButton2 = closeButton();
 
   // Connections
-  page->list()->ChuShi()->setAction([this] { startDocument(); });
-  connect(page, &jx::stock::ProductPage::productPicked, this,
-          [this](const jx::kit::GridProduct& p) { Grid->TianJiaChanPin(p); });
+  page->serve(*this);
   connect(Grid, &jx::kit::LineGrid::totalsChanged, this, &TJChanPinRuKuGuanLi::totalsChanged);
   connect(Grid, &jx::kit::LineGrid::enterPressed, page->Edit8, [this] { page->Edit8->setFocus(); });
   for (QLineEdit* box : {Edit2, Edit3, Edit4, Edit5})
     connect(box, &QLineEdit::textEdited, this, [this, box] { JiSuanYouHui(box); });
-  connect(SpeedButton1, &QToolButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton1Click);
-  connect(SpeedButton2, &QToolButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton2Click);
-  connect(page, &jx::stock::ProductPage::exitRequested, SpeedButton2, &QToolButton::click);  // the list's "退出"
+  connect(SpeedButton1, &QAbstractButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton1Click);
   connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinRuKuGuanLi::SpeedButton3Click);
 
-  // Layout
+  // Layout: the product page beside the document, as on the sale page: one above the other,
+  // the grid had a line left on a 768-pixel screen.
   auto* pay = new QHBoxLayout(payment);
   for (auto* r : {RadioButton5, RadioButton4, RadioButton3}) pay->addWidget(r);
   (new QVBoxLayout(summary))->addWidget(Memo1);
-  auto* head = new QGridLayout;
-  auto add = [&](int r, int c, const QString& label, QWidget* w) {
-    head->addWidget(new QLabel(label, this), r, c);
-    head->addWidget(w, r, c + 1);
-  };
-  add(0, 0, QStringLiteral("单号："), Label2);
-  add(0, 2, QStringLiteral("入库时间"), CalendarPicker1);
   auto* supplier = new QHBoxLayout;
   supplier->addWidget(Edit1, 1);
   supplier->addWidget(SpeedButton3);
-  head->addWidget(new QLabel(QStringLiteral("供应商"), this), 0, 4);
-  head->addLayout(supplier, 0, 5);
-  add(1, 0, QStringLiteral("优惠率"), Edit2);
-  add(1, 2, QStringLiteral("优惠金额"), Edit3);
-  add(1, 4, QStringLiteral("相关费用"), Edit4);
-  add(2, 0, QStringLiteral("税收"), Edit5);
-  add(2, 2, QStringLiteral("实付金额"), Edit7);
-  head->addWidget(payment, 2, 4, 1, 2);
-  auto* totals = new QHBoxLayout;
-  for (auto [label, value] : {std::pair{"合计数量：", Label10}, std::pair{"合计金额：", Label12}, std::pair{"优惠后金额：", Label19}}) {
-    totals->addWidget(new QLabel(QString::fromUtf8(label), this));
-    totals->addWidget(value);
-    totals->addSpacing(16);
-  }
-  totals->addStretch(1);
-  totals->addWidget(SpeedButton1);
-  totals->addWidget(SpeedButton2);
-  auto* document = new QWidget(this);
-  auto* right = new QVBoxLayout(document);
-  right->setContentsMargins(0, 0, 0, 0);
-  right->addLayout(head);
-  right->addWidget(Grid, 1);
-  right->addLayout(totals);
-  right->addWidget(summary);
-  // The product page beside the document, as on the sale page: one above the other, the grid
-  // had a line left on a 768-pixel screen.
-  auto* split = new QSplitter(Qt::Horizontal, this);
-  split->addWidget(page);
-  split->addWidget(document);
-  split->setStretchFactor(1, 1);
-  split->setChildrenCollapsible(false);
-  auto* all = new QVBoxLayout(this);
-  all->setContentsMargins(0, 0, 0, 0);
-  all->addWidget(split);
-
-  // The document as its posting carries it, locked while the posting's outcome is unknown.
-  posting_.carries({page, Grid, CalendarPicker1, SpeedButton3, Edit2, Edit3, Edit4, Edit5, Edit7, RadioButton5, RadioButton4,
-                    RadioButton3, Memo1});
-
-  // Title
-  setWindowTitle(kCaption);
+  using jx::kit::DocumentCell;
+  const auto gap = DocumentCell::spaceAlone(16);
+  describe({.title = kCaption,
+            .closeQuestion = QStringLiteral("是否退出当前入库单"),
+            .products = page,
+            .column = {jx::kit::table({{{"单号：", Label2}, {"入库时间", CalendarPicker1}, {"供应商", supplier}},
+                                       {{"优惠率", Edit2}, {"优惠金额", Edit3}, {"相关费用", Edit4}},
+                                       {{"税收", Edit5}, {"实付金额", Edit7}, DocumentCell(payment).spanning(2)}}),
+                       jx::kit::across(Grid, 1),
+                       jx::kit::line({{"合计数量：", Label10}, gap, {"合计金额：", Label12}, gap, {"优惠后金额：", Label19}, gap,
+                                      DocumentCell::stretchAlone(), {SpeedButton1}, {SpeedButton2}}),
+                       jx::kit::across(summary)},
+            // The document as its posting carries it, locked while the posting's outcome is unknown.
+            .carried = {page, Grid, CalendarPicker1, SpeedButton3, Edit2, Edit3, Edit4, Edit5, Edit7, RadioButton5, RadioButton4,
+                        RadioButton3, Memo1}});
 }
 
 void TJChanPinRuKuGuanLi::showEvent(QShowEvent* event) {
@@ -166,14 +110,7 @@ void TJChanPinRuKuGuanLi::showEvent(QShowEvent* event) {
   page->Edit8->setFocus();
 }
 
-void TJChanPinRuKuGuanLi::startDocument() {
-  jx::kit::startDocument(ctx_, Label2, QStringLiteral("RK"));
-  page->ChuShiTimer();
-}
-
 void TJChanPinRuKuGuanLi::totalsChanged(const jx::kit::GridTotals& totals) {
-  Label10->setText(totals.quantity);
-  Label12->setText(totals.amount);
   // The posting's own pass leaves a discount the operator applied to the same total.
   const bool keep = keepPaid_ && totals.amount == totalAmount_;
   totalAmount_ = totals.amount;
@@ -261,8 +198,4 @@ void TJChanPinRuKuGuanLi::SpeedButton1Click() {
                   Grid->JiSuanHeJi();
                   page->list()->ChuShi()->start();
                 });
-}
-
-void TJChanPinRuKuGuanLi::SpeedButton2Click() {
-  if (posting_.mayClose() && jx::ui::question(this, kHello, QStringLiteral("是否退出当前入库单"))) close();
 }

@@ -5,31 +5,22 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 
-#include <optional>
-
-#include "kit/form_posting.h"
+#include "kit/document_page.h"
 #include "stock/public/stock_posting.h"
 #include "stock/stock_in/stock_in_rules.h"
 
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
 
-namespace jx::kit {
-class ClientContext;
-class LineGrid;
-struct GridTotals;
-}  // namespace jx::kit
 namespace jx::stock {
 class ProductPage;
 }
 
-class TJChanPinRuKuGuanLi : public QWidget {
+class TJChanPinRuKuGuanLi : public jx::kit::DocumentPage {
   Q_OBJECT
 
  public:
@@ -37,8 +28,7 @@ class TJChanPinRuKuGuanLi : public QWidget {
   explicit TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   jx::stock::ProductPage* page = nullptr;
-  jx::kit::LineGrid* Grid = nullptr;
-  QLabel* Label2 = nullptr;             // 单号
+  jx::kit::LineGrid* Grid = nullptr;   // the document's StringGrid1
   QDateEdit* CalendarPicker1 = nullptr; // 入库时间
   QLineEdit* Edit1 = nullptr;           // 供应商 (name; the code is kept beside it)
   QToolButton* SpeedButton3 = nullptr;  // the supplier chooser
@@ -46,21 +36,17 @@ class TJChanPinRuKuGuanLi : public QWidget {
   QLineEdit* Edit3 = nullptr;           // 优惠金额
   QLineEdit* Edit4 = nullptr;           // 相关费用
   QLineEdit* Edit5 = nullptr;           // 税收
-  QLabel* Label10 = nullptr;            // 合计数量
-  QLabel* Label12 = nullptr;            // 合计金额
   QLabel* Label19 = nullptr;            // 优惠后金额
   QLineEdit* Edit7 = nullptr;           // 实付金额
   QRadioButton* RadioButton5 = nullptr; // 现金
   QRadioButton* RadioButton4 = nullptr; // 银联
   QRadioButton* RadioButton3 = nullptr; // 欠款
   QPlainTextEdit* Memo1 = nullptr;      // 摘要
-  QToolButton* SpeedButton1 = nullptr;  // 入库
-  QToolButton* SpeedButton2 = nullptr;  // 退出
+  QAbstractButton* SpeedButton2 = nullptr;  // 退出
 
   QString supplierCode() const { return supplierCode_; }
 
   void SpeedButton1Click();
-  void SpeedButton2Click();
   void SpeedButton3Click();
   void JiSuanYouHui(QLineEdit* changed);
 
@@ -68,7 +54,6 @@ class TJChanPinRuKuGuanLi : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void startDocument();  // the load timer: a new number, the tree and the first product page
   void totalsChanged(const jx::kit::GridTotals& totals);
   jx::stock::StockInDocument document() const;
 
@@ -77,5 +62,4 @@ class TJChanPinRuKuGuanLi : public QWidget {
   QString totalAmount_;        // the grid's last total amount; empty until one was computed
   bool keepPaid_ = false;      // the posting's own totals pass keeps a discounted amount paid
   bool shownOnce_ = false;
-  jx::kit::FormPosting posting_;  // the document's posting, open while its outcome is unknown
 };

@@ -12,8 +12,6 @@
 #include "kit/client_context.h"
 #include "kit/document_number.h"
 #include "kit/deferred.h"
-#include "kit/form_posting.h"
-#include "kit/line_grid.h"
 #include "kit/print_staging.h"
 #include "stock/public/product_page.h"
 #include "stock/public/stock_posting.h"
@@ -22,10 +20,22 @@
 namespace {
 const QString kWindow = QStringLiteral("公司库存盘点");
 using jx::kit::kHello;
+
+// Counted quantities typed over the stored ones, digits only, at the cost price.
+jx::kit::LineGridSetup takingGrid() {
+  jx::kit::LineGridSetup g;
+  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+              QStringLiteral("进价"), QStringLiteral("合计"), QStringLiteral("说明"), QString()};
+  g.editable = {jx::kit::kQuantity};
+  g.digitsOnly = true;
+  g.addedQuantityFromStock = true;
+  return g;
+}
 }  // namespace
 
 TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), posting_(ctx, this) {
+    : DocumentPage(ctx, {QStringLiteral("PD"), takingGrid(), QStringLiteral("库存修改"), QStringLiteral("退出"), true}, parent),
+      ctx_(ctx) {
   setObjectName("TJGongSiKuCunPanDian");
   setAttribute(Qt::WA_DeleteOnClose);
 
@@ -33,66 +43,21 @@ TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget*
   page = new jx::stock::ProductPage(
       jx::stock::productPageSetup(jx::stock::ProductPageMember::StockTaking, [&ctx] { return ctx.fields().GongSiID.trimmed(); }),
       ctx, this, this);
-  jx::kit::LineGridSetup g;
-  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-              QStringLiteral("进价"), QStringLiteral("合计"), QStringLiteral("说明"), QString()};
-  g.editable = {jx::kit::kQuantity};
-  g.digitsOnly = true;
-  g.addedQuantityFromStock = true;
-  StringGrid1 = new jx::kit::LineGrid(g, this);
-  Label2 = new QLabel(this);
-  Label10 = new QLabel(QStringLiteral("0"), this);
-  Label12 = new QLabel(QStringLiteral("0.00"), this);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setMaximumHeight(60);
-  SpeedButton1 = new QToolButton(this);
-  SpeedButton1->setText(QStringLiteral("库存修改"));
-  SpeedButton2 = new QToolButton(this);
-  SpeedButton2->setText(QStringLiteral("退出"));
+  SpeedButton2 = closeButton();
 
   // Connections
-  page->list()->ChuShi()->setAction([this] { ChuShiTimer(); });
-  connect(page, &jx::stock::ProductPage::productPicked, this, [this](const jx::kit::GridProduct& p) { StringGrid1->TianJiaChanPin(p); });
-  StringGrid1->showTotalsIn(Label10, Label12);
-  connect(SpeedButton1, &QToolButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton1Click);
-  connect(SpeedButton2, &QToolButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton2Click);
-  connect(page, &jx::stock::ProductPage::exitRequested, SpeedButton2, &QToolButton::click);  // the list's "退出"
+  page->serve(*this);
+  connect(SpeedButton1, &QAbstractButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton1Click);
 
   // Layout
-  auto* head = new QHBoxLayout;
-  head->addWidget(new QLabel(QStringLiteral("单号："), this));
-  head->addWidget(Label2);
-  head->addStretch(1);
-  head->addWidget(SpeedButton1);
-  head->addWidget(SpeedButton2);
-  auto* totals = new QHBoxLayout;
-  totals->addWidget(new QLabel(QStringLiteral("摘要"), this));
-  totals->addWidget(Memo1, 1);
-  totals->addWidget(new QLabel(QStringLiteral("合计数量："), this));
-  totals->addWidget(Label10);
-  totals->addWidget(new QLabel(QStringLiteral("合计金额："), this));
-  totals->addWidget(Label12);
-  auto* right = new QVBoxLayout;
-  right->addLayout(head);
-  right->addWidget(StringGrid1, 1);
-  right->addLayout(totals);
-  auto* all = new QHBoxLayout(this);
-  all->addWidget(page, 1);
-  all->addLayout(right, 1);
-  posting_.carries({page, StringGrid1, Memo1});  // locked while the posting's outcome is unknown
-
-  // Title
-  setWindowTitle(QStringLiteral("数据正在获取中，请等待。。。。"));
-}
-
-void TJGongSiKuCunPanDian::ChuShiTimer() {
-  page->ChuShiTimer();
-  jx::kit::startDocument(ctx_, Label2, QStringLiteral("PD"));
-  setWindowTitle(kWindow);
-}
-
-void TJGongSiKuCunPanDian::SpeedButton2Click() {
-  if (posting_.mayClose() && jx::ui::question(this, kHello, QStringLiteral("是否退出当前公司库存盘点"))) close();
+  auto s = jx::stock::halfWidthDocument(page, kWindow, QStringLiteral("是否退出当前公司库存盘点"));
+  s.column = {jx::kit::line({{"单号：", Label2}, jx::kit::DocumentCell::stretchAlone(), {SpeedButton1}, {SpeedButton2}}),
+              jx::kit::across(StringGrid1, 1),
+              jx::kit::line({{"摘要", Memo1, 1}, {"合计数量：", Label10}, {"合计金额：", Label12}})};
+  s.carried = {page, StringGrid1, Memo1};  // locked while the posting's outcome is unknown
+  describe(std::move(s));
 }
 
 void TJGongSiKuCunPanDian::SpeedButton1Click() {
@@ -136,8 +101,6 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
 }
 
 void TJGongSiKuCunPanDian::posted(const QString& number, const jx::kit::GridTotals& t, const QStringList& missing) {
-  const auto& m = StringGrid1->model();
-  const auto doc = m.document();
   if (!missing.isEmpty())
     jx::ui::information(this, kHello, QStringLiteral("以下产品没有本店库存记录，库存未修改：") + missing.join(QStringLiteral("、")));
 
@@ -145,15 +108,10 @@ void TJGongSiKuCunPanDian::posted(const QString& number, const jx::kit::GridTota
   d.BiaoTi = QStringLiteral("库存修改详细");
   d.BianHao = number;
   d.NeiRong = {{1, t.quantity}, {2, t.amount}, {3, Memo1->toPlainText()}};
-  for (int line : doc.lines) {
-    QStringList cells;
-    for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << m.cell(line, c).trimmed();
-    d.XiangXi.push_back(cells);
-  }
+  d.XiangXi = lineCells({1, 2, 3, 4, 5, 6, 7, 8});
   d.TiShi = QStringLiteral("入库成功，是否打印当前库存修改信息");
   d.MoBan = QStringLiteral("库存修改详细");
   jx::kit::DaYinDanJu(ctx_, d, this);
   page->list()->ChuShi()->start();
-  StringGrid1->clearWithoutAsking();
-  StringGrid1->JiSuanHeJi();
+  clearLines();
 }

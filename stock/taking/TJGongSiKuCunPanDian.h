@@ -3,24 +3,16 @@
 #pragma once
 
 #include <QStringList>
-#include <QWidget>
 
-#include "kit/form_posting.h"
+#include "kit/document_page.h"
 
-class QLabel;
 class QPlainTextEdit;
-class QToolButton;
 
-namespace jx::kit {
-class ClientContext;
-class LineGrid;
-struct GridTotals;
-}  // namespace jx::kit
 namespace jx::stock {
 class ProductPage;
 }
 
-class TJGongSiKuCunPanDian : public QWidget {
+class TJGongSiKuCunPanDian : public jx::kit::DocumentPage {
   Q_OBJECT
 
  public:
@@ -28,21 +20,13 @@ class TJGongSiKuCunPanDian : public QWidget {
   explicit TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   jx::stock::ProductPage* page = nullptr;
-  jx::kit::LineGrid* StringGrid1 = nullptr;
-  QLabel* Label2 = nullptr;   // the document number
-  QLabel* Label10 = nullptr;  // 合计数量
-  QLabel* Label12 = nullptr;  // 合计金额
   QPlainTextEdit* Memo1 = nullptr;
-  QToolButton* SpeedButton1 = nullptr;  // 库存修改
-  QToolButton* SpeedButton2 = nullptr;  // 退出
+  QAbstractButton* SpeedButton2 = nullptr;  // 退出
 
-  void SpeedButton1Click();
-  void SpeedButton2Click();
+  void SpeedButton1Click();  // 库存修改
 
  private:
-  void ChuShiTimer();  // the product page, then a new number
   jx::kit::ClientContext& ctx_;
   // The posting's tail: the rows without stock named, the slip, a new document.
   void posted(const QString& number, const jx::kit::GridTotals& t, const QStringList& missing);
-  jx::kit::FormPosting posting_;  // the document's posting, open while its outcome is unknown
 };

@@ -17,9 +17,7 @@
 #include "kit/client_context.h"
 #include "kit/document_number.h"
 #include "kit/data_call.h"
-#include "kit/form_posting.h"
 #include "kit/deferred.h"
-#include "kit/line_grid.h"
 #include "kit/print_staging.h"
 #include "staff/public/company_chooser.h"
 #include "stock/public/product_page.h"
@@ -28,10 +26,19 @@
 namespace {
 const QString kWindow = QStringLiteral("产品调拨管理");
 using jx::kit::kHello;
+
+jx::kit::LineGridSetup transferGrid() {
+  jx::kit::LineGridSetup g;
+  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+              QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"), QStringLiteral("类型")};
+  g.editable = {jx::kit::kQuantity, jx::kit::kRemark};
+  return g;
+}
 }  // namespace
 
 TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), posting_(ctx, this) {
+    : DocumentPage(ctx, {QStringLiteral("DB"), transferGrid(), QStringLiteral("申请调拨"), QStringLiteral("退出"), true}, parent),
+      ctx_(ctx) {
   setObjectName("TJChanPinDiaoBoGuanL");
   setAttribute(Qt::WA_DeleteOnClose);
 
@@ -39,14 +46,6 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
   page = new jx::stock::ProductPage(
       jx::stock::productPageSetup(jx::stock::ProductPageMember::Transfer, [&ctx] { return ctx.fields().GongSiID.trimmed(); }), ctx,
       this, this);
-  jx::kit::LineGridSetup g;
-  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-              QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"), QStringLiteral("类型")};
-  g.editable = {jx::kit::kQuantity, jx::kit::kRemark};
-  StringGrid1 = new jx::kit::LineGrid(g, this);
-  Label2 = new QLabel(this);
-  Label10 = new QLabel(QStringLiteral("0"), this);
-  Label12 = new QLabel(QStringLiteral("0.00"), this);
   Edit1 = new QLineEdit(this);
   Edit1->setEnabled(false);
   SpeedButton3 = new QToolButton(this);
@@ -59,65 +58,23 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
   RadioButton2 = new QRadioButton(QStringLiteral("其他店调入"), this);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setMaximumHeight(60);
-  SpeedButton1 = new QToolButton(this);
-  SpeedButton1->setText(QStringLiteral("申请调拨"));
-  SpeedButton2 = new QToolButton(this);
-  SpeedButton2->setText(QStringLiteral("退出"));
+  SpeedButton2 = closeButton();
 
   // Connections
-  page->list()->ChuShi()->setAction([this] { ChuShiTimer(); });
-  connect(page, &jx::stock::ProductPage::productPicked, this, [this](const jx::kit::GridProduct& p) { StringGrid1->TianJiaChanPin(p); });
-  StringGrid1->showTotalsIn(Label10, Label12);
-  connect(SpeedButton1, &QToolButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton1Click);
-  connect(SpeedButton2, &QToolButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton2Click);
-  connect(page, &jx::stock::ProductPage::exitRequested, SpeedButton2, &QToolButton::click);  // the list's "退出"
+  page->serve(*this);
+  connect(SpeedButton1, &QAbstractButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton1Click);
   connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton3Click);
 
-  // Layout
-  // Two rows, so the page fits a 1,366-pixel screen beside the product list.
-  auto* head = new QHBoxLayout;
-  head->addWidget(new QLabel(QStringLiteral("单号："), this));
-  head->addWidget(Label2);
-  head->addStretch(1);
-  head->addWidget(new QLabel(QStringLiteral("调拨时间"), this));
-  head->addWidget(CalendarPicker1);
-  auto* store = new QHBoxLayout;
-  store->addWidget(new QLabel(QStringLiteral("库名"), this));
-  store->addWidget(Edit1, 1);
-  store->addWidget(SpeedButton3);
-  store->addWidget(RadioButton1);
-  store->addWidget(RadioButton2);
-  auto* foot = new QHBoxLayout;
-  foot->addWidget(Memo1, 1);
-  foot->addWidget(new QLabel(QStringLiteral("合计数量："), this));
-  foot->addWidget(Label10);
-  foot->addWidget(new QLabel(QStringLiteral("合计金额："), this));
-  foot->addWidget(Label12);
-  foot->addWidget(SpeedButton1);
-  foot->addWidget(SpeedButton2);
-  auto* right = new QVBoxLayout;
-  right->addLayout(head);
-  right->addLayout(store);
-  right->addWidget(StringGrid1, 1);
-  right->addLayout(foot);
-  auto* all = new QHBoxLayout(this);
-  all->addWidget(page, 1);
-  all->addLayout(right, 1);
-
-  // Title
+  // Layout: the head on two lines, so the page fits a 1,366-pixel screen beside the product list.
+  using jx::kit::DocumentCell;
+  auto s = jx::stock::halfWidthDocument(page, kWindow, QStringLiteral("是否退出当前产品调拨管理"));
+  s.column = {jx::kit::line({{"单号：", Label2}, DocumentCell::stretchAlone(), {"调拨时间", CalendarPicker1}}),
+              jx::kit::line({{"库名", Edit1, 1}, {SpeedButton3}, {RadioButton1}, {RadioButton2}}),
+              jx::kit::across(StringGrid1, 1),
+              jx::kit::line({{Memo1, 1}, {"合计数量：", Label10}, {"合计金额：", Label12}, {SpeedButton1}, {SpeedButton2}})};
   // The request as sent, locked while its outcome is unknown.
-  posting_.carries({page, StringGrid1, SpeedButton3, CalendarPicker1, RadioButton1, RadioButton2, Memo1});
-  setWindowTitle(QStringLiteral("数据正在获取中，请等待。。。。"));
-}
-
-void TJChanPinDiaoBoGuanL::ChuShiTimer() {
-  jx::kit::startDocument(ctx_, Label2, QStringLiteral("DB"));
-  page->ChuShiTimer();
-  setWindowTitle(kWindow);
-}
-
-void TJChanPinDiaoBoGuanL::SpeedButton2Click() {
-  if (posting_.mayClose() && jx::ui::question(this, kHello, QStringLiteral("是否退出当前产品调拨管理"))) close();
+  s.carried = {page, StringGrid1, SpeedButton3, CalendarPicker1, RadioButton1, RadioButton2, Memo1};
+  describe(std::move(s));
 }
 
 void TJChanPinDiaoBoGuanL::SpeedButton3Click() {
@@ -189,17 +146,12 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
   d.ShuJu1 = QStringLiteral("单号") + number;
   d.NeiRong = {{1, kind}, {2, out ? ownName : otherName}, {3, out ? otherName : ownName}, {4, t.quantity},
                {5, t.amount + QStringLiteral("元")}, {6, Memo1->toPlainText().trimmed()}};
-  for (int line : doc.lines) {
-    QStringList cells;
-    for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << m.cell(line, c).trimmed();
-    d.XiangXi.push_back(cells);
-  }
+  d.XiangXi = lineCells({1, 2, 3, 4, 5, 6, 7, 8});
   d.TiShi = QStringLiteral("调拨成功，是否打印当前产品调拨信息");
   d.MoBan = QStringLiteral("产品调拨详细");
   posting_.post(batch, log, {QStringLiteral("调拨失败"), QStringLiteral("调拨申请")}, [this, d](const jx::posting::Outcome&) {
     jx::kit::DaYinDanJu(ctx_, d, this);
     page->list()->ChuShi()->start();
-    StringGrid1->clearWithoutAsking();
-    StringGrid1->JiSuanHeJi();
+    clearLines();
   });
 }
