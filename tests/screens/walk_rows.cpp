@@ -27,6 +27,19 @@ void add(jx::remote::TSQLConnection& c, const char* table, const QVariantMap& ro
 
 const QString kCompany = QStringLiteral("GS000001");
 
+// One company cash-journal row; `amount` is income or expense by `kind`.
+void journal(jx::remote::TSQLConnection& c, const char* number, const char* kind, const char* name, const char* method,
+             const char* amount, const char* cost, const char* time, const char* remark) {
+  const bool in = QString::fromUtf8(kind) == QStringLiteral("收入");
+  const QString t = QString::fromLatin1(time);
+  add(c, "XTWH_GongSiLiuShuiXiangXi_SJB",
+      {{"LS_GongSiID", kCompany}, {"LS_YuanGongID", "CZ001"}, {"LS_DanHao", number}, {"LS_LeiBie", QString::fromUtf8(kind)},
+       {"LS_MingCheng", QString::fromUtf8(name)}, {"LS_JSMingCheng", QString::fromUtf8(name)},
+       {"LS_ShouRuJinE", in ? amount : "0.00"}, {"LS_ZhiChuJine", in ? "0.00" : amount}, {"LS_ChengBenJinE", cost},
+       {"LS_JSFangShi", QString::fromUtf8(method)}, {"LS_ShuoMing", QString::fromUtf8(remark)},
+       {"LS_NianFen", t.left(4)}, {"LS_YueDu", t.mid(5, 2)}, {"LS_LRiQi", t.mid(8, 2)}, {"LS_ShiJian", t}, {"LS_RiQi", t.left(10)}});
+}
+
 void people(jx::remote::TSQLConnection& c) {
   add(c, "XTWH_GongSiJiBenXinXi_SJB",
       {{"GS_GongSiID", "GS000002"}, {"GS_MingCheng", "玑星商行东城分店"}, {"GS_JianCheng", "东城分店"},
@@ -171,11 +184,13 @@ void money(jx::remote::TSQLConnection& c) {
   add(c, "KHZL_KeHuJiFenJiLu_SJB",
       {{"JF_KeHuID", "JX000001"}, {"JF_DanHao", "XF20261205110000"}, {"JF_LeiXing", "增加"}, {"JF_LeiBie", "商品消费"},
        {"JF_JiFen", "428"}, {"JF_ShuoMing", "商品消费赠送积分"}, {"JF_ShiJian", "2026-12-05 11:00:00"}, {"JF_RiQi", "2026-12-05"}});
-  add(c, "XTWH_GongSiLiuShuiXiangXi_SJB",
-      {{"LS_GongSiID", kCompany}, {"LS_YuanGongID", "CZ001"}, {"LS_DanHao", "XF20261205110000"}, {"LS_LeiBie", "收入"},
-       {"LS_MingCheng", "商品消费"}, {"LS_JSMingCheng", "会员储值"}, {"LS_ShouRuJinE", "428.80"}, {"LS_ZhiChuJine", "0.00"},
-       {"LS_ChengBenJinE", "396.00"}, {"LS_JSFangShi", "会员储值"}, {"LS_ShuoMing", "会员1购买进口特级初榨橄榄油礼盒装"},
-       {"LS_NianFen", "2026"}, {"LS_YueDu", "12"}, {"LS_ShiJian", "2026-12-05 11:00:00"}, {"LS_RiQi", "2026-12-05"}});
+  // The stored-value sale moves no money in; a cash recharge, a card sale and a cash expense do,
+  // so the finance charts draw bars.
+  journal(c, "XF20261205110000", "收入", "商品消费", "会员储值", "428.80", "396.00", "2026-12-05 11:00:00",
+          "会员1购买进口特级初榨橄榄油礼盒装");
+  journal(c, "CZ20261205100000", "收入", "会员充值", "现金结算", "1000.00", "0.00", "2026-12-05 10:00:00", "会员2充值");
+  journal(c, "XF20261208143000", "收入", "商品消费", "微信结算", "357.90", "281.00", "2026-12-08 14:30:00", "散客购买礼盒");
+  journal(c, "XJ20261206090000", "支出", "现金支出", "现金结算", "420.00", "0.00", "2026-12-06 09:00:00", "十一月门店水电费");
   add(c, "YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB",
       {{"DZ_GongSiID", kCompany}, {"DZ_YuanGongID", "YG0002"}, {"DZ_DanHao", "XF20261205110000"}, {"DZ_LeiBie", "商品销售"},
        {"DZ_MingCheng", "会员1"}, {"DZ_ZongE", "428.80"}, {"DZ_TiCheng", "21.44"}, {"DZ_ShuLiang", "2"},
