@@ -185,6 +185,13 @@ class DigitsDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+LineGridSetup LineGridSetup::products(const QString& price, const QString& amount, const QString& kind) {
+  LineGridSetup g;
+  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+              price, amount, QStringLiteral("说明"), kind};
+  return g;
+}
+
 LineGrid::LineGrid(LineGridSetup setup, QWidget* parent)
     : QTableWidget(parent), setup_(std::move(setup)), model_(setup_.lines) {
   // Widgets

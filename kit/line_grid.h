@@ -88,6 +88,11 @@ class LineGridModel {
 
 // What differs between the documents that use the grid.
 struct LineGridSetup {
+  // The product columns every document shows (编号 名称 规格 单位 数量) before its own price,
+  // amount and kind titles.
+  static LineGridSetup products(const QString& price, const QString& amount = QStringLiteral("合计"),
+                                const QString& kind = QStringLiteral("类型"));
+
   QStringList titles;               // columns 1 to 9
   std::set<int> editable = {kQuantity, kPrice, kRemark};
   bool digitsOnly = false;          // cells take digits and "." only (the stock-taking)

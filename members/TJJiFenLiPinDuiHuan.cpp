@@ -31,9 +31,7 @@ const QString kCaption = QStringLiteral("积分礼品兑换");
 TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx) {
   // Data: the document's page, its grid counting gifts at their points a piece
-  jx::kit::LineGridSetup gs;
-  gs.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
-               QStringLiteral("数量"), QStringLiteral("积分"), QStringLiteral("合计"), QStringLiteral("说明")};
+  auto gs = jx::kit::LineGridSetup::products(QStringLiteral("积分"), QStringLiteral("合计"), QString());
   gs.editable = {jx::kit::kQuantity};
   gs.wholeQuantities = true;
   gs.priceAsGiven = true;

@@ -26,9 +26,7 @@ const QString kCaption = QStringLiteral("商品退货管理");
 // The product page as the return lists it: every product with its sale price, once per stock
 // row of any company (a product without one once, stock empty).
 jx::kit::LineGridSetup returnGrid() {
-  jx::kit::LineGridSetup g;
-  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-              QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"), QStringLiteral("类型")};
+  auto g = jx::kit::LineGridSetup::products(QStringLiteral("单价"));
   g.item = QStringLiteral("商品");  // "删除商品", "是否清空当前商品"
   return g;
 }

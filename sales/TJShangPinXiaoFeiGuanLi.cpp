@@ -26,14 +26,10 @@ const QString kReadFailed = QStringLiteral("数据读取失败，请确定数据
 const QString kPrefix = QStringLiteral("XF");
 const QString kOutcomePending = QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果");
 
-const QStringList kGridTitles{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
-                              QStringLiteral("数量"), QStringLiteral("销售单价"), QStringLiteral("单项合计"), QStringLiteral("说明"),
-                              QStringLiteral("类型")};
-
 }  // namespace
 
 TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DocumentPage(ctx, {kPrefix, {kGridTitles}, QStringLiteral("结算")}, parent), ctx_(ctx), checkout_(ctx, this) {
+    : DocumentPage(ctx, {kPrefix, jx::kit::LineGridSetup::products(QStringLiteral("销售单价"), QStringLiteral("单项合计")), QStringLiteral("结算")}, parent), ctx_(ctx), checkout_(ctx, this) {
   // The page acts on the request it was opened with; a later print request changes GongNeng.
   mode_ = ctx_.fields().GongNeng;
   if (mode_ == QStringLiteral("2")) resumeNumber_ = ctx_.fields().ShuJu1;

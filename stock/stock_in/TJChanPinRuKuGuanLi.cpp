@@ -28,14 +28,11 @@ namespace {
 
 using jx::kit::kHello;
 const QString kCaption = QStringLiteral("产品入库管理");
-const QStringList kGridTitles{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"),
-                              QStringLiteral("数量"), QStringLiteral("入库价格"), QStringLiteral("单项合计"), QStringLiteral("说明"),
-                              QStringLiteral("类型")};
 
 }  // namespace
 
 TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DocumentPage(ctx, {QStringLiteral("RK"), {kGridTitles}, QStringLiteral("入库"), QStringLiteral("退出"), true}, parent),
+    : DocumentPage(ctx, {QStringLiteral("RK"), jx::kit::LineGridSetup::products(QStringLiteral("入库价格"), QStringLiteral("单项合计")), QStringLiteral("入库"), QStringLiteral("退出"), true}, parent),
       ctx_(ctx) {
   setObjectName(QStringLiteral("TJChanPinRuKuGuanLi"));
   // Data: the product page of the stock-in

@@ -23,9 +23,7 @@ using jx::kit::kHello;
 
 // Counted quantities typed over the stored ones, digits only, at the cost price.
 jx::kit::LineGridSetup takingGrid() {
-  jx::kit::LineGridSetup g;
-  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-              QStringLiteral("进价"), QStringLiteral("合计"), QStringLiteral("说明"), QString()};
+  auto g = jx::kit::LineGridSetup::products(QStringLiteral("进价"), QStringLiteral("合计"), QString());
   g.editable = {jx::kit::kQuantity};
   g.digitsOnly = true;
   g.addedQuantityFromStock = true;

@@ -34,9 +34,7 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
 
   // Widgets
   auto* side = new QWidget;
-  jx::kit::LineGridSetup g;
-  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-              QStringLiteral("价格"), QStringLiteral("合计"), QStringLiteral("说明"), QString()};
+  auto g = jx::kit::LineGridSetup::products(QStringLiteral("价格"), QStringLiteral("合计"), QString());
   g.editable = {jx::kit::kQuantity, jx::kit::kRemark};
   g.addedQuantityFromStock = true;  // a loaded line keeps the requested quantity
   StringGrid1 = new jx::kit::LineGrid(g, side);

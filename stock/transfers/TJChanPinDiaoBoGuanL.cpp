@@ -28,9 +28,7 @@ const QString kWindow = QStringLiteral("产品调拨管理");
 using jx::kit::kHello;
 
 jx::kit::LineGridSetup transferGrid() {
-  jx::kit::LineGridSetup g;
-  g.titles = {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-              QStringLiteral("单价"), QStringLiteral("合计"), QStringLiteral("说明"), QStringLiteral("类型")};
+  auto g = jx::kit::LineGridSetup::products(QStringLiteral("单价"));
   g.editable = {jx::kit::kQuantity, jx::kit::kRemark};
   return g;
 }

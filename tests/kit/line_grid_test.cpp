@@ -117,7 +117,7 @@ TEST_F(LineGridWidget, TypedQuantitiesRecomputeAndNonNumbersAreRefusedAtTheCell)
 }
 
 TEST_F(LineGridWidget, AmountsBeyondTheRangeAreRefusedBeforeTheyAreShownNeverWrapped) {
-  const QStringList titles{"编号", "名称", "规格", "单位", "数量", "价格", "合计", "说明", "类型"};
+  const auto setup = jx::kit::LineGridSetup::products(QStringLiteral("价格"));
   struct {
     const char *price, *quantity;
   } beyond[] = {
@@ -125,7 +125,7 @@ TEST_F(LineGridWidget, AmountsBeyondTheRangeAreRefusedBeforeTheyAreShownNeverWra
       {"100000000", "1000000000"},     // shown as 387582001968421.27
   };
   for (const auto& c : beyond) {
-    jx::kit::LineGrid g({titles});
+    jx::kit::LineGrid g(setup);
     g.show();
     ASSERT_TRUE(g.TianJiaChanPin(product("CP1", "1")));
     type(g, 1, jx::kit::kPrice, c.price);
@@ -137,7 +137,7 @@ TEST_F(LineGridWidget, AmountsBeyondTheRangeAreRefusedBeforeTheyAreShownNeverWra
     EXPECT_EQ(g.item(0, jx::kit::kAmount)->text(), shown);
   }
   // Two lines each within the range whose sum is not: the second product is not taken.
-  jx::kit::LineGrid g({titles});
+  jx::kit::LineGrid g(setup);
   g.show();
   ASSERT_TRUE(g.TianJiaChanPin(product("CP1", "60000000000000")));
   EXPECT_FALSE(g.TianJiaChanPin(product("CP2", "60000000000000")));
