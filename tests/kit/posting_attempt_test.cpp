@@ -13,7 +13,7 @@
 #include "tests/server/support/test_db.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 #include "tests/support/sql_rows.h"
 
 namespace {
@@ -34,11 +34,7 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
     jx::test::InProcessServerOptions options;
     options.database = db_->database();
     server_.start(options);
-    relay_ = std::make_unique<jx::test::LossyRelay>(server_.port());
-    server_.configure(conn_);
-    conn_.Port = relay_->port();
-    conn_.Open();
-    ctx_.setConnection(conn_);
+    via_ = std::make_unique<jx::test::RelayedConnection>(server_, ctx_);
     ctx_.jx.GongSiID = "GS000001";
     ctx_.jx.CaoZuoYuanID = "CZ001";
     ctx_.jx.CaoZuoYuan = "张三";
@@ -49,13 +45,12 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
          "values('KH000001','李四','50.00','0','0')");
   }
   void TearDown() override {
-    conn_.Close();
-    relay_.reset();
+    via_.reset();
     server_.stop();
   }
 
-  void exec(const QString& sql) { jx::test::execSql(conn_, sql); }
-  QString scalar(const QString& sql) { return jx::test::selectScalar(conn_, sql); }
+  void exec(const QString& sql) { jx::test::execSql(via_->connection, sql); }
+  QString scalar(const QString& sql) { return jx::test::selectScalar(via_->connection, sql); }
   QString balance() { return scalar("select KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB"); }
   int journal() { return scalar("select count(*) from XTWH_GongSiLiuShuiXiangXi_SJB").toInt(); }
 
@@ -70,8 +65,7 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
 
   std::unique_ptr<jx::test::TestDatabase> db_;
   jx::test::InProcessServer server_;
-  std::unique_ptr<jx::test::LossyRelay> relay_;
-  jx::remote::TSQLConnection conn_;
+  std::unique_ptr<jx::test::RelayedConnection> via_;
   jx::test::FakeContext ctx_;
   QObject window_;  // the document's window: deferred resends live as long as it
 };
@@ -93,12 +87,12 @@ TEST_P(PostingAttemptTest, AnUnansweredAttemptStaysOpenAndIsResentUntilAnsweredP
     PostingAttempt attempt(ctx_, &window_);
     std::vector<Outcome> settled;
     attempt.onSettled([&](const Outcome& o) { settled.push_back(o); });
-    relay_->dropAnswers(c.lostFirst);
-    if (c.lostFirst == 0) relay_->answerBusy(c.busyLater);
+    via_->relay.dropAnswers(c.lostFirst);
+    if (c.lostFirst == 0) via_->relay.answerBusy(c.busyLater);
     Outcome out = attempt.post(recharge("10.00"));
     EXPECT_TRUE(out.unknown()) << out.failure;
     EXPECT_TRUE(attempt.open());
-    if (c.lostFirst > 0) relay_->answerBusy(c.busyLater);
+    if (c.lostFirst > 0) via_->relay.answerBusy(c.busyLater);
 
     // Resent on the clock, 1 s after the failure and twice as long each time: never at once.
     int waited = 0;
@@ -119,7 +113,7 @@ TEST_P(PostingAttemptTest, AnUnansweredAttemptStaysOpenAndIsResentUntilAnsweredP
 
   // The operator presses again meanwhile: resent at once, answered with the first answer.
   PostingAttempt attempt(ctx_, &window_);
-  relay_->dropAnswers(2);
+  via_->relay.dropAnswers(2);
   ASSERT_TRUE(attempt.post(recharge("1.00")).unknown());
   EXPECT_THROW(attempt.post(recharge("2.00")), std::logic_error) << "a second posting beside an open one";
   EXPECT_TRUE(attempt.resend().posted());
@@ -150,7 +144,7 @@ TEST_P(PostingAttemptTest, ARefusalEndsTheAttemptWithItsReason) {
 // never reached the server is settled as not posted, and a copy of it arriving later is refused.
 TEST_P(PostingAttemptTest, ReadingTheOutcomeBackSettlesWithoutPosting) {
   PostingAttempt landed(ctx_, &window_);
-  relay_->dropAnswers(2);
+  via_->relay.dropAnswers(2);
   ASSERT_TRUE(landed.post(recharge("10.00")).unknown());
   Outcome out = landed.readBack();
   EXPECT_TRUE(out.posted());
@@ -158,9 +152,9 @@ TEST_P(PostingAttemptTest, ReadingTheOutcomeBackSettlesWithoutPosting) {
   EXPECT_FALSE(landed.open());
 
   PostingAttempt lost(ctx_, &window_);
-  relay_->answerBusy(1);
+  via_->relay.answerBusy(1);
   ASSERT_TRUE(lost.post(recharge("20.00")).unknown());
-  relay_->answerBusy(1);
+  via_->relay.answerBusy(1);
   EXPECT_TRUE(lost.readBack().unknown()) << "no answer to the read either";
   EXPECT_TRUE(lost.open());
   ctx_.clock.advance(1000);  // read again on the clock, never posted
@@ -170,7 +164,7 @@ TEST_P(PostingAttemptTest, ReadingTheOutcomeBackSettlesWithoutPosting) {
   nlohmann::json copy{{"args", nlohmann::json::array()}, {"requestId", lost.requestId().toStdString()}};
   for (const QString& a : lost.request()[0].args) copy["args"].push_back(a.toStdString());
   try {
-    conn_.post("/datasnap/rest/TServerMethods1/SW_HuiYuanChongZhi", copy);
+    via_->connection.post("/datasnap/rest/TServerMethods1/SW_HuiYuanChongZhi", copy);
     FAIL() << "a copy of an attempt settled as not posted landed";
   } catch (const jx::remote::RemoteError& e) {
     EXPECT_EQ(e.status(), 409);

@@ -26,7 +26,7 @@
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "tests/sales/sales_fixture.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 
 namespace {
 
@@ -272,10 +272,7 @@ TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
 TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain) {
   addGifts();
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='180' where KH_BianHao='KH000001'");
-  jx::test::LossyRelay relay(server_.port());
-  jx::remote::TSQLConnection viaRelay;
-  server_.connectVia(relay.port(), viaRelay);
-  ctx_.setConnection(viaRelay);
+  jx::test::RelayedConnection via(server_, ctx_);
 
   QPointer<TJJiFenLiPinDuiHuan> w = new TJJiFenLiPinDuiHuan(ctx_);
   w->show();
@@ -288,10 +285,10 @@ TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain)
   ASSERT_EQ(w->Edit2->text(), "180");  // every point the member holds
 
   // The points read arrives; the exchange's answer and its own resend are lost, though it landed.
-  relay.passAnswers(1);
-  relay.dropAnswers(2);
+  via.relay.passAnswers(1);
+  via.relay.dropAnswers(2);
   w->SpeedButton1->click();
-  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_EQ(via.relay.dropped(), 2);
   EXPECT_TRUE(w && w->isVisible());
   EXPECT_EQ(member("KH_DangQianJiFen"), "0");
 
@@ -300,9 +297,9 @@ TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain)
 
   // Confirmed again: a 503 leaves it unknown; once more: not refused for the points it
   // already took, and taken once.
-  relay.answerBusy(1);
+  via.relay.answerBusy(1);
   w->SpeedButton1->click();
-  EXPECT_EQ(relay.refusedBusy(), 1);
+  EXPECT_EQ(via.relay.refusedBusy(), 1);
   EXPECT_TRUE(ui_->lastText().startsWith("礼品兑换结果未知：")) << ui_->lastText().toStdString();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "礼品兑换成功");
@@ -311,7 +308,7 @@ TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain)
   EXPECT_EQ(scalar("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000001' and KC_BianHaoID='CP0001'"),
             "4.00");
   EXPECT_EQ(count("KHZL_KeHuJiFenJiLu_SJB"), 1);
-  viaRelay.Close();
+  via.connection.Close();
 }
 
 TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {

@@ -15,7 +15,7 @@
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 #include "sales_fixture.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 
 namespace {
 
@@ -203,16 +203,14 @@ TEST_P(CheckoutTest, AFailureAtAnyStepLeavesEveryTableUnchanged) {
 }
 
 TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
-  jx::test::LossyRelay relay(server_.port());
-  jx::remote::TSQLConnection viaRelay;
-  server_.connectVia(relay.port(), viaRelay);
+  jx::test::RelayedConnection via(server_);
   jx::test::FakeContext till;
   signIn(till);
-  till.setConnection(viaRelay);
+  till.setConnection(via.connection);
 
   CheckoutPosting posting(till);
   // The posting's answer and that of its own resend are lost.
-  relay.dropAnswers(2);
+  via.relay.dropAnswers(2);
   auto out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"));
   EXPECT_EQ(out.status, Status::Unknown);
   EXPECT_TRUE(out.message.startsWith("结算结果未知"));
@@ -225,7 +223,7 @@ TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "187.60");
   EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
   EXPECT_EQ(count("KHZL_KeHuXiaoFeiJiLu_SJB"), 1);
-  viaRelay.Close();
+  via.connection.Close();
 }
 
 TEST_P(CheckoutTest, TillsPayingAtOnceLoseNoUpdate) {

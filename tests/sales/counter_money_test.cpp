@@ -26,7 +26,7 @@
 #include "kit/print_staging.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 #include "tests/support/list_rows.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 #include "tests/support/type_text.h"
 
 namespace {
@@ -282,10 +282,7 @@ TEST_P(CounterMoneyTest, AnAmountThatIsNoNumberIsTheWindowsOwnFailure) {
 // keeps it unknown; pressed once more, or left until the clock resends it, it is settled with
 // the first posting's answer. Cash income and a recharge, each written once.
 TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
-  jx::test::LossyRelay relay(server_.port());
-  jx::remote::TSQLConnection viaRelay;
-  server_.connectVia(relay.port(), viaRelay);
-  ctx_.setConnection(viaRelay);
+  jx::test::RelayedConnection via(server_, ctx_);
   auto retype = [](QWidget* box, const QString& text) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -329,7 +326,7 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
       SCOPED_TRACE(std::string(c.name) + (byClock ? " settled by the clock" : " pressed again"));
       const QStringList before = everything();
       Form f = c.open();
-      relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+      via.relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
       f.post->click();
       EXPECT_TRUE(ui_->lastText().startsWith(c.unknown)) << ui_->lastText().toStdString();
       const QStringList landed = everything();
@@ -341,7 +338,7 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
       if (byClock) {
         ctx_.clock.advance(1000);
       } else {
-        relay.answerBusy(1);
+        via.relay.answerBusy(1);
         f.post->click();
         EXPECT_TRUE(ui_->lastText().startsWith(c.unknown)) << ui_->lastText().toStdString();
         EXPECT_TRUE(f.window && f.window->isVisible());
@@ -353,7 +350,7 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
       delete f.window.data();
     }
   ctx_.setConnection(conn_);
-  viaRelay.Close();
+  via.connection.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CounterMoneyTest, ::testing::ValuesIn(jx::test::backendKinds()));

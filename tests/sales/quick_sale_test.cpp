@@ -21,7 +21,7 @@
 #include "kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 
 namespace {
 
@@ -122,16 +122,13 @@ TEST_P(QuickSaleTest, AnExpiredMemberIsOnlyWarnedAbout) {
 // gives the checkout up, cannot close the window, and presses 结算 again: the same attempt is
 // resent and the sale stands once.
 TEST_P(QuickSaleTest, ALostAnswerGivenUpAndSettledAgainPostsOnce) {
-  jx::test::LossyRelay relay(server_.port());
-  jx::remote::TSQLConnection viaRelay;
-  server_.connectVia(relay.port(), viaRelay);
-  ctx_.setConnection(viaRelay);
+  jx::test::RelayedConnection via(server_, ctx_);
   QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
   w->show();
   w->CheckBox1->setChecked(false);
   w->Edit2->setText("30");
   jx::sales::testing::whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
-    relay.dropAnswers(2);  // the posting's answer and that of its own resend
+    via.relay.dropAnswers(2);  // the posting's answer and that of its own resend
     d->SpeedButton1->click();
     EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知")) << ui_->lastText().toStdString();
     d->SpeedButton2->click();
@@ -155,7 +152,7 @@ TEST_P(QuickSaleTest, ALostAnswerGivenUpAndSettledAgainPostsOnce) {
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "130.00");
   EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
   EXPECT_EQ(count("CZY_CaoZuoYuanGongShouZhi_SJB"), 1);
-  viaRelay.Close();
+  via.connection.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, QuickSaleTest, ::testing::ValuesIn(jx::test::backendKinds()));

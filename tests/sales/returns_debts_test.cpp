@@ -28,7 +28,7 @@
 #include "kit/print_staging.h"
 #include "stock/public/product_page.h"
 #include "tests/support/list_rows.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 
 namespace {
 
@@ -146,15 +146,12 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
 // the document and will not close; 退货 again (a 503 first) settles the same attempt: the
 // stock and points move once, the slip is printed once, the next document starts.
 TEST_P(ReturnsDebtsTest, AReturnWhoseAnswerIsLostIsSettledNotPostedTwice) {
-  jx::test::LossyRelay relay(server_.port());
-  jx::remote::TSQLConnection viaRelay;
-  server_.connectVia(relay.port(), viaRelay);
-  ctx_.setConnection(viaRelay);
+  jx::test::RelayedConnection via(server_, ctx_);
   QPointer<TJShangPinTuiHuoGuanLi> w = openReturn();
   pick(w, "CP0001");
-  relay.dropAnswers(2);  // the posting's answer and that of its own resend
+  via.relay.dropAnswers(2);  // the posting's answer and that of its own resend
   w->SpeedButton1->click();
-  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_EQ(via.relay.dropped(), 2);
   EXPECT_TRUE(ui_->lastText().startsWith("商品退货结果未知：")) << ui_->lastText().toStdString();
   EXPECT_EQ(stock("CP0001"), "6.00");  // it did land
   w->SpeedButton12->click();
@@ -162,9 +159,9 @@ TEST_P(ReturnsDebtsTest, AReturnWhoseAnswerIsLostIsSettledNotPostedTwice) {
   EXPECT_EQ(ui_->lastText(), "商品退货结果未知，请先再次提交，确认结果后再关闭");
   EXPECT_EQ(w->Label2->text(), "TH20261213093000");
 
-  relay.answerBusy(1);
+  via.relay.answerBusy(1);
   w->SpeedButton1->click();
-  EXPECT_EQ(relay.refusedBusy(), 1);
+  EXPECT_EQ(via.relay.refusedBusy(), 1);
   EXPECT_TRUE(ui_->lastText().startsWith("商品退货结果未知：")) << ui_->lastText().toStdString();
   w->SpeedButton1->click();
   EXPECT_EQ(stock("CP0001"), "6.00");
@@ -173,7 +170,7 @@ TEST_P(ReturnsDebtsTest, AReturnWhoseAnswerIsLostIsSettledNotPostedTwice) {
   EXPECT_EQ(w->Label10->text(), "0");  // the next document
   w->SpeedButton12->click();
   EXPECT_FALSE(w->isVisible());
-  viaRelay.Close();
+  via.connection.Close();
 }
 
 // The debts are coloured by their agreed repayment date against the legend's colours; "关闭"
@@ -319,23 +316,20 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
 // pressed again, which posts it once.
 TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownKeepsItsWindowUntilSettled) {
   addDebt("XS001", "100");
-  jx::test::LossyRelay relay(server_.port());
-  jx::remote::TSQLConnection viaRelay;
-  server_.connectVia(relay.port(), viaRelay);
-  ctx_.setConnection(viaRelay);
+  jx::test::RelayedConnection via(server_, ctx_);
   QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
   w->show();
   ctx_.clock.advance(300);
   w->list()->selectRow(0);
   ctx_.clock.advance(300);
   w->debts->selectRow(debtRow(w, "XS001"));
-  whenModal<TJFuFeiZhaoLing>([&relay](TJFuFeiZhaoLing* d) {
-    relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+  whenModal<TJFuFeiZhaoLing>([&via](TJFuFeiZhaoLing* d) {
+    via.relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
     d->SpeedButton1->click();
     d->SpeedButton2->click();  // 放弃
   });
   w->debtActions->button("单项结算")->click();
-  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_EQ(via.relay.dropped(), 2);
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1100.00");  // it did land
 
   const QString refused = "欠款结算结果未知，请先再次提交，确认结果后再关闭";
@@ -357,7 +351,7 @@ TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownKeepsItsWindowUntil
   EXPECT_FALSE(w->isVisible());
   delete w.data();
   ctx_.setConnection(conn_);
-  viaRelay.Close();
+  via.connection.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReturnsDebtsTest, ::testing::ValuesIn(jx::test::backendKinds()));

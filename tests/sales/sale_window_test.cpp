@@ -22,7 +22,7 @@
 #include "kit/paged_list_core.h"
 #include "staff/public/staff_chooser.h"
 #include "stock/public/product_page.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 #include "tests/support/list_rows.h"
 
 namespace {
@@ -71,16 +71,11 @@ class SaleWindowTest : public jx::sales::testing::PrintingSalesTest {
 
   // The page's connection through a relay that can lose answers or answer busy.
   jx::test::LossyRelay& relayed() {
-    relay_ = std::make_unique<jx::test::LossyRelay>(server_.port());
-    server_.configure(viaRelay_);
-    viaRelay_.Port = relay_->port();
-    viaRelay_.Open();
-    ctx_.setConnection(viaRelay_);
-    return *relay_;
+    via_ = std::make_unique<jx::test::RelayedConnection>(server_, ctx_);
+    return via_->relay;
   }
   void TearDown() override {
-    viaRelay_.Close();
-    relay_.reset();
+    via_.reset();
     PrintingSalesTest::TearDown();
   }
   // In the checkout: `before` (the kind chosen, the relay armed), then "确定结算".
@@ -104,8 +99,7 @@ class SaleWindowTest : public jx::sales::testing::PrintingSalesTest {
     return false;
   }
 
-  jx::remote::TSQLConnection viaRelay_;
-  std::unique_ptr<jx::test::LossyRelay> relay_;
+  std::unique_ptr<jx::test::RelayedConnection> via_;
 };
 
 // The answer to the settle is lost (the sale is in): the checkout says the outcome is unknown,

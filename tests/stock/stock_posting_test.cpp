@@ -9,7 +9,7 @@
 #include "stock/public/stock_posting.h"
 #include "stock/transfers/transfer_processing.h"
 #include "tests/kit/kit_fixture.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 
 namespace {
 
@@ -166,17 +166,15 @@ TEST_P(StockPostingTest, ARefusalNamesItsReasonAndWritesNothing) {
 // from the server's record, and the stock moves once.
 TEST_P(StockPostingTest, ALostAnswerIsResentAndPostsOnce) {
   stock("GS000002", "CP1", "3");
-  jx::test::LossyRelay relay(server_.port());
-  jx::remote::TSQLConnection viaRelay;
-  server_.connectVia(relay.port(), viaRelay);
-  relay.dropAnswers(1);
-  const auto out = jx::stock::postStock(viaRelay, kCaller, document(StockEffect::Set, "PD1", {{"CP1", "7", "1", "7.00", ""}, {"CP2", "1", "1", "1.00", ""}}));
-  EXPECT_EQ(relay.dropped(), 1);
+  jx::test::RelayedConnection via(server_);
+  via.relay.dropAnswers(1);
+  const auto out = jx::stock::postStock(via.connection, kCaller, document(StockEffect::Set, "PD1", {{"CP1", "7", "1", "7.00", ""}, {"CP2", "1", "1", "1.00", ""}}));
+  EXPECT_EQ(via.relay.dropped(), 1);
   ASSERT_TRUE(out.posted()) << out.refusal.detail;
   EXPECT_EQ(jx::stock::uncountedProducts(out), QStringList{"CP2"});  // the first answer, as it was
   EXPECT_EQ(qty("GS000002", "CP1"), "7");
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 2);
-  viaRelay.Close();
+  via.connection.Close();
 }
 
 TEST_P(StockPostingTest, TillsRacingOnOneRowLoseNoUpdate) {

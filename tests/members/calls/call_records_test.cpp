@@ -123,7 +123,9 @@ TEST_P(CallRecordsTest, ThePopupPlaysTheRecordingOfTheRow) {
   auto* w = new TJTongHuaJiLuGuanLi(ctx_);
   w->list()->ChuShiTimer();
   QStringList items;
-  for (QAction* a : w->N7->parentWidget()->actions()) items << a->text();
+  auto* popup = qobject_cast<QWidget*>(w->N7->parent());  // the popup the action was made in
+  ASSERT_NE(popup, nullptr);
+  for (QAction* a : popup->actions()) items << a->text();
   EXPECT_EQ(items.mid(0, 2), (QStringList{"更新", "录音放音"}));
   auto select = [&](const QString& number) {
     w->list()->selectRow(rowOf(w, number));

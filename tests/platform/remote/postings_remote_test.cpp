@@ -17,7 +17,7 @@
 #include "server/backend.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/in_process_server.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 
 using namespace jx::remote;
 
@@ -65,16 +65,15 @@ class RemotePostingsTest : public ::testing::TestWithParam<std::string> {
 
 TEST_P(RemotePostingsTest, ALostAnswerIsRetriedWithTheSameIdAndPostsOnce) {
   jx::test::InProcessServer server(options_);
-  jx::test::LossyRelay relay(server.port());
-  TSQLConnection conn;
-  server.connectVia(relay.port(), conn);
+  jx::test::RelayedConnection via(server);
+  auto& conn = via.connection;
   addMember(conn, "JX000001", "10.00");
 
-  relay.dropAnswers(1);
+  via.relay.dropAnswers(1);
   TBatch recharge(conn);
   addRecharge(recharge, "JX000001", "10.00", "60.00", "CZ20260101120000");
   recharge.run();  // the first answer is lost; the layer sends the attempt again by itself
-  EXPECT_EQ(relay.dropped(), 1);
+  EXPECT_EQ(via.relay.dropped(), 1);
   EXPECT_EQ(balance(conn, "JX000001"), "60.00");
   EXPECT_EQ(query(conn, "select count(LS_ID) from XTWH_GongSiLiuShuiXiangXi_SJB"), "1");
 
@@ -90,7 +89,7 @@ TEST_P(RemotePostingsTest, ALostAnswerIsRetriedWithTheSameIdAndPostsOnce) {
   // id, and other content under it is refused.
   TBatch first(conn);
   addRecharge(first, "JX000002", "5.00", "7.00", "CZ20260101120001");
-  relay.dropAnswers(2);
+  via.relay.dropAnswers(2);
   EXPECT_THROW(first.run(), RemoteError);
   const QString kept = first.requestId();
   ASSERT_FALSE(kept.isEmpty());
@@ -113,9 +112,9 @@ TEST_P(RemotePostingsTest, ALostAnswerIsRetriedWithTheSameIdAndPostsOnce) {
 
   // Server methods that post do the same: without its id the repeat would answer false.
   TServerMethods1Client proxy(conn);
-  relay.dropAnswers(1);
+  via.relay.dropAnswers(1);
   EXPECT_TRUE(proxy.SW_ChuShi("1"));
-  EXPECT_EQ(relay.dropped(), 4);
+  EXPECT_EQ(via.relay.dropped(), 4);
   EXPECT_EQ(query(conn, "select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB"), "1");
   TDSServerCommand again(conn);  // the same attempt sent again under its id
   again.CommandType = "DataSnap.ServerMethod";
@@ -128,9 +127,8 @@ TEST_P(RemotePostingsTest, ALostAnswerIsRetriedWithTheSameIdAndPostsOnce) {
 // guarded two-update batches, re-reading on a conflict. Every cent is accounted for.
 TEST_P(RemotePostingsTest, AGiftExchangeGoesAsOneBatchOfMethodCallsAndPostsOnce) {
   jx::test::InProcessServer server(options_);
-  jx::test::LossyRelay relay(server.port());
-  TSQLConnection conn;
-  server.connectVia(relay.port(), conn);
+  jx::test::RelayedConnection via(server);
+  auto& conn = via.connection;
   for (const char* sql :
        {"insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID) values('GS000001')",
         "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID) values('GS000001','CZ001')",
@@ -145,7 +143,7 @@ TEST_P(RemotePostingsTest, AGiftExchangeGoesAsOneBatchOfMethodCallsAndPostsOnce)
         .method("SW_KuCunXiuGai", lead + QStringList{"0", "", "DH20261214010101", "CP000001", quantity, "50", "100", ""});
     return batch;
   };
-  relay.dropAnswers(1);
+  via.relay.dropAnswers(1);
   TBatch first = exchange("2");
   first.run();  // answered on the second sending, posted once
   EXPECT_EQ(query(conn, "select KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB"), "200");

@@ -28,7 +28,7 @@
 #include "stock/stock_in/TJChanPinRuKuGuanLi.h"
 #include "stock/stock_in/stock_in_rules.h"
 #include "tests/kit/kit_fixture.h"
-#include "tests/support/lossy_relay.h"
+#include "tests/support/relayed_connection.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
 
@@ -234,26 +234,23 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
 
 // A lost answer (it landed), then a 503 to the resend: pressed again each time, posted once.
 TEST_P(StockInTest, ALostAnswerPostsOnceAndTheNextDocumentInTheSameSecondHasItsOwnNumber) {
-  jx::test::LossyRelay relay(server_.port());
-  jx::remote::TSQLConnection viaRelay;
-  server_.connectVia(relay.port(), viaRelay);
-  ctx_.setConnection(viaRelay);
+  jx::test::RelayedConnection via(server_, ctx_);
   auto w = open();
   ctx_.onPrint = nullptr;
 
   // The posting's answer and that of its own resend are lost.
   line(*w, 1, "CP000001", "2", "1");
-  relay.dropAnswers(2);
+  via.relay.dropAnswers(2);
   w->SpeedButton1->click();
-  EXPECT_EQ(relay.dropped(), 2);
+  EXPECT_EQ(via.relay.dropped(), 2);
   EXPECT_EQ(stockRows(), QStringList{"CP000001|5.00|"});  // it did land
   EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "CP000001");  // the window keeps the document
 
   EXPECT_FALSE(w->Grid->isEnabled());  // the document stays as it was sent
 
-  relay.answerBusy(1);  // pressed again: busy, still unknown
+  via.relay.answerBusy(1);  // pressed again: busy, still unknown
   w->SpeedButton1->click();
-  EXPECT_EQ(relay.refusedBusy(), 1);
+  EXPECT_EQ(via.relay.refusedBusy(), 1);
   EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "CP000001");
 
   w->SpeedButton1->click();  // the operator presses again: posted once
@@ -271,7 +268,7 @@ TEST_P(StockInTest, ALostAnswerPostsOnceAndTheNextDocumentInTheSameSecondHasItsO
             (QStringList{"RK20261213093000|2", "RK20261213093001|1"}));
   delete w.data();
   ctx_.setConnection(conn_);
-  viaRelay.Close();
+  via.connection.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StockInTest, ::testing::ValuesIn(jx::test::backendKinds()));
