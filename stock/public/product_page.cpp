@@ -244,7 +244,24 @@ void ProductPage::SpeedButton17Click() {
   emit productPicked(productAt(row), true);
 }
 
-jx::kit::DocumentSetup halfWidthDocument(ProductPage* page, const QString& title, const QString& closeQuestion) {
+namespace {
+jx::kit::DocumentParts stockParts(jx::kit::DocumentParts parts) {
+  parts.close = QStringLiteral("退出");
+  parts.toolButtons = true;
+  return parts;
+}
+}  // namespace
+
+StockDocumentPage::StockDocumentPage(jx::kit::ClientContext& ctx, ProductPageMember member, jx::kit::DocumentParts parts,
+                                     QWidget* parent)
+    : DocumentPage(ctx, stockParts(std::move(parts)), parent) {
+  // Transfers and stock-takings list the own company's stock rows; the stock-in every product.
+  page = new ProductPage(productPageSetup(member, [&ctx] { return ctx.fields().GongSiID.trimmed(); }), ctx, this, this);
+  SpeedButton2 = closeButton();
+  page->serve(*this);
+}
+
+jx::kit::DocumentSetup StockDocumentPage::halfWidth(const QString& title, const QString& closeQuestion) {
   jx::kit::DocumentSetup s;
   s.title = title;
   s.loadingTitle = QStringLiteral("数据正在获取中，请等待。。。。");

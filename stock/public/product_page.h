@@ -81,8 +81,22 @@ class ProductPage : public QWidget {
   jx::kit::PagedList* list_ = nullptr;
 };
 
-// The description of a stock document whose product page takes half the width, in the window's
-// margins, captioned as loading until its first number; the window adds its column.
-jx::kit::DocumentSetup halfWidthDocument(ProductPage* page, const QString& title, const QString& closeQuestion);
+// A stock document (stock-in, transfer request, stock-taking): the own company's product page of
+// `member` serving the document, the commands as tool buttons and "退出" closing it.
+class StockDocumentPage : public jx::kit::DocumentPage {
+  Q_OBJECT
+
+ public:
+  // `ctx` must outlive the page; `parts.close` and `parts.toolButtons` are the page's own.
+  StockDocumentPage(jx::kit::ClientContext& ctx, ProductPageMember member, jx::kit::DocumentParts parts, QWidget* parent);
+
+  ProductPage* page = nullptr;
+  QAbstractButton* SpeedButton2 = nullptr;  // 退出
+
+ protected:
+  // The description of a document whose product page takes half the width, in the window's
+  // margins, captioned as loading until its first number; the window adds its column.
+  jx::kit::DocumentSetup halfWidth(const QString& title, const QString& closeQuestion);
+};
 
 }  // namespace jx::stock

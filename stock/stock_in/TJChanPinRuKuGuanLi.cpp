@@ -32,12 +32,12 @@ const QString kCaption = QStringLiteral("产品入库管理");
 }  // namespace
 
 TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DocumentPage(ctx, {QStringLiteral("RK"), jx::kit::LineGridSetup::products(QStringLiteral("入库价格"), QStringLiteral("单项合计")), QStringLiteral("入库"), QStringLiteral("退出"), true}, parent),
+    : StockDocumentPage(ctx, jx::stock::ProductPageMember::StockIn,
+                        {QStringLiteral("RK"), jx::kit::LineGridSetup::products(QStringLiteral("入库价格"), QStringLiteral("单项合计")),
+                         QStringLiteral("入库")},
+                        parent),
       ctx_(ctx) {
   setObjectName(QStringLiteral("TJChanPinRuKuGuanLi"));
-  // Data: the product page of the stock-in
-  page = new jx::stock::ProductPage(
-      jx::stock::productPageSetup(jx::stock::ProductPageMember::StockIn, [&ctx] { return ctx.fields().GongSiID; }), ctx, this, this);
   Grid = StringGrid1;
 
   // Widgets
@@ -63,10 +63,8 @@ TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   auto* summary = new QGroupBox(QStringLiteral("摘要"), this);
   Memo1 = new QPlainTextEdit(summary);
   Memo1->setFixedHeight(48);
-  SpeedButton2 = closeButton();
 
   // Connections
-  page->serve(*this);
   connect(Grid, &jx::kit::LineGrid::totalsChanged, this, &TJChanPinRuKuGuanLi::totalsChanged);
   connect(Grid, &jx::kit::LineGrid::enterPressed, page->Edit8, [this] { page->Edit8->setFocus(); });
   for (QLineEdit* box : {Edit2, Edit3, Edit4, Edit5})

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "kit/document_page.h"
+#include "stock/public/product_page.h"
 #include "stock/public/stock_posting.h"
 #include "stock/stock_in/stock_in_rules.h"
 
@@ -16,18 +16,13 @@ class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
 
-namespace jx::stock {
-class ProductPage;
-}
-
-class TJChanPinRuKuGuanLi : public jx::kit::DocumentPage {
+class TJChanPinRuKuGuanLi : public jx::stock::StockDocumentPage {
   Q_OBJECT
 
  public:
   // `ctx` must outlive the window.
   explicit TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  jx::stock::ProductPage* page = nullptr;
   jx::kit::LineGrid* Grid = nullptr;   // the document's StringGrid1
   QDateEdit* CalendarPicker1 = nullptr; // 入库时间
   QLineEdit* Edit1 = nullptr;           // 供应商 (name; the code is kept beside it)
@@ -42,7 +37,6 @@ class TJChanPinRuKuGuanLi : public jx::kit::DocumentPage {
   QRadioButton* RadioButton4 = nullptr; // 银联
   QRadioButton* RadioButton3 = nullptr; // 欠款
   QPlainTextEdit* Memo1 = nullptr;      // 摘要
-  QAbstractButton* SpeedButton2 = nullptr;  // 退出
 
   QString supplierCode() const { return supplierCode_; }
 

@@ -32,25 +32,21 @@ jx::kit::LineGridSetup takingGrid() {
 }  // namespace
 
 TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DocumentPage(ctx, {QStringLiteral("PD"), takingGrid(), QStringLiteral("库存修改"), QStringLiteral("退出"), true}, parent),
+    : StockDocumentPage(ctx, jx::stock::ProductPageMember::StockTaking, {QStringLiteral("PD"), takingGrid(), QStringLiteral("库存修改")},
+                        parent),
       ctx_(ctx) {
   setObjectName("TJGongSiKuCunPanDian");
   setAttribute(Qt::WA_DeleteOnClose);
 
   // Widgets
-  page = new jx::stock::ProductPage(
-      jx::stock::productPageSetup(jx::stock::ProductPageMember::StockTaking, [&ctx] { return ctx.fields().GongSiID.trimmed(); }),
-      ctx, this, this);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setMaximumHeight(60);
-  SpeedButton2 = closeButton();
 
   // Connections
-  page->serve(*this);
   connect(SpeedButton1, &QAbstractButton::clicked, this, &TJGongSiKuCunPanDian::SpeedButton1Click);
 
   // Layout
-  auto s = jx::stock::halfWidthDocument(page, kWindow, QStringLiteral("是否退出当前公司库存盘点"));
+  auto s = halfWidth(kWindow, QStringLiteral("是否退出当前公司库存盘点"));
   s.column = {jx::kit::line({{"单号：", Label2}, jx::kit::DocumentCell::stretchAlone(), {SpeedButton1}, {SpeedButton2}}),
               jx::kit::across(StringGrid1, 1),
               jx::kit::line({{"摘要", Memo1, 1}, {"合计数量：", Label10}, {"合计金额：", Label12}})};

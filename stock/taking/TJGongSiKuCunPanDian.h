@@ -4,24 +4,18 @@
 
 #include <QStringList>
 
-#include "kit/document_page.h"
+#include "stock/public/product_page.h"
 
 class QPlainTextEdit;
 
-namespace jx::stock {
-class ProductPage;
-}
-
-class TJGongSiKuCunPanDian : public jx::kit::DocumentPage {
+class TJGongSiKuCunPanDian : public jx::stock::StockDocumentPage {
   Q_OBJECT
 
  public:
   // `ctx` must outlive the window; the window frees itself when closed.
   explicit TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  jx::stock::ProductPage* page = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
-  QAbstractButton* SpeedButton2 = nullptr;  // 退出
 
   void SpeedButton1Click();  // 库存修改
 

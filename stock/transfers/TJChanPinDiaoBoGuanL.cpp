@@ -35,15 +35,13 @@ jx::kit::LineGridSetup transferGrid() {
 }  // namespace
 
 TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DocumentPage(ctx, {QStringLiteral("DB"), transferGrid(), QStringLiteral("申请调拨"), QStringLiteral("退出"), true}, parent),
+    : StockDocumentPage(ctx, jx::stock::ProductPageMember::Transfer, {QStringLiteral("DB"), transferGrid(), QStringLiteral("申请调拨")},
+                        parent),
       ctx_(ctx) {
   setObjectName("TJChanPinDiaoBoGuanL");
   setAttribute(Qt::WA_DeleteOnClose);
 
   // Widgets
-  page = new jx::stock::ProductPage(
-      jx::stock::productPageSetup(jx::stock::ProductPageMember::Transfer, [&ctx] { return ctx.fields().GongSiID.trimmed(); }), ctx,
-      this, this);
   Edit1 = new QLineEdit(this);
   Edit1->setEnabled(false);
   SpeedButton3 = new QToolButton(this);
@@ -56,16 +54,14 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
   RadioButton2 = new QRadioButton(QStringLiteral("其他店调入"), this);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setMaximumHeight(60);
-  SpeedButton2 = closeButton();
 
   // Connections
-  page->serve(*this);
   connect(SpeedButton1, &QAbstractButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton1Click);
   connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinDiaoBoGuanL::SpeedButton3Click);
 
   // Layout: the head on two lines, so the page fits a 1,366-pixel screen beside the product list.
   using jx::kit::DocumentCell;
-  auto s = jx::stock::halfWidthDocument(page, kWindow, QStringLiteral("是否退出当前产品调拨管理"));
+  auto s = halfWidth(kWindow, QStringLiteral("是否退出当前产品调拨管理"));
   s.column = {jx::kit::line({{"单号：", Label2}, DocumentCell::stretchAlone(), {"调拨时间", CalendarPicker1}}),
               jx::kit::line({{"库名", Edit1, 1}, {SpeedButton3}, {RadioButton1}, {RadioButton2}}),
               jx::kit::across(StringGrid1, 1),

@@ -3,7 +3,7 @@
 // transfer list carries it out.
 #pragma once
 
-#include "kit/document_page.h"
+#include "stock/public/product_page.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -11,25 +11,19 @@ class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
 
-namespace jx::stock {
-class ProductPage;
-}
-
-class TJChanPinDiaoBoGuanL : public jx::kit::DocumentPage {
+class TJChanPinDiaoBoGuanL : public jx::stock::StockDocumentPage {
   Q_OBJECT
 
  public:
   // `ctx` must outlive the window; the window frees itself when closed.
   explicit TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  jx::stock::ProductPage* page = nullptr;
   QLineEdit* Edit1 = nullptr;  // the chosen company's name
   QToolButton* SpeedButton3 = nullptr;  // company chooser
   QDateEdit* CalendarPicker1 = nullptr;
   QRadioButton* RadioButton1 = nullptr;  // 本店调出
   QRadioButton* RadioButton2 = nullptr;  // 其他店调入
   QPlainTextEdit* Memo1 = nullptr;
-  QAbstractButton* SpeedButton2 = nullptr;  // 退出
 
   void SpeedButton1Click();  // 申请调拨
   void SpeedButton3Click();
