@@ -157,11 +157,8 @@ void TJHuiYuanQianKuanJieSuan::ListView2Change() {
   page_->form->show(*debts, row, ticked);
 }
 
-void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
-  const int row = debts->selectedRow();
-  if (row < 0 || debtor_.isEmpty()) return;
+bool TJHuiYuanQianKuanJieSuan::settle(const QString& amount, const std::vector<jx::sales::Debt>& chosen) {
   context().goData();
-  const QString amount = Edit6->text().trimmed();
   const auto a = jx::sales::amountOf(amount);
   jx::sales::CheckoutRequest r;
   r.I_DanHao = Edit1->text();
@@ -172,11 +169,18 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
   r.consumption = amount;
   r.payable = a ? jx::sales::text2(*a) : amount;
   r.creditShown = false;
-  r.document = jx::sales::debtSettlement({{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}});
+  r.document = jx::sales::debtSettlement(chosen);
   r.posting = &checkout_;
   const bool posted = jx::sales::openCheckout(context(), r, this);
   markPending();
-  if (!posted) return;
+  return posted;
+}
+
+void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
+  const int row = debts->selectedRow();
+  if (row < 0 || debtor_.isEmpty()) return;
+  const QString amount = Edit6->text().trimmed();
+  if (!settle(amount, {{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}})) return;
 
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("会员单项还款单");
@@ -210,22 +214,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
     Edit5->setFocus();
     return;
   }
-  context().goData();
-  const auto a = jx::sales::amountOf(amount);
-  jx::sales::CheckoutRequest r;
-  r.I_DanHao = Edit1->text();
-  r.C_LeiXing = QStringLiteral("欠款结算");
-  r.memberId = debtor_;
-  r.memberName = debtorName_;
-  r.balance = r.discount = r.fees = r.tax = QStringLiteral("0");
-  r.consumption = amount;
-  r.payable = a ? jx::sales::text2(*a) : amount;
-  r.creditShown = false;
-  r.document = jx::sales::debtSettlement(chosen);
-  r.posting = &checkout_;
-  const bool posted = jx::sales::openCheckout(context(), r, this);
-  markPending();
-  if (!posted) return;
+  if (!settle(amount, chosen)) return;
 
   const int row = list()->selectedRow();
   auto debtorCell = [&](const char* source) { return row < 0 ? QString() : list()->cell(row, QString::fromLatin1(source)).trimmed(); };

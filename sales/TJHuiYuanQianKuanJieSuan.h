@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include "kit/list_window.h"
 #include "sales/public/checkout_posting.h"
 
@@ -23,7 +25,8 @@ struct QueryOutcome;
 
 namespace jx::sales {
 class DebtsPage;
-}
+struct Debt;
+}  // namespace jx::sales
 
 class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
  public:
@@ -54,6 +57,8 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   // The settlement's posting attempt: one whose answer was lost outlives the checkout dialog.
   jx::sales::CheckoutPosting checkout_;
   bool showDebtors(const jx::kit::Condition& c);
+  // `amount` paid toward `chosen` through the checkout; true once it is posted.
+  bool settle(const QString& amount, const std::vector<jx::sales::Debt>& chosen);
   void settled();
   // Closing (关闭, the frame, the main window's tab) gives up nothing while the settlement's
   // outcome is unknown: refused with the reason until it is settled.
