@@ -103,6 +103,10 @@ Outcome PostingAttempt::send() {
   // A kept-alive socket the server closed meanwhile fails before anything arrives: once more
   // at once, before the operator is told anything.
   if (out.unknown() && out.failure.rfind("Transport", 0) == 0) out = sendOnce();
+  return answered(out);
+}
+
+Outcome PostingAttempt::answered(Outcome out) {
   if (out.unknown()) {
     scheduleResend();
     return out;
@@ -159,14 +163,7 @@ Outcome PostingAttempt::sendOnce() {
 Outcome PostingAttempt::readBack() {
   if (!open_) return unknown("no attempt is open");
   readingBack_ = true;  // from now on the attempt is settled by reading, never by posting
-  Outcome out = readBackOnce();
-  if (out.unknown()) {
-    scheduleResend();
-    return out;
-  }
-  open_ = false;
-  delayMs_ = 0;
-  return out;
+  return answered(readBackOnce());
 }
 
 Outcome PostingAttempt::readBackOnce() {

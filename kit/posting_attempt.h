@@ -108,6 +108,8 @@ class PostingAttempt {
   jx::posting::Outcome send();
   jx::posting::Outcome sendOnce();
   jx::posting::Outcome readBackOnce();
+  // An unknown `out` keeps the attempt open with a resend scheduled; any other ends it.
+  jx::posting::Outcome answered(jx::posting::Outcome out);
   void scheduleResend();
   void deferred();  // the next deferred resend (or read) after delayMs_
 
