@@ -222,39 +222,25 @@ void DetailsDialog::setKeyBox(QLineEdit* box, QWidget* focusAfterKey) {
   focusAfterKey_ = focusAfterKey;
 }
 
-void DetailsDialog::bind(const QString& column, QLineEdit* box) {
+DetailsDialog::Binding& DetailsDialog::addBinding(const QString& column) {
   auto* b = new Binding;
   b->column = column;
-  b->line = box;
   bindings_.append(b);
+  return *b;
 }
-void DetailsDialog::bind(const QString& column, QComboBox* box) {
-  auto* b = new Binding;
-  b->column = column;
-  b->combo = box;
-  bindings_.append(b);
-}
-void DetailsDialog::bind(const QString& column, QPlainTextEdit* box) {
-  auto* b = new Binding;
-  b->column = column;
-  b->memo = box;
-  bindings_.append(b);
-}
+void DetailsDialog::bind(const QString& column, QLineEdit* box) { addBinding(column).line = box; }
+void DetailsDialog::bind(const QString& column, QComboBox* box) { addBinding(column).combo = box; }
+void DetailsDialog::bind(const QString& column, QPlainTextEdit* box) { addBinding(column).memo = box; }
 void DetailsDialog::bind(const QString& column, QDateEdit* box) {
   box->setDisplayFormat("yyyy-MM-dd");
   box->setCalendarPopup(true);
   box->setDate(ctx_.ui().now().date());  // a record without a date shows today, not the epoch
-  auto* b = new Binding;
-  b->column = column;
-  b->date = box;
-  bindings_.append(b);
+  addBinding(column).date = box;
 }
 void DetailsDialog::bindShown(const QString& column, QLabel* label, const QString& clearText) {
-  auto* b = new Binding;
-  b->column = column;
-  b->shown = label;
-  b->clearText = clearText;
-  bindings_.append(b);
+  auto& b = addBinding(column);
+  b.shown = label;
+  b.clearText = clearText;
 }
 
 QString DetailsDialog::trimmedKey() const { return keyBox_ ? keyBox_->text().trimmed() : QString(); }

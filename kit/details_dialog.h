@@ -200,6 +200,7 @@ class DetailsDialog : public QDialog {
 
  private:
   struct Binding;
+  Binding& addBinding(const QString& column);  // kept in bindings_, deleted with the dialog
   void addRecord();
   void editRecord();
   void setPhoto(const QByteArray& jpeg);  // empty: the placeholder
