@@ -13,6 +13,11 @@ Condition& Condition::andAlso(const QString& text, const QVariantMap& values) {
   return *this;
 }
 
+Condition& Condition::andCompany(const QString& column, const QString& company) {
+  const QString g = company.trimmed();
+  return g == kHeadCompany ? *this : andAlso(column + QStringLiteral("=:g"), {{QStringLiteral("g"), g}});
+}
+
 int pageCount(int rowCount, int pageSize) {
   if (rowCount <= 0 || pageSize <= 0) return 0;
   return rowCount / pageSize + (rowCount % pageSize > 0 ? 1 : 0);

@@ -16,6 +16,9 @@
 
 namespace jx::kit {
 
+// The head company's number: it sees every company's rows where a branch sees its own.
+inline const QString kHeadCompany = QStringLiteral("GS000001");
+
 // ---- Conditions: a WHERE text without the word where, and the values of its :names.
 struct Condition {
   QString where;       // e.g. "JL_GongSiID=:g and JL_RiQi=:d"
@@ -23,6 +26,9 @@ struct Condition {
 
   // Appends " and <text>" (or just <text> when empty) and merges the values.
   Condition& andAlso(const QString& text, const QVariantMap& values = {});
+  // A branch's own rows: appends "<column>=:g" with `company` (trimmed), unless that is the
+  // head company.
+  Condition& andCompany(const QString& column, const QString& company);
   bool operator==(const Condition&) const = default;
 };
 

@@ -78,12 +78,7 @@ jx::kit::ListWindowSetup debtorListSetup(jx::kit::ClientContext& ctx,
                total,
                {QStringLiteral("KH_ZuiJinLianXiShiJian"), QStringLiteral("最近联系时间"), 128}};
   // The head company sees every company's debtors.
-  l.scope = [&ctx] {
-    Condition c;
-    if (ctx.fields().GongSiID != QStringLiteral("GS000001"))
-      c.andAlso(QStringLiteral("KH_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}});
-    return c;
-  };
+  l.scope = [&ctx] { return Condition{}.andCompany(QStringLiteral("KH_GongSiID"), ctx.fields().GongSiID); };
   l.startStatus = kDebtorStatus;
   l.startQuery = [&ctx, sums] {
     loadSums(ctx, *sums);

@@ -22,7 +22,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("公司信息管理");
 using jx::kit::kHello;
-const QString kHeadCompany = QStringLiteral("GS000001");
 const QString kTable = QStringLiteral("XTWH_GongSiJiBenXinXi_SJB");
 const QString kNumber = QStringLiteral("GS_GongSiID");
 
@@ -50,9 +49,7 @@ jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
       // The start and "更新": the head company every company, a branch its own row. The queries
       // search every company, so there is no scope.
       .startQuery = [&ctx] {
-        jx::kit::Condition c;
-        const QString company = ctx.fields().GongSiID.trimmed();
-        if (company != kHeadCompany) c.andAlso(QStringLiteral("GS_GongSiID=:g"), {{QStringLiteral("g"), company}});
+        const auto c = jx::kit::Condition{}.andCompany(QStringLiteral("GS_GongSiID"), ctx.fields().GongSiID);
         return jx::kit::ListQuery{c, jx::kit::statusFrom(QStringLiteral("系统提示：共有 {n} 家公司记录，合计：{m} 页，每页{k} 家。 "))};
       },
       .printTitle = QStringLiteral("公司信息详细表"),
@@ -91,7 +88,7 @@ jx::kit::QueryPanelSetup companyQueryPanel() {
 }
 
 QString companyDeleteRefusal(const QString& number) {
-  return number.trimmed() == kHeadCompany ? QStringLiteral("当前公司为系统默认，不能进行删除操作") : QString();
+  return number.trimmed() == jx::kit::kHeadCompany ? QStringLiteral("当前公司为系统默认，不能进行删除操作") : QString();
 }
 
 void addCompanyDeleteStep(jx::remote::TBatch& batch, const QString& id, const QString& number) {

@@ -19,7 +19,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("公司员工管理");
 using jx::kit::kHello;
-const QString kHeadCompany = QStringLiteral("GS000001");
 const QString kTable = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
 const QString kNumber = QStringLiteral("YG_YuanGongID");
 
@@ -74,7 +73,7 @@ jx::kit::QueryPanelSetup staffQueryPanel() {
 jx::kit::ListQuery departmentQuery(const QString& company, const QString& departmentId, const QString& name) {
   jx::kit::Condition c{QStringLiteral("YG_BuMenID=:b"), {{QStringLiteral("b"), departmentId}}};
   // The head company sees a department's staff of every company.
-  if (company.trimmed() != kHeadCompany) c.andAlso(QStringLiteral("YG_GongSiID=:g"), {{QStringLiteral("g"), company.trimmed()}});
+  c.andCompany(QStringLiteral("YG_GongSiID"), company);
   jx::kit::ListQuery q{c, jx::kit::statusFrom(QStringLiteral("系统提示：") + name + QStringLiteral("共有 {n} 位公司员工信息。"))};
   q.scoped = false;
   return q;

@@ -19,7 +19,6 @@ namespace {
 const QString kCaption = QStringLiteral("员工业务对账");
 const QString kTable = QStringLiteral("YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB");
 using jx::kit::kHello;
-const QString kHead = QStringLiteral("GS000001");
 
 jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJYuanGognYeWuDuiZhang* w) {
   using jx::kit::ColumnFormat;
@@ -41,10 +40,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJYuanGognYeWu
   s.list.highestColoured = 12;
   s.list.colourOverrides = {{11, QColor(0x90EE90)}, {12, QColor(0x87CEEB)}};  // 发生时间 and 操作员 repeat 5 and 6
   // A branch sees its own rows; the head company every company's.
-  s.list.scope = [&ctx] {
-    const QString g = ctx.fields().GongSiID;
-    return g == kHead ? jx::kit::Condition{} : jx::kit::Condition{QStringLiteral("DZ_GongSiID=:g"), {{QStringLiteral("g"), g}}};
-  };
+  s.list.scope = [&ctx] { return jx::kit::Condition{}.andCompany(QStringLiteral("DZ_GongSiID"), ctx.fields().GongSiID); };
   s.list.startStatus = QStringLiteral("系统提示：共有 {n} 条业务对账信息，合计：{m} 页，每页 {k} 条。 ");
   s.list.printTitle = QStringLiteral("员工业务详细表");
   s.list.printQuestion = QStringLiteral("是否打印当前选择业务信息");
@@ -136,7 +132,7 @@ void TJYuanGognYeWuDuiZhang::voidClick() {
   jx::remote::TParams p;
   p.set("id", id);
   QString sql = QStringLiteral("Delete from ") + kTable + QStringLiteral(" where DZ_ID=:id");
-  if (context().fields().GongSiID != kHead) {  // a branch voids only its own rows
+  if (context().fields().GongSiID != jx::kit::kHeadCompany) {  // a branch voids only its own rows
     sql += QStringLiteral(" and DZ_GongSiID=:g");
     p.set("g", context().fields().GongSiID);
   }

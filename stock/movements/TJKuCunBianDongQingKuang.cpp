@@ -15,12 +15,10 @@ namespace {
 
 const QString kWindow = QStringLiteral("库存变动情况");
 using jx::kit::kHello;
-const QString kHead = QStringLiteral("GS000001");
 
+// The head company sees every company's vouchers.
 jx::kit::Condition ownScope(jx::kit::ClientContext& ctx) {
-  const QString g = ctx.fields().GongSiID.trimmed();
-  if (g == kHead) return {};  // the head company sees every company's vouchers
-  return {QStringLiteral("BD_GongSiID=:g"), {{QStringLiteral("g"), g}}};
+  return jx::kit::Condition{}.andCompany(QStringLiteral("BD_GongSiID"), ctx.fields().GongSiID);
 }
 
 // The panel: the number search, and the search by type, operator, company and dates.

@@ -22,12 +22,7 @@ jx::kit::ChooserSetup supplierChooserSetup() {
   s.checkBoxes = true;
   s.failureWarning = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   s.startDelayMs = 1;
-  s.scope = [](jx::kit::JXFields& f) {
-    jx::kit::Condition c;
-    if (f.GongSiID.trimmed() != QStringLiteral("GS000001"))
-      c.andAlso(QStringLiteral("SJ_GongSiID=:g"), {{QStringLiteral("g"), f.GongSiID.trimmed()}});
-    return c;
-  };
+  s.scope = [](jx::kit::JXFields& f) { return jx::kit::Condition{}.andCompany(QStringLiteral("SJ_GongSiID"), f.GongSiID); };
   s.loadedStatus = [](int n, int m, int k) {
     return QStringLiteral("系统提示：共有 %1 条商家信息，合计：%2 页，每页 %3 条。 ").arg(n).arg(m).arg(k);
   };

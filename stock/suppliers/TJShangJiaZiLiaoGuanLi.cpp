@@ -19,7 +19,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("商家资料管理");
 using jx::kit::kHello;
-const QString kHeadCompany = QStringLiteral("GS000001");
 const QString kTable = QStringLiteral("SJZL_ShangJiaJiBenXianXi_SJB");
 const QString kNumber = QStringLiteral("SJ_BianHao");
 
@@ -86,7 +85,7 @@ jx::kit::QueryPanelSetup supplierQueryPanel() {
 
 jx::kit::ListQuery supplierCategoryQuery(const QString& company, const QString& category) {
   jx::kit::Condition c{QStringLiteral("SJ_LeiBieID=:c"), {{QStringLiteral("c"), category.trimmed()}}};
-  if (company.trimmed() != kHeadCompany) c.andAlso(QStringLiteral("SJ_GongSiID=:g"), {{QStringLiteral("g"), company.trimmed()}});
+  c.andCompany(QStringLiteral("SJ_GongSiID"), company);
   jx::kit::ListQuery q{c, jx::kit::statusFrom(QStringLiteral("系统提示：当前类别共查询到 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "))};
   q.keepPage = true;
   q.scoped = false;

@@ -67,6 +67,16 @@ TEST(PageSizeBox, AcceptsOneTo500Only) {
   EXPECT_FALSE(isDigitOrBackspace("'", Qt::Key_Apostrophe));
 }
 
+// A branch is narrowed to its own rows (its number as stored may carry blanks); the head
+// company's condition is left as it was.
+TEST(Statements, ABranchSeesItsOwnRowsTheHeadCompanyEveryCompanys) {
+  Condition branch{"SJ_LeiBieID=:c", {{"c", "3"}}};
+  branch.andCompany("SJ_GongSiID", "GS000002 ");
+  EXPECT_EQ(branch.where, "SJ_LeiBieID=:c and SJ_GongSiID=:g");
+  EXPECT_EQ(branch.params.value("g").toString(), "GS000002");
+  EXPECT_EQ(Condition{}.andCompany("SJ_GongSiID", " GS000001"), Condition{});
+}
+
 TEST(Statements, CountAndPageShareTheCondition) {
   Condition c{"JL_GongSiID=:g", {{"g", "GS000001"}}};
   c.andAlso("JL_RiQi=:d", {{"d", "2019-01-01"}});
