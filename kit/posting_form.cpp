@@ -22,12 +22,14 @@ namespace jx::kit {
 PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   number_ = new QLabel(QStringLiteral("0000000000"), this);
-  number_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   time_ = new QLabel(this);
-  print_ = new QCheckBox(QStringLiteral("打印小票"), this);
+  // The foot is parented by describe(), after the form's inputs: a widget given its parent
+  // joins the end of the form's focus chain, so Tab reaches the foot last and the first input
+  // takes the focus when the form opens.
+  print_ = new QCheckBox;
   print_->setChecked(true);
-  post_ = new QPushButton(postCaption, this);
-  close_ = new QPushButton(QStringLiteral("关闭"), this);
+  post_ = new QPushButton(postCaption);
+  close_ = new QPushButton(QStringLiteral("关闭"));
   for (QPushButton* b : {post_, close_}) b->setAutoDefault(false);
   connect(post_, &QPushButton::clicked, this, &PostingForm::postClick);
   connect(close_, &QPushButton::clicked, this, &PostingForm::closeClick);
@@ -36,9 +38,12 @@ PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget
 
 void PostingForm::describe(PostingFormSetup setup) {
   setup_ = std::move(setup);
+  const bool numbered = !setup_.prefix.isEmpty();
+  if (setup_.numberMarked) number_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  print_->setText(setup_.tickCaption);
   auto* layout = new QVBoxLayout(this);
   if (setup_.above) layout->addWidget(setup_.above);
-  if (setup_.numberLine) {
+  if (numbered && setup_.numberLine) {
     auto* line = new QHBoxLayout;
     line->addWidget(new QLabel(setup_.numberCaption, this));
     line->addWidget(number_);
@@ -50,7 +55,7 @@ void PostingForm::describe(PostingFormSetup setup) {
   for (const FormSection& section : setup_.sections) {
     QWidget* box = section.group.isEmpty() ? nullptr : new QGroupBox(section.group, this);
     auto* form = box ? new QFormLayout(box) : new QFormLayout;
-    if (first && !setup_.numberLine) {  // the number's (and the time's) rows open the first section
+    if (first && numbered && !setup_.numberLine) {  // the number's (and the time's) rows open the first section
       form->addRow(setup_.numberCaption, number_);
       if (!setup_.timeCaption.isEmpty()) form->addRow(setup_.timeCaption, time_);
     }
@@ -69,20 +74,17 @@ void PostingForm::describe(PostingFormSetup setup) {
     else layout->addLayout(form);
   }
   const bool timeShown = setup_.numberLine ? setup_.lineEnd == time_ : !setup_.timeCaption.isEmpty();
-  if (!timeShown) time_->hide();
+  if (!numbered) number_->hide();
+  if (!numbered || !timeShown) time_->hide();
+  for (QWidget* w : {static_cast<QWidget*>(print_), static_cast<QWidget*>(post_), static_cast<QWidget*>(close_)})
+    w->setParent(this);
   layout->addLayout(buttonRow(print_, {post_, close_}));
-  // The foot's controls come last when Tab or Enter moves on, whatever was made before them.
-  QWidget* last = previousInFocusChain();
-  for (QWidget* w : {static_cast<QWidget*>(print_), static_cast<QWidget*>(post_), static_cast<QWidget*>(close_)}) {
-    if (w != last) setTabOrder(last, w);
-    last = w;
-  }
   posting_.carries(QList<QWidget*>(setup_.carried.begin(), setup_.carried.end()));
   setWindowTitle(setup_.title);
 }
 
 void PostingForm::stamp() {
-  if (stamped_) return;  // a refused posting retries under the same number
+  if (stamped_ || setup_.prefix.isEmpty()) return;  // a refused posting retries under the same number
   stamped_ = true;
   const QDateTime now = ctx_.ui().now();
   startDocument(ctx_, number_, setup_.prefix);
@@ -100,8 +102,14 @@ void PostingForm::postClick() {
   post();
 }
 
+bool PostingForm::mayClose() { return posting_.mayClose(); }
+
+void PostingForm::reject() {
+  if (mayClose()) QDialog::reject();
+}
+
 void PostingForm::closeClick() {
-  if (!posting_.mayClose()) return;
+  if (!mayClose()) return;
   if (!setup_.askToClose || jx::ui::question(this, kHello, QStringLiteral("是否确定退出") + windowTitle()))
     done(QDialog::Rejected);
 }

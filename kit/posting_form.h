@@ -56,19 +56,21 @@ struct FormSection {
 
 struct PostingFormSetup {
   QString title;   // the window's
-  QString prefix;  // the document number's ("XJ")
+  QString prefix;  // the document number's ("XJ"); empty: the form has no number and no time
   // Where the number stands: the first rows of the first section ("单号：", then "时间：" when
   // timeCaption is given), or a line of its own above the sections, `lineEnd` at its right end
   // (timeLabel() there shows the time).
   bool numberLine = false;
   QString numberCaption = QStringLiteral("单号：");
   QString timeCaption;
+  bool numberMarked = true;  // the number in bold red
   QWidget* lineEnd = nullptr;
   QWidget* above = nullptr;  // the member box, above everything
   QWidget* focus = nullptr;  // the input focused when the form is shown
   std::vector<FormSection> sections;
   std::vector<QWidget*> carried;  // the inputs a posting carries: locked while it is unknown
   bool askToClose = true;         // 关闭 asks "是否确定退出…"; false: closes at once
+  QString tickCaption = QStringLiteral("打印小票");  // the foot's tick (printTick())
 };
 
 class PostingForm : public QDialog {
@@ -86,13 +88,17 @@ class PostingForm : public QDialog {
   QPushButton* closeButton() const { return close_; }
 
   void postClick();   // the posting button: an open attempt first, else post()
-  void closeClick();  // 关闭: refused while a posting is unknown
+  void closeClick();  // 关闭: refused while a posting is unknown (mayClose())
 
  protected:
   // Lays the form out (its inputs made, parented to the form).
   void describe(PostingFormSetup setup);
   // The form's posting: its checks, then posting().post(…).
   virtual void post() = 0;
+  // 关闭, Escape and the frame's close: false (the reason shown) while the form's posting is
+  // unknown. A form that posts through an attempt of its own (the checkout's) adds its check.
+  virtual bool mayClose();
+  void reject() override;
 
   ClientContext& context() { return ctx_; }
   FormPosting& posting() { return posting_; }

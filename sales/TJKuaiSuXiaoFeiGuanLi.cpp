@@ -1,15 +1,11 @@
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
 
-#include <QCheckBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
@@ -17,9 +13,7 @@
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
 #include "sales/sale_posting.h"
-#include "kit/button_row.h"
 #include "kit/client_context.h"
-#include "kit/document_number.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -44,7 +38,7 @@ QuickAmounts quickAmounts(const QString& amount, const QString& rate) {
 }  // namespace jx::sales
 
 TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), checkout_(ctx, this) {
+    : PostingForm(ctx, QStringLiteral("确定结算"), parent), checkout_(ctx, this) {
   auto line = [this](bool enabled, const QString& text = {}) {
     auto* e = new QLineEdit(text, this);
     e->setEnabled(enabled);
@@ -61,7 +55,7 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
     Label13->setText(QStringLiteral("0"));
     JiSuanYouHui();  // the amounts follow the reset rate at once
   };
-  member = new jx::members::ChaXunHuiYuan(box, ctx_, this);
+  member = new jx::members::ChaXunHuiYuan(box, ctx, this);
   member->setMemo(Memo1);
   Edit11 = member->Edit11;
   Edit1 = member->Edit1;
@@ -74,76 +68,60 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
   SpeedButton7 = member->SpeedButton7;
   SpeedButton10 = member->SpeedButton10;
   SpeedButton4 = member->resetButton;
-  Label2 = new QLabel(this);
-  Label6 = new QLabel(this);
+  Label2 = numberLabel();
+  Label6 = timeLabel();
   Label13 = new QLabel(QStringLiteral("0"), this);
   Edit3 = line(false, QStringLiteral("0.00"));
   Edit4 = line(false, QStringLiteral("0.00"));
   Edit2 = line(true, QStringLiteral("0"));
   Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit2));
-  CheckBox1 = new QCheckBox(QStringLiteral("打印小票"), this);
-  CheckBox1->setChecked(true);
-  SpeedButton1 = new QPushButton(QStringLiteral("确定结算"), this);
-  SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
-  for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
-
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton2Click);
+  CheckBox1 = printTick();
+  SpeedButton1 = postButton();
+  SpeedButton2 = closeButton();
   connect(Edit2, &QLineEdit::textChanged, this, &TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui);
-  connect(Edit2, &QLineEdit::returnPressed, this, &TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click);
+  connect(Edit2, &QLineEdit::returnPressed, this, &TJKuaiSuXiaoFeiGuanLi::postClick);
 
-  auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("消费单号："), Label2);
-  form->addRow(QStringLiteral("消费时间："), Label6);
   auto* rate = new QHBoxLayout;
   rate->addWidget(Label13);
   rate->addWidget(new QLabel(QStringLiteral("折"), this));
   rate->addStretch();
-  form->addRow(QStringLiteral("消费折扣："), rate);
-  form->addRow(QStringLiteral("实际消费金额"), Edit2);
-  form->addRow(QStringLiteral("优惠金额"), Edit3);
-  form->addRow(QStringLiteral("折后金额"), Edit4);
-  form->addRow(QStringLiteral("说明"), Memo1);
-  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(member);
-  layout->addLayout(form);
-  layout->addLayout(buttons);
-  setWindowTitle(QStringLiteral("快速消费管理"));
-  setAttribute(Qt::WA_DeleteOnClose);
-}
-
-void TJKuaiSuXiaoFeiGuanLi::showEvent(QShowEvent* e) {
-  const QDateTime now = ctx_.ui().now();
-  if (checkout_.hasPendingAttempt()) return QDialog::showEvent(e);  // the sale keeps its number
-  jx::kit::startDocument(ctx_, Label2, QStringLiteral("XF"));
-  Label6->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-  Edit11->setFocus();
-  QDialog::showEvent(e);
+  // The sale's number is stamped once: a payment left unknown keeps it when shown again.
+  describe({.title = QStringLiteral("快速消费管理"),
+            .prefix = QStringLiteral("XF"),
+            .numberCaption = QStringLiteral("消费单号："),
+            .timeCaption = QStringLiteral("消费时间："),
+            .numberMarked = false,
+            .above = member,
+            .focus = Edit11,
+            .sections = {{{},
+                          {{QStringLiteral("消费折扣："), rate},
+                           {QStringLiteral("实际消费金额"), Edit2},
+                           {QStringLiteral("优惠金额"), Edit3},
+                           {QStringLiteral("折后金额"), Edit4},
+                           {QStringLiteral("说明"), Memo1}}}}});
 }
 
 void TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui() {
   const auto a = jx::sales::quickAmounts(Edit2->text(), Label13->text());
   if (!a.error.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), a.error);
+    jx::ui::warning(this, jx::kit::kHello, a.error);
     return;
   }
   Edit4->setText(a.due);
   Edit3->setText(a.discount);
 }
 
-void TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click() {
+void TJKuaiSuXiaoFeiGuanLi::post() {
   const QString& hello = jx::kit::kHello;
   if (!jx::kit::checkRequired(this, {jx::kit::requiredAmount(Edit2, QStringLiteral("请输入消费金额"))})) return;
-  const QString amount = Edit2->text().trimmed();
-  if (member->expired(ctx_.ui().now().date()))
+  if (member->expired(context().ui().now().date()))
     jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
 
   jx::sales::CheckoutRequest r;
   try {
-    r.I_DanHao = jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("XF"));
+    r.I_DanHao = documentNumber();
   } catch (const jx::remote::RemoteError&) {
-    ctx_.dataFailed();
+    context().dataFailed();
     return;
   }
   r.C_LeiXing = QStringLiteral("快速消费");
@@ -158,31 +136,18 @@ void TJKuaiSuXiaoFeiGuanLi::SpeedButton1Click() {
   r.payable = Edit4->text();
   r.note = Memo1->toPlainText();
   r.posting = &checkout_;
-  if (!jx::sales::openCheckout(ctx_, r, this)) return;
+  if (!jx::sales::openCheckout(context(), r, this)) return;
 
-  const auto& jx = ctx_.fields();
-  if (CheckBox1->isChecked()) {
-    const jx::sales::QuickSale sale{r.I_DanHao, Edit2->text(), Edit3->text(), Memo1->toPlainText()};
-    jx::kit::DaYinDanJu(ctx_, jx::sales::quickSaleReceipt(sale, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), this);
-  } else {
-    jx::ui::information(this, hello, QStringLiteral("结算成功"));
-  }
-  done(QDialog::Accepted);
+  const auto& jx = context().fields();
+  const jx::sales::QuickSale sale{r.I_DanHao, Edit2->text(), Edit3->text(), Memo1->toPlainText()};
+  receipt(jx::sales::quickSaleReceipt(sale, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), QStringLiteral("结算成功"));
 }
 
-void TJKuaiSuXiaoFeiGuanLi::reject() {
-  if (checkout_.hasPendingAttempt()) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果"));
-    return;
-  }
-  QDialog::reject();
-}
-
-void TJKuaiSuXiaoFeiGuanLi::SpeedButton2Click() {
+bool TJKuaiSuXiaoFeiGuanLi::mayClose() {
   // The sale goes with the window: not while its payment may have landed unseen.
   if (checkout_.hasPendingAttempt()) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果"));
-    return;
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果"));
+    return false;
   }
-  if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) done(QDialog::Rejected);
+  return PostingForm::mayClose();
 }

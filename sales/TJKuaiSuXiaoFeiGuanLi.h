@@ -3,21 +3,15 @@
 // checkout; a posted payment prints the receipt "快速消费单" or says "结算成功", and closes.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "kit/posting_form.h"
 #include "sales/public/checkout_posting.h"
 
-class QCheckBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
-namespace jx::kit {
-class ClientContext;
-}
 namespace jx::members {
 class ChaXunHuiYuan;
 }
@@ -32,7 +26,7 @@ struct QuickAmounts {
 QuickAmounts quickAmounts(const QString& amount, const QString& rate);
 }  // namespace jx::sales
 
-class TJKuaiSuXiaoFeiGuanLi : public QDialog {
+class TJKuaiSuXiaoFeiGuanLi : public jx::kit::PostingForm {
  public:
   explicit TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
@@ -45,18 +39,15 @@ class TJKuaiSuXiaoFeiGuanLi : public QDialog {
   QPlainTextEdit* Memo1;
   QCheckBox* CheckBox1;
   QPushButton *SpeedButton14, *SpeedButton7, *SpeedButton10, *SpeedButton4;  // look-up, 高级查询, 会员详细, 重置
-  QPushButton *SpeedButton1, *SpeedButton2;
+  QPushButton *SpeedButton1, *SpeedButton2;  // 确定结算, 关闭
 
-  void SpeedButton1Click();   // 确定结算
-  void SpeedButton2Click();   // 关闭
   void JiSuanYouHui();
 
  protected:
-  void showEvent(QShowEvent* e) override;
-  // Esc and the frame's close as 关闭: refused while the sale's payment may have landed unseen.
-  void reject() override;
+  void post() override;  // 确定结算: the checkout, then the receipt
+  // 关闭, Esc and the frame's close: refused while the sale's payment may have landed unseen.
+  bool mayClose() override;
 
  private:
-  jx::kit::ClientContext& ctx_;
   jx::sales::CheckoutPosting checkout_;  // the sale's posting attempt, kept past a given-up checkout
 };

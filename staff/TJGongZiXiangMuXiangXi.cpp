@@ -1,26 +1,21 @@
 // The item dialog: its inputs, its start per mode and its one write with the log row.
 #include "staff/TJGongZiXiangMuXiangXi.h"
 
-#include "kit/button_row.h"
-
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 #include "common/money.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/form_posting.h"
 #include "staff/salary_templates.h"
 #include "kit/texts.h"
 
@@ -30,10 +25,8 @@ const QString kGone = QStringLiteral("工资模板不存在，不能添加工资
 }  // namespace
 
 TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
-  setAttribute(Qt::WA_DeleteOnClose);
+    : PostingForm(ctx, QStringLiteral("确定"), parent) {
   setObjectName(QStringLiteral("TJGongZiXiangMuXiangXi"));
-  // Widgets
   Edit1 = new QLineEdit(this);
   Edit1->setEnabled(false);
   ComboBox1 = new QComboBox(this);
@@ -44,38 +37,25 @@ TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWid
   Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), Edit2));
   Memo1 = new QPlainTextEdit(this);
   Memo1->setFixedHeight(60);
-  CheckBox1 = new QCheckBox(QStringLiteral("连续添加"), this);
-  CheckBox1->setChecked(true);
-  SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
-  SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
-
-  // Connections
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJGongZiXiangMuXiangXi::SpeedButton1Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::close);
+  CheckBox1 = printTick();
+  SpeedButton1 = postButton();
+  SpeedButton2 = closeButton();
   jx::kit::enterPresses(Memo1, SpeedButton1);
 
-  // Layout
-  auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("编号"), Edit1);
-  form->addRow(QStringLiteral("项目"), ComboBox1);
-  form->addRow(QStringLiteral("金额"), Edit2);
-  form->addRow(QStringLiteral("说明"), Memo1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(CheckBox1);
-  buttons->addStretch(1);
-  buttons->addWidget(SpeedButton1);
-  buttons->addWidget(SpeedButton2);
-  auto* all = new QVBoxLayout(this);
-  all->addLayout(form);
-  all->addLayout(buttons);
-
-  // Title
-  posting_.carries({ComboBox1, Edit2, Memo1});
-  setWindowTitle(QStringLiteral("工资项目详细"));
+  // No number of its own: the item is a row of the template whose number Edit1 shows.
+  describe({.title = QStringLiteral("工资项目详细"),
+            .sections = {{{},
+                          {{QStringLiteral("编号"), Edit1},
+                           {QStringLiteral("项目"), ComboBox1},
+                           {QStringLiteral("金额"), Edit2},
+                           {QStringLiteral("说明"), Memo1}}}},
+            .carried = {ComboBox1, Edit2, Memo1},
+            .askToClose = false,
+            .tickCaption = QStringLiteral("连续添加")});
 }
 
 void TJGongZiXiangMuXiangXi::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  PostingForm::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
   const QStringList presets = jx::staff::itemPresets(LeiXing);
@@ -85,11 +65,11 @@ void TJGongZiXiangMuXiangXi::showEvent(QShowEvent* event) {
     ComboBox1->setCurrentIndex(-1);
   }
   setWindowTitle(QStringLiteral("数据正在获取中，请等待。。。。"));
-  ctx_.later(100, this, [this] { ChuShiTimer(); });
+  context().later(100, this, [this] { ChuShiTimer(); });
 }
 
 bool TJGongZiXiangMuXiangXi::ChaXunXinXi() {
-  jx::remote::TClientDataSet ds(ctx_.connection(), QStringLiteral("SQL"));
+  jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
   ds.CommandText = QStringLiteral("select top 1 * from ") + jx::staff::kItemTable + QStringLiteral(" where PZ_ID=:i");
   ds.Params.set(QStringLiteral("i"), ID.trimmed());
   ds.Open();
@@ -108,7 +88,7 @@ void TJGongZiXiangMuXiangXi::ChuShiTimer() {
     return;
   }
   bool found = false;
-  if (!jx::kit::runOrReport(ctx_, [this, &found] { found = ChaXunXinXi(); }, this,
+  if (!jx::kit::runOrReport(context(), [this, &found] { found = ChaXunXinXi(); }, this,
                             QStringLiteral("数据读取失败，系统强制退出本窗口"))) {
     closeLater();
     return;
@@ -130,8 +110,7 @@ void TJGongZiXiangMuXiangXi::ChuShiTimer() {
   }
 }
 
-void TJGongZiXiangMuXiangXi::SpeedButton1Click() {
-  if (posting_.settleOpen()) return;
+void TJGongZiXiangMuXiangXi::post() {
   const QString number = Edit1->text().trimmed();
   const QString name = ComboBox1->currentText().trimmed();
   const QString amount = Edit2->text().trimmed();
@@ -157,12 +136,12 @@ void TJGongZiXiangMuXiangXi::SpeedButton1Click() {
   }
   const QString caption = windowTitle();
   if (!jx::ui::question(this, kHello, QStringLiteral("是否") + caption)) return;
-  ctx_.goData();
-  const QDateTime now = ctx_.ui().now();
+  context().goData();
+  const QDateTime now = context().ui().now();
   const QString time = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
   const bool adding = Var_GongNeng == QStringLiteral("1");
   // The item is written only while its template (and, when changed, the item) still exists.
-  jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
+  jx::remote::TBatch batch(context().connection(), QStringLiteral("SQL"));
   jx::staff::addTemplateExistsGuard(batch, number);
   jx::remote::TParams p;
   p.set(QStringLiteral("x"), name).set(QStringLiteral("j"), amount).set(QStringLiteral("s"), Memo1->toPlainText().trimmed());
@@ -180,7 +159,7 @@ void TJGongZiXiangMuXiangXi::SpeedButton1Click() {
                   p, 1);
   }
   const jx::kit::LogEntry log{QStringLiteral("工资模板管理"), LeiXing, QStringLiteral("操作成功"), LeiXing};
-  posting_.post(batch, log, {caption + QStringLiteral("失败"), caption, kGone}, [this, caption, adding](const jx::posting::Outcome&) {
+  posting().post(batch, log, {caption + QStringLiteral("失败"), caption, kGone}, [this, caption, adding](const jx::posting::Outcome&) {
     jx::ui::information(this, kHello, caption + QStringLiteral("成功"));
     if (adding && CheckBox1->isChecked()) {
       ComboBox1->setEditText(QString());
@@ -194,5 +173,5 @@ void TJGongZiXiangMuXiangXi::SpeedButton1Click() {
 }
 
 void TJGongZiXiangMuXiangXi::closeLater() {
-  ctx_.later(0, this, [this] { close(); });
+  context().later(0, this, [this] { close(); });
 }

@@ -3,20 +3,15 @@
 // and, when adding, the template number.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
-#include "kit/form_posting.h"
+#include "kit/posting_form.h"
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
-namespace jx::kit { class ClientContext; }
-
-class TJGongZiXiangMuXiangXi : public QDialog {
+class TJGongZiXiangMuXiangXi : public jx::kit::PostingForm {
   Q_OBJECT
 
  public:
@@ -36,17 +31,15 @@ class TJGongZiXiangMuXiangXi : public QDialog {
   QPushButton* SpeedButton2 = nullptr;  // 关闭
 
   void ChuShiTimer();
-  void SpeedButton1Click();
 
  protected:
   ~TJGongZiXiangMuXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void showEvent(QShowEvent* event) override;
+  void post() override;  // 确定: the item written under its template's guard
 
  private:
   bool ChaXunXinXi();  // reads the item; false when it is gone
   void closeLater();
 
-  jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;
   bool shownOnce_ = false;
 };

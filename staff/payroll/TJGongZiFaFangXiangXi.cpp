@@ -1,23 +1,17 @@
 // See TJGongZiFaFangXiangXi.h.
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
 
-#include <QCheckBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/form_posting.h"
 #include "kit/print_staging.h"
 #include "staff/payroll/payroll_rules.h"
 #include "kit/texts.h"
@@ -50,8 +44,7 @@ QString yuan(const QString& stored) { return shownAmount(stored) + QStringLitera
 }  // namespace
 
 TJGongZiFaFangXiangXi::TJGongZiFaFangXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
-  setAttribute(Qt::WA_DeleteOnClose);
+    : PostingForm(ctx, QStringLiteral("确定"), parent) {
   Edit1 = new QLineEdit(this);
   Edit2 = new QLineEdit(this);
   Edit1->setEnabled(false);
@@ -63,42 +56,36 @@ TJGongZiFaFangXiangXi::TJGongZiFaFangXiangXi(jx::kit::ClientContext& ctx, QWidge
     *l = new QLabel(this);
   Memo1 = new QPlainTextEdit(this);
   Edit12 = new QLineEdit(QStringLiteral("0.00"), this);
-  CheckBox1 = new QCheckBox(QStringLiteral("打印工资单"), this);
-  CheckBox1->setChecked(true);
-  SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
-  SpeedButton2 = new QPushButton(QStringLiteral("关闭"), this);
+  CheckBox1 = printTick();
+  SpeedButton1 = postButton();
+  SpeedButton2 = closeButton();
 
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJGongZiFaFangXiangXi::SpeedButton1Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::close);
-
-  auto* head = new QFormLayout;
-  head->addRow(QStringLiteral("员工编号"), Edit1);
-  head->addRow(QStringLiteral("员工姓名"), Edit2);
-  head->addRow(QStringLiteral("发放日期"), DateTimePicker1);
-  auto* detail = new QFormLayout;
-  const std::pair<const char*, QLabel*> rows[] = {
+  std::vector<jx::kit::FormRow> detail;
+  const std::pair<const char*, QLabel*> shown[] = {
       {"发放情况：", FaFangQingKuang}, {"工资月份：", YueFen}, {"工资总额：", GZZE}, {"津贴总额：", JTZE},
       {"补贴总额：", BTZE}, {"扣除总额：", KCXE}, {"旷工扣额：", KGZE}, {"借款总额：", JKZE},
       {"奖励总额：", JLZE}, {"罚款总额：", FKZE}, {"销售提成：", YWTC1}};
-  for (const auto& [caption, label] : rows) detail->addRow(QString::fromUtf8(caption), label);
-  detail->addRow(QStringLiteral("工资说明："), Memo1);
-  detail->addRow(QStringLiteral("合计工资："), HeJi);
+  for (const auto& [caption, label] : shown) detail.emplace_back(QString::fromUtf8(caption), label);
   auto* paid = new QHBoxLayout;
   paid->addWidget(Edit12);
   paid->addWidget(new QLabel(QStringLiteral("元"), this));
-  detail->addRow(QStringLiteral("实发工资："), paid);
-  auto* buttons = jx::kit::buttonRow(CheckBox1, {SpeedButton1, SpeedButton2});
-  auto* all = new QVBoxLayout(this);
-  all->addLayout(head);
-  all->addLayout(detail);
-  all->addLayout(buttons);
-  posting_.carries({Edit12, Memo1});
-  setWindowTitle(QStringLiteral("工资发放详细"));
+  detail.emplace_back(QStringLiteral("工资说明："), Memo1);
+  detail.emplace_back(QStringLiteral("合计工资："), HeJi);
+  detail.emplace_back(QStringLiteral("实发工资："), paid);
+  describe({.title = QStringLiteral("工资发放详细"),
+            .sections = {{{},
+                          {{QStringLiteral("员工编号"), Edit1},
+                           {QStringLiteral("员工姓名"), Edit2},
+                           {QStringLiteral("发放日期"), DateTimePicker1}}},
+                         {{}, std::move(detail)}},
+            .carried = {Edit12, Memo1},
+            .askToClose = false,
+            .tickCaption = QStringLiteral("打印工资单")});
   resize(798, 498);
 }
 
 void TJGongZiFaFangXiangXi::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
+  PostingForm::showEvent(e);
   if (!loaded_) {
     loaded_ = true;
     FormShow();
@@ -107,11 +94,11 @@ void TJGongZiFaFangXiangXi::showEvent(QShowEvent* e) {
 
 bool TJGongZiFaFangXiangXi::FormShow() {
   loaded_ = true;
-  DateTimePicker1->setDate(ctx_.ui().now().date());
-  jx::remote::TClientDataSet ds(ctx_.connection(), QStringLiteral("SQL"));
+  DateTimePicker1->setDate(context().ui().now().date());
+  jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
   ds.CommandText = QStringLiteral("select * from GSCW_YuanGongGongZiFaFangLinShi_SJB where LS_ID=:id");
   ds.Params.set(QStringLiteral("id"), Var_ShuJuID.trimmed());
-  if (!jx::kit::openOrReport(ctx_, ds, this) || ds.IsEmpty()) {
+  if (!jx::kit::openOrReport(context(), ds, this) || ds.IsEmpty()) {
     if (ds.Active()) jx::ui::warning(this, kHello, QStringLiteral("当前员工工资不存在或已处理"));
     close();
     return false;
@@ -136,8 +123,7 @@ bool TJGongZiFaFangXiangXi::FormShow() {
   return true;
 }
 
-void TJGongZiFaFangXiangXi::SpeedButton1Click() {
-  if (posting_.settleOpen()) return;
+void TJGongZiFaFangXiangXi::post() {
   const QString typed = Edit12->text().trimmed();
   // The amount is stored as typed, so it must read as money; "0" alone means nothing was typed.
   if (typed.isEmpty() || typed == QStringLiteral("0") || !jx::Money::parse(typed.toStdString())) {
@@ -150,27 +136,24 @@ void TJGongZiFaFangXiangXi::SpeedButton1Click() {
                         QStringLiteral("是否确定发放编号：《") + id + QStringLiteral("》姓名:《") +
                             Edit2->text().trimmed() + QStringLiteral("》员工工资")))
     return;
-  jx::remote::TClientDataSet ds(ctx_.connection(), QStringLiteral("SQL"));
+  jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
   ds.CommandText = QStringLiteral("select LS_ID from GSCW_YuanGongGongZiFaFangLinShi_SJB where LS_ID=:id");
   ds.Params.set(QStringLiteral("id"), Var_ShuJuID.trimmed());
-  if (!jx::kit::openOrReport(ctx_, ds, this)) return;
+  if (!jx::kit::openOrReport(context(), ds, this)) return;
   if (ds.IsEmpty()) {
     jx::ui::warning(this, kHello, QStringLiteral("当前工资单不存在或已处理"));
     return;
   }
-  jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
+  jx::remote::TBatch batch(context().connection(), QStringLiteral("SQL"));
   addPayout(batch, Var_ShuJuID.trimmed(), typed, Memo1->toPlainText().trimmed(),
-            ctx_.ui().now().toString(QStringLiteral("yyyy-MM-dd")));
+            context().ui().now().toString(QStringLiteral("yyyy-MM-dd")));
   const jx::kit::LogEntry log{kWindow, QStringLiteral("工资发放"), QStringLiteral("发放成功"),
                               QStringLiteral("发放工资，员工编号：") + id};
-  posting_.post(batch, log, {QStringLiteral("员工工资发放失败"), QStringLiteral("员工工资发放")}, [this](const jx::posting::Outcome&) {
-    if (CheckBox1->isChecked()) DaYinDanJu();
-    else jx::ui::information(this, kHello, QStringLiteral("工资发放成功"));
-    close();
-  });
+  posting().post(batch, log, {QStringLiteral("员工工资发放失败"), QStringLiteral("员工工资发放")},
+                 [this](const jx::posting::Outcome&) { receipt(payslip(), QStringLiteral("工资发放成功")); });
 }
 
-void TJGongZiFaFangXiangXi::DaYinDanJu() {
+jx::kit::DanJu TJGongZiFaFangXiangXi::payslip() const {
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("工资发放详细单");
   d.BianHao = Edit1->text().trimmed();
@@ -182,5 +165,5 @@ void TJGongZiFaFangXiangXi::DaYinDanJu() {
   d.NeiRong[13] = shownAmount(Edit12->text().trimmed()) + QStringLiteral("元");
   d.TiShi = QStringLiteral("发放成功，是否打印当前工资单");
   d.MoBan = QStringLiteral("工资发放详细单");
-  jx::kit::DaYinDanJu(ctx_, d, this);
+  return d;
 }

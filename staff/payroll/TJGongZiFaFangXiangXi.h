@@ -3,19 +3,14 @@
 // it pays only an unpaid payslip of an audited run, so a payslip is never paid twice.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
-#include "kit/form_posting.h"
+#include "kit/posting_form.h"
 
-class QCheckBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
-namespace jx::kit { class ClientContext; }
 namespace jx::remote { class TBatch; }
 
 namespace jx::staff::payroll {
@@ -29,7 +24,7 @@ void addPayout(jx::remote::TBatch& batch, const QString& id, const QString& paid
 
 }  // namespace jx::staff::payroll
 
-class TJGongZiFaFangXiangXi : public QDialog {
+class TJGongZiFaFangXiangXi : public jx::kit::PostingForm {
   Q_OBJECT
 
  public:
@@ -43,19 +38,17 @@ class TJGongZiFaFangXiangXi : public QDialog {
   QPlainTextEdit* Memo1;
   QLineEdit* Edit12;  // 实发工资
   QCheckBox* CheckBox1;  // 打印工资单
-  QPushButton *SpeedButton1, *SpeedButton2;
+  QPushButton *SpeedButton1, *SpeedButton2;  // 确定, 关闭
 
   bool FormShow();  // false: the payslip is gone and the dialog closed
-  void SpeedButton1Click();
 
  protected:
   ~TJGongZiFaFangXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void showEvent(QShowEvent* e) override;
+  void post() override;  // 确定: the payout, then the payslip's print
 
  private:
-  void DaYinDanJu();
+  jx::kit::DanJu payslip() const;
 
-  jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;
   bool loaded_ = false;
 };

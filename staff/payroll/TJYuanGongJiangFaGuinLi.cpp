@@ -33,8 +33,6 @@ using jx::kit::kHello;
 TJYuanGongJiangFaGuinLi::TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : PostingForm(ctx, QStringLiteral("确定"), parent) {
   Label2 = numberLabel();
-  Label2->setStyleSheet(QString());  // plain, as the number has always stood here
-  Label2->clear();
   Edit1 = new QLineEdit(this);
   Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit1));
   RadioButton1 = new QRadioButton(QStringLiteral("奖励"), this);
@@ -70,6 +68,7 @@ TJYuanGongJiangFaGuinLi::TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QW
             .prefix = QStringLiteral("JF"),
             .numberLine = true,
             .numberCaption = QStringLiteral("编号："),
+            .numberMarked = false,  // plain, as the number has always stood here
             .focus = Edit1,
             .sections = {{{},
                           {{QStringLiteral("奖励金额"), Edit1},

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "payroll_fixture.h"
 #include "platform/localdb/local_database.h"
@@ -127,8 +128,10 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   selectSlip(w, "YG1");
   ASSERT_TRUE(w->ToolButton10->isEnabled());
   QStringList dialogTexts;
+  bool noteFocused = false;
   whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi* d) {
     dialogTexts << d->Edit1->text() << d->HeJi->text() << d->Edit12->text();
+    noteFocused = QTest::qWaitForWindowActive(d) && d->focusWidget() == d->Memo1;
     d->Edit12->setText("0");
     d->SpeedButton1->click();
     dialogTexts << ui_->lastText();
@@ -138,6 +141,7 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   });
   w->ToolButton10->click();
   EXPECT_EQ(dialogTexts, QStringList({"YG1", "1020.00 元", "1020.00", "请输入实发工资"}));
+  EXPECT_TRUE(noteFocused) << "the first input open to the operator has the focus, not the print tick";
   EXPECT_EQ(ui_->lastText(), "工资发放成功");
   EXPECT_EQ(slip("YG1"), "已发放|88.50|2026-12-13|");
 
