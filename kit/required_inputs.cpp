@@ -54,4 +54,10 @@ bool checkRequired(QWidget* parent, const std::vector<Required>& rows) {
   return true;
 }
 
+bool refused(QWidget* parent, const QString& refusal) {
+  if (refusal.isEmpty()) return false;
+  jx::ui::warning(parent, kHello, refusal);
+  return true;
+}
+
 }  // namespace jx::kit

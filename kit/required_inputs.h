@@ -37,4 +37,8 @@ Required required(std::function<QString()> value, const QString& warning, std::f
 // every row holds something.
 bool checkRequired(QWidget* parent, const std::vector<Required>& rows);
 
+// A rule's refusal ("当前公司为系统默认，不能进行删除操作") warned ("您好") over `parent`; true
+// when there is one and the action stops, false for an empty refusal.
+bool refused(QWidget* parent, const QString& refusal);
+
 }  // namespace jx::kit

@@ -14,6 +14,7 @@
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "kit/dial_request.h"
+#include "kit/required_inputs.h"
 
 namespace {
 
@@ -174,11 +175,7 @@ void TJKeHuHuiYuanGuanLi::ShanChuClick() {
   ds.Params.set(QStringLiteral("i"), selected(QStringLiteral("KH_ID")));
   if (!jx::kit::openOrReport(context(), ds, this, QStringLiteral("公司客户会员删除失败"))) return;
   const QString balance = ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("KH_DangQianYuCun")).AsString();
-  const QString refusal = ds.IsEmpty() ? QStringLiteral("当前会员不存在或已删除") : jx::members::deleteRefusal(balance);
-  if (!refusal.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), refusal);
-    return;
-  }
+  if (jx::kit::refused(this, ds.IsEmpty() ? QStringLiteral("当前会员不存在或已删除") : jx::members::deleteRefusal(balance))) return;
   jx::remote::TBatch batch(context().connection(), QStringLiteral("GOSQL"));
   jx::members::addDeleteSteps(batch, number, ds.FieldByName(QStringLiteral("KH_ID")).AsString(), balance);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("删除客户会员信息"), QStringLiteral("删除成功"),

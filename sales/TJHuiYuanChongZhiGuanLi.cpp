@@ -21,6 +21,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
+#include "kit/required_inputs.h"
 #include "kit/texts.h"
 
 TJHuiYuanChongZhiGuanLi::TJHuiYuanChongZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
@@ -78,11 +79,7 @@ void TJHuiYuanChongZhiGuanLi::post() {
   }
   if (member->expired(ctx.ui().now().date()))
     jx::ui::warning(this, hello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
-  if (const QString refusal = jx::sales::rechargeRefusal(member->Edit12->text(), Edit3->text(), Edit4->text());
-      !refusal.isEmpty()) {
-    jx::ui::warning(this, hello, refusal);
-    return;
-  }
+  if (jx::kit::refused(this, jx::sales::rechargeRefusal(member->Edit12->text(), Edit3->text(), Edit4->text()))) return;
   if (!jx::ui::question(this, hello, QStringLiteral("是否确定为当前客户充值"))) return;
 
   QString caption = RadioButton2->text();

@@ -21,6 +21,7 @@
 #include "kit/data_call.h"
 #include "kit/export_xlsx.h"
 #include "kit/print_staging.h"
+#include "kit/required_inputs.h"
 #include "kit/texts.h"
 
 using jx::kit::Condition;
@@ -209,8 +210,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   }
   if (chosen.empty()) return;
   const QString amount = Edit5->text().trimmed();
-  if (const QString refusal = jx::sales::repaymentRefusal(chosen, amount); !refusal.isEmpty()) {
-    jx::ui::warning(this, kHello, refusal);
+  if (jx::kit::refused(this, jx::sales::repaymentRefusal(chosen, amount))) {
     Edit5->setFocus();
     return;
   }

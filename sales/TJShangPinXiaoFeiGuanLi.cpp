@@ -14,6 +14,7 @@
 #include "kit/inputs.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
+#include "kit/required_inputs.h"
 #include "kit/texts.h"
 #include "staff/public/staff_chooser.h"
 #include "stock/public/product_page.h"
@@ -236,10 +237,7 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
     jx::ui::warning(this, kHello, QStringLiteral("请输入产品数量或金额"));
     return;
   }
-  if (const QString refusal = jx::sales::discounted(d); !refusal.isEmpty()) {
-    jx::ui::warning(this, kHello, refusal);
-    return;
-  }
+  if (jx::kit::refused(this, jx::sales::discounted(d))) return;
   try {
     ctx_.goData();
     d.DanHao = documentNumber();

@@ -14,6 +14,7 @@
 #include "kit/data_call.h"
 #include "kit/deferred.h"
 #include "kit/paged_list.h"
+#include "kit/required_inputs.h"
 #include "kit/window_registry.h"
 #include "staff/TJGongSijiBenXinXi.h"
 #include "kit/texts.h"
@@ -201,11 +202,7 @@ void TJGongSiXinXiGuanLi::ToolButton6Click() {
   const int row = list()->selectedRow();
   if (row < 0) return;
   const QString number = selected(kNumber);
-  const QString refusal = jx::staff::companyDeleteRefusal(number);
-  if (!refusal.isEmpty()) {
-    jx::ui::warning(this, kHello, refusal);
-    return;
-  }
+  if (jx::kit::refused(this, jx::staff::companyDeleteRefusal(number))) return;
   if (!jx::ui::question(this, kHello,
                         QStringLiteral("是否确定删除编号：《") + number + QStringLiteral("》公司信息") + "\r" +
                             QStringLiteral("注意：在删除之前请确定是否已删除当前公司其它信息。")))

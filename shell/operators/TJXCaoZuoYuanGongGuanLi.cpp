@@ -7,6 +7,7 @@
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "kit/dial_request.h"
+#include "kit/required_inputs.h"
 #include "kit/window_registry.h"
 #include "kit/modal.h"
 #include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
@@ -146,11 +147,7 @@ void TJXCaoZuoYuanGongGuanLi::XiangXiClick() { openOperatorDetails(context(), th
 
 void TJXCaoZuoYuanGongGuanLi::ShanChuClick() {
   const QString number = selected(kNumber);
-  const QString refusal = jx::shell::operators::deleteRefusal(number);
-  if (!refusal.isEmpty()) {
-    jx::ui::warning(this, kHello, refusal);
-    return;
-  }
+  if (jx::kit::refused(this, jx::shell::operators::deleteRefusal(number))) return;
   if (!jx::ui::question(this, kHello,
                         QStringLiteral("是否确定删除编号：《") + number + QStringLiteral("》操作员信息") + "\r" +
                             QStringLiteral("注意：系统将会自动删除当前操作员全部信息")))

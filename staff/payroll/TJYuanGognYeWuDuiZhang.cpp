@@ -10,6 +10,7 @@
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "kit/query_panel.h"
+#include "kit/required_inputs.h"
 #include "kit/window_registry.h"
 #include "staff/payroll/staff_seam.h"
 #include "kit/texts.h"
@@ -101,8 +102,7 @@ std::optional<jx::kit::ListQuery> TJYuanGognYeWuDuiZhang::staffQuery(const jx::k
   const QDate from = in.date("from"), to = in.date("to");
   const QString refusal = from > to ? QStringLiteral("您输入的开始日期大于结束日期")
                           : from.daysTo(to) > 30 ? QStringLiteral("查询日期最多为30天") : QString();
-  if (!refusal.isEmpty()) {
-    jx::ui::warning(this, kHello, refusal);
+  if (jx::kit::refused(this, refusal)) {
     query()->field("from")->setFocus();
     return std::nullopt;
   }
