@@ -28,8 +28,12 @@ void ChooserSetup::chooseBy(const QString& id, const QString& name, const QStrin
 }
 
 void ChooserSetup::countTexts(const QString& loaded, const QString& found) {
-  loadedStatus = [loaded](int n, int, int) { return loaded.arg(n); };
-  foundStatus = [found = found.isEmpty() ? loaded : found](int n, int, int) { return found.arg(n); };
+  // A text without the pages takes the count alone: arg() warns of arguments it has no place for.
+  auto status = [](const QString& text) {
+    return [text](int n, int m, int k) { return text.contains(QLatin1String("%3")) ? text.arg(n).arg(m).arg(k) : text.arg(n); };
+  };
+  loadedStatus = status(loaded);
+  foundStatus = status(found.isEmpty() ? loaded : found);
 }
 namespace {
 

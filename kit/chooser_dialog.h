@@ -67,7 +67,8 @@ struct ChooserSetup {
 
   // ShuJuID and LinShi from `id` and `name`; a search runs over both and `alsoSearched`.
   void chooseBy(const QString& id, const QString& name, const QStringList& alsoSearched = {});
-  // Status lines that name the row count alone: `%1` in `loaded` and `found` (`loaded` when empty).
+  // Status lines from `loaded` and `found` (`loaded` when empty): `%1` the row count, and in a
+  // paged chooser's texts `%2` the pages and `%3` the rows a page.
   void countTexts(const QString& loaded, const QString& found = {});
 };
 

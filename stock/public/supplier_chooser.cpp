@@ -23,12 +23,8 @@ jx::kit::ChooserSetup supplierChooserSetup() {
   s.failureWarning = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   s.startDelayMs = 1;
   s.scope = [](jx::kit::JXFields& f) { return jx::kit::Condition{}.andCompany(QStringLiteral("SJ_GongSiID"), f.GongSiID); };
-  s.loadedStatus = [](int n, int m, int k) {
-    return QStringLiteral("系统提示：共有 %1 条商家信息，合计：%2 页，每页 %3 条。 ").arg(n).arg(m).arg(k);
-  };
-  s.foundStatus = [](int n, int m, int k) {
-    return QStringLiteral("系统提示：共查询到 %1 条商家信息，合计：%2 页，每页 %3 条。 ").arg(n).arg(m).arg(k);
-  };
+  s.countTexts(QStringLiteral("系统提示：共有 %1 条商家信息，合计：%2 页，每页 %3 条。 "),
+               QStringLiteral("系统提示：共查询到 %1 条商家信息，合计：%2 页，每页 %3 条。 "));
   return s;
 }
 

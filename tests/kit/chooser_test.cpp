@@ -168,8 +168,7 @@ TEST_P(ChooserTest, PagedChooserKeepsTheCompanyScopeAcrossSearchesAndPages) {
     if (f.GongSiID != "GS000001") c.andAlso("SJ_GongSiID=:g", {{"g", f.GongSiID}});
     return c;
   };
-  s.loadedStatus = [](int n, int m, int k) { return QString("共有 %1 条，%2 页，每页 %3 条").arg(n).arg(m).arg(k); };
-  s.foundStatus = [](int n, int m, int k) { return QString("查询到 %1 条，%2 页，每页 %3 条").arg(n).arg(m).arg(k); };
+  s.countTexts("共有 %1 条，%2 页，每页 %3 条", "查询到 %1 条，%2 页，每页 %3 条");
   ctx_.jx.Xing_shu = 2;
 
   auto* c = new ChooserDialog(s, ctx_);
