@@ -20,10 +20,8 @@ TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : Q
   Label1 = new QLabel(QStringLiteral("请输入管理密码"), this);
   Edit1 = new QLineEdit(this);
   Edit1->setEchoMode(QLineEdit::Password);
-  SpeedButton1 = new QPushButton(QStringLiteral("确定"), this);
-  SpeedButton2 = new QPushButton(QStringLiteral("放弃"), this);
-  SpeedButton1->setAutoDefault(false);
-  SpeedButton2->setAutoDefault(false);
+  SpeedButton1 = jx::kit::commandButton(QStringLiteral("确定"), this);
+  SpeedButton2 = jx::kit::commandButton(QStringLiteral("放弃"), this);
 
   connect(SpeedButton1, &QPushButton::clicked, this, &TJMiMaYanZheng::SpeedButton1Click);
   connect(SpeedButton2, &QPushButton::clicked, this, &TJMiMaYanZheng::SpeedButton2Click);

@@ -4,9 +4,16 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 namespace jx::kit {
+
+QPushButton* commandButton(const QString& caption, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setAutoDefault(false);
+  return b;
+}
 
 QHBoxLayout* buttonRow(QWidget* left, std::initializer_list<QWidget*> right) {
   auto* row = new QHBoxLayout;

@@ -6,9 +6,15 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QPushButton;
+class QString;
 class QWidget;
 
 namespace jx::kit {
+
+// A dialog's command button that Enter in an input never presses on its own (not auto-default):
+// Enter belongs to the input, or to the button enterPresses names.
+QPushButton* commandButton(const QString& caption, QWidget* parent);
 
 QHBoxLayout* buttonRow(QWidget* left, std::initializer_list<QWidget*> right);
 

@@ -13,6 +13,7 @@
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "kit/button_row.h"
 #include "kit/list_model.h"
 #include "kit/list_view.h"
 #include "kit/lookup_text.h"
@@ -55,10 +56,8 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
   // Widgets
   search_ = new QLineEdit(this);
   search_->setPlaceholderText(setup_.searchHint);
-  searchButton_ = new QPushButton(QStringLiteral("查询"), this);
-  giveUp_ = new QPushButton(QStringLiteral("放弃"), this);
-  searchButton_->setAutoDefault(false);
-  giveUp_->setAutoDefault(false);
+  searchButton_ = commandButton(QStringLiteral("查询"), this);
+  giveUp_ = commandButton(QStringLiteral("放弃"), this);
   QWidget* body = nullptr;
   if (setup_.key.isEmpty()) {
     std::vector<ListModel::Column> columns{{QStringLiteral("序号")}};

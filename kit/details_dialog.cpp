@@ -25,6 +25,7 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/photo.h"
@@ -171,15 +172,12 @@ DetailsDialog::DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig co
   // Widgets
   inputGroup_ = new QGroupBox(this);
   LianXuTianJia = new QCheckBox(QStringLiteral("连续添加"), this);
-  saveButton = new QPushButton(config_.saveCaption, this);
-  exitButton = new QPushButton(config_.exitCaption, this);
-  saveButton->setAutoDefault(false);
-  exitButton->setAutoDefault(false);
+  saveButton = commandButton(config_.saveCaption, this);
+  exitButton = commandButton(config_.exitCaption, this);
   if (!config_.continuousAdd) LianXuTianJia->hide();
   if (!config_.photoColumn.isEmpty()) {
     photoBox_ = new PhotoBox(config_.photoSize, config_.photoOnDoubleClick, [this] { DaoRuTuPian(); }, this);
-    importButton_ = new QPushButton(QStringLiteral("导入图片"), this);
-    importButton_->setAutoDefault(false);
+    importButton_ = commandButton(QStringLiteral("导入图片"), this);
     setPhoto({});
   }
   ChuShi = std::make_unique<jx::kit::Deferred>(ctx_, this, config_.startDelayMs, [this] { ChuShiTimer(); });

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
 #include "kit/texts.h"
@@ -24,11 +25,7 @@ DocumentBand across(QWidget* widget, int stretch) { return {{}, widget, stretch,
 namespace {
 
 QAbstractButton* command(const QString& caption, bool tool, QWidget* parent) {
-  if (!tool) {
-    auto* b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-  }
+  if (!tool) return commandButton(caption, parent);
   auto* b = new QToolButton(parent);
   b->setText(caption);
   return b;

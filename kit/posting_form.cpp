@@ -28,9 +28,8 @@ PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget
   // takes the focus when the form opens.
   print_ = new QCheckBox;
   print_->setChecked(true);
-  post_ = new QPushButton(postCaption);
-  close_ = new QPushButton(QStringLiteral("关闭"));
-  for (QPushButton* b : {post_, close_}) b->setAutoDefault(false);
+  post_ = commandButton(postCaption, nullptr);
+  close_ = commandButton(QStringLiteral("关闭"), nullptr);
   connect(post_, &QPushButton::clicked, this, &PostingForm::postClick);
   connect(close_, &QPushButton::clicked, this, &PostingForm::closeClick);
   setAttribute(Qt::WA_DeleteOnClose);

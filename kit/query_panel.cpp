@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/services.h"
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/lookup_text.h"
 #include "kit/inputs.h"
@@ -300,8 +301,7 @@ QGroupBox* QueryPanel::buildForm(QWidget* parent) {
   }
   formQuery_ = new QPushButton(QStringLiteral("查询"), group);
   if (form.reset) {
-    formReset_ = new QPushButton(QStringLiteral("重置"), group);
-    formReset_->setAutoDefault(false);
+    formReset_ = commandButton(QStringLiteral("重置"), group);
     connect(formReset_, &QPushButton::clicked, this, &QueryPanel::resetForm);
   }
   connect(formQuery_, &QPushButton::clicked, this, [this] {

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "kit/button_row.h"
 #include "kit/data_call.h"
 #include "kit/modal.h"
 #include "platform/remote/batch.h"
@@ -88,15 +89,13 @@ TreeEditor::TreeEditor(TreeEditorSetup setup, ClientContext& context, QWidget* p
     if (f.kind == TreeField::Kind::Check) form->addRow(QString(), field);
     else form->addRow(f.label, field);
   }
-  SpeedButton1 = new QPushButton(setup_.texts.addBeside, this);
-  SpeedButton2 = new QPushButton(setup_.texts.addBelow, this);
-  SpeedButton3 = new QPushButton(setup_.texts.change, this);
-  SpeedButton6 = new QPushButton(setup_.texts.remove, this);
-  SpeedButton4 = new QPushButton(QStringLiteral("确定"), this);
-  SpeedButton5 = new QPushButton(kClose, this);
+  SpeedButton1 = commandButton(setup_.texts.addBeside, this);
+  SpeedButton2 = commandButton(setup_.texts.addBelow, this);
+  SpeedButton3 = commandButton(setup_.texts.change, this);
+  SpeedButton6 = commandButton(setup_.texts.remove, this);
+  SpeedButton4 = commandButton(QStringLiteral("确定"), this);
+  SpeedButton5 = commandButton(kClose, this);
   SpeedButton4->hide();
-  for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton6, SpeedButton4, SpeedButton5})
-    b->setAutoDefault(false);
   if (setup_.continuousAdd) {
     continuous = new QCheckBox(QStringLiteral("连续添加"), this);
     continuous->hide();
@@ -490,10 +489,8 @@ TreePicker::TreePicker(TreeSource source, ClientContext& context, QString emptyW
 
   // Widgets
   tree = new IdTreeView(this);
-  chooseButton = new QPushButton(QStringLiteral("选择"), this);
-  giveUpButton = new QPushButton(QStringLiteral("放弃"), this);
-  chooseButton->setAutoDefault(false);
-  giveUpButton->setAutoDefault(false);
+  chooseButton = commandButton(QStringLiteral("选择"), this);
+  giveUpButton = commandButton(QStringLiteral("放弃"), this);
 
   // Connections
   connect(chooseButton, &QPushButton::clicked, this, &TreePicker::choose);

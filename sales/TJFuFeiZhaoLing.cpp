@@ -52,10 +52,8 @@ TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent, j
   RadioButton6 = radio(PayKind::Credit);
   RadioButton2->setChecked(true);
 
-  SpeedButton1 = new QPushButton(QStringLiteral("确定结算"), this);
-  SpeedButton2 = new QPushButton(QStringLiteral("放弃"), this);
-  SpeedButton1->setAutoDefault(false);
-  SpeedButton2->setAutoDefault(false);
+  SpeedButton1 = jx::kit::commandButton(QStringLiteral("确定结算"), this);
+  SpeedButton2 = jx::kit::commandButton(QStringLiteral("放弃"), this);
 
   connect(Edit15, &QLineEdit::textChanged, this, &TJFuFeiZhaoLing::Edit15Change);
   connect(Edit8, &QLineEdit::textChanged, this, &TJFuFeiZhaoLing::Edit8Change);

@@ -15,6 +15,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
 #include "kit/print_staging.h"
@@ -108,9 +109,8 @@ TJYeWuZhuanZhangGuanLi::TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWid
   DateTimePicker1 = new QDateEdit(ctx.ui().now().date(), this);
   DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   DateTimePicker1->setEnabled(false);
-  SpeedButton1 = new QPushButton(QStringLiteral("选择"), this);
-  SpeedButton2 = new QPushButton(QStringLiteral("选择"), this);
-  for (QPushButton* b : {SpeedButton1, SpeedButton2}) b->setAutoDefault(false);
+  SpeedButton1 = jx::kit::commandButton(QStringLiteral("选择"), this);
+  SpeedButton2 = jx::kit::commandButton(QStringLiteral("选择"), this);
   Label2 = numberLabel();
   CheckBox1 = printTick();
   SpeedButton3 = postButton();

@@ -13,6 +13,7 @@
 #include "sales/counter_forms.h"
 #include "kit/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
 #include "kit/print_staging.h"
@@ -50,8 +51,7 @@ TJYuanGongJiaoBanGuinLi::TJYuanGongJiaoBanGuinLi(jx::kit::ClientContext& ctx, co
   Edit4 = fixed();
   Edit5 = fixed();
   Edit6 = jx::sales::amountBox(this);
-  SpeedButton11 = new QPushButton(QStringLiteral("选择"), this);
-  SpeedButton11->setAutoDefault(false);
+  SpeedButton11 = jx::kit::commandButton(QStringLiteral("选择"), this);
   Memo1 = new QPlainTextEdit(this);
   Label8 = numberLabel();
   CheckBox1 = printTick();

@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "platform/ui/services.h"
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "shell/rights/rights_store.h"
@@ -63,10 +64,9 @@ TJCaoZuoQuanXianGuanLi::TJCaoZuoQuanXianGuanLi(jx::kit::ClientContext& ctx, QWid
   CheckBox2->setChecked(true);
 
   // Buttons.
-  SpeedButton1 = new QPushButton(QStringLiteral("添加权限"), this);
-  SpeedButton2 = new QPushButton(QStringLiteral("删除权限"), this);
-  SpeedButton3 = new QPushButton(QStringLiteral("清空权限"), this);
-  for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setAutoDefault(false);
+  SpeedButton1 = jx::kit::commandButton(QStringLiteral("添加权限"), this);
+  SpeedButton2 = jx::kit::commandButton(QStringLiteral("删除权限"), this);
+  SpeedButton3 = jx::kit::commandButton(QStringLiteral("清空权限"), this);
 
   TiShi = new QWidget(this, Qt::Tool | Qt::FramelessWindowHint);
   TiShi->setObjectName("TiShi");
