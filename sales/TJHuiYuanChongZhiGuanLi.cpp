@@ -103,15 +103,13 @@ void TJHuiYuanChongZhiGuanLi::post() {
 
 void TJHuiYuanChongZhiGuanLi::posted(const QString& fangShi) {
   // Posted: a failing receipt is reported by the print path and never posts again.
-  auto money = [](const QString& t) {
-    const auto m = jx::sales::amountOf(t);
-    return (m ? jx::sales::text2(*m) : t.trimmed()) + QStringLiteral("元");
-  };
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("充值单");
   d.BianHao = Label2->text();
   d.ShuoMing = Memo1->toPlainText().trimmed();
-  d.NeiRong = {{1, money(Edit5->text())}, {2, money(Edit4->text())}, {3, money(Edit3->text())}, {4, Edit6->text()}, {5, fangShi}};
+  using jx::sales::receiptAmount;
+  d.NeiRong = {{1, receiptAmount(Edit5->text())}, {2, receiptAmount(Edit4->text())}, {3, receiptAmount(Edit3->text())},
+               {4, Edit6->text()}, {5, fangShi}};
   d.TiShi = QStringLiteral("是否打印当前消费单");
   d.MoBan = QStringLiteral("会员充值单");
   receipt(d, QStringLiteral("充值成功"));

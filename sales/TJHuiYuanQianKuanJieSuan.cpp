@@ -187,12 +187,11 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
   d.BiaoTi = QStringLiteral("会员单项还款单");
   d.BianHao = debtor_;
   d.ShuoMing = Memo2->toPlainText().trimmed();
-  const auto paid = jx::sales::amountOf(context().fields().ShiFu);
   d.NeiRong = {{1, Edit1->text().trimmed()},
                {2, Edit2->text().trimmed()},
                {3, Edit3->text().trimmed()},
                {4, Memo1->toPlainText().trimmed() + QStringLiteral("元")},
-               {5, (paid ? jx::sales::text2(*paid) : context().fields().ShiFu.trimmed()) + QStringLiteral("元")}};
+               {5, jx::sales::receiptAmount(context().fields().ShiFu)}};
   d.TiShi = QStringLiteral("还款成功，是否打印当前还款单");
   d.MoBan = QStringLiteral("会员单项还款单");
   jx::kit::DaYinDanJu(context(), d, this);
@@ -218,7 +217,6 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
 
   const int row = list()->selectedRow();
   auto debtorCell = [&](const char* source) { return row < 0 ? QString() : list()->cell(row, QString::fromLatin1(source)).trimmed(); };
-  const auto paid = jx::sales::amountOf(context().fields().ShiFu);
   // Each debt's line says what it received and what remains of it.
   const auto shares = jx::sales::debtShares(chosen, context().fields().ShiFu);
   for (size_t i = 0; i < lines.size(); ++i) lines[i] << shares[i].received << shares[i].remains;
@@ -229,7 +227,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
                {2, debtorCell("KH_DianHua")},
                {3, debtorCell("KH_ShouJi")},
                {4, debtorCell("KH_DiZhi")},
-               {5, (paid ? jx::sales::text2(*paid) : context().fields().ShiFu.trimmed()) + QStringLiteral("元")}};
+               {5, jx::sales::receiptAmount(context().fields().ShiFu)}};
   d.XiangXi = lines;
   d.TiShi = QStringLiteral("结算成功，是否打印当前会员欠款详细单");
   d.MoBan = QStringLiteral("会员欠款详细单");

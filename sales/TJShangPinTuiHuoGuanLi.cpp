@@ -195,21 +195,17 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
 
 void TJShangPinTuiHuoGuanLi::returned(const std::vector<QStringList>& printed) {
   member->refreshFigures();  // the points the return cleared
-  auto money = [](const QString& t) {
-    const auto m = jx::sales::amountOf(t);
-    return (m ? jx::sales::text2(*m) : t.trimmed()) + QStringLiteral("元");
-  };
   const auto points = jx::sales::amountOf(Label25->text());
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("商品退货详细单");
   d.BianHao = Label2->text().trimmed();
   d.NeiRong = {{1, Edit2->text().trimmed()},
-               {2, money(Edit3->text())},
+               {2, jx::sales::receiptAmount(Edit3->text())},
                {5, Edit6->text().trimmed()},
                {6, Label10->text()},
-               {7, money(Label12->text())},
-               {8, money(Label19->text())},
-               {9, money(Edit4->text())},
+               {7, jx::sales::receiptAmount(Label12->text())},
+               {8, jx::sales::receiptAmount(Label19->text())},
+               {9, jx::sales::receiptAmount(Edit4->text())},
                {10, points ? jx::sales::text0(*points) : Label25->text().trimmed()},
                {11, member->Edit9->text().trimmed()}};
   d.XiangXi = printed;

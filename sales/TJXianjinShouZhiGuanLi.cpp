@@ -10,6 +10,7 @@
 
 #include "platform/ui/services.h"
 #include "sales/counter_forms.h"
+#include "sales/public/amounts.h"
 #include "kit/client_context.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"

@@ -96,6 +96,11 @@ QString DaXieJinE(jx::Money amount) {
 
 std::optional<jx::Money> amountOf(const QString& text) { return jx::Money::parse(text.toStdString()); }
 QString text2(jx::Money m) { return QString::fromStdString(m.format2()); }
+
+QString receiptAmount(const QString& typed) {
+  const auto m = amountOf(typed);
+  return (m ? text2(*m) : typed.trimmed()) + QStringLiteral("元");
+}
 QString text0(jx::Money m) { return QString::fromStdString(m.format0()); }
 
 jx::Money timesToCent(jx::Money a, jx::Money b) {

@@ -21,10 +21,6 @@ QLineEdit* amountBox(QWidget* parent) {
   return e;
 }
 
-QString receiptAmount(const QString& typed) {
-  const auto m = amountOf(typed);
-  return (m ? text2(*m) : typed.trimmed()) + QStringLiteral("元");
-}
 
 namespace {
 

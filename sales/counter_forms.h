@@ -19,9 +19,6 @@ class ClientContext;
 namespace jx::sales {
 
 QLineEdit* amountBox(QWidget* parent);   // starts "0", takes digits and "." only
-// The receipt's amount: the typed amount to two decimals with "元" ("12.5" → "12.50元"); a text
-// that is no number is shown as typed.
-QString receiptAmount(const QString& typed);
 
 // Enter in any control of `window` moves the focus to the next one, except in the controls of
 // `own`, where it runs their action (e.g. presses the window's posting button).

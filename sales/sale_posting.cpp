@@ -90,6 +90,9 @@ std::optional<Row> rowOf(const std::map<QString, Row>& rows, const QString& code
   return it->second;
 }
 
+// A receipt's amount; one that is no number (an emptied box) counts as none: "0.00元".
+QString yuan(const QString& v) { return text2(amountOf(v).value_or(jx::Money())) + QStringLiteral("元"); }
+
 }  // namespace
 
 std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc) {
@@ -228,7 +231,6 @@ std::optional<SaleDocument> loadSuspended(jx::remote::TSQLConnection& conn, cons
 }
 
 jx::kit::DanJu saleReceipt(const SaleDocument& doc, const CheckoutFacts& paid) {
-  auto yuan = [](const QString& v) { return text2(amountOf(v).value_or(jx::Money())) + QStringLiteral("元"); };
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("商品消费单");
   d.BianHao = doc.DanHao.trimmed();
@@ -254,7 +256,6 @@ jx::kit::DanJu saleReceipt(const SaleDocument& doc, const CheckoutFacts& paid) {
 }
 
 jx::kit::DanJu quickSaleReceipt(const QuickSale& sale, const CheckoutFacts& paid) {
-  auto yuan = [](const QString& v) { return text2(amountOf(v).value_or(jx::Money())) + QStringLiteral("元"); };
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("消费单");
   d.BianHao = sale.DanHao.trimmed();

@@ -20,6 +20,9 @@ QString DaXieJinE(jx::Money amount);
 std::optional<jx::Money> amountOf(const QString& text);
 QString text2(jx::Money m);  // "%10.2f" trimmed
 QString text0(jx::Money m);  // "%10.0f" trimmed (points, counts)
+// The receipt's amount: the typed amount to two decimals with "元" ("12.5" → "12.50元"); a text
+// that is no number is shown as typed.
+QString receiptAmount(const QString& typed);
 
 // `a` × `b`, both exact, rounded to the cent, halves away from zero. Throws
 // jx::MoneyOutOfRange when the product leaves the range of amounts (so do saleDiscount and
