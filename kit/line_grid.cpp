@@ -294,6 +294,21 @@ void LineGrid::setCellText(int line, int column, const QString& text) {
   emit cellTyped(line, column);
 }
 
+std::optional<LineGridModel::Document> LineGrid::postableLines(jx::ui::Icon noQuantity, jx::ui::Icon incomplete) {
+  JiSuanHeJi();
+  auto& ui = jx::ui::services();
+  if (totals_.quantity == QStringLiteral("0")) {
+    ui.messageBox(this, kHello, QStringLiteral("合计数量为0，请输入产品"), noQuantity, jx::ui::Buttons::Ok);
+    return std::nullopt;
+  }
+  auto doc = model_.document();
+  if (doc.incompleteLine || !totals_.error.isEmpty()) {
+    ui.messageBox(this, kHello, QStringLiteral("请输入产品数量或金额"), incomplete, jx::ui::Buttons::Ok);
+    return std::nullopt;
+  }
+  return doc;
+}
+
 void LineGrid::showTotalsIn(QLabel* quantity, QLabel* amount) {
   connect(this, &LineGrid::totalsChanged, quantity, [quantity, amount](const GridTotals& t) {
     quantity->setText(t.quantity);

@@ -18,6 +18,10 @@ class QAction;
 
 class QLabel;
 
+namespace jx::ui {
+enum class Icon;
+}
+
 namespace jx::kit {
 
 // Column numbers as the documents name them; 0 and 9 are hidden and never filled.
@@ -130,6 +134,10 @@ class LineGrid : public QTableWidget {
   void setCellText(int line, int column, const QString& text);
   // The document's 合计数量 and 合计金额 labels, kept showing the totals.
   void showTotalsIn(QLabel* quantity, QLabel* amount);
+  // The lines to post, the totals recomputed first; none, the operator told in a box of the
+  // document's kind, when the total quantity is 0 ("合计数量为0，请输入产品") or a line is
+  // incomplete or no number ("请输入产品数量或金额").
+  std::optional<LineGridModel::Document> postableLines(jx::ui::Icon noQuantity, jx::ui::Icon incomplete);
 
   // At least six lines under the header: a document is typed into, not scrolled through.
   QSize minimumSizeHint() const override;

@@ -57,18 +57,10 @@ TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget*
 void TJGongSiKuCunPanDian::SpeedButton1Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("库存修改"))) return;
   if (posting_.settleOpen()) return;  // sent, its answer lost: resent as it was, nothing asked again
-  StringGrid1->JiSuanHeJi();
+  const auto doc = StringGrid1->postableLines(jx::ui::Icon::Warning, jx::ui::Icon::Warning);
+  if (!doc) return;
   const auto t = StringGrid1->totals();
-  if (t.quantity == QStringLiteral("0")) {
-    jx::ui::warning(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
-    return;
-  }
   const auto& m = StringGrid1->model();
-  const auto doc = m.document();
-  if (doc.incompleteLine || !t.error.isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入产品数量或金额"));
-    return;
-  }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定修改当前产品库存"))) return;
   try {
     jx::kit::documentNumberIn(ctx_, Label2, QStringLiteral("PD"));
@@ -84,7 +76,7 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
   p.time = ctx_.ui().now().toString("yyyy-MM-dd hh:mm:ss");
   p.totalQuantity = t.quantity;
   p.totalAmount = t.amount;
-  for (int line : doc.lines)
+  for (int line : doc->lines)
     p.lines.push_back({m.cell(line, jx::kit::kCode).trimmed(), m.cell(line, jx::kit::kQuantity).trimmed(),
                        m.cell(line, jx::kit::kPrice).trimmed(), m.cell(line, jx::kit::kAmount).trimmed(),
                        m.cell(line, jx::kit::kRemark).trimmed()});

@@ -119,30 +119,22 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
     TongJiTimer();
     if (loaded_ != number_) return;  // the load failed and said so
   }
-  StringGrid1->JiSuanHeJi();
+  const auto doc = StringGrid1->postableLines(jx::ui::Icon::Warning, jx::ui::Icon::Information);
+  if (!doc) return;
   const auto& t = StringGrid1->totals();
-  if (t.quantity == QStringLiteral("0")) {
-    jx::ui::warning(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
-    return;
-  }
-  const auto doc = StringGrid1->model().document();
-  if (doc.incompleteLine || !t.error.isEmpty()) {
-    jx::ui::information(this, kHello, QStringLiteral("请输入产品数量或金额"));
-    return;
-  }
   const auto& m = StringGrid1->model();
   jx::stock::TransferJob job;
   job.number = number_;
   job.requestLines = loadedLines_;
   job.company = context().fields().GongSiID.trimmed();
-  for (int line : doc.lines)
+  for (int line : doc->lines)
     job.lines.push_back({m.cell(line, jx::kit::kCode).trimmed(), m.cell(line, jx::kit::kQuantity).trimmed(),
                          m.cell(line, jx::kit::kPrice).trimmed(), m.cell(line, jx::kit::kAmount).trimmed(),
                          m.cell(line, jx::kit::kRemark).trimmed()});
   job.totalQuantity = t.quantity;
   job.totalAmount = t.amount;
   std::vector<QStringList> printed;
-  for (int line : doc.lines) {
+  for (int line : doc->lines) {
     QStringList cells;
     for (int c = jx::kit::kCode; c <= jx::kit::kRemark; ++c) cells << m.cell(line, c).trimmed();
     printed.push_back(cells);

@@ -79,7 +79,6 @@ void TJChanPinDiaoBoGuanL::SpeedButton3Click() {
 
 void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
   if (posting_.settleOpen()) return;  // sent, its answer lost: resent as it was, nothing asked again
-  StringGrid1->JiSuanHeJi();
   const bool out = RadioButton1->isChecked();
   const QString own = ctx_.fields().GongSiID.trimmed();
   if (companyId_.isEmpty()) {
@@ -90,17 +89,10 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
     jx::ui::warning(this, kHello, out ? QStringLiteral("同库不能调拨") : QStringLiteral("同店铺不能调拨"));
     return;
   }
+  const auto doc = StringGrid1->postableLines(jx::ui::Icon::Error, jx::ui::Icon::Information);
+  if (!doc) return;
   const auto t = StringGrid1->totals();
-  if (t.quantity == QStringLiteral("0")) {
-    jx::ui::error(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
-    return;
-  }
   const auto& m = StringGrid1->model();
-  const auto doc = m.document();
-  if (doc.incompleteLine || !t.error.isEmpty()) {
-    jx::ui::information(this, kHello, QStringLiteral("请输入产品数量或金额"));
-    return;
-  }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否申请调拨当前产品"))) return;
 
   QString number;
@@ -124,7 +116,7 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
           .set("o", ctx_.fields().CaoZuoYuanID.trimmed()).set("q", t.quantity).set("j", t.amount).set("s", Memo1->toPlainText())
           .set("t", now.toString("yyyy-MM-dd hh:mm:ss")).set("d", CalendarPicker1->date().toString("yyyy-MM-dd")),
       1);
-  for (int line : doc.lines)
+  for (int line : doc->lines)
     batch.execute("insert into XSYW_ChanPinDiaoBoXiangXi_SJB (DB_DanHao,DB_BianHaoID,DB_ShuLiang,DB_DanJia,DB_HeJi,DB_ShuoMing) "
                   "values (:n,:b,:q,:p,:h,:r)",
                   jx::remote::TParams()
