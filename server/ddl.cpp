@@ -9,6 +9,7 @@
 #include "server/backend.h"
 #include "server/journal_totals.h"
 #include "server/schema.h"
+#include "server/text_search.h"
 
 namespace jx::server {
 namespace {
@@ -38,18 +39,19 @@ std::string indexName(const schema::Table& t, const schema::Index& ix) {
 // before the triggers are made (so a step that builds from rows never counts one twice).
 struct VersionStep {
   int version;
-  std::vector<std::string> (*statements)(sql::Dialect);
+  std::vector<std::string> statements;
   std::vector<std::string> tables;  // the existing tables the statements change or read
 };
-const std::vector<VersionStep>& versionSteps() {
-  static const std::vector<VersionStep> steps{
+std::vector<VersionStep> versionSteps(const schema::Catalog& catalog, sql::Dialect dialect) {
+  return {
       // The journal's day totals, built from the rows already there.
-      {2, journalTotalsBuild, {kJournal, kJournalTotals}},
+      {2, journalTotalsBuild(dialect), {kJournal, kJournalTotals}},
       // 3: the start reads the version and changes nothing when it is current; PostgreSQL keeps
       // the day totals per statement. Both are the list's own work, no step of their own.
       // 4: unique numbers and JX_DocumentNumbers: the list's own indexes and table.
+      // The stock rows' copy of their product's search text (its column added as the list says).
+      {7, search::copyFill(catalog), search::copyTables(catalog)},
   };
-  return steps;
 }
 
 }  // namespace
@@ -62,6 +64,14 @@ SchemaUpgrade schemaUpgrade(const schema::Catalog& catalog, sql::Dialect dialect
     for (size_t i = 0; i < t.columns.size(); ++i)
       ddl += (i ? ", " : "") + t.columns[i].name + typeName(t.columns[i].type, rules);
     out.tables.push_back(ddl + ")");
+    // A column a later version added, before the indexes that may hold it.
+    for (const auto& c : t.columns)
+      if (c.since > fromVersion) {
+        SchemaChange add = schemaChange("ALTER TABLE " + t.name + " ADD COLUMN " + c.name + typeName(c.type, rules), {t.name});
+        add.kind = SchemaChange::Kind::AddColumn;
+        add.column = c.name;
+        out.changes.push_back(std::move(add));
+      }
     std::set<std::string> current;
     for (const auto& ix : t.indexes) {
       std::string cols;
@@ -80,10 +90,11 @@ SchemaUpgrade schemaUpgrade(const schema::Catalog& catalog, sql::Dialect dialect
       if (!current.count(indexName(t, ix))) out.changes.push_back(schemaChange("DROP INDEX IF EXISTS " + indexName(t, ix), {t.name}));
   }
   for (auto& s : journalTotalsFunctions(dialect)) out.changes.push_back(schemaChange(std::move(s)));
-  for (const VersionStep& step : versionSteps())
+  for (VersionStep& step : versionSteps(catalog, dialect))
     if (fromVersion < step.version)
-      for (auto& s : step.statements(dialect)) out.changes.push_back(schemaChange(std::move(s), step.tables));
+      for (auto& s : step.statements) out.changes.push_back(schemaChange(std::move(s), step.tables));
   for (auto& s : journalTotalsTriggers(dialect)) out.changes.push_back(schemaChange(std::move(s), {kJournal}));
+  for (auto& s : search::copyTriggers(catalog, dialect)) out.changes.push_back(schemaChange(std::move(s), search::copyTables(catalog)));
   const std::string version = std::to_string(schema::kSchemaVersion);
   out.changes.push_back(schemaChange("INSERT INTO JX_SchemaVersion (SV_Version) SELECT '" + version +
                                          "' WHERE NOT EXISTS (SELECT 1 FROM JX_SchemaVersion)",
@@ -116,6 +127,11 @@ SchemaChange schemaChange(std::string sql, std::vector<std::string> tables) {
   c.sql = std::move(sql);
   c.tables = std::move(tables);
   return c;
+}
+
+bool columnPresent(Backend& db, const SchemaChange& c) {
+  if (c.kind != SchemaChange::Kind::AddColumn) return false;
+  return !db.query(db.rules().columnExists, {Value::text(c.tables.at(0)), Value::text(c.column)}).rows.empty();
 }
 
 int storedSchemaVersion(Backend& db) {

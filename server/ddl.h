@@ -27,10 +27,11 @@ class Backend;
 // would change nothing (its index there, or already gone) and holds only the tables that the
 // rest name, so an upgrade beside busy tills waits for as few of them as it can.
 struct SchemaChange {
-  enum class Kind { CreateIndex, DropIndex, Other };
+  enum class Kind { CreateIndex, DropIndex, AddColumn, Other };
   Kind kind = Kind::Other;
   std::string sql;
   std::string index;                // CreateIndex, DropIndex: its name
+  std::string column;               // AddColumn: its name, skipped where the table (tables[0]) has it
   std::vector<std::string> tables;  // the existing tables it changes or reads (Other)
 };
 
@@ -42,6 +43,10 @@ struct SchemaUpgrade {
 // An index statement of the forms "CREATE [UNIQUE] INDEX IF NOT EXISTS name ON table ..." and
 // "DROP INDEX IF EXISTS name" as a change; any other statement as Other touching `tables`.
 SchemaChange schemaChange(std::string sql, std::vector<std::string> tables = {});
+
+// True when `c` adds a column that its table already has (a table made by this version, or an
+// upgrade another server finished): the backend skips it.
+bool columnPresent(Backend& db, const SchemaChange& c);
 
 // The statements that take a database at `fromVersion` (0: empty) to schema::kSchemaVersion.
 // Each is idempotent where it can be, so a start that dies half-way leaves nothing to mend:

@@ -63,6 +63,9 @@ struct DialectRules {
   // schema upgrade then waits for nobody: nullptr where the write transaction already shuts
   // out every other writer and reader's schema (SQLite).
   const char* lockTablesForUpgrade;
+  // A query answering a row when table $1 has column $2 (names as written, any case): an
+  // upgrade adds a column only where it is missing.
+  const char* columnExists;
   // The shared page log (server/paging.h): the writing transaction's number as text that sorts
   // as the number does (PostgreSQL), or '' where writes commit in the order of the log's
   // identity (SQLite: one writer at a time); and the number below which every transaction has

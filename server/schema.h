@@ -22,6 +22,7 @@ enum class ColumnType {
 struct Column {
   std::string name;  // exact spelling the client uses; the case of result labels
   ColumnType type = ColumnType::Text;
+  int since = 0;  // the schema version that added it to a table made before (0: from the start)
 };
 
 struct Index {
@@ -43,6 +44,13 @@ struct Table {
   // The joined text a `%text%` look-up runs over (code + short code + name, say), served by a
   // trigram index (server/text_search.h); empty for a table without one.
   std::vector<std::string> searchColumns;
+  // A copy, in `column` of this table, of table `of`'s joined search columns (a||b||c, NULL
+  // when no row of `of` has `ofKey` equal to this row's `key`), kept by triggers: a search over
+  // "this LEFT JOIN of ON of.ofKey = this.key" tests the copy instead of joining every row
+  // (server/text_search.h). `ofKey` is unique in `of`. Empty `column`: no copy.
+  struct SearchCopy {
+    std::string column, of, key, ofKey;
+  } searchCopy;
 
   const Column* findColumn(std::string_view name) const;  // case-insensitive
 };
@@ -92,7 +100,7 @@ std::vector<Table> serverTables();
 // changes nothing in a current one (server/ddl.h). 2: the journal's day totals; 3: starts
 // read the version first, PostgreSQL keeps the day totals per statement; 4: the shared page
 // log, the character search indexes; 5: unique numbers and the document numbers handed out;
-// 6: the member search's covering index.
-constexpr int kSchemaVersion = 6;
+// 6: the member search's covering index; 7: the stock rows' copy of their product's search text.
+constexpr int kSchemaVersion = 7;
 
 }  // namespace jx::schema

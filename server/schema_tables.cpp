@@ -207,10 +207,17 @@ std::vector<Table> serverTables() {
       {ix({"LB_GongSiID"}), ix({"PID"})}));
   t.push_back(table("XSYW_ChanPinKuCunQingKuang_SJB",
       {"KC_ID", "KC_GongSiID", "KC_BianHaoID", "KC_ShuLiang", "KC_ShuoMing", "KC_ShiJian",
-       "KC_RiQi"},
+       "KC_RiQi", "KC_SearchText"},
       {unique(ix({"KC_GongSiID", "KC_BianHaoID"})),  // the one stock row of a company and product
-       ix({"KC_GongSiID", "KC_ID"}),         // the company's stock list, page by page
+       // The company's stock list, page by page; the product search over it counts from this
+       // index alone and tests each page row before reading it.
+       ix({"KC_GongSiID", "KC_ID", "KC_SearchText"}),
        ix({"KC_BianHaoID"})}));              // a product's rows in every company
+  t.back().columns.back().since = 7;
+  t.back().retiredIndexes = {ix({"KC_GongSiID", "KC_ID"})};
+  // The sale's and stock documents' product page searches its own stock rows joined with the
+  // products: the product's search text kept on the stock row spares joining every row.
+  t.back().searchCopy = {"KC_SearchText", "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "KC_BianHaoID", "CP_BianHao"};
   t.push_back(table("XSYW_KuCunBianDing_SJB",
       {"BD_ID", "BD_GongSiID", "BD_DanHao", "BD_YeWuID", "BD_CaoZuoYuanID", "BD_ZhiFuFangShi",
        "BD_ZhaiYao", "BD_YouHuiLu", "BD_YouHuiJinE", "BD_FeiYong", "BD_ShuiShou",

@@ -363,6 +363,21 @@ class Rewriter {
   bool filteredInWhere(const FromTable& f) const;
   const FromTable* searchedTable(const std::vector<ColumnRef>& columns, bool joined) const;
 
+  // Rules 12 and 13: the statement's FROM when it is "A LEFT JOIN B ON a.c = b.d" and no more,
+  // with d a unique key of B: every row of A once, with its one row of B or NULLs.
+  struct KeyJoin {
+    const FromTable* outer = nullptr;   // A
+    const FromTable* joined = nullptr;  // B; null: the FROM is not of this shape
+    std::string_view outerColumn, joinedColumn;
+    size_t first = 0, end = 0;  // its tokens from the blank before LEFT to one past the ON's last
+  };
+  KeyJoin keyJoin_;
+  std::vector<std::pair<size_t, size_t>> copied_;  // token spans of searches that test A's copy
+  size_t joinOutFirst_ = SIZE_MAX, joinOutEnd_ = SIZE_MAX;  // the join's text in out_.text
+  void noteKeyJoin(size_t from, size_t fromEnd);
+  bool searchesCopy(const FromTable& f) const;
+  void dropUnreadJoin();
+
   // Open parentheses: whether each closes a rewritten SUM. Deeper nesting is refused.
   std::array<bool, 64> sumParen_{};
   size_t depth_ = 0;
@@ -433,6 +448,7 @@ void Rewriter::scan() {
   // Clauses at the statement's own level (depth 0).
   size_t depth = 0;
   bool inFrom = false;
+  size_t from = SIZE_MAX, fromEnd = SIZE_MAX;
   for (size_t k = first; k < end_; ++k) {
     if (!significant(k)) continue;
     if (isOp(k, "(")) {
@@ -452,6 +468,7 @@ void Rewriter::scan() {
       }
     } else if (isWord(k, "from")) {
       inFrom = true;
+      if (from == SIZE_MAX) from = k;
       if (out_.kind == StatementKind::Select && table == SIZE_MAX) table = nextSig(k);
       noteFromTable(nextSig(k), false);
     } else if (isWord(k, "join")) {
@@ -465,11 +482,13 @@ void Rewriter::scan() {
       noteFromTable(nextSig(k), isWord(kind, "left") || isWord(kind, "full"));
     } else if (isWord(k, "where") || isWord(k, "group") || isWord(k, "having") || isWord(k, "limit") ||
                isWord(k, "union")) {
+      if (inFrom && fromEnd == SIZE_MAX) fromEnd = k;
       inFrom = false;
       if (whereFirst_ != SIZE_MAX && whereEnd_ == SIZE_MAX) whereEnd_ = k;
       if (isWord(k, "where") && whereFirst_ == SIZE_MAX) whereFirst_ = k;
       if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = k;
     } else if (isWord(k, "order") && isWord(nextSig(k), "by")) {
+      if (inFrom && fromEnd == SIZE_MAX) fromEnd = k;
       inFrom = false;
       if (whereFirst_ != SIZE_MAX && whereEnd_ == SIZE_MAX) whereEnd_ = k;
       hasOrderBy_ = true;
@@ -486,6 +505,7 @@ void Rewriter::scan() {
   }
   if (setFirst_ != SIZE_MAX && setEnd_ == SIZE_MAX) setEnd_ = end_;
   if (whereFirst_ != SIZE_MAX && whereEnd_ == SIZE_MAX) whereEnd_ = end_;
+  if (from != SIZE_MAX) noteKeyJoin(from, fromEnd == SIZE_MAX ? end_ : fromEnd);
 
   if (table < end_ && (t_[table].type == Tk::Ident || t_[table].type == Tk::QuotedIdent)) {
     out_.firstTable = std::string(name(table));
@@ -537,6 +557,81 @@ bool Rewriter::neverNull(size_t column) const {
 }
 
 bool isComparison(std::string_view op);
+
+// Rules 12 and 13: "FROM A [a] LEFT [OUTER] JOIN B [b] ON x.c = y.d" between `from` and
+// `fromEnd`, one side of the ON a column of A, the other a column of B that B's unique index
+// (over it alone, every row) holds.
+void Rewriter::noteKeyJoin(size_t from, size_t fromEnd) {
+  if (out_.kind != StatementKind::Select || fromTables_.size() != 2 || fromTables_[0].nullable ||
+      !fromTables_[1].nullable)
+    return;
+  auto pastAlias = [&](size_t table) {  // the last token of "T", "T a" or "T as a"
+    size_t a = nextSig(table);
+    if (isWord(a, "as")) return nextSig(a);
+    return a < fromEnd && t_[a].type == Tk::Ident && !isKeyword(text(a)) ? a : table;
+  };
+  const size_t lastOfOuter = pastAlias(nextSig(from));
+  size_t k = nextSig(lastOfOuter);
+  if (!isWord(k, "left")) return;
+  k = nextSig(k);
+  if (isWord(k, "outer")) k = nextSig(k);
+  if (!isWord(k, "join")) return;
+  k = nextSig(pastAlias(nextSig(k)));
+  if (!isWord(k, "on")) return;
+  ColumnRef left, right;
+  size_t after = 0;
+  if (!readColumn(nextSig(k), left, after) || !isOp(after, "=") || !readColumn(nextSig(after), right, after)) return;
+  if (after < fromEnd) return;  // more than the one equality
+  auto owner = [&](const ColumnRef& c) -> const FromTable* {
+    const FromTable* found = nullptr;
+    for (const auto& f : fromTables_) {
+      bool named = c.qualifier.empty() || equalNoCase(c.qualifier, f.alias) || equalNoCase(c.qualifier, f.table->name);
+      if (!named || !f.table->findColumn(c.column)) continue;
+      if (found) return nullptr;  // a bare name both tables have
+      found = &f;
+    }
+    return found;
+  };
+  const FromTable *a = &fromTables_[0], *b = &fromTables_[1];
+  const FromTable *l = owner(left), *r = owner(right);
+  if (!l || !r || l == r) return;
+  const ColumnRef& bKey = l == b ? left : right;
+  bool unique = false;
+  for (const auto& ix : b->table->indexes)
+    unique = unique || (ix.unique && ix.where.empty() && ix.columns.size() == 1 && equalNoCase(ix.columns[0], bKey.column));
+  if (!unique) return;
+  keyJoin_ = {a, b, (l == a ? left : right).column, bKey.column, lastOfOuter + 1, prevSig(after) + 1};
+}
+
+// Rule 12: the outer table of the key join keeps a copy of `f`'s search text by that key.
+bool Rewriter::searchesCopy(const FromTable& f) const {
+  if (keyJoin_.joined != &f) return false;
+  const auto& copy = keyJoin_.outer->table->searchCopy;
+  return !copy.column.empty() && equalNoCase(copy.of, f.table->name) && equalNoCase(copy.key, keyJoin_.outerColumn) &&
+         equalNoCase(copy.ofKey, keyJoin_.joinedColumn);
+}
+
+// Rule 13: a statement whose searches went to the copy and that names nothing else of the
+// joined table (the sale's product page's count) runs without the join, which neither adds
+// nor removes a row. Any other mention of the table, its name or one of its columns (a
+// subquery's too) or a "*" keeps it.
+void Rewriter::dropUnreadJoin() {
+  if (copied_.empty() || joinOutFirst_ == SIZE_MAX || joinOutEnd_ == SIZE_MAX) return;
+  const FromTable& b = *keyJoin_.joined;
+  for (size_t k = 0; k < end_; ++k) {
+    bool skipped = k >= keyJoin_.first && k < keyJoin_.end;
+    for (const auto& [first, last] : copied_) skipped = skipped || (k >= first && k < last);
+    if (skipped) continue;
+    if (t_[k].type == Tk::Ident || t_[k].type == Tk::QuotedIdent) {
+      std::string_view w = name(k);
+      if (equalNoCase(w, b.alias) || equalNoCase(w, b.table->name) || b.table->findColumn(w)) return;
+    } else if (isOp(k, "*")) {
+      size_t before = prevSig(k);
+      if (isWord(before, "select") || isWord(before, "distinct") || isWord(before, "all") || isOp(before, ",")) return;
+    }
+  }
+  out_.text.erase(joinOutFirst_, joinOutEnd_ - joinOutFirst_);
+}
 
 // An outer join's row that found no match has NULL in every column of `f`; a WHERE whose
 // top-level AND chain compares a column of `f` drops such rows, so the join is an inner one.
@@ -888,7 +983,7 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
   if (out_.kind != StatementKind::Select || whereFirst_ == SIZE_MAX || i <= whereFirst_ || i >= whereEnd_) return 0;
   std::vector<ColumnRef> columns;
   ColumnRef c;
-  size_t after = 0, param = 0, last = 0;
+  size_t after = 0, param = 0, last = 0, like = SIZE_MAX;
   const FromTable* f = nullptr;
   bool grouped = isOp(i, "(");
   if (grouped) {
@@ -915,6 +1010,7 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
       columns.push_back(c);
       if (!isOp(after, "+")) break;
     }
+    like = after;
     if (!readLiteralLike(after, param, last)) return 0;
     f = searchedTable(columns, columns.size() > 1);
   }
@@ -927,6 +1023,21 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
   }
   const size_t slot = slotOf(param) + 1;
   out_.text += '(';
+  if (columns.size() > 1 && searchesCopy(*f)) {
+    // The joined text of B's row is the copy on A's row, NULL where A has no row of B: the
+    // same value for every row of the join, without B.
+    const auto& copy = keyJoin_.outer->table->searchCopy;
+    const std::string outer(keyJoin_.outer->alias);
+    out_.text += jx::server::search::prefilterThrough(*f->table, rules_, outer + "." + copy.key, copy.ofKey, slot);
+    out_.text += outer + "." + copy.column + " ";
+    for (size_t x = like; x <= last; ++x) {
+      if (isWord(x, "like")) out_.text += jx::server::search::likeOperator(rules_, text(x), slot);  // Rule 9
+      else emit(x);
+    }
+    out_.text += ')';
+    copied_.emplace_back(i, last + 1);
+    return last + 1;
+  }
   out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slot);
   for (size_t x = i; x <= last; ++x) {
     if (isOp(x, "+")) out_.text += "||";  // Rule 5
@@ -986,6 +1097,8 @@ Rewritten Rewriter::run() {
   out_.text.reserve(sql_.size() + 64);
   size_t prev = SIZE_MAX;  // previous significant token
   for (size_t i = 0; i < end_;) {
+    if (keyJoin_.joined && joinOutFirst_ == SIZE_MAX && i >= keyJoin_.first) joinOutFirst_ = out_.text.size();
+    if (keyJoin_.joined && joinOutEnd_ == SIZE_MAX && i >= keyJoin_.end) joinOutEnd_ = out_.text.size();
     if (i == topFirst_ && topCount_ != SIZE_MAX) {
       // Rule 4: drop "top n"; take the parameter's slot here if n is one.
       if (t_[topCount_].type == Tk::Param) {
@@ -1040,6 +1153,7 @@ Rewritten Rewriter::run() {
       topCount_ = SIZE_MAX;
     }
   }
+  dropUnreadJoin();
   return std::move(out_);
 }
 

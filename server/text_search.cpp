@@ -175,25 +175,139 @@ std::string unescapedSuperset(std::string_view pattern) {
   return out;
 }
 
-std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot) {
+namespace {
+
+// Each prefilter's marker and its condition over `t`'s rows called `qualifier`.
+std::vector<std::pair<std::string, std::string>> prefilterConditions(const schema::Table& t, const sql::DialectRules& rules,
+                                                                     std::string_view qualifier, size_t slot) {
   const std::string param = rules.paramSigil + std::to_string(slot), number = std::to_string(slot);
   const std::string key = std::string(qualifier) + "." + t.identity;
-  std::string out;
   if (rules.searchThroughTextTable) {
     // "IS NOT NULL" tells SQLite that a row of an outer join's NULL side cannot pass, so the
     // join may start from the text table (3.40 draws no such conclusion from IN or LIKE).
-    out += startMarker() + number + ":" + textTableName(t) + "*/" + key + " IS NOT NULL AND " + key +
-           " IN (SELECT rowid FROM " + textTableName(t) + " WHERE t LIKE jx_unescaped_like(" + param + ")) AND " +
-           endMarker();
-    out += charsMarker() + number + ":" + charsTableName(t) + "*/" + key + " IS NOT NULL AND " + key +
-           " IN (SELECT rowid FROM " + charsTableName(t) + " WHERE " + charsTableName(t) + " MATCH jx_chars_match(" +
-           param + ")) AND " + endMarker();
-    return out;
+    return {{startMarker() + number + ":" + textTableName(t) + "*/",
+             key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + textTableName(t) +
+                 " WHERE t LIKE jx_unescaped_like(" + param + "))"},
+            {charsMarker() + number + ":" + charsTableName(t) + "*/",
+             key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + charsTableName(t) + " WHERE " +
+                 charsTableName(t) + " MATCH jx_chars_match(" + param + "))"}};
   }
-  out += startMarker() + number + ":" + indexName(t) + "*/(" + joinedText(t, qualifier) + ") ILIKE " + param +
-         " ESCAPE '\\' AND " + endMarker();
-  out += charsMarker() + number + ":" + charsIndexName(t) + "*/jx_chars(" + joinedText(t, qualifier) +
-         ") @> jx_like_chars(" + param + ") AND " + endMarker();
+  return {{startMarker() + number + ":" + indexName(t) + "*/",
+           "(" + joinedText(t, qualifier) + ") ILIKE " + param + " ESCAPE '\\'"},
+          {charsMarker() + number + ":" + charsIndexName(t) + "*/",
+           "jx_chars(" + joinedText(t, qualifier) + ") @> jx_like_chars(" + param + ")"}};
+}
+
+}  // namespace
+
+std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot) {
+  std::string out;
+  for (const auto& [marker, condition] : prefilterConditions(t, rules, qualifier, slot))
+    out += marker + condition + " AND " + endMarker();
+  return out;
+}
+
+std::string prefilterThrough(const schema::Table& t, const sql::DialectRules& rules, std::string_view outerKey,
+                             std::string_view key, size_t slot) {
+  const std::string alias = "jx_copied";
+  std::string out;
+  for (const auto& [marker, condition] : prefilterConditions(t, rules, alias, slot))
+    out += marker + std::string(outerKey) + " IN (SELECT " + alias + "." + std::string(key) + " FROM " + t.name + " " +
+           alias + " WHERE " + condition + ") AND " + endMarker();
+  return out;
+}
+
+std::string concatenated(const schema::Table& t, std::string_view qualifier) {
+  std::string out;
+  for (const auto& c : t.searchColumns) {
+    if (!out.empty()) out += "||";
+    if (!qualifier.empty()) out += std::string(qualifier) + ".";
+    out += c;
+  }
+  return out;
+}
+
+namespace {
+
+// Each table with a copy, and the table it copies.
+std::vector<std::pair<const schema::Table*, const schema::Table*>> copies(const schema::Catalog& catalog) {
+  std::vector<std::pair<const schema::Table*, const schema::Table*>> out;
+  for (const auto& t : catalog.tables())
+    if (!t.searchCopy.column.empty()) out.emplace_back(&t, catalog.findTable(t.searchCopy.of));
+  return out;
+}
+
+// The copy for the row of `t` called `row`: the copied row's joined text, NULL without one.
+std::string copiedText(const schema::Table& t, const schema::Table& of, const std::string& row) {
+  return "(SELECT " + concatenated(of, "jx_copied") + " FROM " + of.name + " jx_copied WHERE jx_copied." +
+         t.searchCopy.ofKey + " = " + row + "." + t.searchCopy.key + ")";
+}
+
+}  // namespace
+
+std::vector<std::string> copyTables(const schema::Catalog& catalog) {
+  std::vector<std::string> out;
+  for (const auto& [t, of] : copies(catalog)) {
+    out.push_back(t->name);
+    out.push_back(of->name);
+  }
+  return out;
+}
+
+std::vector<std::string> copyFill(const schema::Catalog& catalog) {
+  std::vector<std::string> out;
+  for (const auto& [t, of] : copies(catalog))
+    out.push_back("UPDATE " + t->name + " SET " + t->searchCopy.column + " = " + copiedText(*t, *of, t->name));
+  return out;
+}
+
+std::vector<std::string> copyTriggers(const schema::Catalog& catalog, sql::Dialect d) {
+  std::vector<std::string> out;
+  for (const auto& [t, of] : copies(catalog)) {
+    const auto& c = t->searchCopy;
+    const std::string own = "jx_copy_" + t->name, copied = "jx_copied_" + t->name;
+    std::string ofColumns = c.ofKey;  // the key and the search columns, each once
+    for (const auto& col : of->searchColumns)
+      if (col != c.ofKey) ofColumns += ", " + col;
+    // The rows of `t` whose copy a change of the copied row `row` touches, copied again.
+    auto recopy = [&](const std::string& row) {
+      return "UPDATE " + t->name + " SET " + c.column + " = " + copiedText(*t, *of, t->name) + " WHERE " + c.key + " = " +
+             row + "." + c.ofKey + ";";
+    };
+    if (d == sql::Dialect::Postgres) {
+      // The row's own copy is set before it is written, so a bulk insert writes each row once.
+      out.push_back("CREATE OR REPLACE FUNCTION " + own + "_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW." +
+                    c.column + " := " + copiedText(*t, *of, "NEW") + "; RETURN NEW; END $$");
+      out.push_back("DROP TRIGGER IF EXISTS " + own + " ON " + t->name + "; CREATE TRIGGER " + own +
+                    " BEFORE INSERT OR UPDATE OF " + c.key + ", " + c.column + " ON " + t->name +
+                    " FOR EACH ROW EXECUTE FUNCTION " + own + "_f()");
+      std::string unchanged;
+      for (const auto& col : of->searchColumns) unchanged += " AND OLD." + col + " IS NOT DISTINCT FROM NEW." + col;
+      out.push_back("CREATE OR REPLACE FUNCTION " + copied + "_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                    "IF TG_OP = 'UPDATE' AND OLD." + c.ofKey + " IS NOT DISTINCT FROM NEW." + c.ofKey + unchanged +
+                    " THEN RETURN NULL; END IF; IF TG_OP <> 'INSERT' THEN " + recopy("OLD") +
+                    " END IF; IF TG_OP <> 'DELETE' THEN " + recopy("NEW") + " END IF; RETURN NULL; END $$");
+      out.push_back("DROP TRIGGER IF EXISTS " + copied + " ON " + of->name + "; CREATE TRIGGER " + copied +
+                    " AFTER INSERT OR DELETE OR UPDATE OF " + ofColumns + " ON " + of->name +
+                    " FOR EACH ROW EXECUTE FUNCTION " + copied + "_f()");
+      continue;
+    }
+    // SQLite sets a written row's copy after it is written; the WHEN leaves a row whose copy is
+    // right alone (and ends the trigger's own update of it).
+    const std::string wrong = " WHEN new." + c.column + " IS NOT " + copiedText(*t, *of, "new");
+    const std::string fix = " BEGIN UPDATE " + t->name + " SET " + c.column + " = " + copiedText(*t, *of, "new") +
+                            " WHERE " + t->identity + " = new." + t->identity + "; END";
+    out.push_back("DROP TRIGGER IF EXISTS " + own + "_insert; CREATE TRIGGER " + own + "_insert AFTER INSERT ON " +
+                  t->name + " FOR EACH ROW" + wrong + fix);
+    out.push_back("DROP TRIGGER IF EXISTS " + own + "_update; CREATE TRIGGER " + own + "_update AFTER UPDATE OF " +
+                  c.key + ", " + c.column + " ON " + t->name + " FOR EACH ROW" + wrong + fix);
+    out.push_back("DROP TRIGGER IF EXISTS " + copied + "_insert; CREATE TRIGGER " + copied + "_insert AFTER INSERT ON " +
+                  of->name + " FOR EACH ROW BEGIN " + recopy("new") + " END");
+    out.push_back("DROP TRIGGER IF EXISTS " + copied + "_update; CREATE TRIGGER " + copied + "_update AFTER UPDATE OF " +
+                  ofColumns + " ON " + of->name + " FOR EACH ROW BEGIN " + recopy("old") + " " + recopy("new") + " END");
+    out.push_back("DROP TRIGGER IF EXISTS " + copied + "_delete; CREATE TRIGGER " + copied + "_delete AFTER DELETE ON " +
+                  of->name + " FOR EACH ROW BEGIN " + recopy("old") + " END");
+  }
   return out;
 }
 

@@ -96,6 +96,24 @@ std::string unescapedSuperset(std::string_view pattern);
 // character one. The caller puts the statement's own test after them, in parentheses, its LIKE
 // written by likeOperator().
 std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot);
+// The same prefilters for the rows of another table that keep a copy of `t`'s search text
+// (schema::Table::searchCopy): "<outerKey> IN (SELECT <t's key> FROM t WHERE <prefilter>)", which
+// names no column of the statement's own `t`, so a statement that reads nothing else of `t`
+// need not join it.
+std::string prefilterThrough(const schema::Table& t, const sql::DialectRules& rules, std::string_view outerKey,
+                             std::string_view key, size_t slot);
+
+// The search columns joined as a statement's "a+b+c" is written, NULL when one is NULL:
+// "q.a||q.b||q.c" (no qualifier: bare columns). What a search copy holds.
+std::string concatenated(const schema::Table& t, std::string_view qualifier = {});
+
+// The search copies (schema::Table::searchCopy): the tables they change or read (each copy's
+// table and the table it copies), their one-time fill from the rows there, and the triggers
+// that keep each copy exact whoever writes either table: a row inserted or its key or copy
+// written, the copied row inserted, its key or search columns changed, or deleted.
+std::vector<std::string> copyTables(const schema::Catalog& catalog);
+std::vector<std::string> copyFill(const schema::Catalog& catalog);
+std::vector<std::string> copyTriggers(const schema::Catalog& catalog, sql::Dialect d);
 // The test's LIKE operator against parameter `slot`: where LIKE is written ILIKE, marked so that
 // route() may write it LIKE for a caseless text.
 std::string likeOperator(const sql::DialectRules& rules, std::string_view written, size_t slot);

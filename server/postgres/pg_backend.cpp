@@ -353,6 +353,7 @@ class PgBackend final : public Backend {
       for (auto& ch : index) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
       if (c.kind == SchemaChange::Kind::CreateIndex && indexes.count(index)) continue;
       if (c.kind == SchemaChange::Kind::DropIndex && !indexes.count(index)) continue;
+      if (columnPresent(*this, c)) continue;
       run.push_back(&c);
       for (const auto& t : c.tables)
         if (std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);

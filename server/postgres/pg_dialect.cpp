@@ -40,6 +40,8 @@ const DialectRules& postgresRules() {
           "DROP TRIGGER IF EXISTS %1 ON %3; CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT "
           "EXECUTE FUNCTION %1_f()",
       .lockTablesForUpgrade = "LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE",
+      .columnExists =
+          "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = lower($1) AND column_name = lower($2)",
       // Transactions commit in any order of their numbers: a reader takes every entry at or
       // above the oldest transaction still running when it last read.
       .currentTransaction = "lpad(pg_current_xact_id()::text, 20, '0')",

@@ -295,7 +295,8 @@ class SqliteBackend final : public Backend {
         for (const auto& statement : first.tables) exec(statement);
         int stored = storedSchemaVersion(*this);  // another server may have upgraded meanwhile
         if (stored < schema::kSchemaVersion) {
-          for (const auto& change : schemaUpgrade(catalog, sql::Dialect::SQLite, stored).changes) exec(change.sql);
+          for (const auto& change : schemaUpgrade(catalog, sql::Dialect::SQLite, stored).changes)
+            if (!columnPresent(*this, change)) exec(change.sql);
           for (const auto& statement : search::schemaStatements(catalog, sql::Dialect::SQLite, {})) exec(statement);
         }
         commit();

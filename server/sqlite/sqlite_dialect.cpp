@@ -24,6 +24,8 @@ const DialectRules& sqliteRules() {
       .rowTrigger = "DROP TRIGGER IF EXISTS %1; CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4 END",
       .statementTrigger = nullptr,
       .lockTablesForUpgrade = nullptr,
+      .columnExists =
+          "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE",
       .currentTransaction = "''",  // one writer at a time: entries commit in identity order
       .finishedBelow = nullptr,
       .searchThroughTextTable = true,  // FTS5 trigram table, kept by triggers

@@ -3,10 +3,12 @@
 // exactly the rows a plain scan answers while the index follows inserts, updates and deletes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "server/ddl.h"
 #include "server/provider.h"
 #include "server/schema.h"
 #include "server/sql_rewriter.h"
@@ -322,12 +324,176 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   EXPECT_EQ(p.find(chars(kMembers)), std::string::npos) << p;
   p = plan(salePage, "产品7777");
   EXPECT_NE(p.find(index("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB")), std::string::npos) << p;
-  // The stock rows are reached through their (company, product) index, not scanned.
+  // The stock rows are reached through their (company, product) index with the products the
+  // index found, not scanned.
   EXPECT_EQ(p.find(pg ? "Seq Scan on xsyw_chanpinkucunqingkuang_sjb" : "SCAN XSYW_ChanPinKuCunQingKuang_SJB"),
             std::string::npos)
       << p;
-  if (!pg) EXPECT_LT(p.find("_search VIRTUAL TABLE"), p.find("XSYW_ChanPinKuCunQingKuang_SJB")) << p;
+  if (!pg) EXPECT_NE(p.find("(KC_GongSiID=? AND KC_BianHaoID=?)"), std::string::npos) << p;
 }
+
+// The stock documents' and the sale's product page: the company's stock rows right-joined with
+// the products, searched over the product's code, short code and name. The server tests each
+// stock row's copy of its product's text (and counts without the join): every count and page
+// is the plain join's, for any typed text and whatever was written to either table since.
+class SalePageSearch : public TextSearch {
+ protected:
+  void product(const std::string& code, const char* name, const std::string& company = "GS1") {
+    exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_BianHao, CP_JianMa, CP_MingCheng, CP_GongSiID) "
+         "values (:b, :j, :m, :g)",
+         {{"b", code}, {"j", "JM"}, {"m", name ? json(name) : json(nullptr)}, {"g", company}});
+  }
+  void stock(const std::string& company, const std::string& code) {
+    exec("insert into XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID, KC_BianHaoID, KC_ShuLiang) values (:g, :b, '1')",
+         {{"g", company}, {"b", code}});
+  }
+
+  // The page's rows (stock row, code, name) then its count, as the client's statements answer.
+  std::vector<std::string> client(const std::string& text) {
+    const std::string from =
+        " from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on "
+        "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID "
+        "where KC_GongSiID=:g and CP_BianHao+CP_JianMa+CP_MingCheng like :t escape '\\'";
+    auto page = sql::rewrite("select KC_ID,KC_BianHaoID,CP_MingCheng" + from + " order by KC_ID desc", db_->dialect(),
+                             schema::Catalog::instance());
+    auto count = sql::rewrite("select count(KC_ID)" + from, db_->dialect(), schema::Catalog::instance());
+    EXPECT_EQ(count.text.find("JOIN"), std::string::npos) << count.text;  // counted without the products
+    const json values = {{"g", "GS1"}, {"t", typed(text)}};
+    return rows(db_->query(page.text, bindByName(page.params, values)), db_->query(count.text, bindByName(count.params, values)));
+  }
+  // The same from the join itself, the LIKE as the rewriter writes it without the copy.
+  std::vector<std::string> joined(const std::string& text) {
+    const std::string from =
+        " FROM XSYW_ChanPinKuCunQingKuang_SJB LEFT JOIN XSYW_ChanPinjiBenZiLiaoXiangXi_SJB ON CP_BianHao = KC_BianHaoID "
+        "WHERE KC_GongSiID = " + db_->placeholder(1) + " AND CP_BianHao||CP_JianMa||CP_MingCheng " +
+        db_->rules().caseInsensitiveLike + " " + db_->placeholder(2) + " ESCAPE '\\'";
+    const std::vector<Value> values{Value::text("GS1"), Value::text(typed(text))};
+    return rows(db_->query("SELECT KC_ID, KC_BianHaoID, CP_MingCheng" + from + " ORDER BY KC_ID DESC", values),
+                db_->query("SELECT COUNT(KC_ID)" + from, values));
+  }
+  static std::vector<std::string> rows(const ResultSet& page, const ResultSet& count) {
+    std::vector<std::string> out;
+    for (const auto& r : page.rows) out.push_back(r[0].data + " " + r[1].data + " " + (r[2].isNull() ? "NULL" : r[2].data));
+    out.push_back("count " + count.rows.at(0).at(0).data);
+    return out;
+  }
+};
+
+TEST_P(SalePageSearch, AnswersWhatTheJoinAnswers) {
+  // Other companies' products fill the indexes, so a rare text goes through them.
+  const bool pg = db_->dialect() == sql::Dialect::Postgres;
+  db_->execute("INSERT INTO XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_BianHao, CP_JianMa, CP_MingCheng, CP_GongSiID) "
+               "SELECT 'QT' || x, 'QT', '其他' || x, 'GS2' FROM " +
+                   std::string(pg ? "generate_series(1, 60) AS g(x)"
+                                  : "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 60) "
+                                    "SELECT x FROM c)"),
+               {});
+  stock("GS1", "CP006");  // its product comes later
+  product("CP001", "产品1号");
+  product("CP002", "产品22号");
+  product("CP003", "10%折扣");
+  product("CP004", "a_b Mixed");
+  product("CP005", nullptr);  // a NULL name empties the joined text, as the join has it
+  product("CP007", "要删的产品");
+  product("CP008", "改号的产品");
+  for (const char* code : {"CP001", "CP002", "CP003", "CP004", "CP005", "CP007", "CP008", "CP018", "CP099"})
+    stock("GS1", code);  // CP099 has no product
+  stock("GS2", "CP001");
+  product("CP006", "后来的产品6");
+  exec("update XSYW_ChanPinjiBenZiLiaoXiangXi_SJB set CP_MingCheng='新品名22' where CP_BianHao='CP002'");
+  exec("delete from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP007'");
+  exec("update XSYW_ChanPinjiBenZiLiaoXiangXi_SJB set CP_BianHao='CP018' where CP_BianHao='CP008'");
+  // A client writing the copy itself changes nothing.
+  exec("update XSYW_ChanPinKuCunQingKuang_SJB set KC_SearchText='产品伪造' where KC_BianHaoID='CP099'");
+
+  const char* texts[] = {"产", "产品", "产品1", "产品1号", "后来的产品6", "新品", "新品名22", "22", "2", "002", "CP0", "CP0018",
+                         "1", "要删", "改号", "其他", "不存在", "伪造", "%", "_", "10%", "0%折", "a_b", "a_", "_b", "mixed",
+                         "JM", "CP099", "\\"};
+  int finding = 0;
+  for (const char* t : texts) {
+    auto want = joined(t);
+    EXPECT_EQ(client(t), want) << t;
+    finding += want.size() > 1 ? 1 : 0;
+  }
+  EXPECT_GT(finding, 15);  // the table finds rows, not only nothing
+
+  // The copy on each row is its product's text, NULL where the product is missing.
+  auto rs = db_->query("SELECT KC_BianHaoID, KC_SearchText FROM XSYW_ChanPinKuCunQingKuang_SJB WHERE KC_GongSiID = 'GS1' "
+                       "ORDER BY KC_BianHaoID",
+                       {});
+  std::vector<std::string> copies;
+  for (const auto& r : rs.rows) copies.push_back(r[0].data + "=" + (r[1].isNull() ? "NULL" : r[1].data));
+  EXPECT_EQ(copies, (std::vector<std::string>{"CP001=CP001JM产品1号", "CP002=CP002JM新品名22", "CP003=CP003JM10%折扣",
+                                               "CP004=CP004JMa_b Mixed", "CP005=NULL", "CP006=CP006JM后来的产品6",
+                                               "CP007=NULL", "CP008=NULL", "CP018=CP018JM改号的产品", "CP099=NULL"}));
+}
+
+// A statement that reads anything else of the products keeps the join; one that joins the
+// products otherwise tests their own text.
+TEST_P(SalePageSearch, OnlyTheCopysOwnJoinIsLeftOut) {
+  const std::string join =
+      " from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB p right join XSYW_ChanPinKuCunQingKuang_SJB s on ";
+  const std::string test = " where KC_GongSiID=:g and CP_BianHao+CP_JianMa+CP_MingCheng like :t escape '\\'";
+  struct Case {
+    std::string sql;
+    bool copy, joins;
+  } cases[] = {
+      {"select count(KC_ID)" + join + "p.CP_BianHao=s.KC_BianHaoID" + test, true, false},
+      {"select count(*)" + join + "s.KC_BianHaoID=p.CP_BianHao" + test, true, false},
+      {"select count(KC_ID)" + join + "p.CP_BianHao=s.KC_BianHaoID" + test + " and CP_LeiXing='x'", true, true},
+      {"select count(KC_ID)" + join + "p.CP_BianHao=s.KC_BianHaoID" + test + " and p.CP_ID>0", true, true},
+      {"select *" + join + "p.CP_BianHao=s.KC_BianHaoID" + test, true, true},
+      {"select KC_ID, CP_MingCheng" + join + "p.CP_BianHao=s.KC_BianHaoID" + test, true, true},
+      {"select count(KC_ID)" + join + "p.CP_MingCheng=s.KC_BianHaoID" + test, false, true},  // not the product's key
+      {"select count(KC_ID)" + join + "p.CP_BianHao=s.KC_BianHaoID and p.CP_LeiXing='x'" + test, false, true},
+      {"select count(KC_ID) from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB p left join XSYW_ChanPinKuCunQingKuang_SJB s on "
+       "p.CP_BianHao=s.KC_BianHaoID" + test, false, true},  // the products' own rows
+  };
+  for (const auto& c : cases) {
+    auto rw = sql::rewrite(c.sql, db_->dialect(), schema::Catalog::instance());
+    std::string lower = rw.text;
+    for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(rw.text.find("KC_SearchText") != std::string::npos, c.copy) << c.sql << "\n" << rw.text;
+    EXPECT_EQ(lower.find(" join ") != std::string::npos, c.joins) << c.sql << "\n" << rw.text;
+    EXPECT_NO_THROW(db_->query(rw.text, bindByName(rw.params, {{"g", "GS1"}, {"t", "%产%"}}))) << rw.text;
+  }
+}
+
+// A database of version 6 gets the copy made and filled at its next start.
+TEST_P(SalePageSearch, AVersion6DatabaseGetsTheCopyAtItsNextStart) {
+  product("CP001", "产品1号");
+  stock("GS1", "CP001");
+  stock("GS1", "CP002");
+  const bool pg = db_->dialect() == sql::Dialect::Postgres;
+  // What a version 6 server left: no copy, its triggers or its index; the company's index as it was.
+  for (const auto& s : search::copyTriggers(schema::Catalog::instance(), db_->dialect())) {
+    const std::string drop = s.substr(0, s.find(';'));
+    if (drop.rfind("DROP TRIGGER", 0) == 0) db_->execute(drop, {});
+  }
+  auto index = db_->query(pg ? "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                  "indexdef LIKE '%kc_searchtext%'"
+                             : "SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%KC_SearchText%'",
+                          {});
+  ASSERT_EQ(index.rows.size(), 1u);
+  db_->execute("DROP INDEX " + index.rows[0][0].data, {});
+  db_->execute("ALTER TABLE XSYW_ChanPinKuCunQingKuang_SJB DROP COLUMN KC_SearchText", {});
+  db_->execute("CREATE INDEX ix_XSYW_ChanPinKuCunQingKuang_SJB_KC_GongSiID_KC_ID ON XSYW_ChanPinKuCunQingKuang_SJB "
+               "(KC_GongSiID, KC_ID)",
+               {});
+  db_->execute("UPDATE JX_SchemaVersion SET SV_Version = '6'", {});
+  product("CP002", "产品2号");  // written by the old server: no trigger
+
+  database_->connect()->createSchema(schema::Catalog::instance());
+  EXPECT_EQ(storedSchemaVersion(*db_), schema::kSchemaVersion);
+  for (const char* t : {"产品", "2号", "CP001"}) EXPECT_EQ(client(t), joined(t)) << t;
+  EXPECT_EQ(client("产品").back(), "count 2");
+  product("CP003", "产品3号");  // the triggers are back
+  stock("GS1", "CP003");
+  EXPECT_EQ(client("产品3").back(), "count 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SalePageSearch, ::testing::ValuesIn(jx::test::backendKinds()),
+                         [](const auto& info) { return info.param; });
 
 // A database made before the text table existed gets it filled at the next start.
 TEST_P(TextSearch, AnOlderDatabaseIsIndexedAtTheNextStart) {
