@@ -2,6 +2,7 @@
 #include "server/text_search.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include "server/schema.h"
@@ -178,23 +179,26 @@ std::string unescapedSuperset(std::string_view pattern) {
 namespace {
 
 // Each prefilter's marker and its condition over `t`'s rows called `qualifier`.
+// A marker's index may carry "~share", the share of its rows past which a gram is common
+// (commonGram); without it kCommonShare.
 std::vector<std::pair<std::string, std::string>> prefilterConditions(const schema::Table& t, const sql::DialectRules& rules,
-                                                                     std::string_view qualifier, size_t slot) {
+                                                                     std::string_view qualifier, size_t slot,
+                                                                     const std::string& share = {}) {
   const std::string param = rules.paramSigil + std::to_string(slot), number = std::to_string(slot);
   const std::string key = std::string(qualifier) + "." + t.identity;
   if (rules.searchThroughTextTable) {
     // "IS NOT NULL" tells SQLite that a row of an outer join's NULL side cannot pass, so the
     // join may start from the text table (3.40 draws no such conclusion from IN or LIKE).
-    return {{startMarker() + number + ":" + textTableName(t) + "*/",
+    return {{startMarker() + number + ":" + textTableName(t) + share + "*/",
              key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + textTableName(t) +
                  " WHERE t LIKE jx_unescaped_like(" + param + "))"},
-            {charsMarker() + number + ":" + charsTableName(t) + "*/",
+            {charsMarker() + number + ":" + charsTableName(t) + share + "*/",
              key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + charsTableName(t) + " WHERE " +
                  charsTableName(t) + " MATCH jx_chars_match(" + param + "))"}};
   }
-  return {{startMarker() + number + ":" + indexName(t) + "*/",
+  return {{startMarker() + number + ":" + indexName(t) + share + "*/",
            "(" + joinedText(t, qualifier) + ") ILIKE " + param + " ESCAPE '\\'"},
-          {charsMarker() + number + ":" + charsIndexName(t) + "*/",
+          {charsMarker() + number + ":" + charsIndexName(t) + share + "*/",
            "jx_chars(" + joinedText(t, qualifier) + ") @> jx_like_chars(" + param + ")"}};
 }
 
@@ -211,7 +215,8 @@ std::string prefilterThrough(const schema::Table& t, const sql::DialectRules& ru
                              std::string_view key, size_t slot) {
   const std::string alias = "jx_copied";
   std::string out;
-  for (const auto& [marker, condition] : prefilterConditions(t, rules, alias, slot))
+  for (const auto& [marker, condition] :
+       prefilterConditions(t, rules, alias, slot, "~" + std::to_string(kCommonShareThroughCopy)))
     out += marker + std::string(outerKey) + " IN (SELECT " + alias + "." + std::string(key) + " FROM " + t.name + " " +
            alias + " WHERE " + condition + ") AND " + endMarker();
   return out;
@@ -366,8 +371,13 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
     size_t stop = sql.find(end, body);
     if (stop == std::string::npos) break;
     std::string index = sql.substr(colon + 1, close - colon - 1);
+    int64_t share = kCommonShare;
+    if (size_t tilde = index.find('~'); tilde != std::string::npos) {
+      share = std::max<int64_t>(1, std::atoll(index.c_str() + tilde + 1));
+      index.resize(tilde);
+    }
     bool keep = false;
-    auto common = [&](const std::set<std::string>& grams) { return routing.common && routing.common(index, grams); };
+    auto common = [&](const std::set<std::string>& grams) { return routing.common && routing.common(index, grams, share); };
     if (text && kind == &trigram) {
       keep = hasTrigramRun(text->data) && ready(index) && !common(likeTrigrams(text->data));
       if (keep) throughTrigrams.insert(slot);

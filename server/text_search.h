@@ -57,10 +57,14 @@ constexpr int64_t kCommonCharacterRows = 50000;
 // over 100,000 products: "7", in 41,000 of them, 30 ms looked up against 12 ms scanned), and a
 // company holds a share of the table's rows: past a tenth of the table, the scan is cheaper.
 constexpr int64_t kCommonShare = 10;
+// Looked up for the stock rows that copy the products' text, a product found costs a probe of
+// its stock rows (about 7 µs, against 0.2 µs for a copy tested in the company's index): past a
+// thirtieth of the products, testing every copy of the company is cheaper.
+constexpr int64_t kCommonShareThroughCopy = 30;
 // True when `rows` of the `indexRows` an index covers (0: unknown) hold a gram too common to
-// look up: more than kCommonCharacterRows, or more than a tenth of them.
-inline bool commonGram(double rows, double indexRows) {
-  return rows > kCommonCharacterRows || (indexRows > 0 && rows * kCommonShare > indexRows);
+// look up: more than kCommonCharacterRows, or more than the `share`th part of them.
+inline bool commonGram(double rows, double indexRows, int64_t share = kCommonShare) {
+  return rows > kCommonCharacterRows || (indexRows > 0 && rows * static_cast<double>(share) > indexRows);
 }
 
 // The joined search text with NULL as empty, each column after `qualifier.` when one is given:
@@ -123,8 +127,8 @@ struct Routing {
   // The index exists (and, on PostgreSQL, its extension).
   std::function<bool(const std::string& index)> indexReady;
   // Even the rarest of `grams` (the text's characters, or its trigrams) is common in `index`
-  // (commonGram), as far as the engine knows; null or false: look up.
-  std::function<bool(const std::string& index, const std::set<std::string>& grams)> common;
+  // (commonGram with `share`), as far as the engine knows; null or false: look up.
+  std::function<bool(const std::string& index, const std::set<std::string>& grams, int64_t share)> common;
   bool caselessLike = true;  // false keeps every ILIKE (the bench's "before")
 };
 

@@ -848,13 +848,13 @@ class PgBackend final : public Backend {
     return textSamples_[index] = std::move(sample);
   }
   // Even the rarest of `grams` is common in `index` (search::commonGram).
-  bool commonGrams(const std::string& index, const std::set<std::string>& grams) {
+  bool commonGrams(const std::string& index, const std::set<std::string>& grams, int64_t share) {
     if (grams.empty()) return false;
     if (index.size() >= 6 && index.compare(index.size() - 6, 6, "_chars") == 0) {
       const auto& common = commonCharacters(index);
       for (const auto& ch : grams) {
         auto it = common.rows.find(ch);
-        if (it == common.rows.end() || !search::commonGram(it->second, common.indexRows)) return false;
+        if (it == common.rows.end() || !search::commonGram(it->second, common.indexRows, share)) return false;
       }
       return true;
     }
@@ -863,12 +863,13 @@ class PgBackend final : public Backend {
       double rows = 0;
       for (const auto& [text, weight] : sample.texts)
         if (text.find(gram) != std::string::npos) rows += weight;
-      if (!search::commonGram(rows, sample.indexRows)) return false;
+      if (!search::commonGram(rows, sample.indexRows, share)) return false;
     }
     return true;
   }
-  const search::Routing routing_{indexReady_, [this](const std::string& index, const std::set<std::string>& grams) {
-                                   return commonGrams(index, grams);
+  const search::Routing routing_{indexReady_,
+                                 [this](const std::string& index, const std::set<std::string>& grams, int64_t share) {
+                                   return commonGrams(index, grams, share);
                                  }};
   uint64_t statementCounter_ = 0;
   bool inTransaction_ = false;  // between begin() and commit()/rollback(), or in a group's transaction

@@ -475,9 +475,9 @@ class SqliteBackend final : public Backend {
   std::string routed_;  // a statement with a prefilter cut out (text_search.h)
   std::unordered_map<std::string, std::unordered_map<std::string, std::pair<int64_t, std::chrono::steady_clock::time_point>>>
       gramRows_;  // index → gram → rows holding it, when asked
-  const search::Routing routing_{{}, [this](const std::string& index, const std::set<std::string>& grams) {
+  const search::Routing routing_{{}, [this](const std::string& index, const std::set<std::string>& grams, int64_t share) {
                                    for (const auto& g : grams)
-                                     if (!search::commonGram(rowsWithGram(index, g), rowsWithGram(index, {})))
+                                     if (!search::commonGram(rowsWithGram(index, g), rowsWithGram(index, {}), share))
                                        return false;
                                    return !grams.empty();
                                  }};

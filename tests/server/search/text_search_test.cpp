@@ -104,7 +104,7 @@ TEST(SearchRoute, KeepsThePrefilterThatHelpsAndWritesLikeForCaselessText) {
     const std::string sql = statement(*rules);
     for (const auto& c : cases) {
       search::Routing routing{[&](const std::string&) { return c.indexReady; },
-                              [&](const std::string&, const std::set<std::string>&) { return c.commonCharacters; }};
+                              [&](const std::string&, const std::set<std::string>&, int64_t) { return c.commonCharacters; }};
       std::string scratch;
       const std::string out = search::route(sql, {Value::text("GS1"), c.value}, routing, scratch);
       const bool trigrams = out.find(rules == &sql::sqliteRules() ? search::textTableName(members) + " "
@@ -123,6 +123,22 @@ TEST(SearchRoute, KeepsThePrefilterThatHelpsAndWritesLikeForCaselessText) {
     const std::string out = search::route(pg, {Value::text("GS1"), Value::text(text)}, {}, scratch);
     EXPECT_EQ(out.find(" LIKE $2") != std::string::npos, like) << out;
     EXPECT_EQ(out.find("ILIKE $2 ESCAPE") != std::string::npos, !like) << out;
+  }
+
+  // The prefilters of a copy (through the copying rows' key) ask with their own share of the
+  // index, and ask about the index's own name.
+  for (const auto* rules : {&sql::sqliteRules(), &sql::postgresRules()}) {
+    std::set<std::pair<std::string, int64_t>> asked;
+    search::Routing asking{{}, [&](const std::string& index, const std::set<std::string>&, int64_t share) {
+                             asked.insert({index, share});
+                             return false;
+                           }};
+    const std::string through = "SELECT 1 FROM S s WHERE (" + search::prefilterThrough(members, *rules, "s.k", "KH_BianHao", 1) +
+                                "s.c LIKE " + rules->paramSigil + "1)";
+    std::string scratch;
+    search::route(through, {Value::text("%王明%")}, asking, scratch);
+    const std::string chars = rules == &sql::sqliteRules() ? search::charsTableName(members) : search::charsIndexName(members);
+    EXPECT_EQ(asked, (std::set<std::pair<std::string, int64_t>>{{chars, search::kCommonShareThroughCopy}}));
   }
 
   // Text without a marker of this process is never touched, even one that looks like it.
