@@ -287,7 +287,7 @@ bool ChaXunHuiYuan::refreshFigures() {
     ds.Params.set(QStringLiteral("b"), number);
     ds.Open();
     if (ds.IsEmpty()) return false;
-    for (const QString c : {QStringLiteral("KH_DangQianYuCun"), QStringLiteral("KH_DangQianJiFen")})
+    for (const QString& c : {QStringLiteral("KH_DangQianYuCun"), QStringLiteral("KH_DangQianJiFen")})
       if (row_.contains(c)) row_.insert(c, ds.FieldByName(c).AsString());
     const QString balance = ds.FieldByName(QStringLiteral("KH_DangQianYuCun")).AsString();
     Edit12->setText(setup_.balanceAsStored ? balance : jx::kit::formatCell(balance, jx::kit::ColumnFormat::Money));

@@ -175,7 +175,9 @@ TEST_P(SaleWindowTest, APaymentChangedAfterAnUnknownOutcomeBooksWhatLanded) {
     w->SpeedButton1->click();
     EXPECT_EQ(sold(), c.books);
     EXPECT_EQ(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 1);
-    if (c.landed) EXPECT_TRUE(wasShown("该单已按《现金支付》25.00元结算成功，未按新的支付方式结算"));
+    if (c.landed) {
+      EXPECT_TRUE(wasShown("该单已按《现金支付》25.00元结算成功，未按新的支付方式结算"));
+    }
     EXPECT_EQ(ctx_.jx.FangShi, QString::fromUtf8(c.receipt));
     EXPECT_EQ(cell(w, 1, kCode), "");
     w->close();

@@ -302,7 +302,7 @@ TEST_F(OperatorsTest, EditWithoutPasswordKeepsTheStoredOneAndWithOneReplacesIt) 
 }
 
 TEST_F(OperatorsTest, ViewingANumberThatIsGoneOrQuotedWarnsAndCloses) {
-  for (const QString number : {QStringLiteral("CZ09999"), QStringLiteral("x' or '1'='1")}) {
+  for (const QString& number : {QStringLiteral("CZ09999"), QStringLiteral("x' or '1'='1")}) {
     fake_->shown.clear();
     QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("0", number);
     settle();

@@ -59,7 +59,9 @@ TEST(StockInDiscount, RateAmountFeesAndTax) {
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(out->paid, c.paid);
     EXPECT_EQ(out->amount.has_value(), c.newAmount.has_value());
-    if (c.newAmount && out->amount) EXPECT_EQ(*out->amount, *c.newAmount);
+    if (c.newAmount && out->amount) {
+      EXPECT_EQ(*out->amount, *c.newAmount);
+    }
   }
 }
 
