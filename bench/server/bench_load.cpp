@@ -7,6 +7,8 @@
 //   JX_LOAD_SECONDS    length of each run (default 20)
 //   JX_LOAD_THREADS    the server's database workers, and the engine-alone threads (default 8)
 //   JX_LOAD_MIX        percent of look-ups and pages; the rest are batches (default "60,20")
+//   JX_LOAD_REQUEST_IDS 0 sends the batches without a request id (default 1: each its own, as a
+//                      till's posting carries one)
 //   JX_LOAD_TRACE      when set, each run writes every request (start ms, till, kind, ms) to <value>.<clients>
 // Every run stops after its time or after 5,000,000 requests, whichever comes first.
 //
@@ -59,11 +61,15 @@ std::string env(const char* name, const char* fallback) {
 }
 
 // One request of the mix: a look-up by member number, a page of the member list, or a batch of
-// two point updates (a till's posting touches two members).
+// two point updates (a till's posting touches two members) under a request id of its own.
 struct Mix {
   int64_t members;
   std::mt19937_64 rng;
   int lookups = 60, pages = 20;  // percent
+  bool requestIds = true;
+  // Not from `rng`: every run, and the engine-alone run beside the server's, must send ids the
+  // database has not seen, or the batches would be answered from the request log.
+  std::mt19937_64 ids{std::random_device{}()};
   std::string next() {
     int pick = static_cast<int>(rng() % 100);
     int64_t m = static_cast<int64_t>(rng() % members) + 1;
@@ -99,7 +105,14 @@ struct Mix {
                   {"params", {{"p", std::to_string(rng() % 1000)}, {"id", std::to_string(id)}}},
                   {"expect", 1}};
     };
-    return json{{"op", "batch"}, {"steps", {step(m), step(other)}}}.dump();
+    json batch{{"op", "batch"}, {"steps", {step(m), step(other)}}};
+    if (requestIds) {
+      char id[33];
+      snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(ids()),
+               static_cast<unsigned long long>(ids()));
+      batch["requestId"] = id;
+    }
+    return batch.dump();
   }
 };
 
@@ -138,6 +151,7 @@ void print(const char* what, Figures f, const std::string& load) {
 
 // `work(i, body)` runs one request for worker `i`; false is an error. Runs `n` workers for `seconds`.
 int g_lookups = 60, g_pages = 20;
+bool g_requestIds = true;
 
 template <typename Work>
 Figures drive(int n, double seconds, int64_t members, Work&& work) {
@@ -153,7 +167,7 @@ Figures drive(int n, double seconds, int64_t members, Work&& work) {
   std::vector<std::thread> threads;
   for (int i = 0; i < n; ++i) {
     threads.emplace_back([&, i] {
-      Mix mix{members, std::mt19937_64(1000 + i), g_lookups, g_pages};
+      Mix mix{members, std::mt19937_64(1000 + i), g_lookups, g_pages, g_requestIds};
       lat[i].reserve(1 << 16);
       // Signed in before the clock starts: a till checks its password once, not per request.
       if (std::string error = work(i, mix.next()); !error.empty()) firstError[i] = "warm-up: " + error;
@@ -400,6 +414,7 @@ int run() {
   double seconds = std::stod(env("JX_LOAD_SECONDS", "20"));
   int threads = std::stoi(env("JX_LOAD_THREADS", "8"));
   sscanf(env("JX_LOAD_MIX", "60,20").c_str(), "%d,%d", &g_lookups, &g_pages);
+  g_requestIds = env("JX_LOAD_REQUEST_IDS", "1") != "0";
   std::vector<int> clientCounts;
   {
     std::stringstream list(env("JX_LOAD_CLIENTS", "20,200"));
@@ -416,9 +431,9 @@ int run() {
     jx::bench::generate(*db, {members, 0, 0});
   }
   printf("database: %s\nbuild: %s; %lld members, %d database workers, %.0f s per run, %d%% look-ups, %d%% pages, "
-         "%d%% batches\n\n",
+         "%d%% batches (%s request ids)\n\n",
          bench.settings().c_str(), jx::bench::buildType().c_str(), static_cast<long long>(members), threads, seconds,
-         g_lookups, g_pages, 100 - g_lookups - g_pages);
+         g_lookups, g_pages, 100 - g_lookups - g_pages, g_requestIds ? "with" : "without");
   printf("| run | clients | clients served | requests | requests/s | p50 ms | p99 ms | max ms | errors | least by one client "
          "| load average before (1, 5, 15 min) |\n");
   printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
