@@ -14,6 +14,7 @@
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/first_show.h"
 #include "kit/modal.h"
 
 TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -35,13 +36,12 @@ TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : Q
   setWindowTitle(QStringLiteral("密码验证"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  jx::kit::onFirstShow(this, [this] {  // the opener sets BiaoTi after making the dialog
+    Label1->setText(BiaoTi);
+    Edit1->setFocus();
+  });
 }
 
-void TJMiMaYanZheng::showEvent(QShowEvent* e) {
-  Label1->setText(BiaoTi);
-  Edit1->setFocus();
-  QDialog::showEvent(e);
-}
 
 void TJMiMaYanZheng::SpeedButton1Click() {
   const QString typed = Edit1->text();

@@ -33,7 +33,6 @@ class TJMiMaYanZheng : public QDialog {
 
  protected:
   ~TJMiMaYanZheng() override = default;  // opened through jx::kit::execModal, never on the stack
-  void showEvent(QShowEvent* e) override;
   void reject() override;  // Escape or a system close is "放弃"
 
  private:

@@ -14,6 +14,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
+#include "kit/first_show.h"
 #include "kit/list_model.h"
 #include "kit/list_view.h"
 #include "kit/lookup_text.h"
@@ -110,6 +111,7 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
 
   // Title
   setWindowTitle(paged_ ? paged_->setup().loadingCaption : setup_.title);
+  onFirstShow(this, [this] { start(); });
 }
 
 ChooserDialog::~ChooserDialog() = default;
@@ -149,10 +151,7 @@ void ChooserDialog::failed() {
   if (!setup_.failureWarning.isEmpty()) jx::ui::warning(this, kHello, setup_.failureWarning);
 }
 
-void ChooserDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
+void ChooserDialog::start() {
   search_->setFocus();
   if (!paged_) {
     load();

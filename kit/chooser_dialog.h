@@ -102,11 +102,11 @@ class ChooserDialog : public QDialog {
 
  protected:
   ~ChooserDialog() override;  // opened through jx::kit::execModal (kit/modal.h), never on the stack
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;  // Escape and the close box: 放弃 with a close box, nothing otherwise
 
  private:
+  void start();  // when first shown: the search box focused, the rows loaded
   bool fill(const jx::kit::Condition& where);
   bool runPaged(const jx::kit::Condition& where, const std::function<QString(int, int, int)>& status);
   jx::kit::Condition scope();
@@ -124,7 +124,6 @@ class ChooserDialog : public QDialog {
   ListView* list_ = nullptr;           // simple chooser
   QLabel* status_ = nullptr;           // simple chooser
   jx::kit::PagedList* paged_ = nullptr;
-  bool shownOnce_ = false;
   bool leaving_ = false;  // set by the ways out; every other close is refused without a close box
 };
 

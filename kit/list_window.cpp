@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "kit/client_context.h"
+#include "kit/first_show.h"
 #include "platform/ui/services.h"
 
 namespace jx::kit {
@@ -70,6 +71,15 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
 
   // Title
   setWindowTitle(name);
+  // Once shown, polished: each side of the list's splitter (made here or by setBelowPanel) the
+  // room its hint asks, scaled to what the splitter has (equal halves would leave one side short
+  // of its eighth row while the other has room over).
+  onFirstShow(this, [this] {
+    if (!split_) return;
+    const QSize listHint = split_->widget(0)->sizeHint(), panesHint = split_->widget(1)->sizeHint();
+    split_->setSizes(beside_ ? QList<int>{listHint.width(), panesHint.width()}
+                             : QList<int>{listHint.height(), panesHint.height()});
+  });
 }
 
 bool ListWindow::runQuery(const ListQuery& q) {
@@ -82,18 +92,6 @@ QMenu* ListWindow::contactMenu(const std::vector<std::pair<QString, std::functio
   for (const auto& [text, run] : items) connect(menu->addAction(text), &QAction::triggered, this, run);
   addToRowMenu(menu, QStringLiteral("联系"), popupTexts);
   return menu;
-}
-
-void ListWindow::showEvent(QShowEvent* event) {
-  // Once, polished: each side the room its hint asks, scaled to what the splitter has (equal
-  // halves would leave one side short of its eighth row while the other has room over).
-  if (split_ && !splitSized_) {
-    splitSized_ = true;
-    const QSize listHint = split_->widget(0)->sizeHint(), panesHint = split_->widget(1)->sizeHint();
-    split_->setSizes(beside_ ? QList<int>{listHint.width(), panesHint.width()}
-                             : QList<int>{listHint.height(), panesHint.height()});
-  }
-  QWidget::showEvent(event);
 }
 
 void ListWindow::setActions(std::vector<ListAction> actions) {

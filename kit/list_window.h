@@ -62,7 +62,6 @@ class ListWindow : public QWidget {
   bool runQuery(const ListQuery& q);
 
  protected:
-  void showEvent(QShowEvent* event) override;
   // Builds the command bar above the list; call once from the window's constructor.
   void setActions(std::vector<ListAction> actions);
   // A window's own search panel in place of the query panel: on the left, with the collapse
@@ -94,7 +93,6 @@ class ListWindow : public QWidget {
   ActionBar* actions_ = nullptr;
   QSplitter* split_ = nullptr;     // list and panes; sized by their hints when first shown
   bool beside_ = false;
-  bool splitSized_ = false;
   QVBoxLayout* right_ = nullptr;  // command bar, then list and panes
   QHBoxLayout* all_ = nullptr;    // panel, collapse bar, right side
 };

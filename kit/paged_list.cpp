@@ -23,6 +23,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
+#include "kit/first_show.h"
 
 namespace jx::kit {
 namespace {
@@ -51,7 +52,16 @@ PagedList::PagedList(PagedListSetup setup, jx::remote::TSQLConnection& connectio
   state_.pageSize = host_.rowsPerPage();
   chuShi_ = std::make_unique<jx::kit::Deferred>(host_, this, setup_.startDelayMs, [this] { ChuShiTimer(); });
   buildWidgets();
-  if (window_) window_->installEventFilter(this);
+  if (window_) {
+    window_->installEventFilter(this);
+    onFirstShow(window_, [this, self = QPointer<PagedList>(this)] {
+      if (!self) return;  // the list went before its window
+      state_.pageSize = host_.rowsPerPage();
+      pageSizeBox_->setText(QString::number(state_.pageSize));
+      window_->setWindowTitle(setup_.loadingCaption);
+      chuShi_->start();
+    });
+  }
 }
 
 PagedList::~PagedList() = default;
@@ -192,13 +202,6 @@ bool PagedList::eventFilter(QObject* watched, QEvent* event) {
     if (!navigation && !isDigitOrBackspace(k->text(), k->key())) return true;  // dropped
   }
   if (watched == view_->viewport() && event->type() == QEvent::Resize) fitColumns();
-  if (watched == window_ && event->type() == QEvent::Show && !shownOnce_) {
-    shownOnce_ = true;
-    state_.pageSize = host_.rowsPerPage();
-    pageSizeBox_->setText(QString::number(state_.pageSize));
-    window_->setWindowTitle(setup_.loadingCaption);
-    chuShi_->start();
-  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -252,7 +252,6 @@ class PagedList : public QWidget {
   QList<QPointer<QAbstractButton>> rowButtons_;
   QList<QPointer<QAction>> rowActions_;
   QPointer<QAbstractButton> details_;
-  bool shownOnce_ = false;
 };
 
 // The narrow bar at the right edge of a query panel: collapses the panel to 1 pixel and

@@ -13,6 +13,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
+#include "kit/first_show.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "platform/ui/services.h"
@@ -33,6 +34,10 @@ PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget
   connect(post_, &QPushButton::clicked, this, &PostingForm::postClick);
   connect(close_, &QPushButton::clicked, this, &PostingForm::closeClick);
   setAttribute(Qt::WA_DeleteOnClose);
+  onFirstShow(this, [this] {
+    stamp();
+    if (setup_.focus) setup_.focus->setFocus();
+  });
 }
 
 void PostingForm::describe(PostingFormSetup setup) {
@@ -90,11 +95,6 @@ void PostingForm::stamp() {
   time_->setText(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
-void PostingForm::showEvent(QShowEvent* e) {
-  stamp();
-  if (setup_.focus) setup_.focus->setFocus();
-  QDialog::showEvent(e);
-}
 
 void PostingForm::postClick() {
   if (posting_.settleOpen()) return;

@@ -109,8 +109,6 @@ class PostingForm : public QDialog {
   // where the form always showed it so); then the form is closed.
   void receipt(const DanJu& d, const QString& done, bool warn = false);
 
-  void showEvent(QShowEvent* e) override;
-
  private:
   ClientContext& ctx_;
   FormPosting posting_;

@@ -23,6 +23,7 @@
 
 #include "kit/button_row.h"
 #include "kit/data_call.h"
+#include "kit/first_show.h"
 #include "kit/modal.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
@@ -131,6 +132,7 @@ TreeEditor::TreeEditor(TreeEditorSetup setup, ClientContext& context, QWidget* p
   // Title
   setWindowTitle(setup_.texts.title);
   updateButtons();
+  onFirstShow(this, [this] { JiaZaiShu(); });
 }
 
 void TreeEditor::updateButtons() {
@@ -197,13 +199,6 @@ void TreeEditor::setText(const QString& column, const QString& value) {
     const QDate date = QDate::fromString(value.trimmed(), kDateFormat);
     if (date.isValid()) d->setDate(date);  // an empty or foreign date keeps the picker's
   }
-}
-
-void TreeEditor::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  JiaZaiShu();
 }
 
 bool TreeEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -506,13 +501,7 @@ TreePicker::TreePicker(TreeSource source, ClientContext& context, QString emptyW
   v->addWidget(tree, 1);
   v->addLayout(buttons);
   resize(300, 400);
-}
-
-void TreePicker::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  load();
+  onFirstShow(this, [this] { load(); });
 }
 
 bool TreePicker::load() {

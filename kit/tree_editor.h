@@ -113,7 +113,6 @@ class TreeEditor : public QDialog {
   void QingKongShuJu();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -134,7 +133,6 @@ class TreeEditor : public QDialog {
   std::vector<QWidget*> inputs_;  // one per field
   TreeMode mode_ = TreeMode::None;
   QString selectedId_, selectedPid_;
-  bool shownOnce_ = false;
   bool reloading_ = false;  // a reload reselects; that is not the operator selecting
 };
 
@@ -160,13 +158,11 @@ class TreePicker : public QDialog {
 
  protected:
   ~TreePicker() override = default;  // opened through jx::kit::execModal (kit/modal.h), never on the stack
-  void showEvent(QShowEvent* event) override;
 
  private:
   TreeSource source_;
   ClientContext& context_;
   QString emptyWarning_;
-  bool shownOnce_ = false;
 };
 
 // A node chosen in a TreePicker: its id, its text, and its texts from the top level down.

@@ -15,6 +15,7 @@
 #include "common/money.h"
 #include "kit/client_context.h"
 #include "kit/document_page.h"
+#include "kit/first_show.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "members/points_forms.h"
@@ -130,13 +131,12 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
   // Title
   resize(1280, 690);  // within a 1366 × 768 screen, its task bar and the title bar
   setAttribute(Qt::WA_DeleteOnClose);
+  jx::kit::onFirstShow(this, [this] {
+    jx::members::stampDocument(ctx_, Label2, nullptr, QStringLiteral("DH"));
+    HuiYuan->Edit11->setFocus();
+  });
 }
 
-void TJJiFenLiPinDuiHuan::showEvent(QShowEvent* e) {
-  jx::members::stampDocument(ctx_, Label2, nullptr, QStringLiteral("DH"));
-  HuiYuan->Edit11->setFocus();
-  QDialog::showEvent(e);
-}
 
 void TJJiFenLiPinDuiHuan::SpeedButton13Click() {
   const QString typed = Edit8->text().trimmed();

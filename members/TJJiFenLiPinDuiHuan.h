@@ -49,7 +49,6 @@ class TJJiFenLiPinDuiHuan : public QDialog {
   void SpeedButton1Click();   // the exchange
 
  protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   void JiSuanHeJi(const jx::kit::GridTotals& t);

@@ -17,6 +17,7 @@
 #include "sales/public/checkout.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/first_show.h"
 #include "kit/texts.h"
 #include "kit/modal.h"
 
@@ -99,6 +100,7 @@ TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent, j
 
   setWindowTitle(QStringLiteral("付费找零"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  jx::kit::onFirstShow(this, [this] { Edit8->setFocus(); });
 
   // A resend the posting makes by itself while the dialog is open settles here.
   before_ = posting_.settledHandler();
@@ -117,11 +119,6 @@ void TJFuFeiZhaoLing::showPending() {
   kinds[static_cast<int>(sent.kind)]->setChecked(true);
   Edit8->setText(sent.received);
   Memo1->setPlainText(sent.note);
-}
-
-void TJFuFeiZhaoLing::showEvent(QShowEvent* e) {
-  Edit8->setFocus();
-  QDialog::showEvent(e);
 }
 
 void TJFuFeiZhaoLing::Edit15Change() {

@@ -45,7 +45,6 @@ class TJFuFeiZhaoLing : public QDialog {
   void showPending();
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void reject() override;  // a system close is "放弃"
 
  private:

@@ -17,6 +17,7 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "staff/salary_templates.h"
+#include "kit/first_show.h"
 #include "kit/texts.h"
 
 namespace {
@@ -52,12 +53,10 @@ TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWid
             .carried = {ComboBox1, Edit2, Memo1},
             .askToClose = false,
             .tickCaption = QStringLiteral("连续添加")});
+  jx::kit::onFirstShow(this, [this] { FormShow(); });
 }
 
-void TJGongZiXiangMuXiangXi::showEvent(QShowEvent* event) {
-  PostingForm::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
+void TJGongZiXiangMuXiangXi::FormShow() {
   const QStringList presets = jx::staff::itemPresets(LeiXing);
   if (!presets.isEmpty()) {
     ComboBox1->clear();

@@ -30,16 +30,14 @@ class TJGongZiXiangMuXiangXi : public jx::kit::PostingForm {
   QPushButton* SpeedButton1 = nullptr;  // 确定
   QPushButton* SpeedButton2 = nullptr;  // 关闭
 
+  void FormShow();  // the kind's presets, then the start on the clock
   void ChuShiTimer();
 
  protected:
   ~TJGongZiXiangMuXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
-  void showEvent(QShowEvent* event) override;
   void post() override;  // 确定: the item written under its template's guard
 
  private:
   bool ChaXunXinXi();  // reads the item; false when it is gone
   void closeLater();
-
-  bool shownOnce_ = false;
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
 #include "shell/data/TTData.h"
+#include "kit/first_show.h"
 #include "kit/texts.h"
 
 namespace {
@@ -81,13 +82,12 @@ void TFFuWuPeiZhi::build() {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   jx::ui::ChuShiHuaChuangTi(this);
   jx::ui::installEnterAsTab(this);
+  jx::kit::onFirstShow(this, [this] {
+    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+    FormShow();
+  });
 }
 
-void TFFuWuPeiZhi::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
-  FormShow();
-}
 
 void TFFuWuPeiZhi::FormShow() {
   Edit1->setText(SQLIP_.AsString("C_ZhangHao"));

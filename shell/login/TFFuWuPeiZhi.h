@@ -44,7 +44,6 @@ class TFFuWuPeiZhi : public QDialog {
   std::function<void()> endProgramHook;
 
  protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   void build();

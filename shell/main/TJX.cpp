@@ -34,6 +34,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
+#include "kit/first_show.h"
 #include "kit/operation_log.h"
 #include "kit/posting_attempt.h"
 #include "kit/window_registry.h"
@@ -193,6 +194,8 @@ TJX::TJX(QWidget* parent) : QMainWindow(parent) {
   JX = this;
   TTData::answerSink() = [this](const QString& answer) { FanHui = answer; };
   setWindowTitle(kDefaultTitle);
+  // The login is modal above the main window, so it opens once the window is on screen.
+  jx::kit::onFirstShow(this, [this] { QTimer::singleShot(0, this, &TJX::FormShow); });
   buildLayout();
 
   XiangQi = new QTimer(this);
@@ -360,13 +363,6 @@ void TJX::buildLayout() {
 // ---------------------------------------------------------------------------------------
 // First showing and closing
 
-void TJX::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  // The login is modal above the main window, so it opens once the window is on screen.
-  QTimer::singleShot(0, this, &TJX::FormShow);
-}
 
 void TJX::FormShow() {
   installIdleHook();  // YingYongXiaoXi: every key press and mouse move resets the idle seconds

@@ -140,14 +140,12 @@ class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::Client
   void closePage(int index);
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildLayout();
   void FormShow();  // first showing: message hook, machine id, login window
-  bool shownOnce_ = false;
   // ---- Shell layout (TJX.cpp), private
   void FormCreate();
   void loadStyles();

@@ -2,6 +2,7 @@
 // save leaves the stored page size and the one in force unchanged, and the window says so.
 #include "shell/main/TJXiTongJiBenPeiZhi.h"
 #include "kit/data_call.h"
+#include "kit/first_show.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,17 +84,14 @@ TJXiTongJiBenPeiZhi::TJXiTongJiBenPeiZhi(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
 
   setWindowTitle(QStringLiteral("系统基本配置"));
+  jx::kit::onFirstShow(this, [this] {
+    if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
+    FormShow();
+  });
   jx::ui::ChuShiHuaChuangTi(this);
   setFixedSize(420, 220);
 }
 
-void TJXiTongJiBenPeiZhi::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
-  FormShow();
-}
 
 void TJXiTongJiBenPeiZhi::FormShow() {
   if (!TData) return;

@@ -30,9 +30,5 @@ class TJXiTongJiBenPeiZhi : public QDialog {
   void SpeedButton1Click();  // save
   void SpeedButton2Click();  // close
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  bool shownOnce_ = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/first_show.h"
 #include "kit/print_staging.h"
 #include "kit/data_call.h"
 #include "shell/print/printing.h"
@@ -50,15 +51,8 @@ TJXiTongDaYin::TJXiTongDaYin(jx::kit::ClientContext& ctx, QWidget* parent) : QDi
   layout->addLayout(buttons);
 
   setWindowTitle(QStringLiteral("打印"));
+  jx::kit::onFirstShow(this, [this] { FormShow(); });
   resize(420, 150);
-}
-
-void TJXiTongDaYin::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!shown_) {
-    shown_ = true;
-    FormShow();
-  }
 }
 
 void TJXiTongDaYin::FormShow() {

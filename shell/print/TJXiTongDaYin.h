@@ -41,9 +41,6 @@ class TJXiTongDaYin : public QDialog {
   void DaYinClick();
   void GuanBiClick();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void FormShow();
   void ShengChengErWeiMa();  // QR picture of ShuJu1 into Image1 and the QR file
@@ -54,5 +51,4 @@ class TJXiTongDaYin : public QDialog {
   jx::kit::ClientContext& ctx_;
   QImage qrPicture_;
   bool qrWritten_ = false;  // the QR file holds this request's picture
-  bool shown_ = false;
 };

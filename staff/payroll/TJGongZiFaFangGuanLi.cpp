@@ -21,6 +21,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/first_show.h"
 #include "kit/form_posting.h"
 #include "kit/export_xlsx.h"
 #include "kit/list_actions.h"
@@ -188,6 +189,7 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   all->addWidget(split, 1);
   all->addWidget(Panel3, 0, Qt::AlignHCenter);
   setWindowTitle(kWindow);
+  jx::kit::onFirstShow(this, [this] { FormShow(); });
 }
 
 TJGongZiFaFangGuanLi::~TJGongZiFaFangGuanLi() { job_.reset(); }  // cancels and waits first
@@ -208,13 +210,7 @@ bool TJGongZiFaFangGuanLi::eventFilter(QObject* watched, QEvent* event) {
 
 bool TJGongZiFaFangGuanLi::generating() const { return job_ != nullptr; }
 
-void TJGongZiFaFangGuanLi::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (!shown_) FormShow();
-}
-
 void TJGongZiFaFangGuanLi::FormShow() {
-  shown_ = true;
   const QDate today = ctx_.ui().now().date();
   for (QDateEdit* p : {DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4}) p->setDate(today);
   JiaZaiYueFen();

@@ -72,7 +72,6 @@ class TJGongZiFaFangGuanLi : public QWidget {
   void ToolButton13Click();  // 更新
 
  protected:
-  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;  // a double click hides the memo
 
  private:
@@ -90,7 +89,6 @@ class TJGongZiFaFangGuanLi : public QWidget {
   QString month_, runId_;  // the selected run
   int year_ = 0, monthNo_ = 0;  // the month being generated
   std::unique_ptr<jx::staff::payroll::PayrollJob> job_;
-  bool shown_ = false;
 };
 
 void registerPayrollWindow();

@@ -12,6 +12,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/first_show.h"
 #include "kit/print_staging.h"
 #include "staff/payroll/payroll_rules.h"
 #include "kit/texts.h"
@@ -82,18 +83,10 @@ TJGongZiFaFangXiangXi::TJGongZiFaFangXiangXi(jx::kit::ClientContext& ctx, QWidge
             .askToClose = false,
             .tickCaption = QStringLiteral("打印工资单")});
   resize(798, 498);
-}
-
-void TJGongZiFaFangXiangXi::showEvent(QShowEvent* e) {
-  PostingForm::showEvent(e);
-  if (!loaded_) {
-    loaded_ = true;
-    FormShow();
-  }
+  jx::kit::onFirstShow(this, [this] { FormShow(); });
 }
 
 bool TJGongZiFaFangXiangXi::FormShow() {
-  loaded_ = true;
   DateTimePicker1->setDate(context().ui().now().date());
   jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
   ds.CommandText = QStringLiteral("select * from GSCW_YuanGongGongZiFaFangLinShi_SJB where LS_ID=:id");

@@ -44,11 +44,8 @@ class TJGongZiFaFangXiangXi : public jx::kit::PostingForm {
 
  protected:
   ~TJGongZiFaFangXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
-  void showEvent(QShowEvent* e) override;
   void post() override;  // 确定: the payout, then the payslip's print
 
  private:
   jx::kit::DanJu payslip() const;
-
-  bool loaded_ = false;
 };

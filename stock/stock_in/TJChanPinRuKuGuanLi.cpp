@@ -16,6 +16,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
+#include "kit/first_show.h"
 #include "kit/inputs.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
@@ -95,14 +96,10 @@ TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
             // The document as its posting carries it, locked while the posting's outcome is unknown.
             .carried = {page, Grid, CalendarPicker1, SpeedButton3, Edit2, Edit3, Edit4, Edit5, Edit7, RadioButton5, RadioButton4,
                         RadioButton3, Memo1}});
-}
-
-void TJChanPinRuKuGuanLi::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  CalendarPicker1->setDate(ctx_.ui().now().date());
-  page->Edit8->setFocus();
+  jx::kit::onFirstShow(this, [this] {
+    CalendarPicker1->setDate(ctx_.ui().now().date());
+    page->Edit8->setFocus();
+  });
 }
 
 void TJChanPinRuKuGuanLi::totalsChanged(const jx::kit::GridTotals& totals) {

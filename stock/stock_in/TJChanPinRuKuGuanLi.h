@@ -45,7 +45,6 @@ class TJChanPinRuKuGuanLi : public jx::stock::StockDocumentPage {
   void JiSuanYouHui(QLineEdit* changed);
 
  protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   void totalsChanged(const jx::kit::GridTotals& totals);
@@ -55,5 +54,4 @@ class TJChanPinRuKuGuanLi : public jx::stock::StockDocumentPage {
   QString supplierCode_;
   QString totalAmount_;        // the grid's last total amount; empty until one was computed
   bool keepPaid_ = false;      // the posting's own totals pass keeps a discounted amount paid
-  bool shownOnce_ = false;
 };
