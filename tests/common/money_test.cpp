@@ -48,8 +48,8 @@ TEST(Money, SumsAndProductsBeyondTheRangeAreRefusedNotWrapped) {
     const auto got = c.op == '+' ? a.plus(b) : c.op == '-' ? a.minus(b) : a.times(b, 2);
     if (!c.want) {
       EXPECT_FALSE(got) << c.a << c.op << c.b << " = " << got->format2();
-      if (c.op == '+') EXPECT_THROW(a + b, jx::MoneyOutOfRange);
-      if (c.op == '-') EXPECT_THROW(a - b, jx::MoneyOutOfRange);
+      if (c.op == '+') { EXPECT_THROW(a + b, jx::MoneyOutOfRange); }
+      if (c.op == '-') { EXPECT_THROW(a - b, jx::MoneyOutOfRange); }
     } else {
       ASSERT_TRUE(got) << c.a << c.op << c.b;
       EXPECT_EQ(c.op == '*' ? got->format2() : got->formatExact(), c.want) << c.a << c.op << c.b;

@@ -65,7 +65,7 @@ void expectSame(const OpenedRows& got, const OpenedRows& want, const std::string
       const QVariant &g = got.rows[r][c], &w = want.rows[r][c];
       EXPECT_EQ(g.typeId(), w.typeId()) << "row " << r << " cell " << c;
       EXPECT_EQ(g, w) << "row " << r << " cell " << c;
-      if (w.typeId() == QMetaType::QString) EXPECT_EQ(g.toString().isNull(), w.toString().isNull());
+      if (w.typeId() == QMetaType::QString) { EXPECT_EQ(g.toString().isNull(), w.toString().isNull()); }
     }
   }
 }

@@ -367,7 +367,7 @@ TEST_P(ProviderTest, ConcurrentAdjustsAllLandWithoutConflicts) {
   for (auto& t : tills) t.join();
   EXPECT_EQ(open("select CZY_JinE from CZY_CaoZuoYuanGong_SJB")["rows"][0][0], "1.60");
   EXPECT_EQ(open("select KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB")["rows"][0][0], "998.40");
-  if (GetParam() != "sqlite") EXPECT_EQ(busy.load(), 0);  // a deadlock would surface as Busy
+  if (GetParam() != "sqlite") { EXPECT_EQ(busy.load(), 0); }  // a deadlock would surface as Busy
 }
 
 // The answer the server sends for an open is written as text while the rows are read; it must

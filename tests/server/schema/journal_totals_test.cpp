@@ -131,7 +131,7 @@ TEST_P(JournalTotalsTest, AStatementOfManyRowsWritesEachTotalOnce) {
                                     .at(0)
                                     .data);
   });
-  if (pg) EXPECT_EQ(totalsWrites, 2) << "the totals were written per row";
+  if (pg) { EXPECT_EQ(totalsWrites, 2) << "the totals were written per row"; }
   exec("update XTWH_GongSiLiuShuiXiangXi_SJB set LS_ShouRuJinE='0.02' where LS_LeiBie='支出'");
   exec("delete from XTWH_GongSiLiuShuiXiangXi_SJB where LS_LeiBie='收入'");
   using M = std::map<std::string, std::string>;

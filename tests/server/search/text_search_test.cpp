@@ -323,7 +323,7 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   // learns it from its sample of the indexed text).
   p = plan(members, "name");
   EXPECT_EQ(p.find(index(kMembers)), std::string::npos) << p;
-  if (pg) EXPECT_EQ(p.find("COALESCE"), std::string::npos) << p;
+  if (pg) { EXPECT_EQ(p.find("COALESCE"), std::string::npos) << p; }
   // One or two characters few rows hold go through the character index; one that every row
   // holds ("name1", "name2", ...) is left to the plain scan.
   auto chars = [&](const std::string& table) {
@@ -345,7 +345,7 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   EXPECT_EQ(p.find(pg ? "Seq Scan on xsyw_chanpinkucunqingkuang_sjb" : "SCAN XSYW_ChanPinKuCunQingKuang_SJB"),
             std::string::npos)
       << p;
-  if (!pg) EXPECT_NE(p.find("(KC_GongSiID=? AND KC_BianHaoID=?)"), std::string::npos) << p;
+  if (!pg) { EXPECT_NE(p.find("(KC_GongSiID=? AND KC_BianHaoID=?)"), std::string::npos) << p; }
 }
 
 // The stock documents' and the sale's product page: the company's stock rows right-joined with
