@@ -16,7 +16,8 @@
 // numbered and named alike), looking them up costs more than the plain scan: the backend asks
 // how many rows hold each character (PostgreSQL's statistics, SQLite's vocabulary of the index)
 // and cuts that prefilter too. The same holds for a text whose every trigram is in most rows
-// ("会员0"): SQLite's trigram vocabulary says so, PostgreSQL's sample of the indexed text.
+// ("会员0"): SQLite's trigram vocabulary says so, PostgreSQL's sample of the indexed text (and,
+// for a trigram that sample calls rare, a count through the index stopped where it is common).
 //
 // On PostgreSQL a LIKE is ILIKE, whose lower-casing of every row costs three times the test
 // itself. For a text without letters (digits, Chinese) both answer the same: the backend turns

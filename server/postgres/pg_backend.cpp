@@ -847,6 +847,52 @@ class PgBackend final : public Backend {
     }
     return textSamples_[index] = std::move(sample);
   }
+  // The histogram's bounds are the sample's texts at equal steps of their sorted order, not a
+  // random draw: in text that repeats in step with those steps (generated codes and names) the
+  // bounds holding a gram swing from draw to draw (a gram in a ninth of 100,000 products: 2 to
+  // 27 of 101), and a common gram may look rare. A gram the sample calls rare is counted through
+  // the index, stopped at the rows that make it common (search::commonGram), and the count kept
+  // a few minutes: a rare gram costs a look-up of its few rows, a common one that many rows once.
+  struct Counted {
+    std::chrono::steady_clock::time_point read;
+    int64_t rows = 0;
+    bool whole = false;  // every row counted, not stopped at the cap
+  };
+  std::unordered_map<std::string, Counted> countedGrams_;  // index + '\n' + gram
+  std::unordered_map<std::string, std::string> gramCounts_;  // index → its count statement ("" without one)
+  double countedRows(const std::string& index, const std::string& gram, int64_t cap) {
+    auto now = std::chrono::steady_clock::now();
+    const std::string key = index + "\n" + gram;
+    auto it = countedGrams_.find(key);
+    if (it != countedGrams_.end() && now - it->second.read < std::chrono::minutes(5) &&
+        (it->second.whole || it->second.rows >= cap))
+      return static_cast<double>(it->second.rows);
+    auto statement = gramCounts_.find(index);
+    if (statement == gramCounts_.end()) {
+      // The index's own expression, so that the count is answered by the index.
+      auto rs = query("SELECT i.indrelid::regclass::text, pg_get_indexdef(i.indexrelid, 1, false) FROM pg_index i "
+                      "WHERE i.indexrelid = to_regclass($1)",
+                      {Value::text(index)});
+      std::string sql;
+      if (!rs.rows.empty())
+        sql = "SELECT count(*) FROM (SELECT 1 FROM " + rs.rows[0][0].data + " WHERE (" + rs.rows[0][1].data + ") ";
+      statement = gramCounts_.emplace(index, sql).first;
+    }
+    if (statement->second.empty()) return 0;
+    std::string pattern = "%";
+    for (char c : gram) {
+      if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+      pattern += c;
+    }
+    pattern += '%';
+    auto rs = query(statement->second + (search::caseless(pattern) ? "LIKE" : "ILIKE") + " $1 LIMIT $2) jx_rows",
+                    {Value::text(pattern), Value::text(std::to_string(cap))});
+    Counted c{now, rs.rows.empty() ? 0 : std::atoll(rs.rows[0][0].data.c_str()), false};
+    c.whole = c.rows < cap;
+    if (countedGrams_.size() >= 10000) countedGrams_.clear();  // every text typed adds its grams
+    countedGrams_[key] = c;
+    return static_cast<double>(c.rows);
+  }
   // Even the rarest of `grams` is common in `index` (search::commonGram).
   bool commonGrams(const std::string& index, const std::set<std::string>& grams, int64_t share) {
     if (grams.empty()) return false;
@@ -863,7 +909,10 @@ class PgBackend final : public Backend {
       double rows = 0;
       for (const auto& [text, weight] : sample.texts)
         if (text.find(gram) != std::string::npos) rows += weight;
-      if (!search::commonGram(rows, sample.indexRows, share)) return false;
+      if (search::commonGram(rows, sample.indexRows, share)) continue;
+      int64_t cap = search::kCommonCharacterRows + 1;
+      if (sample.indexRows > 0) cap = std::min(cap, static_cast<int64_t>(sample.indexRows / static_cast<double>(share)) + 1);
+      if (!search::commonGram(countedRows(index, gram, cap), sample.indexRows, share)) return false;
     }
     return true;
   }

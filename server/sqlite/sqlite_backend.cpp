@@ -454,7 +454,9 @@ class SqliteBackend final : public Backend {
   // make it more, which only keeps the index in use).
   int64_t rowsWithGram(const std::string& index, const std::string& gram) {
     auto now = std::chrono::steady_clock::now();
-    auto& known = gramRows_[index][gram];
+    auto& grams = gramRows_[index];
+    if (grams.size() >= 10000 && !grams.count(gram)) grams.clear();  // every text typed adds its grams
+    auto& known = grams[gram];
     if (known.second != std::chrono::steady_clock::time_point{} && now - known.second < std::chrono::minutes(1))
       return known.first;
     sqlite3_stmt* st = nullptr;

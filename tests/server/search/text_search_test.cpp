@@ -194,6 +194,16 @@ class TextSearch : public ::testing::TestWithParam<std::string> {
     return out;
   }
 
+  // The engine's plan of the client's statement for the typed text.
+  std::string plan(const std::string& clientSql, const std::string& text) {
+    auto rw = sql::rewrite(clientSql, db_->dialect(), schema::Catalog::instance());
+    auto rs = db_->query((db_->dialect() == sql::Dialect::Postgres ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + rw.text,
+                         bindByName(rw.params, {{"g", "GS1"}, {"t", typed(text)}}));
+    std::string out;
+    for (const auto& row : rs.rows) out += row.back().data + "\n";
+    return out;
+  }
+
   std::unique_ptr<jx::test::TestDatabase> database_;
   std::unique_ptr<Backend> db_;
 };
@@ -295,14 +305,6 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
                {});
   for (const char* t : {"KHZL_KeHuZiLiaoXiangXi_SJB", "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "XSYW_ChanPinKuCunQingKuang_SJB"})
     db_->execute(std::string("ANALYZE ") + t, {});
-  auto plan = [&](const std::string& clientSql, const std::string& text) {
-    auto rw = sql::rewrite(clientSql, db_->dialect(), schema::Catalog::instance());
-    auto rs = db_->query((pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + rw.text,
-                         bindByName(rw.params, {{"g", "GS1"}, {"t", typed(text)}}));
-    std::string out;
-    for (const auto& row : rs.rows) out += row.back().data + "\n";
-    return out;
-  };
   const std::string members =
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn + " order by KH_ID";
   const std::string salePage =
@@ -346,6 +348,43 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
             std::string::npos)
       << p;
   if (!pg) { EXPECT_NE(p.find("(KC_GongSiID=? AND KC_BianHaoID=?)"), std::string::npos) << p; }
+}
+
+// Member numbers in step with the steps of PostgreSQL's histogram of the indexed text (2,001
+// texts, 101 bounds: every 20th): a fifth of the members are named "会员七", none of them at a
+// bound. The text in a fifth of the rows is scanned all the same, the one member's name is
+// looked up, on both engines.
+TEST_P(TextSearch, ATextInStepWithTheEnginesSampleIsStillJudgedByItsRows) {
+  const bool pg = db_->dialect() == sql::Dialect::Postgres;
+  const schema::Table& members = *schema::Catalog::instance().findTable(kMembers);
+  const std::string series = pg ? "SELECT x FROM generate_series(0, 2000) AS g(x)"
+                                : "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                                  "SELECT x FROM c";
+  const std::string number = pg ? "'HY' || lpad(CAST(x AS TEXT), 5, '0')" : "printf('HY%05d', x)";
+  db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) SELECT " + number +
+                   ", CASE WHEN x = 7 THEN '王小明' WHEN x % 5 = 3 THEN '会员七' ELSE '甲乙丙' END, '', 'GS1' FROM (" +
+                   series + ") s",
+               {});
+  if (pg) {
+    db_->execute("ALTER INDEX " + search::indexName(members) + " ALTER COLUMN 1 SET STATISTICS 100", {});
+    db_->execute("ANALYZE " + kMembers, {});
+    auto bounds = db_->query(
+        "SELECT histogram_bounds::text FROM pg_stats WHERE schemaname = current_schema() AND tablename = lower($1)",
+        {Value::text(search::indexName(members))});
+    ASSERT_EQ(bounds.rows.size(), 1u);
+    ASSERT_EQ(bounds.rows[0][0].data.find("会员七"), std::string::npos) << "the sample holds the text";
+  }
+  auto lookedUp = [&](const std::string& text) {
+    std::string p = plan("select KH_ID from " + kMembers + " where KH_GongSiID=:g and " + kEachColumn, text);
+    // PostgreSQL writes each prefilter over the joined text with its NULLs as empty.
+    return pg ? p.find("COALESCE") != std::string::npos
+              : p.find(search::textTableName(members)) != std::string::npos ||
+                    p.find(search::charsTableName(members)) != std::string::npos;
+  };
+  EXPECT_FALSE(lookedUp("会员七"));
+  EXPECT_TRUE(lookedUp("王小明"));
+  EXPECT_EQ(found(kEachColumn, "会员七").size(), 400u);
+  EXPECT_EQ(found(kEachColumn, "王小明"), std::set<std::string>{"HY00007"});
 }
 
 // The stock documents' and the sale's product page: the company's stock rows right-joined with
