@@ -51,6 +51,8 @@ std::vector<VersionStep> versionSteps(const schema::Catalog& catalog, sql::Diale
       // 4: unique numbers and JX_DocumentNumbers: the list's own indexes and table.
       // The stock rows' copy of their product's search text (its column added as the list says).
       {7, search::copyFill(catalog), search::copyTables(catalog)},
+      // PostgreSQL's statistics on that copy from a larger sample.
+      {8, search::copyStatistics(catalog, dialect), search::copyTables(catalog)},
   };
 }
 

@@ -100,7 +100,8 @@ std::vector<Table> serverTables();
 // changes nothing in a current one (server/ddl.h). 2: the journal's day totals; 3: starts
 // read the version first, PostgreSQL keeps the day totals per statement; 4: the shared page
 // log, the character search indexes; 5: unique numbers and the document numbers handed out;
-// 6: the member search's covering index; 7: the stock rows' copy of their product's search text.
-constexpr int kSchemaVersion = 7;
+// 6: the member search's covering index; 7: the stock rows' copy of their product's search text;
+// 8: PostgreSQL's statistics on that copy from a larger sample.
+constexpr int kSchemaVersion = 8;
 
 }  // namespace jx::schema

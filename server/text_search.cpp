@@ -266,6 +266,15 @@ std::vector<std::string> copyFill(const schema::Catalog& catalog) {
   return out;
 }
 
+std::vector<std::string> copyStatistics(const schema::Catalog& catalog, sql::Dialect d) {
+  std::vector<std::string> out;
+  if (d != sql::Dialect::Postgres) return out;
+  for (const auto& [t, of] : copies(catalog))
+    out.push_back("ALTER TABLE " + t->name + " ALTER COLUMN " + t->searchCopy.column + " SET STATISTICS " +
+                  std::to_string(kCopyStatistics));
+  return out;
+}
+
 std::vector<std::string> copyTriggers(const schema::Catalog& catalog, sql::Dialect d) {
   std::vector<std::string> out;
   for (const auto& [t, of] : copies(catalog)) {

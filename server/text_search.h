@@ -119,6 +119,14 @@ std::string concatenated(const schema::Table& t, std::string_view qualifier = {}
 std::vector<std::string> copyTables(const schema::Catalog& catalog);
 std::vector<std::string> copyFill(const schema::Catalog& catalog);
 std::vector<std::string> copyTriggers(const schema::Catalog& catalog, sql::Dialect d);
+// PostgreSQL: each copy's statistics from a tenfold sample. The planner chooses the page's
+// plan (walk the company's rows newest first, or sort every row found) from the share of copies
+// it believes hold the text, read off 101 histogram bounds taken at equal steps of the sorted
+// copies; where texts repeat in step with those steps (codes and names generated alike) that
+// share swings from draw to draw, and the page sorted 100,000 rows (74 ms) it could have walked
+// (0.3 ms). ANALYZE of 500,000 stock rows takes 1.2 s instead of 0.3 s. Empty on SQLite.
+constexpr int kCopyStatistics = 1000;
+std::vector<std::string> copyStatistics(const schema::Catalog& catalog, sql::Dialect d);
 // The test's LIKE operator against parameter `slot`: where LIKE is written ILIKE, marked so that
 // route() may write it LIKE for a caseless text.
 std::string likeOperator(const sql::DialectRules& rules, std::string_view written, size_t slot);

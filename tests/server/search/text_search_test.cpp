@@ -540,6 +540,12 @@ TEST_P(SalePageSearch, AVersion6DatabaseGetsTheCopyAtItsNextStart) {
 
   database_->connect()->createSchema(schema::Catalog::instance());
   EXPECT_EQ(storedSchemaVersion(*db_), schema::kSchemaVersion);
+  if (pg) {
+    auto target = db_->query("SELECT attstattarget FROM pg_attribute WHERE attrelid = to_regclass($1) AND attname = $2",
+                             {Value::text("XSYW_ChanPinKuCunQingKuang_SJB"), Value::text("kc_searchtext")});
+    ASSERT_EQ(target.rows.size(), 1u);
+    EXPECT_EQ(target.rows[0][0].data, std::to_string(search::kCopyStatistics));  // the planner's larger sample
+  }
   for (const char* t : {"产品", "2号", "CP001"}) EXPECT_EQ(client(t), joined(t)) << t;
   EXPECT_EQ(client("产品").back(), "count 2");
   product("CP003", "产品3号");  // the triggers are back
