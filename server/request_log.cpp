@@ -28,6 +28,28 @@ constexpr const char* kClosed = "closed: not posted";
 // The claim found the id taken by an attempt that committed after this one began.
 struct ClaimTaken {};
 
+// Joined to a caller's transaction the failed claim spoilt, or taken again at the retry: the
+// client retries later.
+DbError beingPosted(const std::string& id) {
+  return DbError(DbError::Kind::Busy, "request id " + id + " is being posted");
+}
+
+// Runs `attempt` once more after a ClaimTaken: the attempt that held the claim has committed by
+// then (the unique index made this one wait for it), and the retry answers from its row. An id
+// taken again at the retry is answered as one still being posted, not as the server's failure.
+json retriedOnce(Backend& db, const std::string& id, const std::function<json()>& attempt) {
+  try {
+    return attempt();
+  } catch (const ClaimTaken&) {
+    if (db.inWriteTransaction()) throw beingPosted(id);
+  }
+  try {
+    return attempt();
+  } catch (const ClaimTaken&) {
+    throw beingPosted(id);
+  }
+}
+
 struct Stored {
   std::string digest;
   std::string result;
@@ -114,14 +136,7 @@ json runOnce(Backend& db, const std::string& requestId, const std::string& diges
       return std::move(notKept.result);
     }
   };
-  try {
-    return attempt();
-  } catch (const ClaimTaken&) {
-    // Joined to a caller's transaction, this one is spoilt: let the client retry.
-    if (db.inWriteTransaction()) throw DbError(DbError::Kind::Busy, "request id " + requestId + " is being posted");
-    // The other attempt has committed by now (the unique index made this one wait for it).
-    return attempt();
-  }
+  return retriedOnce(db, requestId, attempt);
 }
 
 json settleRequest(Backend& db, const std::string& requestId) {
@@ -149,12 +164,7 @@ json settleRequest(Backend& db, const std::string& requestId) {
       return json{{"state", "none"}};
     });
   };
-  try {
-    return settle();
-  } catch (const ClaimTaken&) {
-    if (db.inWriteTransaction()) throw DbError(DbError::Kind::Busy, "request id " + requestId + " is being posted");
-    return settle();  // the attempt that held the claim has committed by now
-  }
+  return retriedOnce(db, requestId, settle);
 }
 
 void forgetOldRequests(Backend& db, int days) {

@@ -262,6 +262,39 @@ TEST_P(PostingsTest, AnOutcomeReadByRequestIdIsFinal) {
   EXPECT_THROW(outcome("short"), DbError);
 }
 
+// An id whose claim is refused at the retry too (attempts that keep claiming it first; a
+// trigger stands in for them) is answered as still being posted, so the client retries later,
+// and nothing of the posting is written.
+TEST_P(PostingsTest, AnIdTakenAgainAtTheRetryIsAnsweredAsBeingPosted) {
+  if (GetParam() == "sqlite") {
+    conn_->execute("CREATE TRIGGER taken BEFORE INSERT ON JX_RequestLog "
+                   "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: JX_RequestLog.RQ_Key'); END",
+                   {});
+  } else {
+    conn_->execute("CREATE FUNCTION jx_taken() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                   "RAISE EXCEPTION USING ERRCODE = 'unique_violation', MESSAGE = 'taken'; END $$",
+                   {});
+    conn_->execute("CREATE TRIGGER taken BEFORE INSERT ON JX_RequestLog FOR EACH ROW EXECUTE FUNCTION jx_taken()", {});
+  }
+  const std::string id = "0123456789abcdef0123456789abcdef";
+  auto expectBusy = [&](const json& request) {
+    try {
+      handle(request);
+      ADD_FAILURE() << request["op"] << " was answered";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.kind(), DbError::Kind::Busy) << e.what();
+      EXPECT_EQ(std::string(e.what()), "request id " + id + " is being posted");
+    }
+  };
+  expectBusy({{"op", "batch"},
+              {"requestId", id},
+              {"steps", {{{"op", "execute"},
+                          {"sql", "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_DanHao) values('D1')"},
+                          {"expect", 1}}}}});
+  expectBusy({{"op", "outcome"}, {"requestId", id}});
+  EXPECT_EQ(journalRows(), 0);
+}
+
 struct NumberCase {
   const char* name;
   std::vector<std::string> args;  // LeiBie, ShuJuBiao, XuHao, BianHao
