@@ -7,8 +7,8 @@
 //   JX_LOAD_SECONDS    length of each run (default 20)
 //   JX_LOAD_THREADS    the server's database workers, and the engine-alone threads (default 8)
 //   JX_LOAD_MIX        percent of look-ups and pages; the rest are batches (default "60,20")
-//   JX_LOAD_REQUEST_IDS 0 sends the batches without a request id (default 1: each its own, as a
-//                      till's posting carries one)
+//   JX_LOAD_REQUEST_IDS 0 sends the batches without a request id (default 1: each its own, made
+//                      as a till makes it)
 //   JX_LOAD_TRACE      when set, each run writes every request (start ms, till, kind, ms) to <value>.<clients>
 // Every run stops after its time or after 5,000,000 requests, whichever comes first.
 //
@@ -43,6 +43,7 @@
 #include "bench/support/bench_db.h"
 #include "common/password.h"
 #include "common/value.h"
+#include "platform/remote/request_id.h"
 #include "server/backend.h"
 #include "server/http_server.h"
 #include "server/paging.h"
@@ -67,9 +68,6 @@ struct Mix {
   std::mt19937_64 rng;
   int lookups = 60, pages = 20;  // percent
   bool requestIds = true;
-  // Not from `rng`: every run, and the engine-alone run beside the server's, must send ids the
-  // database has not seen, or the batches would be answered from the request log.
-  std::mt19937_64 ids{std::random_device{}()};
   std::string next() {
     int pick = static_cast<int>(rng() % 100);
     int64_t m = static_cast<int64_t>(rng() % members) + 1;
@@ -106,12 +104,8 @@ struct Mix {
                   {"expect", 1}};
     };
     json batch{{"op", "batch"}, {"steps", {step(m), step(other)}}};
-    if (requestIds) {
-      char id[33];
-      snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(ids()),
-               static_cast<unsigned long long>(ids()));
-      batch["requestId"] = id;
-    }
+    // A till's id: never one the database has seen, and its index meets it as a shop's does.
+    if (requestIds) batch["requestId"] = jx::remote::newRequestId().toStdString();
     return batch.dump();
   }
 };

@@ -3,16 +3,22 @@
 // and counts once; two postings with one document number both land; a used id with other
 // content is refused; and two servers on one database keep exact totals under concurrent
 // guarded transfers, because nothing a retry or a guard needs lives in one server's memory.
+// The client's ids sort by the time they were made.
 #include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "common/money.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
+#include "platform/remote/request_id.h"
 #include "platform/remote/server_methods.h"
 #include "server/backend.h"
 #include "tests/server/support/test_db.h"
@@ -256,6 +262,24 @@ TEST_P(RemotePostingsTest, ServersSharingADatabaseAnswerDeepPagesFromIt) {
   EXPECT_EQ(firstOfPage(61), "行1201");
   TBatch(cb).execute("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_ID<=30", {}, 30).run();
   EXPECT_EQ(firstOfPage(61), "行1231");
+}
+
+// The server takes any unique id; the client's begin with the time so that ids made later sort
+// later (the server's index of them then grows at its end) and are never made twice.
+TEST(RequestIdTest, IdsAreThirtyTwoHexDigitsThatSortByTheTimeTheyWereMade) {
+  const QRegularExpression form("^[0-9a-f]{32}$");
+  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  std::set<QString> made;
+  for (int i = 0; i < 1000; ++i) made.insert(newRequestId());
+  const qint64 after = QDateTime::currentMSecsSinceEpoch();
+  EXPECT_EQ(made.size(), 1000u) << "an id made twice";
+  for (const QString& id : made) {
+    ASSERT_TRUE(form.match(id).hasMatch()) << id.toStdString();
+    const qint64 ms = id.left(12).toLongLong(nullptr, 16);
+    EXPECT_TRUE(ms >= before && ms <= after) << id.toStdString();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_GT(newRequestId(), *made.rbegin());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RemotePostingsTest, ::testing::ValuesIn(jx::test::backendKinds()),
