@@ -850,9 +850,10 @@ class PgBackend final : public Backend {
   // The histogram's bounds are the sample's texts at equal steps of their sorted order, not a
   // random draw: in text that repeats in step with those steps (generated codes and names) the
   // bounds holding a gram swing from draw to draw (a gram in a ninth of 100,000 products: 2 to
-  // 27 of 101), and a common gram may look rare. A gram the sample calls rare is counted through
-  // the index, stopped at the rows that make it common (search::commonGram), and the count kept
-  // a few minutes: a rare gram costs a look-up of its few rows, a common one that many rows once.
+  // 27 of 101): a common gram may look rare, a rare one common. A gram the sample calls rare, or
+  // common by less than three times the line, is counted through the index, stopped at the rows
+  // that make it common (search::commonGram), and the count kept a few minutes: a rare gram
+  // costs a look-up of its few rows, a common one that many rows once.
   struct Counted {
     std::chrono::steady_clock::time_point read;
     int64_t rows = 0;
@@ -909,7 +910,9 @@ class PgBackend final : public Backend {
       double rows = 0;
       for (const auto& [text, weight] : sample.texts)
         if (text.find(gram) != std::string::npos) rows += weight;
-      if (search::commonGram(rows, sample.indexRows, share)) continue;
+      // Common by three times the line or more: the sample is trusted without a count (a count
+      // of every row of a gram in most members is a scan).
+      if (search::commonGram(rows / 3, sample.indexRows, share)) continue;
       int64_t cap = search::kCommonCharacterRows + 1;
       if (sample.indexRows > 0) cap = std::min(cap, static_cast<int64_t>(sample.indexRows / static_cast<double>(share)) + 1);
       if (!search::commonGram(countedRows(index, gram, cap), sample.indexRows, share)) return false;

@@ -352,8 +352,9 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
 
 // Member numbers in step with the steps of PostgreSQL's histogram of the indexed text (2,001
 // texts, 101 bounds: every 20th): a fifth of the members are named "会员七", none of them at a
-// bound. The text in a fifth of the rows is scanned all the same, the one member's name is
-// looked up, on both engines.
+// bound; every 100th is "丙甲乙", each at a bound (a fifth of the bounds for a hundredth of the
+// rows; its characters are in every other name). The text in a fifth of the rows is scanned all
+// the same, the rare ones are looked up, on both engines.
 TEST_P(TextSearch, ATextInStepWithTheEnginesSampleIsStillJudgedByItsRows) {
   const bool pg = db_->dialect() == sql::Dialect::Postgres;
   const schema::Table& members = *schema::Catalog::instance().findTable(kMembers);
@@ -362,7 +363,8 @@ TEST_P(TextSearch, ATextInStepWithTheEnginesSampleIsStillJudgedByItsRows) {
                                   "SELECT x FROM c";
   const std::string number = pg ? "'HY' || lpad(CAST(x AS TEXT), 5, '0')" : "printf('HY%05d', x)";
   db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) SELECT " + number +
-                   ", CASE WHEN x = 7 THEN '王小明' WHEN x % 5 = 3 THEN '会员七' ELSE '甲乙丙' END, '', 'GS1' FROM (" +
+                   ", CASE WHEN x = 7 THEN '王小明' WHEN x % 5 = 3 THEN '会员七' WHEN x % 100 = 0 THEN '丙甲乙' ELSE '甲乙丙' END, "
+                   "'', 'GS1' FROM (" +
                    series + ") s",
                {});
   if (pg) {
@@ -373,6 +375,7 @@ TEST_P(TextSearch, ATextInStepWithTheEnginesSampleIsStillJudgedByItsRows) {
         {Value::text(search::indexName(members))});
     ASSERT_EQ(bounds.rows.size(), 1u);
     ASSERT_EQ(bounds.rows[0][0].data.find("会员七"), std::string::npos) << "the sample holds the text";
+    ASSERT_NE(bounds.rows[0][0].data.find("丙甲乙"), std::string::npos) << "the sample misses the text";
   }
   auto lookedUp = [&](const std::string& text) {
     std::string p = plan("select KH_ID from " + kMembers + " where KH_GongSiID=:g and " + kEachColumn, text);
@@ -383,6 +386,7 @@ TEST_P(TextSearch, ATextInStepWithTheEnginesSampleIsStillJudgedByItsRows) {
   };
   EXPECT_FALSE(lookedUp("会员七"));
   EXPECT_TRUE(lookedUp("王小明"));
+  EXPECT_TRUE(lookedUp("丙甲乙"));
   EXPECT_EQ(found(kEachColumn, "会员七").size(), 400u);
   EXPECT_EQ(found(kEachColumn, "王小明"), std::set<std::string>{"HY00007"});
 }
