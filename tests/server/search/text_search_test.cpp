@@ -529,8 +529,11 @@ TEST_P(SalePageSearch, AVersion6DatabaseGetsTheCopyAtItsNextStart) {
     const std::string drop = s.substr(0, s.find(';'));
     if (drop.rfind("DROP TRIGGER", 0) == 0) db_->execute(drop, {});
   }
-  auto index = db_->query(pg ? "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                  "indexdef LIKE '%kc_searchtext%'"
+  // The schema's own indexes first (OFFSET 0 keeps the filter inside): pg_get_indexdef on another
+  // test's index that is being dropped fails.
+  auto index = db_->query(pg ? "SELECT relname FROM (SELECT oid, relname FROM pg_class WHERE relkind = 'i' AND "
+                                  "relnamespace = current_schema()::regnamespace OFFSET 0) c "
+                                  "WHERE pg_get_indexdef(c.oid) LIKE '%kc_searchtext%'"
                              : "SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%KC_SearchText%'",
                           {});
   ASSERT_EQ(index.rows.size(), 1u);
