@@ -134,6 +134,14 @@ class Backend {
   virtual void commit() = 0;
   virtual void rollback() noexcept = 0;
 
+  // A write whose result nothing needs before the commit and that may run twice with the same
+  // effect (an UPDATE to given values): PostgreSQL's write groups send it with the group's COMMIT
+  // instead of in a round trip of its own; a rollback to a savepoint taken before it drops it, as
+  // the rollback would have undone it. Elsewhere it runs now. Its error fails the commit.
+  virtual void executeAtCommit(const std::string& sql, const std::vector<Value>& params) { execute(sql, params); }
+  // Sends what executeAtCommit() holds, for a statement that must see those writes.
+  virtual void flushAtCommit() {}
+
   // Write groups (server/write_groups.h): between openGroup() and commitGroup() or
   // rollbackGroup(), begin()/commit()/rollback() are a savepoint inside one transaction of the
   // engine, begun at the first begin(). An engine without them answers false.

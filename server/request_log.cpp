@@ -56,10 +56,33 @@ struct Stored {
 };
 
 std::optional<Stored> lookUp(Backend& db, const std::string& id) {
-  ResultSet rs = db.query("SELECT RQ_Digest, RQ_Result FROM JX_RequestLog WHERE RQ_Key = " + db.placeholder(1),
-                          {Value::text(id)});
+  const std::string sql = "SELECT RQ_Digest, RQ_Result FROM JX_RequestLog WHERE RQ_Key = " + db.placeholder(1);
+  ResultSet rs = db.query(sql, {Value::text(id)});
   if (rs.rows.empty()) return std::nullopt;
+  if (rs.rows[0][1].data.empty() && rs.rows[0][0].data != kClosed) {
+    // Claimed earlier in this transaction (a write group's), its answer's record waiting for
+    // the commit: another transaction sees no row until both are written.
+    db.flushAtCommit();
+    rs = db.query(sql, {Value::text(id)});
+    if (rs.rows.empty()) return std::nullopt;
+  }
   return Stored{rs.rows[0][0].data, rs.rows[0][1].data};
+}
+
+// Claims `id` for this attempt, or finds it taken: false when a row has it (committed, or
+// claimed earlier in this transaction). An attempt with this id still running holds its row;
+// the claim waits for it to end (PostgreSQL's unique index; SQLite's one writer).
+bool claim(Backend& db, const std::string& id, const std::string& digest) {
+  try {
+    return db.execute("INSERT INTO JX_RequestLog (RQ_Key, RQ_Digest, RQ_Result, RQ_ShiJian) VALUES (" +
+                          db.placeholder(1) + ", " + db.placeholder(2) + ", '', " + db.placeholder(3) +
+                          ") ON CONFLICT (RQ_Key) DO NOTHING",
+                      {Value::text(id), Value::text(digest),
+                       Value::text(formatDateTime(std::chrono::system_clock::now()))}) == 1;
+  } catch (const DbError& e) {
+    if (e.kind() == DbError::Kind::Constraint) throw ClaimTaken{};
+    throw;
+  }
 }
 
 json answerStored(const Stored& stored, const std::string& id, const std::string& digest) {
@@ -102,20 +125,12 @@ json runOnce(Backend& db, const std::string& requestId, const std::string& diges
   auto attempt = [&]() -> json {
     try {
       return inTransaction(db, [&]() -> json {
-        if (!requestId.empty()) {
+        // Claimed before the posting runs, in the statement that looks for an earlier attempt: a
+        // second attempt with this id that arrives while this one is still running (an answer
+        // lost in transit, retried at once) waits for it instead of running the posting again.
+        if (!requestId.empty() && !claim(db, requestId, digest)) {
           if (auto stored = lookUp(db, requestId)) return answerStored(*stored, requestId, digest);
-          // Claimed before the posting runs: a second attempt with this id that arrives while
-          // this one is still running (an answer lost in transit, retried at once) waits here on
-          // PostgreSQL's unique index instead of running the posting a second time.
-          try {
-            db.execute("INSERT INTO JX_RequestLog (RQ_Key, RQ_Digest, RQ_Result, RQ_ShiJian) VALUES (" +
-                           db.placeholder(1) + ", " + db.placeholder(2) + ", '', " + db.placeholder(3) + ")",
-                       {Value::text(requestId), Value::text(digest),
-                        Value::text(formatDateTime(std::chrono::system_clock::now()))});
-          } catch (const DbError& e) {
-            if (e.kind() == DbError::Kind::Constraint) throw ClaimTaken{};
-            throw;
-          }
+          throw ClaimTaken{};  // the row went between the two (forgotten): once more
         }
         json result;
         try {
@@ -124,10 +139,12 @@ json runOnce(Backend& db, const std::string& requestId, const std::string& diges
           throw NotKept{false, refused};
         }
         if (!kept(result)) throw NotKept{std::move(result)};
+        // Nothing reads the record before the commit but a repeat in the same transaction, which
+        // asks for it (lookUp): on PostgreSQL it travels with the write group's COMMIT.
         if (!requestId.empty())
-          db.execute("UPDATE JX_RequestLog SET RQ_Result = " + db.placeholder(1) + " WHERE RQ_Key = " +
-                         db.placeholder(2),
-                     {Value::text(result.dump()), Value::text(requestId)});
+          db.executeAtCommit("UPDATE JX_RequestLog SET RQ_Result = " + db.placeholder(1) + " WHERE RQ_Key = " +
+                                 db.placeholder(2),
+                             {Value::text(result.dump()), Value::text(requestId)});
         return result;
       });
     } catch (NotKept& notKept) {

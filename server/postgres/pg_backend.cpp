@@ -170,6 +170,28 @@ class PgBackend final : public Backend {
     bool pipelined = statements.size() > 1 && inTransaction_ && (!grouped_ || inRequest_);
     for (const auto& s : statements) pipelined = pipelined && !search::hasMarkers(s.sql);
     if (!pipelined) return Backend::runAll(statements, done);
+    std::vector<PGresult*> results = pipelineOf(statements);
+    std::vector<std::unique_ptr<Result>> owned;
+    for (PGresult* r : results) owned.push_back(std::make_unique<Result>(r));
+    for (size_t i = 0; i < results.size(); ++i) {
+      throwIfFailed(results[i]);
+      StatementResult r;
+      if (statements[i].returnsRows) {
+        ResultCollector rows;
+        rowsOf(results[i], rows);
+        r.rows = rows.take();
+        r.rowsAffected = static_cast<int64_t>(r.rows.rows.size());
+      } else {
+        r.rowsAffected = rowsAffected(results[i]);
+      }
+      done.push_back(std::move(r));
+    }
+  }
+
+  // The pending statements, `statements` (each text prepared once per connection, in the same
+  // pipeline) and then `tail` (a text without parameters) when given, in one pipeline:
+  // pipeline()'s results.
+  std::vector<PGresult*> pipelineOf(const std::vector<Statement>& statements, const std::string* tail = nullptr) {
     for (const auto& s : statements) refuseNulInText(s.params);
     checkNotCancelled();
     ensureConnected();
@@ -199,22 +221,24 @@ class PgBackend final : public Backend {
       o.lengths = lengths[i].data();
       o.formats = formats[i].data();
     }
-    std::vector<PGresult*> results = pipeline(out);
+    if (tail) out.push_back(Outgoing{"", tail});
+    return pipeline(out);
+  }
+
+  // In a write group the statement waits for the group's COMMIT; a rollback of the request's
+  // savepoint drops what the request left waiting.
+  void executeAtCommit(const std::string& sql, const std::vector<Value>& params) override {
+    if (!grouped_ || !inRequest_) return Backend::executeAtCommit(sql, params);
+    atCommit_.push_back(Statement{sql, params});
+  }
+  // Sent now inside the running request's savepoint, which may still be rolled back, so they
+  // are kept and sent again with the COMMIT.
+  void flushAtCommit() override {
+    if (atCommit_.empty()) return;
+    std::vector<PGresult*> results = pipelineOf(atCommit_);
     std::vector<std::unique_ptr<Result>> owned;
     for (PGresult* r : results) owned.push_back(std::make_unique<Result>(r));
-    for (size_t i = 0; i < results.size(); ++i) {
-      throwIfFailed(results[i]);
-      StatementResult r;
-      if (statements[i].returnsRows) {
-        ResultCollector rows;
-        rowsOf(results[i], rows);
-        r.rows = rows.take();
-        r.rowsAffected = static_cast<int64_t>(r.rows.rows.size());
-      } else {
-        r.rowsAffected = rowsAffected(results[i]);
-      }
-      done.push_back(std::move(r));
-    }
+    for (PGresult* r : results) throwIfFailed(r);
   }
 
   std::vector<std::string> sampleFirstColumn(const std::string& sql, const std::vector<Value>& params,
@@ -259,7 +283,9 @@ class PgBackend final : public Backend {
   void rollback() noexcept override {
     if (grouped_) {
       // Only the request's own savepoint: the group's earlier requests stay.
-      if (!std::exchange(inRequest_, false) || dropUnsent(kRequestSavepoint)) return;
+      if (!std::exchange(inRequest_, false)) return;
+      atCommit_.resize(std::min(atCommit_.size(), atCommitMark_));
+      if (dropUnsent(kRequestSavepoint)) return;
       quietly("ROLLBACK TO SAVEPOINT jx_request; RELEASE SAVEPOINT jx_request");
       return;
     }
@@ -277,6 +303,8 @@ class PgBackend final : public Backend {
     grouped_ = true;
     groupBegun_ = inRequest_ = false;
     pending_.clear();
+    atCommit_.clear();
+    atCommitMark_ = 0;
     return true;
   }
   bool groupLost() const override {
@@ -288,13 +316,23 @@ class PgBackend final : public Backend {
     inTransaction_ = false;
     bool ran = std::exchange(groupBegun_, false) && !beginUnsent();
     pending_.clear();  // releases only: COMMIT releases every savepoint
+    std::vector<Statement> atCommit = std::move(atCommit_);
+    atCommit_.clear();
+    atCommitMark_ = 0;
     if (!ran) return;
     if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_INTRANS) {
       quietly("ROLLBACK");
       throw DbError(DbError::Kind::Busy, "PostgreSQL: the write group's transaction was rolled back");
     }
     try {
-      exec("COMMIT");
+      if (atCommit.empty()) return exec("COMMIT");
+      // The statements left for the commit and the COMMIT in one round trip: past a failure
+      // the engine skips the rest, so the transaction is still open and is rolled back.
+      static const std::string commitText = "COMMIT";
+      std::vector<PGresult*> results = pipelineOf(atCommit, &commitText);
+      std::vector<std::unique_ptr<Result>> owned;
+      for (PGresult* r : results) owned.push_back(std::make_unique<Result>(r));
+      for (PGresult* r : results) throwIfFailed(r);
     } catch (...) {
       quietly("ROLLBACK");
       throw;
@@ -304,6 +342,8 @@ class PgBackend final : public Backend {
     grouped_ = inRequest_ = groupBegun_ = false;
     inTransaction_ = false;
     pending_.clear();
+    atCommit_.clear();
+    atCommitMark_ = 0;
     quietly("ROLLBACK");
   }
 
@@ -448,6 +488,7 @@ class PgBackend final : public Backend {
     joinGroup();
     pending_.push_back(kRequestSavepoint);
     inRequest_ = true;
+    atCommitMark_ = atCommit_.size();
   }
   // The group's transaction, begun with the first statement any of its requests sends.
   void joinGroup() {
@@ -926,6 +967,8 @@ class PgBackend final : public Backend {
   uint64_t statementCounter_ = 0;
   bool inTransaction_ = false;  // between begin() and commit()/rollback(), or in a group's transaction
   std::vector<std::string> pending_;  // BEGIN and savepoint statements not sent yet
+  std::vector<Statement> atCommit_;   // executeAtCommit()'s, in the order they came
+  size_t atCommitMark_ = 0;           // atCommit_'s size when the request's savepoint was taken
   bool grouped_ = false;        // between openGroup() and its end
   bool groupBegun_ = false;     // the group's BEGIN is pending or sent
   bool inRequest_ = false;      // a request's savepoint is open

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "server/provider.h"
+#include "server/request_log.h"
 #include "server/schema.h"
 #include "server/write_groups.h"
 #include "tests/server/support/test_db.h"
@@ -247,6 +248,77 @@ TEST_P(WriteGroupsTest, ABatchFailingPartWayTakesBackOnlyItsOwnSteps) {
   EXPECT_NE(failing->outcome.find("error:"), std::string::npos) << failing->outcome;
   EXPECT_EQ(again->outcome, "ok") << again->outcome;
   for (const char* n : {"B0", "B1", "B2", "B3", "B4", "B5"}) EXPECT_EQ(members(n), 1) << n;
+}
+
+// Postings under request ids in one group: each id's record is committed with the group (another
+// connection reads it when the request is answered), a repeat later in the group answers the first
+// answer without posting again, and an attempt its request rolled back leaves its id free for a
+// later one. A record that cannot be written fails the posting and nothing of it lands.
+TEST_P(WriteGroupsTest, RequestIdsInOneGroupPostOnceWithTheirRecordsCommitted) {
+  WriteGroups lane(db_->factory(), threads(), 100, nullptr);
+  Gate gate;
+  auto holder = gate.holder();
+  ASSERT_TRUE(lane.trySubmit(holder));
+  auto recorded = [this](const std::string& id) {
+    auto rs = reader_->query("select RQ_Result from JX_RequestLog where RQ_Key = " + reader_->placeholder(1),
+                             {Value::text(id)});
+    return rs.rows.empty() ? std::string("none") : rs.rows[0][0].data;
+  };
+  // Posts member `number` under `id`, answering how many such members it then saw; `thenFail`
+  // fails the request after the posting returned, rolling back its savepoint.
+  auto posting = [&](const std::string& id, const std::string& number, bool thenFail = false) {
+    auto r = std::make_shared<Request>();
+    r->body = [=](Backend& db) {
+      jx::server::inTransaction(db, [&] {
+        auto answer = jx::server::runOnce(
+            db, id, "digest " + number,
+            [&] {
+              insertMember(db, number);
+              return nlohmann::json{{"seen", db.query(std::string("select count(*) from ") + kMembers +
+                                                           " where KH_BianHao = " + db.placeholder(1),
+                                                       {Value::text(number)})
+                                                 .rows.at(0)
+                                                 .at(0)
+                                                 .data}};
+            },
+            [](const nlohmann::json&) { return true; });
+        if (thenFail) throw DbError(DbError::Kind::Conflict, "failed after posting");
+        if (answer != nlohmann::json{{"seen", "1"}}) throw DbError(DbError::Kind::Conflict, "answered " + answer.dump());
+      });
+    };
+    r->seenOnAnswer = [=] { return recorded(id); };
+    return r;
+  };
+  const std::string x = "00000000000000000000000000000001", y = "00000000000000000000000000000002";
+  auto first = posting(x, "I1"), repeat = posting(x, "I1"), undone = posting(y, "I2", true), later = posting(y, "I2");
+  runAsOneGroup(lane, gate, {holder, first, repeat, undone, later});
+  EXPECT_EQ(first->outcome, "ok");
+  EXPECT_EQ(repeat->outcome, "ok");  // answered {"seen":"1"}, not a second row's count
+  EXPECT_NE(undone->outcome.find("failed after posting"), std::string::npos) << undone->outcome;
+  EXPECT_EQ(later->outcome, "ok");
+  EXPECT_EQ(first->seen, R"({"seen":"1"})");  // committed with the rows
+  EXPECT_EQ(later->seen, R"({"seen":"1"})");
+  EXPECT_EQ(members("I1"), 1);
+  EXPECT_EQ(members("I2"), 1);
+
+  // A record the engine refuses: the posting is answered with the failure, nothing lands.
+  if (postgres()) {
+    reader_->execute("CREATE FUNCTION jx_no_record() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                     "RAISE EXCEPTION 'no record'; END $$",
+                     {});
+    reader_->execute("CREATE TRIGGER no_record BEFORE UPDATE ON JX_RequestLog FOR EACH ROW "
+                     "EXECUTE FUNCTION jx_no_record()",
+                     {});
+  } else {
+    reader_->execute("CREATE TRIGGER no_record BEFORE UPDATE ON JX_RequestLog BEGIN SELECT RAISE(ABORT, 'no record'); END",
+                     {});
+  }
+  auto refused = posting("00000000000000000000000000000003", "I3");
+  ASSERT_TRUE(lane.trySubmit(refused));
+  waitAnswered({refused});
+  EXPECT_NE(refused->outcome.find("no record"), std::string::npos) << refused->outcome;
+  EXPECT_EQ(members("I3"), 0);
+  EXPECT_EQ(recorded("00000000000000000000000000000003"), "none");
 }
 
 // Requests that update the same two rows in opposite orders, many at once: groups on several
