@@ -226,9 +226,10 @@ class PgBackend final : public Backend {
   }
 
   // In a write group the statement waits for the group's COMMIT; a rollback of the request's
-  // savepoint drops what the request left waiting.
+  // savepoint drops what the request left waiting. A group that sent nothing yet has no COMMIT
+  // to come, so it runs now.
   void executeAtCommit(const std::string& sql, const std::vector<Value>& params) override {
-    if (!grouped_ || !inRequest_) return Backend::executeAtCommit(sql, params);
+    if (!grouped_ || !inRequest_ || beginUnsent()) return Backend::executeAtCommit(sql, params);
     atCommit_.push_back(Statement{sql, params});
   }
   // Sent now inside the running request's savepoint, which may still be rolled back, so they
