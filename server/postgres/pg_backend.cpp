@@ -235,8 +235,11 @@ class PgBackend final : public Backend {
   // Sent now inside the running request's savepoint, which may still be rolled back, so they
   // are kept and sent again with the COMMIT.
   void flushAtCommit() override {
-    if (atCommit_.empty()) return;
-    std::vector<PGresult*> results = pipelineOf(atCommit_);
+    if (!atCommit_.empty()) sendAll(atCommit_);
+  }
+  // pipelineOf() for statements whose results are not wanted: throws the first failure.
+  void sendAll(const std::vector<Statement>& statements, const std::string* tail = nullptr) {
+    std::vector<PGresult*> results = pipelineOf(statements, tail);
     std::vector<std::unique_ptr<Result>> owned;
     for (PGresult* r : results) owned.push_back(std::make_unique<Result>(r));
     for (PGresult* r : results) throwIfFailed(r);
@@ -330,10 +333,7 @@ class PgBackend final : public Backend {
       // The statements left for the commit and the COMMIT in one round trip: past a failure
       // the engine skips the rest, so the transaction is still open and is rolled back.
       static const std::string commitText = "COMMIT";
-      std::vector<PGresult*> results = pipelineOf(atCommit, &commitText);
-      std::vector<std::unique_ptr<Result>> owned;
-      for (PGresult* r : results) owned.push_back(std::make_unique<Result>(r));
-      for (PGresult* r : results) throwIfFailed(r);
+      sendAll(atCommit, &commitText);
     } catch (...) {
       quietly("ROLLBACK");
       throw;
