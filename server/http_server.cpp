@@ -499,7 +499,10 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());
-    forgetOldRequests(*db, kRequestLogDays);
+    // Housekeeping never fails a start: a peer server busy writing keeps the records a while.
+    if (!forgetOldRequests(*db, kRequestLogDays))
+      std::cerr << "jx-server: the database stayed locked; request records older than " << kRequestLogDays
+                << " days are left for the next start\n";
     sqlite = db->dialect() == sql::Dialect::SQLite;
   }
   const int inlineSlots = m.settings.ioThreads > 1 ? 1 : 0;

@@ -184,10 +184,21 @@ json settleRequest(Backend& db, const std::string& requestId) {
   return retriedOnce(db, requestId, settle);
 }
 
-void forgetOldRequests(Backend& db, int days) {
+bool forgetOldRequests(Backend& db, int days) {
   auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24) * days;
-  db.execute("DELETE FROM JX_RequestLog WHERE RQ_ShiJian < " + db.placeholder(1),
-             {Value::text(formatDateTime(cutoff))});
+  const std::vector<Value> params{Value::text(formatDateTime(cutoff))};
+  // Looked for first: on SQLite a DELETE takes the database's write lock even when it finds
+  // nothing, and a peer server's writes would keep this start waiting for it.
+  if (db.query("SELECT 1 FROM JX_RequestLog WHERE RQ_ShiJian < " + db.placeholder(1) + " LIMIT 1", params)
+          .rows.empty())
+    return true;
+  try {
+    db.execute("DELETE FROM JX_RequestLog WHERE RQ_ShiJian < " + db.placeholder(1), params);
+  } catch (const DbError& e) {
+    if (e.kind() != DbError::Kind::Busy && e.kind() != DbError::Kind::Timeout) throw;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace jx::server

@@ -51,7 +51,9 @@ nlohmann::json runOnce(Backend& db, const std::string& requestId, const std::str
 // malformed id (requestIdOf's rule).
 nlohmann::json settleRequest(Backend& db, const std::string& requestId);
 
-// Deletes records older than `days` days: a client retries within minutes, not weeks.
-void forgetOldRequests(Backend& db, int days);
+// Deletes records older than `days` days: a client retries within minutes, not weeks. False
+// when the database stayed locked past the wait (the records are left for a later call); with
+// nothing old, nothing is written and no lock taken.
+bool forgetOldRequests(Backend& db, int days);
 
 }  // namespace jx::server

@@ -6,11 +6,14 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "common/datetime.h"
+#include "common/value.h"
 #include "server/schema.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/in_process_server.h"
@@ -105,6 +108,35 @@ TEST_P(TwoServersTest, ARestartBesideABusyPeerNeitherFailsNorRefusesItsPostings)
   EXPECT_EQ(std::stod(one("select sum(cast(LS_RowCount as integer)) from JX_JournalDayTotals")), n);
   EXPECT_EQ(std::stod(one("select sum(cast(LS_ShouRuJinE as numeric)) from JX_JournalDayTotals")), n);
   EXPECT_EQ(std::stoi(one("select max(cast(SV_Version as integer)) from JX_SchemaVersion")), jx::schema::kSchemaVersion);
+}
+
+// A start forgets request records past their 30 days; finding none, it writes nothing, so a
+// peer holding the write lock (on SQLite, the whole database's) does not hold the start up.
+TEST_P(TwoServersTest, AStartForgetsOnlyOldRecordsAndWaitsForNoPeerWhenThereAreNone) {
+  auto c = db_->connect();
+  const auto now = std::chrono::system_clock::now();
+  const std::string insert = "insert into JX_RequestLog (RQ_Key, RQ_Digest, RQ_Result, RQ_ShiJian) values (" +
+                             c->placeholder(1) + ", 'd', '{}', " + c->placeholder(2) + ")";
+  c->execute(insert, {jx::Value::text("old"), jx::Value::text(jx::formatDateTime(now - std::chrono::hours(24 * 31)))});
+  c->execute(insert, {jx::Value::text("recent"), jx::Value::text(jx::formatDateTime(now - std::chrono::hours(24 * 29)))});
+  jx::test::InProcessServer server(options());
+  server.stop();
+  EXPECT_EQ(one("select count(*) from JX_RequestLog where RQ_Key = 'old'"), "0");
+  EXPECT_EQ(one("select count(*) from JX_RequestLog where RQ_Key = 'recent'"), "1");
+
+  auto peer = db_->connect();
+  peer->begin();
+  peer->execute("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen = '1'", {});
+  const auto started = std::chrono::steady_clock::now();
+  server.start(options());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_basic_auth(server.user(), server.password());
+  auto res = client.Post("/datasnap/provider/SQL", R"({"op":"open","sql":"select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB"})",
+                         "application/json");
+  EXPECT_TRUE(res && res->status == 200);
+  peer->rollback();
+  server.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TwoServersTest, ::testing::ValuesIn(jx::test::backendKinds()));
