@@ -186,14 +186,13 @@ json settleRequest(Backend& db, const std::string& requestId) {
 
 bool forgetOldRequests(Backend& db, int days) {
   auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24) * days;
+  const std::string old = " FROM JX_RequestLog WHERE RQ_ShiJian < " + db.placeholder(1);
   const std::vector<Value> params{Value::text(formatDateTime(cutoff))};
   // Looked for first: on SQLite a DELETE takes the database's write lock even when it finds
   // nothing, and a peer server's writes would keep this start waiting for it.
-  if (db.query("SELECT 1 FROM JX_RequestLog WHERE RQ_ShiJian < " + db.placeholder(1) + " LIMIT 1", params)
-          .rows.empty())
-    return true;
+  if (db.query("SELECT 1" + old + " LIMIT 1", params).rows.empty()) return true;
   try {
-    db.execute("DELETE FROM JX_RequestLog WHERE RQ_ShiJian < " + db.placeholder(1), params);
+    db.execute("DELETE" + old, params);
   } catch (const DbError& e) {
     if (e.kind() != DbError::Kind::Busy && e.kind() != DbError::Kind::Timeout) throw;
     return false;

@@ -46,6 +46,14 @@ class TwoServersTest : public ::testing::TestWithParam<std::string> {
     return o;
   }
   std::string one(const std::string& sql) { return db_->connect()->query(sql, {}).rows.at(0).at(0).data; }
+  // Whether `server` answers a read.
+  static bool serves(jx::test::InProcessServer& server) {
+    httplib::Client c("127.0.0.1", server.port());
+    c.set_basic_auth(server.user(), server.password());
+    auto res = c.Post("/datasnap/provider/SQL", R"({"op":"open","sql":"select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB"})",
+                      "application/json");
+    return res && res->status == 200;
+  }
   std::unique_ptr<jx::test::TestDatabase> db_;
 };
 
@@ -83,11 +91,7 @@ TEST_P(TwoServersTest, ARestartBesideABusyPeerNeitherFailsNorRefusesItsPostings)
     if (i % 5 == 4) db_->connect()->execute("UPDATE JX_SchemaVersion SET SV_Version = '2'", {});
     try {
       restarted.start(options());
-      httplib::Client c("127.0.0.1", restarted.port());
-      c.set_basic_auth(restarted.user(), restarted.password());
-      auto res = c.Post("/datasnap/provider/SQL", R"({"op":"open","sql":"select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB"})",
-                        "application/json");
-      EXPECT_TRUE(res && res->status == 200) << "start " << i << " does not serve";
+      EXPECT_TRUE(serves(restarted)) << "start " << i << " does not serve";
     } catch (const std::exception& e) {
       ++startsFailed;
       ADD_FAILURE() << "start " << i << ": " << e.what();
@@ -130,11 +134,7 @@ TEST_P(TwoServersTest, AStartForgetsOnlyOldRecordsAndWaitsForNoPeerWhenThereAreN
   const auto started = std::chrono::steady_clock::now();
   server.start(options());
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-  httplib::Client client("127.0.0.1", server.port());
-  client.set_basic_auth(server.user(), server.password());
-  auto res = client.Post("/datasnap/provider/SQL", R"({"op":"open","sql":"select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB"})",
-                         "application/json");
-  EXPECT_TRUE(res && res->status == 200);
+  EXPECT_TRUE(serves(server));
   peer->rollback();
   server.stop();
 }
