@@ -46,11 +46,11 @@ std::optional<Depreciation> returnDepreciation(const QString& total, const QStri
     amountText = typedAmount;  // the operator's own text stays as typed
   } else {
     // Beyond the range of amounts anywhere: nothing to show.
-    const auto tenth = r->times(*amountOf(QStringLiteral("0.1")), 2);
-    const auto factor = tenth ? Money::fromUnits(10000).minus(*tenth) : std::nullopt;
-    const auto product = factor ? t->times(*amountOf(text2(*factor)), 2) : std::nullopt;
-    if (!product) return std::nullopt;
-    amount = *product;
+    try {
+      amount = saleDiscount(*t, *r);  // the sale's factor, so a return takes off what the sale did
+    } catch (const jx::MoneyOutOfRange&) {
+      return std::nullopt;
+    }
     amountText = text2(amount);
   }
   const auto refund = t->minus(amount);

@@ -109,10 +109,12 @@ jx::Money timesToCent(jx::Money a, jx::Money b) {
   return *p;
 }
 
-jx::Money saleDiscount(jx::Money total, jx::Money rate) {
+jx::Money levelFactor(jx::Money rate) {
   const jx::Money ten = jx::Money::fromUnits(100000);
-  return timesToCent(total, jx::Money::fromUnits((ten - rate).units() / 10));
+  return jx::Money::fromUnits(roundUnits((ten - rate).units() / 10, 100) * 100);
 }
+
+jx::Money saleDiscount(jx::Money total, jx::Money rate) { return timesToCent(total, levelFactor(rate)); }
 
 jx::Money quickSaleDue(jx::Money amount, jx::Money rate) {
   return timesToCent(amount, jx::Money::fromUnits(rate.units() / 10));

@@ -32,8 +32,10 @@ jx::Money timesToCent(jx::Money a, jx::Money b);
 // The operator's message for an amount, a product or a sum beyond the range of amounts.
 inline const QString kOutOfRange = QStringLiteral("金额超出范围");
 
-// The product sale's discount for a level rate in tenths ("9" = pay 90 %): total × (10 − rate)
-// / 10, exact and rounded once to the cent. The rate is not rounded to a factor first.
+// A level rate in tenths ("9" = pay 90 %) as the factor taken off: 1 − rate × 0.1 to two
+// decimals, halves away from zero, as the documents show it (8.75 gives 0.13).
+jx::Money levelFactor(jx::Money rate);
+// The product sale's discount: total × levelFactor(rate), rounded to the cent.
 jx::Money saleDiscount(jx::Money total, jx::Money rate);
 // The quick sale's amount due for a rate: amount × rate / 10, rounded to the cent.
 jx::Money quickSaleDue(jx::Money amount, jx::Money rate);

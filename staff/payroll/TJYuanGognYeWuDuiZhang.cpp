@@ -108,6 +108,7 @@ std::optional<jx::kit::ListQuery> TJYuanGognYeWuDuiZhang::staffQuery(const jx::k
   }
   const QString a = in.text("from"), b = in.text("to");
   jx::kit::ListQuery q;
+  q.scoped = false;  // one staff member's business wherever it was booked, as payroll counts it
   q.condition = {QStringLiteral("DZ_RiQi>=:a and DZ_RiQi<=:b and DZ_YuanGongID=:s"),
                  {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}, {QStringLiteral("s"), in.id("staff")}}};
   q.status = jx::kit::statusFrom(QStringLiteral("系统提示：员工《") + in.text("staff") +

@@ -51,8 +51,9 @@ TEST(SaleAmounts, DiscountsAreExactAndRoundedOnce) {
   EXPECT_EQ(text2(saleDiscount(m("100.00"), m("9"))), "10.00");
   EXPECT_EQ(text2(saleDiscount(m("100.00"), m("8.5"))), "15.00");
   EXPECT_EQ(text2(saleDiscount(m("100.00"), m("10"))), "0.00");
-  // 8.75 leaves 12.5 %: the rounded factor 0.13 would take 13.00 off a hundred.
-  EXPECT_EQ(text2(saleDiscount(m("100.00"), m("8.75"))), "12.50");
+  // The factor is taken to two decimals first, halves away from zero: 8.75 takes 0.13.
+  EXPECT_EQ(text2(saleDiscount(m("100.00"), m("8.75"))), "13.00");
+  EXPECT_EQ(text2(saleDiscount(m("99.99"), m("8.5"))), "15.00");
   EXPECT_EQ(text2(quickSaleDue(m("100"), m("9"))), "90.00");
   EXPECT_EQ(text2(quickSaleDue(m("33.33"), m("8.5"))), "28.33");
   EXPECT_EQ(text2(m("33.33") - quickSaleDue(m("33.33"), m("8.5"))), "5.00");

@@ -45,7 +45,8 @@ TEST(ReturnDepreciation, RateInTenthsOrTypedAmount) {
                {"200.00", "10", "0", "0.00", "200.00"},
                {"100.00", "9", "0", "10.00", "90.00"},
                {"100.00", "0", "15", "15", "85.00"},      // rate 0: the typed amount counts
-               {"99.99", "8.5", "0", "15.00", "84.99"}};  // factor 0.15 as shown, then the cent
+               {"99.99", "8.5", "0", "15.00", "84.99"},   // factor 0.15 as shown, then the cent
+               {"100.00", "8.75", "0", "13.00", "87.00"}};  // factor 0.13, as the sale takes it
   for (const Case& c : cases) {
     const auto d = jx::sales::returnDepreciation(c.total, c.rate, c.typed);
     ASSERT_TRUE(d) << c.total << " " << c.rate;

@@ -89,9 +89,10 @@ TEST_P(CommissionWindowTest, TheStaffTabQueriesOneStaffMemberOverARange) {
   EXPECT_EQ(ui_->lastText(), "查询日期最多为30天");
   qobject_cast<QDateEdit*>(q.field("to"))->setDate(QDate(2026, 12, 1));
   q.formQueryButton()->click();
-  EXPECT_EQ(amounts(w), QStringList({"200.00", "100.00"}));
+  // The staff member's rows from another company's sales count too, even at a branch.
+  EXPECT_EQ(amounts(w), QStringList({"999.00", "200.00", "100.00"}));
   EXPECT_EQ(w.list()->statusLine()->text(),
-            "系统提示：员工《张三》从2026-11-01到2026-12-01日共登记 2 条业务信息，合计：1 页，每页 20 条。 ");
+            "系统提示：员工《张三》从2026-11-01到2026-12-01日共登记 3 条业务信息，合计：1 页，每页 20 条。 ");
 }
 
 TEST_P(CommissionWindowTest, VoidDeletesTheRowWithItsLogRow) {
