@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "kit/colour_box.h"
 #include "kit/list_window.h"
 #include "sales/public/checkout_posting.h"
 
@@ -39,7 +40,7 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   QPlainTextEdit *Memo1, *Memo2;
   // The debts page's form and legend (sales/debt_lists.h): within the agreed date, past it,
   // due within SpinEdit1 days.
-  QPushButton *ColorBox1 = nullptr, *ColorBox2 = nullptr, *ColorBox5 = nullptr;
+  jx::kit::ColourBox *ColorBox1 = nullptr, *ColorBox2 = nullptr, *ColorBox5 = nullptr;
   QSpinBox* SpinEdit1 = nullptr;
   jx::kit::BusyPanel* Panel2 = nullptr;  // "系统正在统计中，请等待......" while the debtors load
 

@@ -1,7 +1,6 @@
 // The debts window's lists, legend and form; see debt_lists.h.
 #include "sales/debt_lists.h"
 
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -179,11 +178,8 @@ jx::kit::DanJu debtsSlip(const jx::kit::PagedList& debtors, int row, const jx::k
 DueLegend::DueLegend(QWidget* parent) : QWidget(parent) {
   // Widgets
   auto colourBox = [this](const QColor& c) {
-    auto* b = new QPushButton(this);
-    b->setFixedWidth(60);
-    b->setProperty("colour", c);
-    b->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
-    connect(b, &QPushButton::clicked, this, [this, b] { pick(b); });
+    auto* b = new jx::kit::ColourBox(c, this);
+    connect(b, &jx::kit::ColourBox::colourChanged, this, &DueLegend::changed);
     return b;
   };
   ColorBox1 = colourBox(QColor(Qt::green));
@@ -209,22 +205,12 @@ DueLegend::DueLegend(QWidget* parent) : QWidget(parent) {
   row->addStretch(1);
 }
 
-QColor DueLegend::colour(QPushButton* box) { return box->property("colour").value<QColor>(); }
-
-void DueLegend::pick(QPushButton* box) {
-  const QColor c = QColorDialog::getColor(colour(box), this);
-  if (!c.isValid()) return;
-  box->setProperty("colour", c);
-  box->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
-  emit changed();
-}
-
 QColor DueLegend::colourOf(const QString& due, const QDate& today) const {
   const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
   QColor c;
-  if (due <= today.addDays(SpinEdit1->value()).toString(QStringLiteral("yyyy-MM-dd"))) c = colour(ColorBox5);
-  if (due > day) c = colour(ColorBox1);
-  if (due < day) c = colour(ColorBox2);
+  if (due <= today.addDays(SpinEdit1->value()).toString(QStringLiteral("yyyy-MM-dd"))) c = ColorBox5->colour();
+  if (due > day) c = ColorBox1->colour();
+  if (due < day) c = ColorBox2->colour();
   return c;
 }
 

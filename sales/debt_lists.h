@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/money.h"
+#include "kit/colour_box.h"
 #include "kit/list_actions.h"
 #include "kit/list_window.h"
 #include "kit/print_staging.h"
@@ -58,7 +59,7 @@ class DueLegend : public QWidget {
  public:
   explicit DueLegend(QWidget* parent = nullptr);
 
-  QPushButton *ColorBox1 = nullptr, *ColorBox2 = nullptr, *ColorBox5 = nullptr;
+  jx::kit::ColourBox *ColorBox1 = nullptr, *ColorBox2 = nullptr, *ColorBox5 = nullptr;
   QSpinBox* SpinEdit1 = nullptr;
 
   // Three tests on the agreed date as text, a later one overriding an earlier one: so a debt
@@ -68,9 +69,6 @@ class DueLegend : public QWidget {
  signals:
   void changed();  // a colour or the days: the debts are painted again
 
- private:
-  static QColor colour(QPushButton* box);
-  void pick(QPushButton* box);
 };
 
 // "合计欠款" (the ticked debts' total, the repayment typed for them) beside "单项欠款" (the

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QAudioOutput>
-#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -82,15 +81,10 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   cl->setContentsMargins(0, 0, 0, 0);
   const QString colourLabels[] = {QStringLiteral("拨出电话颜色"), QStringLiteral("已接电话颜色"), QStringLiteral("未接天电话颜色")};
   for (int i = 0; i < 3; ++i) {
-    colourBoxes[i] = new QPushButton;
-    colourBoxes[i]->setFixedWidth(60);
-    colourBoxes[i]->setStyleSheet(QStringLiteral("background:%1").arg(colours[i].name()));
+    colourBoxes[i] = new jx::kit::ColourBox(colours[i]);
     cl->addWidget(new QLabel(colourLabels[i]));
     cl->addWidget(colourBoxes[i]);
-    connect(colourBoxes[i], &QPushButton::clicked, this, [this, i] {
-      const QColor c = QColorDialog::getColor(colours[i], this);
-      if (c.isValid()) setColour(i, c);
-    });
+    connect(colourBoxes[i], &jx::kit::ColourBox::colourChanged, this, [this, i](const QColor& c) { setColour(i, c); });
   }
   cl->addStretch();
   l.insertBelowList(details);
@@ -132,7 +126,7 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
 
 void TJTongHuaJiLuGuanLi::setColour(int type, const QColor& c) {
   colours[type] = c;
-  colourBoxes[type]->setStyleSheet(QStringLiteral("background:%1").arg(c.name()));
+  colourBoxes[type]->setColour(c);
   list()->recolour();
 }
 

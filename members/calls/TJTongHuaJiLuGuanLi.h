@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "kit/colour_box.h"
 #include "kit/list_window.h"
 
 class QAction;
@@ -34,7 +35,7 @@ class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
   QAction* N7 = nullptr;                // popup "录音放音": 播放, while the row has a recording
   QSlider* TrackBar1 = nullptr;
   QColor colours[3] = {{192, 220, 192}, {255, 255, 0}, {166, 202, 240}};  // 拨出, 拨入, 未接
-  QPushButton* colourBoxes[3] = {};  // ColorBox1..3: pick the colour of their type's rows
+  jx::kit::ColourBox* colourBoxes[3] = {};  // ColorBox1..3: pick the colour of their type's rows
   QString recordingsFolder;  // the only place recordings are played from or deleted in
 
   void setColour(int type, const QColor& c);  // as a colour box's choice: rows repainted now

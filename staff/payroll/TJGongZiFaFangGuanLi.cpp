@@ -20,6 +20,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
+#include "kit/colour_box.h"
 #include "kit/data_call.h"
 #include "kit/first_show.h"
 #include "kit/form_posting.h"
@@ -101,15 +102,13 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   ToolButton13->setText(QStringLiteral("更新"));
   ToolButton9->setEnabled(false);
   ToolButton10->setEnabled(false);
-  slips_ = new jx::kit::PagedList(slipList(), ctx_.connection(), nullptr, ctx_, page);
+  // The legend: the colours of paid rows and of rows waiting for payout, the operator's to change.
+  ColorBox1 = new jx::kit::ColourBox(QColor(0, 255, 0), page);
+  ColorBox2 = new jx::kit::ColourBox(QColor(255, 255, 0), page);
+  slips_ = new jx::kit::PagedList(slipList(ColorBox1, ColorBox2), ctx_.connection(), nullptr, ctx_, page);
+  for (auto* box : {ColorBox1, ColorBox2})
+    connect(box, &jx::kit::ColourBox::colourChanged, slips_, &jx::kit::PagedList::recolour);
   posting_.carries({runs_, slips_});  // the month and payslips a posting carries
-  // The legend: the colour of paid rows and of rows waiting for payout.
-  const auto swatch = [page](const QString& colour) {
-    auto* l = new QLabel(page);
-    l->setFixedSize(28, 14);
-    l->setStyleSheet(QStringLiteral("background:%1;border:1px solid gray").arg(colour));
-    return l;
-  };
   // The slips' count goes in their list's own status line, under the list.
   StatusBar1 = slips_->statusLine();
   // The runs have no status of their own: the line would only take a row from the list.
@@ -119,9 +118,9 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   for (QToolButton* b : {ToolButton7, ToolButton9, ToolButton10, ToolButton13}) bar->addWidget(b);
   bar->addStretch();
   bar->addWidget(new QLabel(QStringLiteral("发放完成颜色"), page));
-  bar->addWidget(swatch(QStringLiteral("#00ff00")));
+  bar->addWidget(ColorBox1);
   bar->addWidget(new QLabel(QStringLiteral("等待发放颜色"), page));
-  bar->addWidget(swatch(QStringLiteral("#ffff00")));
+  bar->addWidget(ColorBox2);
   auto* pl = new QVBoxLayout(page);
   pl->setContentsMargins(2, 2, 2, 2);
   pl->addLayout(bar);

@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace jx::kit { class ClientContext; }
 namespace jx::kit { class PagedList; }
+namespace jx::kit { class ColourBox; }
 
 namespace jx::staff::payroll {
 class PayrollJob;
@@ -48,6 +49,7 @@ class TJGongZiFaFangGuanLi : public QWidget {
   QComboBox* ComboBox1;
   QToolButton *ToolButton7, *ToolButton9, *ToolButton10, *ToolButton13;
   QLabel* StatusBar1;
+  jx::kit::ColourBox *ColorBox1, *ColorBox2;  // 发放完成颜色, 等待发放颜色
 
   jx::kit::PagedList* runs() const { return runs_; }
   jx::kit::PagedList* slips() const { return slips_; }

@@ -3,6 +3,7 @@
 
 #include <QColor>
 
+#include "kit/colour_box.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "kit/client_context.h"
@@ -44,7 +45,7 @@ jx::kit::PagedListSetup runList() {
   return s;
 }
 
-jx::kit::PagedListSetup slipList() {
+jx::kit::PagedListSetup slipList(const jx::kit::ColourBox* paid, const jx::kit::ColourBox* waiting) {
   auto s = wholeList(kSlips, QStringLiteral("LS_ID"), QStringLiteral("LS_ID"));
   const auto money = [](const char* src, const char* caption) {
     return jx::kit::ListColumn{QString::fromLatin1(src), QString::fromUtf8(caption), 70, ColumnFormat::Money};
@@ -64,9 +65,8 @@ jx::kit::PagedListSetup slipList() {
   QStringList select{s.key};
   for (const auto& c : s.columns) select << c.source;
   s.selectStr = select.join(QLatin1Char(','));
-  // Paid slips green, the others yellow, as the legend shows.
-  s.rowColour = [](const jx::kit::PagedList& l, int row) {
-    return l.cell(row, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid ? QColor(0, 255, 0) : QColor(255, 255, 0);
+  s.rowColour = [paid, waiting](const jx::kit::PagedList& l, int row) {
+    return (l.cell(row, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid ? paid : waiting)->colour();
   };
   return s;
 }

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace jx::kit {
 class ClientContext;
+class ColourBox;
 }
 namespace jx::remote {
 class TBatch;
@@ -26,9 +27,10 @@ namespace jx::staff::payroll {
 inline const QString kRuns = QStringLiteral("GSCW_YuanGongGongZiShengChengQingKuang_SJB");
 inline const QString kSlips = QStringLiteral("GSCW_YuanGongGongZiFaFangLinShi_SJB");
 
-// The twelve latest runs, and the payslips of a month (paid ones green, the others yellow).
+// The twelve latest runs, and the payslips of a month (paid ones in `paid`'s colour, the others
+// in `waiting`'s).
 jx::kit::PagedListSetup runList();
-jx::kit::PagedListSetup slipList();
+jx::kit::PagedListSetup slipList(const jx::kit::ColourBox* paid, const jx::kit::ColourBox* waiting);
 
 // The first value of `sql`; nullopt after a failure (already reported over `parent`).
 std::optional<QString> firstValue(jx::kit::ClientContext& ctx, QWidget* parent, const QString& sql,

@@ -189,9 +189,9 @@ TEST_P(ReturnsDebtsTest, DebtsAreColouredByTheirDueDate) {
   ctx_.clock.advance(300);
   ASSERT_EQ(w->debts->rowCount(), 4);
   auto shade = [&](const char* number) { return jx::test::background(w->debts->model(), debtRow(w, number), 2); };
-  const QColor within = w->ColorBox1->property("colour").value<QColor>(),
-               past = w->ColorBox2->property("colour").value<QColor>(),
-               recent = w->ColorBox5->property("colour").value<QColor>();
+  const QColor within = w->ColorBox1->colour(),
+               past = w->ColorBox2->colour(),
+               recent = w->ColorBox5->colour();
   EXPECT_EQ(shade("XS001"), past);    // the day before today
   EXPECT_EQ(shade("XS002"), recent);  // today (the fake clock's 2026-12-13)
   EXPECT_EQ(shade("XS003"), within);  // later, even within the three days

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,10 +18,12 @@
 #include <QTest>
 
 #include "payroll_fixture.h"
+#include "tests/support/list_rows.h"
 #include "platform/localdb/local_database.h"
 #include "platform/report/report_data.h"
 #include "kit/print_staging.h"
 #include "platform/remote/connection.h"
+#include "kit/colour_box.h"
 #include "kit/paged_list.h"
 #include "staff/payroll/TJGongZiFaFangGuanLi.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
@@ -191,6 +194,44 @@ TEST_P(PayrollWindowTest, ABatchPaysTheOthersWhenOneWasPaidMeanwhile) {
   EXPECT_EQ(slip("YG1"), "已发放|1020.00||批量发放工资");
   EXPECT_EQ(slip("YG2"), "已发放|5.00||柜台");
   EXPECT_EQ(slip("YG3"), "已发放|0.00||批量发放工资");
+  delete w;
+}
+
+// Paid payslips take the legend's "发放完成颜色", the others its "等待发放颜色"; a colour the
+// operator picks in a box repaints the rows at once.
+TEST_P(PayrollWindowTest, TheLegendsColoursPaintThePayslipsAndTheOperatorMayChangeThem) {
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  w->show();
+  generate(w);
+  exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='已发放' where LS_YuanGongID='YG2'");
+  selectRun(w);
+  ASSERT_EQ(w->slips()->rowCount(), 3);
+  auto shade = [&](const char* staffId) {
+    for (int i = 0; i < w->slips()->rowCount(); ++i)
+      if (w->slips()->cell(i, "LS_YuanGongID") == staffId) return jx::test::background(w->slips()->model(), i, 2);
+    return QColor();
+  };
+  EXPECT_EQ(shade("YG2"), QColor(0, 255, 0));
+  EXPECT_EQ(shade("YG1"), QColor(255, 255, 0));
+  struct Pick {
+    jx::kit::ColourBox* box;
+    QColor colour;
+  } picks[] = {{w->ColorBox1, QColor(10, 20, 30)}, {w->ColorBox2, QColor(200, 100, 50)}};
+  for (const Pick& p : picks) {
+    whenModal<QColorDialog>([&](QColorDialog* d) {
+      d->setCurrentColor(p.colour);
+      d->accept();
+    });
+    QTest::mouseClick(p.box, Qt::LeftButton);
+    EXPECT_EQ(p.box->colour(), p.colour);
+  }
+  EXPECT_EQ(shade("YG2"), QColor(10, 20, 30));
+  EXPECT_EQ(shade("YG1"), QColor(200, 100, 50));
+  EXPECT_EQ(shade("YG3"), QColor(200, 100, 50));
+  // A picker left with Cancel keeps the colour.
+  whenModal<QColorDialog>([](QColorDialog* d) { d->reject(); });
+  QTest::mouseClick(w->ColorBox1, Qt::LeftButton);
+  EXPECT_EQ(shade("YG2"), QColor(10, 20, 30));
   delete w;
 }
 

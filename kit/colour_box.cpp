@@ -1,0 +1,31 @@
+#include "kit/colour_box.h"
+
+#include <QColorDialog>
+
+#include "kit/modal.h"
+
+namespace jx::kit {
+
+ColourBox::ColourBox(const QColor& colour, QWidget* parent) : QPushButton(parent) {
+  setFixedWidth(60);
+  setColour(colour);
+  connect(this, &QPushButton::clicked, this, &ColourBox::pick);
+}
+
+void ColourBox::setColour(const QColor& colour) {
+  colour_ = colour;
+  setStyleSheet(QStringLiteral("background:%1").arg(colour.name()));
+}
+
+void ColourBox::pick() {
+  auto* dialog = new QColorDialog(colour_, this);
+  QColor chosen;
+  execModal(dialog, [&](int result) {
+    if (result == QDialog::Accepted) chosen = dialog->selectedColor();
+  });
+  if (!chosen.isValid() || chosen == colour_) return;
+  setColour(chosen);
+  emit colourChanged(chosen);
+}
+
+}  // namespace jx::kit
