@@ -163,11 +163,13 @@ LineGridModel::Document LineGridModel::document() const {
 
 namespace {
 
-// Cell editors: the stock-taking's cells take digits and "." only; counted quantities digits.
+// Cell editors: the stock-taking's cells take digits and "." only; counted quantities digits;
+// unsigned quantities anything but a minus sign.
 class DigitsDelegate : public QStyledItemDelegate {
  public:
-  DigitsDelegate(bool everyCell, bool wholeQuantities, QObject* parent)
-      : QStyledItemDelegate(parent), everyCell_(everyCell), wholeQuantities_(wholeQuantities) {}
+  DigitsDelegate(bool everyCell, bool wholeQuantities, bool unsignedQuantities, QObject* parent)
+      : QStyledItemDelegate(parent), everyCell_(everyCell), wholeQuantities_(wholeQuantities),
+        unsignedQuantities_(unsignedQuantities) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     auto* line = qobject_cast<QLineEdit*>(w);
@@ -176,11 +178,13 @@ class DigitsDelegate : public QStyledItemDelegate {
       line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
     else if (everyCell_)
       line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), line));
+    else if (unsignedQuantities_ && index.column() == kQuantity)
+      line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^-]*")), line));
     return w;
   }
 
  private:
-  bool everyCell_, wholeQuantities_;
+  bool everyCell_, wholeQuantities_, unsignedQuantities_;
 };
 
 }  // namespace
@@ -212,8 +216,8 @@ LineGrid::LineGrid(LineGridSetup setup, QWidget* parent)
   verticalHeader()->setDefaultSectionSize(24);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-  if (setup_.digitsOnly || setup_.wholeQuantities)
-    setItemDelegate(new DigitsDelegate(setup_.digitsOnly, setup_.wholeQuantities, this));
+  if (setup_.digitsOnly || setup_.wholeQuantities || setup_.unsignedQuantities)
+    setItemDelegate(new DigitsDelegate(setup_.digitsOnly, setup_.wholeQuantities, setup_.unsignedQuantities, this));
   N1 = new QAction(QStringLiteral("删除") + setup_.item, this);
   N2 = new QAction(QStringLiteral("清空") + setup_.item, this);
   addAction(N1);

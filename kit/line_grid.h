@@ -102,6 +102,7 @@ struct LineGridSetup {
   bool digitsOnly = false;          // cells take digits and "." only (the stock-taking)
   bool addedQuantityFromStock = false;  // a new line takes the product's quantity instead of "1"
   bool wholeQuantities = false;     // the quantity cell takes digits only (gifts are counted)
+  bool unsignedQuantities = false;  // the quantity cell takes no minus sign (goods in or moved one way)
   bool priceAsGiven = false;        // a new line keeps the product's price text (points a piece)
   QString item = QStringLiteral("产品");  // what a line is: "删除产品", "是否清空当前产品"
   int lines = 50;

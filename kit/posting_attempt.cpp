@@ -255,6 +255,9 @@ QString refusalText(const Refusal& r) {
     case Reason::OutOfRange: return QStringLiteral("金额或数量超出范围");
     case Reason::Invalid: break;
   }
+  // A document line whose quantity the server cannot take (no number, or negative for its kind).
+  if (r.subject == Subject::Stock && !key.isEmpty())
+    return QStringLiteral("《%1》的数量%2不正确").arg(name.isEmpty() ? key : name, have);
   if (r.subject == Subject::Member && key.isEmpty()) return QStringLiteral("未选择会员");
   if (r.subject == Subject::Debt) return QStringLiteral("支付金额大于所选欠款");
   return QStringLiteral("提交的数据不正确");

@@ -223,8 +223,9 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
 // holding the quantity as typed); "公司库存盘点" writes each counted quantity where the company
 // holds a row (a missing row stays missing); "产品调拨" carries out the company's transfer
 // request DanHao: − at its source, + at its destination, both rows required, the request
-// deleted. Always the voucher header and one line per document line. Answers {"missing":
-// [codes]} for a stock-taking (its lines without a row), {} otherwise.
+// deleted. A negative quantity is refused but in a stock-taking. Always the voucher header and
+// one line per document line. Answers {"missing": [codes]} for a stock-taking (its lines
+// without a row), {} otherwise.
 json SW_KuCunDanJu(const Args& a, MethodContext& ctx) {
   json answer = json::object();
   posted(ctx, [&](Posting& p) {
@@ -238,6 +239,14 @@ json SW_KuCunDanJu(const Args& a, MethodContext& ctx) {
     const json doc = json::parse(a[7], nullptr, false);
     if (!doc.is_object()) p.refuse("DanJu is no JSON object");
     const std::vector<DocLine> lines = docLines(doc, p);
+    // A stock-in or a transfer moves goods the way its kind says: a negative line would move
+    // them the other way. A count may be anything the shelf holds.
+    if (kind != "公司库存盘点")
+      for (const DocLine& l : lines)
+        if (l.quantity < Money())
+          p.refuse(posting::Refusal{.subject = posting::Subject::Stock, .key = l.code,
+                                    .name = trimmed(productName(p, l.code).value_or("")), .have = l.quantityText,
+                                    .detail = "the quantity " + quotedInput(l.quantityText) + " of " + l.code + " is negative"});
     const auto products = byProduct(lines);
     Backend& db = p.db();
     VoucherHeader h{c.company, danHao, "", "", "", "", "", "", "", docFigure(doc, "quantity", p), "", "", "", kind, c.today};

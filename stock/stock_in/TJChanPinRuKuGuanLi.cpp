@@ -30,12 +30,17 @@ namespace {
 using jx::kit::kHello;
 const QString kCaption = QStringLiteral("产品入库管理");
 
+jx::kit::LineGridSetup stockInGrid() {
+  auto g = jx::kit::LineGridSetup::products(QStringLiteral("入库价格"), QStringLiteral("单项合计"));
+  g.unsignedQuantities = true;  // goods come in: a minus would take them out
+  return g;
+}
+
 }  // namespace
 
 TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : StockDocumentPage(ctx, jx::stock::ProductPageMember::StockIn,
-                        {QStringLiteral("RK"), jx::kit::LineGridSetup::products(QStringLiteral("入库价格"), QStringLiteral("单项合计")),
-                         QStringLiteral("入库")},
+                        {QStringLiteral("RK"), stockInGrid(), QStringLiteral("入库")},
                         parent),
       ctx_(ctx) {
   setObjectName(QStringLiteral("TJChanPinRuKuGuanLi"));

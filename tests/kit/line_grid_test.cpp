@@ -192,6 +192,20 @@ TEST_F(LineGridWidget, DigitsOnlyCellsDropLettersAndThePopupAsksBeforeDeletingOr
   EXPECT_EQ(g.totals().lastComplete, 0);
 }
 
+// Goods coming in or moving one way: the quantity takes no minus sign; the remark is free text.
+TEST_F(LineGridWidget, UnsignedQuantitiesTakeNoMinusSign) {
+  auto s = jx::kit::LineGridSetup::products("入库价格", "单项合计");
+  s.unsignedQuantities = true;
+  jx::kit::LineGrid g(s);
+  g.show();
+  ASSERT_TRUE(g.TianJiaChanPin(product("A", "2")));
+  type(g, 1, jx::kit::kQuantity, "-2.5");
+  EXPECT_EQ(g.model().cell(1, jx::kit::kQuantity), "2.5");
+  EXPECT_EQ(g.totals().amount, "5.00");
+  type(g, 1, jx::kit::kRemark, "-box");
+  EXPECT_EQ(g.model().cell(1, jx::kit::kRemark), "-box");
+}
+
 // The gift exchange's grid: counted quantities, the points a piece as stored, lines called gifts.
 TEST_F(LineGridWidget, CountedLinesTakeDigitsOnlyKeepTheirPriceAndAreNamedByTheirItem) {
   jx::kit::LineGridSetup s{QStringList{"编号", "名称", "规格", "单位", "数量", "积分", "合计", "说明"}, {jx::kit::kQuantity}};
