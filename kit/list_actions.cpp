@@ -47,7 +47,8 @@ ActionBar::ActionBar(jx::kit::PagedList& list, std::vector<ListAction> actions, 
     if (a.menuText.isEmpty()) continue;
     if (!popup_) popup_ = new QMenu(this);
     QAction* item = popup_->addAction(a.menuText);
-    connect(item, &QAction::triggered, b, &QToolButton::click);
+    if (a.menuRun) connect(item, &QAction::triggered, this, [&a] { a.menuRun(); });
+    else connect(item, &QAction::triggered, b, &QToolButton::click);
     if (a.needsRow) list_.addRowAction(item);
   }
   row->addStretch(1);

@@ -26,6 +26,7 @@ struct ListAction {
   bool needsRow = false;   // enabled only while a row is selected
   std::function<void()> run;
   bool onDoubleClick = false;  // a double click on a row runs it
+  std::function<void()> menuRun;  // the popup item's own action, run as it stands; empty: it clicks the button
 };
 
 // A window's own command asking the permission named as its button: `run` is a member of

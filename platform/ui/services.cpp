@@ -80,6 +80,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& titl
     case Icon::Warning: box->setIcon(QMessageBox::Warning); break;
     case Icon::Error: box->setIcon(QMessageBox::Critical); break;
     case Icon::Question: box->setIcon(QMessageBox::Question); break;
+    case Icon::None: box->setIcon(QMessageBox::NoIcon); break;
   }
   switch (buttons) {
     case Buttons::Ok: box->setStandardButtons(QMessageBox::Ok); break;

@@ -18,7 +18,7 @@ class QPrinter;
 
 namespace jx::ui {
 
-enum class Icon { Information, Warning, Error, Question };
+enum class Icon { Information, Warning, Error, Question, None };  // None: the text alone
 enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 

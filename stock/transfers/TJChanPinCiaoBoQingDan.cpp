@@ -47,12 +47,17 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
   SpeedButton1->setText(QStringLiteral("调拨处理"));
   SpeedButton1->setEnabled(false);
 
-  // Commands
+  // Commands: the top "退出" asks its own question, the popup's the lists' one.
+  auto exit = jx::kit::exitAction(this, QStringLiteral("退出"));
+  exit.menuRun = exit.run;
+  exit.run = [this] {
+    if (jx::ui::question(this, kHello, QStringLiteral("是否退出当前产品调拨清单"))) close();
+  };
   setActions({jx::kit::refreshAction(l, QStringLiteral("更新")),
               {QStringLiteral("调拨作废"), QStringLiteral("调拨作废"), {}, true, [this] { N3Click(); }},
               jx::kit::exportAction(l, this, QStringLiteral("调拨导出")),
               {QStringLiteral("调拨打印"), QStringLiteral("调拨打印"), {}, true, [this] { N4Click(); }},
-              jx::kit::exitAction(this, QStringLiteral("退出"))});
+              exit});
 
   // Connections
   connect(&l, &jx::kit::PagedList::rowSelected, this, &TJChanPinCiaoBoQingDan::rowSelected);
@@ -120,7 +125,7 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
     TongJiTimer();
     if (loaded_ != number_) return;  // the load failed and said so
   }
-  const auto doc = StringGrid1->postableLines(jx::ui::Icon::Warning, jx::ui::Icon::Information);
+  const auto doc = StringGrid1->postableLines(jx::ui::Icon::Warning, jx::ui::Icon::None);
   if (!doc) return;
   const auto& t = StringGrid1->totals();
   const auto& m = StringGrid1->model();
@@ -203,6 +208,8 @@ void TJChanPinCiaoBoQingDan::N3Click() {
     context().goData();
     return;
   }
+  // As after a processing: the neighbour the view would select is not the operator's pick.
+  list()->selectRow(-1);
   list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("产品调拨作废成功,"));
 }

@@ -90,7 +90,7 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
     jx::ui::warning(this, kHello, out ? QStringLiteral("同库不能调拨") : QStringLiteral("同店铺不能调拨"));
     return;
   }
-  const auto doc = StringGrid1->postableLines(jx::ui::Icon::Error, jx::ui::Icon::Information);
+  const auto doc = StringGrid1->postableLines(jx::ui::Icon::Error, jx::ui::Icon::None);
   if (!doc) return;
   const auto t = StringGrid1->totals();
   const auto& m = StringGrid1->model();

@@ -3,10 +3,13 @@
 // operator would.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -19,12 +22,14 @@
 
 #include "platform/localdb/local_database.h"
 #include "kit/line_grid.h"
+#include "kit/posting_attempt.h"
 #include "kit/print_staging.h"
 #include "kit/chooser_dialog.h"
 #include "stock/public/product_page.h"
 #include "kit/query_panel.h"
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
 #include "stock/transfers/TJChanPinDiaoBoGuanL.h"
+#include "stock/public/stock_posting.h"
 #include "stock/transfers/transfer_processing.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/list_rows.h"
@@ -202,6 +207,117 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB2'"), 0);
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB2'"), 0);
   EXPECT_EQ(qty("GS000002", "CP1"), "16.00");
+}
+
+// A void takes the request away without choosing another: processing then has nothing to move.
+TEST_P(Transfers, AfterAVoidNoRequestIsSelectedAndNothingIsProcessed) {
+  stock("GS000002", "CP1", "20");
+  stock("GS000003", "CP1", "3");
+  request("DB1", {{"CP1", "5"}});
+  request("DB2", {{"CP1", "2"}});
+  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto& l = *w->list();
+  ASSERT_EQ(l.rowCount(), 2);
+  ASSERT_EQ(l.cell(0, "DB_DanHao"), "DB2");
+  jx::test::clickRow(l.view(), 0);
+  ctx_.clock.advance(500);
+  ASSERT_EQ(w->StringGrid1->model().cell(1, jx::kit::kQuantity), "2");
+
+  ui_->answers = {jx::ui::Answer::Yes};
+  QTest::mouseClick(w->button("调拨作废"), Qt::LeftButton);
+  EXPECT_EQ(ui_->lastText(), "产品调拨作废成功,");
+  ASSERT_EQ(l.rowCount(), 1);
+  EXPECT_EQ(l.selectedRow(), -1);
+  ctx_.clock.advance(500);
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kQuantity), "2");  // the voided lines stay shown
+  EXPECT_FALSE(w->SpeedButton1->isEnabled());
+  EXPECT_FALSE(w->button("调拨作废")->isEnabled());
+
+  const auto before = ui_->shown.size();
+  ui_->answers = {jx::ui::Answer::Yes};
+  QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(ui_->shown.size(), before);  // not even asked
+  EXPECT_EQ(qty("GS000002", "CP1"), "20");
+  EXPECT_EQ(qty("GS000003", "CP1"), "3");
+  EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB"), 0);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB1'"), 1);
+
+  // The top "退出" asks the list's own question; the row menu's asks the lists' one.
+  ui_->answers = {jx::ui::Answer::No};
+  w->button("退出")->click();
+  EXPECT_EQ(ui_->lastText(), "是否退出当前产品调拨清单");
+  QAction* exit = nullptr;
+  for (QAction* a : w->actions()->popup()->actions())
+    if (a->text() == "退出") exit = a;
+  ASSERT_NE(exit, nullptr);
+  ui_->answers = {jx::ui::Answer::No};
+  exit->trigger();
+  EXPECT_EQ(ui_->lastText(), "是否确定退出产品调拨清单");
+  EXPECT_TRUE(w->isVisible());
+}
+
+// Goods come in, or move from the source to the destination, never the other way round by a
+// negative line: refused whole with the line named, nothing written.
+TEST_P(Transfers, ANegativeLineIsRefusedWithNothingWritten) {
+  exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_MingCheng) values ('GS000002','CP1','可乐')");
+  stock("GS000002", "CP1", "20");
+  stock("GS000003", "CP1", "3");
+  request("DBN", {{"CP2", "1"}, {"CP1", "-5"}});
+  jx::stock::StockDocument in;
+  in.effect = jx::stock::StockEffect::Add;
+  in.number = "RK20261213100000";
+  in.time = "2026-12-13 10:00:00";
+  in.date = "2026-12-13";
+  in.totalQuantity = "-4";
+  in.paid = in.totalAmount = "-8.00";
+  in.lines = {{"CP3", "1", "2.00", "2.00", ""}, {"CP1", "-5", "2.00", "-10.00", ""}};
+  const std::pair<const char*, jx::stock::StockDocument> cases[] = {
+      {"stock-in", in},
+      {"transfer", jx::stock::transferDocument(job("DBN", {{"CP2", "1", "2.00", "2.00", ""}, {"CP1", "-5", "2.00", "-10.00", ""}}))},
+  };
+  for (const auto& [kind, doc] : cases) {
+    SCOPED_TRACE(kind);
+    const auto out = jx::stock::postStock(conn_, {"YP000001", "GS000002", "CZ001", "王五"}, doc);
+    ASSERT_TRUE(out.refused());
+    EXPECT_EQ(out.refusal.reason, Reason::Invalid);
+    EXPECT_EQ(out.refusal.subject, Subject::Stock);
+    EXPECT_EQ(out.refusal.key, "CP1");
+    EXPECT_EQ(out.refusal.have, "-5");
+    EXPECT_EQ(jx::kit::refusalText(out.refusal), "《可乐》的数量-5不正确");
+  }
+  EXPECT_EQ(rows("select KC_GongSiID,KC_BianHaoID,KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB order by KC_GongSiID,KC_BianHaoID"),
+            (QStringList{"GS000002|CP1|20", "GS000003|CP1|3"}));
+  EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB"), 0);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 0);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DBN'"), 2);
+
+  // The transfer list processing the stored request through its button says why and moves nothing.
+  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  jx::test::clickRow(w->list()->view(), 0);
+  ctx_.clock.advance(500);
+  ui_->answers = {jx::ui::Answer::Yes};
+  QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(ui_->lastText(), "调拨处理失败：《可乐》的数量-5不正确");
+  EXPECT_EQ(qty("GS000002", "CP1"), "20");
+  EXPECT_EQ(qty("GS000003", "CP1"), "3");
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DBN'"), 1);
+
+  // Its quantity cell takes no minus sign from the keyboard.
+  auto* grid = w->StringGrid1;
+  grid->setFocus();
+  grid->setCurrentCell(1, jx::kit::kQuantity);
+  grid->editItem(grid->item(1, jx::kit::kQuantity));
+  auto* editor = grid->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->clear();
+  QTest::keyClicks(editor, "-3");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->model().cell(2, jx::kit::kQuantity), "3");
 }
 
 // The type query is a choice of the two types a request stores, run on choosing.
