@@ -16,6 +16,7 @@
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
+#include "kit/first_show.h"
 #include "stock/public/product_page.h"
 
 namespace {
@@ -46,6 +47,9 @@ jx::stock::ProductPageSetup returnProducts(jx::kit::ClientContext& ctx) {
   s.searchFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条商品信息，合计：{m} 页，每页 {k} 条。 ");
   s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条商品信息，合计：{m} 页，每页 {k} 条。 ");
+  s.pickHint = QStringLiteral("商品选择");
+  s.startTakesFocus = false;    // the member box has it from the showing
+  s.refreshKeepsNumber = true;  // only a new page size starts a new document
   return s;
 }
 
@@ -86,8 +90,12 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
   SpeedButton12 = closeButton();
 
   // Connections
-  products->serve(*this);
-  connect(products, &jx::stock::ProductPage::productPicked, this, [this] { products->Edit8->setFocus(); });
+  products->serve(*this, false);
+  connect(products, &jx::stock::ProductPage::productPicked, this, [this](const jx::kit::GridProduct& p) {
+    // A product that already has its line: the operator goes on at that line's quantity.
+    const bool newLine = jx::kit::LineGridModel(StringGrid1->model()).add(p).added;
+    if (StringGrid1->TianJiaChanPin(p) && newLine) products->Edit8->setFocus();
+  });
   connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, &TJShangPinTuiHuoGuanLi::JiSuanZheJiu);
   connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (t.isEmpty()) jx::ui::warning(this, kHello, QStringLiteral("折旧率不能为空"));
@@ -118,6 +126,7 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
             .columnMargins = {4, 0, 0, 0},
             .columnSpacing = 4});
   setAttribute(Qt::WA_DeleteOnClose);
+  jx::kit::onFirstShow(this, [this] { member->Edit11->setFocus(); });
 }
 
 void TJShangPinTuiHuoGuanLi::JiSuanZheJiu() {
@@ -148,7 +157,7 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
   const auto& model = StringGrid1->model();
   const auto lines = model.document();
   if (lines.incompleteLine) {
-    jx::ui::information(this, kHello, QStringLiteral("请输入商品数量或金额"));
+    jx::ui::services().messageBox(this, kHello, QStringLiteral("请输入商品数量或金额"), jx::ui::Icon::None, jx::ui::Buttons::Ok);
     return;
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定当前商品退货"))) return;

@@ -17,6 +17,7 @@
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
 #include "staff/public/staff_chooser.h"
+#include "kit/first_show.h"
 #include "stock/public/product_page.h"
 
 namespace {
@@ -110,6 +111,7 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
             .columnMargins = {4, 0, 0, 0},
             .columnSpacing = 4});
   setAttribute(Qt::WA_DeleteOnClose);
+  jx::kit::onFirstShow(this, [this] { member->Edit11->setFocus(); });
 
   // The attempt a checkout left open settled by itself (a deferred resend was answered).
   checkout_.onSettled([this](const jx::sales::CheckoutOutcome& out) {
@@ -185,7 +187,9 @@ void TJShangPinXiaoFeiGuanLi::pick(const jx::kit::GridProduct& p, bool fromList)
     jx::ui::warning(this, kHello, QStringLiteral("当前产品库存不足"));
     return;
   }
-  if (StringGrid1->TianJiaChanPin(p)) page->Edit8->setFocus();
+  // A product picked that already has its line: the operator goes on at that line's quantity.
+  const bool newLine = jx::kit::LineGridModel(StringGrid1->model()).add(p).added;
+  if (StringGrid1->TianJiaChanPin(p) && (newLine || !fromList)) page->Edit8->setFocus();
 }
 
 void TJShangPinXiaoFeiGuanLi::checkQuantity(int line) {

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/document_page.h"
@@ -62,7 +64,9 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
                  : member == ProductPageMember::Transfer    ? QStringLiteral("产品调拨管理")
                  : sale                                     ? QStringLiteral("商品消费管理")
                                                             : QStringLiteral("公司库存盘点");
-  l.startStatus = QStringLiteral("系统提示：共有 {n} 产品信息，合计：{m} 页，每页 {k} 条。 ");
+  l.startStatus = sale ? QStringLiteral("系统提示：共有 {n} 商品信息，合计：{m} 页，每页 {k} 条。 ")
+                 : member == ProductPageMember::Transfer ? QStringLiteral("系统提示：共有 {n} 产品信息，合计：{m} 页，每页{k} 条。 ")
+                                                         : QStringLiteral("系统提示：共有 {n} 产品信息，合计：{m} 页，每页 {k} 条。 ");
   // The unfiltered load of own stock rows counts the stock table alone: the same rows, since
   // product numbers are unique, without the join.
   l.startQuery = [status = l.startStatus, stockIn] {
@@ -71,6 +75,7 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
     return q;
   };
   s.addSingleHit = member != ProductPageMember::StockTaking;
+  s.emptySearchRuns = member == ProductPageMember::Transfer;
   s.loadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   if (member == ProductPageMember::StockTaking || sale) {
     s.searchFailed = s.categoryFailed = s.loadFailed;
@@ -85,11 +90,17 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
     s.typeStatus = QStringLiteral("系统提示：当前类型共查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
   }
   s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
+  if (member == ProductPageMember::Transfer) {
+    s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ");
+    s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ");
+  }
   if (sale) {  // the searches keep the texts above; the loads have their own
     s.treeFailed = QStringLiteral("产品类别数据读取失败，请确定数据连接或关闭本窗口从新进入");
     s.loadFailed = QStringLiteral("产品数据读取失败，请确定数据连接或关闭本窗口从新进入");
     s.noSelection = QStringLiteral("请选择消费商品");
     s.addItem = true;
+    s.pickHint = QStringLiteral("商品选择");
+    s.startTakesFocus = false;  // the member box has it from the showing
   }
   return s;
 }
@@ -112,7 +123,7 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   ComboBox1->addItems(productTypes());
   SpeedButton17 = new QToolButton(this);
   SpeedButton17->setText(QStringLiteral("›"));
-  SpeedButton17->setToolTip(QStringLiteral("产品选择"));
+  SpeedButton17->setToolTip(setup_.pickHint);
   setup_.list.toolTip = setup_.member == ProductPageMember::StockTaking ? QString()
                         : setup_.member == ProductPageMember::Sale      ? QStringLiteral("双击商品选择")
                                                                         : QStringLiteral("双击产品选择");
@@ -131,7 +142,10 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &ProductPage::TreeView1Change);
   connect(SpeedButton17, &QToolButton::clicked, this, &ProductPage::SpeedButton17Click);
   connect(list_, &jx::kit::PagedList::rowDoubleClicked, this, &ProductPage::SpeedButton17Click);
-  connect(reload, &QAction::triggered, list_, &jx::kit::PagedList::GengXin);
+  connect(reload, &QAction::triggered, this, [this] {
+    refreshing_ = true;
+    list_->GengXin();
+  });
   connect(exit, &QAction::triggered, this, &ProductPage::exitRequested);
 
   // Layout
@@ -166,8 +180,9 @@ jx::kit::GridProduct ProductPage::productAt(int row) const {
 void ProductPage::serve(jx::kit::DocumentPage& doc, bool addsPicked) {
   connect(this, &ProductPage::exitRequested, doc.closeButton(), &QAbstractButton::click);
   list_->ChuShi()->setAction([this, &doc] {
+    const bool keepNumber = std::exchange(refreshing_, false) && setup_.refreshKeepsNumber;
     ChuShiTimer();
-    doc.newNumber();
+    if (!keepNumber) doc.newNumber();
   });
   if (addsPicked)
     connect(this, &ProductPage::productPicked, &doc, [&doc](const jx::kit::GridProduct& p) { doc.StringGrid1->TianJiaChanPin(p); });
@@ -182,9 +197,9 @@ void ProductPage::ChuShiTimer() {
     return;
   }
   const bool loaded = list_->ChuShiTimer();
-  Edit8->setFocus();
+  if (setup_.startTakesFocus) Edit8->setFocus();
   // A load of exactly one row puts it on the document as a search of one row does.
-  if (loaded) afterQuery(true);
+  if (loaded) afterQuery(true, setup_.startTakesFocus);
 }
 
 jx::kit::ListQuery ProductPage::failing(jx::kit::ListQuery q, const QString& failText) const {
@@ -192,22 +207,23 @@ jx::kit::ListQuery ProductPage::failing(jx::kit::ListQuery q, const QString& fai
   return q;
 }
 
-void ProductPage::afterQuery(bool ok) {
+void ProductPage::afterQuery(bool ok, bool takeFocus) {
   if (!ok) return;  // the list said why
   if (setup_.addSingleHit && list_->state().rowCount == 1 && list_->rowCount() == 1) {
     emit productPicked(productAt(0), false);
     return;
   }
-  list_->pageBox()->setFocus();
+  if (takeFocus) list_->pageBox()->setFocus();
 }
 
 void ProductPage::SpeedButton13Click() {
-  // An empty search searches nothing: run, it would list everything and, on a single row,
-  // put a product on the document the operator never chose.
+  // An empty search searches nothing where a run would list everything and, on a single row,
+  // put a product on the document the operator never chose. The transfer request's runs all
+  // the same: it lists the own company's whole stock.
   if (Edit8->text().trimmed().isEmpty()) {
     jx::ui::warning(this, kHello, setup_.emptySearch);
     Edit8->setFocus();
-    return;
+    if (!setup_.emptySearchRuns) return;
   }
   ctx_.goData();
   afterQuery(list_->run(failing({productTextCondition(Edit8->text()), jx::kit::statusFrom(setup_.searchStatus)},

@@ -31,9 +31,14 @@ struct ProductPageSetup {
   QString loadFailed, searchFailed, typeFailed, categoryFailed;
   QString searchStatus, typeStatus, categoryStatus;  // statusFrom patterns
   QString emptySearch = QStringLiteral("请输入产品信息");  // the warning of a search for nothing
+  bool emptySearchRuns = false;  // after that warning the search runs, listing every row
   QString treeFailed;   // the category tree's load failed; empty: loadFailed
   QString noSelection;  // "添加" with no row selected warns so; empty: nothing happens
   bool addItem = false;  // the list's popup has "添加" between "更新" and "退出"
+  QString pickHint = QStringLiteral("产品选择");  // the hint of the side button
+  bool startTakesFocus = true;     // the start focuses the search (or the page) box; false: the
+                                   // document keeps the focus it gave when shown
+  bool refreshKeepsNumber = false;  // "更新" reloads the page only: the served document keeps its number
 };
 
 // The member's description; `company` is the own company (the scope of transfer and stock-taking).
@@ -73,12 +78,13 @@ class ProductPage : public QWidget {
   void exitRequested();  // the popup's "退出": the window's own exit button
 
  private:
-  void afterQuery(bool ok);
+  void afterQuery(bool ok, bool takeFocus = true);
   jx::kit::ListQuery failing(jx::kit::ListQuery q, const QString& failText) const;
 
   ProductPageSetup setup_;
   jx::kit::ClientContext& ctx_;
   jx::kit::PagedList* list_ = nullptr;
+  bool refreshing_ = false;  // the start under way was asked for by "更新"
 };
 
 // A stock document (stock-in, transfer request, stock-taking): the own company's product page of

@@ -50,13 +50,14 @@ TEST_F(ProductPages, SearchForNothingPopupAndASingleRowAtOpening) {
     const char* noSelection;  // "添加" with no row chosen; none: no such item
     bool addsSingleRow;       // a list of one row at opening goes on the document
     const char* deleteLine;   // the grid's menu item
+    bool emptySearchRuns;     // after the warning the search lists every row (and adds a single one)
   };
   const Window windows[] = {
-      {"商品消费管理", "请输入产品信息", "请选择消费商品", true, "删除产品"},
-      {"商品退货管理", "请输入商品信息", "请选择退货商品", false, "删除商品"},
-      {"产品入库管理", "请输入产品信息", nullptr, true, "删除产品"},
-      {"产品调拨管理", "请输入产品信息", nullptr, true, "删除产品"},
-      {"公司库存盘点", "请输入产品信息", nullptr, false, "删除产品"},
+      {"商品消费管理", "请输入产品信息", "请选择消费商品", true, "删除产品", false},
+      {"商品退货管理", "请输入商品信息", "请选择退货商品", false, "删除商品", false},
+      {"产品入库管理", "请输入产品信息", nullptr, true, "删除产品", false},
+      {"产品调拨管理", "请输入产品信息", nullptr, true, "删除产品", true},
+      {"公司库存盘点", "请输入产品信息", nullptr, false, "删除产品", false},
   };
   for (const Window& w : windows) {
     SCOPED_TRACE(w.permission);
@@ -71,14 +72,19 @@ TEST_F(ProductPages, SearchForNothingPopupAndASingleRowAtOpening) {
     EXPECT_EQ(grid->N1->text(), QString::fromUtf8(w.deleteLine));
     grid->clearWithoutAsking();
 
-    // Nothing typed: the warning, and no query that could put the one product on the document.
+    // Nothing typed: the warning; then no query that could put the one product on the
+    // document, or (the transfer request) the search of everything, its single row added.
     const QString status = page->list()->statusLine()->text();
     page->Edit8->clear();
     fake_->shown.clear();
     page->SpeedButton13->click();
-    EXPECT_EQ(fake_->lastText(), QString::fromUtf8(w.emptySearch));
-    EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), "");
-    EXPECT_EQ(page->list()->statusLine()->text(), status);
+    ASSERT_FALSE(fake_->shown.isEmpty());
+    EXPECT_EQ(fake_->shown[0].text, QString::fromUtf8(w.emptySearch));
+    EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), w.emptySearchRuns ? "CP000001" : "");
+    if (w.emptySearchRuns)
+      EXPECT_EQ(page->list()->statusLine()->text(), "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页20 条。 ");
+    else
+      EXPECT_EQ(page->list()->statusLine()->text(), status);
 
     QStringList items;
     for (QAction* a : page->KuaiJie->actions()) items << a->text();

@@ -2,9 +2,11 @@
 // jx-server in-process: the return's refund, points and stock lines as one posting (a refused
 // line leaves the refund unposted), and the settlement that deletes the debts a payment covers
 // inside the checkout's posting, keeping the rest of a debt paid in part.
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -140,6 +142,61 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   EXPECT_EQ(w->Label10->text(), "0");
   EXPECT_EQ(w->member->Edit1->text(), "KH000001");
   EXPECT_EQ(w->Edit2->text(), "9");
+}
+
+// The page as the operator works it: the member box keeps the focus the page is shown with;
+// "更新" reloads the products under the same number and caption, a new page size starts a new
+// document; a product picked again puts the operator at its line's quantity; a line without its
+// quantity is told without an icon.
+TEST_P(ReturnsDebtsTest, TheReturnPageKeepsItsNumberOnUpdateAndTheFocusWhereTheOperatorWorks) {
+  QPointer<TJShangPinTuiHuoGuanLi> w = openReturn();
+  EXPECT_EQ(w->focusWidget(), w->member->Edit11);
+  EXPECT_EQ(w->products->SpeedButton17->toolTip(), "商品选择");
+  auto& list = *w->products->list();
+  EXPECT_EQ(list.statusLine()->text(), "系统提示：共有 2 商品信息，合计：1 页，每页 20 条。 ");
+
+  ui_->clock = ui_->clock.addSecs(5);
+  QAction* update = nullptr;
+  for (QAction* a : w->products->KuaiJie->actions())
+    if (a->text() == "更新") update = a;
+  ASSERT_NE(update, nullptr);
+  update->trigger();
+  EXPECT_EQ(w->windowTitle(), "数据正在更新中，请等待。。。。");
+  ctx_.clock.advance(300);
+  EXPECT_EQ(w->Label2->text(), "TH20261213093000");
+  EXPECT_EQ(w->windowTitle(), "商品退货管理");
+  EXPECT_EQ(w->focusWidget(), w->member->Edit11);
+
+  QLineEdit* size = list.pageSizeBox();
+  size->clear();
+  QTest::keyClicks(size, "10");
+  ctx_.clock.advance(300);
+  EXPECT_EQ(w->Label2->text(), "TH20261213093005");
+  EXPECT_EQ(w->windowTitle(), "商品退货管理--TH20261213093005");
+
+  auto pickByButton = [&](const QString& code) {
+    for (int i = 0; i < list.rowCount(); ++i)
+      if (list.cell(i, "CP_BianHao").trimmed() == code) list.selectRow(i);
+    w->products->SpeedButton17->click();
+  };
+  pickByButton("CP0001");
+  EXPECT_EQ(w->focusWidget(), w->products->Edit8);  // a new line: on to the next search
+  pickByButton("CP0002");
+  w->StringGrid1->setCurrentCell(1, jx::kit::kRemark);
+  pickByButton("CP0001");
+  EXPECT_EQ(w->focusWidget(), w->StringGrid1);
+  EXPECT_EQ(w->StringGrid1->currentRow(), 0);
+  EXPECT_EQ(w->StringGrid1->currentColumn(), jx::kit::kQuantity);
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kQuantity), "1");
+  EXPECT_EQ(w->StringGrid1->model().cell(3, jx::kit::kCode), "");
+
+  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("");
+  w->SpeedButton1->click();
+  ASSERT_FALSE(ui_->shown.isEmpty());
+  EXPECT_EQ(ui_->shown.back().text, "请输入商品数量或金额");
+  EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::None);
+  EXPECT_EQ(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 0);
+  delete w.data();
 }
 
 // The return's answer is lost though it landed: the window says the outcome is unknown, keeps

@@ -204,6 +204,9 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   EXPECT_EQ(w->Label2->text(), "XF20261213093000");
   EXPECT_EQ(w->windowTitle(), "商品消费管理--XF20261213093000");
   EXPECT_EQ(w->page->list()->state().rowCount, 3);
+  EXPECT_EQ(w->page->list()->statusLine()->text(), "系统提示：共有 3 商品信息，合计：1 页，每页 20 条。 ");
+  EXPECT_EQ(w->focusWidget(), w->member->Edit11);  // as shown: the start leaves it there
+  EXPECT_EQ(w->page->SpeedButton17->toolTip(), "商品选择");
 
   // A search with one hit puts the product on the grid by itself.
   w->page->Edit8->setText("洗发水");
@@ -216,9 +219,14 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   pickRow(w, "CP0003");
   EXPECT_EQ(ui_->lastText(), "当前产品库存不足");
   pickRow(w, "CP0002");
+  EXPECT_EQ(w->focusWidget(), w->page->Edit8);  // a new line: on to the next search
+  w->StringGrid1->setCurrentCell(0, jx::kit::kPrice);
   pickRow(w, "CP0002");  // already on the grid: its line is selected, nothing added
   EXPECT_EQ(cell(w, 2, kCode), "CP0002");
   EXPECT_EQ(cell(w, 3, kCode), "");
+  EXPECT_EQ(w->focusWidget(), w->StringGrid1);
+  EXPECT_EQ(w->StringGrid1->currentRow(), 1);
+  EXPECT_EQ(w->StringGrid1->currentColumn(), kQuantity);
 
   type(w, 1, kQuantity, "20");  // above the stock of 10
   EXPECT_EQ(ui_->lastText(), "当前最大库存数量是《10》，系统已为您输入最大库存数量");

@@ -445,6 +445,57 @@ TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "");
 }
 
+// The request's product page lists the own stock: an empty search warns, then lists it all.
+TEST_P(Transfers, AnEmptySearchWarnsThenListsTheWholeOwnStock) {
+  for (const auto& [code, name] : {std::pair{"CP1", "可乐"}, std::pair{"CP2", "雪碧"}})
+    exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_JianMa,"
+         "CP_JinHuoJia) values ('GS000002',:b,'1','销售产品',:m,'','2.5')",
+         {{"b", code}, {"m", QString::fromUtf8(name)}});
+  stock("GS000002", "CP1", "20");
+  stock("GS000002", "CP2", "4");
+  stock("GS000003", "CP1", "3");
+  std::unique_ptr<TJChanPinDiaoBoGuanL> w(new TJChanPinDiaoBoGuanL(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto& page = *w->page->list();
+  EXPECT_EQ(page.statusLine()->text(), "系统提示：共有 2 产品信息，合计：1 页，每页20 条。 ");
+  w->page->Edit8->setText("雪碧");
+  QTest::keyClick(w->page->Edit8, Qt::Key_Return);
+  ASSERT_EQ(page.rowCount(), 1);
+  EXPECT_EQ(page.statusLine()->text(), "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页20 条。 ");
+  EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "CP2");  // the single hit
+
+  w->page->Edit8->clear();
+  ui_->shown.clear();
+  QTest::keyClick(w->page->Edit8, Qt::Key_Return);
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->shown[0].text, "请输入产品信息");
+  EXPECT_EQ(ui_->shown[0].icon, jx::ui::Icon::Warning);
+  ASSERT_EQ(page.rowCount(), 2);  // the own company's rows only
+  EXPECT_EQ(page.statusLine()->text(), "系统提示：系统共查询到 2 条产品信息，合计：1 页，每页20 条。 ");
+  EXPECT_EQ(w->StringGrid1->model().cell(2, jx::kit::kCode), "");  // no single hit: nothing added
+
+  // A line above the last complete one without its quantity: told so without an icon.
+  for (int r = 0; r < page.rowCount(); ++r)
+    if (page.cell(r, "KC_BianHaoID") == "CP1") jx::test::doubleClickRow(page.view(), r);
+  ASSERT_EQ(w->StringGrid1->model().cell(2, jx::kit::kCode), "CP1");
+  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("");
+  QTimer::singleShot(0, [] {
+    auto* c = qobject_cast<jx::kit::ChooserDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(c, nullptr);
+    for (int r = 0; r < c->rowCount(); ++r)
+      if (c->value(r, "GS_GongSiID") == "GS000003") c->selectRow(r);
+    jx::test::doubleClickRow(c->view(), c->currentRow());
+  });
+  w->SpeedButton3->click();
+  ASSERT_EQ(w->Edit1->text(), gsName3_);
+  w->SpeedButton1->click();
+  ASSERT_FALSE(ui_->shown.isEmpty());
+  EXPECT_EQ(ui_->shown.back().text, "请输入产品数量或金额");
+  EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::None);
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Transfers, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
