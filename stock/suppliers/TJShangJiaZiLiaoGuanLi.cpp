@@ -2,6 +2,7 @@
 #include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
 
 #include <QMenu>
+#include <QToolButton>
 
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
@@ -148,6 +149,10 @@ TJShangJiaZiLiaoGuanLi::TJShangJiaZiLiaoGuanLi(jx::kit::ClientContext& ctx, QWid
                         {QStringLiteral("发送电子信箱"), [this] { N37Click(); }},
                         {QStringLiteral("访问商家网站"), [this] { N16Click(); }}},
                        {{QStringLiteral("发送电子信箱"), QStringLiteral("发送电子邮件")}});
+  // "联系" itself dials the mobile; its arrow drops the other ways of contact down.
+  QToolButton* contact = button(QStringLiteral("联系"));
+  contact->setMenu(LianXi);
+  contact->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void TJShangJiaZiLiaoGuanLi::TianJiaClick() {

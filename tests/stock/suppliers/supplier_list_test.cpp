@@ -143,11 +143,19 @@ TEST_P(SupplierListTest, DeleteRemovesEverythingOfTheSupplierAsOneBatch) {
 
 TEST_P(SupplierListTest, ContactLinksOpenOnlyPlausibleValues) {
   openAs("GS000002");
-  auto run = [this](const char* item) {
-    for (QAction* a : win_->LianXi->actions())
+  // The ways of contact drop down from the toolbar's "联系", beside the row menu's copies.
+  QToolButton* contact = win_->button("联系");
+  ASSERT_NE(contact, nullptr);
+  ASSERT_EQ(contact->menu(), win_->LianXi);
+  EXPECT_EQ(contact->popupMode(), QToolButton::MenuButtonPopup);
+  EXPECT_EQ(win_->LianXi->actions().size(), 6);
+  auto run = [contact](const char* item) {
+    for (QAction* a : contact->menu()->actions())
       if (a->text() == QString::fromUtf8(item)) a->trigger();
   };
+  EXPECT_FALSE(contact->isEnabled());  // no row yet
   select("SJ000001");
+  EXPECT_TRUE(contact->isEnabled());
   for (const char* item : {"联系商家QQ", "访问商家网站", "发送电子信箱"}) run(item);
   ASSERT_EQ(ui_->opened.size(), 3);
   EXPECT_EQ(ui_->opened[0].toString(), "tencent://message/?uin=12345&Site客服&Menu=yes");
