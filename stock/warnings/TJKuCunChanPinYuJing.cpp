@@ -1,10 +1,10 @@
 // The warning list's description, its filters, the analysis call and the delete.
 #include "stock/warnings/TJKuCunChanPinYuJing.h"
 
-
 #include "platform/remote/batch.h"
 #include "platform/remote/server_methods.h"
 #include "platform/ui/services.h"
+#include "kit/analysis_chart.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "stock/public/category_trees.h"
@@ -70,6 +70,7 @@ TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget*
               {QStringLiteral("产品预警分析"), {}, {}, false, [this] { SpeedButton2Click(); }},
               {QStringLiteral("删除"), QStringLiteral("删除产品预警"), QStringLiteral("删除"), true, [this] { deleteWarning(); }},
               exportRows, printRows, jx::kit::exitAction(this, QStringLiteral("退出"))});
+  Panel3 = new jx::kit::BusyPanel(&l);  // over the list, in the window
 }
 
 void TJKuCunChanPinYuJing::SpeedButton2Click() {
@@ -77,12 +78,14 @@ void TJKuCunChanPinYuJing::SpeedButton2Click() {
   const auto& f = context().fields();
   bool ok = false;
   setEnabled(false);
+  Panel3->showBusy();
   try {
     jx::remote::TServerMethods1Client methods(context().connection());
     ok = methods.SW_YuJingFenXi(f.YingPan, f.GongSiID.trimmed(), f.CaoZuoYuanID.trimmed(), f.CaoZuoYuan.trimmed(), QString());
   } catch (const std::exception&) {
     ok = false;  // the busy state must end whatever the call did
   }
+  Panel3->hide();
   setEnabled(true);
   if (!ok) {
     jx::ui::warning(this, kHello, QStringLiteral("产品预警分析失败"));

@@ -4,6 +4,10 @@
 
 #include "stock/product_filters.h"
 
+namespace jx::kit {
+class BusyPanel;
+}
+
 class TJKuCunChanPinYuJing : public jx::stock::ProductFilteredList {
   Q_OBJECT
 
@@ -12,4 +16,6 @@ class TJKuCunChanPinYuJing : public jx::stock::ProductFilteredList {
 
   void SpeedButton2Click();  // 产品预警分析
   void deleteWarning();      // 删除产品预警
+
+  jx::kit::BusyPanel* Panel3 = nullptr;  // "系统正在统计中，请等待......" while the analysis runs
 };

@@ -7,12 +7,16 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include "platform/localdb/local_database.h"
+#include "kit/analysis_chart.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
 #include "kit/related_rows.h"
@@ -24,6 +28,19 @@
 #include "kit/query_panel.h"
 
 namespace {
+
+// Hears a widget being shown and hidden.
+class ShowWatch : public QObject {
+ public:
+  explicit ShowWatch(std::function<void(QEvent::Type)> seen) : seen_(std::move(seen)) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show || e->type() == QEvent::Hide) seen_(e->type());
+    return false;
+  }
+
+ private:
+  std::function<void(QEvent::Type)> seen_;
+};
 
 class StockOps : public jx::kit::testing::KitServerTest {
  protected:
@@ -179,8 +196,19 @@ TEST_P(StockOps, WarningAnalysisRebuildsTheOwnListAndDeleteKeepsOtherCompanies) 
   ASSERT_EQ(l.rowCount(), 1);
   EXPECT_EQ(l.cell(0, "YJ_BianHaoID"), "CP2");
 
+  // The busy panel stands over the list for as long as the server rebuilds the warnings.
+  ASSERT_NE(w->Panel3, nullptr);
+  EXPECT_EQ(w->Panel3->text(), "系统正在统计中，请等待......");
+  QStringList whenShown, whenHidden;
+  const auto own = [this] { return rows("select YJ_BianHaoID from XSYW_KuCunChanPinYuJing_SJB where YJ_GongSiID='GS000002'"); };
+  ShowWatch watch([&](QEvent::Type t) { (t == QEvent::Show ? whenShown : whenHidden) = own(); });
+  w->Panel3->installEventFilter(&watch);
   ui_->answers = {jx::ui::Answer::Yes};
-  w->SpeedButton2Click();
+  QTest::mouseClick(w->button("产品预警分析"), Qt::LeftButton);
+  EXPECT_EQ(whenShown, QStringList{"CP2"});  // shown before the call
+  EXPECT_EQ(whenHidden, QStringList{"CP1"});  // hidden after its answer
+  EXPECT_FALSE(w->Panel3->isVisible());
+  EXPECT_TRUE(w->isEnabled());
   ctx_.clock.advance(300);
   EXPECT_EQ(ui_->lastText(), "产品预警分析成功");
   ASSERT_EQ(l.rowCount(), 1);
