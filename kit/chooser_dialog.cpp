@@ -82,6 +82,8 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
     p.orderBy = setup_.orderBy;
     for (const auto& c : setup_.columns) p.columns.push_back({c.source, c.caption, c.width, c.format, false});
     p.startDelayMs = setup_.startDelayMs;
+    p.pageSizeUnit = setup_.pageSizeUnit;
+    p.pageSizeUnbounded = setup_.pageSizeUnbounded;
     p.startQuery = [this] { return jx::kit::ListQuery{scope(), setup_.loadedStatus}; };
     p.toolTip = QStringLiteral("双击进行选择");
     // The dialog drives the start itself (caption, delay); the list only pages.

@@ -64,6 +64,9 @@ struct ChooserSetup {
   // empty). Without a key every row comes at once in the server's order.
   QString key, orderBy;
   int startDelayMs = 100;  // the paged chooser's first load after it is shown
+  // Paged: the caption after the page-size box, and sizes taken without ZuiDaXianShi's bound.
+  QString pageSizeUnit = QStringLiteral("条");
+  bool pageSizeUnbounded = false;
 
   // ShuJuID and LinShi from `id` and `name`; a search runs over both and `alsoSearched`.
   void chooseBy(const QString& id, const QString& name, const QStringList& alsoSearched = {});

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
@@ -134,7 +135,7 @@ void PagedList::buildWidgets() {
   bar->addWidget(status_, 1);
   for (QWidget* w : std::initializer_list<QWidget*>{first_, previous_, next_, last_, pageBox_, jump_}) bar->addWidget(w);
   auto* perPage = new QLabel(QStringLiteral("    每页"), this);
-  auto* rowsLabel = new QLabel(QStringLiteral("条"), this);
+  auto* rowsLabel = new QLabel(setup_.pageSizeUnit, this);
   bar->addWidget(perPage);
   bar->addWidget(pageSizeBox_);
   bar->addWidget(rowsLabel);
@@ -510,7 +511,8 @@ void PagedList::jumpFromBox() {
 }
 
 void PagedList::pageSizeEdited(const QString& text) {
-  const auto size = parsePageSize(text, host_.maxDisplay());
+  const auto size =
+      parsePageSize(text, setup_.pageSizeUnbounded ? std::numeric_limits<int>::max() : host_.maxDisplay());
   if (!size) return;
   state_.pageSize = *size;
   GengXin();

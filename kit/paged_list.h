@@ -103,6 +103,8 @@ struct PagedListSetup {
   bool alternateOnly = false;  // rows alternate whatever XianShi says (the staff list)
   bool pauseAfterJump = false;  // page buttons disable themselves and wait YanChi
   bool pageSizeBox = true;
+  QString pageSizeUnit = QStringLiteral("条");  // the caption after the page-size box ("位" for members)
+  bool pageSizeUnbounded = false;  // any size above 0 is taken, not only those below ZuiDaXianShi
   int startDelayMs = 300;       // ChuShi
   QString loadingCaption = QStringLiteral("数据正在获取中，请等待。。。。");
   QString refreshingCaption = QStringLiteral("数据正在更新中，请等待。。。。");

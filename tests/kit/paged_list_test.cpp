@@ -136,6 +136,31 @@ TEST_F(PagedListTest, BoxesTakeDigitsOnlyAndPageSizeRefreshes) {
   EXPECT_EQ(list->statusLine()->text(), "系统提示：共有 45 条操作记录，合计：1 页，每页500 条。 ");
 }
 
+// A typed page size must stay below ZuiDaXianShi unless the list's setup drops that bound.
+TEST_F(PagedListTest, PageSizeBoundIsTheSetupsChoice) {
+  for (int i = 1; i <= 3; ++i) addLog("GS000001", "CZ001", i);
+  struct Case {
+    bool unbounded;
+    const char* typed;
+    int size;  // the page size once the refresh ran
+  };
+  const Case cases[] = {{false, "500", 500}, {false, "501", 50}, {true, "501", 501}, {true, "100000", 100000},
+                        {true, "0", 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.unbounded ? "unbounded " : "bounded ") + c.typed);
+    PagedListSetup s = jx::oplog::listSetup([] { return QString("GS000001"); });
+    s.pageSizeUnbounded = c.unbounded;
+    PagedList list(s, conn_, window_.get(), host_);
+    list.ChuShiTimer();
+    list.pageSizeBox()->clear();
+    QTest::keyClicks(list.pageSizeBox(), c.typed);
+    host_.clock.advance(300);
+    EXPECT_EQ(list.state().pageSize, c.size);
+    EXPECT_EQ(list.statusLine()->text(),
+              QString("系统提示：共有 3 条操作记录，合计：1 页，每页%1 条。 ").arg(c.size));
+  }
+}
+
 TEST_F(PagedListTest, PageButtonsPauseWhenAsked) {
   for (int i = 1; i <= 45; ++i) addLog("GS000001", "CZ001", i);
   host_.jx.YanChi = 150;
