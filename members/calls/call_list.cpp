@@ -76,6 +76,7 @@ jx::kit::ListWindowSetup callListSetup(jx::kit::ClientContext& ctx, const QColor
                   {"LD_LuYinDiZhi", QStringLiteral("录音"), 40, jx::kit::ColumnFormat::Text, false, false, true,
                    [](const QString& v) { return tick(!v.trimmed().isEmpty()); }},
                   {"LD_RiQi", QStringLiteral("登记日期"), 90}},
+      .pageSizeUnbounded = true,
       .scope = [&ctx] {
         return jx::kit::Condition{QStringLiteral("LD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
       },

@@ -30,6 +30,8 @@ jx::kit::ChooserSetup memberChooserSetup() {
   s.closeBox = true;
   s.failureWarning = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   s.startDelayMs = 100;
+  s.pageSizeUnit = QStringLiteral("位");
+  s.pageSizeUnbounded = true;
   s.scope = [](jx::kit::JXFields& f) { return jx::kit::Condition{}.andCompany(QStringLiteral("KH_GongSiID"), f.GongSiID); };
   s.countTexts(QStringLiteral("系统提示：共有 %1 位会员，合计：%2 页，每页 %3 位。 "),
                QStringLiteral("系统提示：共查询到 %1 位会员信息，合计：%2 页，每页 %3 位。 "));

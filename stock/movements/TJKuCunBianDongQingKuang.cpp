@@ -70,6 +70,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
       "XSYW_KuCunBianDing_SJB left join CZY_CaoZuoYuanGong_SJB on "
       "XSYW_KuCunBianDing_SJB.BD_CaoZuoYuanID=CZY_CaoZuoYuanGong_SJB.CZY_CaoZuoYuanID");
   l.key = QStringLiteral("BD_ID");
+  l.pageSizeUnbounded = true;
   l.selectStr = QStringLiteral("BD_ID,BD_DanHao,BD_LeiXing,BD_HeJiShuLiAng,BD_HeJiJinE,BD_ZhaiYao,CZY_XingMing,BD_ShiJian");
   l.columns = {{"BD_DanHao", QStringLiteral("单号"), 118},
                {"BD_LeiXing", QStringLiteral("类型"), 86},

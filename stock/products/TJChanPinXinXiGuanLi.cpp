@@ -40,6 +40,7 @@ jx::kit::PagedListSetup productListSetup(std::function<QString()> company) {
   s.windowName = kWindow;
   s.countTable = kTable;
   s.key = QStringLiteral("CP_ID");
+  s.pageSizeUnbounded = true;
   s.selectStr = QStringLiteral("CP_ID,CP_BianHao,CP_MingCheng,CP_LeiXing,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,CP_ShangJiaID,CP_ShuoMing,CP_ShuLiang");
   s.columns = {{"CP_BianHao", QStringLiteral("编号"), 98},
                {"CP_MingCheng", QStringLiteral("名称"), 158},

@@ -43,6 +43,7 @@ jx::kit::PagedListSetup companyStockSetup(std::function<QString()> company, std:
   s.countTable = kJoin;
   s.fromStr = kJoin;
   s.key = QStringLiteral("KC_ID");
+  s.pageSizeUnbounded = true;
   s.selectStr = QStringLiteral("KC_ID,KC_BianHaoID,KC_ShuLiang,CP_JinHuoJia,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_GuiGe,CP_DanWei,KC_ShuoMing,KC_ShiJian");
   jx::kit::ListColumn price{"CP_JinHuoJia", QStringLiteral("成本价"), 68};
   price.derive = [](const auto& field) { return jx::kit::format2(field("CP_JinHuoJia")).value_or(QStringLiteral("0.00")); };

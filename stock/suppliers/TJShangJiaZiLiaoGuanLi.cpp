@@ -52,6 +52,7 @@ jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
                   {"SJ_ZuiJinLianXiShiJian", QStringLiteral("最近联系时间"), 118},
                   {"SJ_ShuoMing", QStringLiteral("说明"), 158, ColumnFormat::Text, false, true},
                   {"SJ_RiQi", QStringLiteral("创建日期"), 78}},
+      .pageSizeUnbounded = true,
       .scope = [&ctx] { return jx::kit::Condition{"SJ_GongSiID=:g", {{"g", ctx.fields().GongSiID.trimmed()}}}; },
       .startStatus = QStringLiteral("系统提示：共有 {n} 条商家信息，合计：{m} 页，每页{k} 条。 "),
       .printTitle = QStringLiteral("商家资料详细表"),

@@ -27,6 +27,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   l.windowName = kWindow;
   l.countTable = l.fromStr = kJoin;
   l.key = QStringLiteral("YJ_ID");
+  l.pageSizeUnbounded = true;
   l.selectStr = QStringLiteral(
       "YJ_ID,CP_LeiBieID,CP_LeiXing,YJ_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_JinHuoJia,YJ_ShuLiang,CP_XiaXian,YJ_ShuoMing,YJ_ShiJian");
   l.columns = {{"CP_LeiBieID", QStringLiteral("类别"), 88},   {"CP_LeiXing", QStringLiteral("类型"), 68},

@@ -197,6 +197,39 @@ TEST_P(LookupTest, ChooserKeepsToTheCompanyAndSearchesLiterally) {
   EXPECT_EQ(ctx_.jx.LinShi, "李四");
 }
 
+// The chooser counts its page size in members ("每页" … "位") and takes any size, also one past
+// ZuiDaXianShi; a new size lists every member again without the search.
+TEST_P(LookupTest, ChooserPageSizeIsInMembersWithoutUpperBound) {
+  ctx_.jx.Xing_shu = 3;
+  auto* c = new TJKeHuHuiYuanXuanZe(ctx_);
+  QPointer<TJKeHuHuiYuanXuanZe> guard(c);
+  c->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+  ctx_.clock.advance(100);
+  jx::kit::PagedList* paged = c->pagedList();
+  QLineEdit* size = paged->pageSizeBox();
+  QLabel *before = nullptr, *after = nullptr;  // the captions nearest the box on either side
+  for (QLabel* l : paged->findChildren<QLabel*>()) {
+    if (l == paged->statusLine() || !l->isVisible() || qAbs(l->geometry().center().y() - size->geometry().center().y()) > 4)
+      continue;
+    if (l->x() < size->x() && (!before || l->x() > before->x())) before = l;
+    if (l->x() > size->x() && (!after || l->x() < after->x())) after = l;
+  }
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(before->text().trimmed(), "每页");
+  EXPECT_EQ(after->text(), "位");
+
+  c->searchBox()->setText("王五");
+  c->searchButton()->click();
+  EXPECT_EQ(c->rowCount(), 2);
+  size->selectAll();
+  QTest::keyClicks(size, "600");
+  ctx_.clock.advance(100);
+  EXPECT_EQ(c->statusLine()->text(), "系统提示：共有 5 位会员，合计：1 页，每页 600 位。 ");
+  EXPECT_EQ(c->rowCount(), 5);
+  c->giveUpButton()->click();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LookupTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
