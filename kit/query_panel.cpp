@@ -172,6 +172,7 @@ QWidget* QueryPanel::buildFirstPage() {
     ComboBox1 = new QComboBox(text);
     Edit1 = new QLineEdit(text);
     Edit1->setPlaceholderText(setup_.textHint);
+    Edit1->setToolTip(setup_.textToolTip);
     Button2 = new QPushButton(QStringLiteral("查询"), text);
     RadioButtonClick();
     for (QRadioButton* r : {RadioButton1, RadioButton2})
@@ -194,6 +195,7 @@ QWidget* QueryPanel::buildFirstPage() {
     g->addLayout(search);
   }
   if (Edit1) {
+    if (setup_.doubleClickClears) Edit1->installEventFilter(this);
     connect(Button2, &QPushButton::clicked, this, &QueryPanel::Button2Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &QueryPanel::Button2Click);
   }
@@ -210,11 +212,12 @@ QWidget* QueryPanel::buildFirstPage() {
   auto* p = page_ = new QVBoxLayout(page);
   const auto addDates = [&] {
     if (!dates) return;
-    if (setup_.calendar) p->addWidget(MonthCalendar1, 1);  // the room left over: its six weeks whole on a low screen
     QVBoxLayout* d = dates == page ? p : new QVBoxLayout(dates);
+    // The room left over: its six weeks whole on a low screen.
+    if (setup_.calendar) d->addWidget(MonthCalendar1, 1);
     d->addLayout(start);
     d->addLayout(end);
-    if (dates != page) p->addWidget(dates);
+    if (dates != page) p->addWidget(dates, setup_.calendar ? 1 : 0);
   };
   const auto addText = [&] {
     if (text) p->addWidget(text);
@@ -234,7 +237,7 @@ QWidget* QueryPanel::buildFirstPage() {
     p->addLayout(choice);
   }
   if (!setup_.textFirst) addText();
-  if (setup_.textFirst || !setup_.calendar || !MonthCalendar1) p->addStretch(1);
+  if (!setup_.calendar || !MonthCalendar1) p->addStretch(1);  // else the calendar takes the room
   if (!dates) {
     delete start;
     delete end;
@@ -464,6 +467,10 @@ void QueryPanel::ChoiceBoxChange(int index) {
 }
 
 bool QueryPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::MouseButtonDblClick) {
+    Edit1->clear();
+    return true;
+  }
   if (watched == ComboBox1 && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

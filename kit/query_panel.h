@@ -130,6 +130,8 @@ struct QueryPanelSetup {
   int fuzzyDefault = 0;             // the fuzzy item selected when the fuzzy choices are shown
   QString emptyText = QStringLiteral("请输入查询信息");  // nothing typed
   QString textHint = {};  // the text box's hint
+  QString textToolTip = {};  // and its tool tip
+  bool doubleClickClears = false;  // a double click on the text box (or the quick search's) empties it
   bool emptyListsAll = false;       // nothing typed is no refusal: the text query lists every row
   QString refusedCharacters;        // typed text holding one is refused ("输入有非法字符")
   // Status lines (statusFrom patterns: {n} {m} {k}, {day}, {from}, {to}).
@@ -144,7 +146,7 @@ struct QueryPanelSetup {
   bool calendar = true;
   bool textFirst = false;
   QString textCaption = QStringLiteral("查询方式查询 ");
-  QString dateCaption = {};  // the dates in a group of this caption; empty: no group
+  QString dateCaption = {};  // the dates (and the calendar) in a group of this caption; empty: no group
   QString fromLabel = QStringLiteral("开始"), toLabel = QStringLiteral("结束");
   std::optional<QuickSearch> quick = {};  // in place of the choice group
   std::optional<QueryForm> form = {};     // as a group, right after the text query
@@ -216,7 +218,8 @@ class QueryPanel : public QWidget {
   void nodeChosen(int i, QTreeWidgetItem* node);
   bool exact() const;
   void submit(const QueryOutcome& q, QWidget* focus);
-  bool eventFilter(QObject* watched, QEvent* event) override;  // Enter in the choice list
+  // Enter in the choice list; a double click on the text box
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QueryPanelSetup setup_;
   ClientContext& context_;

@@ -47,6 +47,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJKeHuHuiYuanG
       .maxRangeDays = 30,
       .fuzzy = {{QStringLiteral("按会员卡号、姓名、手机查询"), {kNumber, QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")}}},
       .textHint = QStringLiteral("请输入会员卡号、姓名、手机查询"),
+      .doubleClickClears = true,
       .refusedCharacters = QStringLiteral("=,+-?/"),
       .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 位客户会员信息，") + kPageSize,
       .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 位客户会员信息，") + kPageSize,

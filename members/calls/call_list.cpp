@@ -98,10 +98,15 @@ jx::kit::ListWindowSetup callListSetup(jx::kit::ClientContext& ctx, const QColor
       .maxRangeDays = 30,
       .fuzzy = {{QStringLiteral("通话号码"), {QStringLiteral("LD_LaiDianHaoMa")}}},
       .textHint = QStringLiteral("请输入通话号码查询"),
+      .textToolTip = QStringLiteral("提示：双击可清除输入信息"),
+      .doubleClickClears = true,
       .emptyListsAll = true,  // the number is wrapped in "%": nothing typed finds every call
       .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
       .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
       .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
+      .textFirst = true,
+      .textCaption = QStringLiteral("快速查询 "),
+      .dateCaption = QStringLiteral("查询方式"),
   };
   jx::kit::TreePage kinds{QStringLiteral("记录类型")};
   for (const KindLeaf& k : kindLeaves()) {

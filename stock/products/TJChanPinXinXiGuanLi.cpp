@@ -73,6 +73,7 @@ jx::kit::QueryPanelSetup queryPanel(jx::kit::ClientContext& ctx) {
   jx::kit::QueryPanelSetup s;
   s.tabCaption = QStringLiteral("产品查询");
   s.width = 268;
+  s.doubleClickClears = true;
   s.quick = jx::kit::QuickSearch{QStringLiteral("快速查询"), QStringLiteral("请输入编号、名称、简码查询"),
                                  QStringLiteral("提示：双击可清除输入信息"), [](const QString& typed) {
                                    jx::kit::QueryOutcome q;
