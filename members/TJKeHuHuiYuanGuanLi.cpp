@@ -1,6 +1,7 @@
 // The member list: its description for the kit's list window and its own actions.
 #include "members/TJKeHuHuiYuanGuanLi.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QMenu>
 
@@ -121,6 +122,12 @@ TJKeHuHuiYuanGuanLi::TJKeHuHuiYuanGuanLi(jx::kit::ClientContext& ctx, QWidget* p
       jx::kit::printAction(l, this, QStringLiteral("打印选择信息")),
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
+  // The row menu's "更新" reads the selected member again; the tool button reloads the list.
+  QMenu* popup = actions()->popup();
+  auto* refreshItem = new QAction(QStringLiteral("更新"), popup);
+  popup->insertAction(popup->actions().value(0), refreshItem);
+  l.addRowAction(refreshItem);
+  connect(refreshItem, &QAction::triggered, this, &TJKeHuHuiYuanGuanLi::refreshRow);
   // Dialling, for the member and for a contact: each item asks (联系) itself, so the member's
   // two also sit in the row menu as they are.
   LianXi = new QMenu(this);
@@ -154,6 +161,8 @@ void TJKeHuHuiYuanGuanLi::XiuGaiClick() {
 }
 
 void TJKeHuHuiYuanGuanLi::refreshRow() {
+  if (list()->selectedRow() < 0) return;
+  context().goData();
   list()->refreshRow(list()->selectedRow(), QStringLiteral("KH_ID"), selected(QStringLiteral("KH_ID")), {},
                      QStringLiteral("更新失败，请确定数据连接或更新数据连接"));
 }

@@ -32,7 +32,7 @@ class TJKeHuHuiYuanGuanLi : public jx::kit::ListWindow {
   void ShanChuClick();
   void XiangXiClick();
   void dialMember(bool mobile);    // after (联系): the dial request with the telephone or mobile
-  void refreshRow();  // the selected member's row read again (after an edit)
+  void refreshRow();  // the selected member's row read again (the row menu's 更新, after an edit)
   // The contacts pane ("会员联系人") of the selected member.
   void contactAdd();
   void contactEdit();

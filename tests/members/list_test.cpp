@@ -2,6 +2,8 @@
 // (literal, with its refusal), the level tree as a filter, and the delete with its cascade as one
 // batch, refused while the member holds stored value.
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include "kit/query_panel.h"
 #include "kit/related_rows.h"
 #include "kit/tree_view.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/when_modal.h"
 
 namespace {
@@ -68,6 +71,24 @@ class ListTest : public jx::members::testing::MembersTest {
     for (int r = 0; r < list->rowCount(); ++r)
       if (w.list()->cell(r, "KH_BianHao") == number) list->selectRow(r);
   }
+  // Right-clicks the member's row (the click selects it, the context-menu event that a right
+  // click brings opens the popup) and clicks `item` in the popup.
+  void clickPopupItem(TJKeHuHuiYuanGuanLi& w, const QString& number, const QString& item) {
+    jx::kit::ListView* view = w.list()->view();
+    const QPoint at = jx::test::rowPoint(view, numbers(w).indexOf(number));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &menuEvent);
+    QMenu* popup = w.actions()->popup();
+    for (int i = 0; i < 100 && !popup->isVisible(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(popup->isVisible());
+    QAction* chosen = nullptr;
+    for (QAction* a : popup->actions())
+      if (a->text() == item) chosen = a;
+    ASSERT_TRUE(chosen && chosen->isEnabled()) << item.toStdString();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(chosen).center());
+  }
   QToolButton* contactButton(TJKeHuHuiYuanGuanLi& w, const QString& text) { return w.related()->button(0, text); }
   QStringList contactNames(TJKeHuHuiYuanGuanLi& w) {
     QStringList v;
@@ -80,6 +101,7 @@ class ListTest : public jx::members::testing::MembersTest {
 
 TEST_P(ListTest, QueriesKeepToTheOwnCompanyAndTakeTextLiterally) {
   QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   EXPECT_EQ(w->windowTitle(), "客户会员管理");
   EXPECT_EQ(numbers(*w), (QStringList{"JX000003", "JX000002", "JX000001"}));
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：共有 3 位客户会员信息，合计：1 页，每页 20 位。 ");
@@ -90,10 +112,11 @@ TEST_P(ListTest, QueriesKeepToTheOwnCompanyAndTakeTextLiterally) {
   EXPECT_EQ(numbers(*w), QStringList{"JX000003"});
   quick(*w, "13800000002");
   EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
-  // An edit elsewhere, then the row read again in place: the query stays.
+  // An edit elsewhere, then the row menu's 更新 reads the row again in place: the query stays.
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng='李四改',KH_XiaoFeiZongE='7.5' where KH_BianHao='JX000002'");
-  select(*w, "JX000002");
-  w->refreshRow();
+  EXPECT_EQ(w->actions()->popup()->actions().value(0)->text(), "更新");
+  clickPopupItem(*w, "JX000002", "更新");
+  EXPECT_EQ(w->windowTitle(), "客户会员管理");  // no reload of the list
   EXPECT_EQ(w->list()->cell(0, "KH_MingCheng"), "李四改");
   EXPECT_EQ(w->list()->cell(0, "KH_XiaoFeiZongE"), "7.50");
   EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
@@ -192,6 +215,23 @@ TEST_P(ListTest, AdvancedQueryCombinesItsInputs) {
 
 // The query panel: one page "会员查询" holding the quick, the advanced and the date query, one
 // above the other, and the level and region trees on pages of their own.
+// The page size has no upper bound here; a double click empties the quick query's box.
+TEST_P(ListTest, PageSizeWithoutUpperBoundAndTheQuickBoxEmptiedByADoubleClick) {
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QLineEdit* size = w->list()->pageSizeBox();
+  size->selectAll();
+  QTest::keyClicks(size, "600");
+  ctx_.clock.advance(300);
+  EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：共有 3 位客户会员信息，合计：1 页，每页 600 位。 ");
+
+  QLineEdit* box = w->query()->Edit1;
+  QTest::keyClicks(box, "JX0001");
+  QTest::mouseDClick(box, Qt::LeftButton);
+  EXPECT_EQ(box->text(), "");
+  w->close();
+}
+
 TEST_P(ListTest, TheQueryPageHoldsQuickAdvancedAndDateQueries) {
   QPointer<TJKeHuHuiYuanGuanLi> w = open();
   QTabWidget* pages = w->query()->PageControl1;
