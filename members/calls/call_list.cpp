@@ -34,12 +34,13 @@ const std::vector<KindLeaf>& kindLeaves() {
   return k;
 }
 
-// A leaf of the kinds tree lists its calls; a group shows the current query's page again.
+// A leaf of the kinds tree lists its calls; a group shows the current query's first page again,
+// without counting anew.
 std::optional<jx::kit::ListQuery> kindQuery(jx::kit::ClientContext& ctx, jx::kit::PagedList& list, const QString& id) {
   bool leaf = false;
   const int i = id.toInt(&leaf);
   if (!leaf) {
-    list.FenYeChaXun();
+    list.goTo(jx::kit::PageMove::First);
     return std::nullopt;
   }
   const KindLeaf& k = kindLeaves()[i];

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -94,6 +98,55 @@ TEST_P(CallRecordsTest, KindsColoursAndTicks) {
   w->query()->DateTimePicker1->setDate(QDate(2026, 11, 11));
   w->query()->Button1->click();
   EXPECT_EQ(ui_->lastText(), "查询日期最多为30天");
+  delete w;
+}
+
+// The query page: "快速查询 " above "查询方式" (calendar and dates), the number box emptied by a
+// double click; a group node of the kinds tree fetches the first page of the current query
+// without counting again; the page size has no upper bound.
+TEST_P(CallRecordsTest, QueryGroupsGroupNodesAndPageSize) {
+  auto* w = shownWindow();
+  jx::kit::QueryPanel* q = w->query();
+  auto* quick = qobject_cast<QGroupBox*>(q->Edit1->parentWidget());
+  auto* dates = qobject_cast<QGroupBox*>(q->DateTimePicker1->parentWidget());
+  ASSERT_TRUE(quick && dates);
+  EXPECT_EQ(quick->title(), "快速查询 ");
+  EXPECT_EQ(dates->title(), "查询方式");
+  EXPECT_EQ(q->MonthCalendar1->parentWidget(), dates);
+  EXPECT_LT(quick->y(), dates->y());
+  EXPECT_EQ(q->Edit1->placeholderText(), "请输入通话号码查询");
+  EXPECT_EQ(q->Edit1->toolTip(), "提示：双击可清除输入信息");
+  QTest::keyClicks(q->Edit1, "0002");
+  QTest::mouseDClick(q->Edit1, Qt::LeftButton);
+  EXPECT_EQ(q->Edit1->text(), "");
+
+  jx::kit::PagedList& l = *w->list();
+  l.pageSizeBox()->selectAll();
+  QTest::keyClicks(l.pageSizeBox(), "1");
+  ctx_.clock.advance(300);
+  EXPECT_EQ(l.statusLine()->text(), "系统提示：共有 3 条通话记录信息，合计：3 页，每页 1 条。 ");
+  l.nextButton()->click();
+  EXPECT_EQ(l.pageBox()->text(), "2");
+  // A call comes in meanwhile: the group node leaves the count (3 calls, 3 pages) as it was.
+  call("拨出", "13800000009", "普通事务", "2026-12-13", "");
+  QTabBar* tabs = q->PageControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  jx::kit::IdTreeView* kinds = q->tree(0);
+  ASSERT_TRUE(kinds->isVisible());
+  QTreeWidgetItem* group = kinds->findItems("电话类型", Qt::MatchExactly).value(0);
+  ASSERT_TRUE(group);
+  QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {}, kinds->visualItemRect(group).center());
+  EXPECT_EQ(l.pageBox()->text(), "1");
+  EXPECT_EQ(l.state().current, 1);
+  EXPECT_EQ(l.statusLine()->text(), "系统提示：共有 3 条通话记录信息，合计：3 页，每页 1 条。 ");
+  ASSERT_EQ(l.rowCount(), 1);
+  EXPECT_EQ(l.cell(0, "LD_LaiDianHaoMa"), "13800000009");  // page 1, newest first
+
+  l.pageSizeBox()->selectAll();
+  QTest::keyClicks(l.pageSizeBox(), "600");
+  ctx_.clock.advance(300);
+  EXPECT_EQ(l.statusLine()->text(), "系统提示：共有 4 条通话记录信息，合计：1 页，每页 600 条。 ");
+  EXPECT_TRUE(ui_->shown.isEmpty());
   delete w;
 }
 
