@@ -44,6 +44,9 @@ jx::kit::PagedListSetup companyStockSetup(std::function<QString()> company, std:
   s.fromStr = kJoin;
   s.key = QStringLiteral("KC_ID");
   s.pageSizeUnbounded = true;
+  // 说明 and 更改时间 in colours of their own.
+  s.highestColoured = 12;
+  s.colourOverrides = {{11, QColor(0xF5F5F5)}, {12, QColor(0xFFC0CB)}};
   s.selectStr = QStringLiteral("KC_ID,KC_BianHaoID,KC_ShuLiang,CP_JinHuoJia,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_GuiGe,CP_DanWei,KC_ShuoMing,KC_ShiJian");
   jx::kit::ListColumn price{"CP_JinHuoJia", QStringLiteral("成本价"), 68};
   price.derive = [](const auto& field) { return jx::kit::format2(field("CP_JinHuoJia")).value_or(QStringLiteral("0.00")); };

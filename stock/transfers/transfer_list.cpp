@@ -35,6 +35,9 @@ jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx) {
   l.windowName = kWindow;
   l.countTable = QStringLiteral("XSYW_ChanPinDiaoBo_SJB");
   l.key = QStringLiteral("DB_ID");
+  // 发生时间 in a colour of its own.
+  l.highestColoured = 11;
+  l.colourOverrides = {{11, QColor(0xFFFFF0)}};
   l.selectStr = QStringLiteral(
       "DB_ID,DB_DanHao,DB_LeiXing,DB_DiaoChu,DB_DiaoRu,DB_CaoZuoYuanID,DB_ShuLiang,DB_JinE,DB_ZhuangTai,DB_ShuoMing,DB_ShiJian");
   jx::kit::ListColumn from{"ChuMing", QStringLiteral("调出店铺"), 100};

@@ -28,6 +28,9 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   l.countTable = l.fromStr = kJoin;
   l.key = QStringLiteral("YJ_ID");
   l.pageSizeUnbounded = true;
+  // 说明 and 预警时间 in colours of their own.
+  l.highestColoured = 12;
+  l.colourOverrides = {{11, QColor(0xF5F5F5)}, {12, QColor(0xFFC0CB)}};
   l.selectStr = QStringLiteral(
       "YJ_ID,CP_LeiBieID,CP_LeiXing,YJ_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_JinHuoJia,YJ_ShuLiang,CP_XiaXian,YJ_ShuoMing,YJ_ShiJian");
   l.columns = {{"CP_LeiBieID", QStringLiteral("类别"), 88},   {"CP_LeiXing", QStringLiteral("类型"), 68},

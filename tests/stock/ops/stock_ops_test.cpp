@@ -22,9 +22,12 @@
 #include "kit/related_rows.h"
 #include "stock/movements/TJKuCunBianDongQingKuang.h"
 #include "stock/public/product_page.h"
+#include "stock/stock_list/TJGongSiKuCunGuanLi.h"
 #include "stock/taking/TJGongSiKuCunPanDian.h"
+#include "stock/transfers/TJChanPinCiaoBoQingDan.h"
 #include "stock/warnings/TJKuCunChanPinYuJing.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/list_rows.h"
 #include "kit/query_panel.h"
 
 namespace {
@@ -222,6 +225,40 @@ TEST_P(StockOps, WarningAnalysisRebuildsTheOwnListAndDeleteKeepsOtherCompanies) 
   EXPECT_EQ(ui_->lastText(), "产品预警删除成功,");
   EXPECT_EQ(rows("select YJ_GongSiID from XSYW_KuCunChanPinYuJing_SJB where YJ_BianHaoID='CP1'"), QStringList{"GS000003"});
   EXPECT_TRUE(ctx_.checks.contains("库存产品预警/删除"));
+}
+
+// With column colours on, company stock and the warnings paint sub-items 11 and 12, the
+// transfer list sub-item 11, in colours of their own; the sub-items before keep the palette's.
+TEST_P(StockOps, ListsWithColoursOfTheirOwnFromSubItemEleven) {
+  product("CP1", "可乐", "10");
+  stock("GS000002", "CP1", "3");
+  exec("insert into XSYW_KuCunChanPinYuJing_SJB (YJ_GongSiID,YJ_BianHaoID,YJ_ShuLiang) values ('GS000002','CP1','3')");
+  exec("insert into XSYW_ChanPinDiaoBo_SJB (DB_GongSiID,DB_DanHao,DB_DiaoChu,DB_DiaoRu) values ('GS000002','DB1','GS000002','GS000003')");
+  ctx_.jx.XianShi = "True";
+  struct Case {
+    const char* window;
+    std::function<jx::kit::ListWindow*()> open;
+    std::map<int, QColor> colours;  // by sub-item
+  };
+  const Case cases[] = {
+      {"TJGongSiKuCunGuanLi", [this] { return new TJGongSiKuCunGuanLi(ctx_); },
+       {{10, QColor(0xE0FFFF)}, {11, QColor(0xF5F5F5)}, {12, QColor(0xFFC0CB)}}},
+      {"TJKuCunChanPinYuJing", [this] { return new TJKuCunChanPinYuJing(ctx_); },
+       {{10, QColor(0xE0FFFF)}, {11, QColor(0xF5F5F5)}, {12, QColor(0xFFC0CB)}}},
+      {"TJChanPinCiaoBoQingDan", [this] { return new TJChanPinCiaoBoQingDan(ctx_); },
+       {{10, QColor(0xE0FFFF)}, {11, QColor(0xFFFFF0)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    std::unique_ptr<jx::kit::ListWindow> w(c.open());
+    w->show();
+    ctx_.clock.advance(300);
+    const jx::kit::PagedList& l = *w->list();
+    ASSERT_EQ(l.rowCount(), 1);
+    EXPECT_EQ(l.model()->columnCount(), c.colours.rbegin()->first + 2);  // no sub-item past the last coloured
+    for (const auto& [subItem, colour] : c.colours)
+      EXPECT_EQ(jx::test::background(l.model(), 0, subItem + 1), colour) << "sub-item " << subItem;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StockOps, ::testing::ValuesIn(jx::test::backendKinds()));
