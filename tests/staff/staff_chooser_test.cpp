@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -78,9 +79,20 @@ TEST_P(StaffChooserTest, ChoiceAndGivingUpFillOrEmptyTheResult) {
   EXPECT_EQ(ui_->lastText(), "请输入查询内容");
   EXPECT_EQ(c->rowCount(), 2);
 
+  // Every row has a check box; a tick plays no part in the choice.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+  jx::kit::ListView* view = c->view();
+  const int other = numbers(*c).indexOf("YG000003");
+  const QRect cell = view->visualRect(view->rows()->index(other, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    QPoint(cell.left() + view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1 +
+                               view->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2,
+                           cell.center().y()));
+  EXPECT_TRUE(view->rows()->ticked(other));
+  EXPECT_EQ(view->rows()->data(view->rows()->index(1 - other, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
   // A staff member who has left can still be chosen.
   const int row = numbers(*c).indexOf("YG000002");
-  c->selectRow(row);
   jx::test::doubleClickRow(c->view(), row);
   QTest::qWait(1);
   EXPECT_TRUE(guard.isNull());
