@@ -16,20 +16,20 @@ QString exportFileName(const QString& chosen) {
 }
 
 QString writeWorkbook(const QString& path, const QStringList& header,
-                      const std::vector<std::optional<QStringList>>& rows) {
+                      const std::vector<std::optional<QStringList>>& rows, bool titleRow) {
   const QByteArray file = path.toUtf8();
   lxw_workbook* book = workbook_new(file.constData());
   if (!book) return QStringLiteral("无法创建工作簿");
   lxw_worksheet* sheet = workbook_add_worksheet(book, "数据库数据");
   lxw_error err = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-  for (int c = 0; err == LXW_NO_ERROR && c < header.size(); ++c)
+  for (int c = 0; titleRow && err == LXW_NO_ERROR && c < header.size(); ++c)
     err = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), header[c].toUtf8().constData(), nullptr);
   for (size_t r = 0; err == LXW_NO_ERROR && r < rows.size(); ++r) {
     if (!rows[r]) continue;
     const QStringList& values = *rows[r];
     for (int c = 0; err == LXW_NO_ERROR && c < values.size(); ++c) {
       if (values[c].isEmpty()) continue;
-      err = worksheet_write_string(sheet, static_cast<lxw_row_t>(r + 1), static_cast<lxw_col_t>(c),
+      err = worksheet_write_string(sheet, static_cast<lxw_row_t>(titleRow ? r + 1 : r), static_cast<lxw_col_t>(c),
                                    values[c].toUtf8().constData(), nullptr);
     }
   }
@@ -49,18 +49,23 @@ std::vector<std::optional<QStringList>> tickedRows(const PagedList& list) {
 
 void DaoChuShuJu(PagedList& list, QWidget* parent) {
   if (!parent) parent = &list;
-  if (!list.host().functionGranted(list.setup().windowName, QStringLiteral("导出"))) return;
+  const PagedListSetup& setup = list.setup();
+  if (!list.host().functionGranted(setup.windowName, setup.exportPermission)) return;
   const QString chosen = jx::ui::services().saveFileName(parent, QStringLiteral("导出"),
                                                          QStringLiteral("Excel 文件 (*.xlsx *.xls *.XLS)"));
   if (chosen.isEmpty()) return;
   const QString path = exportFileName(chosen);
-  const QString failure = writeWorkbook(path, list.exportHeader(), tickedRows(list));
+  const QString failure = writeWorkbook(path, list.exportHeader(), tickedRows(list), setup.exportTitleRow);
   if (!failure.isEmpty()) {
     jx::ui::warning(parent, QStringLiteral("提示"),
                     QStringLiteral("数据导出失败，文件无法写入：") + path + QStringLiteral("\r") + failure);
     return;
   }
-  if (jx::ui::question(parent, QStringLiteral("您好"), QStringLiteral("数据导出成功，是否打开当前数据")))
+  if (!setup.exportDoneText.isEmpty()) {
+    jx::ui::information(parent, QStringLiteral("您好"), setup.exportDoneText);
+    return;
+  }
+  if (jx::ui::question(parent, QStringLiteral("您好"), setup.exportQuestion))
     jx::ui::services().openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 

@@ -20,16 +20,17 @@ class PagedList;
 QString exportFileName(const QString& chosen);
 
 // Writes the workbook: sheet "数据库数据", row 1 the header, list row i (0-based) at sheet row
-// i + 2; rows without values (unticked) stay empty. Answers "" or why the file could not be
-// written.
+// i + 2; without the title row no header and row i at sheet row i + 1. Rows without values
+// (unticked) stay empty. Answers "" or why the file could not be written.
 QString writeWorkbook(const QString& path, const QStringList& header,
-                      const std::vector<std::optional<QStringList>>& rows);
+                      const std::vector<std::optional<QStringList>>& rows, bool titleRow = true);
 
 // The ticked rows of `list` as the export writes them: the exported columns' values.
 std::vector<std::optional<QStringList>> tickedRows(const PagedList& list);
 
-// The button "导出": function check (window name, "导出"), save dialog, workbook, the question
-// "数据导出成功，是否打开当前数据" opening the file with the desktop's spreadsheet program.
+// The button "导出": function check (window name, the list's export permission), save dialog,
+// workbook, the list's question opening the file with the desktop's spreadsheet program (or
+// its closing information, which opens nothing).
 void DaoChuShuJu(PagedList& list, QWidget* parent = nullptr);
 
 }  // namespace jx::kit

@@ -1,14 +1,23 @@
 // The list side of a print; see list_print.h.
 #include "kit/list_print.h"
 
+#include <algorithm>
+
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 
 namespace jx::kit {
 
 std::vector<QStringList> printLines(const PagedList& list) {
+  const PagedListSetup& setup = list.setup();
+  std::vector<int> rows;
+  if (setup.printAllRows)
+    for (int i = 0; i < list.rowCount(); ++i) rows.push_back(i);
+  else
+    rows = list.tickedRows();
+  if (setup.printLastFirst) std::reverse(rows.begin(), rows.end());
   std::vector<QStringList> lines;
-  for (int i : list.tickedRows()) lines.push_back(list.exportValues(i));
+  for (int i : rows) lines.push_back(list.printValues(i));
   return lines;
 }
 
@@ -22,6 +31,7 @@ void DaYinLieBiao(PagedList& list, QWidget* parent) {
   job.MoBan = setup.printTemplate;
   job.rows = printLines(list);
   job.failText = setup.printFailText;
+  job.ShuJu1Prefix = setup.printNumberPrefix;
   jx::kit::printListRows(list.host(), job, parent);
 }
 

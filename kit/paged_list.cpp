@@ -446,6 +446,13 @@ QStringList PagedList::exportValues(int row) const {
   return v;
 }
 
+QStringList PagedList::printValues(int row) const {
+  QStringList v;
+  for (size_t i = 0; i < setup_.columns.size(); ++i)
+    if (setup_.columns[i].printed.value_or(setup_.columns[i].exported)) v << model_->text(row, static_cast<int>(i) + 3);
+  return v;
+}
+
 void PagedList::fitColumns() {
   std::vector<int> least{20, 40, 0};
   int stretch = -1;

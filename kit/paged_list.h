@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "kit/client_context.h"
 #include "kit/deferred.h"
@@ -51,13 +52,16 @@ struct ListColumn {
   ColumnFormat format = ColumnFormat::Text;
   bool hidden = false;
   bool stretch = false;  // takes the width the others leave, never less than `width`
-  bool exported = true;  // a value of every exported and printed line
+  bool exported = true;  // a value of every exported line (and printed one, unless `printed` says)
   // The cell's text from the stored value, in place of `format` (e.g. a tick for a state).
   std::function<QString(const QString& value)> shown;
   // A cell computed from the row's fields (read by source, untrimmed) instead of read from
   // `source`, e.g. a subtotal of two columns.
   std::function<QString(const std::function<QString(const QString&)>& field)> derive = nullptr;
   QString exportCaption = {};  // the export header's text where it differs from the caption
+  // A value of every printed line where that differs from `exported` (a column the print
+  // leaves out, or one it shows that the workbook does not); unset: as `exported`.
+  std::optional<bool> printed = std::nullopt;
 };
 
 // A query of the window: its condition (count and page use the same one) and its status line
@@ -118,6 +122,13 @@ struct PagedListSetup {
   QString pageFailText = {};
   QString printTitle, printQuestion, printTemplate;
   QString printFailText = {};  // a print that could not be staged: this warning; empty: the reason
+  bool printLastFirst = false;   // the lines from the last row to the first
+  bool printAllRows = false;     // a line per row, ticked or not
+  QString printNumberPrefix = {};  // the request's ShuJu1 is this followed by the print number
+  QString exportPermission = QStringLiteral("导出");  // the function checked before an export
+  bool exportTitleRow = true;  // false: no header row; row i at sheet row i + 1
+  QString exportQuestion = QStringLiteral("数据导出成功，是否打开当前数据");  // offers to open the file
+  QString exportDoneText = {};  // in place of the question: this information, the file not opened
   // Rows painted in a colour of their own (e.g. by a type column) in place of the column or
   // alternating colours; an invalid colour leaves the row as usual.
   std::function<QColor(const PagedList& list, int row)> rowColour;
@@ -192,6 +203,7 @@ class PagedList : public QWidget {
   // The exported columns' values of the ticked rows, top to bottom; their captions.
   QStringList exportHeader() const;
   QStringList exportValues(int row) const;
+  QStringList printValues(int row) const;  // the printed columns' values, untrimmed
   // Column widths: each at least its described width and as wide as its header and content
   // (up to a limit); the stretching column takes what the view has left.
   void fitColumns();

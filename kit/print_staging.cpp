@@ -229,7 +229,7 @@ bool printListRows(jx::kit::ClientContext& ctx, const LieBiao& list, QWidget* pa
   PrintRequest request;
   request.TiShi = list.TiShi;
   request.MoBan = list.MoBan;
-  request.ShuJu1 = print.BianHao;
+  request.ShuJu1 = list.ShuJu1Prefix + print.BianHao;
   sendPrintRequest(ctx, request);
   return true;
 }
