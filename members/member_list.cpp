@@ -8,6 +8,10 @@ namespace jx::members {
 
 jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
   using jx::kit::ColumnFormat;
+  jx::kit::ListColumn source{QStringLiteral("KH_LaiYuan"), QStringLiteral("来源"), 50};
+  source.printed = false;  // exported, but the print starts at 编号
+  jx::kit::ListColumn sex{QStringLiteral("KH_XingBie"), QStringLiteral("性别"), 50};
+  sex.exportCaption = QStringLiteral("姓别");  // the workbook's heading as it has always read
   return {
       .windowName = QStringLiteral("客户会员管理"),
       .countTable = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB"),
@@ -17,10 +21,10 @@ jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
           " on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID"
           " left join XTWH_GongSiJiBenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GongSiID=XTWH_GongSiJiBenXinXi_SJB.GS_GongSiID"),
       .key = QStringLiteral("KH_ID"),
-      .columns = {{QStringLiteral("KH_LaiYuan"), QStringLiteral("来源"), 50},
+      .columns = {source,
                   {QStringLiteral("KH_BianHao"), QStringLiteral("编号"), 90},
                   {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 80},
-                  {QStringLiteral("KH_XingBie"), QStringLiteral("性别"), 50},
+                  sex,
                   {QStringLiteral("KH_DianHua"), QStringLiteral("电话"), 100},
                   {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 100},
                   {QStringLiteral("KH_ChuShengRiQi"), QStringLiteral("生日"), 90},
@@ -40,6 +44,7 @@ jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
       .printTitle = QStringLiteral("客户会员详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择客户会员信息"),
       .printTemplate = QStringLiteral("客户会员详细表"),
+      .printLastFirst = true,
   };
 }
 

@@ -56,6 +56,7 @@ jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
       .printTitle = QStringLiteral("公司信息详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择公司信息"),
       .printTemplate = QStringLiteral("公司基本信息"),
+      .printLastFirst = true,
   };
 }
 

@@ -64,7 +64,8 @@ jx::kit::ListWindowSetup callListSetup(jx::kit::ClientContext& ctx, const QColor
       .countTable = kTable,
       .key = QStringLiteral("LD_ID"),
       .selectStr = QStringLiteral("*"),
-      .columns = {{"LD_LuYinDiZhi", QStringLiteral("录音地址"), 0, jx::kit::ColumnFormat::Text, true},
+      // The recording's path is for the player only: neither exported nor printed.
+      .columns = {{"LD_LuYinDiZhi", QStringLiteral("录音地址"), 0, jx::kit::ColumnFormat::Text, true, false, false},
                   {"LD_DianHuaLeiXing", QStringLiteral("类型"), 50},
                   {"LD_LaiDianHaoMa", QStringLiteral("通话号码"), 110},
                   {"LD_ShiJian", QStringLiteral("通话时间"), 140},
@@ -85,6 +86,7 @@ jx::kit::ListWindowSetup callListSetup(jx::kit::ClientContext& ctx, const QColor
       .printTitle = QStringLiteral("通话记录详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择通话记录信息"),
       .printTemplate = QStringLiteral("通话记录详细"),
+      .printLastFirst = true,
       .rowColour = [colours](const jx::kit::PagedList& l, int row) {
         const QString type = l.cell(row, QStringLiteral("LD_DianHuaLeiXing")).trimmed();
         if (type == QStringLiteral("拨出")) return colours[0];

@@ -27,6 +27,8 @@ std::function<jx::kit::Condition()> ownCompany(jx::kit::ClientContext& ctx, cons
 
 jx::kit::ListWindowSetup journal(jx::kit::ClientContext& ctx) {
   const QString status = QStringLiteral("系统提示：当前共有 {n} 条流水记录，合计：{m} 页，每页{k} 条。 ");
+  ListColumn remark{"LS_ShuoMing", QStringLiteral("说明 "), 120, ColumnFormat::Text, false, true};
+  remark.exportCaption = QStringLiteral("说明");  // the workbook's heading has no trailing blank
   jx::kit::ListWindowSetup s;
   s.list = {
       .windowName = QStringLiteral("公司流水管理"),
@@ -41,7 +43,7 @@ jx::kit::ListWindowSetup journal(jx::kit::ClientContext& ctx) {
                   {"LS_JSFangShi", QStringLiteral("结算方式"), 80},
                   {"LS_ShouRuJinE", QStringLiteral("收入金额"), 80, ColumnFormat::Money},
                   {"LS_ZhiChuJine", QStringLiteral("支出金额"), 80, ColumnFormat::Money},
-                  {"LS_ShuoMing", QStringLiteral("说明 "), 120, ColumnFormat::Text, false, true},
+                  remark,
                   {"LS_YuanGongID", QStringLiteral("操作员"), 70},
                   {"LS_ShiJian", QStringLiteral("发生时间"), 140}},
       .scope = ownCompany(ctx, QStringLiteral("LS_GongSiID")),
@@ -153,9 +155,12 @@ jx::sales::RecordsPanel* attachPanel(jx::kit::ListWindow* w, jx::sales::RecordsP
 
 std::vector<jx::kit::ListAction> commands(jx::kit::ListWindow* w, const QString& what) {
   auto& l = *w->list();
-  return {jx::kit::refreshAction(l, QStringLiteral("更新")),
-          jx::kit::exportAction(l, w, QStringLiteral("导出") + what),
-          jx::kit::printAction(l, w, QStringLiteral("打印") + what),
+  // Both act on the ticked rows, so neither waits for a selected row.
+  auto exportRows = jx::kit::exportAction(l, w, QStringLiteral("导出") + what);
+  exportRows.needsRow = false;
+  auto printRows = jx::kit::printAction(l, w, QStringLiteral("打印") + what);
+  printRows.needsRow = false;
+  return {jx::kit::refreshAction(l, QStringLiteral("更新")), exportRows, printRows,
           jx::kit::exitAction(w, QStringLiteral("退出"))};
 }
 

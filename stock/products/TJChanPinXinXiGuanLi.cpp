@@ -42,13 +42,16 @@ jx::kit::PagedListSetup productListSetup(std::function<QString()> company) {
   s.key = QStringLiteral("CP_ID");
   s.pageSizeUnbounded = true;
   s.selectStr = QStringLiteral("CP_ID,CP_BianHao,CP_MingCheng,CP_LeiXing,CP_GuiGe,CP_DanWei,CP_XiaoShouJia,CP_ShangJiaID,CP_ShuoMing,CP_ShuLiang");
+  jx::kit::ListColumn stock{"CP_ShuLiang", QStringLiteral("库存数量"), 68, ColumnFormat::Count};
+  stock.exported = false;  // printed, not exported
+  stock.printed = true;
   s.columns = {{"CP_BianHao", QStringLiteral("编号"), 98},
                {"CP_MingCheng", QStringLiteral("名称"), 158},
                {"CP_LeiXing", QStringLiteral("类型"), 88},
                {"CP_GuiGe", QStringLiteral("规格"), 58},
                {"CP_DanWei", QStringLiteral("单位"), 58},
                {"CP_XiaoShouJia", QStringLiteral("单价"), 88, ColumnFormat::Money},
-               {"CP_ShuLiang", QStringLiteral("库存数量"), 68, ColumnFormat::Count},
+               stock,
                {"CP_ShuoMing", QStringLiteral("说明"), 168, ColumnFormat::Text, false, true}};
   s.scope = [company = std::move(company)] {
     return jx::kit::Condition{QStringLiteral("CP_GongSiID=:g"), {{QStringLiteral("g"), company()}}};

@@ -50,6 +50,8 @@ jx::kit::PagedListSetup companyStockSetup(std::function<QString()> company, std:
   s.selectStr = QStringLiteral("KC_ID,KC_BianHaoID,KC_ShuLiang,CP_JinHuoJia,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_GuiGe,CP_DanWei,KC_ShuoMing,KC_ShiJian");
   jx::kit::ListColumn price{"CP_JinHuoJia", QStringLiteral("成本价"), 68};
   price.derive = [](const auto& field) { return jx::kit::format2(field("CP_JinHuoJia")).value_or(QStringLiteral("0.00")); };
+  jx::kit::ListColumn quantity{"KC_ShuLiang", QStringLiteral("库存数量"), 68};
+  quantity.exportCaption = QStringLiteral("库存情况");
   jx::kit::ListColumn subtotal{"XiaoJi", QStringLiteral("小计"), 88};
   subtotal.derive = [](const auto& field) { return stockSubtotal(field("CP_JinHuoJia"), field("KC_ShuLiang")); };
   s.columns = {{"CP_LeiBieID", QStringLiteral("类别"), 88},
@@ -59,7 +61,7 @@ jx::kit::PagedListSetup companyStockSetup(std::function<QString()> company, std:
                {"CP_GuiGe", QStringLiteral("规格"), 68},
                {"CP_DanWei", QStringLiteral("单位"), 58},
                price,
-               {"KC_ShuLiang", QStringLiteral("库存数量"), 68},
+               quantity,
                subtotal,
                {"KC_ShuoMing", QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true},
                {"KC_ShiJian", QStringLiteral("更改时间"), 118}};
