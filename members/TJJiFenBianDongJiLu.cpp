@@ -44,6 +44,7 @@ jx::kit::ListWindowSetup description() {
   l.printTitle = QStringLiteral("积分记录详细表");
   l.printQuestion = QStringLiteral("是否打印当前选择积分变动记录");
   l.printTemplate = QStringLiteral("积分变动记录");
+  l.printNumberPrefix = QStringLiteral("单号");
   return s;
 }
 

@@ -33,6 +33,7 @@ using Sums = std::map<QString, jx::Money>;
 const QString kWindow = QStringLiteral("会员欠款结算");
 const QString kHasDebt = QStringLiteral("exists (select QK_ID from GSCW_GongSiQianKuan_SJB where QK_QianKuanRenID=KH_BianHao)");
 const QString kDebtorStatus = QStringLiteral("系统提示：当前共有 {n} 位欠款会员信息。");
+const QString kExportQuestion = QStringLiteral("数据导出成功，是否打开当前数据，");
 const QStringList kDebtSources{"QK_BianHao",  "QK_FaPiaoHaoMa", "QK_LeiBie",        "QK_QianKuanJinE",
                                "QK_ShiYou",   "QK_ShuoMing",    "QK_HaiKuanQiXian", "QK_ShiJian"};
 
@@ -86,6 +87,8 @@ jx::kit::ListWindowSetup debtorListSetup(jx::kit::ClientContext& ctx,
   l.printTitle = QStringLiteral("欠款会员详细表");
   l.printQuestion = QStringLiteral("是否打印当前选择欠款会员信息单");
   l.printTemplate = QStringLiteral("欠款会员信息单");
+  l.printAllRows = true;  // every debtor listed, ticked or not
+  l.exportQuestion = kExportQuestion;
   // The quick search on the left, and the window's "高级查询" under it.
   s.query = jx::kit::QueryPanelSetup{};
   s.query->width = 200;
@@ -124,6 +127,7 @@ jx::kit::PagedListSetup debtListSetup() {
   l.key = QStringLiteral("QK_ID");
   l.orderBy = QStringLiteral("QK_ID desc");  // newest first
   l.startDelayMs = 0;
+  l.exportQuestion = kExportQuestion;
   ListColumn id{QStringLiteral("QK_ID"), QStringLiteral("ID"), 0};
   id.hidden = true;
   id.exported = false;

@@ -62,6 +62,7 @@ jx::kit::PagedListSetup slipList(const jx::kit::ColourBox* paid, const jx::kit::
                {QStringLiteral("LS_ShuoMing"), QStringLiteral("说明"), 120, ColumnFormat::Text, false, true}};
   for (auto& c : s.columns)  // the workbook names it as the payslip does
     if (c.source == QStringLiteral("LS_KGZE")) c.exportCaption = QStringLiteral("旷工扣额");
+  s.exportQuestion = QStringLiteral("数据导出成功，是否打开当前数据，");
   QStringList select{s.key};
   for (const auto& c : s.columns) select << c.source;
   s.selectStr = select.join(QLatin1Char(','));
@@ -116,6 +117,7 @@ jx::kit::DanJu payrollSheet(const jx::kit::PagedList& runs, int run, const jx::k
     if (line.size() > 5 && line[5].trimmed() == QStringLiteral("0.00")) line[5].clear();  // 实发工资 not paid yet
     d.XiangXi.push_back(line);
   }
+  d.ShuJu1 = cell("SC_YueFen");  // the sheet is the month's
   d.TiShi = QStringLiteral("是否打印当前选择工资发放详细表");
   d.MoBan = QStringLiteral("工资批量发放详细表");
   return d;

@@ -82,6 +82,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   l.scope = [&ctx] { return ownScope(ctx); };
   l.startStatus = QStringLiteral("系统提示：共有 {n} 条库存变动信息，合计：{m} 页，每页{k} 条。 ");
   l.printTitle = QStringLiteral("库存变动详细表");
+  l.exportQuestion = QStringLiteral("数据导出成功，是否打开当前数据，");
   // The lines of the selected voucher; a line whose product is gone still shows.
   s.related = {{QStringLiteral("产品信息"),
                 QStringLiteral("select BD_DanHao,CP_MingCheng,CP_GuiGe,CP_DanWei,BD_ShuLiang,BD_DanJia,BD_HeJi,BD_ShuoMing "
@@ -160,9 +161,10 @@ void TJKuCunBianDongQingKuang::printVoucher() {
   const jx::kit::ListView* lines = related()->pane(0);
   for (int r = 0; r < lines->rowCount(); ++r) {
     QStringList cells;
-    for (const char* source : {"CP_MingCheng", "CP_GuiGe", "CP_DanWei", "BD_ShuLiang", "BD_DanJia", "BD_HeJi", "BD_ShuoMing"})
+    for (const char* source :
+         {"BD_DanHao", "CP_MingCheng", "CP_GuiGe", "CP_DanWei", "BD_ShuLiang", "BD_DanJia", "BD_HeJi", "BD_ShuoMing"})
       cells << lines->cell(r, QString::fromLatin1(source)).trimmed();
-    d.XiangXi.push_back(cells << QString());
+    d.XiangXi.push_back(cells);
   }
   d.TiShi = QStringLiteral("入库成功，是否打印当前库存变动情况信息");
   d.MoBan = QStringLiteral("库存变动详细");

@@ -61,6 +61,11 @@ jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx) {
     return jx::kit::ListQuery{{}, jx::kit::statusFrom(status)};
   };
   l.printTitle = QStringLiteral("调拨清单详细");
+  // The transfer export: its own right, the rows alone from the sheet's first row, and a
+  // closing note instead of the offer to open the file.
+  l.exportPermission = QStringLiteral("调拨导出");
+  l.exportTitleRow = false;
+  l.exportDoneText = QStringLiteral("数据导出完成");
   jx::kit::QueryPanelSetup q;
   q.tabCaption = QStringLiteral("调拨查询");
   q.dateColumn = QStringLiteral("DB_RiQi");

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFile>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,7 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     w->SpeedButton5->click();
     ctx_.staging = nullptr;
     EXPECT_EQ(ctx_.jx.MoBan, "工资批量发放详细表");
+    EXPECT_EQ(ctx_.printed.value(0), "2026年11月");  // the request names the month, not a number
     const jx::report::ReportData r = jx::kit::readStaging(staging);
     EXPECT_EQ(r.NeiRong.at("内容1"), "2026年11月");
     EXPECT_EQ(r.NeiRong.at("内容3"), "2020.00元");
@@ -123,6 +125,12 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     EXPECT_EQ(r.XiangXi[0].at("内容5"), "1020.00");
     EXPECT_EQ(r.XiangXi[0].at("内容6"), "");
     EXPECT_EQ(r.XiangXi[1].at("内容3"), "王五");
+    // The export of the same rows closes with the payroll's own question.
+    ui_->nextSaveFile = dir.filePath("工资");
+    ui_->answers = {jx::ui::Answer::No};
+    w->SpeedButton4->click();
+    EXPECT_TRUE(QFile::exists(dir.filePath("工资.xlsx")));
+    EXPECT_EQ(ui_->lastText(), "数据导出成功，是否打开当前数据，");
     w->slips()->setTicked(0, false);
     w->slips()->setTicked(2, false);
   }
@@ -171,7 +179,7 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiShengChengQingKuang_SJB"), "0");
   EXPECT_EQ(rows("select JL_CaoZuoQingKuang from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID"),
             QStringList({"自动生成员工工资", "工资发放审核", "工资发放", "批量发放工资", "工资作废"}));
-  EXPECT_EQ(ctx_.checks.filter("工资发放管理/").size(), 8);  // 生成 twice, 审核 twice, 打印, 发放, 批量, 作废
+  EXPECT_EQ(ctx_.checks.filter("工资发放管理/").size(), 9);  // 生成 twice, 审核 twice, 打印, 导出, 发放, 批量, 作废
   delete w;
 }
 
