@@ -58,6 +58,8 @@ struct JXFields {
 // the description's own text (the writer adds company, operator, machine and time).
 struct LogEntry {
   QString LeiBie, QingKuang, JieGuo, WenBen;
+  // The description is `WenBen` alone, without the company and operator names.
+  bool WenBenOnly = false;
 };
 
 class ClientContext {

@@ -10,7 +10,7 @@ CaoZuoJiLuRow caoZuoJiLuRow(const JXFields& jx, const LogEntry& e, const QDateTi
   r.LeiBie = e.LeiBie;
   r.QingKuang = e.QingKuang;
   r.JieGuo = e.JieGuo;
-  r.ShuoMing = jx.GS_MingCheng + jx.CaoZuoYuan + e.WenBen;
+  r.ShuoMing = e.WenBenOnly ? e.WenBen : jx.GS_MingCheng + jx.CaoZuoYuan + e.WenBen;
   r.ShiJian = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   r.RiQi = now.toString(QStringLiteral("yyyy-MM-dd"));
   r.BeiZhu = QStringLiteral("客户端：") + jx.YingPan;

@@ -24,7 +24,7 @@ struct CaoZuoJiLuRow {
 };
 
 // A window's entry as a row: company, operator and machine from `jx`, the description
-// `GS_MingCheng` + `CaoZuoYuan` + `WenBen`, date and time from `now`.
+// `GS_MingCheng` + `CaoZuoYuan` + `WenBen` (or `WenBen` alone), date and time from `now`.
 CaoZuoJiLuRow caoZuoJiLuRow(const JXFields& jx, const LogEntry& entry, const QDateTime& now);
 
 // The statement: `head` (the table's own when empty) followed by nine bound parameters. The

@@ -225,7 +225,7 @@ void TJGongSiXinXiGuanLi::ToolButton6Click() {
   jx::remote::TBatch batch(context().connection(), QStringLiteral("SQL"));
   jx::staff::addCompanyDeleteStep(batch, selected(QStringLiteral("GS_ID")), number);
   const jx::kit::LogEntry log{QStringLiteral("公司基本信息"), QStringLiteral("删除公司信息"), QStringLiteral("删除成功"),
-                              QStringLiteral("删除编号：") + number};
+                              QStringLiteral("删除编号：") + number, true};
   if (!jx::kit::commitWithLog(context(), batch, log, this, failed, false)) return;
   list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("公司资料删除成功,"));

@@ -99,6 +99,9 @@ TEST_P(CompanyListTest, DeleteRefusesTheHeadCompanyAndACompanyWithStaff) {
   EXPECT_EQ(companies(), "3");
 
   ui_->answers.push_back(jx::ui::Answer::No);
+  ctx_.writeLogs = true;
+  ctx_.jx.GS_MingCheng = "总店";
+  ctx_.jx.CaoZuoYuan = "超级管理员";
   select("GS000003");
   win_->button("删除")->click();
   EXPECT_EQ(companies(), "3");
@@ -108,7 +111,7 @@ TEST_P(CompanyListTest, DeleteRefusesTheHeadCompanyAndACompanyWithStaff) {
   EXPECT_EQ(companies(), "2");
   EXPECT_EQ(numbers(), (QStringList{"GS000001", "GS000002"}));
   ASSERT_FALSE(ctx_.logs.empty());
-  EXPECT_EQ(ctx_.logs.back().WenBen, "删除编号：GS000003");
+  EXPECT_EQ(scalar("select JL_ShuoMing from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), "删除编号：GS000003");
   EXPECT_TRUE(ctx_.checks.contains("公司信息管理/删除"));
 }
 
