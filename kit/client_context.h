@@ -76,6 +76,9 @@ class ClientContext {
 
   virtual void goData() = 0;      // GO_Data: a data command is about to run
   virtual void dataFailed() = 0;  // GengXin_Data: a data command failed
+  // SW_GengXin: disconnect and connect again at once, the idle counter back to 0 (a failed
+  // connect is told to the operator).
+  virtual void reconnectNow() = 0;
 
   // The operation log: one row now (throws jx::remote::RemoteError), or one more step of
   // `batch` so a window's change and its row stand or fall together.

@@ -55,16 +55,23 @@ ProductFilters::ProductFilters(jx::kit::ListWindow& window, jx::kit::TreeSource 
 bool ProductFilters::loadTree() {
   if (tree->JiaZaiShu(window_.context(), categories_)) return true;
   jx::ui::warning(&window_, kHello, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接"));
-  window_.context().dataFailed();
+  failed();
   return false;
 }
 
-bool ProductFilters::run(const jx::kit::ListQuery& q) {
+bool ProductFilters::run(jx::kit::ListQuery q) {
   window_.context().goData();
+  const QString text = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+  if (texts_.reconnectAtOnce) q.failText = text;  // told by the list, which leaves the reconnect to us
   if (window_.list()->run(q)) return true;
-  jx::ui::warning(&window_, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
-  window_.context().dataFailed();
+  if (!texts_.reconnectAtOnce) jx::ui::warning(&window_, kHello, text);
+  failed();
   return false;
+}
+
+void ProductFilters::failed() {
+  if (texts_.reconnectAtOnce) window_.context().reconnectNow();
+  else window_.context().dataFailed();
 }
 
 void ProductFilters::categoryChosen() {

@@ -23,6 +23,7 @@ struct ProductFilterTexts {
   QString textStatus;  // the list's status after each query ({n}, {m}, {k} as the kit fills them)
   QString typeStatus;
   std::function<QString(const QString& category)> categoryStatus;
+  bool reconnectAtOnce = false;  // a failed load, category or text query: SW_GengXin, not GengXin_Data
 };
 
 class ProductFilters : public QWidget {
@@ -41,7 +42,8 @@ class ProductFilters : public QWidget {
   void categoryChosen();
   void typeChosen();
   void searchText();
-  bool run(const jx::kit::ListQuery& q);
+  bool run(jx::kit::ListQuery q);
+  void failed();  // after a failure was told
 
   jx::kit::ListWindow& window_;
   jx::kit::TreeSource categories_;

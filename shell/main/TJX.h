@@ -40,6 +40,7 @@ class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::Client
   bool functionGranted(const QString& window, const QString& action) override;
   void goData() override { GO_Data(); }
   void dataFailed() override { GengXin_Data(); }
+  void reconnectNow() override { SW_GengXin(); }
   void writeLog(const jx::kit::LogEntry& entry) override;
   void addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& entry) override;
   jx::ui::Services& ui() override;

@@ -26,7 +26,7 @@ class FakeContext : public jx::kit::ClientContext {
 
   jx::kit::JXFields jx;
   bool grant = true;
-  int goDataCalls = 0, failures = 0;
+  int goDataCalls = 0, failures = 0, reconnects = 0;
   QStringList checks;                   // "window/action" of every function check, "window" of window checks
   std::vector<jx::kit::LogEntry> logs;  // writeLog and addLog, in order
   bool writeLogs = false;               // also write them to the connection, as the program does
@@ -58,6 +58,7 @@ class FakeContext : public jx::kit::ClientContext {
   }
   void goData() override { ++goDataCalls; }
   void dataFailed() override { ++failures; }
+  void reconnectNow() override { ++reconnects; }
   void writeLog(const jx::kit::LogEntry& e) override {
     logs.push_back(e);
     if (!writeLogs) return;

@@ -261,6 +261,23 @@ TEST_P(StockOps, ListsWithColoursOfTheirOwnFromSubItemEleven) {
   }
 }
 
+// A failed text search or category query is told once and reconnects at once (SW_GengXin),
+// not later in the background.
+TEST_P(StockOps, WarningQueriesLostOnTheConnectionReconnectAtOnce) {
+  std::unique_ptr<TJKuCunChanPinYuJing> w(new TJKuCunChanPinYuJing(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  w->Edit1->setText("可乐");
+  w->SpeedButton1->click();
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(ctx_.reconnects, 1);
+  EXPECT_EQ(ctx_.failures, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockOps, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
