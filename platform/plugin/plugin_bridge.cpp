@@ -99,13 +99,10 @@ CallResult PluginBridge::callTelephony(const QString& libraryBase, const char* e
   auto library = std::make_unique<QLibrary>(key);
   if (!library->load()) return {CallStatus::LibraryMissing, {}};
   auto entry = reinterpret_cast<JxTelephonyEntry>(library->resolve(entryName));
-  if (!entry) {
-    // Nothing of it will ever run, so it is not kept: a fixed file can be loaded later.
-    library->unload();
-    return {CallStatus::EntryMissing, {}};
-  }
-  // Registered before the call so that a plug-in re-entering the bridge finds it loaded.
+  // Loaded is loaded, entry or not: later sign-ins find it and stay silent. Registered before
+  // the call so that a plug-in re-entering the bridge finds it loaded.
   libs.emplace(key, std::move(library));
+  if (!entry) return {CallStatus::EntryMissing, {}};
   lock.unlock();
 
   Texts t;

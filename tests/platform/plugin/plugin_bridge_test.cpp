@@ -142,8 +142,11 @@ TEST_F(BridgeTest, MissingFilesAndEntriesGiveTheNumberedMessagesOnly) {
   EXPECT_EQ(tel.message(), QStringLiteral("系统文件不存在，问题#004"));
   const CallResult noEntry = PluginBridge::callTelephony("DianHua/TEL", "NoSuchEntry", {});
   EXPECT_EQ(noEntry.message(), QStringLiteral("函数不正确，问题#003"));
-  // A library whose entry is missing is not kept, so the fixed one loads later.
-  EXPECT_FALSE(PluginBridge::isTelephonyLoaded("DianHua/TEL"));
+  // A telephony library whose entry is missing stays loaded: asked again, it says nothing.
+  EXPECT_TRUE(PluginBridge::isTelephonyLoaded("DianHua/TEL"));
+  const CallResult again = PluginBridge::callTelephony("DianHua/TEL", "NoSuchEntry", {});
+  EXPECT_EQ(again.status, CallStatus::AlreadyLoaded);
+  EXPECT_TRUE(again.message().isEmpty());
 }
 
 TEST_F(BridgeTest, SmsLibraryIsUnloadedAfterEachCall) {
