@@ -54,11 +54,13 @@ DetailsOpener detailsOpener(const QString& caption);
 
 // The main window's quick search asks the folder that owns the records to find one by the
 // typed text (the members folder registers "客户会员"): the record's number, empty when none
-// matches or the operator gave up choosing among several (`matched` tells the two apart).
-// Throws on a failed read.
+// matches (`matched` false). When several match, `key` is empty and `choose` asks the operator
+// which one (the chosen key, empty when he gave up), left to the caller so that it can refuse
+// first. Throws on a failed read.
 struct FoundRecord {
   QString key;
   bool matched = false;
+  std::function<QString()> choose = {};
 };
 using RecordFinder = std::function<FoundRecord(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed)>;
 void registerRecordFinder(const QString& caption, RecordFinder find);

@@ -169,7 +169,7 @@ jx::kit::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, co
   const QString first = ds.FieldByName(QStringLiteral("KH_BianHao")).AsString().trimmed();
   ds.Next();
   if (ds.Eof()) return {first, true};
-  return {chooseAmongMatches(ctx, parent, c), true};
+  return {{}, true, [&ctx, parent, c] { return chooseAmongMatches(ctx, parent, c); }};
 }
 
 bool ChaXunHuiYuan::ChaXun() {

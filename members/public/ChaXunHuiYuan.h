@@ -75,7 +75,8 @@ jx::kit::Condition memberTextCondition(const QString& typed, const QString& comp
 QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const jx::kit::Condition& matches);
 
 // The main window's quick search: the member the typed text names, of any company, by the same
-// rule as the look-up box (several: the operator chooses). Throws on a failed read.
+// rule as the look-up box (several: the answer's `choose` lets the operator pick one). Throws
+// on a failed read.
 jx::kit::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed);
 
 class ChaXunHuiYuan : public QGroupBox {

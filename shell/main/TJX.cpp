@@ -492,28 +492,28 @@ void TJX::SpeedButton4Click() {
   if (ComboBox1->currentText() != QStringLiteral("会员")) return;
   if (!TData) return;
   // The members folder finds the member, of any company, by number, name or mobile; when several
-  // answer, the operator chooses one (empty key: he gave up).
+  // answer, the operator chooses one (empty key: he gave up), but only once he may see one.
   const auto find = jx::kit::recordFinder(QStringLiteral("客户会员"));
   if (!find) {
     jx::ui::warning(this, QStringLiteral("您好"), jx::kit::kWindowMissingText);
     return;
   }
-  QString bianHao;
+  jx::kit::FoundRecord found;
   try {
-    const jx::kit::FoundRecord found = find(*this, this, text);
-    if (!found.matched) {
-      jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("没有查询到当前会员信息"));
-      Edit1->setFocus();
-      return;
-    }
-    if (found.key.isEmpty()) return;
-    bianHao = found.key;
+    found = find(*this, this, text);
   } catch (const std::exception& e) {
     // No handling of its own: the failure is reported as any unhandled error would be.
     jx::kit::reportFailure(this, {}, e);
     return;
   }
+  if (!found.matched) {
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("没有查询到当前会员信息"));
+    Edit1->setFocus();
+    return;
+  }
   if (!functionGranted(QStringLiteral("客户会员管理"), QStringLiteral("详细"))) return;
+  const QString bianHao = found.choose ? found.choose() : found.key;
+  if (bianHao.isEmpty()) return;
   // The member details dialog (TJKeHuHuiYuanXiangXi, view mode "0"), as the members folder
   // registered it; a test may put its own hook in front.
   if (HuiYuanXiangXi) {

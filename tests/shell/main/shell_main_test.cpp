@@ -504,13 +504,23 @@ TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
     EXPECT_EQ(fake_->shown[0].text, typed.trimmed().isEmpty() ? "请输入查询信息" : "没有查询到当前会员信息");
   }
 
-  // An operator without the right stops after the check.
-  opened.clear();
+  // An operator without the right is refused before any chooser: one match or several.
   JX->CaoZuoYuanID = "CZ777";
-  JX->Edit1->setText("HY000001");
-  JX->SpeedButton4->click();
-  EXPECT_TRUE(opened.isEmpty());
-  EXPECT_EQ(JX->GQuanXian, "0");
+  for (const QString& typed : {QString("HY000001"), QString("王五")}) {
+    bool chooserShown = false;
+    QPointer<QTimer> watch = jx::test::whenModal<jx::kit::ChooserDialog>([&chooserShown](jx::kit::ChooserDialog* c) {
+      chooserShown = true;
+      c->giveUp();
+    });
+    opened.clear();
+    JX->GQuanXian.clear();
+    JX->Edit1->setText(typed);
+    JX->SpeedButton4->click();
+    EXPECT_TRUE(opened.isEmpty()) << typed.toStdString();
+    EXPECT_EQ(JX->GQuanXian, "0") << typed.toStdString();
+    EXPECT_FALSE(chooserShown) << typed.toStdString();
+    delete watch.data();
+  }
 }
 
 // ---------------------------------------------------------------------------------------
