@@ -195,7 +195,10 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
   d.TiShi = QStringLiteral("还款成功，是否打印当前还款单");
   d.MoBan = QStringLiteral("会员单项还款单");
   jx::kit::DaYinDanJu(context(), d, this);
-  settled();
+  // Only the settled debt goes: the debtor stays selected with the debts it still owes.
+  debts->selectRow(-1);
+  debts->removeRow(row);
+  ListView2Change();
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {

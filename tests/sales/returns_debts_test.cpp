@@ -368,6 +368,37 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});  // no slip for the refused settlement
 }
 
+// A single settlement takes only its debt from the list: the debtor stays selected with the
+// debts it still owes, and nothing is selected among them.
+TEST_P(ReturnsDebtsTest, ASingleSettlementKeepsTheDebtorAndItsOtherDebts) {
+  addDebt("XS001", "100");
+  addDebt("XS002", "50.5");
+  QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  w->list()->selectRow(0);
+  ctx_.clock.advance(300);
+  w->debts->selectRow(debtRow(w, "XS001"));
+  EXPECT_EQ(w->Edit1->text(), "XS001");
+  payInCash();
+  w->debtActions->button("单项结算")->click();
+  EXPECT_EQ(rows("select QK_BianHao from GSCW_GongSiQianKuan_SJB"), QStringList{"XS002"});
+  EXPECT_EQ(w->list()->selectedRow(), 0);
+  EXPECT_EQ(w->selected("KH_BianHao"), "KH000001");
+  ASSERT_EQ(w->debts->rowCount(), 1);
+  EXPECT_EQ(w->debts->cell(0, "QK_BianHao").trimmed(), "XS002");
+  EXPECT_EQ(w->Edit1->text(), "");
+  EXPECT_FALSE(w->debtActions->button("单项结算")->isEnabled());
+
+  // The remaining debt settles the same way.
+  w->debts->selectRow(0);
+  payInCash();
+  w->debtActions->button("单项结算")->click();
+  EXPECT_EQ(scalar("select count(*) from GSCW_GongSiQianKuan_SJB"), "0");
+  EXPECT_EQ(w->debts->rowCount(), 0);
+  w->close();
+}
+
 // The settlement's answer is lost and the operator gives up the checkout: the window keeps the
 // attempt and refuses closing (关闭, its frame, the main window's tab) until the settlement is
 // pressed again, which posts it once.
