@@ -45,6 +45,9 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
       if (background_ || set_.contains(cellKey(row, column))) return QBrush(Qt::black);
       return {};
+    case Qt::TextAlignmentRole:
+      if (columns_[column].alignment.toInt()) return (columns_[column].alignment | Qt::AlignVCenter).toInt();
+      return {};
     default:
       return {};
   }
@@ -154,6 +157,12 @@ void ListModel::setText(int row, int column, const QString& value) {
 }
 
 int ListModel::columnOf(const QString& source) const { return bySource_.value(source.toLower(), -1); }
+
+void ListModel::setAlignment(int column, Qt::Alignment alignment) {
+  if (column < 0 || column >= columnCount()) return;
+  columns_[column].alignment = alignment;
+  if (rowCount()) emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
+}
 
 bool ListModel::ticked(int row) const { return row >= 0 && row < rowCount() && rows_[row].ticked; }
 

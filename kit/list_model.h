@@ -23,6 +23,7 @@ class ListModel : public QAbstractTableModel {
   struct Column {
     QString caption;
     QString source;
+    Qt::Alignment alignment = {};  // the cells' alignment; none: the view's own
   };
   // With `ticks` column 0 carries the rows' check boxes (beside its text, if any).
   explicit ListModel(std::vector<Column> columns, bool ticks, QObject* parent = nullptr);
@@ -49,6 +50,7 @@ class ListModel : public QAbstractTableModel {
   QString text(int row, const QString& source) const;
   void setText(int row, int column, const QString& text);
   int columnOf(const QString& source) const;  // -1 when no column has it
+  void setAlignment(int column, Qt::Alignment alignment);
 
   bool ticked(int row) const;
   void setTicked(int row, bool on);

@@ -62,6 +62,7 @@ jx::kit::QueryPanelSetup dateRule() {
 TJJiFenBianDongJiLu::TJJiFenBianDongJiLu(jx::kit::ClientContext& ctx, QWidget* parent)
     : ListWindow(ctx, description(), parent) {
   auto& l = *list();
+  l.model()->setAlignment(l.model()->columnOf(QStringLiteral("JF_ShiJian")), Qt::AlignRight);
 
   // Widgets
   jx::members::ChaXunHuiYuanSetup ms;

@@ -234,7 +234,7 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
   page_->posting().post(jx::members::giftRequest(jx::kit::callerArgs(ctx_), doc),
                         {QStringLiteral("礼品兑换失败"), QStringLiteral("礼品兑换")}, [this, printed](const jx::posting::Outcome&) {
                           if (CheckBox1->isChecked()) printReceipt(printed);
-                          else jx::ui::information(this, kHello, QStringLiteral("礼品兑换成功"));
+                          else jx::ui::warning(this, kHello, QStringLiteral("礼品兑换成功"));
                           done(QDialog::Accepted);
                         });
 }

@@ -303,6 +303,7 @@ TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain)
   EXPECT_TRUE(ui_->lastText().startsWith("礼品兑换结果未知：")) << ui_->lastText().toStdString();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "礼品兑换成功");
+  EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::Warning);
   EXPECT_FALSE(w && w->isVisible());
   EXPECT_EQ(member("KH_DangQianJiFen"), "0");
   EXPECT_EQ(scalar("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000001' and KC_BianHaoID='CP0001'"),
@@ -328,6 +329,9 @@ TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
     return n;
   };
   EXPECT_EQ(numbers(), (QStringList{"XF003", "DH002", "JF001"}));  // every company's members, newest first
+  auto* model = view->model();
+  EXPECT_TRUE(model->index(0, model->columnOf("JF_ShiJian")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+  EXPECT_FALSE(model->index(0, model->columnOf("JF_DanHao")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
 
   w->Edit2->setText("DH");
   w->SpeedButton2->click();
