@@ -25,6 +25,7 @@
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/list_actions.h"
@@ -96,6 +97,7 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   SpeedButton5->setEnabled(false);
   SpeedButton6->setEnabled(false);
   l.addRowButton(SpeedButton3);
+  jx::kit::enterPresses(Memo2, SpeedButton3);  // Enter in the handling note handles the call
 
   // Commands
   setActions({
@@ -151,6 +153,19 @@ void TJTongHuaJiLuGuanLi::SpeedButton3Click() {
   if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否处理当前通话记录"))) return;
   if (id.isEmpty()) {
     jx::ui::warning(this, QStringLiteral("您好"), fail);
+    return;
+  }
+  bool there = false;
+  if (!jx::kit::runGuarded(this, fail, [&] {
+        jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
+        ds.CommandText = QStringLiteral("select top 1 LD_ID from ") + kTable + QStringLiteral(" where LD_ID=:id and LD_GongSiID=:g");
+        ds.Params.set(QStringLiteral("id"), id).set(QStringLiteral("g"), context().fields().GongSiID);
+        ds.Open();
+        there = !ds.IsEmpty();
+      }))
+    return;
+  if (!there) {
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前通话记录不存在或已删除"));
     return;
   }
   // One batch: the row of the own company must still be there (one row), and the log row.

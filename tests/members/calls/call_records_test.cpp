@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -217,6 +219,29 @@ TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {
   EXPECT_EQ(scalar("select count(LD_ID) from DXPT_KehuLaiDianXiangXi_SJB"), "2");
   EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang='批量删除通话记录'"), "2");
   EXPECT_EQ(w->list()->rowCount(), 0);
+  delete w;
+}
+
+// Enter in the handling note handles the call as "处理" does; a call deleted meanwhile is told.
+TEST_P(CallRecordsTest, EnterInTheNoteHandlesAndACallDeletedMeanwhileIsTold) {
+  auto* w = shownWindow();
+  for (auto* tabs : w->findChildren<QTabWidget*>())
+    if (tabs->indexOf(w->Memo2->parentWidget()) >= 0) tabs->setCurrentWidget(w->Memo2->parentWidget());
+  ASSERT_TRUE(w->Memo2->isVisible());
+  const std::pair<QString, QString> cases[] = {{"13800000003", "通话记录处理成功！"}, {"13800000002", "当前通话记录不存在或已删除"}};
+  for (const auto& [number, told] : cases) {
+    w->list()->selectRow(rowOf(w, number));
+    if (told != "通话记录处理成功！")
+      exec("delete from DXPT_KehuLaiDianXiangXi_SJB where LD_LaiDianHaoMa=:n", {{"n", number}});
+    w->Memo2->setFocus();
+    w->Memo2->setPlainText("已回电");
+    QTest::keyClick(w->Memo2, Qt::Key_Return);
+    EXPECT_EQ(ui_->lastText(), told) << number.toStdString();
+    EXPECT_FALSE(w->Memo2->toPlainText().contains('\n'));  // no line break typed
+  }
+  EXPECT_EQ(rows("select LD_ChuLiShuoMing from DXPT_KehuLaiDianXiangXi_SJB where LD_LaiDianHaoMa='13800000003'"),
+            QStringList{"已回电"});
+  EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang='处理通话记录'"), "1");
   delete w;
 }
 
