@@ -2,6 +2,7 @@
 // nothing), the buttons at the right; and Enter in a dialog's input pressing its button.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 class QAbstractButton;
@@ -20,7 +21,7 @@ QHBoxLayout* buttonRow(QWidget* left, std::initializer_list<QWidget*> right);
 
 // Enter in `input` (a memo, a line edit) clicks `button` while the button is shown and enabled,
 // instead of breaking the line (Shift+Enter still breaks a memo's). Both must live as long as
-// each other.
-void enterPresses(QWidget* input, QAbstractButton* button);
+// each other. With `when`, only while it answers true; otherwise Enter is the input's own.
+void enterPresses(QWidget* input, QAbstractButton* button, std::function<bool()> when = {});
 
 }  // namespace jx::kit

@@ -325,6 +325,11 @@ void DetailsDialog::closeLater() {
 }
 
 void DetailsDialog::require(Required row, bool addingOnly) { required_.push_back({std::move(row), addingOnly}); }
+void DetailsDialog::enterSaves(QPlainTextEdit* memo, bool exceptAdding) {
+  enterPresses(memo, saveButton, [this, exceptAdding] { return !exceptAdding || Var_GongNeng != "1"; });
+}
+
+void DetailsDialog::requireAfterKey(Required row) { requiredAfterKey_.push_back(std::move(row)); }
 
 void DetailsDialog::modeReady(const QString&) {}
 bool DetailsDialog::checkInputs(bool) { return true; }
@@ -416,10 +421,10 @@ void DetailsDialog::XieRuZiDuan() {
 
 void DetailsDialog::save() {
   // On failure the inputs stay as typed; the reconnect tells the operator.
+  const bool adding = Var_GongNeng == "1";
   try {
-    jx::kit::runOrReport(ctx_, [this] {
+    jx::kit::runOrReport(ctx_, [this, adding] {
       ctx_.goData();
-      const bool adding = Var_GongNeng == "1";
       if (!adding && Var_GongNeng != "2") return;
       std::vector<Required> rows;
       for (const auto& [row, addingOnly] : required_)
@@ -427,7 +432,7 @@ void DetailsDialog::save() {
       if (!checkRequired(this, rows) || !checkInputs(adding)) return;
       if (adding) addRecord();
       else editRecord();
-    });
+    }, this, adding ? config_.addErrorText : config_.editErrorText);
   } catch (const Abandoned&) {
   }
 }
@@ -439,6 +444,7 @@ void DetailsDialog::addRecord() {
     if (keyBox_) keyBox_->setFocus();
     return;
   }
+  if (!checkRequired(this, requiredAfterKey_)) return;
   if (!config_.askBeforeCheck && !jx::ui::question(this, kHello, config_.askAdd)) return;
   auto& ds = *record_;
   lookup();  // reopened on the same select: the append goes to this table

@@ -110,6 +110,8 @@ struct DetailsDialogConfig {
   QString goneText;         // "当前操作员工不存在或已删除"
   QString askAdd, askEdit;  // "是否添加当前员工信息"
   QString addFailed, addDone, editFailed, editDone;
+  // Shown when an add or an edit fails on the connection (besides GengXin_Data); empty: none.
+  QString addErrorText, editErrorText;
   // Log rows after a successful write: category, actions (also the description's text), results.
   QString logCategory;
   QString logAddAction, logAddResult = QStringLiteral("添加成功");
@@ -175,12 +177,16 @@ class DetailsDialog : public QDialog {
   void bind(const QString& column, QComboBox* box);
   void bind(const QString& column, QPlainTextEdit* box);
   void bind(const QString& column, QDateEdit* box);
+  // Enter in `memo` saves instead of breaking the line; with `exceptAdding`, not while adding.
+  void enterSaves(QPlainTextEdit* memo, bool exceptAdding = false);
   // Shown as read, never written; `clearText` on a fresh record.
   void bindShown(const QString& column, QLabel* label, const QString& clearText);
 
   // A required input, checked in the order given before checkInputs when saving (only when
   // adding with `addingOnly`).
   void require(Required row, bool addingOnly = false);
+  // A required input of an add, checked once the number is known to be free.
+  void requireAfterKey(Required row);
   // Further checks before saving (mode "1" or "2"), after the required inputs; show the message
   // and focus the control, answer false to stop. The default checks nothing.
   virtual bool checkInputs(bool adding);
@@ -218,6 +224,7 @@ class DetailsDialog : public QDialog {
   QByteArray photo_;
   QList<Binding*> bindings_;
   std::vector<std::pair<Required, bool>> required_;  // the rows, and whether only when adding
+  std::vector<Required> requiredAfterKey_;
 };
 
 // The placeholder shown while a dialog holds no photo.

@@ -196,7 +196,7 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   require(required([this] { return C_LeiBieID; }, QStringLiteral("请选择会员等级"), [this] { chooseLevel(); }));
   require(required([this] { return GuanLiYuanID; }, QStringLiteral("请选择业务主管"), [this] { chooseStaff(); }));
   require(required(Edit7, QStringLiteral("请选择会员状态"), ComboBox19));
-  require(required(Edit6, QStringLiteral("请输入管理密码"), nullptr, false), true);
+  requireAfterKey(required(Edit6, QStringLiteral("请输入管理密码"), nullptr, false));
 
   // Title
   setWindowTitle(QStringLiteral("客户会员详细"));

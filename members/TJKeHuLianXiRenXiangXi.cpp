@@ -74,6 +74,7 @@ TJKeHuLianXiRenXiangXi::TJKeHuLianXiRenXiangXi(jx::kit::ClientContext& ctx, QWid
   bind(QStringLiteral("LXR_Email"), ComboBox9);
   bind(QStringLiteral("LXR_DiZhi"), ComboBox10);
   bind(QStringLiteral("LXR_BeiZhu"), Memo1);
+  enterSaves(Memo1);
   bind(QStringLiteral("LXR_ChuShengRiQi"), DateTimePicker2);
 
   // Layout

@@ -163,7 +163,7 @@ TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QW
   require(required(Edit1, QStringLiteral("请输入员工编号"), nullptr, false));
   require(required(Edit2, QStringLiteral("请输入员工姓名"), nullptr, false));
   require(required([this] { return template_; }, QStringLiteral("请选择员工工资模板"), [this] { SpeedButton4Click(); }));
-  require(required(Edit4, QStringLiteral("请输入管理密码"), nullptr, false), true);
+  requireAfterKey(required(Edit4, QStringLiteral("请输入管理密码"), nullptr, false));
 
   // Title
   setWindowTitle(QStringLiteral("公司员工详细"));

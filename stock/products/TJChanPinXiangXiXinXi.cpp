@@ -114,6 +114,7 @@ TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidge
   bind("CP_JiFen", Edit7);
   bind("CP_ShuoMing", Memo1);
   bind("CP_BeiZhu", Memo2);
+  enterSaves(Memo2, true);
   bind("CP_RiQi", DateTimePicker1);
 
   // Connections

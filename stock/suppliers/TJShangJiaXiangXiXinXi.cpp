@@ -50,6 +50,8 @@ jx::kit::DetailsDialogConfig supplierDetailsConfig() {
   c.existsText = QStringLiteral("当前商家编号已存在");
   c.goneText = QStringLiteral("当前商家信息不存在或已删除");
   c.nameRecord(QStringLiteral("商家信息"));
+  c.addErrorText = QStringLiteral("添加失败，请确定数据连接或更新数据连接");
+  c.editErrorText = QStringLiteral("修改失败，请确定数据连接或更新数据连接");
   c.logCategory = QStringLiteral("商家资料管理");
   return c;
 }

@@ -72,12 +72,14 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   EXPECT_EQ(d->GuanLiYuanID, "YG000001");
   EXPECT_EQ(d->Edit5->text(), "主管甲");
 
-  d->saveButton->click();
-  EXPECT_EQ(ui_->lastText(), "请输入管理密码");
-  d->Edit6->setText("pw 1");
+  // The number is checked before the password.
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "当前会员卡号已存在");  // unique over every company
   d->Edit1->setText("JX000009");
+  d->saveButton->click();
+  EXPECT_EQ(ui_->lastText(), "请输入管理密码");
+  EXPECT_EQ(d->focusWidget(), d->Edit6);
+  d->Edit6->setText("pw 1");
   d->LianXuTianJia->setChecked(true);
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "客户会员信息添加成功");

@@ -13,11 +13,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -269,7 +273,7 @@ TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
     ctx_.clock.advance(300);
     d->ComboBox1->setEditText("张子");
     d->ComboBox2->setCurrentIndex(0);
-    d->saveButton->click();
+    QTest::keyClick(d->Memo1, Qt::Key_Return);  // Enter in the note saves
     ctx_.clock.advance(0);
   });
   contactButton(*w, "添加")->click();

@@ -69,14 +69,21 @@ TEST_P(StaffDialogTest, RequiredInputsInOrderThenTheAddWritesEveryColumn) {
       {[] {}, "请选择员工所属部门"},
       {[&] { d->takeDepartment("1"); }, "请输入员工姓名"},
       {[&] { d->Edit2->setText("张三"); closeNextModal(); }, "请选择员工工资模板"},
-      {[&] { d->takeTemplate("MB20261201090000", "店员模板"); }, "请输入管理密码"},
+      {[&] {
+         d->takeTemplate("MB20261201090000", "店员模板");
+         addStaff("YG000007", "别家", "GS000003");  // taken in another company
+         d->Edit1->setText("YG000007");
+       },
+       "当前员工编号已存在"},
+      {[&] { d->Edit1->setText("YG000001"); }, "请输入管理密码"},  // after the number is found free
   };
   for (const Step& s : steps) {
     s.before();
     d->saveButton->click();
     EXPECT_EQ(ui_->lastText(), QString::fromUtf8(s.refused));
   }
-  EXPECT_EQ(scalar("select count(YG_ID) from YGJBZL_YuanGongJibenXinXi_SJB"), "0");
+  EXPECT_EQ(d->focusWidget(), d->Edit4);
+  EXPECT_EQ(scalar("select count(YG_ID) from YGJBZL_YuanGongJibenXinXi_SJB"), "1");
 
   EXPECT_EQ(d->Edit7->text(), "销售部");
   d->Edit4->setText("geheim");

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -160,6 +161,26 @@ TEST_P(ProductWindows, AFailedReadClosesTheDialog) {
   EXPECT_EQ(ui_->lastText(), "数据读取失败，系统强制退出本窗口");
   ctx_.clock.advance(0);
   EXPECT_TRUE(view.isNull() || !view->isVisible());
+}
+
+// Enter in the remark saves a change or a view's nothing, but breaks the line while adding.
+TEST_P(ProductWindows, EnterInTheRemarkSavesExceptWhileAdding) {
+  product("CP000001", "可乐");
+  auto add = openDialog("1");
+  const auto before = ui_->shown.size();
+  QTest::keyClick(add->Memo2, Qt::Key_Return);
+  EXPECT_EQ(ui_->shown.size(), before);
+  EXPECT_EQ(add->Memo2->toPlainText(), "\n");
+  add->close();
+
+  auto edit = openDialog("2", "CP000001");
+  edit->Edit6->setText("3");
+  edit->Edit7->setText("10");
+  edit->Memo2->setPlainText("冷藏");
+  QTest::keyClick(edit->Memo2, Qt::Key_Return);
+  EXPECT_EQ(ui_->lastText(), "产品信息修改成功");
+  EXPECT_EQ(scalar("select CP_BeiZhu from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000001'"), "冷藏");
+  ctx_.clock.advance(0);
 }
 
 TEST_P(ProductWindows, ChangingKeepsTheCategoryAndALostCategoryMustBeChosenAgain) {

@@ -125,6 +125,26 @@ TEST_P(SupplierDialogTest, EditKeepsCompanyNumberAndDateAndViewChangesNothing) {
   EXPECT_TRUE(d.isNull());
 }
 
+// A save the server never answers says which save failed, and reconnects.
+TEST_P(SupplierDialogTest, ASaveLostOnTheConnectionSaysWhichSaveFailed) {
+  addSupplier("GS000002", "SJ000001", "东方纸业");
+  auto adding = open("1");
+  auto editing = open("2", "SJ000001");
+  adding->ComboBox2->setEditText("又一家");
+  conn_.Close();
+  server_.stop();
+  const std::tuple<TJShangJiaXiangXiXinXi*, const char*> cases[] = {
+      {adding.data(), "添加失败，请确定数据连接或更新数据连接"}, {editing.data(), "修改失败，请确定数据连接或更新数据连接"}};
+  for (const auto& [d, text] : cases) {
+    const int failures = ctx_.failures;
+    d->saveButton->click();
+    EXPECT_EQ(ui_->lastText(), QString::fromUtf8(text));
+    EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::Warning);
+    EXPECT_EQ(ctx_.failures, failures + 1);
+    EXPECT_TRUE(d->isVisible());  // the inputs stay as typed
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SupplierDialogTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
