@@ -1,11 +1,14 @@
 // See related_rows.h.
 #include "kit/related_rows.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -25,8 +28,19 @@ RelatedPanes::RelatedPanes(jx::kit::PagedList& list, std::vector<RelatedRows> pa
     auto* page = new QWidget(this);
     std::vector<ListModel::Column> columns{{QStringLiteral("序号")}};
     for (const auto& c : r.columns) columns.push_back({c.caption, c.source});
-    auto* view = new ListView(new ListModel(std::move(columns), false, page), page);
+    auto* view = new ListView(new ListModel(std::move(columns), r.listTools, page), page);
     for (size_t c = 0; c < r.columns.size(); ++c) view->setColumnHidden(static_cast<int>(c) + 1, r.columns[c].hidden);
+    QCheckBox* tickAll = nullptr;
+    if (r.listTools) {
+      tickAll = new QCheckBox(view->header());
+      tickAll->setGeometry(3, 2, 16, 16);
+      connect(tickAll, &QCheckBox::toggled, view->rows(), &ListModel::setAllTicked);
+      connect(view->header(), &QHeaderView::sectionClicked, this, [view](int column) {
+        view->rows()->sort(column);
+        view->rows()->recolour([](int row, int c) { return cellBackground(c, row, false, 0); });
+      });
+    }
+    tickAlls_.push_back(tickAll);
     view->viewport()->installEventFilter(this);
     auto* status = new QLabel(r.status, page);
     status->setWordWrap(true);  // a long status takes a second line, never the page's width
@@ -81,11 +95,20 @@ QWidget* RelatedPanes::buildBar(int i) {
     row->addSpacing(8);
   }
   buttons_.emplace_back();
+  items_.emplace_back();
+  QMenu* popup = nullptr;
   for (const PaneAction& a : panes_[i].actions) {
     auto* b = new QToolButton(bar);
     b->setText(a.text);
     row->addWidget(b);
     buttons_.back().push_back(b);
+    QAction* item = nullptr;
+    if (!a.popupText.isEmpty()) {
+      if (!popup) popup = new QMenu(views_[i]);
+      item = popup->addAction(a.popupText);
+      connect(item, &QAction::triggered, b, &QToolButton::click);  // the item repeats the button
+    }
+    items_.back().push_back(item);
     connect(b, &QToolButton::clicked, this, [this, i, &a] {
       if (list_.selectedRow() < 0 || (a.needsPaneRow && views_[i]->selectedRow() < 0)) return;
       if (!a.permission.isEmpty() && !list_.host().functionGranted(panes_[i].permissionWindow, a.permission)) return;
@@ -94,6 +117,12 @@ QWidget* RelatedPanes::buildBar(int i) {
     if (a.onDoubleClick) connect(views_[i], &ListView::rowDoubleClicked, b, &QToolButton::click);
   }
   connect(views_[i], &ListView::rowSelected, this, &RelatedPanes::enableCommands);
+  popups_.push_back(popup);
+  if (popup) {
+    views_[i]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(views_[i], &QWidget::customContextMenuRequested, popup,
+            [popup, view = views_[i]](const QPoint& p) { popup->popup(view->viewport()->mapToGlobal(p)); });
+  }
   return bar;
 }
 
@@ -101,8 +130,11 @@ void RelatedPanes::enableCommands() {
   const bool row = list_.selectedRow() >= 0;
   for (size_t i = 0; i < panes_.size(); ++i) {
     const bool paneRow = row && views_[i]->selectedRow() >= 0;
-    for (size_t a = 0; a < panes_[i].actions.size(); ++a)
-      buttons_[i][a]->setEnabled(panes_[i].actions[a].needsPaneRow ? paneRow : row);
+    for (size_t a = 0; a < panes_[i].actions.size(); ++a) {
+      const bool on = panes_[i].actions[a].needsPaneRow ? paneRow : row;
+      buttons_[i][a]->setEnabled(on);
+      if (items_[i][a]) items_[i][a]->setEnabled(on);
+    }
   }
 }
 
@@ -191,6 +223,11 @@ bool RelatedPanes::load(int i, const QString& value, const QString& typed) {
   }
   ListModel* model = views_[i]->rows();
   model->setRows(std::move(rows));
+  if (QCheckBox* all = tickAlls_[i]) {  // fresh rows are unticked, and so is the box over them
+    all->blockSignals(true);
+    all->setChecked(false);
+    all->blockSignals(false);
+  }
   // A pane's rows alternate whatever XianShi says.
   model->recolour([](int row, int column) { return cellBackground(column, row, false, 0); });
   if (!r.loadedStatus.isEmpty()) statuses_[i]->setText(QString(r.loadedStatus).replace(QStringLiteral("{n}"), QString::number(n)));

@@ -16,8 +16,11 @@
 
 #include "kit/paged_list.h"
 
+class QAction;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 
 namespace jx::kit {
@@ -30,6 +33,7 @@ struct PaneAction {
   bool needsPaneRow = true;
   std::function<void()> run;
   bool onDoubleClick = false;  // a double click on a pane row runs it
+  QString popupText = {};       // set: the pane's popup menu has it as this item, enabled as the button
 };
 
 struct RelatedRows {
@@ -48,6 +52,9 @@ struct RelatedRows {
   QString permissionWindow;          // the window name the pane's commands' permissions belong to
   std::vector<PaneAction> actions;   // the pane's command bar; none: no bar
   QVariantMap binds;                 // further values of the select (a kind, a state)
+  // The lists' row tools: a check box on every row with the tick-all box above them, and
+  // sorting by a column header.
+  bool listTools = false;
 };
 
 class RelatedPanes : public QTabWidget {
@@ -62,6 +69,8 @@ class RelatedPanes : public QTabWidget {
   // The trimmed value of `source` in pane `i`'s selected row; empty without one.
   QString selected(int i, const QString& source) const;
   QToolButton* button(int i, const QString& text) const;  // a command of pane `i`'s bar
+  QMenu* popup(int i) const { return popups_.at(i); }    // null without popup items
+  QCheckBox* tickAll(int i) const { return tickAlls_.at(i); }  // null without list tools
   QLabel* statusLine(int i) const { return statuses_.at(i); }
   QLineEdit* searchBox(int i) const { return searches_.at(i).box; }         // null without search
   QToolButton* searchButton(int i) const { return searches_.at(i).button; }  // "查询"; null without
@@ -95,6 +104,9 @@ class RelatedPanes : public QTabWidget {
   };
   std::vector<Search> searches_;
   std::vector<std::vector<QToolButton*>> buttons_;  // each pane's bar
+  std::vector<std::vector<QAction*>> items_;        // each pane's popup items, by action (null: none)
+  std::vector<QMenu*> popups_;
+  std::vector<QCheckBox*> tickAlls_;
   std::unique_ptr<Deferred> tongJi_;
 };
 

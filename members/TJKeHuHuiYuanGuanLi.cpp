@@ -90,14 +90,15 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJKeHuHuiYuanG
       QStringLiteral("请输入联系人姓名、手机查询"),
       QStringLiteral("系统提示：共查询到 {n} 条联系人。")};
   contacts.permissionWindow = kContacts;
-  contacts.actions = {{QStringLiteral("添加"), QStringLiteral("添加"), false, [w] { w->contactAdd(); }},
-                      {QStringLiteral("修改"), QStringLiteral("修改"), true, [w] { w->contactEdit(); }},
-                      {QStringLiteral("删除"), QStringLiteral("删除"), true, [w] { w->contactDelete(); }},
-                      {QStringLiteral("详细"), QStringLiteral("详细"), true, [w] { w->contactView(); }, true},
+  contacts.actions = {{QStringLiteral("添加"), QStringLiteral("添加"), false, [w] { w->contactAdd(); }, false, QStringLiteral("联系人添加")},
+                      {QStringLiteral("修改"), QStringLiteral("修改"), true, [w] { w->contactEdit(); }, false, QStringLiteral("联系人修改")},
+                      {QStringLiteral("删除"), QStringLiteral("删除"), true, [w] { w->contactDelete(); }, false, QStringLiteral("联系人删除")},
+                      {QStringLiteral("详细"), QStringLiteral("详细"), true, [w] { w->contactView(); }, true, QStringLiteral("联系人详细")},
                       {QStringLiteral("联系"), QStringLiteral("联系"), true, [w] { w->LianXiRen->popup(QCursor::pos()); }},
                       {QStringLiteral("短信"), QStringLiteral("短信"), true,
                        [w, &ctx] { ctx.smsTo(w->related()->selected(0, QStringLiteral("LXR_ShouJi"))); }},
-                      {QStringLiteral("更新"), {}, false, [w] { w->related()->TongJiTimer(); }}};
+                      {QStringLiteral("更新"), {}, false, [w] { w->related()->TongJiTimer(); }, false, QStringLiteral("更新")}};
+  contacts.listTools = true;
   s.related = {std::move(contacts)};
   return s;
 }

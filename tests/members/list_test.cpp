@@ -291,6 +291,67 @@ TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
   w->close();
 }
 
+// The contacts carry the lists' row tools: a tick on every row with the tick-all box, sorting
+// by a column header, and the popup whose items follow the selection and do what the buttons do.
+TEST_P(ListTest, ContactsPaneTicksSortsAndOffersItsPopup) {
+  for (const char* name : {"王五", "张三", "李四"})
+    exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing) values('JX000001',:n)", {{"n", QString::fromUtf8(name)}});
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  w->show();
+  select(*w, "JX000001");
+  ctx_.clock.advance(500);
+  jx::kit::ListView* pane = w->related()->pane(0);
+  ASSERT_EQ(pane->rowCount(), 3);
+  auto names = [&] {
+    QStringList n;
+    for (int r = 0; r < pane->rowCount(); ++r) n << pane->cell(r, "LXR_XingMing");
+    return n;
+  };
+
+  QCheckBox* all = w->related()->tickAll(0);
+  ASSERT_NE(all, nullptr);
+  all->click();
+  EXPECT_EQ(pane->rows()->tickedRows(), (std::vector<int>{0, 1, 2}));
+  all->click();
+  EXPECT_TRUE(pane->rows()->tickedRows().empty());
+
+  pane->rows()->setTicked(0, true);  // 王五's tick moves with its row
+  const int nameColumn = pane->rows()->columnOf("LXR_XingMing");
+  QTest::mouseClick(pane->header()->viewport(), Qt::LeftButton, {},
+                    QPoint(pane->header()->sectionViewportPosition(nameColumn) + 5, 5));
+  QStringList sorted = names();
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(names(), sorted);
+  ASSERT_EQ(pane->rows()->tickedRows().size(), 1u);
+  EXPECT_EQ(pane->cell(pane->rows()->tickedRows()[0], "LXR_XingMing"), "王五");
+
+  QMenu* popup = w->related()->popup(0);
+  ASSERT_NE(popup, nullptr);
+  auto items = [&] {
+    QStringList shown;
+    for (QAction* a : popup->actions()) shown << a->text() + (a->isEnabled() ? "" : "-");
+    return shown;
+  };
+  pane->selectRow(-1);
+  EXPECT_EQ(items(), (QStringList{"联系人添加", "联系人修改-", "联系人删除-", "联系人详细-", "更新"}));
+  pane->selectRow(0);
+  EXPECT_EQ(items(), (QStringList{"联系人添加", "联系人修改", "联系人删除", "联系人详细", "更新"}));
+
+  // Right-clicked, the item deletes as 删除 does, after the same permission.
+  const QString first = pane->cell(0, "LXR_XingMing");
+  const QPoint at = pane->visualRect(pane->rows()->index(0, 1)).center();
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, pane->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(pane->viewport(), &menuEvent);
+  EXPECT_TRUE(popup->isVisible());
+  popup->actions().at(2)->trigger();
+  popup->hide();
+  EXPECT_EQ(ui_->lastText(), "会员联系人删除成功,");
+  EXPECT_EQ(pane->rowCount(), 2);
+  EXPECT_FALSE(names().contains(first));
+  EXPECT_TRUE(ctx_.checks.contains("会员联系人/删除"));
+  w->close();
+}
+
 // 连续添加 clears the inputs for the next contact of the same member; the member number and
 // the birthday picker stay as they were.
 TEST_P(ListTest, ContinuousContactAddsKeepTheMemberAndTheBirthday) {
