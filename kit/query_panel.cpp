@@ -43,6 +43,7 @@ QueryOutcome dayQuery(const QueryPanelSetup& s, const QDate& day) {
   QueryOutcome q;
   q.query.condition = Condition{s.dateColumn + QStringLiteral("=:d"), {{QStringLiteral("d"), text(day)}}};
   q.query.status = statusFrom(s.dayStatus, {{QStringLiteral("day"), text(day)}});
+  q.query.failText = s.dateFailText;
   return q;
 }
 
@@ -54,6 +55,7 @@ QueryOutcome rangeQuery(const QueryPanelSetup& s, const QDate& from, const QDate
   q.query.condition = Condition{s.dateColumn + QStringLiteral(">=:d1 and ") + s.dateColumn + QStringLiteral("<=:d2"),
                                 {{QStringLiteral("d1"), text(from)}, {QStringLiteral("d2"), text(to)}}};
   q.query.status = statusFrom(s.rangeStatus, {{QStringLiteral("from"), text(from)}, {QStringLiteral("to"), text(to)}});
+  q.query.failText = s.dateFailText;
   return q;
 }
 
@@ -73,6 +75,7 @@ QueryOutcome textQuery(const QueryPanelSetup& s, bool exact, int choice, const Q
   if (t.isEmpty()) {
     QueryOutcome all;
     all.query.status = statusFrom(exact ? s.exactStatus : s.fuzzyStatus);
+    all.query.failText = s.textFailText;
     return all;
   }
   QStringList tests;
@@ -83,6 +86,7 @@ QueryOutcome textQuery(const QueryPanelSetup& s, bool exact, int choice, const Q
   QueryOutcome q;
   q.query.condition = Condition{where, {{QStringLiteral("t"), exact ? t : likeLiteral(t)}}};
   q.query.status = statusFrom(exact ? s.exactStatus : s.fuzzyStatus);
+  q.query.failText = s.textFailText;
   return q;
 }
 

@@ -136,6 +136,9 @@ struct QueryPanelSetup {
   QString refusedCharacters;        // typed text holding one is refused ("输入有非法字符")
   // Status lines (statusFrom patterns: {n} {m} {k}, {day}, {from}, {to}).
   QString dayStatus, rangeStatus, exactStatus, fuzzyStatus;
+  // A failed text or date query shows this warning and starts no reconnection; empty:
+  // GengXin_Data.
+  QString textFailText = {}, dateFailText = {};
   // A fixed choice beside the text query (a type): a labelled box, nothing chosen at first;
   // choosing an item queries `choiceColumn` equal to it on the page that is current. No items:
   // no box.

@@ -21,6 +21,7 @@ namespace {
 const QString kWindow = QStringLiteral("消费挂单管理");
 using jx::kit::kHello;
 const QString kGone = QStringLiteral("当前挂单信息已不存在或已处理,");
+const QString kQueryFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
 
 }  // namespace
 
@@ -49,7 +50,11 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
   s.list.scope = [&ctx] {
     return jx::kit::Condition{QStringLiteral("GD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
   };
-  s.list.startStatus = QStringLiteral("系统提示：共有 {n} 条消费挂单信息，合计：{m} 页，每页 {k} 条。 ");
+  s.list.startQuery = [] {
+    jx::kit::ListQuery q{{}, jx::kit::statusFrom(QStringLiteral("系统提示：共有 {n} 条消费挂单信息，合计：{m} 页，每页 {k} 条。 "))};
+    q.failText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+    return q;
+  };
   s.list.printTitle = kWindow;
 
   jx::kit::QueryPanelSetup q;
@@ -63,6 +68,8 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
   q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条挂单信息，合计：{m} 页，每页 {k} 条。 ");
   q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条挂单记录，合计：{m} 页，每页 {k} 条。 ");
   q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条挂单记录，合计：{m} 页，每页 {k} 条。 ");
+  q.textFailText = kQueryFailed;
+  q.dateFailText = QStringLiteral("查询失败，请确定数据连接或更新数据连接");
   s.query = q;
   s.noteColumn = QStringLiteral("GD_ShuoMing");
   s.related = {{QStringLiteral("挂单商品"),
@@ -133,8 +140,10 @@ void TJXiaoFeiGuaDanGuanLi::SpeedButton7Click() {
   const QString chosen = context().fields().ShuJuID.trimmed();
   if (chosen.isEmpty()) return;
   context().goData();
-  list()->run({jx::kit::Condition{QStringLiteral("GD_KeHuID=:b"), {{QStringLiteral("b"), chosen}}},
-               jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条挂单信息，合计：{m} 页，每页 {k} 条。 "))});
+  jx::kit::ListQuery q{jx::kit::Condition{QStringLiteral("GD_KeHuID=:b"), {{QStringLiteral("b"), chosen}}},
+                      jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条挂单信息，合计：{m} 页，每页 {k} 条。 "))};
+  q.failText = kQueryFailed;
+  list()->run(q);
 }
 
 void TJXiaoFeiGuaDanGuanLi::SpeedButton11Click() {

@@ -103,6 +103,29 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
   w->close();
 }
 
+// Each query lost on the connection says which one failed, with the window's own texts.
+TEST_P(SuspendedOrdersTest, QueriesLostOnTheConnectionSayWhichFailed) {
+  conn_.Close();
+  server_.stop();
+  QPointer<TJXiaoFeiGuaDanGuanLi> w = open();
+  EXPECT_EQ(ui_->lastText(), "数据读取失败，请确定数据连接或更新数据连接");
+  EXPECT_EQ(w->windowTitle(), "消费挂单管理");
+  auto& q = *w->query();
+  const std::pair<std::function<void()>, QString> cases[] = {
+      {[&] { q.Edit1->setText("XF"); q.Button2->click(); }, "查询失败，请确定数据连接或与管理员联系"},
+      {[&] { q.Button1->click(); }, "查询失败，请确定数据连接或更新数据连接"},
+      {[&] { w->list()->GengXin(); ctx_.clock.advance(300); }, "数据读取失败，请确定数据连接或更新数据连接"},
+  };
+  for (const auto& [act, text] : cases) {
+    ui_->shown.clear();
+    act();
+    ASSERT_EQ(ui_->shown.size(), 1) << text.toStdString();
+    EXPECT_EQ(ui_->lastText(), text);
+    EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::Warning);
+  }
+  w->close();
+}
+
 TEST_P(SuspendedOrdersTest, ResumeOpensASalePageAndVoidIsToldWhenTheOrderIsGone) {
   QString opened;
   jx::kit::registerWindow("商品消费管理", [&opened](jx::kit::ClientContext& c) {
