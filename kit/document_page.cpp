@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/ui/window_setup.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
@@ -73,6 +74,7 @@ DocumentPage::DocumentPage(ClientContext& ctx, DocumentParts parts, QWidget* par
 
 void DocumentPage::describe(DocumentSetup setup) {
   setup_ = std::move(setup);
+  if (setup_.enterMovesOn) jx::ui::installEnterAsTab(form_);
   auto* right = new QWidget(this);
   auto* column = new QVBoxLayout(right);
   column->setContentsMargins(setup_.columnMargins);

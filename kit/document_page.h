@@ -89,6 +89,7 @@ struct DocumentSetup {
   QMargins columnMargins;
   int columnSpacing = -1;      // the style's when negative
   std::vector<QWidget*> carried;  // the inputs a posting carries: locked while it is unknown
+  bool enterMovesOn = false;      // Enter in an input moves to the next control (installEnterAsTab)
 };
 
 class DocumentPage : public QWidget {

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "platform/ui/window_setup.h"
 #include "kit/client_context.h"
 #include "kit/first_show.h"
 #include "platform/ui/services.h"
@@ -16,6 +17,7 @@ namespace jx::kit {
 ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   setAttribute(Qt::WA_DeleteOnClose);
   const QString name = setup.list.windowName;
+  if (setup.enterMovesOn) jx::ui::installEnterAsTab(this);
 
   // Data and widgets
   list_ = new jx::kit::PagedList(std::move(setup.list), ctx_.connection(), this, ctx_, this);

@@ -38,6 +38,7 @@ struct ListWindowSetup {
   std::vector<RelatedRows> related;  // panes under the list
   bool relatedBeside = false;        // the panes right of the list instead of under it
   int relatedDelayMs = 500;          // the panes load this long after the selection settles
+  bool enterMovesOn = false;         // Enter in an input moves to the next control (installEnterAsTab)
 };
 
 class ListWindow : public QWidget {

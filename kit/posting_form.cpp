@@ -1,6 +1,8 @@
 // See posting_form.h.
 #include "kit/posting_form.h"
 
+#include "platform/ui/window_setup.h"
+
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFormLayout>
@@ -42,6 +44,7 @@ PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget
 
 void PostingForm::describe(PostingFormSetup setup) {
   setup_ = std::move(setup);
+  if (setup_.enterMovesOn) jx::ui::installEnterAsTab(this);
   const bool numbered = !setup_.prefix.isEmpty();
   if (setup_.numberMarked) number_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
   print_->setText(setup_.tickCaption);

@@ -71,6 +71,7 @@ struct PostingFormSetup {
   std::vector<QWidget*> carried;  // the inputs a posting carries: locked while it is unknown
   bool askToClose = true;         // 关闭 asks "是否确定退出…"; false: closes at once
   QString tickCaption = QStringLiteral("打印小票");  // the foot's tick (printTick())
+  bool enterMovesOn = false;  // Enter in an input moves to the next control (jx::ui::installEnterAsTab)
 };
 
 class PostingForm : public QDialog {

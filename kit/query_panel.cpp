@@ -1,6 +1,8 @@
 // See query_panel.h.
 #include "kit/query_panel.h"
 
+#include "platform/ui/window_setup.h"
+
 #include <algorithm>
 
 #include <QCalendarWidget>
@@ -183,6 +185,7 @@ QWidget* QueryPanel::buildFirstPage() {
       if (r) connect(r, &QRadioButton::clicked, this, &QueryPanel::RadioButtonClick);
     connect(ComboBox1, &QComboBox::activated, this, [this] { Edit1->setFocus(); });
     ComboBox1->installEventFilter(this);
+    jx::ui::keepEnter(ComboBox1);  // Enter in it queries
     // One text query by one choice needs no list of choices: the box and its button.
     ComboBox1->setVisible(!setup_.exact.empty() || setup_.fuzzy.size() != 1);
     auto* g = new QVBoxLayout(text);

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "platform/ui/window_setup.h"
 #include "kit/button_row.h"
 #include "kit/data_call.h"
 #include "kit/first_show.h"
@@ -70,6 +71,7 @@ TreeEditor::TreeEditor(TreeEditorSetup setup, ClientContext& context, QWidget* p
     : QDialog(parent), setup_(std::move(setup)), context_(context) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  jx::ui::installEnterAsTab(this);  // every tree editor: Enter moves on, but in its memos and dates it saves
 
   // Widgets
   TreeView1 = new IdTreeView(this);
@@ -161,6 +163,7 @@ QWidget* TreeEditor::makeInput(const TreeField& f) {
       const QDate initial = QDate::fromString(f.initial, kDateFormat);
       d->setDate(initial.isValid() ? initial : context_.ui().now().date());
       d->installEventFilter(this);  // Enter presses 确定
+      jx::ui::keepEnter(d);
       return d;
     }
     case TreeField::Kind::Line:

@@ -47,7 +47,8 @@ TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* p
             .focus = HuiYuan->Edit11,
             .sections = {{QStringLiteral("变动信息"),
                           {{QStringLiteral("变动积分"), Edit2}, {QStringLiteral("变动类别"), kind}, {QStringLiteral("原因"), Memo1}}}},
-            .carried = {HuiYuan, Edit2, RadioButton1, RadioButton2, Memo1}});
+            .carried = {HuiYuan, Edit2, RadioButton1, RadioButton2, Memo1},
+            .enterMovesOn = true});
 }
 
 void TJKeHuJiFenBianDong::post() {

@@ -16,6 +16,7 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "platform/ui/window_setup.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
 #include "kit/required_inputs.h"
@@ -76,6 +77,7 @@ TJKeHuMiMaGuanLi::TJKeHuMiMaGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
   for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton5, SpeedButton6, SpeedButton8, SpeedButton9})
     b->setAutoDefault(false);
   withdrawChecks();
+  jx::ui::installEnterAsTab(this);  // Enter moves on, but runs the step of a box that has one
 
   // Connections
   connect(SpeedButton1, &QPushButton::clicked, this, &TJKeHuMiMaGuanLi::SpeedButton1Click);

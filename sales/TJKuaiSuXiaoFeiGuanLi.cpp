@@ -98,7 +98,8 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
                            {QStringLiteral("实际消费金额"), Edit2},
                            {QStringLiteral("优惠金额"), Edit3},
                            {QStringLiteral("折后金额"), Edit4},
-                           {QStringLiteral("说明"), Memo1}}}}});
+                           {QStringLiteral("说明"), Memo1}}}},
+            .enterMovesOn = true});
 }
 
 void TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui() {

@@ -125,7 +125,8 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
                                        {{"摘要", Edit6}, {"清除积分：", Label25}}}),
                        jx::kit::line({{"大写：", Label15, 1}, {"单号：", Label2}, {SpeedButton1}, {SpeedButton12}})},
             .columnMargins = {4, 0, 0, 0},
-            .columnSpacing = 4});
+            .columnSpacing = 4,
+            .enterMovesOn = true});
   setAttribute(Qt::WA_DeleteOnClose);
   jx::kit::onFirstShow(this, [this] { member->Edit11->setFocus(); });
 }

@@ -72,6 +72,7 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
   q.dateFailText = QStringLiteral("查询失败，请确定数据连接或更新数据连接");
   s.query = q;
   s.noteColumn = QStringLiteral("GD_ShuoMing");
+  s.enterMovesOn = true;
   s.related = {{QStringLiteral("挂单商品"),
                 QStringLiteral("select GD_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,GD_ShuLiang,GD_DanJia,GD_HeJi,GD_ShuoMing from "
                                "XSYW_XiaoFeiGuaDanXiangXi_SJB left join XSYW_ChanPinjiBenZiLiaoXiangXi_SJB on "

@@ -52,7 +52,8 @@ TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWid
                            {QStringLiteral("说明"), Memo1}}}},
             .carried = {ComboBox1, Edit2, Memo1},
             .askToClose = false,
-            .tickCaption = QStringLiteral("连续添加")});
+            .tickCaption = QStringLiteral("连续添加"),
+            .enterMovesOn = true});
   jx::kit::onFirstShow(this, [this] { FormShow(); });
 }
 

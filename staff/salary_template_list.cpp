@@ -47,6 +47,7 @@ jx::kit::ListWindowSetup templateWindowSetup(jx::kit::ClientContext& ctx, ItemCo
   }
   s.relatedBeside = true;
   s.relatedDelayMs = 0;
+  s.enterMovesOn = true;
   return s;
 }
 

@@ -1,6 +1,8 @@
 // Window set-up helpers shared by every window of the client.
 #include "platform/ui/window_setup.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,6 +31,42 @@ QWidget* governingWindow(QWidget* w) {
   return nullptr;
 }
 
+// QObject::receivers is protected; naming it through a derived class reads it for any object.
+struct Receivers : QObject {
+  static int of(const QObject* o, const char* signal) { return (o->*(&Receivers::receivers))(signal); }
+};
+
+// `w` acts on Enter itself: marked so, a memo, a list or grid (and the editors inside it), or a
+// line edit whose Enter runs something (an editable combo box's own connection aside).
+bool keepsEnter(QWidget* w, QWidget* window) {
+  auto* combo = qobject_cast<QComboBox*>(w);
+  QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
+  if (edit && edit->property(kKeepEnterProperty).toBool()) return true;
+  if (edit && Receivers::of(edit, SIGNAL(returnPressed())) > (qobject_cast<QComboBox*>(edit->parentWidget()) ? 1 : 0))
+    return true;
+  for (QWidget* p = w; p && p != window; p = p->parentWidget())
+    if (p->property(kKeepEnterProperty).toBool() || qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p) ||
+        qobject_cast<QAbstractItemView*>(p))
+      return true;
+  return false;
+}
+
+// The control the operator sees: a spin box's or combo box's own line edit stands for its box.
+QWidget* controlOf(QWidget* w) {
+  QWidget* p = w->parentWidget();
+  return p && (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p)) ? p : w;
+}
+
+// Tab's move, done directly: a date editor would take a Tab for its next section.
+void focusNext(QWidget* w) {
+  QWidget* from = controlOf(w);
+  for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain())
+    if (!from->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+      next->setFocus(Qt::TabFocusReason);
+      return;
+    }
+}
+
 class EnterAsTab final : public QObject {
  public:
   explicit EnterAsTab(QWidget* window) : QObject(window), window_(window) {}
@@ -43,12 +81,8 @@ class EnterAsTab final : public QObject {
     // A key the focused control ignored travels on to its parents: act on it once, at the
     // control, so a control that keeps Enter is not overruled by its window.
     if (QApplication::focusWidget() && w != QApplication::focusWidget()) return false;
-    for (QWidget* p = w; p && p != window_; p = p->parentWidget())
-      if (p->property(kKeepEnterProperty).toBool()) return false;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-    QCoreApplication::sendEvent(w, &release);
+    if (keepsEnter(w, window_)) return false;
+    focusNext(w);
     return true;
   }
 

@@ -20,8 +20,10 @@ inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 void ChuShiHuaChuangTi(QWidget* window);
 
 // Enter (or keypad Enter) pressed anywhere inside `window` acts as Tab: the focus moves to the
-// next control. Windows docked inside `window` are left to their own set-up (see
-// markWindowRoot). The filter lives as long as `window`.
+// next control. Controls that act on Enter keep it: memos, lists and grids, line edits whose
+// Enter runs something (returnPressed connected) and those marked with keepEnter. Windows
+// docked inside `window` are left to their own set-up (see markWindowRoot). The filter lives
+// as long as `window`.
 void installEnterAsTab(QWidget* window);
 // Marks `w` as a window of its own even while it is docked into another one, so the host's
 // Enter-as-Tab leaves it alone.

@@ -62,6 +62,7 @@ jx::kit::ListWindowSetup journal(jx::kit::ClientContext& ctx) {
       .printQuestion = QStringLiteral("是否打印当前选择的公司流水记录"),
       .printTemplate = QStringLiteral("公司流水详细"),
   };
+  s.enterMovesOn = true;
   return s;
 }
 
@@ -119,6 +120,7 @@ jx::kit::ListWindowSetup records(jx::kit::ClientContext& ctx) {
       .printQuestion = QStringLiteral("是否打印当前选择的会员消费记录"),
       .printTemplate = QStringLiteral("会员消费记录"),
   };
+  s.enterMovesOn = true;
   return s;
 }
 

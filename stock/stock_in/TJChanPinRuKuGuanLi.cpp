@@ -100,7 +100,8 @@ TJChanPinRuKuGuanLi::TJChanPinRuKuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
                        jx::kit::across(summary)},
             // The document as its posting carries it, locked while the posting's outcome is unknown.
             .carried = {page, Grid, CalendarPicker1, SpeedButton3, Edit2, Edit3, Edit4, Edit5, Edit7, RadioButton5, RadioButton4,
-                        RadioButton3, Memo1}});
+                        RadioButton3, Memo1},
+            .enterMovesOn = true});
   jx::kit::onFirstShow(this, [this] {
     CalendarPicker1->setDate(ctx_.ui().now().date());
     page->Edit8->setFocus();

@@ -51,6 +51,7 @@ TJGongSiKuCunPanDian::TJGongSiKuCunPanDian(jx::kit::ClientContext& ctx, QWidget*
               jx::kit::across(StringGrid1, 1),
               jx::kit::line({{"摘要", Memo1, 1}, {"合计数量：", Label10}, {"合计金额：", Label12}})};
   s.carried = {page, StringGrid1, Memo1};  // locked while the posting's outcome is unknown
+  s.enterMovesOn = true;
   describe(std::move(s));
 }
 

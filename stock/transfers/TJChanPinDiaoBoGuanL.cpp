@@ -69,6 +69,7 @@ TJChanPinDiaoBoGuanL::TJChanPinDiaoBoGuanL(jx::kit::ClientContext& ctx, QWidget*
               jx::kit::line({{Memo1, 1}, {"合计数量：", Label10}, {"合计金额：", Label12}, {SpeedButton1}, {SpeedButton2}})};
   // The request as sent, locked while its outcome is unknown.
   s.carried = {page, StringGrid1, SpeedButton3, CalendarPicker1, RadioButton1, RadioButton2, Memo1};
+  s.enterMovesOn = true;
   describe(std::move(s));
 }
 

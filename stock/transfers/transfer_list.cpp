@@ -82,6 +82,7 @@ jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx) {
   q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
   q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
   s.query = q;
+  s.enterMovesOn = true;
   return s;
 }
 

@@ -1,6 +1,7 @@
 // Member passwords driven as an operator would: the reset after the mobile check, the change
 // after the old password (a hash or the older encoding), the checks withdrawn for a new member.
 #include <QLineEdit>
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -59,8 +60,13 @@ TEST_P(PasswordTest, ResetAfterTheExactMobileNumber) {
   w->Edit4->setText("new");
   w->SpeedButton2->click();
   EXPECT_EQ(ui_->lastText(), "验证密码与管理密码输入不同，请从新输入管理密码");
+  // Typed as the operator does: Enter in the password moves on to its repeat, whose Enter stores.
+  QApplication::setActiveWindow(w);
+  w->Edit3->setFocus();
+  QTest::keyClick(w->Edit3, Qt::Key_Return);
+  EXPECT_TRUE(w->Edit4->hasFocus());
   w->Edit4->setText(" new ");
-  w->SpeedButton2->click();
+  QTest::keyClick(w->Edit4, Qt::Key_Return);
   EXPECT_EQ(ui_->lastText(), "会员密码修改成功");
   EXPECT_TRUE(jx::verifyPassword(stored("JX000001"), " new ", jx::defaultEncKey()).ok);  // as typed, blanks kept
   EXPECT_FALSE(jx::verifyPassword(stored("JX000001"), "new", jx::defaultEncKey()).ok);

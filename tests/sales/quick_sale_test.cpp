@@ -94,7 +94,7 @@ TEST_P(QuickSaleTest, AWalkInSaleWithoutReceiptSaysSoAndCreditsNoPoints) {
   w->CheckBox1->setChecked(false);
   w->Edit2->setText("25.5");
   payInCash();
-  w->SpeedButton1->click();
+  QTest::keyClick(w->Edit2, Qt::Key_Return);  // Enter in the amount settles, where other boxes move on
   EXPECT_EQ(ui_->lastText(), "结算成功");
   EXPECT_TRUE(ctx_.printed.isEmpty());
   EXPECT_EQ(ctx_.jx.JiFen, "0");

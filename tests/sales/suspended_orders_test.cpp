@@ -1,7 +1,9 @@
 // The suspended orders window driven as the operator drives it: the own company's orders with
 // "散客" for walk-ins, the quick and date queries, the lines of the clicked order, resume into a
 // new sale page, and void with its permission, including an order settled meanwhile.
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,8 +71,16 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
 
   auto& q = *w->query();
   q.Edit1->setText("KH0000");  // a part of the member number
-  q.Button2->click();
+  QTest::keyClick(q.Edit1, Qt::Key_Return);  // Enter in the search box searches
   EXPECT_EQ(numbers(w), QStringList{"XF20261201100000"});
+  // Enter elsewhere moves on.
+  QApplication::setActiveWindow(w);
+  q.DateTimePicker1->setFocus();
+  ASSERT_TRUE(q.DateTimePicker1->hasFocus());
+  const QDate shown = q.DateTimePicker1->date();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(q.DateTimePicker1->hasFocus());
+  EXPECT_EQ(q.DateTimePicker1->date(), shown);
 
   q.DateTimePicker1->setDate(QDate(2026, 12, 2));
   q.DateTimePicker2->setDate(QDate(2026, 12, 13));

@@ -838,6 +838,53 @@ TEST(WindowSetup, EnterMovesToTheNextControlExceptWhereAWindowKeepsIt) {
   EXPECT_TRUE(inner->hasFocus()) << "a docked window follows its own set-up";
 }
 
+// Controls that act on Enter keep it; the others pass the focus on. A docked window with its
+// own set-up moves on inside itself.
+TEST(WindowSetup, ControlsThatActOnEnterKeepItAndADockedWindowMovesOnItself) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* runs = new QLineEdit;  // Enter runs its search
+  auto* combo = new QComboBox;
+  combo->setEditable(true);
+  auto* memo = new QPlainTextEdit;
+  auto* tree = new QTreeWidget;
+  auto* docked = new QWidget;
+  auto* dockedFirst = new QLineEdit(docked);
+  auto* dockedNext = new QLineEdit(docked);
+  dockedNext->move(0, 30);
+  auto* last = new QLineEdit;
+  for (QWidget* w : {static_cast<QWidget*>(runs), static_cast<QWidget*>(combo), static_cast<QWidget*>(memo),
+                     static_cast<QWidget*>(tree), docked, static_cast<QWidget*>(last)})
+    layout->addWidget(w);
+  int searched = 0;
+  QObject::connect(runs, &QLineEdit::returnPressed, [&] { ++searched; });
+  jx::ui::installEnterAsTab(&window);
+  jx::ui::markWindowRoot(docked);
+  jx::ui::installEnterAsTab(docked);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  struct Case {
+    const char* what;
+    QWidget* pressed;
+    QWidget* focusAfter;
+  } cases[] = {
+      {"a box whose Enter runs something", runs, runs},
+      {"an editable combo box", combo, memo},
+      {"a memo", memo, memo},
+      {"a list", tree, tree},
+      {"a docked window's box", dockedFirst, dockedNext},
+  };
+  for (const Case& c : cases) {
+    c.pressed->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(c.focusAfter->hasFocus()) << c.what;
+  }
+  EXPECT_EQ(searched, 1);
+  EXPECT_EQ(memo->toPlainText(), "\n");  // a line break, not a tab
+}
+
 }  // namespace
 
 namespace {
