@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 
+#include "kit/application.h"
 #include "kit/data_call.h"
 #include "members/register_windows.h"
 #include "platform/media/playback.h"
@@ -25,7 +26,7 @@
 
 int main(int argc, char** argv) {
   jx::media::selectBackend();  // before Qt loads a media backend
-  QApplication app(argc, argv);
+  jx::kit::Application app(argc, argv);  // an uncaught failure is told, not the end of the program
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // Calendars, date boxes and number formats in Chinese, whatever the machine's locale.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

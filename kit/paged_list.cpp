@@ -284,6 +284,7 @@ bool PagedList::run(const ListQuery& q) {
   countExpression_ = countExpressionBefore;
   setStatus(statusBefore);
   pageBox_->setText(QString::number(state_.current));
+  if (q.reconnectOnFailure && !q.failText.isEmpty()) host_.reconnectNow();
   return false;
 }
 

@@ -79,6 +79,8 @@ struct ListQuery {
   QString countExpression = {};
   // A failure shows this warning and starts no reconnection; empty: GengXin_Data.
   QString failText = {};
+  // After failText's warning, reconnect at once (SW_GengXin) rather than not at all.
+  bool reconnectOnFailure = false;
 };
 
 // A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of

@@ -59,12 +59,16 @@ bool ProductFilters::loadTree() {
   return false;
 }
 
-bool ProductFilters::run(jx::kit::ListQuery q) {
+bool ProductFilters::run(jx::kit::ListQuery q, bool reconnect) {
   window_.context().goData();
   const QString text = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
-  if (texts_.reconnectAtOnce) q.failText = text;  // told by the list, which leaves the reconnect to us
+  if (texts_.reconnectAtOnce) {  // told by the list, which reconnects at once
+    q.failText = text;
+    q.reconnectOnFailure = reconnect;
+    return window_.list()->run(q);
+  }
   if (window_.list()->run(q)) return true;
-  if (!texts_.reconnectAtOnce) jx::ui::warning(&window_, kHello, text);
+  jx::ui::warning(&window_, kHello, text);
   failed();
   return false;
 }
@@ -83,10 +87,10 @@ void ProductFilters::categoryChosen() {
 
 void ProductFilters::typeChosen() {
   if (type->currentIndex() == 0) {
-    run(window_.list()->setup().startQuery());
+    run(window_.list()->setup().startQuery(), false);
     return;
   }
-  run({productTypeCondition(type->currentText().trimmed()), jx::kit::statusFrom(texts_.typeStatus), true});
+  run({productTypeCondition(type->currentText().trimmed()), jx::kit::statusFrom(texts_.typeStatus), true}, false);
 }
 
 void ProductFilters::searchText() {

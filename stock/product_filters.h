@@ -42,7 +42,8 @@ class ProductFilters : public QWidget {
   void categoryChosen();
   void typeChosen();
   void searchText();
-  bool run(jx::kit::ListQuery q);
+  // `reconnect`: with reconnectAtOnce, a failure reconnects at once (the type filter only tells).
+  bool run(jx::kit::ListQuery q, bool reconnect = true);
   void failed();  // after a failure was told
 
   jx::kit::ListWindow& window_;

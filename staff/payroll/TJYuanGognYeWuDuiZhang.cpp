@@ -38,6 +38,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJYuanGognYeWu
                     {QStringLiteral("DZ_ShuoMing"), QStringLiteral("说明"), 158, ColumnFormat::Text, false, true},
                     {QStringLiteral("DZ_ShiJian"), QStringLiteral("发生时间"), 128},
                     {QStringLiteral("DZ_CaoZuoYuanID"), QStringLiteral("操作员"), 78}};
+  s.list.pageSizeUnbounded = true;
   s.list.highestColoured = 12;
   s.list.colourOverrides = {{11, QColor(0x90EE90)}, {12, QColor(0x87CEEB)}};  // 发生时间 and 操作员 repeat 5 and 6
   // A branch sees its own rows; the head company every company's.

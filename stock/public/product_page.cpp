@@ -37,6 +37,8 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   l.pageSizeBox = true;
   l.startDelayMs = 300;
   const bool stockIn = member == ProductPageMember::StockIn;
+  // The stock documents take any page size; the sale keeps the system's bound.
+  l.pageSizeUnbounded = stockIn || member == ProductPageMember::StockTaking;
   const QString code = stockIn ? QStringLiteral("CP_BianHao") : QStringLiteral("KC_BianHaoID");
   const QString remark = stockIn ? QStringLiteral("CP_ShuoMing") : QStringLiteral("KC_ShuoMing");
   // The count runs over the same join as the page, so every listed row is reachable.

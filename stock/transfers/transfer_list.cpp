@@ -17,11 +17,16 @@ using Names = QHash<QString, QString>;
 
 // Company names for the two company columns, read once per load: there are few companies and
 // a join of the company table twice would need aliases the page composer does not take.
+// A failure leaves no names: the list's own load that follows meets the same server and tells it.
 void loadNames(jx::kit::ClientContext& ctx, Names& names) {
   names.clear();
   jx::remote::TClientDataSet ds(ctx.connection(), "GOSQL");
   ds.CommandText = "select GS_GongSiID,GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB";
-  ds.Open();
+  try {
+    ds.Open();
+  } catch (const std::exception&) {
+    return;
+  }
   for (ds.First(); !ds.Eof(); ds.Next())
     names.insert(ds.FieldByName("GS_GongSiID").AsString().trimmed(), ds.FieldByName("GS_MingCheng").AsString().trimmed());
 }
@@ -58,7 +63,10 @@ jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx) {
   l.startStatus = QStringLiteral("系统提示：共有 {n} 产品调拨信息，合计：{m} 页，每页{k} 条。 ");
   l.startQuery = [&ctx, names, status = l.startStatus] {
     loadNames(ctx, *names);
-    return jx::kit::ListQuery{{}, jx::kit::statusFrom(status)};
+    jx::kit::ListQuery q{{}, jx::kit::statusFrom(status)};
+    q.failText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+    q.reconnectOnFailure = true;
+    return q;
   };
   l.printTitle = QStringLiteral("调拨清单详细");
   // The transfer export: its own right, the rows alone from the sheet's first row, and a

@@ -44,6 +44,8 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   l.startQuery = [status = l.startStatus] {
     jx::kit::ListQuery q{{}, jx::kit::statusFrom(status)};
     q.countTable = QStringLiteral("XSYW_KuCunChanPinYuJing_SJB");
+    q.failText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+    q.reconnectOnFailure = true;
     return q;
   };
   l.printTitle = QStringLiteral("产品预警详细表");

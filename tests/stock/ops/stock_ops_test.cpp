@@ -278,6 +278,29 @@ TEST_P(StockOps, WarningQueriesLostOnTheConnectionReconnectAtOnce) {
   EXPECT_EQ(ctx_.failures, 0);
 }
 
+// The transfer list's start lost on the connection is told and reconnects at once; the
+// warnings' type filter only tells.
+TEST_P(StockOps, StartAndTypeFailuresReconnectOnlyWhereTheWindowSaysSo) {
+  std::unique_ptr<TJKuCunChanPinYuJing> warnings(new TJKuCunChanPinYuJing(ctx_));
+  warnings->show();
+  ctx_.clock.advance(300);
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  warnings->ComboBox1->setCurrentIndex(1);
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(ctx_.reconnects, 0);
+
+  std::unique_ptr<TJChanPinCiaoBoQingDan> transfers(new TJChanPinCiaoBoQingDan(ctx_));
+  transfers->show();
+  ctx_.clock.advance(300);
+  EXPECT_EQ(ui_->lastText(), "数据读取失败，请确定数据连接或更新数据连接");
+  EXPECT_EQ(ctx_.reconnects, 1);
+  EXPECT_EQ(ctx_.failures, 0);
+  EXPECT_EQ(transfers->windowTitle(), "产品调拨清单");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockOps, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
