@@ -26,7 +26,9 @@ RelatedPanes::RelatedPanes(jx::kit::PagedList& list, std::vector<RelatedRows> pa
   tongJi_ = std::make_unique<Deferred>(list_.host(), this, delayMs, [this] { TongJiTimer(); });
   for (const RelatedRows& r : panes_) {
     auto* page = new QWidget(this);
-    std::vector<ListModel::Column> columns{{QStringLiteral("序号")}};
+    // With ticks the first column carries the row's box, and its caption stands clear of the
+    // tick-all box drawn over the header's left edge.
+    std::vector<ListModel::Column> columns{{r.listTools ? QStringLiteral("     序号") : QStringLiteral("序号")}};
     for (const auto& c : r.columns) columns.push_back({c.caption, c.source});
     auto* view = new ListView(new ListModel(std::move(columns), r.listTools, page), page);
     for (size_t c = 0; c < r.columns.size(); ++c) view->setColumnHidden(static_cast<int>(c) + 1, r.columns[c].hidden);
