@@ -64,6 +64,18 @@ class Transfers : public jx::kit::testing::KitServerTest {
     return scalar("select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID=:g and KC_BianHaoID=:b",
                   {{"g", company}, {"b", code}});
   }
+  // The request's other company, GS000003, chosen through its chooser button.
+  void chooseOtherCompany(TJChanPinDiaoBoGuanL& w) {
+    QTimer::singleShot(0, [] {
+      auto* c = qobject_cast<jx::kit::ChooserDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(c, nullptr);
+      for (int r = 0; r < c->rowCount(); ++r)
+        if (c->value(r, "GS_GongSiID") == "GS000003") c->selectRow(r);
+      jx::test::doubleClickRow(c->view(), c->currentRow());
+    });
+    w.SpeedButton3->click();
+    ASSERT_EQ(w.Edit1->text(), gsName3_);
+  }
   // A request of GS000002 giving `lines` (code, quantity) to GS000003.
   void request(const QString& number, const std::vector<std::pair<QString, QString>>& lines) {
     exec("insert into XSYW_ChanPinDiaoBo_SJB (DB_GongSiID,DB_DanHao,DB_LeiXing,DB_ZhuangTai,DB_DiaoChu,DB_DiaoRu,DB_ShuLiang,DB_JinE,"
@@ -425,15 +437,7 @@ TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请选择调入库名");
 
-  QTimer::singleShot(0, [] {
-    auto* c = qobject_cast<jx::kit::ChooserDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(c, nullptr);
-    for (int r = 0; r < c->rowCount(); ++r)
-      if (c->value(r, "GS_GongSiID") == "GS000003") c->selectRow(r);
-    jx::test::doubleClickRow(c->view(), c->currentRow());
-  });
-  w->SpeedButton3->click();
-  ASSERT_EQ(w->Edit1->text(), gsName3_);
+  chooseOtherCompany(*w);
   w->StringGrid1->item(0, jx::kit::kQuantity)->setText("3");
   ui_->answers = {jx::ui::Answer::Yes};
   w->SpeedButton1->click();
@@ -480,15 +484,7 @@ TEST_P(Transfers, AnEmptySearchWarnsThenListsTheWholeOwnStock) {
     if (page.cell(r, "KC_BianHaoID") == "CP1") jx::test::doubleClickRow(page.view(), r);
   ASSERT_EQ(w->StringGrid1->model().cell(2, jx::kit::kCode), "CP1");
   w->StringGrid1->item(0, jx::kit::kQuantity)->setText("");
-  QTimer::singleShot(0, [] {
-    auto* c = qobject_cast<jx::kit::ChooserDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(c, nullptr);
-    for (int r = 0; r < c->rowCount(); ++r)
-      if (c->value(r, "GS_GongSiID") == "GS000003") c->selectRow(r);
-    jx::test::doubleClickRow(c->view(), c->currentRow());
-  });
-  w->SpeedButton3->click();
-  ASSERT_EQ(w->Edit1->text(), gsName3_);
+  chooseOtherCompany(*w);
   w->SpeedButton1->click();
   ASSERT_FALSE(ui_->shown.isEmpty());
   EXPECT_EQ(ui_->shown.back().text, "请输入产品数量或金额");
