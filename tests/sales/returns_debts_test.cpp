@@ -72,6 +72,16 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
          "values('GS000001',:b,'商品消费',:a,:m,'2026-12-01 10:00:00')",
          {{"b", number}, {"a", amount}, {"m", member}});
   }
+  // The window open, the first debtor selected and its debt `number` selected in the debt list.
+  QPointer<TJHuiYuanQianKuanJieSuan> openOnDebt(const QString& number) {
+    QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
+    w->show();
+    ctx_.clock.advance(300);
+    w->list()->selectRow(0);
+    ctx_.clock.advance(300);
+    w->debts->selectRow(debtRow(w, number));
+    return w;
+  }
   int debtRow(TJHuiYuanQianKuanJieSuan* w, const QString& number) {
     for (int i = 0; i < w->debts->rowCount(); ++i)
       if (w->debts->cell(i, "QK_BianHao").trimmed() == number) return i;
@@ -373,12 +383,7 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
 TEST_P(ReturnsDebtsTest, ASingleSettlementKeepsTheDebtorAndItsOtherDebts) {
   addDebt("XS001", "100");
   addDebt("XS002", "50.5");
-  QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
-  w->show();
-  ctx_.clock.advance(300);
-  w->list()->selectRow(0);
-  ctx_.clock.advance(300);
-  w->debts->selectRow(debtRow(w, "XS001"));
+  QPointer<TJHuiYuanQianKuanJieSuan> w = openOnDebt("XS001");
   EXPECT_EQ(w->Edit1->text(), "XS001");
   payInCash();
   w->debtActions->button("单项结算")->click();
@@ -405,12 +410,7 @@ TEST_P(ReturnsDebtsTest, ASingleSettlementKeepsTheDebtorAndItsOtherDebts) {
 TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownKeepsItsWindowUntilSettled) {
   addDebt("XS001", "100");
   jx::test::RelayedConnection via(server_, ctx_);
-  QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
-  w->show();
-  ctx_.clock.advance(300);
-  w->list()->selectRow(0);
-  ctx_.clock.advance(300);
-  w->debts->selectRow(debtRow(w, "XS001"));
+  QPointer<TJHuiYuanQianKuanJieSuan> w = openOnDebt("XS001");
   whenModal<TJFuFeiZhaoLing>([&via](TJFuFeiZhaoLing* d) {
     via.relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
     d->SpeedButton1->click();
