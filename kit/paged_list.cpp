@@ -258,6 +258,7 @@ bool PagedList::run(const ListQuery& q) {
   const QString countBefore = countTable_, countExpressionBefore = countExpression_;
   const QString statusBefore = status_->text();
   failText_ = q.failText;
+  silent_ = q.silent;
   JinYongAnNiu();
   TiaoJian = q.scoped ? scoped(q.condition) : q.condition;
   countTable_ = q.countTable;
@@ -321,12 +322,13 @@ bool PagedList::FenYeChaXun() {
 }
 
 bool PagedList::open(jx::remote::TClientDataSet& ds) {
-  if (failText_.isEmpty()) return jx::kit::openOrReport(host_, ds);
+  if (failText_.isEmpty() && !silent_) return jx::kit::openOrReport(host_, ds);
   try {
     ds.Open();
     return true;
-  } catch (const std::exception&) {
-    jx::ui::warning(this, QStringLiteral("您好"), failText_);
+  } catch (const std::exception& e) {
+    if (silent_) jx::kit::logFailure(setup_.windowName, e);
+    else jx::ui::warning(this, QStringLiteral("您好"), failText_);
     return false;
   }
 }
@@ -476,6 +478,7 @@ void PagedList::goTo(PageMove move) {
   const PageStep step = movePage(state_, move);
   if (!step.warning.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), step.warning);
   failText_ = setup_.pageFailText;
+  silent_ = false;
   const int before = state_.current;
   state_.current = step.page;
   pageBox_->setText(QString::number(state_.current));
@@ -508,6 +511,7 @@ void PagedList::jumpFromBox() {
   }
   if (setup_.pauseAfterJump) jump_->setEnabled(false);
   failText_ = setup_.pageFailText;
+  silent_ = false;
   const int before = state_.current;
   state_.current = *j.page;
   pageBox_->setText(QString::number(state_.current));

@@ -81,6 +81,8 @@ struct ListQuery {
   QString failText = {};
   // After failText's warning, reconnect at once (SW_GengXin) rather than not at all.
   bool reconnectOnFailure = false;
+  // A failure is only logged: no warning, no reconnection (a full load the window keeps quiet).
+  bool silent = false;
 };
 
 // A status line from a pattern: {n} rows, {m} pages, {k} rows a page, and any {name} of
@@ -252,6 +254,7 @@ class PagedList : public QWidget {
   PageState state_;
   Condition TiaoJian;  // the current condition
   QString failText_;   // the running step's failure warning; empty: GengXin_Data
+  bool silent_ = false;  // the running query's failures are only logged
   QString countTable_;       // the current query's count table
   QString countExpression_;  // and its count expression
   ListModel* model_ = nullptr;

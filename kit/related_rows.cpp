@@ -197,10 +197,10 @@ void RelatedPanes::search(int i) {
     return;
   }
   views_[i]->rows()->clear();  // the row commands go with the selection while the search runs
-  if (!load(i, list_.cell(row, r.key).trimmed(), box->text())) jx::ui::warning(this, QStringLiteral("您好"), r.searchFailed);
+  if (!load(i, list_.cell(row, r.key).trimmed(), box->text(), true)) jx::ui::warning(this, QStringLiteral("您好"), r.searchFailed);
 }
 
-bool RelatedPanes::load(int i, const QString& value, const QString& typed) {
+bool RelatedPanes::load(int i, const QString& value, const QString& typed, bool searching) {
   const RelatedRows& r = panes_[i];
   jx::remote::TClientDataSet ds(list_.host().connection(), QStringLiteral("SQL"));
   ds.CommandText = r.sql;
@@ -212,7 +212,16 @@ bool RelatedPanes::load(int i, const QString& value, const QString& typed) {
     for (auto it = c.params.begin(); it != c.params.end(); ++it) ds.Params.set(it.key(), it.value());
   }
   if (!r.order.isEmpty()) ds.CommandText += QStringLiteral(" order by ") + r.order;
-  if (!openOrReport(list_.host(), ds)) return false;
+  try {
+    ds.Open();
+  } catch (const std::exception& e) {
+    logFailure(r.caption, e);
+    if (searching) return false;  // the search tells its own text
+    if (r.quietLoad) list_.host().goData();
+    else if (!r.loadFailed.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), r.loadFailed);
+    else list_.host().dataFailed();
+    return false;
+  }
   std::vector<int> fields;
   for (const auto& c : r.columns) fields.push_back(ds.indexOf(c.source));
   std::vector<QStringList> rows;

@@ -48,7 +48,10 @@ struct RelatedRows {
   // After each load, "{n}" the rows, and `status` again when the selection goes; empty:
   // `status` stays.
   QString loadedStatus;
-  QString searchFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+  QString searchFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");  // told alone
+  // A failed load on the selection: this warning; empty: GengXin_Data.
+  QString loadFailed = {};
+  bool quietLoad = false;  // a failed load on the selection calls GO_Data and shows nothing
   QString permissionWindow;          // the window name the pane's commands' permissions belong to
   std::vector<PaneAction> actions;   // the pane's command bar; none: no bar
   QVariantMap binds;                 // further values of the select (a kind, a state)
@@ -89,7 +92,8 @@ class RelatedPanes : public QTabWidget {
   QWidget* buildBar(int i);
   void enableCommands();
   // `typed` non-empty: only the rows containing it; false when the server refused.
-  bool load(int i, const QString& value, const QString& typed = {});
+  // `searching`: a search of `typed`, whose failure the search tells.
+  bool load(int i, const QString& value, const QString& typed = {}, bool searching = false);
   void fit(int i);
   bool eventFilter(QObject* watched, QEvent* event) override;  // a resize refits
 

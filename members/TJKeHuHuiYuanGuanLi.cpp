@@ -99,6 +99,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJKeHuHuiYuanG
                        [w, &ctx] { ctx.smsTo(w->related()->selected(0, QStringLiteral("LXR_ShouJi"))); }},
                       {QStringLiteral("更新"), {}, false, [w] { w->related()->TongJiTimer(); }, false, QStringLiteral("更新")}};
   contacts.listTools = true;
+  contacts.quietLoad = true;
   s.related = {std::move(contacts)};
   return s;
 }

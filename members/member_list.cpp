@@ -12,7 +12,7 @@ jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
   source.printed = false;  // exported, but the print starts at 编号
   jx::kit::ListColumn sex{QStringLiteral("KH_XingBie"), QStringLiteral("性别"), 50};
   sex.exportCaption = QStringLiteral("姓别");  // the workbook's heading as it has always read
-  return {
+  jx::kit::PagedListSetup s{
       .windowName = QStringLiteral("客户会员管理"),
       .countTable = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB"),
       // Left joins: a member whose level or company row is gone is still listed and counted.
@@ -46,6 +46,13 @@ jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
       .printTemplate = QStringLiteral("客户会员详细表"),
       .printLastFirst = true,
   };
+  // A failed full load leaves the status line and the rows as they were, and says nothing.
+  s.startQuery = [status = s.startStatus] {
+    jx::kit::ListQuery q{{}, jx::kit::statusFrom(status)};
+    q.silent = true;
+    return q;
+  };
+  return s;
 }
 
 

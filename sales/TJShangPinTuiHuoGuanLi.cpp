@@ -43,6 +43,7 @@ jx::stock::ProductPageSetup returnProducts(jx::kit::ClientContext& ctx) {
   l.startQuery = [status = l.startStatus] { return jx::kit::ListQuery{{}, jx::kit::statusFrom(status)}; };
   s.addSingleHit = false;
   s.emptySearch = QStringLiteral("请输入商品信息");
+  s.emptySearchRuns = false;
   s.noSelection = QStringLiteral("请选择退货商品");
   s.addItem = true;
   s.searchFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");

@@ -88,6 +88,8 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
                  {QStringLiteral("GD_HeJi"), QStringLiteral("合计"), 78, ColumnFormat::Money},
                  {QStringLiteral("GD_ShuoMing"), QStringLiteral("说明"), 188, ColumnFormat::Text, false, true}},
                 QStringLiteral("系统提示：单击挂单显示挂单商品。")}};
+  s.related[0].loadFailed = kQueryFailed;
+  s.relatedDelayMs = 200;
   return s;
 }
 

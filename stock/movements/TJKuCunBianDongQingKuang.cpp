@@ -100,6 +100,8 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                  {"BD_ShuoMing", QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true}},
                 QStringLiteral("系统提示：当前单共有 0 条产品信息。")}};
   s.related[0].loadedStatus = QStringLiteral("系统提示：当前单共有 {n} 条产品信息。");
+  s.related[0].quietLoad = true;
+  s.relatedDelayMs = 300;
   s.relatedBeside = true;
   s.query = queryPanel(ctx);
   return s;

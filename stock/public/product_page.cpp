@@ -77,7 +77,7 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
     return q;
   };
   s.addSingleHit = member != ProductPageMember::StockTaking;
-  s.emptySearchRuns = member == ProductPageMember::Transfer;
+  s.emptySearchRuns = !sale;
   s.loadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   if (member == ProductPageMember::StockTaking || sale) {
     s.searchFailed = s.categoryFailed = s.loadFailed;
@@ -93,6 +93,8 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   }
   s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
   if (member == ProductPageMember::Transfer) {
+    s.searchFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+    s.searchFailureReconnects = true;
     s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ");
     s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ");
   }
@@ -204,8 +206,9 @@ void ProductPage::ChuShiTimer() {
   if (loaded) afterQuery(true, setup_.startTakesFocus);
 }
 
-jx::kit::ListQuery ProductPage::failing(jx::kit::ListQuery q, const QString& failText) const {
-  q.failText = failText;  // said to the operator; no reconnection
+jx::kit::ListQuery ProductPage::failing(jx::kit::ListQuery q, const QString& failText, bool reconnect) const {
+  q.failText = failText;  // said to the operator, then a reconnection only where asked
+  q.reconnectOnFailure = reconnect;
   return q;
 }
 
@@ -219,9 +222,8 @@ void ProductPage::afterQuery(bool ok, bool takeFocus) {
 }
 
 void ProductPage::SpeedButton13Click() {
-  // An empty search searches nothing where a run would list everything and, on a single row,
-  // put a product on the document the operator never chose. The transfer request's runs all
-  // the same: it lists the own company's whole stock.
+  // An empty search of a stock document runs all the same after its warning, listing every
+  // row; the sale's and the return's stop there.
   if (Edit8->text().trimmed().isEmpty()) {
     jx::ui::warning(this, kHello, setup_.emptySearch);
     Edit8->setFocus();
@@ -229,7 +231,7 @@ void ProductPage::SpeedButton13Click() {
   }
   ctx_.goData();
   afterQuery(list_->run(failing({productTextCondition(Edit8->text()), jx::kit::statusFrom(setup_.searchStatus)},
-                                setup_.searchFailed)));
+                                setup_.searchFailed, setup_.searchFailureReconnects)));
 }
 
 void ProductPage::ComboBox1Change() {
@@ -249,7 +251,7 @@ void ProductPage::TreeView1Change() {
   TreeView1->setEnabled(false);  // until the page is in, and a pause after
   afterQuery(list_->run(failing({productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
                                  jx::kit::statusFrom(setup_.categoryStatus)},
-                                setup_.categoryFailed)));
+                                setup_.categoryFailed, setup_.searchFailureReconnects)));
   ctx_.later(ctx_.pauseMs(), this, [this] { TreeView1->setEnabled(true); });
 }
 

@@ -32,6 +32,7 @@ struct ProductPageSetup {
   QString searchStatus, typeStatus, categoryStatus;  // statusFrom patterns
   QString emptySearch = QStringLiteral("请输入产品信息");  // the warning of a search for nothing
   bool emptySearchRuns = false;  // after that warning the search runs, listing every row
+  bool searchFailureReconnects = false;  // a failed search or category query: SW_GengXin after its warning
   QString treeFailed;   // the category tree's load failed; empty: loadFailed
   QString noSelection;  // "添加" with no row selected warns so; empty: nothing happens
   bool addItem = false;  // the list's popup has "添加" between "更新" and "退出"
@@ -79,7 +80,7 @@ class ProductPage : public QWidget {
 
  private:
   void afterQuery(bool ok, bool takeFocus = true);
-  jx::kit::ListQuery failing(jx::kit::ListQuery q, const QString& failText) const;
+  jx::kit::ListQuery failing(jx::kit::ListQuery q, const QString& failText, bool reconnect = false) const;
 
   ProductPageSetup setup_;
   jx::kit::ClientContext& ctx_;

@@ -50,14 +50,16 @@ TEST_F(ProductPages, SearchForNothingPopupAndASingleRowAtOpening) {
     const char* noSelection;  // "添加" with no row chosen; none: no such item
     bool addsSingleRow;       // a list of one row at opening goes on the document
     const char* deleteLine;   // the grid's menu item
-    bool emptySearchRuns;     // after the warning the search lists every row (and adds a single one)
+    // After the warning the search lists every row (and adds a single one where the window
+    // adds), saying so; none: it stops at the warning.
+    const char* emptySearchStatus;
   };
   const Window windows[] = {
-      {"商品消费管理", "请输入产品信息", "请选择消费商品", true, "删除产品", false},
-      {"商品退货管理", "请输入商品信息", "请选择退货商品", false, "删除商品", false},
-      {"产品入库管理", "请输入产品信息", nullptr, true, "删除产品", false},
-      {"产品调拨管理", "请输入产品信息", nullptr, true, "删除产品", true},
-      {"公司库存盘点", "请输入产品信息", nullptr, false, "删除产品", false},
+      {"商品消费管理", "请输入产品信息", "请选择消费商品", true, "删除产品", nullptr},
+      {"商品退货管理", "请输入商品信息", "请选择退货商品", false, "删除商品", nullptr},
+      {"产品入库管理", "请输入产品信息", nullptr, true, "删除产品", "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页 20 条。 "},
+      {"产品调拨管理", "请输入产品信息", nullptr, true, "删除产品", "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页20 条。 "},
+      {"公司库存盘点", "请输入产品信息", nullptr, false, "删除产品", "系统提示：系统共查询到 1 条商品信息，合计：1 页，每页 20 条。 "},
   };
   for (const Window& w : windows) {
     SCOPED_TRACE(w.permission);
@@ -73,18 +75,16 @@ TEST_F(ProductPages, SearchForNothingPopupAndASingleRowAtOpening) {
     grid->clearWithoutAsking();
 
     // Nothing typed: the warning; then no query that could put the one product on the
-    // document, or (the transfer request) the search of everything, its single row added.
+    // document, or (the stock documents) the search of everything, its single row added
+    // where the window adds single hits.
     const QString status = page->list()->statusLine()->text();
     page->Edit8->clear();
     fake_->shown.clear();
     page->SpeedButton13->click();
     ASSERT_FALSE(fake_->shown.isEmpty());
     EXPECT_EQ(fake_->shown[0].text, QString::fromUtf8(w.emptySearch));
-    EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), w.emptySearchRuns ? "CP000001" : "");
-    if (w.emptySearchRuns)
-      EXPECT_EQ(page->list()->statusLine()->text(), "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页20 条。 ");
-    else
-      EXPECT_EQ(page->list()->statusLine()->text(), status);
+    EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), w.emptySearchStatus && w.addsSingleRow ? "CP000001" : "");
+    EXPECT_EQ(page->list()->statusLine()->text(), w.emptySearchStatus ? QString::fromUtf8(w.emptySearchStatus) : status);
 
     QStringList items;
     for (QAction* a : page->KuaiJie->actions()) items << a->text();

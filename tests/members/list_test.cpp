@@ -480,6 +480,45 @@ TEST_P(ListTest, ContactsSearchIsLiteralAndUpdateListsAllAgain) {
   w->close();
 }
 
+// With the server gone, the full load keeps the list and its status line and says nothing (the
+// trees' loads alone call GengXin_Data); the contacts' load only checks the connection, and
+// their search tells its own failure.
+TEST_P(ListTest, FullLoadAndContactLoadLostOnTheConnectionSayNothing) {
+  exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing,LXR_ShouJi) values('JX000002','李妻','139')");
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  const QString status = w->list()->statusLine()->text();
+  const QStringList listed = numbers(*w);
+  select(*w, "JX000001");
+  ctx_.clock.advance(500);
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  const int treeFailures = ctx_.failures;
+  w->button("更新")->click();
+  ctx_.clock.advance(300);
+  EXPECT_TRUE(ui_->shown.isEmpty());
+  EXPECT_EQ(w->list()->statusLine()->text(), status);
+  EXPECT_EQ(numbers(*w), listed);
+  EXPECT_EQ(ctx_.reconnects, 0);
+  const int afterLoad = ctx_.failures;
+  EXPECT_EQ(afterLoad - treeFailures, 2);  // the two trees', none of the list's
+
+  const int goData = ctx_.goDataCalls;
+  select(*w, "JX000002");
+  ctx_.clock.advance(500);
+  EXPECT_TRUE(ui_->shown.isEmpty());
+  EXPECT_TRUE(contactNames(*w).isEmpty());
+  EXPECT_GT(ctx_.goDataCalls, goData);
+  EXPECT_EQ(ctx_.failures, afterLoad);
+
+  w->related()->searchBox(0)->setText("李");
+  QTest::keyClick(w->related()->searchBox(0), Qt::Key_Return);
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->shown[0].text, "查询失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(ctx_.failures, afterLoad);
+  w->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ListTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace

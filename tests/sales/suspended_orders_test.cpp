@@ -96,8 +96,10 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
   select(w, "XF20261213090000");
   EXPECT_EQ(w->Label10->text(), w->list()->cell(0, "GD_ShuLiang").trimmed());
   EXPECT_EQ(w->Label12->text(), w->list()->cell(0, "GD_JinE").trimmed());
-  ctx_.clock.advance(500);
   jx::kit::ListView* lines = w->related()->pane(0);
+  ctx_.clock.advance(199);
+  EXPECT_EQ(lines->rowCount(), 0);
+  ctx_.clock.advance(1);  // the lines 200 ms after the click
   ASSERT_EQ(lines->rowCount(), 1);
   EXPECT_TRUE(lines->isColumnHidden(0));  // the lines as the order's grid shows them, unnumbered
   EXPECT_EQ(lines->cell(0, "CP_MingCheng"), "洗发水");
@@ -105,6 +107,14 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
   w->list()->selectRow(-1);
   EXPECT_EQ(w->Label10->text(), "0");
   EXPECT_EQ(w->Label12->text(), "0.00");
+  // The lines lost on the connection: told in the window's words.
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  select(w, "XF20261213090000");
+  ctx_.clock.advance(200);
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
 
   ui_->answers = {jx::ui::Answer::No};
   w->button("退出")->click();

@@ -163,7 +163,9 @@ TEST_P(StockOps, MovementsListOwnVouchersWithLinesAndDeleteLeavesStock) {
   ASSERT_EQ(l.state().rowCount, 1);
 
   l.selectRow(0);
-  ctx_.clock.advance(500);
+  ctx_.clock.advance(299);
+  EXPECT_EQ(w->related()->pane(0)->rowCount(), 0);
+  ctx_.clock.advance(1);  // the lines 300 ms after the selection
   EXPECT_EQ(w->related()->pane(0)->rowCount(), 1);
   EXPECT_EQ(w->related()->statusLine(0)->text(), "系统提示：当前单共有 1 条产品信息。");
   ui_->answers = {jx::ui::Answer::Yes};

@@ -492,6 +492,40 @@ TEST_P(Transfers, AnEmptySearchWarnsThenListsTheWholeOwnStock) {
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB"), 0);
 }
 
+// The request's product page lost on the connection: the search and the category query tell
+// "与管理员联系" and reconnect at once; the type filter only tells its own text.
+TEST_P(Transfers, ProductPageFailuresAreToldInTheRequestsWords) {
+  exec("insert into XSYW_ChanPinLeiBieXiangXi_SJB (PID,LB_GongSiID,LB_MingCheng) values ('0','GS000002','饮料')");
+  std::unique_ptr<TJChanPinDiaoBoGuanL> w(new TJChanPinDiaoBoGuanL(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  ASSERT_EQ(w->page->TreeView1->topLevelItemCount(), 1);
+  conn_.Close();
+  server_.stop();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* told;
+    int reconnects;  // after the step, in all
+  };
+  const Step steps[] = {
+      {"search", [&] { w->page->Edit8->setText("可乐"); QTest::keyClick(w->page->Edit8, Qt::Key_Return); },
+       "查询失败，请确定数据连接或与管理员联系", 1},
+      {"category", [&] { w->page->TreeView1->setCurrentItem(w->page->TreeView1->topLevelItem(0)); },
+       "查询失败，请确定数据连接或与管理员联系", 2},
+      {"type", [&] { w->page->ComboBox1->setCurrentIndex(1); }, "产品类型查询失败，请确定数据连接或关闭本窗口从新进入", 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    ui_->shown.clear();
+    s.act();
+    ASSERT_EQ(ui_->shown.size(), 1);
+    EXPECT_EQ(ui_->shown[0].text, QString::fromUtf8(s.told));
+    EXPECT_EQ(ctx_.reconnects, s.reconnects);
+    EXPECT_EQ(ctx_.failures, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Transfers, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
