@@ -149,8 +149,8 @@ void ChooserDialog::selectRow(int row) { view()->selectRow(row); }
 jx::kit::Condition ChooserDialog::scope() { return setup_.scope ? setup_.scope(context_.fields()) : jx::kit::Condition{}; }
 
 void ChooserDialog::failed() {
-  context_.dataFailed();
-  if (!setup_.failureWarning.isEmpty()) jx::ui::warning(this, kHello, setup_.failureWarning);
+  if (setup_.failureWarning.isEmpty()) context_.dataFailed();
+  else jx::ui::warning(this, kHello, setup_.failureWarning);
 }
 
 void ChooserDialog::start() {
@@ -194,9 +194,9 @@ bool ChooserDialog::search() {
 }
 
 bool ChooserDialog::runPaged(const jx::kit::Condition& where, const std::function<QString(int, int, int)>& status) {
-  if (paged_->run({where, status})) return true;
-  if (!setup_.failureWarning.isEmpty()) jx::ui::warning(this, kHello, setup_.failureWarning);
-  return false;
+  jx::kit::ListQuery q{where, status};
+  q.failText = setup_.failureWarning;  // empty: GengXin_Data
+  return paged_->run(q);
 }
 
 bool ChooserDialog::fill(const jx::kit::Condition& where) {

@@ -58,7 +58,7 @@ struct ChooserSetup {
   bool closeBox = false;
   // A check box on every row of a simple chooser; ticks play no part in the choice.
   bool checkBoxes = false;
-  // Shown after GengXin_Data when a load or search fails; empty: none.
+  // Shown when a load or search fails (no reconnection); empty: GengXin_Data.
   QString failureWarning;
   // Paged: the identity that PageShowOne pages by, newest first (`orderBy`, key desc when
   // empty). Without a key every row comes at once in the server's order.

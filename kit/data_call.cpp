@@ -47,8 +47,10 @@ bool runOrReport(ClientContext& ctx, const std::function<void()>& step, QWidget*
     return true;
   } catch (const std::exception& e) {
     logFailure(whereOf(parent), e);
+    // A window that names its failure tells it and leaves the connection be; the others hand
+    // the failure to GengXin_Data, which tells the operator and reconnects.
     if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
-    ctx.dataFailed();
+    else ctx.dataFailed();
     return false;
   }
 }
@@ -65,7 +67,7 @@ bool commitWithLog(ClientContext& ctx, jx::remote::TBatch& batch, const LogEntry
     return true;
   } catch (const std::exception& e) {
     logFailure(whereOf(parent), e);
-    jx::ui::warning(parent, QStringLiteral("您好"), failText);
+    if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
     if (reconnect) ctx.dataFailed();
     return false;
   }

@@ -37,8 +37,8 @@ void reportFailure(QWidget* parent, const QString& failText, const std::exceptio
 // empty) and answers false. For steps that report without reconnecting.
 bool runGuarded(QWidget* parent, const QString& failText, const std::function<void()>& step);
 
-// Opens `ds` (its CommandText and Params set). False, with GengXin_Data called and
-// `failText` shown over `parent` when given, when the server refused or could not be reached.
+// Opens `ds` (its CommandText and Params set). False when the server refused or could not be
+// reached: `failText` shown over `parent` when given (no reconnection), else GengXin_Data.
 bool openOrReport(ClientContext& ctx, jx::remote::TClientDataSet& ds, QWidget* parent = nullptr,
                   const QString& failText = {});
 
@@ -47,7 +47,8 @@ bool runOrReport(ClientContext& ctx, const std::function<void()>& step, QWidget*
                  const QString& failText = {});
 
 // A window's change and its operation-log row as one batch: both are written, or neither.
-// On failure `failText` is shown over `parent`, then GengXin_Data is called when `reconnect`.
+// On failure `failText` (when given) is shown over `parent`, then GengXin_Data is called when
+// `reconnect`.
 bool commitWithLog(ClientContext& ctx, jx::remote::TBatch& batch, const LogEntry& log, QWidget* parent,
                    const QString& failText, bool reconnect);
 

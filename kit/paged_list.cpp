@@ -540,7 +540,11 @@ bool PagedList::ChuShiTimer() {
   emit starting();
   if (window_) window_->setWindowTitle(setup_.windowName);
   if (setup_.startQuery) return run(setup_.startQuery());
-  if (setup_.scope) return run(ListQuery{{}, statusFrom(setup_.startStatus)});
+  if (setup_.scope) {
+    ListQuery q{{}, statusFrom(setup_.startStatus)};
+    q.failText = setup_.startFailText;
+    return run(q);
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/remote/dataset.h"
 #include "kit/client_context.h"
+#include "kit/data_call.h"
 #include "kit/id_tree.h"
 
 namespace jx::kit {
@@ -65,7 +66,7 @@ void IdTreeView::refreshIcon(QTreeWidgetItem* node) {
   node->setIcon(0, nodeIcon(node->childCount() == 0 ? 1 : node->isExpanded() ? 2 : 0));
 }
 
-std::optional<int> IdTreeView::JiaZaiShu(ClientContext& context, const TreeSource& source) {
+std::optional<int> IdTreeView::JiaZaiShu(ClientContext& context, const TreeSource& source, const QString& failText) {
   clearNodes();
   std::vector<TreeRow> rows;
   try {
@@ -76,8 +77,9 @@ std::optional<int> IdTreeView::JiaZaiShu(ClientContext& context, const TreeSourc
     rows.reserve(ds.RecordCount());
     for (ds.First(); !ds.Eof(); ds.Next())
       rows.push_back({ds.Fields(0).AsString(), ds.Fields(1).AsString(), ds.Fields(2).AsString()});
-  } catch (const std::exception&) {
-    context.dataFailed();
+  } catch (const std::exception& e) {
+    if (failText.isEmpty()) context.dataFailed();
+    else reportFailure(this, failText, e);
     return std::nullopt;
   }
   showRows(rows);

@@ -38,8 +38,9 @@ class IdTreeView : public QTreeWidget {
 
   // JiaZaiShu: empties the view and loads `source` (scoped to the context's GongSiID when the
   // source has a company column), repainting suspended. Answers the number of rows read, or
-  // nothing after GengXin_Data when the server failed (the view is then empty).
-  std::optional<int> JiaZaiShu(ClientContext& context, const TreeSource& source);
+  // nothing when the server failed (the view is then empty): after `failText`'s warning when
+  // given, else after GengXin_Data.
+  std::optional<int> JiaZaiShu(ClientContext& context, const TreeSource& source, const QString& failText = {});
 
   // The placing and node building of JiaZaiShu for rows already read (id_tree.h).
   void showRows(const std::vector<TreeRow>& rows);

@@ -39,7 +39,9 @@ jx::kit::ListWindowSetup description() {
                {QStringLiteral("JF_ShiJian"), QStringLiteral("发生时间"), 128}};
   // The history of every company: the records carry no company of their own.
   l.startQuery = [] {
-    return jx::kit::ListQuery{{}, jx::kit::statusFrom(QStringLiteral("系统提示：共有 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "))};
+    jx::kit::ListQuery q{{}, jx::kit::statusFrom(QStringLiteral("系统提示：共有 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "))};
+    q.failText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+    return q;
   };
   l.printTitle = QStringLiteral("积分记录详细表");
   l.printQuestion = QStringLiteral("是否打印当前选择积分变动记录");
@@ -122,7 +124,8 @@ void TJJiFenBianDongJiLu::SpeedButton2Click() {
       jx::kit::containsText({QStringLiteral("JF_DanHao"), QStringLiteral("JF_LeiXing"), QStringLiteral("JF_KeHuID")}, Edit2->text()),
       jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "))};
   q.keepPage = true;
-  if (!list()->run(q)) jx::ui::warning(this, kHello, kQueryFailed);
+  q.failText = kQueryFailed;
+  list()->run(q);
 }
 
 void TJJiFenBianDongJiLu::SpeedButton15Click() {
@@ -134,7 +137,9 @@ void TJJiFenBianDongJiLu::SpeedButton15Click() {
     CalendarPicker2->setFocus();
     return;
   }
-  if (!list()->run(q.query)) jx::ui::warning(this, kHello, kQueryFailed);
+  jx::kit::ListQuery query = q.query;
+  query.failText = kQueryFailed;
+  list()->run(query);
 }
 
 void TJJiFenBianDongJiLu::FenYeTongJi_HuiYuan() {
@@ -143,7 +148,8 @@ void TJJiFenBianDongJiLu::FenYeTongJi_HuiYuan() {
                          jx::kit::statusFrom(QStringLiteral("系统提示：当前会员《{name}》共查询到 {n} 条积分信息，合计：{m} 页，每页 {k} 条。 "),
                                                {{QStringLiteral("name"), HuiYuan->Edit9->text().trimmed()}})};
   q.keepPage = true;
-  if (!list()->run(q)) jx::ui::warning(this, kHello, kQueryFailed);
+  q.failText = kQueryFailed;
+  list()->run(q);
 }
 
 void TJJiFenBianDongJiLu::ToolButton3Click() {

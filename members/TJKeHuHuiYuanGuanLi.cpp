@@ -185,7 +185,10 @@ void TJKeHuHuiYuanGuanLi::ShanChuClick() {
   jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("GOSQL"));
   ds.CommandText = QStringLiteral("select KH_ID,KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB where KH_ID=:i");
   ds.Params.set(QStringLiteral("i"), selected(QStringLiteral("KH_ID")));
-  if (!jx::kit::openOrReport(context(), ds, this, QStringLiteral("公司客户会员删除失败"))) return;
+  if (!jx::kit::openOrReport(context(), ds, this, QStringLiteral("公司客户会员删除失败"))) {
+    context().goData();
+    return;
+  }
   const QString balance = ds.IsEmpty() ? QString() : ds.FieldByName(QStringLiteral("KH_DangQianYuCun")).AsString();
   if (jx::kit::refused(this, ds.IsEmpty() ? QStringLiteral("当前会员不存在或已删除") : jx::members::deleteRefusal(balance))) return;
   jx::remote::TBatch batch(context().connection(), QStringLiteral("GOSQL"));
@@ -193,7 +196,10 @@ void TJKeHuHuiYuanGuanLi::ShanChuClick() {
   const jx::kit::LogEntry log{kWindow, QStringLiteral("删除客户会员信息"), QStringLiteral("删除成功"),
                               QStringLiteral("删除客户会员信息")};
   // Nothing of the delete is written on failure; the row stays in the list.
-  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("公司客户会员删除失败"), true)) return;
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("公司客户会员删除失败"), false)) {
+    context().goData();
+    return;
+  }
   list()->removeRow(row);
   jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("公司客户会员删除成功,"));
 }
@@ -240,7 +246,10 @@ void TJKeHuHuiYuanGuanLi::contactDelete() {
   batch.execute(QStringLiteral("Delete from KHZL_KehuLianXiRenXiangXi_SJB where LXR_ID=:i"), p, 1);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("删除会员联系人信息"), QStringLiteral("删除成功"),
                               QStringLiteral("删除会员联系人信息")};
-  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("会员联系人删除失败"), true)) return;
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("会员联系人删除失败"), false)) {
+    context().goData();
+    return;
+  }
   related()->pane(0)->rows()->removeRow(related()->pane(0)->selectedRow());
   jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("会员联系人删除成功,"));
 }

@@ -55,7 +55,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
        {QStringLiteral("批量结算"), {}, QStringLiteral("批量结算"), true, [this] { SpeedButton4Click(); }},
        {QStringLiteral("打印"), QStringLiteral("打印欠款详细"), QStringLiteral("欠款打印"), true, [this] { SpeedButton12Click(); }},
        {QStringLiteral("导出"), QStringLiteral("导出欠款详细"), {}, true, [this] { jx::kit::DaoChuShuJu(*debts, this); }},
-       {QStringLiteral("更新"), QStringLiteral("更新"), {}, false, [this] { XianShiTimer(); }}},
+       {QStringLiteral("更新"), QStringLiteral("更新"), {}, false, [this] { xianShi_->start(); }}},
       this);
   debts = page_->debts;
   debtActions = page_->actions;
@@ -68,6 +68,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
 
   // Connections
   // The debtors load under the busy panel; the debts of the one selected a moment later.
+  xianShi_ = std::make_unique<jx::kit::Deferred>(ctx, this, 300, [this] { XianShiTimer(); });
   l.ChuShi()->setAction([this] {
     Panel2->showBusy();
     list()->ChuShiTimer();
@@ -77,13 +78,15 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   connect(advanced, &QPushButton::clicked, this, &TJHuiYuanQianKuanJieSuan::SpeedButton7Click);
   connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     if (row < 0) {
+      xianShi_->stop();
       page_->form->clearTotal();
       debtor_.clear();
       debtorName_.clear();
-      XianShiTimer();
+      debts->clearRows();
+      ListView2Change();
       return;
     }
-    context().later(300, this, [this] { XianShiTimer(); });
+    xianShi_->start();
   });
   connect(debts, &jx::kit::PagedList::rowSelected, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
   connect(debts, &jx::kit::PagedList::tickChanged, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
@@ -93,10 +96,11 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   ListView2Change();
 }
 
-bool TJHuiYuanQianKuanJieSuan::showDebtors(const Condition& c) {
+bool TJHuiYuanQianKuanJieSuan::showDebtors(const Condition& c, const QString& failText) {
   Panel2->showBusy();
   auto q = list()->setup().startQuery();  // reads the sums afresh
   q.condition.andAlso(c.where, c.params);
+  q.failText = failText;
   const bool ok = list()->run(q);
   Panel2->hide();
   return ok;
@@ -110,14 +114,15 @@ jx::kit::QueryOutcome TJHuiYuanQianKuanJieSuan::quickSearch(const QString& typed
     return done;
   }
   const Condition c = jx::sales::debtorSearch(typed);
-  bool shown = false;
+  const QString failed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
   try {
     context().goData();
     if (!jx::sales::anyMember(context(), *list(), c)) return done;  // none found: the lists stay as they were
-    shown = showDebtors(c);
-  } catch (const jx::remote::RemoteError&) {
+    showDebtors(c, failed);  // a failed list run tells it
+  } catch (const jx::remote::RemoteError&) {  // the look-up or the sums before the list
+    Panel2->hide();
+    jx::ui::warning(this, kHello, failed);
   }
-  if (!shown) jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或与管理员联系"));
   return done;
 }
 
@@ -126,27 +131,32 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton7Click() {
   if (!jx::members::chooseMember(context(), this, QStringLiteral("选择会员"))) return;
   const QString chosen = context().fields().ShuJuID.trimmed();
   QString refusal;
-  if (!jx::kit::runOrReport(context(), [&] { refusal = jx::sales::chosenDebtorRefusal(context(), chosen); })) return;
+  // Not the window's to catch: the general failure, as an uncaught one is told.
+  if (!jx::kit::runGuarded(this, QString(), [&] { refusal = jx::sales::chosenDebtorRefusal(context(), chosen); })) return;
   if (!refusal.isEmpty()) {
     jx::ui::warning(this, kHello, refusal);
     return;
   }
   // The chosen member (of any company) becomes the one listed and selected debtor, so a
   // settlement charges the member whose debts are shown.
-  auto q = list()->setup().startQuery();
+  jx::kit::ListQuery q;
+  if (!jx::kit::runGuarded(this, QString(), [&] { q = list()->setup().startQuery(); })) return;
   q.condition = {QStringLiteral("KH_BianHao=:b"), {{QStringLiteral("b"), chosen}}};
   q.scoped = false;
-  list()->run(q);
+  if (!list()->run(q)) return;
   if (list()->rowCount() > 0) list()->selectRow(0);
   XianShiTimer();
 }
 
 void TJHuiYuanQianKuanJieSuan::XianShiTimer() {
+  xianShi_->stop();
   const int row = list()->selectedRow();
-  debtor_ = row < 0 ? QString() : list()->cell(row, QStringLiteral("KH_BianHao")).trimmed();
-  debtorName_ = row < 0 ? QString() : list()->cell(row, QStringLiteral("KH_MingCheng")).trimmed();
+  if (row < 0) return;  // no debtor: nothing to load
+  debtor_ = list()->cell(row, QStringLiteral("KH_BianHao")).trimmed();
+  debtorName_ = list()->cell(row, QStringLiteral("KH_MingCheng")).trimmed();
   jx::kit::ListQuery q{{QStringLiteral("QK_QianKuanRenID=:m"), {{QStringLiteral("m"), debtor_}}}, {}};
   q.scoped = false;
+  q.failText = jx::kit::kGeneralFailureText;  // not the window's to catch
   debts->run(q);
   ListView2Change();
 }

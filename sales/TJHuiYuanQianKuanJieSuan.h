@@ -5,9 +5,11 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 #include "kit/colour_box.h"
+#include "kit/deferred.h"
 #include "kit/list_window.h"
 #include "sales/public/checkout_posting.h"
 
@@ -57,7 +59,7 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   jx::kit::QueryOutcome quickSearch(const QString& typed);
   // The settlement's posting attempt: one whose answer was lost outlives the checkout dialog.
   jx::sales::CheckoutPosting checkout_;
-  bool showDebtors(const jx::kit::Condition& c);
+  bool showDebtors(const jx::kit::Condition& c, const QString& failText);
   // `amount` paid toward `chosen` through the checkout; true once it is posted.
   bool settle(const QString& amount, const std::vector<jx::sales::Debt>& chosen);
   void settled();
@@ -68,5 +70,6 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   void closeEvent(QCloseEvent* e) override;
 
   jx::sales::DebtsPage* page_ = nullptr;
+  std::unique_ptr<jx::kit::Deferred> xianShi_;  // XianShi: the debts 300 ms after the last selection
   QString debtor_, debtorName_;  // whose debts are listed: the one a settlement charges
 };

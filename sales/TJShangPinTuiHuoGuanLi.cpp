@@ -37,6 +37,8 @@ jx::stock::ProductPageSetup returnProducts(jx::kit::ClientContext& ctx) {
   auto& l = s.list;
   l.windowName = kCaption;
   l.pageSizeUnbounded = true;
+  l.pauseAfterJump = false;
+  s.categoryPause = false;
   l.selectStr.replace(QStringLiteral("CP_JinHuoJia"), QStringLiteral("CP_XiaoShouJia"));
   l.columns[4] = {QStringLiteral("CP_XiaoShouJia"), QStringLiteral("单价"), 68, jx::kit::ColumnFormat::Money};
   l.startStatus = QStringLiteral("系统提示：共有 {n} 商品信息，合计：{m} 页，每页 {k} 条。 ");

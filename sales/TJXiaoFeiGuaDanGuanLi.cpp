@@ -187,7 +187,7 @@ void TJXiaoFeiGuaDanGuanLi::SpeedButton12Click() {
     voided = jx::sales::voidOrder(context(), number);
   } catch (const jx::remote::RemoteError&) {
     jx::ui::warning(this, kHello, QStringLiteral("挂单信息作废失败，请确定数据连接或与管理员联系"));
-    context().dataFailed();
+    context().goData();
     return;
   }
   removeSelected();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "kit/data_call.h"
 #include "kit/client_context.h"
 #include "kit/lookup_text.h"
 #include "kit/paged_list.h"
@@ -82,7 +83,9 @@ jx::kit::ListWindowSetup debtorListSetup(jx::kit::ClientContext& ctx,
   l.startStatus = kDebtorStatus;
   l.startQuery = [&ctx, sums] {
     loadSums(ctx, *sums);
-    return jx::kit::ListQuery{{kHasDebt, {}}, jx::kit::statusFrom(kDebtorStatus)};
+    jx::kit::ListQuery q{{kHasDebt, {}}, jx::kit::statusFrom(kDebtorStatus)};
+    q.failText = jx::kit::kGeneralFailureText;  // the start's failures are not the window's to catch
+    return q;
   };
   l.printTitle = QStringLiteral("欠款会员详细表");
   l.printQuestion = QStringLiteral("是否打印当前选择欠款会员信息单");

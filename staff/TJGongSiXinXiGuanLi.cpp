@@ -47,6 +47,7 @@ jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
                   {"GS_ZhuangTai", QStringLiteral("状态"), 68},
                   {"GS_QiXian", QStringLiteral("期限"), 118},
                   {"GS_RiQi", QStringLiteral("创建日期"), 118}},
+      .startDelayMs = 200,
       // The start and "更新": the head company every company, a branch its own row. The queries
       // search every company, so there is no scope.
       .startQuery = [&ctx] {

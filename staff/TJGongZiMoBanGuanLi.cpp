@@ -246,7 +246,7 @@ void TJGongZiMoBanGuanLi::ToolButton4Click() {
   jx::staff::addTemplateDeleteSteps(batch, number);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("删除工资模板"), QStringLiteral("删除成功"),
                               QStringLiteral("删除工资模板，删除编号：") + number};
-  if (!jx::kit::commitWithLog(context(), batch, log, this, inUse, true)) return;
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QString(), true)) return;
   list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("工资模板删除成功,"));
 }

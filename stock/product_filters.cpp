@@ -53,29 +53,18 @@ ProductFilters::ProductFilters(jx::kit::ListWindow& window, jx::kit::TreeSource 
 }
 
 bool ProductFilters::loadTree() {
-  if (tree->JiaZaiShu(window_.context(), categories_)) return true;
-  jx::ui::warning(&window_, kHello, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接"));
-  failed();
+  if (tree->JiaZaiShu(window_.context(), categories_, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接")))
+    return true;
+  if (texts_.reconnectAtOnce) window_.context().reconnectNow();
   return false;
 }
 
 bool ProductFilters::run(jx::kit::ListQuery q, bool reconnect) {
   window_.context().goData();
-  const QString text = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
-  if (texts_.reconnectAtOnce) {  // told by the list, which reconnects at once
-    q.failText = text;
-    q.reconnectOnFailure = reconnect;
-    return window_.list()->run(q);
-  }
-  if (window_.list()->run(q)) return true;
-  jx::ui::warning(&window_, kHello, text);
-  failed();
-  return false;
-}
-
-void ProductFilters::failed() {
-  if (texts_.reconnectAtOnce) window_.context().reconnectNow();
-  else window_.context().dataFailed();
+  // Told by the list, which reconnects at once where the window says so.
+  q.failText = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+  q.reconnectOnFailure = texts_.reconnectAtOnce && reconnect;
+  return window_.list()->run(q);
 }
 
 void ProductFilters::categoryChosen() {

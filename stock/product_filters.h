@@ -44,7 +44,6 @@ class ProductFilters : public QWidget {
   void searchText();
   // `reconnect`: with reconnectAtOnce, a failure reconnects at once (the type filter only tells).
   bool run(jx::kit::ListQuery q, bool reconnect = true);
-  void failed();  // after a failure was told
 
   jx::kit::ListWindow& window_;
   jx::kit::TreeSource categories_;

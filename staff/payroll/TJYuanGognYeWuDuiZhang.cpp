@@ -44,6 +44,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJYuanGognYeWu
   // A branch sees its own rows; the head company every company's.
   s.list.scope = [&ctx] { return jx::kit::Condition{}.andCompany(QStringLiteral("DZ_GongSiID"), ctx.fields().GongSiID); };
   s.list.startStatus = QStringLiteral("系统提示：共有 {n} 条业务对账信息，合计：{m} 页，每页 {k} 条。 ");
+  s.list.startFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   s.list.printTitle = QStringLiteral("员工业务详细表");
   s.list.printQuestion = QStringLiteral("是否打印当前选择业务信息");
   s.list.printTemplate = QStringLiteral("员工业务详细表");
@@ -58,6 +59,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJYuanGognYeWu
   q.exact = {{QStringLiteral("全精确方式查询"),
               {"DZ_YuanGongID", "DZ_DanHao", "DZ_LeiBie", "DZ_MingCheng", "DZ_JiShanFangShi", "DZ_CaoZuoYuanID"}}};
   q.emptyText = QStringLiteral("请输入要查询的信息");
+  q.textFailText = q.dateFailText = QStringLiteral("查询失败，请确定数据连接或更新数据连接");
   q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 ");
   q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 ");
   q.exactStatus = q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条业务信息，合计：{m} 页，每页 {k} 条。 ");

@@ -81,6 +81,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                {"BD_ShiJian", QStringLiteral("发生时间"), 120}};
   l.scope = [&ctx] { return ownScope(ctx); };
   l.startStatus = QStringLiteral("系统提示：共有 {n} 条库存变动信息，合计：{m} 页，每页{k} 条。 ");
+  l.startFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   l.printTitle = QStringLiteral("库存变动详细表");
   l.exportQuestion = QStringLiteral("数据导出成功，是否打开当前数据，");
   // The lines of the selected voucher; a line whose product is gone still shows.

@@ -195,7 +195,10 @@ void TJChanPinXinXiGuanLi::ToolButton5Click() {
   batch.execute("Delete from GG_GongGongTuPian_SJB where TP_LeiBieID=:n", n);
   batch.execute("Delete from " + kTable + " where CP_BianHao=:n", n);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("删除产品信息"), QStringLiteral("删除成功"), QStringLiteral("删除产品信息")};
-  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("产品信息删除失败"), true)) return;
+  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("产品信息删除失败"), false)) {
+    context().goData();
+    return;
+  }
   list()->removeRow(row);
   jx::ui::information(this, kHello, QStringLiteral("产品信息删除成功"));
 }

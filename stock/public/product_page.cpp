@@ -78,6 +78,13 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   };
   s.addSingleHit = member != ProductPageMember::StockTaking;
   s.emptySearchRuns = !sale;
+  if (member == ProductPageMember::StockIn) {
+    // The stock-in's page buttons and category tree rest YanChi after each query, and its
+    // "更新" counts and fetches again for the document being entered.
+    l.pauseAfterJump = true;
+    s.categoryPause = true;
+    s.refreshKeepsNumber = true;
+  }
   s.loadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   if (member == ProductPageMember::StockTaking || sale) {
     s.searchFailed = s.categoryFailed = s.loadFailed;
@@ -195,11 +202,9 @@ void ProductPage::serve(jx::kit::DocumentPage& doc, bool addsPicked) {
 void ProductPage::ChuShiTimer() {
   // Categories of every company, as the product table is shared.
   const auto n = TreeView1->JiaZaiShu(ctx_, {QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
-                                              QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QString()});
-  if (!n) {
-    jx::ui::warning(this, kHello, setup_.treeFailed.isEmpty() ? setup_.loadFailed : setup_.treeFailed);
-    return;
-  }
+                                              QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QString()},
+                                       setup_.treeFailed.isEmpty() ? setup_.loadFailed : setup_.treeFailed);
+  if (!n) return;  // told in the window's words
   const bool loaded = list_->ChuShiTimer();
   if (setup_.startTakesFocus) Edit8->setFocus();
   // A load of exactly one row puts it on the document as a search of one row does.
@@ -248,11 +253,11 @@ void ProductPage::TreeView1Change() {
   const auto items = TreeView1->selectedItems();
   if (items.isEmpty()) return;
   ctx_.goData();
-  TreeView1->setEnabled(false);  // until the page is in, and a pause after
+  if (setup_.categoryPause) TreeView1->setEnabled(false);  // until the page is in, and a pause after
   afterQuery(list_->run(failing({productCategoryCondition(jx::kit::IdTreeView::nodeId(items.first())),
                                  jx::kit::statusFrom(setup_.categoryStatus)},
                                 setup_.categoryFailed, setup_.searchFailureReconnects)));
-  ctx_.later(ctx_.pauseMs(), this, [this] { TreeView1->setEnabled(true); });
+  if (setup_.categoryPause) ctx_.later(ctx_.pauseMs(), this, [this] { TreeView1->setEnabled(true); });
 }
 
 void ProductPage::SpeedButton17Click() {

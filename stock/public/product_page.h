@@ -40,6 +40,7 @@ struct ProductPageSetup {
   bool startTakesFocus = true;     // the start focuses the search (or the page) box; false: the
                                    // document keeps the focus it gave when shown
   bool refreshKeepsNumber = false;  // "更新" reloads the page only: the served document keeps its number
+  bool categoryPause = false;  // a category query keeps the tree off until YanChi after it
 };
 
 // The member's description; `company` is the own company (the scope of transfer and stock-taking).

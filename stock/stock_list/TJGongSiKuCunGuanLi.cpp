@@ -72,6 +72,7 @@ jx::kit::PagedListSetup companyStockSetup(std::function<QString()> company, std:
     jx::kit::ListQuery q{{}, jx::kit::statusFrom(QStringLiteral("系统提示：当前《") + companyName() +
                                                      QStringLiteral("》共有 {n} 产品库存信息，合计：{m} 页，每页{k} 条。 "))};
     q.countTable = QStringLiteral("XSYW_ChanPinKuCunQingKuang_SJB");  // the own rows without the join
+    q.failText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
     return q;
   };
   s.printTitle = QStringLiteral("公司库存详细表");

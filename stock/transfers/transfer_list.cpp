@@ -86,6 +86,8 @@ jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx) {
   q.choiceStatus = QStringLiteral("系统提示：当前类别系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
   q.choiceFailText = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
   q.emptyText = QStringLiteral("请输入调拨单号");
+  q.textFailText = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+  q.dateFailText = QStringLiteral("查询失败");
   q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
   q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
   q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");

@@ -516,6 +516,16 @@ TEST_P(ListTest, FullLoadAndContactLoadLostOnTheConnectionSayNothing) {
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->shown[0].text, "查询失败，请确定数据连接或与管理员联系");
   EXPECT_EQ(ctx_.failures, afterLoad);
+
+  // A delete lost on the connection: its own text, then GO_Data; the row stays.
+  ui_->shown.clear();
+  ui_->answers = {jx::ui::Answer::Yes};
+  const int beforeDelete = ctx_.goDataCalls;
+  w->button("删除")->click();
+  EXPECT_EQ(ui_->lastText(), "公司客户会员删除失败");
+  EXPECT_EQ(ctx_.failures, afterLoad);
+  EXPECT_GT(ctx_.goDataCalls, beforeDelete);
+  EXPECT_EQ(numbers(*w), listed);
   w->close();
 }
 

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "members/TJJiFenBianDongJiLu.h"
 #include "members/TJJiFenLiPinDuiHuan.h"
 #include "members/TJJiFenXianJinDuiHuan.h"
@@ -310,6 +312,26 @@ TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain)
             "4.00");
   EXPECT_EQ(count("KHZL_KeHuJiFenJiLu_SJB"), 1);
   via.connection.Close();
+}
+
+// The records window with the server gone: its start and its searches each tell their own text
+// once and leave the connection be.
+TEST_P(PointsTest, PointsRecordsLostOnTheConnectionTellTheirOwnTexts) {
+  conn_.Close();
+  server_.stop();
+  QPointer<TJJiFenBianDongJiLu> w = new TJJiFenBianDongJiLu(ctx_);
+  const std::pair<std::function<void()>, QString> steps[] = {
+      {[&] { w->show(); ctx_.clock.advance(300); }, "数据读取失败，请确定数据连接或更新数据连接"},
+      {[&] { w->Edit2->setText("JF"); w->SpeedButton2->click(); }, "查询失败，请确定数据连接或更新数据连接"},
+  };
+  for (const auto& [act, told] : steps) {
+    ui_->shown.clear();
+    act();
+    ASSERT_EQ(ui_->shown.size(), 1) << told.toStdString();
+    EXPECT_EQ(ui_->shown[0].text, told);
+    EXPECT_EQ(ctx_.failures, 0);
+  }
+  delete w;
 }
 
 TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {

@@ -274,6 +274,38 @@ TEST_P(ReturnsDebtsTest, DebtsAreColouredByTheirDueDate) {
 // The debtors' searches: the quick search narrows the list to the debtors it finds (nothing
 // typed is refused, a member found nowhere leaves the list as it was); 高级查询 lists the chosen
 // member and selects him, or says why it cannot.
+// The debts load 300 ms after the last change of debtor (a quick run over the list loads only
+// the debtor it stops at); no debtor empties them; a lost quick search is told once.
+TEST_P(ReturnsDebtsTest, TheDebtsFollowTheLastDebtorChosen) {
+  addDebt("XS001", "10");
+  addDebt("XS002", "7", "KH000002");
+  addDebt("XS003", "8", "KH000002");
+  QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  ASSERT_EQ(w->list()->rowCount(), 2);
+  const int one = w->list()->cell(0, "KH_BianHao") == "KH000001" ? 0 : 1;
+  w->list()->selectRow(one);
+  ctx_.clock.advance(200);
+  w->list()->selectRow(1 - one);
+  ctx_.clock.advance(200);
+  EXPECT_EQ(w->debts->rowCount(), 0);  // the first choice's load was called off
+  ctx_.clock.advance(100);
+  EXPECT_EQ(w->debts->rowCount(), 2);
+  w->list()->selectRow(-1);
+  EXPECT_EQ(w->debts->rowCount(), 0);
+
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  w->query()->Edit1->setText("王五");
+  QTest::keyClick(w->query()->Edit1, Qt::Key_Return);
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(ctx_.failures, 0);
+  delete w;
+}
+
 TEST_P(ReturnsDebtsTest, TheDebtorSearchesNarrowTheListOrSayWhy) {
   addDebt("XS001", "10");
   addDebt("XS002", "7", "KH000002");

@@ -66,6 +66,23 @@ TEST_P(CommissionWindowTest, ABranchSeesItsOwnRowsTheHeadCompanyAll) {
   EXPECT_EQ(amounts(head).size(), 5);
 }
 
+// With the server gone the start and the text query tell their own texts, once each, and leave
+// the connection be.
+TEST_P(CommissionWindowTest, FailuresAreToldInTheWindowsWords) {
+  conn_.Close();
+  server_.stop();
+  TJYuanGognYeWuDuiZhang w(ctx_);
+  w.list()->ChuShiTimer();
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->lastText(), "数据读取失败，请确定数据连接或更新数据连接");
+  ui_->shown.clear();
+  w.query()->Edit1->setText("YG1");
+  w.query()->Button2->click();
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或更新数据连接");
+  EXPECT_EQ(ctx_.failures, 0);
+}
+
 TEST_P(CommissionWindowTest, TheStaffTabQueriesOneStaffMemberOverARange) {
   ctx_.jx.GongSiID = "GS000002";
   TJYuanGognYeWuDuiZhang w(ctx_);

@@ -303,6 +303,40 @@ TEST_P(StockOps, StartAndTypeFailuresReconnectOnlyWhereTheWindowSaysSo) {
   EXPECT_EQ(transfers->windowTitle(), "产品调拨清单");
 }
 
+// Lists opened and queried with the server gone tell each failure in the window's own words,
+// once, and leave the connection be (no GengXin_Data besides them).
+TEST_P(StockOps, ListsLostOnTheConnectionTellTheirOwnTexts) {
+  conn_.Close();
+  server_.stop();
+  const QString readFailed = "数据读取失败，请确定数据连接或更新数据连接";
+  std::unique_ptr<TJKuCunBianDongQingKuang> movements(new TJKuCunBianDongQingKuang(ctx_));
+  std::unique_ptr<TJGongSiKuCunGuanLi> stock(new TJGongSiKuCunGuanLi(ctx_));
+  std::unique_ptr<TJChanPinCiaoBoQingDan> transfers(new TJChanPinCiaoBoQingDan(ctx_));
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    QString told;
+  };
+  const Step steps[] = {
+      {"movements' start", [&] { movements->show(); ctx_.clock.advance(300); }, readFailed},
+      {"company stock's start", [&] { stock->show(); ctx_.clock.advance(300); }, readFailed},
+      {"company stock's text search", [&] { stock->Edit1->setText("可乐"); stock->SpeedButton1->click(); },
+       "查询失败，请确定数据连接或与管理员联系"},
+      {"company stock's type", [&] { stock->ComboBox1->setCurrentIndex(1); }, "查询失败，请确定数据连接或与管理员联系"},
+      {"transfer number query", [&] { transfers->query()->Edit1->setText("DB"); transfers->query()->Button2->click(); },
+       "查询失败，请确定数据连接或与管理员联系"},
+      {"transfer date query", [&] { transfers->query()->Button1->click(); }, "查询失败"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    ui_->shown.clear();
+    s.act();
+    ASSERT_EQ(ui_->shown.size(), 1);
+    EXPECT_EQ(ui_->shown[0].text, s.told);
+    EXPECT_EQ(ctx_.failures, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StockOps, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace

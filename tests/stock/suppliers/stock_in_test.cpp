@@ -17,10 +17,13 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QAction>
+#include <QMenu>
 
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
+#include "kit/tree_view.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
 #include "stock/public/product_page.h"
@@ -132,6 +135,37 @@ class StockInTest : public jx::kit::testing::KitServerTest {
   QTemporaryDir root_;
   jx::localdb::LocalDatabase staging_;
 };
+
+// The stock-in's page buttons and category tree rest YanChi after each query; its "更新"
+// counts and fetches again and the document keeps its number.
+TEST_P(StockInTest, PagesAndCategoriesRestAndRefreshKeepsTheNumber) {
+  exec("insert into XSYW_ChanPinLeiBieXiangXi_SJB (PID,LB_GongSiID,LB_MingCheng) values ('0','GS000002','饮料')");
+  ctx_.jx.YanChi = 300;
+  auto w = open();
+  const QString number = w->Label2->text();
+  jx::kit::PagedList& list = *w->page->list();
+  QPushButton* next = list.nextButton();
+  next->click();
+  EXPECT_FALSE(next->isEnabled());
+  ctx_.clock.advance(300);
+  EXPECT_TRUE(next->isEnabled());
+
+  jx::kit::IdTreeView* tree = w->page->TreeView1;
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  tree->setCurrentItem(tree->topLevelItem(0));
+  EXPECT_FALSE(tree->isEnabled());
+  ctx_.clock.advance(300);
+  EXPECT_TRUE(tree->isEnabled());
+
+  exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_MingCheng) "
+       "values ('GS000002','CP000003','1','芬达')");
+  ui_->clock = ui_->clock.addSecs(3600);
+  w->page->KuaiJie->actions().front()->trigger();  // 更新
+  ctx_.clock.advance(300);
+  EXPECT_EQ(list.state().rowCount, 3);
+  EXPECT_EQ(w->Label2->text(), number);
+  delete w;
+}
 
 TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
   auto w = open();

@@ -125,7 +125,7 @@ TEST_P(SupplierDialogTest, EditKeepsCompanyNumberAndDateAndViewChangesNothing) {
   EXPECT_TRUE(d.isNull());
 }
 
-// A save the server never answers says which save failed, and reconnects.
+// A save the server never answers says which save failed, and nothing more.
 TEST_P(SupplierDialogTest, ASaveLostOnTheConnectionSaysWhichSaveFailed) {
   addSupplier("GS000002", "SJ000001", "东方纸业");
   auto adding = open("1");
@@ -140,7 +140,7 @@ TEST_P(SupplierDialogTest, ASaveLostOnTheConnectionSaysWhichSaveFailed) {
     d->saveButton->click();
     EXPECT_EQ(ui_->lastText(), QString::fromUtf8(text));
     EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::Warning);
-    EXPECT_EQ(ctx_.failures, failures + 1);
+    EXPECT_EQ(ctx_.failures, failures);  // no GengXin_Data besides the dialog's own text
     EXPECT_TRUE(d->isVisible());  // the inputs stay as typed
   }
 }
