@@ -276,6 +276,7 @@ bool PagedList::run(const ListQuery& q) {
       pageBox_->setText(QString::number(state_.current));
     }
     if (q.status) setStatus(q.status(state_.rowCount, state_.maxPageCount, state_.pageSize));
+    if (!q.fetchFailText.isEmpty()) failText_ = q.fetchFailText;
     if (FenYeChaXun()) return true;
   }
   // The list still shows the old rows: keep the condition, pages and status that go with them.

@@ -79,6 +79,8 @@ struct ListQuery {
   QString countExpression = {};
   // A failure shows this warning and starts no reconnection; empty: GengXin_Data.
   QString failText = {};
+  // The page fetch's own warning where it differs from the count's; empty: failText.
+  QString fetchFailText = {};
   // After failText's warning, reconnect at once (SW_GengXin) rather than not at all.
   bool reconnectOnFailure = false;
   // A failure is only logged: no warning, no reconnection (a full load the window keeps quiet).

@@ -54,6 +54,8 @@ jx::kit::ListWindowSetup journal(jx::kit::ClientContext& ctx) {
             jx::kit::ListQuery q{{}, jx::kit::statusFrom(status)};
             q.countTable = QStringLiteral("JX_JournalDayTotals");
             q.countExpression = QStringLiteral("SUM(LS_RowCount)");
+            q.failText = jx::kit::kGeneralFailureText;  // the count is not the window's to catch
+            q.fetchFailText = QStringLiteral("公司流水数据读取失败，请确定数据连接或关闭本窗口从新进入");
             return q;
           },
       .startStatus = status,

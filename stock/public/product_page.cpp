@@ -108,6 +108,8 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   if (sale) {  // the searches keep the texts above; the loads have their own
     s.treeFailed = QStringLiteral("产品类别数据读取失败，请确定数据连接或关闭本窗口从新进入");
     s.loadFailed = QStringLiteral("产品数据读取失败，请确定数据连接或关闭本窗口从新进入");
+    s.loadFetchFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+    s.loadAfterTreeFailure = true;
     s.noSelection = QStringLiteral("请选择消费商品");
     s.addItem = true;
     s.pickHint = QStringLiteral("商品选择");
@@ -120,7 +122,11 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
     : QWidget(parent), setup_(std::move(setup)), ctx_(ctx) {
   // Data: the load reports a failure in the member's words.
   if (setup_.list.startQuery)
-    setup_.list.startQuery = [start = setup_.list.startQuery, text = setup_.loadFailed, this] { return failing(start(), text); };
+    setup_.list.startQuery = [start = setup_.list.startQuery, this] {
+      jx::kit::ListQuery q = failing(start(), setup_.loadFailed);
+      q.fetchFailText = setup_.loadFetchFailed;
+      return q;
+    };
 
   // Widgets
   TreeView1 = new jx::kit::IdTreeView(this);
@@ -204,7 +210,7 @@ void ProductPage::ChuShiTimer() {
   const auto n = TreeView1->JiaZaiShu(ctx_, {QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
                                               QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QString()},
                                        setup_.treeFailed.isEmpty() ? setup_.loadFailed : setup_.treeFailed);
-  if (!n) return;  // told in the window's words
+  if (!n && !setup_.loadAfterTreeFailure) return;  // told in the window's words
   const bool loaded = list_->ChuShiTimer();
   if (setup_.startTakesFocus) Edit8->setFocus();
   // A load of exactly one row puts it on the document as a search of one row does.

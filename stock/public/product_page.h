@@ -34,6 +34,8 @@ struct ProductPageSetup {
   bool emptySearchRuns = false;  // after that warning the search runs, listing every row
   bool searchFailureReconnects = false;  // a failed search or category query: SW_GengXin after its warning
   QString treeFailed;   // the category tree's load failed; empty: loadFailed
+  QString loadFetchFailed;  // the load's page fetch failed; empty: loadFailed
+  bool loadAfterTreeFailure = false;  // a failed tree load is told and the list loads all the same
   QString noSelection;  // "添加" with no row selected warns so; empty: nothing happens
   bool addItem = false;  // the list's popup has "添加" between "更新" and "退出"
   QString pickHint = QStringLiteral("产品选择");  // the hint of the side button

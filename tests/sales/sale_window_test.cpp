@@ -105,6 +105,20 @@ class SaleWindowTest : public jx::sales::testing::PrintingSalesTest {
 // The answer to the settle is lost (the sale is in): the checkout says the outcome is unknown,
 // the operator gives the checkout up and presses "结算" again; that checkout's first answer is
 // a 503. The same attempt is resent each time: one sale, one voucher, stock lowered once.
+// Opened with the server gone, the page tells the tree's failure and still counts, which tells
+// its own. (The document number the server hands out goes to GengXin_Data.)
+TEST_P(SaleWindowTest, AStartLostOnTheConnectionTellsTheTreeAndTheCount) {
+  conn_.Close();
+  server_.stop();
+  QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");
+  QStringList told;
+  for (const auto& m : ui_->shown) told << m.text;
+  EXPECT_EQ(told, (QStringList{"产品类别数据读取失败，请确定数据连接或关闭本窗口从新进入",
+                               "产品数据读取失败，请确定数据连接或关闭本窗口从新进入"}));
+  EXPECT_EQ(ctx_.failures, 1);
+  delete w;
+}
+
 TEST_P(SaleWindowTest, ASettleWhoseAnswerIsLostPostsOnceWhenSettledAgain) {
   jx::test::LossyRelay& relay = relayed();
   QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");

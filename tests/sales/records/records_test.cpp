@@ -146,6 +146,8 @@ TEST_P(RecordsTest, FailuresSayWhatFailedWithoutReconnecting) {
          journal->panel()->SpeedButton13->click();
        }, "查询失败，请确定数据连接或与管理员联系"},
       {"journal condition query", [&] { journal->panel()->SpeedButton2->click(); }, "查询失败，请确定数据连接或与管理员联系"},
+      // The start's count is not the journal's to catch: the general failure.
+      {"journal load", [&] { journal->list()->ChuShiTimer(); }, "数据处理失败，请确定数据连接或与管理员联系"},
       {"records load", [&] { records->list()->ChuShiTimer(); }, "数据读取失败，请确定数据连接或更新数据连接"},
       {"records condition query", [&] { records->panel()->SpeedButton2->click(); }, "查询失败，请确定数据连接或与管理员联系"},
   };
