@@ -422,7 +422,7 @@ void PagedList::setCell(int row, const QString& source, const QString& value) {
 }
 
 bool PagedList::refreshRow(int row, const QString& column, const QString& value, const QStringList& keep,
-                           const QString& failText) {
+                           const QString& failText, bool quiet) {
   if (row < 0 || row >= rowCount()) return false;
   QStringList sources{setup_.key};
   for (const auto& c : setup_.columns)
@@ -431,7 +431,18 @@ bool PagedList::refreshRow(int row, const QString& column, const QString& value,
   ds.CommandText = QStringLiteral("select top 1 ") + sources.join(QLatin1Char(',')) + QStringLiteral(" from ") + setup_.fromStr +
                    QStringLiteral(" where ") + column + QStringLiteral("=:v");
   ds.Params.set(QStringLiteral("v"), value);
-  if (!jx::kit::openOrReport(host_, ds, window_ ? window_.data() : this, failText) || ds.IsEmpty()) return false;
+  if (quiet) {
+    try {
+      ds.Open();
+    } catch (const std::exception& e) {
+      logFailure(setup_.windowName, e);
+      host_.goData();
+      return false;
+    }
+  } else if (!jx::kit::openOrReport(host_, ds, window_ ? window_.data() : this, failText)) {
+    return false;
+  }
+  if (ds.IsEmpty()) return false;
   for (const QString& source : sources) setCell(row, source, ds.FieldByName(source).AsString());
   return true;
 }
@@ -479,7 +490,7 @@ void PagedList::goTo(PageMove move) {
   const PageStep step = movePage(state_, move);
   if (!step.warning.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), step.warning);
   failText_ = setup_.pageFailText;
-  silent_ = false;
+  silent_ = setup_.quietPages;
   const int before = state_.current;
   state_.current = step.page;
   pageBox_->setText(QString::number(state_.current));
@@ -512,7 +523,7 @@ void PagedList::jumpFromBox() {
   }
   if (setup_.pauseAfterJump) jump_->setEnabled(false);
   failText_ = setup_.pageFailText;
-  silent_ = false;
+  silent_ = setup_.quietPages;
   const int before = state_.current;
   state_.current = *j.page;
   pageBox_->setText(QString::number(state_.current));

@@ -127,6 +127,7 @@ struct PagedListSetup {
   // A page button's or the page box's failed fetch shows this warning and starts no
   // reconnection; empty: GengXin_Data.
   QString pageFailText = {};
+  bool quietPages = false;  // a page button's or the page box's failed fetch is only logged
   QString printTitle, printQuestion, printTemplate;
   QString printFailText = {};  // a print that could not be staged: this warning; empty: the reason
   bool printLastFirst = false;   // the lines from the last row to the first
@@ -203,10 +204,11 @@ class PagedList : public QWidget {
   // Rewrites one cell (a row refreshed from its record), formatted as the column says.
   void setCell(int row, const QString& source, const QString& value);
   // Reads row `row` again from its record, the one whose `column` is `value`, in place: the
-  // query, the page and the other rows stay; the `keep` columns too. False (GengXin_Data
-  // called, `failText` shown when given) when the server failed, false too when the record is gone.
+  // query, the page and the other rows stay; the `keep` columns too. False when the server
+  // failed (`failText` shown when given, else GengXin_Data; `quiet`: GO_Data alone, nothing
+  // shown), false too when the record is gone.
   bool refreshRow(int row, const QString& column, const QString& value, const QStringList& keep = {},
-                  const QString& failText = {});
+                  const QString& failText = {}, bool quiet = false);
   // The exported columns' values of the ticked rows, top to bottom; their captions.
   QStringList exportHeader() const;
   QStringList exportValues(int row) const;

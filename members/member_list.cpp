@@ -46,7 +46,9 @@ jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
       .printTemplate = QStringLiteral("客户会员详细表"),
       .printLastFirst = true,
   };
-  // A failed full load leaves the status line and the rows as they were, and says nothing.
+  // A failed full load or page fetch leaves the status line and the rows as they were, and
+  // says nothing.
+  s.quietPages = true;
   s.startQuery = [status = s.startStatus] {
     jx::kit::ListQuery q{{}, jx::kit::statusFrom(status)};
     q.silent = true;

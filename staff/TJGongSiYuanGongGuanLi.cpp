@@ -152,7 +152,7 @@ void TJGongSiYuanGongGuanLi::XiuGaiClick() {
 void TJGongSiYuanGongGuanLi::XiangXiClick() { openStaffDetails(context(), this, QStringLiteral("0"), number_); }
 
 void TJGongSiYuanGongGuanLi::GengXinRow() {
-  if (!number_.isEmpty()) list()->refreshRow(list()->selectedRow(), kNumber, number_);
+  if (!number_.isEmpty()) list()->refreshRow(list()->selectedRow(), kNumber, number_, {}, {}, true);
 }
 
 void TJGongSiYuanGongGuanLi::DuanXinClick() {

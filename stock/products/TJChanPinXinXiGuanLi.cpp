@@ -163,7 +163,7 @@ void TJChanPinXinXiGuanLi::ToolButton4Click() {
 
 void TJChanPinXinXiGuanLi::GengXinClick() {
   const QString number = selected("CP_BianHao");
-  if (!number.isEmpty()) list()->refreshRow(list()->selectedRow(), "CP_BianHao", number, {"CP_ShuLiang"});  // 库存数量 stays
+  if (!number.isEmpty()) list()->refreshRow(list()->selectedRow(), "CP_BianHao", number, {"CP_ShuLiang"}, {}, true);  // 库存数量 stays
 }
 
 void TJChanPinXinXiGuanLi::ToolButton5Click() {

@@ -191,6 +191,23 @@ TEST_F(PagedListTest, FailedQueryKeepsTheListAndCallsGengXinData) {
   list->firstButton()->click();
   EXPECT_EQ(host_.failures, 2);
   EXPECT_EQ(list->rowCount(), 3);
+
+  // A row refresh: GengXin_Data; or the window's text alone; or, quiet, GO_Data alone.
+  const QString id = list->cell(0, "JL_ID");
+  host_.setConnection(conn_);
+  ui_->shown.clear();
+  EXPECT_FALSE(list->refreshRow(0, "JL_ID", id));
+  EXPECT_EQ(host_.failures, 3);
+  EXPECT_FALSE(list->refreshRow(0, "JL_ID", id, {}, "更新失败，请确定数据连接或更新数据连接"));
+  EXPECT_EQ(host_.failures, 3);
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->shown[0].text, "更新失败，请确定数据连接或更新数据连接");
+  const int goData = host_.goDataCalls;
+  EXPECT_FALSE(list->refreshRow(0, "JL_ID", id, {}, {}, true));
+  EXPECT_EQ(host_.failures, 3);
+  EXPECT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(host_.goDataCalls, goData + 1);
+  EXPECT_EQ(list->rowCount(), 3);
 }
 
 TEST_F(PagedListTest, QuotesAndSqlInQueriesAreText) {

@@ -502,6 +502,10 @@ TEST_P(ListTest, FullLoadAndContactLoadLostOnTheConnectionSayNothing) {
   EXPECT_EQ(ctx_.reconnects, 0);
   const int afterLoad = ctx_.failures;
   EXPECT_EQ(afterLoad - treeFailures, 2);  // the two trees', none of the list's
+  w->list()->firstButton()->click();  // a page fetch: the same
+  EXPECT_TRUE(ui_->shown.isEmpty());
+  EXPECT_EQ(ctx_.failures, afterLoad);
+  EXPECT_EQ(numbers(*w), listed);
 
   const int goData = ctx_.goDataCalls;
   select(*w, "JX000002");
