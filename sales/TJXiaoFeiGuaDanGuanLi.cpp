@@ -9,6 +9,7 @@
 #include "sales/posting_rows.h"
 #include "sales/sale_posting.h"
 #include "kit/client_context.h"
+#include "kit/data_call.h"
 #include "kit/list_actions.h"
 #include "kit/paged_list.h"
 #include "kit/query_panel.h"
@@ -56,6 +57,7 @@ jx::kit::ListWindowSetup suspendedOrdersSetup(jx::kit::ClientContext& ctx) {
     return q;
   };
   s.list.printTitle = kWindow;
+  s.list.pageFailText = jx::kit::kGeneralFailureText;  // a page button's failure is not the window's to catch
 
   jx::kit::QueryPanelSetup q;
   q.tabCaption = QStringLiteral("挂单查询");

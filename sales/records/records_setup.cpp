@@ -118,6 +118,7 @@ jx::kit::ListWindowSetup records(jx::kit::ClientContext& ctx) {
             return q;
           },
       .startStatus = QStringLiteral("系统提示：当前共有 {n} 消费信息，合计：{m} 页，每页 {k} 条。 "),
+      .pageFailText = jx::kit::kGeneralFailureText,  // a page button's failure is not the window's to catch
       .printTitle = QStringLiteral("会员消费记录表"),
       .printQuestion = QStringLiteral("是否打印当前选择的会员消费记录"),
       .printTemplate = QStringLiteral("会员消费记录"),

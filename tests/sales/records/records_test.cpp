@@ -132,7 +132,9 @@ TEST_P(RecordsTest, FailuresSayWhatFailedWithoutReconnecting) {
   auto* journal = new TJGongsiLiuShuiGuanLi(ctx_);
   journal->list()->ChuShiTimer();
   ASSERT_EQ(journal->list()->state().maxPageCount, 3);
+  record("XS20240201100000", "商品消费", "HY0001", "2024-02-01");
   auto* records = new TJXiaoFeiJiLuGuanLi(ctx_);
+  records->list()->ChuShiTimer();
   conn_.Close();
   server_.stop();
   struct Step {
@@ -150,6 +152,7 @@ TEST_P(RecordsTest, FailuresSayWhatFailedWithoutReconnecting) {
       {"journal load", [&] { journal->list()->ChuShiTimer(); }, "数据处理失败，请确定数据连接或与管理员联系"},
       {"records load", [&] { records->list()->ChuShiTimer(); }, "数据读取失败，请确定数据连接或更新数据连接"},
       {"records condition query", [&] { records->panel()->SpeedButton2->click(); }, "查询失败，请确定数据连接或与管理员联系"},
+      {"records page", [&] { records->list()->firstButton()->click(); }, "数据处理失败，请确定数据连接或与管理员联系"},
   };
   for (const Step& s : steps) {
     ui_->shown.clear();
