@@ -508,7 +508,7 @@ TreePicker::TreePicker(TreeSource source, ClientContext& context, QString emptyW
 }
 
 bool TreePicker::load() {
-  const auto rows = tree->JiaZaiShu(context_, source_);
+  const auto rows = tree->JiaZaiShu(context_, source_, loadFailed);
   if (!rows) return false;
   tree->expandAll();
   if (*rows == 0 && !emptyWarning_.isEmpty()) jx::ui::warning(this, kHello, emptyWarning_);

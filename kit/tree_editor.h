@@ -151,6 +151,8 @@ class TreePicker : public QDialog {
   // Set: the chosen node is read again, and one deleted since the tree was loaded is refused
   // with this warning (the tree reloads, the picker stays), so no dangling id is taken.
   QString goneWarning;
+  // Set: a failed load shows this warning instead of calling GengXin_Data.
+  QString loadFailed;
 
   bool load();
   void choose();

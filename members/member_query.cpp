@@ -38,6 +38,7 @@ std::function<bool(QWidget*)> treePick(jx::kit::ClientContext& ctx, jx::kit::Tre
     auto* picker = new jx::kit::TreePicker(source, ctx, QString::fromUtf8(empty), parent);
     picker->setWindowTitle(QString::fromUtf8(title));
     picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
+    picker->loadFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
     jx::kit::execModal(picker);
     return !ctx.fields().ShuJuID.isEmpty();
   };

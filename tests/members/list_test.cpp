@@ -38,6 +38,7 @@
 #include "members_fixture.h"
 #include "kit/query_panel.h"
 #include "kit/related_rows.h"
+#include "kit/tree_editor.h"
 #include "kit/tree_view.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/when_modal.h"
@@ -518,6 +519,14 @@ TEST_P(ListTest, FullLoadAndContactLoadLostOnTheConnectionSayNothing) {
   w->related()->searchBox(0)->setText("李");
   QTest::keyClick(w->related()->searchBox(0), Qt::Key_Return);
   ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->shown[0].text, "查询失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(ctx_.failures, afterLoad);
+
+  // The advanced query's region picker: its load tells the query's failure, no reconnection.
+  ui_->shown.clear();
+  jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) { p->giveUpButton->click(); });
+  w->query()->pickButton("region")->click();
+  ASSERT_FALSE(ui_->shown.isEmpty());
   EXPECT_EQ(ui_->shown[0].text, "查询失败，请确定数据连接或与管理员联系");
   EXPECT_EQ(ctx_.failures, afterLoad);
 
