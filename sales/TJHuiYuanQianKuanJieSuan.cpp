@@ -71,7 +71,12 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   xianShi_ = std::make_unique<jx::kit::Deferred>(ctx, this, 300, [this] { XianShiTimer(); });
   l.ChuShi()->setAction([this] {
     Panel2->showBusy();
-    list()->ChuShiTimer();
+    try {
+      list()->ChuShiTimer();
+    } catch (...) {  // the sums' read: not the window's to catch, but the panel goes
+      Panel2->hide();
+      throw;
+    }
     Panel2->hide();
   });
   debts->ChuShi()->setAction([this] { XianShiTimer(); });

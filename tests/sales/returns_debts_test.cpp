@@ -297,6 +297,12 @@ TEST_P(ReturnsDebtsTest, TheDebtsFollowTheLastDebtorChosen) {
 
   conn_.Close();
   server_.stop();
+  // A start lost on the connection is not the window's to catch; its busy panel goes with it.
+  QPointer<TJHuiYuanQianKuanJieSuan> lost = new TJHuiYuanQianKuanJieSuan(ctx_);
+  lost->show();
+  EXPECT_ANY_THROW(ctx_.clock.advance(300));
+  EXPECT_FALSE(lost->Panel2->isVisible());
+  delete lost;
   ui_->shown.clear();
   w->query()->Edit1->setText("王五");
   QTest::keyClick(w->query()->Edit1, Qt::Key_Return);
