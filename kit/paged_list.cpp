@@ -329,7 +329,7 @@ bool PagedList::open(jx::remote::TClientDataSet& ds) {
     return true;
   } catch (const std::exception& e) {
     if (silent_) jx::kit::logFailure(setup_.windowName, e);
-    else jx::ui::warning(this, QStringLiteral("您好"), failText_);
+    else jx::kit::reportFailure(this, failText_, e);  // told, and the cause logged
     return false;
   }
 }

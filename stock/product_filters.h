@@ -23,7 +23,7 @@ struct ProductFilterTexts {
   QString textStatus;  // the list's status after each query ({n}, {m}, {k} as the kit fills them)
   QString typeStatus;
   std::function<QString(const QString& category)> categoryStatus;
-  bool reconnectAtOnce = false;  // a failed load, category or text query: SW_GengXin, not GengXin_Data
+  bool reconnectAtOnce = false;  // a failed load, category or text query: told, then SW_GengXin at once
 };
 
 class ProductFilters : public QWidget {

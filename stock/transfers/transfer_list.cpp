@@ -24,7 +24,8 @@ void loadNames(jx::kit::ClientContext& ctx, Names& names) {
   ds.CommandText = "select GS_GongSiID,GS_MingCheng from XTWH_GongSiJiBenXinXi_SJB";
   try {
     ds.Open();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    jx::kit::logFailure(QStringLiteral("产品调拨清单"), e);
     return;
   }
   for (ds.First(); !ds.Eof(); ds.Next())

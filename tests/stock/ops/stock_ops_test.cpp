@@ -83,6 +83,16 @@ class StockOps : public jx::kit::testing::KitServerTest {
          {{"n", number}});
   }
   int count(const QString& sql, const QVariantMap& p = {}) { return scalar(sql, p).toInt(); }
+  // The warning list loaded, then the server gone and the messages so far forgotten.
+  std::unique_ptr<TJKuCunChanPinYuJing> warningsWithTheServerGone() {
+    std::unique_ptr<TJKuCunChanPinYuJing> w(new TJKuCunChanPinYuJing(ctx_));
+    w->show();
+    ctx_.clock.advance(300);
+    conn_.Close();
+    server_.stop();
+    ui_->shown.clear();
+    return w;
+  }
   QTemporaryDir dir_;
   jx::localdb::LocalDatabase staging_;
 };
@@ -266,12 +276,7 @@ TEST_P(StockOps, ListsWithColoursOfTheirOwnFromSubItemEleven) {
 // A failed text search or category query is told once and reconnects at once (SW_GengXin),
 // not later in the background.
 TEST_P(StockOps, WarningQueriesLostOnTheConnectionReconnectAtOnce) {
-  std::unique_ptr<TJKuCunChanPinYuJing> w(new TJKuCunChanPinYuJing(ctx_));
-  w->show();
-  ctx_.clock.advance(300);
-  conn_.Close();
-  server_.stop();
-  ui_->shown.clear();
+  auto w = warningsWithTheServerGone();
   w->Edit1->setText("可乐");
   w->SpeedButton1->click();
   ASSERT_EQ(ui_->shown.size(), 1);
@@ -283,12 +288,7 @@ TEST_P(StockOps, WarningQueriesLostOnTheConnectionReconnectAtOnce) {
 // The transfer list's start lost on the connection is told and reconnects at once; the
 // warnings' type filter only tells.
 TEST_P(StockOps, StartAndTypeFailuresReconnectOnlyWhereTheWindowSaysSo) {
-  std::unique_ptr<TJKuCunChanPinYuJing> warnings(new TJKuCunChanPinYuJing(ctx_));
-  warnings->show();
-  ctx_.clock.advance(300);
-  conn_.Close();
-  server_.stop();
-  ui_->shown.clear();
+  auto warnings = warningsWithTheServerGone();
   warnings->ComboBox1->setCurrentIndex(1);
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
