@@ -90,7 +90,7 @@ struct DetailsDialogConfig {
   bool askBeforeCheck = false;
   QString saveCaption = QStringLiteral("保存");
   QString exitCaption = QStringLiteral("退出");
-  QString readFailText;     // shown on a failed start-up read (besides GengXin_Data); empty: none
+  QString readFailText;     // shown alone on a failed start-up read; empty: GengXin_Data
   // "连续添加" leaves the number just used in the key box for the operator to change, instead
   // of proposing the next one.
   bool continuousKeepsKey = false;
@@ -110,7 +110,7 @@ struct DetailsDialogConfig {
   QString goneText;         // "当前操作员工不存在或已删除"
   QString askAdd, askEdit;  // "是否添加当前员工信息"
   QString addFailed, addDone, editFailed, editDone;
-  // Shown when an add or an edit fails on the connection (besides GengXin_Data); empty: none.
+  // Shown alone when an add or an edit fails on the connection; empty: GengXin_Data.
   QString addErrorText, editErrorText;
   // Log rows after a successful write: category, actions (also the description's text), results.
   QString logCategory;

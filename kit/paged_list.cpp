@@ -551,13 +551,10 @@ bool PagedList::ChuShiTimer() {
   chuShi_->stop();
   emit starting();
   if (window_) window_->setWindowTitle(setup_.windowName);
-  if (setup_.startQuery) return run(setup_.startQuery());
-  if (setup_.scope) {
-    ListQuery q{{}, statusFrom(setup_.startStatus)};
-    q.failText = setup_.startFailText;
-    return run(q);
-  }
-  return true;
+  if (!setup_.startQuery && !setup_.scope) return true;
+  ListQuery q = setup_.startQuery ? setup_.startQuery() : ListQuery{{}, statusFrom(setup_.startStatus)};
+  if (q.failText.isEmpty()) q.failText = setup_.startFailText;
+  return run(q);
 }
 
 std::function<QString(int, int, int)> statusFrom(const QString& pattern, const QVariantMap& values) {

@@ -123,7 +123,7 @@ struct PagedListSetup {
   // The query ChuShi and "更新" run; when empty, the scope alone with `startStatus`.
   std::function<ListQuery()> startQuery;
   QString startStatus;
-  QString startFailText = {};  // the scope-alone start's failure warning; empty: GengXin_Data
+  QString startFailText = {};  // the start's failure warning (where its query names none); empty: GengXin_Data
   // A page button's or the page box's failed fetch shows this warning and starts no
   // reconnection; empty: GengXin_Data.
   QString pageFailText = {};

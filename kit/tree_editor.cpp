@@ -549,6 +549,7 @@ std::optional<PickedNode> pickNode(ClientContext& context, TreeSource source, co
   auto* picker = new TreePicker(std::move(source), context, setup.emptyWarning, parent);
   if (!setup.objectName.isEmpty()) picker->setObjectName(setup.objectName);
   picker->goneWarning = setup.goneWarning;
+  picker->loadFailed = setup.loadFailed;
   picker->setWindowTitle(setup.title);
   QString path;  // read while the picker still holds its tree
   execModal(picker, [picker, &path](int result) {

@@ -177,6 +177,7 @@ struct PickSetup {
   QString emptyWarning{};  // see TreePicker
   QString goneWarning{};   // see TreePicker::goneWarning
   QString objectName{};
+  QString loadFailed{};    // see TreePicker::loadFailed
 };
 
 // Opens a TreePicker of `source` through execModal and answers the node chosen, or nothing when

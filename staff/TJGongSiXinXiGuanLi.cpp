@@ -54,6 +54,10 @@ jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
         const auto c = jx::kit::Condition{}.andCompany(QStringLiteral("GS_GongSiID"), ctx.fields().GongSiID);
         return jx::kit::ListQuery{c, jx::kit::statusFrom(QStringLiteral("系统提示：共有 {n} 家公司记录，合计：{m} 页，每页{k} 家。 "))};
       },
+      // Only the details pane and the delete handle their failures: the start, the pages and the
+      // queries end in the general failure and keep the list as it was.
+      .startFailText = jx::kit::kGeneralFailureText,
+      .pageFailText = jx::kit::kGeneralFailureText,
       .printTitle = QStringLiteral("公司信息详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择公司信息"),
       .printTemplate = QStringLiteral("公司基本信息"),
@@ -80,6 +84,8 @@ jx::kit::QueryPanelSetup companyQueryPanel() {
       .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 家公司信息，合计：{m} 页，每页 {k} 家。 "),
       .exactStatus = QStringLiteral("系统提示：系统共查询到 {n} 家公司信息，合计：{m} 页，每页 {k} 家。 "),
       .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 家公司信息，合计：{m} 页，每页 {k} 家。 "),
+      .textFailText = jx::kit::kGeneralFailureText,
+      .dateFailText = jx::kit::kGeneralFailureText,
   };
   QStringList all;
   for (const auto& [caption, column] : kSearches) {

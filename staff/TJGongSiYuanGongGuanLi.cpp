@@ -76,6 +76,7 @@ jx::kit::ListQuery departmentQuery(const QString& company, const QString& depart
   c.andCompany(QStringLiteral("YG_GongSiID"), company);
   jx::kit::ListQuery q{c, jx::kit::statusFrom(QStringLiteral("系统提示：") + name + QStringLiteral("共有 {n} 位公司员工信息。"))};
   q.scoped = false;
+  q.failText = jx::kit::kGeneralFailureText;
   return q;
 }
 
@@ -129,7 +130,8 @@ std::optional<jx::kit::ListQuery> TJGongSiYuanGongGuanLi::departmentChosen(const
   jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
   ds.CommandText = QStringLiteral("select top 1 ID,BM_MingCheng from YGJBZL_GongSiBuMenXiangXi_SJB where ID=:i");
   ds.Params.set(QStringLiteral("i"), id);
-  if (!jx::kit::openOrReport(context(), ds)) return std::nullopt;
+  // The department query handles no failure of its own: the general failure, no reconnection.
+  if (!jx::kit::openOrReport(context(), ds, this, jx::kit::kGeneralFailureText)) return std::nullopt;
   if (ds.IsEmpty()) {
     jx::ui::warning(this, kHello, QStringLiteral("当前部门不存在或已删除"));
     return std::nullopt;

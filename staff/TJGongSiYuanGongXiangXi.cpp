@@ -50,6 +50,7 @@ jx::kit::ChooserSetup templateChooser() {
   s.emptySearchWarning.clear();
   s.closeBox = true;
   s.countTexts(QStringLiteral("系统提示：共有 %1 条工资模板。"));
+  s.failureWarning = jx::kit::kGeneralFailureText;
   return s;
 }
 
@@ -74,6 +75,9 @@ jx::kit::DetailsDialogConfig staffDetailsConfig() {
   c.goneText = QStringLiteral("当前公司员工不存在或已删除");
   c.nameRecord(QStringLiteral("员工信息"), QStringLiteral("公司员工信息"));
   c.logCategory = QStringLiteral("公司员工管理");
+  // The dialog, its panels and its choosers handle no failed data access of their own: the
+  // general failure, the dialog open.
+  c.readFailText = c.addErrorText = c.editErrorText = jx::kit::kGeneralFailureText;
   return c;
 }
 
@@ -173,7 +177,7 @@ void TJGongSiYuanGongXiangXi::SpeedButton6Click() {
   // Every company's departments: a staff member may belong to another company's department.
   const auto node = jx::kit::pickNode(
       context(), {kDepartments, QStringLiteral("ID"), QStringLiteral("PID"), QStringLiteral("BM_MingCheng"), {}},
-      {QStringLiteral("所在部门")}, this);
+      {.title = QStringLiteral("所在部门"), .loadFailed = jx::kit::kGeneralFailureText}, this);
   if (node) takeDepartment(node->id);
   (Var_GongNeng == "1" ? static_cast<QWidget*>(Edit1) : Edit2)->setFocus();
 }
@@ -189,7 +193,7 @@ void TJGongSiYuanGongXiangXi::takeDepartment(const QString& id) {
     if (ds.IsEmpty()) return;
     found = ds.FieldByName(QStringLiteral("ID")).AsString().trimmed();
     name = ds.FieldByName(QStringLiteral("BM_MingCheng")).AsString().trimmed();
-  });
+  }, this, jx::kit::kGeneralFailureText);
   context().fields().BuMenID = found;  // a department gone meanwhile empties both
   Edit7->setText(name);
 }
@@ -199,7 +203,7 @@ void TJGongSiYuanGongXiangXi::SpeedButton4Click() {
   QString count;
   if (!jx::kit::runOrReport(context(), [&] {
         count = firstValue(context(), QStringLiteral("select count(MB_ID) from ") + kTemplates, {});
-      }))
+      }, this, jx::kit::kGeneralFailureText))
     return;
   if (count.isEmpty() || count == QStringLiteral("0")) {
     jx::ui::warning(this, kHello, QStringLiteral("当前公司工资模板为空"));

@@ -15,6 +15,7 @@
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "kit/data_call.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
 #include "kit/inputs.h"
@@ -50,6 +51,8 @@ jx::kit::DetailsDialogConfig companyDetailsConfig() {
   c.goneText = QStringLiteral("当前信息不存在");
   c.nameRecord(QStringLiteral("公司信息"), QStringLiteral("公司基本信息"));
   c.logCategory = QStringLiteral("公司信息管理");
+  // The dialog handles no failed data access of its own: the general failure, the dialog open.
+  c.readFailText = c.addErrorText = c.editErrorText = jx::kit::kGeneralFailureText;
   return c;
 }
 

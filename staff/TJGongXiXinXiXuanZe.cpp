@@ -3,6 +3,7 @@
 
 #include "platform/ui/services.h"
 #include "staff/public/company_chooser.h"
+#include "kit/data_call.h"
 #include "kit/modal.h"
 
 namespace jx::staff {
@@ -27,6 +28,7 @@ jx::kit::ChooserSetup companyChooserSetup(jx::kit::ClientContext& context) {
   s.checkBoxes = true;
   s.countTexts(QStringLiteral("系统提示：共有 %1 条公司信息。"),
                QStringLiteral("系统提示：系统共查询到 %1 条公司信息。"));
+  s.failureWarning = jx::kit::kGeneralFailureText;  // no failure of its own: the general one
   s.refuse = [&context](const QHash<QString, QString>& row) {
     return companyExpired(row.value(QStringLiteral("GS_QiXian")), context.ui().now().date())
                ? QStringLiteral("当前公司已过期，不能进行选择")

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 
+#include "kit/data_call.h"
 #include "kit/client_context.h"
 #include "kit/modal.h"
 
@@ -23,6 +24,7 @@ jx::kit::ChooserSetup staffChooserSetup() {
   s.searchHint = QStringLiteral("请输入查询信息");
   s.closeBox = true;  // the close box gives up like "放弃": the caller takes nothing
   s.checkBoxes = true;
+  s.failureWarning = jx::kit::kGeneralFailureText;  // no failure of its own: the general one
   s.scope = [](jx::kit::JXFields& f) { return jx::kit::Condition{}.andCompany(QStringLiteral("YG_GongSiID"), f.GongSiID); };
   s.countTexts(QStringLiteral("系统提示：共有 %1 位员工信息。"),
                QStringLiteral("系统提示：系统共查询到 %1 位员工信息。"));

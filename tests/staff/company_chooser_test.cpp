@@ -135,6 +135,26 @@ TEST_P(CompanyChooserTest, TheOpeningFunctionAnswersWhetherACompanyWasChosen) {
   EXPECT_EQ(ctx_.jx.ShuJuID, "");
 }
 
+// The chooser handles no failed data access of its own: a search and a load lost on the
+// connection end in the general failure, the rows as they were, and nothing reconnects.
+TEST_P(CompanyChooserTest, FailuresOnTheConnectionAreTheGeneralFailure) {
+  auto c = open();
+  ASSERT_EQ(c->rowCount(), 4);
+  conn_.Close();
+  server_.stop();
+  const int failures = ctx_.failures;
+  c->searchBox()->setText("西湖");
+  c->searchButton()->click();
+  EXPECT_EQ(ui_->lastText(), "数据处理失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(c->rowCount(), 4);
+  ui_->shown.clear();
+  auto again = open();
+  EXPECT_EQ(ui_->lastText(), "数据处理失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(ctx_.failures, failures);
+  delete static_cast<QWidget*>(c.data());
+  delete static_cast<QWidget*>(again.data());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CompanyChooserTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace

@@ -278,6 +278,34 @@ TEST_P(CompanyDialogTest, ViewShowsReadOnlyAndAGoneNumberClosesTheDialog) {
   EXPECT_TRUE(d.isNull());
 }
 
+// The dialog handles no failed data access of its own: the start's read, an add and an edit
+// lost on the connection each end in the general failure, the dialog open with the inputs as
+// typed, and nothing reconnects.
+TEST_P(CompanyDialogTest, FailuresOnTheConnectionAreTheGeneralFailure) {
+  addCompany("GS000002", "一分店");
+  auto adding = open("1");
+  fill(*adding, "新店");
+  auto editing = open("2", "GS000002");
+  ASSERT_EQ(editing->Edit1->text(), "一分店");
+  fill(*editing, "一分店");
+  conn_.Close();
+  server_.stop();
+  const QString general = QStringLiteral("数据处理失败，请确定数据连接或与管理员联系");
+  const int failures = ctx_.failures;
+  for (TJGongSijiBenXinXi* d : {adding.data(), editing.data()}) {
+    d->saveButton->click();
+    EXPECT_EQ(ui_->lastText(), general);
+    EXPECT_TRUE(d->isVisible());
+  }
+  EXPECT_EQ(adding->Edit1->text(), "新店");
+  auto viewing = open("0", "GS000002");
+  EXPECT_EQ(ui_->lastText(), general);
+  EXPECT_TRUE(viewing->isVisible());
+  EXPECT_EQ(viewing->windowTitle(), "数据正在获取中，请等待。。。。");
+  EXPECT_EQ(ctx_.failures, failures);
+  for (TJGongSijiBenXinXi* d : {adding.data(), editing.data(), viewing.data()}) d->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CompanyDialogTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "kit/query_panel.h"
@@ -124,6 +126,42 @@ TEST_P(CompanyListTest, StaffAddedMeanwhileFailTheDelete) {
                                   "GS000003");
   EXPECT_THROW(batch.run(), jx::remote::RemoteError);
   EXPECT_EQ(companies(), "3");
+}
+
+// With the server gone the queries, the page buttons and "更新" end in the general failure and
+// keep the list as it was; the details pane only runs GO_Data; nothing reconnects.
+TEST_P(CompanyListTest, QueriesAndPagesLostOnTheConnectionAreTheGeneralFailure) {
+  ctx_.jx.Xing_shu = 1;  // three pages
+  openAs("GS000001");
+  ASSERT_EQ(numbers().size(), 1);
+  select(numbers().value(0));
+  conn_.Close();
+  server_.stop();
+  const int failures = ctx_.failures;
+  const QString before = numbers().value(0);
+  const std::function<void()> steps[] = {
+      [&] {
+        win_->query()->Edit1->setText("正常运行");
+        win_->query()->Button2->click();
+      },
+      [&] { win_->query()->Button1->click(); },
+      [&] { win_->list()->nextButton()->click(); },
+      [&] {
+        win_->button("更新")->click();
+        ctx_.clock.advance(200);
+      },
+  };
+  for (const auto& step : steps) {
+    ui_->shown.clear();
+    step();
+    ASSERT_EQ(ui_->shown.size(), 1);
+    EXPECT_EQ(ui_->lastText(), "数据处理失败，请确定数据连接或与管理员联系");
+    EXPECT_EQ(numbers(), QStringList{before});
+  }
+  ui_->shown.clear();
+  ctx_.clock.advance(300);  // the details pane's read
+  EXPECT_TRUE(ui_->shown.isEmpty());
+  EXPECT_EQ(ctx_.failures, failures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CompanyListTest, ::testing::ValuesIn(jx::test::backendKinds()));

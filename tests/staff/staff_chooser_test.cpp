@@ -117,6 +117,24 @@ TEST_P(StaffChooserTest, ChoiceAndGivingUpFillOrEmptyTheResult) {
   }
 }
 
+// A search lost on the connection ends in the general failure, the rows as they were, and
+// nothing reconnects: the chooser handles no failure of its own.
+TEST_P(StaffChooserTest, ASearchLostOnTheConnectionIsTheGeneralFailure) {
+  ctx_.jx.GongSiID = "GS000002";
+  auto* c = new TJGongSiYuanGongXuanZe(ctx_);
+  QPointer<TJGongSiYuanGongXuanZe> guard(c);
+  c->show();
+  ASSERT_EQ(c->rowCount(), 2);
+  conn_.Close();
+  server_.stop();
+  const int failures = ctx_.failures;
+  search(*c, "张");
+  EXPECT_EQ(ui_->lastText(), "数据处理失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(c->rowCount(), 2);
+  EXPECT_EQ(ctx_.failures, failures);
+  delete static_cast<QWidget*>(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StaffChooserTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace

@@ -227,6 +227,41 @@ TEST_P(StaffDialogTest, TheDepartmentOfExistingStaffIsChanged) {
   EXPECT_EQ(field("YG000007", "YG_BuMenID"), "2");
 }
 
+// The dialog, its department panel and its template list handle no failed data access of
+// their own: each ends in the general failure with the dialog open, and nothing reconnects.
+TEST_P(StaffDialogTest, FailuresOnTheConnectionAreTheGeneralFailure) {
+  exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_YuanGongID,YG_XingMing,YG_GongSiID,YG_BuMenID,YG_GongZiMoKuai)"
+       " values('YG000007','王五','GS000002','1','MB20261201090000')");
+  auto editing = open("2", "YG000007");
+  ASSERT_EQ(editing->Edit7->text(), "销售部");
+  conn_.Close();
+  server_.stop();
+  const QString general = QStringLiteral("数据处理失败，请确定数据连接或与管理员联系");
+  const int failures = ctx_.failures;
+
+  QTest::mouseClick(editing->saveButton, Qt::LeftButton);
+  EXPECT_EQ(ui_->lastText(), general);
+  EXPECT_TRUE(editing->isVisible());
+  EXPECT_EQ(editing->Edit2->text(), "王五");  // the inputs as they were
+
+  using jx::staff::testing::PickerAnswer;
+  EXPECT_TRUE(jx::staff::testing::pickDepartment(editing->SpeedButton6, {PickerAnswer::GiveUp, "销售部"}));
+  EXPECT_EQ(ui_->lastText(), general);  // the panel's tree could not load
+  EXPECT_EQ(editing->Edit7->text(), "销售部");
+
+  ui_->shown.clear();
+  QTest::mouseClick(editing->SpeedButton4, Qt::LeftButton);  // the templates are counted first
+  ASSERT_EQ(ui_->shown.size(), 1u);
+  EXPECT_EQ(ui_->lastText(), general);
+
+  auto viewing = open("0", "YG000007");  // the start's read
+  EXPECT_EQ(ui_->lastText(), general);
+  EXPECT_TRUE(viewing->isVisible());
+  EXPECT_EQ(ctx_.failures, failures);
+  viewing->close();
+  editing->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StaffDialogTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace

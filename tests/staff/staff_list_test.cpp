@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "kit/query_panel.h"
@@ -171,6 +172,27 @@ TEST_P(StaffListTest, SmsAndLinksUseTheRowsValuesAndRefuseHostileOnes) {
   ctx_.grant = false;
   win_->button("短信")->click();
   EXPECT_EQ(ctx_.smsTo.size(), 1);
+}
+
+// With the server gone, a department clicked in the tree ends in the general failure (the
+// department query handles none of its own), while the text query reconnects as the list's
+// loads do; the rows stay as they were.
+TEST_P(StaffListTest, ADepartmentLostOnTheConnectionIsTheGeneralFailure) {
+  openAs("GS000002");
+  ASSERT_EQ(numbers().size(), 2);
+  conn_.Close();
+  server_.stop();
+  const int failures = ctx_.failures;
+  auto* tree = win_->query()->tree(0);
+  QTreeWidgetItem* node = tree->SearchNode("1");
+  ASSERT_NE(node, nullptr);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+  EXPECT_EQ(ui_->lastText(), "数据处理失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(ctx_.failures, failures);
+  EXPECT_EQ(numbers().size(), 2);
+  win_->query()->Button2->click();
+  EXPECT_EQ(ctx_.failures, failures + 1);  // GengXin_Data
+  EXPECT_EQ(numbers().size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StaffListTest, ::testing::ValuesIn(jx::test::backendKinds()));
