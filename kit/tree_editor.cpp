@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 #include "platform/ui/window_setup.h"
 #include "kit/button_row.h"
 #include "kit/data_call.h"
@@ -61,6 +63,11 @@ QString ownRows(const TreeSource& s) {
 
 void bind(jx::remote::TParams& p, const QVariantMap& values) {
   for (auto it = values.begin(); it != values.end(); ++it) p.set(it.key(), it.value());
+}
+
+// The server answered no to this write (a guard or a constraint), as against not answering.
+bool refused(const jx::remote::RemoteError& e) {
+  return e.kind() == QLatin1String("Conflict") || e.kind() == QLatin1String("Constraint");
 }
 
 }  // namespace
@@ -217,14 +224,16 @@ bool TreeEditor::eventFilter(QObject* watched, QEvent* event) {
 
 bool TreeEditor::JiaZaiShu() {
   const QSignalBlocker quiet(TreeView1);  // loading is not selecting
-  const auto rows = TreeView1->JiaZaiShu(context_, setup_.source);
+  const auto rows = TreeView1->JiaZaiShu(context_, setup_.source, setup_.readFailText);
   if (!rows) return false;
   if (*rows == 0) selectedPid_ = QStringLiteral("0");  // the first node goes to the top
   return true;
 }
 
-void TreeEditor::reloadExpanded() {
-  if (!JiaZaiShu()) return;
+bool TreeEditor::reloadExpanded() {
+  // A failed load told by GengXin_Data is handled there and the step goes on; one told by a
+  // warning ends the step.
+  if (!JiaZaiShu()) return setup_.readFailText.isEmpty();
   {
     const QSignalBlocker quiet(TreeView1);
     TreeView1->expandAll();
@@ -233,6 +242,7 @@ void TreeEditor::reloadExpanded() {
   reloading_ = true;
   if (QTreeWidgetItem* node = TreeView1->SearchNode(selectedId_)) TreeView1->setCurrentItem(node);
   reloading_ = false;
+  return true;
 }
 
 void TreeEditor::select(const QString& id) {
@@ -253,15 +263,21 @@ void TreeEditor::nodeChanged(QTreeWidgetItem* current) {
     ds.Params.set(QStringLiteral("key"), selectedId_.trimmed());
     ds.Params.set(QStringLiteral("g"), context_.fields().GongSiID);
     ds.Open();
-  } catch (const std::exception&) {
-    context_.dataFailed();
+  } catch (const std::exception& e) {
+    // The node stays selected (a delete works on it), but the inputs still hold the last
+    // node's values: a change must not write them onto this one.
+    rowId_.clear();
+    if (setup_.readFailText.isEmpty()) context_.dataFailed();
+    else reportFailure(this, setup_.readFailText, e);
     return;
   }
   if (ds.IsEmpty()) {
+    rowId_ = selectedId_;  // a change finds no row and is refused
     QingKongShuJu();
     return;
   }
   selectedId_ = ds.FieldByName(s.idColumn).AsString();
+  rowId_ = selectedId_;
   selectedPid_ = ds.FieldByName(s.parentColumn).AsString();
   for (const TreeField& f : setup_.fields) setText(f.column, ds.FieldByName(f.column).AsString());
   if (setup_.changeOnSelect && !reloading_) {
@@ -316,6 +332,10 @@ bool TreeEditor::save() {
     return false;
   }
   if (!jx::ui::question(this, kHello, setup_.texts.ask[m])) return false;
+  if (mode_ == TreeMode::Change && rowId_ != selectedId_) {
+    writeFailed(std::runtime_error("tree editor: the selected node's row was not read; nothing changed"));
+    return false;
+  }
 
   const TreeSource& s = setup_.source;
   const unsigned bit = writeBit(mode_);
@@ -361,18 +381,21 @@ bool TreeEditor::save() {
                       .arg(s.table, s.parentColumn, columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
                   p, 1);
   }
+  // On any failure the mode, the inputs and 确定 stay, so the operator can try again or give up.
   try {
     context_.addLog(batch, setup_.logs[m]);
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
-    // A refused guard (the parent or the row went meanwhile) is this mode's failure; the mode,
-    // the inputs and 确定 stay so the operator can try again or give up.
-    if (e.kind() == QLatin1String("Conflict")) jx::ui::warning(this, kHello, setup_.texts.failed[m]);
-    else context_.dataFailed();
+    // A refused guard (the parent or the row went meanwhile) is this mode's failure.
+    if (refused(e)) jx::ui::warning(this, kHello, setup_.texts.failed[m]);
+    else writeFailed(e);
+    return false;
+  } catch (const std::exception& e) {
+    writeFailed(e);
     return false;
   }
 
-  reloadExpanded();
+  if (!reloadExpanded()) return false;
   const bool stay = continuous && continuous->isChecked() && mode_ != TreeMode::Change;
   if (stay) {
     if (!inputs_.empty()) setText(setup_.fields.front().column, QString());
@@ -420,22 +443,25 @@ bool TreeEditor::remove() {
     context_.addLog(batch, setup_.logs[3]);
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
-    if (e.kind() != QLatin1String("Conflict")) {
-      context_.dataFailed();
+    if (!refused(e)) {
+      writeFailed(e);
       return false;
     }
     // Gone, grown or taken into use meanwhile: show the tree as it is now and say why.
     const QString id = selectedId_;
-    reloadExpanded();
+    if (!reloadExpanded()) return false;
     if (!TreeView1->SearchNode(id)) {  // deleted elsewhere: the tree shows it
       forgetSelected();
       return false;
     }
     if (hasChildren(id) || !inUse(values)) jx::ui::warning(this, kHello, setup_.texts.hasChildren);
     return false;
+  } catch (const std::exception& e) {
+    writeFailed(e);
+    return false;
   }
   forgetSelected();
-  reloadExpanded();
+  if (!reloadExpanded()) return false;
   jx::ui::information(this, kHello, setup_.texts.deleted);
   return true;
 }
@@ -443,6 +469,7 @@ bool TreeEditor::remove() {
 void TreeEditor::forgetSelected() {
   // A deleted node's values and id must not feed the next change or child.
   selectedId_.clear();
+  rowId_.clear();
   updateButtons();
   QingKongShuJu();
 }
@@ -459,11 +486,20 @@ bool TreeEditor::inUse(const QVariantMap& values) {
         return true;
       }
     }
-  } catch (const std::exception&) {
-    context_.dataFailed();
+  } catch (const std::exception& e) {
+    writeFailed(e);
     return true;
   }
   return false;
+}
+
+void TreeEditor::writeFailed(const std::exception& e) {
+  if (setup_.writeFailText.isEmpty()) {
+    logFailure(windowTitle(), e);
+    context_.dataFailed();
+  } else {
+    reportFailure(this, setup_.writeFailText, e);
+  }
 }
 
 void TreeEditor::closeOrAbandon() {

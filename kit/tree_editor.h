@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -76,6 +77,12 @@ struct TreeEditorSetup {
   bool changeOnSelect = false;     // selecting a node enters mode "3" at once
   bool continuousAdd = false;      // "连续添加": an add clears the name and stays in its mode
   bool inputsBelow = false;        // the input group under the tree instead of beside it
+  // Failures other than a refusal (a refused write shows texts.failed of its mode). Empty:
+  // GengXin_Data, which tells the operator and reconnects. A text (kGeneralFailureText where
+  // the window has no handler of its own): that warning alone, and the operator's step ends
+  // there, so a save or delete whose reload fails shows neither its success nor leaves its mode.
+  QString readFailText;   // the tree load and a node's read
+  QString writeFailText;  // a save; a delete with its in-use tests
 };
 
 class TreeEditor : public QDialog {
@@ -118,7 +125,7 @@ class TreeEditor : public QDialog {
  private:
   QWidget* makeInput(const TreeField& f);
   void nodeChanged(QTreeWidgetItem* current);
-  void reloadExpanded();
+  bool reloadExpanded();  // false when a failed load ends the operator's step (readFailText)
   bool granted(const Permission& p);
   void updateButtons();  // add below and change need a selected node
   void forgetSelected();  // after the node went: no id, empty inputs
@@ -126,6 +133,7 @@ class TreeEditor : public QDialog {
   // Runs the in-use tests with `values` (:id, :name, :g); true, the operator told, when one
   // finds a row or the server failed.
   bool inUse(const QVariantMap& values);
+  void writeFailed(const std::exception& e);
   int modeIndex() const { return static_cast<int>(mode_) - 1; }
 
   TreeEditorSetup setup_;
@@ -133,6 +141,7 @@ class TreeEditor : public QDialog {
   std::vector<QWidget*> inputs_;  // one per field
   TreeMode mode_ = TreeMode::None;
   QString selectedId_, selectedPid_;
+  QString rowId_;  // the node whose stored values the inputs hold; empty after a failed read
   bool reloading_ = false;  // a reload reselects; that is not the operator selecting
 };
 
