@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "kit/data_call.h"
 #include "stock/public/category_trees.h"
 
 namespace jx::stock {
@@ -32,6 +33,8 @@ jx::kit::TreeEditorSetup productCategoryEditor() {
              {"产品类别管理", "添加下级产品类别", "添加成功", "添加下级产品类别信息"},
              {"产品类别管理", "修改产品类别", "修改成功", "修改产品类别信息"},
              {"产品类别管理", "删除产品类别", "删除成功", "删除产品类别"}}};
+  // A failed load or read reconnects; the saves and the delete have no handler of their own.
+  s.writeFailText = jx::kit::kGeneralFailureText;
   return s;
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "kit/data_call.h"
 #include "stock/public/category_trees.h"
 
 namespace jx::stock {
@@ -36,6 +37,9 @@ jx::kit::TreeEditorSetup supplierCategoryEditor() {
              {"商家类别管理", "添加商家类别", "添加成功", "添加下级商家类别"},
              {"商家类别管理", "修改商家类别", "修改成功", "修改商家类别"},
              {"商家类别管理", "删除商家类别", "删除成功", "删除商家类别"}}};
+  // No handler anywhere: every failure is the general one and ends the operator's step.
+  s.readFailText = jx::kit::kGeneralFailureText;
+  s.writeFailText = jx::kit::kGeneralFailureText;
   return s;
 }
 

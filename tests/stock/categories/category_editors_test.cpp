@@ -1,6 +1,6 @@
 // The product and supplier category editors: the supplier category's date written by 添加类别
 // only and its in-use test by name within the own company; which company's categories each
-// tree shows; the menu's registration of both.
+// tree shows; how each tells a lost server; the menu's registration of both.
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "kit/data_call.h"
 #include "kit/window_registry.h"
 #include "stock/TJChanPinLeiBieGuanLi.h"
 #include "stock/TJShangJiaLeiBieGuanli.h"
@@ -30,6 +31,21 @@ class CategoryEditorsTest : public jx::kit::testing::KitServerTest {
          {{"g", company}, {"b", QString("SJ%1").arg(++suppliers_, 4, 10, QChar('0'))}, {"c", category}});
   }
   int suppliers_ = 0;  // supplier numbers are unique
+  void loseServer() {
+    conn_.Close();
+    server_.stop();
+  }
+  void restartServer() {
+    jx::test::InProcessServerOptions options;
+    options.database = db_->database();
+    server_.start(options);
+    server_.connect(conn_);
+  }
+  static void clickNode(QTreeWidget& t, const QString& name) {
+    const auto found = t.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+    QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.visualItemRect(found.front()).center());
+  }
   static QStringList shown(QTreeWidget& t) {
     QStringList out;
     std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* n, int depth) {
@@ -139,6 +155,69 @@ TEST_P(CategoryEditorsTest, ADeletedCategorysValuesAndIdGoWithIt) {
   EXPECT_TRUE(w->Edit2->text().isEmpty());
   EXPECT_FALSE(w->SpeedButton3->isEnabled());
   w->close();
+}
+
+// The saves and the delete of both editors tell the general failure and keep the mode and the
+// inputs; a failed load or node read reconnects in the product editor and is the general
+// failure in the supplier editor. A node whose read failed is never changed with the inputs
+// of the node before it.
+TEST_P(CategoryEditorsTest, ALostServerIsToldAsEachEditorTellsIt) {
+  struct Case {
+    const char* table;
+    std::function<jx::kit::TreeEditor*()> make;
+    bool readReconnects;
+  };
+  const Case cases[] = {{"XSYW_ChanPinLeiBieXiangXi_SJB", [this] { return new TJChanPinLeiBieGuanLi(ctx_); }, true},
+                        {"SJZL_ShangJiaLeiBieXiangXi_SJB", [this] { return new TJShangJiaLeiBieGuanli(ctx_); }, false}};
+  const QString general = jx::kit::kGeneralFailureText;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    addRow(c.table, "GS000002", "0", "饮料");
+    addRow(c.table, "GS000002", "0", "零食");
+    auto w = QPointer<jx::kit::TreeEditor>(c.make());
+    w->show();
+    clickNode(*w->TreeView1, "饮料");
+    w->SpeedButton3->click();
+    auto* name = qobject_cast<QLineEdit*>(w->input("LB_MingCheng"));
+    name->clear();
+    jx::test::typeText(name, "果汁");
+    loseServer();
+    const int failures = ctx_.failures;
+
+    w->SpeedButton4->click();  // 确定, answered yes
+    EXPECT_EQ(ui_->lastText(), general);
+    EXPECT_EQ(w->mode(), jx::kit::TreeMode::Change);
+    EXPECT_FALSE(w->SpeedButton4->isHidden());
+    EXPECT_EQ(w->SpeedButton5->text(), "放弃");
+    EXPECT_EQ(name->text(), "果汁");
+    ui_->shown.clear();
+    w->SpeedButton6->click();  // its in-use test fails
+    EXPECT_EQ(ui_->lastText(), general);
+    EXPECT_EQ(ctx_.failures, failures);
+
+    ui_->shown.clear();
+    clickNode(*w->TreeView1, "零食");
+    EXPECT_EQ(ctx_.failures, failures + (c.readReconnects ? 1 : 0));
+    EXPECT_EQ(ui_->lastText(), c.readReconnects ? QString() : general);
+    EXPECT_EQ(name->text(), "果汁");  // the read's values never came
+
+    ui_->shown.clear();
+    auto second = QPointer<jx::kit::TreeEditor>(c.make());
+    second->show();  // its load fails
+    EXPECT_EQ(ctx_.failures, failures + (c.readReconnects ? 2 : 0));
+    EXPECT_EQ(ui_->lastText(), c.readReconnects ? QString() : general);
+    EXPECT_EQ(second->TreeView1->topLevelItemCount(), 0);
+    second->close();
+
+    // Back on line, 确定 would write 果汁 onto 零食, whose own values were never read.
+    restartServer();
+    ui_->shown.clear();
+    w->SpeedButton4->click();
+    EXPECT_EQ(ui_->lastText(), general);
+    EXPECT_EQ(rows(QString("select LB_MingCheng from %1 order by ID").arg(c.table)), QStringList({"饮料", "零食"}));
+    EXPECT_TRUE(rows("select JL_ID from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB").isEmpty());
+    w->close();
+  }
 }
 
 TEST_P(CategoryEditorsTest, TheMenuOpensBothEditorsUnderTheirPermissionNames) {
