@@ -42,6 +42,7 @@ jx::kit::TreeEditorSetup departmentEditorSetup() {
               QStringLiteral("添加公司下级部门信息")},
              {category, QStringLiteral("修改公司部门信息"), QStringLiteral("修改成功"), QStringLiteral("修改公司部门信息")},
              {category, QStringLiteral("删除公司部门信息"), QStringLiteral("删除成功"), QStringLiteral("删除公司部门信息")}}};
+  // Every failure, the saves' and the delete's too, goes to GengXin_Data: the kit's default.
   return s;
 }
 

@@ -1,16 +1,19 @@
 // The department editor driven as an operator would: the first department at the top, a
 // sub-department with its one log row, a change rewriting the date and company, the own
 // company's tree only, and deletes refused for a department with sub-departments or with staff
-// of any company; the menu command opens it.
+// of any company; a lost server handed to GengXin_Data; the menu command opens it.
 #include <QDateEdit>
 #include <QPointer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "kit/window_registry.h"
 #include "staff/TJGongSiBuMenGuanLi.h"
 #include "staff/register_windows.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -35,6 +38,11 @@ class DepartmentsTest : public jx::kit::testing::KitServerTest {
   }
   QStringList logRows() {
     return rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID");
+  }
+  static void clickNode(TJGongSiBuMenGuanLi& e, const QString& name) {
+    const auto found = e.TreeView1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+    QTest::mouseClick(e.TreeView1->viewport(), Qt::LeftButton, {}, e.TreeView1->visualItemRect(found.front()).center());
   }
   static QStringList shown(TJGongSiBuMenGuanLi& e) {
     QStringList out;
@@ -127,6 +135,40 @@ TEST_P(DepartmentsTest, OnlyALeafWithoutStaffOfAnyCompanyIsDeleted) {
   EXPECT_EQ(scalar("select count(*) from YGJBZL_GongSiBuMenXiangXi_SJB where ID=:i", {{"i", child}}), "0");
   EXPECT_EQ(scalar("select count(*) from YGJBZL_YuanGongJibenXinXi_SJB"), "1");
   EXPECT_EQ(logRows(), QStringList{"公司部门管理|删除公司部门信息|删除成功"});
+  delete e.data();
+}
+
+// Every failure on a lost server goes to GengXin_Data alone, with no text of the editor's; a
+// save keeps its mode, its inputs and 确定.
+TEST_P(DepartmentsTest, ALostServerReconnectsAndKeepsTheModeAndInputs) {
+  addRow("GS000002", "0", "行政部");
+  addRow("GS000002", "0", "仓储部");
+  auto e = open();
+  clickNode(*e, "行政部");
+  e->SpeedButton2->click();
+  auto* name = qobject_cast<QLineEdit*>(e->input("BM_MingCheng"));
+  jx::test::typeText(name, "前台");
+  conn_.Close();
+  server_.stop();
+  const int failures = ctx_.failures;
+
+  e->SpeedButton4->click();
+  EXPECT_EQ(ctx_.failures, failures + 1);
+  EXPECT_EQ(ui_->lastText(), "是否添加当前下级部门信息");  // the question, and no warning after it
+  EXPECT_EQ(e->mode(), jx::kit::TreeMode::AddBelow);
+  EXPECT_FALSE(e->SpeedButton4->isHidden());
+  EXPECT_EQ(name->text(), "前台");
+
+  e->SpeedButton6->click();  // its staff test fails
+  EXPECT_EQ(ctx_.failures, failures + 2);
+  EXPECT_EQ(ui_->lastText(), "你确认要删除\"行政部\"吗?");
+  clickNode(*e, "仓储部");
+  EXPECT_EQ(ctx_.failures, failures + 3);
+  auto second = open();  // its load fails
+  EXPECT_EQ(ctx_.failures, failures + 4);
+  EXPECT_TRUE(shown(*second).isEmpty());
+  EXPECT_EQ(ui_->lastText(), "你确认要删除\"行政部\"吗?");
+  delete second.data();
   delete e.data();
 }
 
