@@ -1,5 +1,6 @@
 // Member charts: regions marked for statistics only, every level (also empty ones), a point per
-// day of the growth range with empty days at 0, and the growth range's two refusals.
+// day of the growth range with empty days at 0, the growth range's two refusals, and a failed
+// count.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include "members/charts/TJHuiYuanZengZhangQuShi.h"
 #include "members/charts/TJKeHuQuYuFenBu.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/relayed_connection.h"
 
 namespace {
 
@@ -96,6 +98,51 @@ TEST_P(MemberChartsTest, GrowthPointPerDayAndItsLimits) {
     EXPECT_EQ(g->Chart1->points().size(), c.points);  // a refusal keeps the last points
   }
   delete g;
+}
+
+// A count that fails ends the run with GengXin_Data and the chart as far as it was drawn:
+// emptied under the run's title (the counts are read before any point), never the last run's
+// points, nor a point of 0 for a region whose count never came.
+TEST_P(MemberChartsTest, AFailedCountLeavesTheChartEmptiedUnderItsTitle) {
+  jx::test::RelayedConnection via(server_, ctx_);
+  auto* regions = new TJKeHuQuYuFenBu(ctx_);
+  auto* levels = new TJHuiYuanDengJiFenBu(ctx_);
+  auto* growth = new TJHuiYuanZengZhangQuShi(ctx_);
+  growth->CalendarPicker1->setDate(QDate(2026, 11, 30));
+  struct Case {
+    jx::members::MemberChartWindow* window;
+    const char* run;
+    int passed;  // statements answered before the loss
+    QString title;
+  };
+  const Case cases[] = {{regions, "统计", 1, "会员区域分布图"},  // the regions read, their counts lost
+                        {levels, "统计", 0, "会员等级分布图"},
+                        {growth, "分析", 0, "2026-12-01日 到 2026-12-13日会员增长趋势图"}};
+  for (const Case& c : cases) {
+    c.window->button(c.run)->click();
+    ctx_.clock.advance(100);
+    ASSERT_FALSE(c.window->Chart1->points().empty()) << c.run;
+  }
+  growth->CalendarPicker1->setDate(QDate(2026, 12, 1));
+  int lost = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title.toStdString());
+    const int failures = ctx_.failures;
+    via.relay.passRequests(c.passed);
+    via.relay.answerBusy(1);  // the next statement never reaches the server
+    c.window->button(c.run)->click();
+    ctx_.clock.advance(100);
+    EXPECT_EQ(via.relay.refusedBusy(), ++lost);
+    EXPECT_EQ(ctx_.failures, failures + 1);
+    EXPECT_EQ(c.window->Chart1->title(), c.title);
+    EXPECT_TRUE(c.window->Chart1->points().empty());
+    EXPECT_FALSE(c.window->busy()->isVisibleTo(c.window));
+    EXPECT_TRUE(c.window->body()->isEnabled());
+  }
+  delete regions;
+  delete levels;
+  delete growth;
+  ctx_.setConnection(conn_);
 }
 
 TEST_P(MemberChartsTest, RankingAsksItsPermissionAndFillsNothing) {

@@ -16,6 +16,7 @@
 #include "sales/analysis/TJYueDuCaiWuFenXi.h"
 #include "sales/analysis/finance_figures.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/relayed_connection.h"
 
 namespace {
 
@@ -201,6 +202,73 @@ TEST_P(FinanceTest, AStoredAmountThatIsNoNumberEndsTheRunAsAFailure) {
   EXPECT_FALSE(mw->busy()->isVisibleTo(mw));
   EXPECT_TRUE(mw->body()->isEnabled());
   delete mw;
+}
+
+QPushButton* pageButton(TJJinRiCaiWuFenxi* w, int page, const QString& text) {
+  for (auto* b : w->PageControl1->widget(page)->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+// A run that fails ends with GengXin_Data and its charts as far as it drew them: emptied under
+// the run's own titles, since the points come from figures read before any is drawn. The last
+// run's points never stand under the new titles. The panel goes and the page comes back.
+TEST_P(FinanceTest, AFailedRunLeavesItsChartsEmptiedUnderItsOwnTitles) {
+  jx::test::RelayedConnection via(server_, ctx_);
+  auto* dw = new TJJinRiCaiWuFenxi(ctx_);
+  auto* mw = new TJYueDuCaiWuFenXi(ctx_);
+  auto* yw = new TJNianDuCaiWuFenXi(ctx_);
+  QPushButton* accounts = pageButton(dw, 0, "分析");
+  QPushButton* day = pageButton(dw, 1, "分析");
+  ASSERT_TRUE(accounts && day);
+  dw->CalendarPicker1->setDate(QDate(2024, 2, 10));
+  mw->DateTimePicker1->setDate(QDate(2024, 1, 1));
+  mw->DateTimePicker2->setDate(QDate(2024, 2, 1));
+  yw->DateTimePicker1->setDate(QDate(2024, 6, 1));
+  const std::vector<QAbstractButton*> runs{accounts, day, mw->button("统计"), yw->button("统计")};
+  for (QAbstractButton* run : runs) {
+    run->click();
+    ctx_.clock.advance(1000);
+  }
+  for (auto* c : {dw->Chart1, dw->Chart2, mw->Chart1, mw->Chart2, mw->Chart3, yw->Chart1, yw->Chart2})
+    ASSERT_FALSE(c->points().empty());
+
+  dw->CalendarPicker1->setDate(QDate(2024, 2, 11));
+  mw->DateTimePicker2->setDate(QDate(2024, 3, 1));
+  yw->DateTimePicker1->setDate(QDate(2023, 6, 1));
+  struct Case {
+    QAbstractButton* run;
+    int passed;  // statements answered before the loss
+    jx::kit::ChartWindow* window;
+    std::vector<std::pair<jx::kit::AnalysisChart*, QString>> charts;
+  };
+  const Case cases[] = {
+      {day, 1, dw, {{dw->Chart2, "2024-02-11日财务收入分析图"}}},  // lost after its journal test
+      {accounts, 0, dw, {{dw->Chart1, "公司账户财务分析图"}}},
+      {mw->button("统计"), 0, mw,
+       {{mw->Chart1, "2024年03月收入财务分析图"}, {mw->Chart2, "2024年03月支出财务分析图"}, {mw->Chart3, "2024年03月利润财务分析图"}}},
+      {yw->button("统计"), 0, yw, {{yw->Chart1, "2023年度收支财务分析图"}, {yw->Chart2, "2023年度利润财务分析图"}}}};
+  int lost = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charts.front().second.toStdString());
+    const int failures = ctx_.failures;
+    via.relay.passRequests(c.passed);
+    via.relay.answerBusy(1);  // the next statement never reaches the server
+    c.run->click();
+    ctx_.clock.advance(1000);
+    EXPECT_EQ(via.relay.refusedBusy(), ++lost);
+    EXPECT_EQ(ctx_.failures, failures + 1);
+    EXPECT_FALSE(c.window->busy()->isVisibleTo(c.window));
+    EXPECT_TRUE(c.window->body()->isEnabled());
+    for (const auto& [chart, title] : c.charts) {
+      EXPECT_EQ(chart->title(), title);
+      EXPECT_TRUE(chart->points().empty());
+    }
+  }
+  delete dw;
+  delete mw;
+  delete yw;
+  ctx_.setConnection(conn_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FinanceTest, ::testing::ValuesIn(jx::test::backendKinds()));
