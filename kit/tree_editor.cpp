@@ -540,14 +540,15 @@ TreePicker::TreePicker(TreeSource source, ClientContext& context, QString emptyW
   v->addWidget(tree, 1);
   v->addLayout(buttons);
   resize(300, 400);
-  onFirstShow(this, [this] { load(); });
 }
 
 bool TreePicker::load() {
   const auto rows = tree->JiaZaiShu(context_, source_, loadFailed);
   if (!rows) return false;
+  rows_ = *rows;
   tree->expandAll();
-  if (*rows == 0 && !emptyWarning_.isEmpty()) jx::ui::warning(this, kHello, emptyWarning_);
+  // Before execPicker shows it, the picker is not on screen: the window that opens it is.
+  if (*rows == 0 && !emptyWarning_.isEmpty()) jx::ui::warning(isVisible() ? this : parentWidget(), kHello, emptyWarning_);
   return true;
 }
 
@@ -577,18 +578,26 @@ void TreePicker::giveUp() {
   reject();
 }
 
+int execPicker(TreePicker* picker, const std::function<void(int)>& read) {
+  picker->context_.fields().ShuJuID.clear();
+  picker->context_.fields().LinShi.clear();
+  if (!picker->load() || picker->rowsLoaded() == 0) {
+    delete picker;
+    return QDialog::Rejected;
+  }
+  return execModal(picker, read);
+}
+
 std::optional<PickedNode> pickNode(ClientContext& context, TreeSource source, const PickSetup& setup,
                                    QWidget* parent) {
   auto& f = context.fields();
-  f.ShuJuID.clear();
-  f.LinShi.clear();
   auto* picker = new TreePicker(std::move(source), context, setup.emptyWarning, parent);
   if (!setup.objectName.isEmpty()) picker->setObjectName(setup.objectName);
   picker->goneWarning = setup.goneWarning;
   picker->loadFailed = setup.loadFailed;
   picker->setWindowTitle(setup.title);
   QString path;  // read while the picker still holds its tree
-  execModal(picker, [picker, &path](int result) {
+  execPicker(picker, [picker, &path](int result) {
     if (result != QDialog::Accepted) return;
     for (QTreeWidgetItem* n = picker->tree->currentItem(); n; n = n->parent()) path.prepend(n->text(0).trimmed());
   });

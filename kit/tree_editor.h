@@ -11,6 +11,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -145,6 +146,15 @@ class TreeEditor : public QDialog {
   bool reloading_ = false;  // a reload reselects; that is not the operator selecting
 };
 
+class TreePicker;
+
+// Opens `picker` (made with new; the kit's from then on) as every tree panel opens: the tree is
+// loaded first and the picker is shown only when the load found rows. A failed load is told as the
+// picker's loadFailed says, an empty tree with its emptyWarning (when it has one), and then
+// nothing opens: QDialog::Rejected, `read` not run. ShuJuID and LinShi are emptied first and
+// hold the choice afterwards.
+int execPicker(TreePicker* picker, const std::function<void(int result)>& read = {});
+
 // A tree to pick one node from (a record dialog's category, a member's level): "选择" or a
 // double click writes the node's id to `ShuJuID` and its text to `LinShi`; "放弃" empties both.
 class TreePicker : public QDialog {
@@ -163,17 +173,23 @@ class TreePicker : public QDialog {
   // Set: a failed load shows this warning instead of calling GengXin_Data.
   QString loadFailed;
 
+  // Loads the tree (execPicker does, before the picker is shown); false when the load failed.
+  // No rows show emptyWarning and answer true; rowsLoaded() tells them apart.
   bool load();
+  int rowsLoaded() const { return rows_; }
   void choose();
   void giveUp();
 
  protected:
-  ~TreePicker() override = default;  // opened through jx::kit::execModal (kit/modal.h), never on the stack
+  ~TreePicker() override = default;  // opened through execPicker, never on the stack
 
  private:
+  friend int execPicker(TreePicker* picker, const std::function<void(int result)>& read);
+
   TreeSource source_;
   ClientContext& context_;
   QString emptyWarning_;
+  int rows_ = 0;  // read by the last load
 };
 
 // A node chosen in a TreePicker: its id, its text, and its texts from the top level down.

@@ -2,7 +2,6 @@
 #include "members/member_query.h"
 
 #include "kit/client_context.h"
-#include "kit/modal.h"
 #include "kit/tree_editor.h"
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "members/public/member_trees.h"
@@ -39,7 +38,7 @@ std::function<bool(QWidget*)> treePick(jx::kit::ClientContext& ctx, jx::kit::Tre
     picker->setWindowTitle(QString::fromUtf8(title));
     picker->goneWarning = QStringLiteral("当前内容不存在或已删除");
     picker->loadFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
-    jx::kit::execModal(picker);
+    jx::kit::execPicker(picker);
     return !ctx.fields().ShuJuID.isEmpty();
   };
 }

@@ -12,7 +12,6 @@
 #include "kit/print_staging.h"
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
-#include "kit/modal.h"
 #include "stock/products/TJChanPinXiangXiXinXi.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
@@ -92,7 +91,7 @@ jx::kit::QueryPanelSetup queryPanel(jx::kit::ClientContext& ctx) {
         [&ctx](QWidget* parent) {
           auto* picker = new jx::kit::TreePicker(categories(), ctx, kCategoryEmpty, parent);
           picker->setWindowTitle(QStringLiteral("产品类别"));
-          jx::kit::execModal(picker);
+          jx::kit::execPicker(picker);
           return !ctx.fields().ShuJuID.isEmpty();
         }},
        {"type", QStringLiteral("类型"), Kind::Choice, jx::stock::productTypes(), true},

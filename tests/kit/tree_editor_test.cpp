@@ -10,6 +10,7 @@
 
 #include "kit_fixture.h"
 #include "kit/tree_editor.h"
+#include "tests/support/when_modal.h"
 
 namespace {
 
@@ -258,27 +259,57 @@ TEST_P(TreeEditorTest, EnterInTheDatePickerSaves) {
   e->close();
 }
 
-TEST_P(TreeEditorTest, PickerFillsIdAndNameOrEmptiesBoth) {
+// The picker opens only when its load found rows: an empty tree or a failed load is told over the
+// window that asked and nothing opens, with ShuJuID and LinShi left empty.
+TEST_P(TreeEditorTest, PickerOpensOnRowsOnlyAndFillsIdAndNameOrEmptiesBoth) {
+  const jx::kit::TreeSource source{"XSYW_ChanPinLeiBieXiangXi_SJB", "ID", "PID", "LB_MingCheng", "LB_GongSiID"};
   const QString top = addRow("GS000002", "0", "食品");
   const QString leaf = addRow("GS000002", top, "零食");
   addRow("GS000002", "999", "丢失父类");  // never shown
-  auto* p = new jx::kit::TreePicker({"XSYW_ChanPinLeiBieXiangXi_SJB", "ID", "PID", "LB_MingCheng", "LB_GongSiID"}, ctx_);
-  p->show();
-  ASSERT_TRUE(p->tree->SearchNode(leaf));
-  EXPECT_FALSE(p->tree->SearchNode(scalar("select max(ID) from XSYW_ChanPinLeiBieXiangXi_SJB")));
-  p->tree->setCurrentItem(p->tree->SearchNode(leaf));
-  p->chooseButton->click();
+  const QString orphan = scalar("select max(ID) from XSYW_ChanPinLeiBieXiangXi_SJB");
+  bool opened = false;
+  jx::test::whenModal<jx::kit::TreePicker>([&](jx::kit::TreePicker* p) {
+    opened = true;
+    EXPECT_FALSE(p->tree->SearchNode(orphan));
+    p->tree->setCurrentItem(p->tree->SearchNode(leaf));
+    p->chooseButton->click();
+  });
+  EXPECT_EQ(jx::kit::execPicker(new jx::kit::TreePicker(source, ctx_)), QDialog::Accepted);
+  EXPECT_TRUE(opened);
   EXPECT_EQ(ctx_.jx.ShuJuID, leaf);
   EXPECT_EQ(ctx_.jx.LinShi, "零食");
 
+  // Nothing opens; a choice left from before is forgotten.
+  const auto neverOpens = [&](jx::kit::TreePicker* picker) {
+    bool up = false;
+    auto w = jx::test::whenModal<jx::kit::TreePicker>([&](jx::kit::TreePicker* p) {
+      up = true;
+      p->giveUpButton->click();
+    });
+    ui_->shown.clear();
+    EXPECT_EQ(jx::kit::execPicker(picker), QDialog::Rejected);
+    if (w) delete w.data();
+    EXPECT_FALSE(up);
+    EXPECT_EQ(ctx_.jx.ShuJuID, "");
+    EXPECT_EQ(ctx_.jx.LinShi, "");
+  };
   ctx_.jx.GongSiID = "GS000007";
-  p = new jx::kit::TreePicker({"XSYW_ChanPinLeiBieXiangXi_SJB", "ID", "PID", "LB_MingCheng", "LB_GongSiID"}, ctx_,
-                              "类别为空，请添加产品类别信息");
-  p->show();
+  neverOpens(new jx::kit::TreePicker(source, ctx_, "类别为空，请添加产品类别信息"));
   EXPECT_EQ(ui_->lastText(), "类别为空，请添加产品类别信息");
-  p->giveUpButton->click();
-  EXPECT_EQ(ctx_.jx.ShuJuID, "");
-  EXPECT_EQ(ctx_.jx.LinShi, "");
+  neverOpens(new jx::kit::TreePicker(source, ctx_));  // no warning of its own: silent
+  EXPECT_TRUE(ui_->shown.isEmpty());
+
+  ctx_.jx.GongSiID = "GS000002";
+  conn_.Close();
+  server_.stop();
+  auto* told = new jx::kit::TreePicker(source, ctx_, "类别为空，请添加产品类别信息");
+  told->loadFailed = "查询失败，请确定数据连接或与管理员联系";
+  neverOpens(told);
+  EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
+  EXPECT_EQ(ctx_.failures, 0);
+  ctx_.jx.ShuJuID = "旧";
+  neverOpens(new jx::kit::TreePicker(source, ctx_));
+  EXPECT_EQ(ctx_.failures, 1);  // GengXin_Data tells it
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TreeEditorTest, ::testing::ValuesIn(jx::test::backendKinds()));

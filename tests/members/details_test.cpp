@@ -252,6 +252,28 @@ TEST_P(DetailsTest, ALevelOrRegionDeletedWhileItsPickerIsOpenIsNotTaken) {
   d->close();
 }
 
+// A picker opens only when its load found rows: an empty region tree is told and a lost level load
+// goes to GengXin_Data, and neither opens a picker or takes an id.
+TEST_P(DetailsTest, AnEmptyOrUnreadableTreeKeepsItsPickerShut) {
+  QPointer<TJKeHuHuiYuanXiangXi> d = open("1");
+  const auto giveUp = [](jx::kit::TreePicker* p) { p->giveUpButton->click(); };
+  ui_->shown.clear();
+  EXPECT_FALSE(jx::test::clickAndAnswer<jx::kit::TreePicker>(d->regionButton, giveUp));
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->shown[0].text, "区域为空，请添加区域信息");
+  EXPECT_TRUE(d->QuYuID.isEmpty());
+
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  const int failures = ctx_.failures;
+  EXPECT_FALSE(jx::test::clickAndAnswer<jx::kit::TreePicker>(d->levelButton, giveUp));
+  EXPECT_EQ(ctx_.failures, failures + 1);
+  EXPECT_TRUE(ui_->shown.isEmpty());
+  EXPECT_TRUE(d->C_LeiBieID.isEmpty());
+  d->close();
+}
+
 // The menu commands and the main window's quick member search reach the member windows through
 // the registry.
 TEST(MembersRegistry, CommandsAndQuickSearchFindTheMemberWindows) {

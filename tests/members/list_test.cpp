@@ -481,6 +481,37 @@ TEST_P(ListTest, ContactsSearchIsLiteralAndUpdateListsAllAgain) {
   w->close();
 }
 
+// The advanced query's region and level pickers open only when their load found rows: an empty
+// table is told before anything opens.
+TEST_P(ListTest, AdvancedQueryPickersOpenOnlyOnRows) {
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  const auto giveUp = [](jx::kit::TreePicker* p) { p->giveUpButton->click(); };
+  ui_->shown.clear();
+  EXPECT_FALSE(jx::test::clickAndAnswer<jx::kit::TreePicker>(w->query()->pickButton("region"), giveUp));
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->shown[0].text, "区域为空，请添加区域信息");
+
+  ui_->shown.clear();
+  const auto chooseSilver = [](jx::kit::TreePicker* p) {
+    const auto found = p->tree->findItems("银卡", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    jx::test::doubleClickNode(p->tree, found[0]);
+  };
+  EXPECT_TRUE(jx::test::clickAndAnswer<jx::kit::TreePicker>(w->query()->pickButton("level"), chooseSilver));
+  EXPECT_TRUE(ui_->shown.isEmpty());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(w->query()->field("level"))->text(), "银卡");
+  w->query()->formQueryButton()->click();
+  EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
+
+  exec("insert into KHZL_KeHuLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng) values('0','GS000003','别店等级')");
+  exec("delete from KHZL_KeHuLeiBieXiangXi_SJB where LB_GongSiID='GS000002'");
+  ui_->shown.clear();
+  EXPECT_FALSE(jx::test::clickAndAnswer<jx::kit::TreePicker>(w->query()->pickButton("level"), giveUp));
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->shown[0].text, "等级为空，请添加等级信息");  // another company's levels do not count
+  w->close();
+}
+
 // With the server gone, the full load keeps the list and its status line and says nothing (the
 // trees' loads alone call GengXin_Data); the contacts' load only checks the connection, and
 // their search tells its own failure.
@@ -522,11 +553,12 @@ TEST_P(ListTest, FullLoadAndContactLoadLostOnTheConnectionSayNothing) {
   EXPECT_EQ(ui_->shown[0].text, "查询失败，请确定数据连接或与管理员联系");
   EXPECT_EQ(ctx_.failures, afterLoad);
 
-  // The advanced query's region picker: its load tells the query's failure, no reconnection.
+  // The advanced query's region picker: its load tells the query's failure, no reconnection,
+  // and the picker does not open.
   ui_->shown.clear();
-  jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) { p->giveUpButton->click(); });
-  w->query()->pickButton("region")->click();
-  ASSERT_FALSE(ui_->shown.isEmpty());
+  EXPECT_FALSE(jx::test::clickAndAnswer<jx::kit::TreePicker>(w->query()->pickButton("region"),
+                                                              [](jx::kit::TreePicker* p) { p->giveUpButton->click(); }));
+  ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->shown[0].text, "查询失败，请确定数据连接或与管理员联系");
   EXPECT_EQ(ctx_.failures, afterLoad);
 

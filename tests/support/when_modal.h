@@ -27,4 +27,17 @@ QPointer<QTimer> whenModal(std::function<void(T*)> action) {
   return timer;
 }
 
+// Clicks `button` and answers the T it opens with `action`; false when no T came up.
+template <class T, class Button>
+bool clickAndAnswer(Button* button, std::function<void(T*)> action) {
+  bool opened = false;
+  QPointer<QTimer> watcher = whenModal<T>([&opened, action](T* dialog) {
+    opened = true;
+    action(dialog);
+  });
+  button->click();
+  if (watcher) delete watcher.data();
+  return opened;
+}
+
 }  // namespace jx::test
