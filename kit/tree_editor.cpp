@@ -222,18 +222,20 @@ bool TreeEditor::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-bool TreeEditor::JiaZaiShu() {
+bool TreeEditor::JiaZaiShu() { return loadTree(setup_.loadFailText); }
+
+bool TreeEditor::loadTree(const QString& failText) {
   const QSignalBlocker quiet(TreeView1);  // loading is not selecting
-  const auto rows = TreeView1->JiaZaiShu(context_, setup_.source, setup_.readFailText);
+  const auto rows = TreeView1->JiaZaiShu(context_, setup_.source, failText);
   if (!rows) return false;
   if (*rows == 0) selectedPid_ = QStringLiteral("0");  // the first node goes to the top
   return true;
 }
 
-bool TreeEditor::reloadExpanded() {
+bool TreeEditor::reloadExpanded(const QString& failText) {
   // A failed load told by GengXin_Data is handled there and the step goes on; one told by a
   // warning ends the step.
-  if (!JiaZaiShu()) return setup_.readFailText.isEmpty();
+  if (!loadTree(failText)) return failText.isEmpty();
   {
     const QSignalBlocker quiet(TreeView1);
     TreeView1->expandAll();
@@ -267,8 +269,7 @@ void TreeEditor::nodeChanged(QTreeWidgetItem* current) {
     // The node stays selected (a delete works on it), but the inputs still hold the last
     // node's values: a change must not write them onto this one.
     rowId_.clear();
-    if (setup_.readFailText.isEmpty()) context_.dataFailed();
-    else reportFailure(this, setup_.readFailText, e);
+    failed(setup_.selectFailText, e);
     return;
   }
   if (ds.IsEmpty()) {
@@ -333,7 +334,7 @@ bool TreeEditor::save() {
   }
   if (!jx::ui::question(this, kHello, setup_.texts.ask[m])) return false;
   if (mode_ == TreeMode::Change && rowId_ != selectedId_) {
-    writeFailed(std::runtime_error("tree editor: the selected node's row was not read; nothing changed"));
+    failed(setup_.saveFailText, std::runtime_error("tree editor: the selected node's row was not read; nothing changed"));
     return false;
   }
 
@@ -388,14 +389,14 @@ bool TreeEditor::save() {
   } catch (const jx::remote::RemoteError& e) {
     // A refused guard (the parent or the row went meanwhile) is this mode's failure.
     if (refused(e)) jx::ui::warning(this, kHello, setup_.texts.failed[m]);
-    else writeFailed(e);
+    else failed(setup_.saveFailText, e);
     return false;
   } catch (const std::exception& e) {
-    writeFailed(e);
+    failed(setup_.saveFailText, e);
     return false;
   }
 
-  if (!reloadExpanded()) return false;
+  if (!reloadExpanded(setup_.saveFailText)) return false;
   const bool stay = continuous && continuous->isChecked() && mode_ != TreeMode::Change;
   if (stay) {
     if (!inputs_.empty()) setText(setup_.fields.front().column, QString());
@@ -444,12 +445,12 @@ bool TreeEditor::remove() {
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
     if (!refused(e)) {
-      writeFailed(e);
+      failed(setup_.removeFailText, e);
       return false;
     }
     // Gone, grown or taken into use meanwhile: show the tree as it is now and say why.
     const QString id = selectedId_;
-    if (!reloadExpanded()) return false;
+    if (!reloadExpanded(setup_.removeFailText)) return false;
     if (!TreeView1->SearchNode(id)) {  // deleted elsewhere: the tree shows it
       forgetSelected();
       return false;
@@ -457,11 +458,11 @@ bool TreeEditor::remove() {
     if (hasChildren(id) || !inUse(values)) jx::ui::warning(this, kHello, setup_.texts.hasChildren);
     return false;
   } catch (const std::exception& e) {
-    writeFailed(e);
+    failed(setup_.removeFailText, e);
     return false;
   }
   forgetSelected();
-  if (!reloadExpanded()) return false;
+  if (!reloadExpanded(setup_.removeFailText)) return false;
   jx::ui::information(this, kHello, setup_.texts.deleted);
   return true;
 }
@@ -487,18 +488,18 @@ bool TreeEditor::inUse(const QVariantMap& values) {
       }
     }
   } catch (const std::exception& e) {
-    writeFailed(e);
+    failed(setup_.removeFailText, e);
     return true;
   }
   return false;
 }
 
-void TreeEditor::writeFailed(const std::exception& e) {
-  if (setup_.writeFailText.isEmpty()) {
+void TreeEditor::failed(const QString& failText, const std::exception& e) {
+  if (failText.isEmpty()) {
     logFailure(windowTitle(), e);
     context_.dataFailed();
   } else {
-    reportFailure(this, setup_.writeFailText, e);
+    reportFailure(this, failText, e);
   }
 }
 

@@ -78,12 +78,14 @@ struct TreeEditorSetup {
   bool changeOnSelect = false;     // selecting a node enters mode "3" at once
   bool continuousAdd = false;      // "连续添加": an add clears the name and stays in its mode
   bool inputsBelow = false;        // the input group under the tree instead of beside it
-  // Failures other than a refusal (a refused write shows texts.failed of its mode). Empty:
-  // GengXin_Data, which tells the operator and reconnects. A text (kGeneralFailureText where
-  // the window has no handler of its own): that warning alone, and the operator's step ends
-  // there, so a save or delete whose reload fails shows neither its success nor leaves its mode.
-  QString readFailText;   // the tree load and a node's read
-  QString writeFailText;  // a save; a delete with its in-use tests
+  // Failures other than a refusal (a refused write shows texts.failed of its mode), per step.
+  // Empty: GengXin_Data, which tells the operator and reconnects. A text (kGeneralFailureText
+  // where the window has no handler of its own): that warning alone, and the step ends there,
+  // so a save or delete whose reload fails shows neither its success nor leaves its mode.
+  QString loadFailText;    // the tree's load when the editor opens
+  QString selectFailText;  // a node's read on selecting it
+  QString saveFailText;    // a save, with the reload after it
+  QString removeFailText;  // a delete, with its in-use tests and the reload after it
 };
 
 class TreeEditor : public QDialog {
@@ -126,15 +128,17 @@ class TreeEditor : public QDialog {
  private:
   QWidget* makeInput(const TreeField& f);
   void nodeChanged(QTreeWidgetItem* current);
-  bool reloadExpanded();  // false when a failed load ends the operator's step (readFailText)
+  bool loadTree(const QString& failText);
+  // Reloads and reselects; false when a load failure told by `failText` ends the step.
+  bool reloadExpanded(const QString& failText);
   bool granted(const Permission& p);
   void updateButtons();  // add below and change need a selected node
   void forgetSelected();  // after the node went: no id, empty inputs
   bool hasChildren(const QString& id) const;
   // Runs the in-use tests with `values` (:id, :name, :g); true, the operator told, when one
-  // finds a row or the server failed.
+  // finds a row or the server failed (told as the delete's failure).
   bool inUse(const QVariantMap& values);
-  void writeFailed(const std::exception& e);
+  void failed(const QString& failText, const std::exception& e);  // as the options above say
   int modeIndex() const { return static_cast<int>(mode_) - 1; }
 
   TreeEditorSetup setup_;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "kit/data_call.h"
 #include "members/public/member_trees.h"
 
 namespace jx::members {
@@ -35,6 +36,9 @@ jx::kit::TreeEditorSetup levelEditor() {
   t.deleted = "当前客户会员类别删除成功";
   // Members of every company count.
   s.inUse = {{"KHZL_KeHuZiLiaoXiangXi_SJB", "KH_LeiBieID=:id", "当前类别还有客户会员存在，不能进行删除操作"}};
+  // Only the load and the save reconnect; a lost select or delete is the general failure.
+  s.selectFailText = jx::kit::kGeneralFailureText;
+  s.removeFailText = jx::kit::kGeneralFailureText;
   s.logs = {{{"客户会员等级管理", "添加客户会员等级", "添加成功", "添加客户会员等级"},
              {"客户会员等级管理", "添加客户会员等级", "添加成功", "添加公司下级客户会员等级"},
              {"客户会员类别管理", "修改客户会员等级", "修改成功", "修改客户会员等级"},

@@ -34,7 +34,7 @@ jx::kit::TreeEditorSetup productCategoryEditor() {
              {"产品类别管理", "修改产品类别", "修改成功", "修改产品类别信息"},
              {"产品类别管理", "删除产品类别", "删除成功", "删除产品类别"}}};
   // A failed load or read reconnects; the saves and the delete have no handler of their own.
-  s.writeFailText = jx::kit::kGeneralFailureText;
+  s.saveFailText = s.removeFailText = jx::kit::kGeneralFailureText;
   return s;
 }
 

@@ -38,8 +38,7 @@ jx::kit::TreeEditorSetup supplierCategoryEditor() {
              {"商家类别管理", "修改商家类别", "修改成功", "修改商家类别"},
              {"商家类别管理", "删除商家类别", "删除成功", "删除商家类别"}}};
   // No handler anywhere: every failure is the general one and ends the operator's step.
-  s.readFailText = jx::kit::kGeneralFailureText;
-  s.writeFailText = jx::kit::kGeneralFailureText;
+  s.loadFailText = s.selectFailText = s.saveFailText = s.removeFailText = jx::kit::kGeneralFailureText;
   return s;
 }
 

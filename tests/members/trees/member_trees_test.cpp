@@ -13,6 +13,7 @@
 #include "members/TJKeHuLeiBieGuanLi.h"
 #include "members/TJKeHuQuYuGuanLi.h"
 #include "members/register_windows.h"
+#include "kit/data_call.h"
 #include "kit/window_registry.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/type_text.h"
@@ -124,6 +125,45 @@ TEST_P(MemberTreesTest, RegionsAndLevelsInUseByAMemberOfAnyCompanyStay) {
   EXPECT_TRUE(shown(*l).isEmpty());
   EXPECT_EQ(logRows(), QStringList({"客户会员类别管理|删除客户会员类别|删除客户会员类别"}));
   l->close();
+}
+
+// With the server gone the level editor tells a lost select or delete as the general failure
+// without reconnecting, while its save, and every failure of the region editor, reconnect.
+TEST_P(MemberTreesTest, ALostSelectOrDeleteOfALevelIsTheGeneralFailure) {
+  const QString gold = addLevel("GS000002", "0", "金卡");
+  const QString silver = addLevel("GS000002", "0", "银卡");
+  const QString east = addRegion("GS000002", "0", "东区");
+  const QString west = addRegion("GS000002", "0", "西区");
+  auto levels = open<TJKeHuLeiBieGuanLi>();
+  auto regions = open<TJKeHuQuYuGuanLi>();
+  levels->select(gold);
+  regions->select(east);
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+
+  levels->select(silver);
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->lastText(), jx::kit::kGeneralFailureText);
+  levels->SpeedButton6->click();  // asked, then the in-use test fails
+  EXPECT_EQ(ui_->shown.size(), 3);
+  EXPECT_EQ(ui_->lastText(), jx::kit::kGeneralFailureText);
+  EXPECT_EQ(shown(*levels), QStringList({"金卡", "银卡"}));
+  EXPECT_EQ(ctx_.failures, 0);
+  levels->SpeedButton3->click();
+  levels->Edit1->setText("9");
+  levels->Edit3->setText("0");
+  levels->SpeedButton4->click();
+  EXPECT_EQ(ctx_.failures, 1);
+  EXPECT_EQ(ui_->shown.size(), 4);  // the question alone: GengXin_Data tells the rest
+
+  regions->select(west);
+  EXPECT_EQ(ctx_.failures, 2);
+  regions->SpeedButton6->click();
+  EXPECT_EQ(ctx_.failures, 3);
+  EXPECT_EQ(ui_->shown.size(), 5);  // the delete's question
+  levels->close();
+  regions->close();
 }
 
 TEST_P(MemberTreesTest, LevelsNeedADiscountAndPointsAndANewLevelStartsFromTheShownOnes) {
