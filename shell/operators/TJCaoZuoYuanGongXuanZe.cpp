@@ -2,6 +2,8 @@
 // and name.
 #include "shell/operators/TJCaoZuoYuanGongXuanZe.h"
 
+#include "kit/data_call.h"
+
 namespace jx::shell::operators {
 
 jx::kit::ChooserSetup chooserSetup() {
@@ -12,6 +14,7 @@ jx::kit::ChooserSetup chooserSetup() {
                {QStringLiteral("CZY_XingMing"), QStringLiteral("姓名"), 110},
                {QStringLiteral("CZY_GongSiID"), QStringLiteral("所属公司"), 100}};
   s.chooseBy(QStringLiteral("CZY_CaoZuoYuanID"), QStringLiteral("CZY_XingMing"));
+  s.failureWarning = jx::kit::kGeneralFailureText;  // its queries are not its to catch
   s.countTexts(QStringLiteral("系统提示：共有 %1 位操作员信息。"),
                QStringLiteral("系统提示：系统共查询到 %1 位操作员信息。"));
   return s;

@@ -43,6 +43,7 @@ jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
       .printTitle = QStringLiteral("操作员工详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择操作人员信息"),
       .printTemplate = QStringLiteral("操作员工详细"),
+      .printFailText = jx::kit::kGeneralFailureText,  // not the window's to catch
   };
 }
 
@@ -156,9 +157,9 @@ void TJXCaoZuoYuanGongGuanLi::ShanChuClick() {
   jx::shell::operators::addDeleteSteps(batch, number, selected(QStringLiteral("CZY_ID")));
   const jx::kit::LogEntry log{kWindow, QStringLiteral("删除操作员工信息"), QStringLiteral("删除成功"),
                               QStringLiteral("删除操作员工信息，删除编号：") + number};
-  // Nothing of the delete is written on failure; the row stays in the list.
-  if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("操作员删除失败，数据未作任何修改"), true))
-    return;
+  // Not the window's to catch, so the general failure; being one batch, nothing of the delete
+  // is written and the row stays in the list.
+  if (!jx::kit::commitWithLog(context(), batch, log, this, jx::kit::kGeneralFailureText, false)) return;
   list()->removeRow(list()->selectedRow());
   jx::ui::information(this, kHello, QStringLiteral("操作员删除成功,"));
 }
