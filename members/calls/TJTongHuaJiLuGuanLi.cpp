@@ -212,7 +212,7 @@ void TJTongHuaJiLuGuanLi::showMemberOfCall() {
   ds.CommandText = QStringLiteral(
       "select top 1 KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_DianHua=:n OR KH_ShouJi=:n OR KH_ChuanZhen=:n");
   ds.Params.set("n", number_);
-  if (!jx::kit::openOrReport(context(), ds, this)) return;
+  if (!jx::kit::openOrReport(context(), ds, this, jx::kit::kGeneralFailureText)) return;  // not the window's to catch
   if (ds.IsEmpty()) {
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前客户不存在或没有登记"));
     return;

@@ -2,6 +2,8 @@
 // window's kinds, colours, handling and deleting (rows, files and log rows together).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -31,6 +33,7 @@
 #include "tests/members/calls/call_records_fixture.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
+#include "kit/data_call.h"
 #include "kit/query_panel.h"
 
 namespace {
@@ -169,6 +172,43 @@ TEST_P(CallRecordsTest, DetailsOpenTheRecordOfTheMemberWhoCalled) {
   w->list()->selectRow(rowOf(w, "13800000002"));
   w->button("详细")->click();  // nobody registered with that number
   EXPECT_EQ(ui_->lastText(), "当前客户不存在或没有登记");
+  w->close();
+}
+
+// With the server gone each command tells its own failure and none reconnects: the member
+// details, the print and the page buttons are not the window's to catch (the general failure),
+// handling and the kinds tree have texts of their own.
+TEST_P(CallRecordsTest, EachCommandLostOnTheConnectionTellsItsOwnFailure) {
+  auto* w = shownWindow();
+  const int row = rowOf(w, "13800000001");
+  w->list()->selectRow(row);
+  w->list()->setTicked(row, true);
+  conn_.Close();
+  server_.stop();
+  const QString general = jx::kit::kGeneralFailureText;
+  struct Command {
+    const char* name;
+    std::function<void()> click;
+    QString told;
+  };
+  const Command commands[] = {
+      {"详细", [&] { w->button("详细")->click(); }, general},
+      {"处理", [&] { w->SpeedButton3->click(); }, "通话记录处理失败"},
+      {"打印", [&] { w->button("打印")->click(); }, general},
+      {"首页", [&] { w->list()->firstButton()->click(); }, general},
+      // Last: a query disables the row buttons.
+      {"拨出电话", [&] { chooseKind(w, "拨出电话"); }, "查询失败，请确定数据连接或更新数据连接"},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    ui_->shown.clear();
+    c.click();
+    ASSERT_FALSE(ui_->shown.isEmpty());
+    EXPECT_EQ(ui_->lastText(), c.told);
+    EXPECT_EQ(ctx_.failures, 0);
+  }
+  EXPECT_EQ(w->list()->rowCount(), 3);
+  EXPECT_TRUE(ctx_.printed.isEmpty());
   w->close();
 }
 
