@@ -31,6 +31,7 @@ void DaYinLieBiao(PagedList& list, QWidget* parent) {
   job.MoBan = setup.printTemplate;
   job.rows = printLines(list);
   job.failText = setup.printFailText;
+  job.failureReconnects = setup.printReconnects;
   job.ShuJu1Prefix = setup.printNumberPrefix;
   jx::kit::printListRows(list.host(), job, parent);
 }

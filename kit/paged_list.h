@@ -130,6 +130,7 @@ struct PagedListSetup {
   bool quietPages = false;  // a page button's or the page box's failed fetch is only logged
   QString printTitle, printQuestion, printTemplate;
   QString printFailText = {};  // a print that could not be staged: this warning; empty: the reason
+  bool printReconnects = false;  // a print that could not be staged calls GengXin_Data instead
   bool printLastFirst = false;   // the lines from the last row to the first
   bool printAllRows = false;     // a line per row, ticked or not
   QString printNumberPrefix = {};  // the request's ShuJu1 is this followed by the print number

@@ -171,7 +171,7 @@ namespace {
 
 // The staging steps shared by documents and lists; false (after a message) when they fail.
 bool stage(jx::kit::ClientContext& ctx, const StagedPrint& print, const std::optional<QString>& remark,
-           QWidget* parent, const QString& failText = {}) {
+           QWidget* parent, const QString& failText = {}, bool reconnect = false) {
   try {
     jx::remote::TClientDataSet GongSiXinXi(ctx.connection(), QStringLiteral("SQL"));
     const CompanyHeader company = readCompanyHeader(GongSiXinXi);
@@ -181,7 +181,8 @@ bool stage(jx::kit::ClientContext& ctx, const StagedPrint& print, const std::opt
     return true;
   } catch (const std::exception& e) {
     jx::kit::logFailure(QStringLiteral("打印数据准备"), e);
-    if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
+    if (reconnect) ctx.dataFailed();
+    else if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
     else jx::ui::error(parent, QStringLiteral("对不起"), QStringLiteral("打印数据准备失败"));
     return false;
   }
@@ -225,7 +226,7 @@ bool printListRows(jx::kit::ClientContext& ctx, const LieBiao& list, QWidget* pa
   print.BianHao = documentNumber({}, print.ShiJian);
   print.CaoZuoYuan = ctx.fields().CaoZuoYuan;
   print.XiangXi = list.rows;
-  if (!stage(ctx, print, std::nullopt, parent, list.failText)) return false;
+  if (!stage(ctx, print, std::nullopt, parent, list.failText, list.failureReconnects)) return false;
   PrintRequest request;
   request.TiShi = list.TiShi;
   request.MoBan = list.MoBan;

@@ -105,6 +105,7 @@ struct LieBiao {
   QString MoBan;
   std::vector<QStringList> rows;
   QString failText;  // a failed staging: this warning; empty: the error with the reason
+  bool failureReconnects = false;  // a failed staging calls GengXin_Data, in place of failText
   QString ShuJu1Prefix;  // the request's ShuJu1 is this followed by the print number
 };
 bool printListRows(jx::kit::ClientContext& ctx, const LieBiao& list, QWidget* parent = nullptr);

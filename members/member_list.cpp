@@ -44,6 +44,7 @@ jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
       .printTitle = QStringLiteral("客户会员详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择客户会员信息"),
       .printTemplate = QStringLiteral("客户会员详细表"),
+      .printReconnects = true,
       .printLastFirst = true,
   };
   // A failed full load or page fetch leaves the status line and the rows as they were, and

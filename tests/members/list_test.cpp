@@ -514,7 +514,7 @@ TEST_P(ListTest, AdvancedQueryPickersOpenOnlyOnRows) {
 
 // With the server gone, the full load keeps the list and its status line and says nothing (the
 // trees' loads alone call GengXin_Data); the contacts' load only checks the connection, and
-// their search tells its own failure.
+// their search tells its own failure; a print calls GengXin_Data.
 TEST_P(ListTest, FullLoadAndContactLoadLostOnTheConnectionSayNothing) {
   exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing,LXR_ShouJi) values('JX000002','李妻','139')");
   QPointer<TJKeHuHuiYuanGuanLi> w = open();
@@ -571,6 +571,14 @@ TEST_P(ListTest, FullLoadAndContactLoadLostOnTheConnectionSayNothing) {
   EXPECT_EQ(ctx_.failures, afterLoad);
   EXPECT_GT(ctx_.goDataCalls, beforeDelete);
   EXPECT_EQ(numbers(*w), listed);
+
+  // A print whose data cannot be staged calls GengXin_Data, which tells the operator.
+  ui_->shown.clear();
+  w->list()->setTicked(numbers(*w).indexOf("JX000002"), true);
+  w->button("打印")->click();
+  EXPECT_TRUE(ui_->shown.isEmpty());
+  EXPECT_EQ(ctx_.failures, afterLoad + 1);
+  EXPECT_TRUE(ctx_.printed.isEmpty());
   w->close();
 }
 
