@@ -245,8 +245,8 @@ TEST_P(StaffDialogTest, FailuresOnTheConnectionAreTheGeneralFailure) {
   EXPECT_EQ(editing->Edit2->text(), "王五");  // the inputs as they were
 
   using jx::staff::testing::PickerAnswer;
-  EXPECT_TRUE(jx::staff::testing::pickDepartment(editing->SpeedButton6, {PickerAnswer::GiveUp, "销售部"}));
-  EXPECT_EQ(ui_->lastText(), general);  // the panel's tree could not load
+  EXPECT_FALSE(jx::staff::testing::pickDepartment(editing->SpeedButton6, {PickerAnswer::GiveUp, "销售部"}));
+  EXPECT_EQ(ui_->lastText(), general);  // the panel's tree could not load, and it stays shut
   EXPECT_EQ(editing->Edit7->text(), "销售部");
 
   ui_->shown.clear();
