@@ -90,6 +90,7 @@ struct DanJu {
   QString TiShi;    // question in the print dialog
   QString MoBan;    // template name
   std::optional<QString> ShuJu1;     // the request's ShuJu1 (the QR's text); unset: BianHao
+  QString failText;  // a failed staging: this warning; empty: the error with the reason
 };
 // Reads the company header through the context's connection, fills its staging tables and
 // sends the print request. A failure
