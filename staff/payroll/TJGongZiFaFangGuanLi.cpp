@@ -219,15 +219,16 @@ void TJGongZiFaFangGuanLi::setRunButtons(bool on) {
   for (QPushButton* b : {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) b->setEnabled(on);
 }
 
+// The run list's loads tell their own text and leave the connection be; every other read of
+// this window is told as the general failure (firstValue, the payslip loads, the prints).
 void TJGongZiFaFangGuanLi::JiaZaiYueFen() {
-  if (!runs_->run(ListQuery{{}, {}}))
-    jx::ui::warning(this, kHello, QStringLiteral("数据读取失败，请确定数据连接或更新数据连接"));
+  runs_->run(ListQuery{.failText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接")});
 }
 
 void TJGongZiFaFangGuanLi::SpeedButton7Click() {
   const QString month = monthText(DateTimePicker1->date().year(), DateTimePicker2->date().month());
-  if (!runs_->run(ListQuery{Condition{QStringLiteral("SC_YueFen=:m"), {{QStringLiteral("m"), month}}}, {}}))
-    jx::ui::warning(this, kHello, QStringLiteral("查询失败，请确定数据连接或更新数据连接"));
+  runs_->run(ListQuery{.condition = Condition{QStringLiteral("SC_YueFen=:m"), {{QStringLiteral("m"), month}}},
+                       .failText = QStringLiteral("查询失败，请确定数据连接或更新数据连接")});
 }
 
 void TJGongZiFaFangGuanLi::SpeedButton6Click() { jx::kit::confirmClose(this); }
@@ -252,7 +253,8 @@ void TJGongZiFaFangGuanLi::TongJi() { JiaZaiGongZiDan(); }
 
 void TJGongZiFaFangGuanLi::JiaZaiGongZiDan() {
   if (month_.isEmpty()) return;
-  slips_->run(ListQuery{Condition{QStringLiteral("LS_YueFen=:m"), {{QStringLiteral("m"), month_}}}, {}});
+  slips_->run(ListQuery{.condition = Condition{QStringLiteral("LS_YueFen=:m"), {{QStringLiteral("m"), month_}}},
+                        .failText = jx::kit::kGeneralFailureText});
 }
 
 void TJGongZiFaFangGuanLi::ToolButton13Click() {
@@ -263,7 +265,7 @@ void TJGongZiFaFangGuanLi::ToolButton7Click() {
   if (!jx::kit::checkRequired(this, {jx::kit::required(ComboBox1, QStringLiteral("请输入查询信息"))})) return;
   const QString id = ComboBox1->currentText().trimmed();
   Condition c{QStringLiteral("LS_YueFen=:m and LS_YuanGongID=:id"), {{QStringLiteral("m"), month_}, {QStringLiteral("id"), id}}};
-  if (!slips_->run(ListQuery{c, {}})) return;
+  if (!slips_->run(ListQuery{.condition = c, .failText = jx::kit::kGeneralFailureText})) return;
   const int n = slips_->rowCount();
   if (n == 0) jx::ui::warning(this, kHello, QStringLiteral("没有查询到员工工资信息"));
   StatusBar1->setText(QStringLiteral("系统提示：共查询到 %1 条工资记录。").arg(n));
@@ -454,7 +456,8 @@ void TJGongZiFaFangGuanLi::SpeedButton5Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("打印"))) return;
   const int run = runs_->selectedRow();
   if (run < 0) return;
-  const jx::kit::DanJu d = payrollSheet(*runs_, run, *slips_, ctx_.ui().now());
+  jx::kit::DanJu d = payrollSheet(*runs_, run, *slips_, ctx_.ui().now());
+  d.failText = jx::kit::kGeneralFailureText;
   jx::kit::DaYinDanJu(ctx_, d, this);
 }
 

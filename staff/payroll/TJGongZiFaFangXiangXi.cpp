@@ -91,9 +91,11 @@ bool TJGongZiFaFangXiangXi::FormShow() {
   jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
   ds.CommandText = QStringLiteral("select * from GSCW_YuanGongGongZiFaFangLinShi_SJB where LS_ID=:id");
   ds.Params.set(QStringLiteral("id"), Var_ShuJuID.trimmed());
-  if (!jx::kit::openOrReport(context(), ds, this) || ds.IsEmpty()) {
+  // A payslip that could not be read closes the dialog: it must never be paid from empty fields.
+  if (!jx::kit::openOrReport(context(), ds, this, jx::kit::kGeneralFailureText) || ds.IsEmpty()) {
     if (ds.Active()) jx::ui::warning(this, kHello, QStringLiteral("当前员工工资不存在或已处理"));
-    close();
+    // Not from inside the first show: exec() would then wait on a dialog already hidden.
+    context().later(0, this, [this] { close(); });
     return false;
   }
   const auto f = [&ds](const char* n) { return ds.FieldByName(QString::fromLatin1(n)).AsString(); };
@@ -132,7 +134,7 @@ void TJGongZiFaFangXiangXi::post() {
   jx::remote::TClientDataSet ds(context().connection(), QStringLiteral("SQL"));
   ds.CommandText = QStringLiteral("select LS_ID from GSCW_YuanGongGongZiFaFangLinShi_SJB where LS_ID=:id");
   ds.Params.set(QStringLiteral("id"), Var_ShuJuID.trimmed());
-  if (!jx::kit::openOrReport(context(), ds, this)) return;
+  if (!jx::kit::openOrReport(context(), ds, this, jx::kit::kGeneralFailureText)) return;
   if (ds.IsEmpty()) {
     jx::ui::warning(this, kHello, QStringLiteral("当前工资单不存在或已处理"));
     return;
@@ -158,5 +160,6 @@ jx::kit::DanJu TJGongZiFaFangXiangXi::payslip() const {
   d.NeiRong[13] = shownAmount(Edit12->text().trimmed()) + QStringLiteral("元");
   d.TiShi = QStringLiteral("发放成功，是否打印当前工资单");
   d.MoBan = QStringLiteral("工资发放详细单");
+  d.failText = jx::kit::kGeneralFailureText;
   return d;
 }

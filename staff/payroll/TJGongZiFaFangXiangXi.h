@@ -40,7 +40,7 @@ class TJGongZiFaFangXiangXi : public jx::kit::PostingForm {
   QCheckBox* CheckBox1;  // 打印工资单
   QPushButton *SpeedButton1, *SpeedButton2;  // 确定, 关闭
 
-  bool FormShow();  // false: the payslip is gone and the dialog closed
+  bool FormShow();  // false: the payslip is gone or unreadable, and the dialog closes
 
  protected:
   ~TJGongZiFaFangXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack

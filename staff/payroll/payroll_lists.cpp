@@ -77,7 +77,7 @@ std::optional<QString> firstValue(jx::kit::ClientContext& ctx, QWidget* parent, 
   jx::remote::TClientDataSet ds(ctx.connection(), QStringLiteral("SQL"));
   ds.CommandText = sql;
   for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
-  if (!jx::kit::openOrReport(ctx, ds, parent)) return std::nullopt;
+  if (!jx::kit::openOrReport(ctx, ds, parent, jx::kit::kGeneralFailureText)) return std::nullopt;
   return ds.IsEmpty() ? QString() : ds.Fields(0).AsString();
 }
 

@@ -32,7 +32,8 @@ inline const QString kSlips = QStringLiteral("GSCW_YuanGongGongZiFaFangLinShi_SJ
 jx::kit::PagedListSetup runList();
 jx::kit::PagedListSetup slipList(const jx::kit::ColourBox* paid, const jx::kit::ColourBox* waiting);
 
-// The first value of `sql`; nullopt after a failure (already reported over `parent`).
+// The first value of `sql`; nullopt after a failure, told over `parent` as the general failure
+// (no reconnection).
 std::optional<QString> firstValue(jx::kit::ClientContext& ctx, QWidget* parent, const QString& sql,
                                   const QVariantMap& params);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QFile>
 #include <QDateEdit>
@@ -25,6 +26,8 @@
 #include "kit/print_staging.h"
 #include "platform/remote/connection.h"
 #include "kit/colour_box.h"
+#include "kit/data_call.h"
+#include "kit/posting_attempt.h"
 #include "kit/paged_list.h"
 #include "staff/payroll/TJGongZiFaFangGuanLi.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
@@ -70,6 +73,7 @@ class PayrollWindowTest : public fixture::PayrollServerTest {
       if (w->slips()->cell(i, "LS_YuanGongID") == staffId)
         w->slips()->selectRow(i);
   }
+  TJGongZiFaFangGuanLi* auditedWithTheServerGone();
   QString slip(const QString& staffId) {
     return scalar("select LS_FFQK||'|'||LS_SFGZ||'|'||LS_QSRQ||'|'||LS_ShuoMing from GSCW_YuanGongGongZiFaFangLinShi_SJB "
                   "where LS_YuanGongID=:s",
@@ -285,6 +289,194 @@ TEST_P(PayrollWindowTest, ClosingTheWindowDuringARunLeavesAWholeMonthOrNone) {
   const QString n = scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB");
   EXPECT_TRUE(n == "0" || n == "403") << n.toStdString();
   EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiShengChengQingKuang_SJB"), n == "0" ? "0" : "1");
+}
+
+// A month generated and audited, its run and payslips shown, every payslip ticked; then the
+// server gone and the messages so far forgotten.
+TJGongZiFaFangGuanLi* PayrollWindowTest::auditedWithTheServerGone() {
+  auto* w = open();
+  generate(w);
+  selectRun(w);
+  w->SpeedButton2->click();
+  EXPECT_EQ(ui_->lastText(), "当月工资审核成功");
+  selectRun(w);
+  EXPECT_EQ(w->slips()->rowCount(), 3);
+  w->slips()->tickAllBox()->setChecked(true);
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  return w;
+}
+
+// With the server gone every button tells its failure as a warning, once per read it made:
+// the run list's loads in their own words, every other read as the general failure. Nothing
+// reconnects, no worker starts and the lists keep what they showed.
+TEST_P(PayrollWindowTest, ReadsLostOnTheConnectionAreToldWithoutReconnecting) {
+  QPointer<TJGongZiFaFangGuanLi> w = auditedWithTheServerGone();
+  const int goData = ctx_.goDataCalls;
+  const QString general = jx::kit::kGeneralFailureText;
+  const QString readFailed = "数据读取失败，请确定数据连接或更新数据连接";
+  TJGongZiFaFangGuanLi* another = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    QStringList told;
+  };
+  const Case cases[] = {
+      {"another window opened", [&] { another = open(); }, {readFailed}},
+      {"更新", [&] { w->SpeedButton8->click(); }, {readFailed}},
+      {"查询", [&] { w->SpeedButton7->click(); }, {"查询失败，请确定数据连接或更新数据连接"}},
+      // The failed look-up ends 生成 before anything is asked or the worker is started.
+      {"生成",
+       [&] {
+         w->SpeedButton1->click();
+         ctx_.clock.advance(1000);
+       },
+       {general}},
+      {"the payslips' 更新",
+       [&] {
+         w->ToolButton13->click();
+         ctx_.clock.advance(258);
+       },
+       {general}},
+      {"the payslips' 查询",
+       [&] {
+         w->ComboBox1->setEditText("YG1");
+         w->ToolButton7->click();
+       },
+       {general}},
+      {"审核", [&] { w->SpeedButton2->click(); }, {general}},
+      {"作废", [&] { w->SpeedButton3->click(); }, {general}},
+      {"打印", [&] { w->SpeedButton5->click(); }, {general}},
+      // The dialog cannot read its payslip and closes; the reload after it fails too.
+      {"发放",
+       [&] {
+         selectSlip(w, "YG1");
+         ASSERT_TRUE(w->ToolButton10->isEnabled());
+         whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi*) { ctx_.clock.advance(0); });
+         w->ToolButton10->click();
+         ctx_.clock.advance(258);
+       },
+       {general, general}},
+      {"a run selected again",
+       [&] {
+         w->runs()->selectRow(-1);
+         selectRun(w);
+       },
+       {general}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_->shown.clear();
+    c.act();
+    QStringList told;
+    for (const auto& m : ui_->shown) {
+      told << m.text;
+      EXPECT_EQ(m.icon, jx::ui::Icon::Warning) << m.text.toStdString();
+    }
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(ctx_.failures, 0);  // no GengXin_Data
+    EXPECT_EQ(ctx_.goDataCalls, goData);
+  }
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(w->generating());
+  EXPECT_FALSE(w->Panel3->isVisibleTo(w));
+  EXPECT_TRUE(w->PageControl1->isEnabled());
+  EXPECT_TRUE(ctx_.printed.isEmpty());
+  EXPECT_EQ(w->runs()->rowCount(), 1);
+  EXPECT_EQ(another->runs()->rowCount(), 0);
+  delete another;
+  delete w;
+}
+
+// A batch payout sent while the server is gone may have landed for all the window knows: it
+// says so rather than "failed", and nothing reconnects.
+TEST_P(PayrollWindowTest, ABatchPayoutLostOnTheConnectionIsNotYetKnown) {
+  QPointer<TJGongZiFaFangGuanLi> w = auditedWithTheServerGone();
+  selectSlip(w, "YG1");
+  ASSERT_TRUE(w->ToolButton9->isEnabled());
+  w->ToolButton9->click();
+  ASSERT_EQ(ui_->shown.size(), 2);  // the question, then the outcome
+  EXPECT_EQ(ui_->lastText(), jx::kit::unknownOutcomeText("批量工资发放"));
+  EXPECT_EQ(ctx_.failures, 0);
+  delete w;
+}
+
+// The payout dialog: 确定 whose payslip cannot be read again is the general failure and keeps
+// the dialog open as typed; a payout whose payslip print cannot be prepared is paid, and the
+// print's failure is the general failure too.
+TEST_P(PayrollWindowTest, ThePayoutDialogsFailuresAreTheGeneralFailure) {
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  generate(w);
+  exec("update GSCW_YuanGongGongZiShengChengQingKuang_SJB set SC_QingKuang='已审核'");
+  w->SpeedButton8->click();
+  selectRun(w);
+  selectSlip(w, "YG1");
+  ASSERT_TRUE(w->ToolButton10->isEnabled());
+  // A payslip gone meanwhile is said so, and the dialog closes.
+  exec("delete from GSCW_YuanGongGongZiFaFangLinShi_SJB where LS_YuanGongID='YG3'");
+  selectSlip(w, "YG3");
+  ui_->shown.clear();
+  whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi*) { ctx_.clock.advance(0); });
+  w->ToolButton10->click();
+  EXPECT_EQ(ui_->lastText(), "当前员工工资不存在或已处理");
+  EXPECT_EQ(ui_->shown.size(), 1);
+
+  // No print staging: the payslip's print fails after the payout.
+  selectSlip(w, "YG1");
+  QStringList told;
+  whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi* d) {
+    ui_->shown.clear();
+    d->Edit12->setText("900.00");
+    d->SpeedButton1->click();
+    for (const auto& m : ui_->shown) told << m.text;
+  });
+  w->ToolButton10->click();
+  EXPECT_EQ(told, QStringList({"是否确定发放编号：《YG1》姓名:《张三》员工工资", jx::kit::kGeneralFailureText}));
+  EXPECT_EQ(slip("YG1"), "已发放|900.00|2026-12-13|");
+  EXPECT_TRUE(ctx_.printed.isEmpty());
+
+  // 确定 after the server went away while the dialog was open.
+  ctx_.clock.advance(258);
+  selectSlip(w, "YG2");
+  QPointer<TJGongZiFaFangXiangXi> dialog;
+  told.clear();
+  whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi* d) {
+    dialog = d;
+    conn_.Close();
+    server_.stop();
+    ui_->shown.clear();
+    d->Edit12->setText("950.00");
+    d->SpeedButton1->click();
+    for (const auto& m : ui_->shown) told << m.text;
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->Edit12->text(), "950.00");
+    d->SpeedButton2->click();
+  });
+  w->ToolButton10->click();
+  EXPECT_EQ(told, QStringList({"是否确定发放编号：《YG2》姓名:《李四》员工工资", jx::kit::kGeneralFailureText}));
+  EXPECT_EQ(ctx_.failures, 0);
+  EXPECT_EQ(ctx_.goDataCalls, 0);
+  delete w;
+}
+
+// The worker that loses the server tells the generation's own failure and gives the window
+// back; 生成's look-ups before it had the server.
+TEST_P(PayrollWindowTest, AWorkerLostOnTheConnectionTellsTheGenerationsFailure) {
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "是否生成当前月份工资单");
+  conn_.Close();
+  server_.stop();
+  ctx_.clock.advance(1000);
+  ASSERT_TRUE(waitFor([&] { return !w->generating(); }));
+  EXPECT_EQ(ui_->lastText(), "工资自动生成出错，请从新生成");
+  EXPECT_FALSE(w->Panel3->isVisibleTo(w));
+  EXPECT_FALSE(w->Memo1->isVisibleTo(w));
+  EXPECT_TRUE(w->PageControl1->isEnabled());
+  EXPECT_TRUE(w->SpeedButton1->isEnabled());
+  EXPECT_EQ(ctx_.failures, 0);
+  delete w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PayrollWindowTest, ::testing::ValuesIn(jx::test::backendKinds()));
