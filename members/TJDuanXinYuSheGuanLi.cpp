@@ -3,6 +3,8 @@
 
 #include <QPlainTextEdit>
 
+#include "kit/data_call.h"
+
 namespace jx::members {
 
 jx::kit::TreeEditorSetup smsPresetEditor() {
@@ -31,6 +33,8 @@ jx::kit::TreeEditorSetup smsPresetEditor() {
              {"短信预设管理", "添加短信预设内容", "添加成功", "添加下级短信预设内容"},
              {"短信预设管理", "修改短信预设内容", "修改成功", "修改短信预设内容"},
              {"短信预设管理", "删除短信预设内容", "删除成功", "删除短信预设内容"}}};
+  // The editor handles no failed data access of its own: each is the general failure.
+  s.loadFailText = s.selectFailText = s.saveFailText = s.removeFailText = jx::kit::kGeneralFailureText;
   return s;
 }
 

@@ -166,6 +166,40 @@ TEST_P(MemberTreesTest, ALostSelectOrDeleteOfALevelIsTheGeneralFailure) {
   regions->close();
 }
 
+// The SMS editor handles no failed data access of its own: selecting, deleting, saving and
+// the load at show each end in the general failure alone, and nothing reconnects.
+TEST_P(MemberTreesTest, EveryFailureOfTheSmsEditorIsTheGeneralFailure) {
+  addRow("DXPT_DuanXinYuSheNeiRong_SJB", "DX_MingCheng", "", "", "0", "节日问候");
+  const QString other = addRow("DXPT_DuanXinYuSheNeiRong_SJB", "DX_MingCheng", "", "", "0", "生日祝福");
+  auto w = open<TJDuanXinYuSheGuanLi>();
+  ASSERT_EQ(shown(*w), QStringList({"节日问候", "生日祝福"}));
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  QTreeWidgetItem* node = w->TreeView1->SearchNode(other);
+  ASSERT_NE(node, nullptr);
+  QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, w->TreeView1->visualItemRect(node).center());
+  EXPECT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->lastText(), jx::kit::kGeneralFailureText);
+  w->SpeedButton6->click();  // asked, then the delete fails
+  EXPECT_EQ(ui_->shown.size(), 3);
+  EXPECT_EQ(ui_->lastText(), jx::kit::kGeneralFailureText);
+  w->SpeedButton1->click();
+  jx::test::typeText(w->Memo1, QStringLiteral("新品到店"));
+  w->SpeedButton4->click();  // asked, then the save fails; the mode and the text stay
+  EXPECT_EQ(ui_->shown.size(), 5);
+  EXPECT_EQ(ui_->lastText(), jx::kit::kGeneralFailureText);
+  EXPECT_EQ(w->mode(), TreeMode::AddBeside);
+  EXPECT_EQ(w->Memo1->toPlainText(), "新品到店");
+  auto again = open<TJDuanXinYuSheGuanLi>();
+  EXPECT_EQ(ui_->shown.size(), 6);
+  EXPECT_EQ(ui_->lastText(), jx::kit::kGeneralFailureText);
+  EXPECT_EQ(ctx_.failures, 0);
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->close();
+  again->close();
+}
+
 TEST_P(MemberTreesTest, LevelsNeedADiscountAndPointsAndANewLevelStartsFromTheShownOnes) {
   ctx_.jx.GongSiID = "GS000001";  // the head company sees only its own levels here
   addLevel("GS000002", "0", "分店等级");
