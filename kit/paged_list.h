@@ -129,7 +129,7 @@ struct PagedListSetup {
   QString pageFailText = {};
   bool quietPages = false;  // a page button's or the page box's failed fetch is only logged
   QString printTitle, printQuestion, printTemplate;
-  QString printFailText = {};  // a print that could not be staged: this warning; empty: the reason
+  QString printFailText = {};  // a print that could not be staged: this warning; empty: the general failure
   bool printReconnects = false;  // a print that could not be staged calls GengXin_Data instead
   bool printLastFirst = false;   // the lines from the last row to the first
   bool printAllRows = false;     // a line per row, ticked or not

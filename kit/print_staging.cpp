@@ -183,7 +183,7 @@ bool stage(jx::kit::ClientContext& ctx, const StagedPrint& print, const std::opt
     jx::kit::logFailure(QStringLiteral("打印数据准备"), e);
     if (reconnect) ctx.dataFailed();
     else if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
-    else jx::ui::error(parent, QStringLiteral("对不起"), QStringLiteral("打印数据准备失败"));
+    else jx::ui::warning(parent, QStringLiteral("您好"), jx::kit::kGeneralFailureText);
     return false;
   }
 }

@@ -90,7 +90,7 @@ struct DanJu {
   QString TiShi;    // question in the print dialog
   QString MoBan;    // template name
   std::optional<QString> ShuJu1;     // the request's ShuJu1 (the QR's text); unset: BianHao
-  QString failText;  // a failed staging: this warning; empty: the error with the reason
+  QString failText;  // a failed staging: this warning; empty: the general failure
 };
 // Reads the company header through the context's connection, fills its staging tables and
 // sends the print request. A failure
@@ -105,7 +105,7 @@ struct LieBiao {
   QString TiShi;
   QString MoBan;
   std::vector<QStringList> rows;
-  QString failText;  // a failed staging: this warning; empty: the error with the reason
+  QString failText;  // a failed staging: this warning; empty: the general failure
   bool failureReconnects = false;  // a failed staging calls GengXin_Data, in place of failText
   QString ShuJu1Prefix;  // the request's ShuJu1 is this followed by the print number
 };

@@ -128,8 +128,8 @@ TEST_P(CompanyListTest, StaffAddedMeanwhileFailTheDelete) {
   EXPECT_EQ(companies(), "3");
 }
 
-// With the server gone the queries, the page buttons and "更新" end in the general failure and
-// keep the list as it was; the details pane only runs GO_Data; nothing reconnects.
+// With the server gone the print, the queries, the page buttons and "更新" end in the general
+// failure and keep the list as it was; the details pane only runs GO_Data; nothing reconnects.
 TEST_P(CompanyListTest, QueriesAndPagesLostOnTheConnectionAreTheGeneralFailure) {
   ctx_.jx.Xing_shu = 1;  // three pages
   openAs("GS000001");
@@ -140,6 +140,7 @@ TEST_P(CompanyListTest, QueriesAndPagesLostOnTheConnectionAreTheGeneralFailure) 
   const int failures = ctx_.failures;
   const QString before = numbers().value(0);
   const std::function<void()> steps[] = {
+      [&] { win_->button("打印")->click(); },  // the print's staging; before a query disables it
       [&] {
         win_->query()->Edit1->setText("正常运行");
         win_->query()->Button2->click();
