@@ -23,6 +23,7 @@
 #include "tests/support/fake_services.h"
 #include "shell/print/TJDaYinMoBanGuanLi.h"
 #include "shell/print/TJXiTongDaYin.h"
+#include "kit/data_call.h"
 #include "kit/print_staging.h"
 #include "shell/print/printing.h"
 #include "tests/support/fake_context.h"
@@ -354,7 +355,8 @@ TEST_F(PrintTest, StagingFailureShowsAMessageAndPrintsNothing) {
   QApplication::processEvents();
   EXPECT_FALSE(dialogShown);
   ASSERT_EQ(fake_->shown.size(), 1);
-  EXPECT_EQ(fake_->shown[0].title, QStringLiteral("对不起"));
+  EXPECT_EQ(fake_->shown[0].title, QStringLiteral("您好"));
+  EXPECT_EQ(fake_->shown[0].text, jx::kit::kGeneralFailureText);  // the document names no text of its own
   delete watcher.data();  // no dialog came: the watcher must not answer a later one
 }
 
