@@ -47,12 +47,17 @@ class TwoServersTest : public ::testing::TestWithParam<std::string> {
   }
   std::string one(const std::string& sql) { return db_->connect()->query(sql, {}).rows.at(0).at(0).data; }
   // Whether `server` answers a read.
-  static bool serves(jx::test::InProcessServer& server) {
+  // Whether the server answers at all: a loaded machine (a sanitizer build beside the peer's
+  // twenty tills) may take longer than the client's default five seconds to answer.
+  static ::testing::AssertionResult serves(jx::test::InProcessServer& server) {
     httplib::Client c("127.0.0.1", server.port());
     c.set_basic_auth(server.user(), server.password());
+    c.set_read_timeout(60);
     auto res = c.Post("/datasnap/provider/SQL", R"({"op":"open","sql":"select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB"})",
                       "application/json");
-    return res && res->status == 200;
+    if (!res) return ::testing::AssertionFailure() << httplib::to_string(res.error());
+    if (res->status != 200) return ::testing::AssertionFailure() << res->status << " " << res->body;
+    return ::testing::AssertionSuccess();
   }
   std::unique_ptr<jx::test::TestDatabase> db_;
 };
