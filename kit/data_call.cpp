@@ -41,16 +41,20 @@ bool runGuarded(QWidget* parent, const QString& failText, const std::function<vo
   }
 }
 
+void reportOrReconnect(ClientContext& ctx, QWidget* parent, const QString& failText, const std::exception& e) {
+  logFailure(whereOf(parent), e);
+  // A window that names its failure tells it and leaves the connection be; the others hand
+  // the failure to GengXin_Data, which tells the operator and reconnects.
+  if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
+  else ctx.dataFailed();
+}
+
 bool runOrReport(ClientContext& ctx, const std::function<void()>& step, QWidget* parent, const QString& failText) {
   try {
     step();
     return true;
   } catch (const std::exception& e) {
-    logFailure(whereOf(parent), e);
-    // A window that names its failure tells it and leaves the connection be; the others hand
-    // the failure to GengXin_Data, which tells the operator and reconnects.
-    if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
-    else ctx.dataFailed();
+    reportOrReconnect(ctx, parent, failText, e);
     return false;
   }
 }

@@ -37,6 +37,10 @@ void reportFailure(QWidget* parent, const QString& failText, const std::exceptio
 // empty) and answers false. For steps that report without reconnecting.
 bool runGuarded(QWidget* parent, const QString& failText, const std::function<void()>& step);
 
+// Logs `e`, then shows `failText` over `parent` (no reconnection), or calls GengXin_Data when
+// it is empty: the one rule of every step below and of the kit's lists, trees and editors.
+void reportOrReconnect(ClientContext& ctx, QWidget* parent, const QString& failText, const std::exception& e);
+
 // Opens `ds` (its CommandText and Params set). False when the server refused or could not be
 // reached: `failText` shown over `parent` when given (no reconnection), else GengXin_Data.
 bool openOrReport(ClientContext& ctx, jx::remote::TClientDataSet& ds, QWidget* parent = nullptr,

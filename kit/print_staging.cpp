@@ -210,7 +210,7 @@ bool DaYinDanJu(jx::kit::ClientContext& ctx, const DanJu& danJu, QWidget* parent
   print.ShiJian = ctx.ui().now();
   print.NeiRong = danJu.NeiRong;
   print.XiangXi = danJu.XiangXi;
-  if (!stage(ctx, print, danJu.ShuoMing, parent, danJu.failText)) return false;
+  if (!stage(ctx, print, danJu.ShuoMing, parent)) return false;
   PrintRequest request;
   request.TiShi = danJu.TiShi;
   request.MoBan = danJu.MoBan;

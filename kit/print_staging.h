@@ -90,7 +90,6 @@ struct DanJu {
   QString TiShi;    // question in the print dialog
   QString MoBan;    // template name
   std::optional<QString> ShuJu1;     // the request's ShuJu1 (the QR's text); unset: BianHao
-  QString failText;  // a failed staging: this warning; empty: the general failure
 };
 // Reads the company header through the context's connection, fills its staging tables and
 // sends the print request. A failure

@@ -269,7 +269,7 @@ void TreeEditor::nodeChanged(QTreeWidgetItem* current) {
     // The node stays selected (a delete works on it), but the inputs still hold the last
     // node's values: a change must not write them onto this one.
     rowId_.clear();
-    failed(setup_.selectFailText, e);
+    reportOrReconnect(context_, this, setup_.selectFailText, e);
     return;
   }
   if (ds.IsEmpty()) {
@@ -334,7 +334,8 @@ bool TreeEditor::save() {
   }
   if (!jx::ui::question(this, kHello, setup_.texts.ask[m])) return false;
   if (mode_ == TreeMode::Change && rowId_ != selectedId_) {
-    failed(setup_.saveFailText, std::runtime_error("tree editor: the selected node's row was not read; nothing changed"));
+    reportOrReconnect(context_, this, setup_.saveFailText,
+                      std::runtime_error("tree editor: the selected node's row was not read; nothing changed"));
     return false;
   }
 
@@ -389,10 +390,10 @@ bool TreeEditor::save() {
   } catch (const jx::remote::RemoteError& e) {
     // A refused guard (the parent or the row went meanwhile) is this mode's failure.
     if (refused(e)) jx::ui::warning(this, kHello, setup_.texts.failed[m]);
-    else failed(setup_.saveFailText, e);
+    else reportOrReconnect(context_, this, setup_.saveFailText, e);
     return false;
   } catch (const std::exception& e) {
-    failed(setup_.saveFailText, e);
+    reportOrReconnect(context_, this, setup_.saveFailText, e);
     return false;
   }
 
@@ -445,7 +446,7 @@ bool TreeEditor::remove() {
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
     if (!refused(e)) {
-      failed(setup_.removeFailText, e);
+      reportOrReconnect(context_, this, setup_.removeFailText, e);
       return false;
     }
     // Gone, grown or taken into use meanwhile: show the tree as it is now and say why.
@@ -458,7 +459,7 @@ bool TreeEditor::remove() {
     if (hasChildren(id) || !inUse(values)) jx::ui::warning(this, kHello, setup_.texts.hasChildren);
     return false;
   } catch (const std::exception& e) {
-    failed(setup_.removeFailText, e);
+    reportOrReconnect(context_, this, setup_.removeFailText, e);
     return false;
   }
   forgetSelected();
@@ -488,19 +489,10 @@ bool TreeEditor::inUse(const QVariantMap& values) {
       }
     }
   } catch (const std::exception& e) {
-    failed(setup_.removeFailText, e);
+    reportOrReconnect(context_, this, setup_.removeFailText, e);
     return true;
   }
   return false;
-}
-
-void TreeEditor::failed(const QString& failText, const std::exception& e) {
-  if (failText.isEmpty()) {
-    logFailure(windowTitle(), e);
-    context_.dataFailed();
-  } else {
-    reportFailure(this, failText, e);
-  }
 }
 
 void TreeEditor::closeOrAbandon() {

@@ -10,7 +10,6 @@
 #include <QVariantMap>
 
 #include <array>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -138,7 +137,6 @@ class TreeEditor : public QDialog {
   // Runs the in-use tests with `values` (:id, :name, :g); true, the operator told, when one
   // finds a row or the server failed (told as the delete's failure).
   bool inUse(const QVariantMap& values);
-  void failed(const QString& failText, const std::exception& e);  // as the options above say
   int modeIndex() const { return static_cast<int>(mode_) - 1; }
 
   TreeEditorSetup setup_;

@@ -78,8 +78,7 @@ std::optional<int> IdTreeView::JiaZaiShu(ClientContext& context, const TreeSourc
     for (ds.First(); !ds.Eof(); ds.Next())
       rows.push_back({ds.Fields(0).AsString(), ds.Fields(1).AsString(), ds.Fields(2).AsString()});
   } catch (const std::exception& e) {
-    if (failText.isEmpty()) context.dataFailed();
-    else reportFailure(this, failText, e);
+    reportOrReconnect(context, this, failText, e);
     return std::nullopt;
   }
   showRows(rows);

@@ -84,12 +84,11 @@ jx::kit::ListWindowSetup callListSetup(jx::kit::ClientContext& ctx, const QColor
         return jx::kit::Condition{QStringLiteral("LD_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID}}};
       },
       .startStatus = QStringLiteral("系统提示：共有 {n} 条通话记录信息，合计：{m} 页，每页 {k} 条。 "),
-      // The page buttons and the print are not the window's to catch.
+      // The page buttons are not the window's to catch.
       .pageFailText = jx::kit::kGeneralFailureText,
       .printTitle = QStringLiteral("通话记录详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择通话记录信息"),
       .printTemplate = QStringLiteral("通话记录详细"),
-      .printFailText = jx::kit::kGeneralFailureText,
       .printLastFirst = true,
       .rowColour = [colours](const jx::kit::PagedList& l, int row) {
         const QString type = l.cell(row, QStringLiteral("LD_DianHuaLeiXing")).trimmed();

@@ -43,7 +43,6 @@ jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
       .printTitle = QStringLiteral("操作员工详细表"),
       .printQuestion = QStringLiteral("是否打印当前选择操作人员信息"),
       .printTemplate = QStringLiteral("操作员工详细"),
-      .printFailText = jx::kit::kGeneralFailureText,  // not the window's to catch
   };
 }
 

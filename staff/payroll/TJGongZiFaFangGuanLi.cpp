@@ -456,9 +456,7 @@ void TJGongZiFaFangGuanLi::SpeedButton5Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("打印"))) return;
   const int run = runs_->selectedRow();
   if (run < 0) return;
-  jx::kit::DanJu d = payrollSheet(*runs_, run, *slips_, ctx_.ui().now());
-  d.failText = jx::kit::kGeneralFailureText;
-  jx::kit::DaYinDanJu(ctx_, d, this);
+  jx::kit::DaYinDanJu(ctx_, payrollSheet(*runs_, run, *slips_, ctx_.ui().now()), this);
 }
 
 void registerPayrollWindow() {

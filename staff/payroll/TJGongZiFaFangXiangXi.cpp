@@ -160,6 +160,5 @@ jx::kit::DanJu TJGongZiFaFangXiangXi::payslip() const {
   d.NeiRong[13] = shownAmount(Edit12->text().trimmed()) + QStringLiteral("元");
   d.TiShi = QStringLiteral("发放成功，是否打印当前工资单");
   d.MoBan = QStringLiteral("工资发放详细单");
-  d.failText = jx::kit::kGeneralFailureText;
   return d;
 }
