@@ -247,10 +247,6 @@ bool TreeEditor::reloadExpanded(const QString& failText) {
   return true;
 }
 
-void TreeEditor::select(const QString& id) {
-  if (QTreeWidgetItem* node = TreeView1->SearchNode(id)) TreeView1->setCurrentItem(node);
-}
-
 void TreeEditor::nodeChanged(QTreeWidgetItem* current) {
   if (!current) return;
   selectedId_ = IdTreeView::nodeId(current);

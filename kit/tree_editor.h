@@ -114,7 +114,6 @@ class TreeEditor : public QDialog {
 
   // What the operator does.
   bool JiaZaiShu();
-  void select(const QString& id);  // as clicking the node
   void setMode(TreeMode mode);     // the three action buttons
   bool save();                     // 确定
   bool remove();                   // delete

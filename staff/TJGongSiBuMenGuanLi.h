@@ -16,11 +16,4 @@ class TJGongSiBuMenGuanLi : public jx::kit::TreeEditor {
  public:
   // `context` must outlive the editor, which frees itself on close.
   explicit TJGongSiBuMenGuanLi(jx::kit::ClientContext& context, QWidget* parent = nullptr);
-
-  void SpeedButton1Click() { setMode(jx::kit::TreeMode::AddBeside); }
-  void SpeedButton2Click() { setMode(jx::kit::TreeMode::AddBelow); }
-  void SpeedButton3Click() { setMode(jx::kit::TreeMode::Change); }
-  void SpeedButton4Click() { save(); }
-  void SpeedButton5Click() { closeOrAbandon(); }
-  void SpeedButton6Click() { remove(); }
 };

@@ -10,6 +10,8 @@
 
 #include "kit_fixture.h"
 #include "kit/tree_editor.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 #include "tests/support/when_modal.h"
 
 namespace {
@@ -68,8 +70,8 @@ class TreeEditorTest : public jx::kit::testing::KitServerTest {
     return out;
   }
   void type(TreeEditor& e, const QString& name, const QString& remark = {}) {
-    e.setText("LB_MingCheng", name);
-    e.setText("LB_BeiZhu", remark);
+    jx::test::retype(e.input("LB_MingCheng"), name);
+    jx::test::retype(e.input("LB_BeiZhu"), remark);
   }
 };
 
@@ -93,7 +95,7 @@ TEST_P(TreeEditorTest, AddBesideBelowAndChangeFromAnEmptyTree) {
 
   // Below the selected one; a name with a quote and a percent sign is stored as typed.
   const QString drinks = scalar("select ID from XSYW_ChanPinLeiBieXiangXi_SJB where LB_MingCheng='饮料'");
-  e->select(drinks);
+  jx::test::clickNodeId(e->TreeView1, drinks);
   EXPECT_EQ(e->text("LB_BeiZhu"), "冷饮\n热饮");
   e->SpeedButton2->click();
   EXPECT_EQ(e->text("LB_MingCheng"), "");  // cleared for the new entry
@@ -103,11 +105,11 @@ TEST_P(TreeEditorTest, AddBesideBelowAndChangeFromAnEmptyTree) {
   EXPECT_EQ(shown(*e), QStringList({"饮料", "  O'Neil 50%"}));  // reloaded, expanded
 
   // An empty name is refused before any question; then a change of the selected one.
-  e->select(drinks);
+  jx::test::clickNodeId(e->TreeView1, drinks);
   e->SpeedButton3->click();
   EXPECT_EQ(e->text("LB_MingCheng"), "饮料");  // change keeps the values
   const int boxes = ui_->shown.size();
-  e->setText("LB_MingCheng", "");
+  jx::test::retype(e->input("LB_MingCheng"), "");
   e->SpeedButton4->click();
   EXPECT_EQ(ui_->shown.size(), boxes + 1);
   EXPECT_EQ(ui_->lastText(), "请输入类别名称");
@@ -141,14 +143,14 @@ TEST_P(TreeEditorTest, DeletesOnlyLeavesThatNothingUses) {
   const Case refused[] = {{top, "当前类别还有子类别存在，请先删除子类别"},
                           {used, "当前类别还有产品存在，不能进行删除操作"}};
   for (const Case& c : refused) {
-    e->select(c.id);
+    jx::test::clickNodeId(e->TreeView1, c.id);
     e->SpeedButton6->click();
     EXPECT_EQ(ui_->lastText(), c.message);
   }
   EXPECT_EQ(categories().size(), 3);
 
   // The question names the node; No keeps it.
-  e->select(leaf);
+  jx::test::clickNodeId(e->TreeView1, leaf);
   ui_->answers = {jx::ui::Answer::No};
   e->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "你确认要删除\"零食\"吗?");
@@ -165,7 +167,7 @@ TEST_P(TreeEditorTest, AnotherClientsChangeInBetweenRefusesTheWriteAndItsLogRow)
   auto e = open();
 
   // A child added elsewhere after the load: the leaf is no longer a leaf.
-  e->select(leaf);
+  jx::test::clickNodeId(e->TreeView1, leaf);
   addRow("GS000002", leaf, "薯片");
   e->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "当前类别还有子类别存在，请先删除子类别");
@@ -174,7 +176,7 @@ TEST_P(TreeEditorTest, AnotherClientsChangeInBetweenRefusesTheWriteAndItsLogRow)
   // A child only another company's tree shows still keeps the node: the delete itself refuses.
   const QString lone = addRow("GS000002", "0", "散装");
   e->JiaZaiShu();
-  e->select(lone);
+  jx::test::clickNodeId(e->TreeView1, lone);
   addRow("GS000009", lone, "别家子类");
   e->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "当前类别还有子类别存在，请先删除子类别");
@@ -183,7 +185,7 @@ TEST_P(TreeEditorTest, AnotherClientsChangeInBetweenRefusesTheWriteAndItsLogRow)
   // The parent deleted elsewhere: adding below it is refused and leaves no orphan.
   const QString gone = addRow("GS000002", "0", "临时");
   e->JiaZaiShu();
-  e->select(gone);
+  jx::test::clickNodeId(e->TreeView1, gone);
   e->SpeedButton2->click();
   exec("delete from XSYW_ChanPinLeiBieXiangXi_SJB where ID=:i", {{"i", gone}});
   type(*e, "孤儿");
@@ -203,7 +205,7 @@ TEST_P(TreeEditorTest, AbandonAsksByModeAndPermissionsAreChecked) {
   s.changeOnSelect = true;
   const QString top = addRow("GS000002", "0", "食品");
   auto e = open(s);
-  e->select(top);
+  jx::test::clickNodeId(e->TreeView1, top);
   EXPECT_EQ(e->mode(), TreeMode::Change);  // entered at once
   EXPECT_FALSE(e->SpeedButton4->isHidden());
 
@@ -217,7 +219,7 @@ TEST_P(TreeEditorTest, AbandonAsksByModeAndPermissionsAreChecked) {
   EXPECT_TRUE(e->SpeedButton4->isHidden());
 
   ctx_.grant = false;
-  e->select(top);
+  jx::test::clickNodeId(e->TreeView1, top);
   const int boxes = ui_->shown.size();
   e->SpeedButton6->click();
   EXPECT_EQ(ctx_.checks.last(), "短信预设管理/删除短信");
@@ -250,8 +252,8 @@ TEST_P(TreeEditorTest, EnterInTheDatePickerSaves) {
   s.fields[1] = {.column = "LB_BeiZhu", .label = "日期", .kind = TreeField::Kind::Date};
   auto e = open(s);
   e->SpeedButton1->click();
-  e->setText("LB_MingCheng", "饮料");
-  e->setText("LB_BeiZhu", "2026-11-30");
+  jx::test::retype(e->input("LB_MingCheng"), "饮料");
+  jx::test::retype(e->input("LB_BeiZhu"), "2026-11-30");
   QTest::keyClick(e->input("LB_BeiZhu"), Qt::Key_Return);
   EXPECT_EQ(ui_->lastText(), "产品类别添加成功");
   EXPECT_EQ(categories().last(), "0|GS000002|饮料|2026-11-30");

@@ -13,6 +13,7 @@
 #include "staff/TJGongSiBuMenGuanLi.h"
 #include "staff/register_windows.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 
 namespace {
@@ -42,7 +43,15 @@ class DepartmentsTest : public jx::kit::testing::KitServerTest {
   static void clickNode(TJGongSiBuMenGuanLi& e, const QString& name) {
     const auto found = e.TreeView1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-    QTest::mouseClick(e.TreeView1->viewport(), Qt::LeftButton, {}, e.TreeView1->visualItemRect(found.front()).center());
+    jx::test::clickNode(e.TreeView1, found.front());
+  }
+  static void clickId(TJGongSiBuMenGuanLi& e, const QString& id) {
+    QTreeWidgetItem* node = e.TreeView1->SearchNode(id);
+    ASSERT_NE(node, nullptr) << id.toStdString();
+    jx::test::clickNode(e.TreeView1, node);
+  }
+  static void type(TJGongSiBuMenGuanLi& e, const QString& column, const QString& text) {
+    jx::test::retype(e.input(column), text);
   }
   static QStringList shown(TJGongSiBuMenGuanLi& e) {
     QStringList out;
@@ -62,23 +71,23 @@ TEST_P(DepartmentsTest, AddBesideBelowAndChangeOnTheOwnCompanysTree) {
   EXPECT_TRUE(shown(*e).isEmpty());
 
   // The first department of an empty tree goes to the top, every input trimmed.
-  e->SpeedButton1Click();
+  e->SpeedButton1->click();
   EXPECT_EQ(e->SpeedButton1->text(), "添加部门");
-  e->setText("BM_MingCheng", " 销售部 ");
-  e->setText("BM_DianHua", " 110 ");
-  e->setText("BM_Email", "a@b.c");
-  e->setText("BM_BeiZhu", "一楼\n东侧 ");
-  e->SpeedButton4Click();
+  type(*e, "BM_MingCheng", " 销售部 ");
+  type(*e, "BM_DianHua", " 110 ");
+  type(*e, "BM_Email", "a@b.c");
+  type(*e, "BM_BeiZhu", "一楼\n东侧 ");
+  e->SpeedButton4->click();
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否添加当前部门信息");
   EXPECT_EQ(ui_->lastText(), "公司部门信息添加成功");
   EXPECT_EQ(departments().last(), "0|GS000002|销售部|110|a@b.c|一楼\n东侧|2026-12-13");
 
   // Below it: one log row for the one add.
   const QString sales = idOf("销售部");
-  e->select(sales);
-  e->SpeedButton2Click();
-  e->setText("BM_MingCheng", "门店组");
-  e->SpeedButton4Click();
+  clickId(*e, sales);
+  e->SpeedButton2->click();
+  type(*e, "BM_MingCheng", "门店组");
+  e->SpeedButton4->click();
   EXPECT_EQ(ui_->lastText(), "公司下级部门信息添加成功");
   EXPECT_EQ(departments().last(), sales + "|GS000002|门店组||||2026-12-13");
   EXPECT_EQ(shown(*e), QStringList({"销售部", "  门店组"}));
@@ -86,15 +95,15 @@ TEST_P(DepartmentsTest, AddBesideBelowAndChangeOnTheOwnCompanysTree) {
                                     "公司部门管理|添加公司下级部门信息|添加成功"}));
 
   // A change rewrites every input, the creation date from the picker included.
-  e->select(sales);
-  e->SpeedButton3Click();
+  clickId(*e, sales);
+  e->SpeedButton3->click();
   EXPECT_EQ(e->text("BM_DianHua"), "110");
-  e->setText("BM_MingCheng", "");
-  e->SpeedButton4Click();
+  type(*e, "BM_MingCheng", "");
+  e->SpeedButton4->click();
   EXPECT_EQ(ui_->lastText(), "请输入类别名称");
-  e->setText("BM_MingCheng", "营销部");
-  e->setText("BM_RiQi", "2026-11-30");
-  e->SpeedButton4Click();
+  type(*e, "BM_MingCheng", "营销部");
+  type(*e, "BM_RiQi", "2026-11-30");
+  e->SpeedButton4->click();
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否修改部门信息");
   EXPECT_EQ(ui_->lastText(), "公司部门信息修改成功");
   EXPECT_EQ(departments()[1], "0|GS000002|营销部|110|a@b.c|一楼\n东侧|2026-11-30");
@@ -113,7 +122,7 @@ TEST_P(DepartmentsTest, OnlyALeafWithoutStaffOfAnyCompanyIsDeleted) {
   auto e = open();
   EXPECT_EQ(shown(*e), QStringList({"行政部", "  前台", "仓储部"}));
 
-  e->SpeedButton6Click();
+  e->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "请选择删除类别");
 
   struct Case {
@@ -121,14 +130,14 @@ TEST_P(DepartmentsTest, OnlyALeafWithoutStaffOfAnyCompanyIsDeleted) {
     const char* refusal;
   } refused[] = {{top, "当前类别还有子类别存在，请先删除子类别"}, {staffed, "当前类别有公司部门存在，不能进行删除操作"}};
   for (const Case& c : refused) {
-    e->select(c.id);
-    e->SpeedButton6Click();
+    clickId(*e, c.id);
+    e->SpeedButton6->click();
     EXPECT_EQ(ui_->lastText(), QString::fromUtf8(c.refusal));
   }
   EXPECT_EQ(departments().size(), 3);
 
-  e->select(child);
-  e->SpeedButton6Click();
+  clickId(*e, child);
+  e->SpeedButton6->click();
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "你确认要删除\"前台\"吗?");
   EXPECT_EQ(ui_->lastText(), "当前类别删除成功");
   EXPECT_EQ(shown(*e), QStringList({"行政部", "仓储部"}));

@@ -1,6 +1,7 @@
 // A list's rows in tests: clicked as an operator does (the row scrolled into view and clicked,
 // or double-clicked, in its first shown column that is not the check boxes'; the list must be
-// on screen), and the colour a cell is painted in; a tree's node double-clicked the same way.
+// on screen), and the colour a cell is painted in; a tree's node clicked or double-clicked the
+// same way.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "kit/list_view.h"
+#include "kit/tree_view.h"
 
 namespace jx::test {
 
@@ -33,10 +35,25 @@ inline void doubleClickRow(jx::kit::ListView* view, int row) {
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
-inline void doubleClickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+inline QPoint nodePoint(QTreeWidget* tree, QTreeWidgetItem* node) {
   EXPECT_TRUE(tree->isVisible()) << "the tree is not on screen";
   tree->scrollToItem(node);
-  const QPoint at = tree->visualItemRect(node).center();
+  return tree->visualItemRect(node).center();
+}
+
+inline void clickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, nodePoint(tree, node));
+}
+
+// The node carrying `id`, clicked.
+inline void clickNodeId(jx::kit::IdTreeView* tree, const QString& id) {
+  QTreeWidgetItem* node = tree->SearchNode(id);
+  ASSERT_NE(node, nullptr) << "no node " << id.toStdString();
+  clickNode(tree, node);
+}
+
+inline void doubleClickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+  const QPoint at = nodePoint(tree, node);
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 }

@@ -16,6 +16,7 @@
 #include "kit/data_call.h"
 #include "kit/window_registry.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_P(MemberTreesTest, RegionsAreTheOwnCompanysAndSelectingOneStartsItsChange) 
 
   // A click is the change: 确定 at once, the tick and remark as stored.
   exec("update KHZL_KeHuQuYuXinangXi_SJB set QY_TongJI='1',QY_BeiZhu='老城',QY_RiQi='2020-05-06' where ID=:i", {{"i", east}});
-  w->select(east);
+  jx::test::clickNodeId(w->TreeView1, east);
   EXPECT_EQ(w->mode(), TreeMode::Change);
   EXPECT_FALSE(w->SpeedButton4->isHidden());
   EXPECT_TRUE(w->CheckBox1->isChecked());
@@ -110,13 +111,13 @@ TEST_P(MemberTreesTest, RegionsAndLevelsInUseByAMemberOfAnyCompanyStay) {
   addMember("GS000009", region, level);
 
   auto r = open<TJKeHuQuYuGuanLi>();
-  r->select(region);
+  jx::test::clickNodeId(r->TreeView1, region);
   r->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "当前类别还有会员存在，不能进行删除操作");
   r->close();
 
   auto l = open<TJKeHuLeiBieGuanLi>();
-  l->select(level);
+  jx::test::clickNodeId(l->TreeView1, level);
   l->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "当前类别还有客户会员存在，不能进行删除操作");
   exec("delete from KHZL_KeHuZiLiaoXiangXi_SJB");
@@ -136,13 +137,13 @@ TEST_P(MemberTreesTest, ALostSelectOrDeleteOfALevelIsTheGeneralFailure) {
   const QString west = addRegion("GS000002", "0", "西区");
   auto levels = open<TJKeHuLeiBieGuanLi>();
   auto regions = open<TJKeHuQuYuGuanLi>();
-  levels->select(gold);
-  regions->select(east);
+  jx::test::clickNodeId(levels->TreeView1, gold);
+  jx::test::clickNodeId(regions->TreeView1, east);
   conn_.Close();
   server_.stop();
   ui_->shown.clear();
 
-  levels->select(silver);
+  jx::test::clickNodeId(levels->TreeView1, silver);
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->lastText(), jx::kit::kGeneralFailureText);
   levels->SpeedButton6->click();  // asked, then the in-use test fails
@@ -151,13 +152,13 @@ TEST_P(MemberTreesTest, ALostSelectOrDeleteOfALevelIsTheGeneralFailure) {
   EXPECT_EQ(shown(*levels), QStringList({"金卡", "银卡"}));
   EXPECT_EQ(ctx_.failures, 0);
   levels->SpeedButton3->click();
-  levels->Edit1->setText("9");
-  levels->Edit3->setText("0");
+  jx::test::retype(levels->Edit1, "9");
+  jx::test::retype(levels->Edit3, "0");
   levels->SpeedButton4->click();
   EXPECT_EQ(ctx_.failures, 1);
   EXPECT_EQ(ui_->shown.size(), 4);  // the question alone: GengXin_Data tells the rest
 
-  regions->select(west);
+  jx::test::clickNodeId(regions->TreeView1, west);
   EXPECT_EQ(ctx_.failures, 2);
   regions->SpeedButton6->click();
   EXPECT_EQ(ctx_.failures, 3);
@@ -214,9 +215,9 @@ TEST_P(MemberTreesTest, LevelsNeedADiscountAndPointsAndANewLevelStartsFromTheSho
   };
   const Case refused[] = {{"", "1", "0", "请输入等级名称"}, {"银卡", "", "0", "请输入折扣"}, {"银卡", "9", "", "请输入积分"}};
   for (const Case& c : refused) {
-    w->Edit2->setText(c.name);
-    w->Edit1->setText(c.discount);
-    w->Edit3->setText(c.points);
+    jx::test::retype(w->Edit2, c.name);
+    jx::test::retype(w->Edit1, c.discount);
+    jx::test::retype(w->Edit3, c.points);
     const int boxes = ui_->shown.size();
     w->SpeedButton4->click();
     EXPECT_EQ(ui_->shown.size(), boxes + 1) << c.warning.toStdString();  // no question follows
@@ -226,27 +227,27 @@ TEST_P(MemberTreesTest, LevelsNeedADiscountAndPointsAndANewLevelStartsFromTheSho
   w->Edit1->clear();
   jx::test::typeText(w->Edit1, "9.5折");
   EXPECT_EQ(w->Edit1->text(), "9.5");
-  w->Edit3->setText("1000");
+  jx::test::retype(w->Edit3, "1000");
   w->SpeedButton4->click();
   EXPECT_EQ(ui_->lastText(), "客户会员等级添加成功");
   const QString silver = scalar("select ID from KHZL_KeHuLeiBieXiangXi_SJB where LB_MingCheng='银卡'");
 
   // Selecting shows a level; 添加等级 keeps its discount and points for the next one.
-  w->select(silver);
+  jx::test::clickNodeId(w->TreeView1, silver);
   EXPECT_EQ(w->mode(), TreeMode::AddBeside);  // selecting is not changing here
   w->SpeedButton1->click();
   EXPECT_EQ(w->Edit2->text(), "");
   EXPECT_EQ(w->Edit1->text(), "9.5");
   EXPECT_EQ(w->Edit3->text(), "1000");
-  w->Edit2->setText("   ");  // blanks pass the test and are stored empty
+  jx::test::retype(w->Edit2, "   ");  // blanks pass the test and are stored empty
   w->SpeedButton4->click();
   EXPECT_EQ(rows("select PID,LB_GongSiID,LB_MingCheng,LB_SheKou,LB_JiFen,LB_RiQi from KHZL_KeHuLeiBieXiangXi_SJB "
                  "where LB_GongSiID='GS000001' order by ID"),
             QStringList({"0|GS000001|银卡|9.5|1000|2026-12-13", "0|GS000001||9.5|1000|2026-12-13"}));
 
-  w->select(silver);
+  jx::test::clickNodeId(w->TreeView1, silver);
   w->SpeedButton3->click();
-  w->Edit3->setText("2000");
+  jx::test::retype(w->Edit3, "2000");
   w->SpeedButton4->click();
   EXPECT_EQ(ui_->lastText(), "客户会员等级修改成功");
   EXPECT_EQ(scalar("select LB_JiFen from KHZL_KeHuLeiBieXiangXi_SJB where ID=:i", {{"i", silver}}), "2000");
@@ -265,7 +266,7 @@ TEST_P(MemberTreesTest, SmsPresetsAreSharedAddContinuouslyAndNeedTheDeleteRight)
   EXPECT_EQ(ui_->lastText(), "请选择删除短信预设内容");
 
   // Two texts below the greeting in one go; Enter in the text saves.
-  w->select(greeting);
+  jx::test::clickNodeId(w->TreeView1, greeting);
   w->SpeedButton2->click();
   ASSERT_TRUE(w->CheckBox1);
   EXPECT_FALSE(w->CheckBox1->isHidden());
@@ -284,17 +285,17 @@ TEST_P(MemberTreesTest, SmsPresetsAreSharedAddContinuouslyAndNeedTheDeleteRight)
 
   // Only an operator with the right deletes, and then a leaf only.
   const QString last = scalar("select max(ID) from DXPT_DuanXinYuSheNeiRong_SJB");
-  w->select(last);
+  jx::test::clickNodeId(w->TreeView1, last);
   ctx_.grant = false;
   const int boxes = ui_->shown.size();
   w->SpeedButton6->click();
   EXPECT_EQ(ctx_.checks.last(), "短信预设管理/删除短信");
   EXPECT_EQ(ui_->shown.size(), boxes);
   ctx_.grant = true;
-  w->select(greeting);
+  jx::test::clickNodeId(w->TreeView1, greeting);
   w->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "当前类别还有子类别存在，请先删除子类别");
-  w->select(last);
+  jx::test::clickNodeId(w->TreeView1, last);
   w->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "当前短信预设内容删除成功");
   EXPECT_EQ(rows("select PID,DX_MingCheng from DXPT_DuanXinYuSheNeiRong_SJB order by ID"),

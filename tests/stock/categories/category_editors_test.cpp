@@ -15,6 +15,7 @@
 #include "stock/public/category_trees.h"
 #include "stock/register_windows.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST_P(CategoryEditorsTest, SupplierCategoryDatesOnlyTopAddsAndIsKeptByTheOwnCom
   w->SpeedButton4->click();
   EXPECT_EQ(ui_->lastText(), "商家类别添加成功");
   const QString top = scalar("select ID from SJZL_ShangJiaLeiBieXiangXi_SJB where LB_MingCheng='批发商'");
-  w->select(top);
+  jx::test::clickNodeId(w->TreeView1, top);
   w->SpeedButton2->click();
   jx::test::typeText(w->Edit2, "一级批发");
   w->SpeedButton4->click();
@@ -78,7 +79,7 @@ TEST_P(CategoryEditorsTest, SupplierCategoryDatesOnlyTopAddsAndIsKeptByTheOwnCom
             QStringList({"0|GS000002|批发商|本地|2025-03-01", top + "|GS000002|一级批发||"}));
   // The child has no date: selecting it leaves the picker where it was.
   const QString child = scalar("select max(ID) from SJZL_ShangJiaLeiBieXiangXi_SJB");
-  w->select(child);
+  jx::test::clickNodeId(w->TreeView1, child);
   EXPECT_EQ(w->DateTimePicker1->date(), QDate(2025, 3, 1));
 
   // Kept by a supplier of the own company carrying the name; another company's does not count.
@@ -88,7 +89,7 @@ TEST_P(CategoryEditorsTest, SupplierCategoryDatesOnlyTopAddsAndIsKeptByTheOwnCom
   EXPECT_EQ(ui_->lastText(), "当前类别还有商家存在，不能进行删除操作");
   // A renamed category is no longer the suppliers' and goes.
   w->SpeedButton3->click();
-  w->Edit2->setText("二级批发");
+  jx::test::retype(w->Edit2, "二级批发");
   w->SpeedButton4->click();
   EXPECT_EQ(ui_->lastText(), "商家类别修改成功");
   EXPECT_EQ(scalar("select LB_RiQi from SJZL_ShangJiaLeiBieXiangXi_SJB where ID=:i", {{"i", child}}), "");
@@ -134,7 +135,7 @@ TEST_P(CategoryEditorsTest, ADeletedCategorysValuesAndIdGoWithIt) {
   exec("update XSYW_ChanPinLeiBieXiangXi_SJB set LB_BeiZhu='散装' where ID=:i", {{"i", gone}});
   auto w = QPointer<TJChanPinLeiBieGuanLi>(new TJChanPinLeiBieGuanLi(ctx_));
   w->show();
-  w->select(gone);
+  jx::test::clickNodeId(w->TreeView1, gone);
   EXPECT_EQ(w->Edit2->text(), "零食");
   ui_->answers = {jx::ui::Answer::Yes};
   w->SpeedButton6->click();
@@ -148,7 +149,7 @@ TEST_P(CategoryEditorsTest, ADeletedCategorysValuesAndIdGoWithIt) {
   EXPECT_EQ(rows("select LB_MingCheng from XSYW_ChanPinLeiBieXiangXi_SJB"), QStringList({"饮料"}));
 
   // Deleted by another client meanwhile: the same.
-  w->select(kept);
+  jx::test::clickNodeId(w->TreeView1, kept);
   exec("delete from XSYW_ChanPinLeiBieXiangXi_SJB where ID=:i", {{"i", kept}});
   ui_->answers = {jx::ui::Answer::Yes};
   w->SpeedButton6->click();
