@@ -102,11 +102,11 @@ TEST_P(DepartmentsTest, AddBesideBelowAndChangeOnTheOwnCompanysTree) {
   e->SpeedButton4->click();
   EXPECT_EQ(ui_->lastText(), "请输入类别名称");
   type(*e, "BM_MingCheng", "营销部");
-  type(*e, "BM_RiQi", "2026-11-30");
+  type(*e, "BM_RiQi", "2025-11-30");
   e->SpeedButton4->click();
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否修改部门信息");
   EXPECT_EQ(ui_->lastText(), "公司部门信息修改成功");
-  EXPECT_EQ(departments()[1], "0|GS000002|营销部|110|a@b.c|一楼\n东侧|2026-11-30");
+  EXPECT_EQ(departments()[1], "0|GS000002|营销部|110|a@b.c|一楼\n东侧|2025-11-30");
   EXPECT_EQ(logRows().last(), "公司部门管理|修改公司部门信息|修改成功");
   EXPECT_EQ(departments().first(), "0|GS000001|别家的部门||||2025-01-01");  // another company's, untouched
   delete e.data();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QString>
 #include <QTest>
@@ -26,8 +27,18 @@ inline void typeText(QWidget* w, const QString& text) {
 }
 
 // What `w` holds replaced by `text` as an operator does it: Ctrl+A, then the new text typed
-// over the selection (an empty text deletes it).
+// over the selection (an empty text deletes it). A date edit refuses a year typed over all of
+// it, so there the first section is selected and the digits typed: the edit carries them from
+// section to section ("2019-01-05" types 20190105).
 inline void retype(QWidget* w, const QString& text) {
+  if (auto* dt = qobject_cast<QDateTimeEdit*>(w)) {
+    dt->setSelectedSection(dt->sectionAt(0));
+    QString digits;
+    for (const QChar c : text)
+      if (c.isDigit()) digits += c;
+    typeText(w, digits);
+    return;
+  }
   QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
   if (text.isEmpty()) QTest::keyClick(w, Qt::Key_Delete);
   else typeText(w, text);
