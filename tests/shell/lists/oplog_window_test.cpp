@@ -15,6 +15,9 @@
 
 #include "list_fixture.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/pickers.h"
+#include "tests/support/type_text.h"
 #include "shell/main/TJX.h"
 #include "shell/lists/TJXCaoZuoJiLuChaXun.h"
 #include "shell/data/TTData.h"
@@ -65,11 +68,20 @@ class OpLogWindowTest : public jx::kit::testing::ServerFixture {
     return v;
   }
   jx::kit::QueryPanel& panel() { return *win_->query(); }
+  // On screen as the operator sees it: the first showing loads again and captions it when done.
+  void showWindow() {
+    win_->show();
+    QTRY_COMPARE_WITH_TIMEOUT(win_->windowTitle(), QString("操作记录查询"), 3000);
+  }
   void textQuery(bool exact, const QString& choice, const QString& text) {
     (exact ? panel().RadioButton1 : panel().RadioButton2)->click();
-    panel().ComboBox1->setCurrentText(choice);
-    panel().Edit1->setText(text);
+    jx::test::chooseItem(panel().ComboBox1, choice);
+    jx::test::retype(panel().Edit1, text);
     panel().Button2->click();
+  }
+  void pickRange(const QDate& from, const QDate& to) {
+    jx::test::pickDate(panel().DateTimePicker1, from);
+    jx::test::pickDate(panel().DateTimePicker2, to);
   }
 
   QTemporaryDir programDir_;
@@ -85,29 +97,29 @@ TEST_F(OpLogWindowTest, StartDayAndRangeShowOnlyTheOwnCompany) {
   EXPECT_EQ(list().model()->text(0, 9), "说明12");
   EXPECT_EQ(list().statusLine()->text(), "系统提示：共有 12 条操作记录，合计：1 页，每页20 条。 ");
 
-  panel().MonthCalendar1Click(QDate(2019, 1, 5));
+  showWindow();
+  jx::test::clickDay(panel().MonthCalendar1, QDate(2019, 1, 5));
   EXPECT_EQ(notes(), QStringList{"说明5"});
   EXPECT_EQ(list().statusLine()->text(), "系统提示：2019-01-05日共登记 1 条操作记录，合计：1 页，每页 20 条。 ");
 
-  panel().DateTimePicker1->setDate(QDate(2019, 1, 1));
-  panel().DateTimePicker2->setDate(QDate(2019, 1, 11));
+  pickRange(QDate(2019, 1, 1), QDate(2019, 1, 11));
   panel().Button1->click();
   EXPECT_EQ(rows(), 11);
   EXPECT_EQ(list().statusLine()->text(),
             "系统提示：从2019-01-01到2019-01-11日共登记 11 条操作记录，合计：1 页，每页 20 条。 ");
   EXPECT_TRUE(ui_->shown.isEmpty());
 
-  panel().DateTimePicker2->setDate(QDate(2019, 1, 12));
+  jx::test::pickDate(panel().DateTimePicker2, QDate(2019, 1, 12));
   panel().Button1->click();
   EXPECT_EQ(ui_->lastText(), "查询日期最多为10天");
   EXPECT_EQ(rows(), 11);  // unchanged
-  panel().DateTimePicker1->setDate(QDate(2019, 1, 3));
-  panel().DateTimePicker2->setDate(QDate(2019, 1, 2));
+  pickRange(QDate(2019, 1, 3), QDate(2019, 1, 2));
   panel().Button1->click();
   EXPECT_EQ(ui_->lastText(), "您输入的开始日期大于结束日期");
 }
 
 TEST_F(OpLogWindowTest, ExactAndFuzzyTextQueries) {
+  showWindow();
   textQuery(true, "全精确方式查询", "删除成功");
   EXPECT_EQ(rows(), 6);  // days 1, 3, ..., 11 of the own company
   for (int i = 0; i < rows(); ++i) EXPECT_EQ(list().model()->text(i, 7), "删除成功");
@@ -140,8 +152,9 @@ TEST_F(OpLogWindowTest, ExactAndFuzzyTextQueries) {
 
 TEST_F(OpLogWindowTest, DeletingThreeRowsWritesOneLogRow) {
   // The row buttons follow the selection and show the row's 说明.
+  showWindow();
   EXPECT_FALSE(win_->button("删除")->isEnabled());
-  list().selectRow(2);
+  jx::test::clickRow(list().view(), 2);
   EXPECT_TRUE(win_->button("删除")->isEnabled());
   EXPECT_EQ(win_->note()->text(), "说明10");
 
@@ -166,8 +179,9 @@ TEST_F(OpLogWindowTest, DeletingThreeRowsWritesOneLogRow) {
 }
 
 TEST_F(OpLogWindowTest, FailedDeleteDeletesNothing) {
+  showWindow();
   for (int r : {0, 1}) list().setTicked(r, true);
-  list().selectRow(0);
+  jx::test::clickRow(list().view(), 0);
   TData->SQLConnection1.Close();  // the request cannot reach the server
   ui_->answers = {jx::ui::Answer::Yes};
   win_->button("删除")->click();
