@@ -11,6 +11,8 @@
 #include "kit/window_registry.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 #include "tests/support/when_modal.h"
 
 namespace {
@@ -40,7 +42,7 @@ TEST_P(OperatorFailuresTest, DeleteAndPrintAreTheGeneralFailureAndQueriesReconne
   ctx_.clock.advance(300);
   jx::kit::PagedList& list = *w->list();
   ASSERT_EQ(list.rowCount(), 2);
-  list.selectRow(0);
+  jx::test::clickRow(list.view(), 0);
   list.setTicked(0, true);
   loseTheServer();
 
@@ -71,7 +73,7 @@ TEST_P(OperatorFailuresTest, TheChoosersLoadAndSearchAreTheGeneralFailure) {
   QStringList told;
   jx::test::whenModal<jx::kit::ChooserDialog>([&](jx::kit::ChooserDialog* c) {
     told << ui_->lastText();
-    c->searchBox()->setText(QStringLiteral("张"));
+    jx::test::retype(c->searchBox(), QStringLiteral("张"));
     c->searchButton()->click();
     told << ui_->lastText();
     c->giveUpButton()->click();

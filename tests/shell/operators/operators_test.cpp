@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -40,9 +41,12 @@
 #include "tests/support/in_process_server.h"
 #include "tests/support/sql_rows.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/pickers.h"
+#include "tests/support/type_text.h"
 
 using jx::remote::TClientDataSet;
 using jx::kit::NumberKind;
+using jx::test::retype;
 
 namespace {
 
@@ -206,13 +210,13 @@ TEST_F(OperatorsTest, AddProposesTheNextNumberRequiresAPasswordAndStoresAHash) {
   QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("1");
   EXPECT_EQ(d->windowTitle(), QStringLiteral("操作员工添加"));
   EXPECT_EQ(d->Edit1->text(), QStringLiteral("CZ00002"));  // CZ001 holds identity 1
-  d->Edit2->setText(QStringLiteral("张三"));
+  retype(d->Edit2, QStringLiteral("张三"));
   d->saveButton->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("请输入管理密码"));
   EXPECT_TRUE(row("CZ00002")->IsEmpty());
 
-  d->Edit4->setText("geheim");
-  d->Edit5->setText("13800000000");
+  retype(d->Edit4, "geheim");
+  retype(d->Edit5, "13800000000");
   d->saveButton->click();
   settle();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员工信息添加成功"));
@@ -233,10 +237,10 @@ TEST_F(OperatorsTest, AddProposesTheNextNumberRequiresAPasswordAndStoresAHash) {
 
 TEST_F(OperatorsTest, ASecondAddOfTheSameNumberIsRefusedAndContinuousAddStaysOpen) {
   QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("1");
-  d->LianXuTianJia->setChecked(true);
-  d->Edit1->setText("CZ'; drop table x --");
-  d->Edit2->setText(QStringLiteral("李四"));
-  d->Edit4->setText("pw");
+  d->LianXuTianJia->click();
+  retype(d->Edit1, "CZ'; drop table x --");
+  retype(d->Edit2, QStringLiteral("李四"));
+  retype(d->Edit4, "pw");
   d->saveButton->click();
   settle();
   ASSERT_FALSE(d.isNull());  // 连续添加: a fresh proposal, still open
@@ -244,9 +248,9 @@ TEST_F(OperatorsTest, ASecondAddOfTheSameNumberIsRefusedAndContinuousAddStaysOpe
   EXPECT_EQ(d->Edit2->text(), QString());
   EXPECT_EQ(d->Edit1->text(), QStringLiteral("CZ00003"));
 
-  d->Edit1->setText("CZ'; drop table x --");
-  d->Edit2->setText(QStringLiteral("王五"));
-  d->Edit4->setText("pw");
+  retype(d->Edit1, "CZ'; drop table x --");
+  retype(d->Edit2, QStringLiteral("王五"));
+  retype(d->Edit4, "pw");
   d->saveButton->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("当前员工编号已存在"));
   EXPECT_EQ(row("CZ'; drop table x --")->RecordCount(), 1);
@@ -283,7 +287,7 @@ TEST_F(OperatorsTest, EditWithoutPasswordKeepsTheStoredOneAndWithOneReplacesIt) 
   EXPECT_FALSE(d->Edit1->isEnabled());
   EXPECT_EQ(d->Edit2->text(), QStringLiteral("赵六"));
   EXPECT_EQ(d->Edit4->text(), QString());
-  d->Edit2->setText(QStringLiteral("赵六六"));
+  retype(d->Edit2, QStringLiteral("赵六六"));
   d->saveButton->click();
   settle();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("操作员工信息修改成功"));
@@ -294,7 +298,7 @@ TEST_F(OperatorsTest, EditWithoutPasswordKeepsTheStoredOneAndWithOneReplacesIt) 
   EXPECT_EQ(r->FieldByName("CZY_JinE").AsString(), QStringLiteral("0.01"));
 
   d = openDialog("2", "CZ00002");
-  d->Edit4->setText("new");
+  retype(d->Edit4, "new");
   d->saveButton->click();
   settle();
   r = row("CZ00002");
@@ -332,19 +336,23 @@ TEST_F(OperatorsTest, AnImportedPhotoIsStoredAs220By300JpegAndANonPictureKeepsIt
   t.close();
 
   QPointer<TJXCaoZuoYuanXiangXi> d = openDialog("1");
+  QPushButton* importPhoto = nullptr;
+  for (auto* b : d->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("导入图片")) importPhoto = b;
+  ASSERT_NE(importPhoto, nullptr);
   fake_->nextOpenFile = big;
-  d->DaoRuTuPian();
+  importPhoto->click();
   const QByteArray shown = d->photoBytes();
   ASSERT_FALSE(shown.isEmpty());
   fake_->nextOpenFile = text;
-  d->DaoRuTuPian();
+  importPhoto->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("所选文件不是有效的图片，相片保持不变"));
   EXPECT_EQ(d->photoBytes(), shown);
   // Work files live in the program's data folder, not the root of a drive.
   EXPECT_TRUE(QFile::exists(QString::fromStdString((server_.directory() / "Data" / "jxgs.jpg.jpg").string())));
 
-  d->Edit2->setText(QStringLiteral("有相片"));
-  d->Edit4->setText("pw");
+  retype(d->Edit2, QStringLiteral("有相片"));
+  retype(d->Edit4, "pw");
   d->saveButton->click();
   settle();
   auto r = row("CZ00002");
@@ -373,7 +381,7 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
   EXPECT_EQ(w->windowTitle(), QStringLiteral("操作员工管理"));
   auto select = [&](const QString& number) {
     for (int i = 0; i < view->rowCount(); ++i)
-      if (w->list()->model()->text(i, 3) == number) view->selectRow(i);
+      if (w->list()->model()->text(i, 3) == number) jx::test::clickRow(view->view(), i);
   };
 
   select("CZ001");
@@ -413,10 +421,13 @@ TEST_F(OperatorsTest, DeleteRefusesTheAdministratorAndCascadesInOneBatchKeepingL
   EXPECT_EQ(log->rows()->text(0, 4), QStringLiteral("2026-12-13 10:00:00"));
   EXPECT_GE(log->columnWidth(4), static_cast<QAbstractItemView*>(log)->sizeHintForColumn(4));
   // The other tab loads when it is shown; losing the selection empties both.
-  w->related()->setCurrentIndex(1);
+  QTabBar* tabs = w->related()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   ctx_.clock.advance(500);
   EXPECT_EQ(w->related()->pane(1)->rowCount(), 1);
-  view->selectRow(-1);
+  // Ctrl and a click on the selected row takes the selection away.
+  QTest::mouseClick(view->view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    jx::test::rowPoint(view->view(), view->view()->currentIndex().row()));
   EXPECT_EQ(log->rowCount(), 0);
   EXPECT_FALSE(w->button("删除")->isEnabled());
   w->close();
@@ -434,18 +445,18 @@ TEST_F(OperatorsTest, TheListIsTheOwnCompanysAndTheMenuCommandOpensIt) {
   EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：当前共有 3 位操作员工。"));
   EXPECT_FALSE(w->list()->nextButton()->isVisible());  // not paged
   jx::kit::QueryPanel& q = *w->query();
-  q.ComboBox1->setCurrentIndex(0);
-  q.Edit1->setText("CZ-1");
+  jx::test::chooseItem(q.ComboBox1, q.ComboBox1->itemText(0));
+  retype(q.Edit1, "CZ-1");
   q.Button2->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("输入有非法字符"));
   // A typed % is a character, not a wildcard.
-  q.ComboBox1->setCurrentIndex(1);
-  q.Edit1->setText("10%");
+  jx::test::chooseItem(q.ComboBox1, q.ComboBox1->itemText(1));
+  retype(q.Edit1, "10%");
   q.Button2->click();
   ASSERT_EQ(w->list()->rowCount(), 1);
   EXPECT_EQ(w->list()->cell(0, QStringLiteral("CZY_CaoZuoYuanID")), QStringLiteral("CZ00009"));
   EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：系统共查询到 1 位操作员工。"));
-  q.MonthCalendar1Click(QDate(2031, 1, 1));
+  jx::test::clickDay(q.MonthCalendar1, QDate(2031, 1, 1));
   EXPECT_EQ(w->list()->rowCount(), 0);
   EXPECT_EQ(w->list()->statusLine()->text(), QStringLiteral("系统提示：2031-01-01日共登记 0 位操作员工信息。"));
   // The whole calendar shows in the expanded panel.
@@ -463,14 +474,14 @@ TEST_F(OperatorsTest, TheChooserSearchesNumberAndNameAcrossCompanies) {
   settle();
   EXPECT_EQ(c->rowCount(), 4);
   EXPECT_EQ(c->statusLine()->text(), QStringLiteral("系统提示：共有 4 位操作员信息。"));
-  c->searchBox()->setText(QStringLiteral("张"));
+  retype(c->searchBox(), QStringLiteral("张"));
   c->searchButton()->click();
   ASSERT_EQ(c->rowCount(), 2);
   EXPECT_EQ(c->value(1, "CZY_GongSiID"), QStringLiteral("GS000002"));
-  c->searchBox()->setText(QStringLiteral("0003张"));  // across the number and the name
+  retype(c->searchBox(), QStringLiteral("0003张"));  // across the number and the name
   c->searchButton()->click();
   ASSERT_EQ(c->rowCount(), 1);
-  c->searchBox()->clear();
+  retype(c->searchBox(), "");
   c->searchButton()->click();
   EXPECT_EQ(fake_->lastText(), QStringLiteral("请输入查询内容"));
 
