@@ -1,11 +1,13 @@
 // The login window, the idle lock and the server settings dialog with the real main window
 // and data module, driven as an operator would against a jx-server on loopback.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -13,7 +15,9 @@
 
 #include "login_fixture.h"
 #include "platform/plugin/ini_file.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/type_text.h"
 #include "shell/login/TFFuWuPeiZhi.h"
 #include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"
@@ -67,9 +71,9 @@ class LoginWindowTest : public jx::test::ServerFixture {
     ASSERT_TRUE(jx::test::waitFor([] { return !JX->ZhangHao.isEmpty(); }));
   }
   void signInThroughWindow(const QString& company, const QString& user, const QString& password) {
-    TDengLu->GongSiId->setCurrentText(company);
-    TDengLu->YongHuMing->setCurrentText(user);
-    TDengLu->Mima->setText(password);
+    jx::test::retype(TDengLu->GongSiId->lineEdit(), company);
+    jx::test::retype(TDengLu->YongHuMing->lineEdit(), user);
+    jx::test::retype(TDengLu->Mima, password);
     TDengLu->SpeedButton1->click();
     ASSERT_TRUE(jx::test::waitFor([] { return !TDengLu->logic().running(); }));
   }
@@ -99,8 +103,8 @@ TEST_F(LoginWindowTest, DesignValuesAndTheFirstShowing) {
   EXPECT_EQ(JX->ZhangHao + "|" + JX->MiMa + "|" + JX->IP + "|" + JX->Port, serverRow());
   EXPECT_FALSE(QFile::exists("JX_xtpz.ini"));
 
-  TDengLu->Label8Click();
-  TDengLu->Label10Click();
+  QTest::mouseClick(TDengLu->Label8, Qt::LeftButton);
+  QTest::mouseClick(TDengLu->Label10, Qt::LeftButton);
   ASSERT_EQ(fake_->opened.size(), 2);
   EXPECT_EQ(fake_->opened[1].scheme(), "mailto");
 }
@@ -140,7 +144,7 @@ TEST_F(LoginWindowTest, FirstRunThenSignInFillsTheMainWindowAndStartsTheTimers) 
 
 TEST_F(LoginWindowTest, EscapeAndCloseDoNotDismissTheLoginButExitAsks) {
   showLogin();
-  TDengLu->reject();
+  QTest::keyClick(TDengLu, Qt::Key_Escape);
   TDengLu->close();
   EXPECT_TRUE(TDengLu->isVisible());
   fake_->answers = {Answer::No};
@@ -156,13 +160,13 @@ TEST_F(LoginWindowTest, IdleLockAt600SecondsShowsTheLoginOnceWithAnEmptyPassword
   JX->MingCheng = "门店";
   JX->SQL_Go->start();
   JX->flag = 498;
-  JX->SQL_GoTimer();
+  jx::test::fire(*JX->SQL_Go);
   EXPECT_EQ(JX->windowTitle(), "门店");  // 499
-  JX->SQL_GoTimer();
+  jx::test::fire(*JX->SQL_Go);
   EXPECT_EQ(JX->windowTitle(),
             "门店     当前您有 500 秒钟没有操作本系统，为了保证操作安全，系统将在 100 秒钟后自动锁定。");
   JX->flag = 598;
-  JX->SQL_GoTimer();
+  jx::test::fire(*JX->SQL_Go);
   EXPECT_TRUE(JX->windowTitle().endsWith("599 秒钟没有操作本系统，为了保证操作安全，系统将在 1 秒钟后自动锁定。"));
   EXPECT_TRUE(JX->SQL_Go->isActive());
   EXPECT_FALSE(TDengLu->isVisible());
@@ -173,11 +177,11 @@ TEST_F(LoginWindowTest, IdleLockAt600SecondsShowsTheLoginOnceWithAnEmptyPassword
     // The lock again while the window is up: no second window, the timer returns at once.
     JX->flag = 599;
     JX->SQL_Go->start();
-    JX->SQL_GoTimer();
+    jx::test::fire(*JX->SQL_Go);
     nestedReturned = true;
     TDengLu->done(0);
   });
-  JX->SQL_GoTimer();  // 600: modal until the timer above closes it
+  jx::test::fire(*JX->SQL_Go);  // 600: modal until the timer above closes it
   EXPECT_TRUE(sawLogin);
   EXPECT_TRUE(nestedReturned);
   EXPECT_EQ(JX->flag, 1);
@@ -187,13 +191,14 @@ TEST_F(LoginWindowTest, IdleLockAt600SecondsShowsTheLoginOnceWithAnEmptyPassword
 
 TEST_F(LoginWindowTest, LogOffClearsThePasswordTheStatusButtonKeepsIt) {
   for (bool viaMenu : {true, false}) {
-    TDengLu->Mima->setText("typed");
+    jx::test::retype(TDengLu->Mima, "typed");
     QString seen;
     QTimer::singleShot(50, [&] {
       seen = TDengLu->Mima->text();
       TDengLu->done(0);
     });
-    viaMenu ? JX->ZhuXiao() : JX->SpeedButton1Click();
+    if (viaMenu) JX->findChild<QAction*>("ZhuXiao")->trigger();
+    else JX->SpeedButton1->click();
     EXPECT_EQ(seen, viaMenu ? "" : "typed");
   }
 }
@@ -225,10 +230,10 @@ TEST_F(LoginWindowTest, ClosingTheMainWindowWhileASignInRunsDoesNotCrash) {
 class ServerSettingsTest : public LoginWindowTest {
  protected:
   void fill(const QString& user, const QString& password, const QString& ip, const QString& port) {
-    dialog_->Edit1->setText(user);
-    dialog_->Edit2->setText(password);
-    dialog_->IP->setCurrentText(ip);
-    dialog_->Port->setText(port);
+    jx::test::retype(dialog_->Edit1, user);
+    jx::test::retype(dialog_->Edit2, password);
+    jx::test::retype(dialog_->IP->lineEdit(), ip);
+    jx::test::retype(dialog_->Port, port);
   }
   void SetUp() override {
     LoginWindowTest::SetUp();
@@ -277,6 +282,7 @@ TEST_F(ServerSettingsTest, ShowsTheRowAndRefusesWithoutChangingIt) {
 }
 
 TEST_F(ServerSettingsTest, SavesAfterATestAndTwoYesesThenEndsTheProgram) {
+  dialog_->show();
   fill("JXServer", "s3cret", " 127.0.0.1 ", QString::number(server_.port()));
   fake_->answers = {Answer::Yes, Answer::Yes};
   dialog_->SpeedButton1->click();
