@@ -46,6 +46,7 @@
 #include "tests/support/in_process_server.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/lossy_relay.h"
+#include "tests/support/type_text.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
@@ -293,7 +294,9 @@ TEST_F(ShellTest, ActivateOrDockDocksOnceAndPagesFollowTheirWindows) {
   ASSERT_EQ(JX->PageControl1->count(), 2);
   EXPECT_EQ(JX->PageControl1->currentIndex(), 1);
   EXPECT_EQ(JX->PageControl1->tabText(1), "会员区域管理");
-  JX->PageControl1->setCurrentIndex(0);
+  QTabBar* bar = JX->PageControl1->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  ASSERT_EQ(JX->PageControl1->currentIndex(), 0);
   JX->activateOrDock("会员区域管理", make);
   EXPECT_EQ(made, 1) << "the second command activates the docked page";
   EXPECT_EQ(JX->PageControl1->count(), 2);
@@ -387,7 +390,7 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   QPointer<TJGongSiKuCunPanDian> page = new TJGongSiKuCunPanDian(*JX);
   JX->DaKaiChuangKou(page);
   fake_->advance(300);
-  page->page->list()->selectRow(0);
+  jx::test::clickRow(page->page->list()->view(), 0);
   page->page->SpeedButton17->click();
   page->StringGrid1->item(0, jx::kit::kQuantity)->setText("6");
 
@@ -425,7 +428,7 @@ TEST_F(ShellTest, DateLabelNamesTheWeekdayInChinese) {
   const QString names[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
   for (int day = 7; day <= 13; ++day) {  // 2026-12-07 is a Monday, the 13th a Sunday
     fake_->clock = QDateTime(QDate(2026, 12, day), QTime(8, 0));
-    JX->XiangQiTimer();
+    jx::test::fire(*JX->XiangQi);
     EXPECT_EQ(JX->Label1->text(),
               QString("今天是：2026年12月%1日    %2").arg(day, 2, 10, QChar('0')).arg(names[day - 7]));
   }
@@ -458,7 +461,7 @@ TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
   for (const Case& c : cases) {
     opened.clear();
     fake_->shown.clear();
-    JX->Edit1->setText(c.typed);
+    jx::test::retype(JX->Edit1, c.typed);
     JX->SpeedButton4->click();
     EXPECT_EQ(opened, QStringList{c.found}) << c.typed.toStdString();
     EXPECT_TRUE(fake_->shown.isEmpty());
@@ -474,7 +477,7 @@ TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
       if (c->value(r, "KH_BianHao") == "HY000004") jx::test::doubleClickRow(c->view(), r);
   });
   opened.clear();
-  JX->Edit1->setText("王五");
+  jx::test::retype(JX->Edit1, "王五");
   JX->SpeedButton4->click();
   EXPECT_EQ(listed, 2);
   EXPECT_EQ(opened, QStringList{"HY000004"});
@@ -487,7 +490,7 @@ TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
 
   // Enter in the box searches too.
   opened.clear();
-  JX->Edit1->setText("HY000001");
+  jx::test::retype(JX->Edit1, "HY000001");
   QTest::keyClick(JX->Edit1, Qt::Key_Return);
   EXPECT_EQ(opened, QStringList{"HY000001"});
 
@@ -495,7 +498,7 @@ TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
   for (const QString& typed : {QString("HY00000"), QString("' or '1'='1"), QString("   ")}) {
     opened.clear();
     fake_->shown.clear();
-    JX->Edit1->setText(typed);
+    jx::test::retype(JX->Edit1, typed);
     JX->SpeedButton4->click();
     EXPECT_TRUE(opened.isEmpty()) << typed.toStdString();
     ASSERT_EQ(fake_->shown.size(), 1);
@@ -514,7 +517,7 @@ TEST_F(ShellTest, QuickSearchFindsMembersOfAnyCompanyByNumberNameOrMobile) {
     });
     opened.clear();
     JX->GQuanXian.clear();
-    JX->Edit1->setText(typed);
+    jx::test::retype(JX->Edit1, typed);
     JX->SpeedButton4->click();
     EXPECT_TRUE(opened.isEmpty()) << typed.toStdString();
     EXPECT_EQ(JX->GQuanXian, "0") << typed.toStdString();
@@ -600,7 +603,7 @@ TEST_F(ShellTest, UpdateButtonReconnectsNow) {
   startServer();
   TData->SQLConnection1.Port = server_.port();
   fake_->shown.clear();
-  JX->SW_GengXin();
+  JX->SpeedButton2->click();
   EXPECT_TRUE(fake_->shown.isEmpty());
   EXPECT_TRUE(TData->SQLConnection1.Connected());
   EXPECT_EQ(JX->DataShiJian, 0);
@@ -623,13 +626,13 @@ TEST_F(ShellTest, BasicSettingsSaveAppliesAndSurvivesTheEdgeCases) {
     w.show();
     EXPECT_EQ(w.windowTitle(), "系统基本配置");
     EXPECT_EQ(w.Edit1->text(), "20");
-    w.Edit1->clear();
-    QTest::keyClicks(w.Edit1, "a3b0!");
+    jx::test::retype(w.Edit1, "a3b0!");
     EXPECT_EQ(w.Edit1->text(), "30") << "only digits reach the box";
     QTest::keyClick(w.Edit1, Qt::Key_Backspace);
     QTest::keyClicks(w.Edit1, "5");
-    w.ComboBox1->setEditText("  新店  ");
-    w.CheckBox1->setChecked(true);
+    jx::test::retype(w.ComboBox1->lineEdit(), "  新店  ");
+    ASSERT_FALSE(w.CheckBox1->isChecked());
+    w.CheckBox1->click();
 
     fake_->answers = {jx::ui::Answer::No};
     w.SpeedButton1->click();
@@ -653,8 +656,8 @@ TEST_F(ShellTest, BasicSettingsSaveAppliesAndSurvivesTheEdgeCases) {
     EXPECT_EQ(JX->XianShi, "True");
 
     // Empty page size, colouring off: the stored and the running page size stay, and it says so.
-    w.Edit1->clear();
-    w.CheckBox1->setChecked(false);
+    jx::test::retype(w.Edit1, "");
+    w.CheckBox1->click();
     fake_->shown.clear();
     w.SpeedButton1->click();
     ASSERT_EQ(fake_->shown.size(), 3);
@@ -692,7 +695,7 @@ TEST_F(ShellTest, BasicSettingsSaveAppliesAndSurvivesTheEdgeCases) {
   {
     TJXiTongJiBenPeiZhi w(JX);
     w.show();
-    w.ComboBox1->setEditText("不应保存");
+    jx::test::retype(w.ComboBox1->lineEdit(), "不应保存");
     TData->Bdata.execute("create trigger refuse before update on FL_XiTongPeiZhi_SJB "
                          "begin select raise(abort, 'refused'); end");
     fake_->shown.clear();
