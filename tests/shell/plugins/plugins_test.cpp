@@ -26,7 +26,9 @@
 #include "platform/plugin/ini_file.h"
 #include "platform/plugin/plugin_bridge.h"
 #include "platform/plugin/telephony_channel.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/type_text.h"
 #include "tests/support/update_host.h"
 #include "shell/main/TJX.h"
 #include "shell/data/TTData.h"
@@ -268,29 +270,31 @@ TEST_F(PluginCommandsTest, SmsMenuItemsNeedTheirWindowPermission) {
 }
 
 TEST_F(PluginCommandsTest, MissingFileOrEntryGivesItsMessageAndNothingElse) {
+  grantSmsWindows();
   struct Case {
     const char* name;
     std::function<void()> prepare;
-    void (TJX::*command)();
+    const char* item;  // the menu item clicked; none: SW_DuanXin called as a window calls it
     QString message;
   } cases[] = {
-      {"no SMS library", [] {}, &TJX::SW_DuanXin, "系统文件不存在，问题#004"},
-      {"no settings library", [] {}, &TJX::N27Click, "系统文件不存在，问题#004"},
+      {"no SMS library", [] {}, nullptr, "系统文件不存在，问题#004"},
+      {"no settings library", [] {}, "N27", "系统文件不存在，问题#004"},
       {"not a library",
        [this] {
          QDir().mkpath("DuanXin");
          writeFile("DuanXin/DLL_ZXDXFS." + QFileInfo(JX_RECORDING_PLUGIN).suffix(), "MZ this is no library");
        },
-       &TJX::N38Click, "系统文件不存在，问题#004"},
+       "N38", "系统文件不存在，问题#004"},
       // The bridge tests' recorder lacks the settings entry.
       {"settings entry missing", [this] { install(JX_SMS_ONLY_PLUGIN, "DuanXin/DLL_DXPTPZ"); },
-       &TJX::N27Click, "函数不正确，问题#003"},
+       "N27", "函数不正确，问题#003"},
   };
   for (auto& c : cases) {
     fake_->shown.clear();
     c.prepare();
     JX->FanHui = "before";
-    (JX->*c.command)();
+    if (c.item) menuItem(c.item)->trigger();
+    else JX->SW_DuanXin();
     EXPECT_EQ(shownMessages(*fake_), QStringList{"warn|您好|" + c.message}) << c.name;
     EXPECT_EQ(JX->FanHui, "before") << c.name;
   }
@@ -299,7 +303,7 @@ TEST_F(PluginCommandsTest, MissingFileOrEntryGivesItsMessageAndNothingElse) {
 
 TEST_F(PluginCommandsTest, TelephonyLoadsOnceAfterSignInAndKeepsItsLibrary) {
   // Not there yet: reported, and not counted as loaded.
-  JX->BoHaoClick();
+  menuItem("BoHao")->trigger();
   EXPECT_EQ(shownMessages(*fake_), QStringList{"warn|您好|系统文件不存在，问题#004"});
   fake_->shown.clear();
 
@@ -329,9 +333,9 @@ TEST_F(PluginCommandsTest, TelephonyLoadsOnceAfterSignInAndKeepsItsLibrary) {
 
   // A later sign-in or click does nothing at all: no call, no field touched, no message.
   JX->FanHui = JX->ShuJu1 = JX->MoKuaiID = "kept";
-  JX->BoHaoClick();
+  menuItem("BoHao")->trigger();
   JX->TongJi->start();
-  JX->TongJiTimer();
+  jx::test::fire(*JX->TongJi);
   EXPECT_EQ(calls().size(), 1);
   EXPECT_EQ(JX->FanHui, "kept");
   EXPECT_EQ(JX->ShuJu1, "kept");
@@ -371,7 +375,7 @@ TEST_F(CallerIdTest, IncomingNumberIsTakenOnceAndNamesTheMember) {
   TData->GOSQL.CommandText = "marker";
   for (const auto& c : cases) {
     ring(c.inFile);
-    JX->JianCeTimer();
+    jx::test::fire(*JX->JianCe);
     EXPECT_EQ(TData->GOSQL.CommandText, "marker");
     EXPECT_FALSE(TData->GOSQL.Active());
     EXPECT_EQ(JX->Label3->text(), c.label) << c.inFile.constData();
@@ -388,21 +392,21 @@ TEST_F(CallerIdTest, PollShowsWhatTheFileHoldsAndNothingWithoutACall) {
   // Two calls between polls: the second overwrote the first, and only it is shown.
   ring("13700000000");
   jx::plugin::TelephonyChannel().reportIncoming("13800000001");
-  JX->JianCeTimer();
+  jx::test::fire(*JX->JianCe);
   EXPECT_EQ(JX->Label3->text(), kMemberLabel);
   EXPECT_EQ(JX->LaiDian, "13800000001");
 
   // Nothing new: the next polls change nothing.
   JX->Label3->setText("marker");
-  JX->Edit1->setText("typed by the operator");
-  JX->JianCeTimer();
-  JX->JianCeTimer();
+  jx::test::retype(JX->Edit1, "typed by the operator");
+  jx::test::fire(*JX->JianCe);
+  jx::test::fire(*JX->JianCe);
   EXPECT_EQ(JX->Label3->text(), "marker");
   EXPECT_EQ(JX->Edit1->text(), "typed by the operator");
 
   // No settings file: nothing happens and no file appears.
   QFile::remove(dir_.filePath("JX_xtpz.ini"));
-  JX->JianCeTimer();
+  jx::test::fire(*JX->JianCe);
   EXPECT_FALSE(QFileInfo::exists(dir_.filePath("JX_xtpz.ini")));
   EXPECT_EQ(JX->Label3->text(), "marker");
   EXPECT_TRUE(fake_->shown.isEmpty());
@@ -412,7 +416,7 @@ TEST_F(CallerIdTest, FailedLookUpIsSilentAndKeepsTheLabel) {
   stopServer();
   JX->Label3->setText("last caller");
   ring("13800000001");
-  JX->JianCeTimer();
+  jx::test::fire(*JX->JianCe);
   EXPECT_EQ(JX->Label3->text(), "last caller");
   EXPECT_EQ(JX->LaiDian, "13800000001");
   EXPECT_EQ(JX->Edit1->text(), "13800000001");
@@ -519,7 +523,7 @@ TEST_F(ShellPluginsTest, UpdateCheckStartsTheUpdaterAndClosesTheWindowOnlyOnYes)
     counter.closes = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    JX->N21Click();
+    JX->findChild<QAction*>("N21")->trigger();
     EXPECT_LT(elapsed.elapsed(), 5000) << c.name;
     EXPECT_EQ(shownMessages(*fake_), c.shown) << c.name;
     EXPECT_EQ(fake_->started, c.started ? QList<QStringList>{updater} : QList<QStringList>{})
