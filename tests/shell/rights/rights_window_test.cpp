@@ -15,8 +15,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -144,7 +146,9 @@ TEST_F(ShellRightsTest, ActivateOrDockAndNewPage) {
   EXPECT_EQ(jx_->GongNeng, "1");
   click("N102");
   click("N108");
-  jx_->PageControl1->setCurrentIndex(0);
+  QTabBar* bar = jx_->PageControl1->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  ASSERT_EQ(jx_->PageControl1->currentIndex(), 0);
   click("N102");
   EXPECT_EQ(currentPage(), "会员欠款结算");
   click("N108");
@@ -346,7 +350,8 @@ TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   EXPECT_EQ(fake_->lastText(), "清空操作权限完成");
 
   // Without 权限多选 a click ticks only its own node.
-  editor.CheckBox2->setChecked(false);
+  ASSERT_TRUE(editor.CheckBox2->isChecked());
+  editor.CheckBox2->click();
   QTreeWidgetItem* other = editor.TreeView1->topLevelItem(1);
   other->setCheckState(0, Qt::Checked);
   EXPECT_EQ(other->child(0)->checkState(0), Qt::Unchecked);
