@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,6 +34,7 @@
 #include "shell/data/TTData.h"
 #include "shell/main/menu_commands.h"
 #include "shell/rights/rights_vocabulary.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/signed_in_shell.h"
 
 using namespace jx::shell;
@@ -299,21 +302,39 @@ TEST(NavigationPage, StaysCentred) {
   EXPECT_EQ(page.Panel_Top->height(), 112);
 }
 
+namespace {
+
+// A node's check box clicked where the tree paints it (the tree on screen).
+void clickCheckBox(QTreeWidget* tree, QTreeWidgetItem* node) {
+  ASSERT_TRUE(tree->isVisible());
+  tree->scrollToItem(node);
+  QStyleOptionViewItem option;
+  option.initFrom(tree);
+  option.rect = tree->visualItemRect(node);
+  option.rect.setWidth(tree->columnWidth(0));
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+}  // namespace
+
 TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   grant("CZ009", "系统维护", "系统基本配置");  // another operator keeps his rows
   TJCaoZuoQuanXianGuanLi editor(*jx_, jx_.get());
   editor.CaoZuoYuanID = "CZ002";
   editor.MingCheng = "李四";
+  editor.show();
   EXPECT_EQ(editor.windowTitle(), "操作权限管理");
   EXPECT_TRUE(editor.CheckBox2->isChecked());
   QTreeWidgetItem* group = editor.TreeView1->topLevelItem(0);
   ASSERT_EQ(group->text(0), "系统维护");
 
-  group->setCheckState(0, Qt::Checked);  // the operator clicks the group's check box
+  clickCheckBox(editor.TreeView1, group);
   QTreeWidgetItem* window = group->child(0);
   EXPECT_EQ(window->checkState(0), Qt::Checked);
   EXPECT_EQ(window->child(4)->checkState(0), Qt::Checked);
-  window->child(0)->setCheckState(0, Qt::Unchecked);  // 公司信息管理/添加
+  clickCheckBox(editor.TreeView1, window->child(0));  // 公司信息管理/添加
   EXPECT_EQ(window->checkState(0), Qt::Unchecked);
   EXPECT_EQ(group->checkState(0), Qt::Unchecked);
 
@@ -324,14 +345,14 @@ TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   editor.SpeedButton1->click();
   EXPECT_EQ(rightsRows("CZ002"), 10);
 
-  editor.TreeView1->setCurrentItem(window->child(1));  // a leaf lists its parent's rows
+  jx::test::clickNode(editor.TreeView1, window->child(1));  // a leaf lists its parent's rows
   EXPECT_EQ(editor.ListView1->headerItem()->text(3), "公司信息管理----权限");
   ASSERT_EQ(editor.ListView1->topLevelItemCount(), 4);
   EXPECT_EQ(editor.ListView1->topLevelItem(0)->text(3), "修改");
   EXPECT_EQ(editor.ListView1->topLevelItem(3)->text(1), "4");
 
   editor.CheckBox1->click();  // tick every row
-  editor.ListView1->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+  clickCheckBox(editor.ListView1, editor.ListView1->topLevelItem(1));
   fake_->shown.clear();
   editor.SpeedButton2->click();
   EXPECT_EQ(texts(), (QStringList{"您好:是否确定删除：《李四》选择操作权限\r注意：删除后操作权限立即生效",
@@ -353,7 +374,7 @@ TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   ASSERT_TRUE(editor.CheckBox2->isChecked());
   editor.CheckBox2->click();
   QTreeWidgetItem* other = editor.TreeView1->topLevelItem(1);
-  other->setCheckState(0, Qt::Checked);
+  clickCheckBox(editor.TreeView1, other);
   EXPECT_EQ(other->child(0)->checkState(0), Qt::Unchecked);
 }
 
