@@ -16,6 +16,7 @@
 #include "sales/public/checkout_posting.h"
 #include "sales_fixture.h"
 #include "tests/support/relayed_connection.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using jx::sales::CheckoutOutcome;
 using jx::sales::CheckoutPosting;
 using jx::sales::PayKind;
 using Status = jx::sales::CheckoutOutcome::Status;
+using jx::test::retype;
 
 class CheckoutTest : public jx::sales::testing::SalesServerTest {
  protected:
@@ -274,11 +276,11 @@ TEST_P(CheckoutTest, TheOperatorPaysFromStoredValueWithThePassword) {
     EXPECT_EQ(d->Label15->text(), "捌十柒元陆角");
     EXPECT_EQ(d->Label18->text(), "88");
     EXPECT_EQ(d->Edit8->text(), "87.60");
-    d->Edit8->setText("100");
+    retype(d->Edit8, "100");
     EXPECT_EQ(d->Label11->text(), "12.40元");
-    d->Edit8->setText("80");
+    retype(d->Edit8, "80");
     EXPECT_EQ(d->Label11->text(), "-7.60元");
-    d->RadioButton5->setChecked(true);
+    d->RadioButton5->click();
     int tries = 0;
     std::function<void(TJMiMaYanZheng*)> typePassword = [&](TJMiMaYanZheng* p) {
       EXPECT_EQ(p->Label1->text(), "请输入会员密码");

@@ -21,6 +21,7 @@
 #include "sales/TJYeWuZhuanZhangGuanLi.h"
 #include "sales/TJYuanGongJiaoBanGuinLi.h"
 #include "kit/TJMiMaYanZheng.h"
+#include "operator_input.h"
 #include "sales_fixture.h"
 #include "kit/chooser_dialog.h"
 #include "kit/print_staging.h"
@@ -31,7 +32,9 @@
 
 namespace {
 
+using jx::sales::testing::tick;
 using jx::sales::testing::whenModal;
+using jx::test::retype;
 
 class CounterMoneyTest : public jx::sales::testing::SalesServerTest {
  protected:
@@ -65,18 +68,18 @@ class CounterMoneyTest : public jx::sales::testing::SalesServerTest {
   // Answers the next chooser with the row found by `text`.
   static void pickIn(const QString& text) {
     whenModal<jx::kit::ChooserDialog>([text](jx::kit::ChooserDialog* c) {
-      c->searchBox()->setText(text);
+      retype(c->searchBox(), text);
       c->searchButton()->click();
       jx::test::doubleClickRow(c->view(), 0);
     });
   }
   static void giveUpChooser() {
-    whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUp(); });
+    whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUpButton()->click(); });
   }
   static void typePassword(const QString& password) {
     whenModal<TJMiMaYanZheng>([password](TJMiMaYanZheng* d) {
       if (password.isEmpty()) return d->SpeedButton2->click();
-      d->Edit1->setText(password);
+      retype(d->Edit1, password);
       d->SpeedButton1->click();
     });
   }
@@ -93,15 +96,15 @@ TEST_P(CounterMoneyTest, CashIncomeAndExpenseMoveTheOperatorsTill) {
 
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请输入收支名称");
-  w->ComboBox1->setCurrentText("房租");
-  w->Edit2->setText("0");
+  retype(w->ComboBox1->lineEdit(), "房租");
+  retype(w->Edit2, "0");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请输入收支金额");
 
   // An expense above the till: the server refuses, the window stays open with its number.
-  w->RadioButton2->setChecked(true);
-  w->Edit2->setText("100.01");
-  w->CheckBox1->setChecked(false);
+  w->RadioButton2->click();
+  retype(w->Edit2, "100.01");
+  tick(w->CheckBox1, false);
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->shown.at(ui_->shown.size() - 2).text, "是否确定支出当前现金");
   EXPECT_EQ(ui_->lastText(), "现金支出失败：操作员现金不足（现有 100.00，需要 100.01）");
@@ -109,14 +112,14 @@ TEST_P(CounterMoneyTest, CashIncomeAndExpenseMoveTheOperatorsTill) {
   ASSERT_TRUE(w);
 
   // "No" to the question posts nothing.
-  w->RadioButton1->setChecked(true);
-  w->Edit2->setText("12.5");
+  w->RadioButton1->click();
+  retype(w->Edit2, "12.5");
   ui_->answers.push_back(jx::ui::Answer::No);
   w->SpeedButton1->click();
   EXPECT_EQ(everything(), before);
 
-  w->Memo1->setPlainText(" 三月 ");
-  w->CheckBox1->setChecked(true);
+  retype(w->Memo1, " 三月 ");
+  tick(w->CheckBox1, true);
   w->SpeedButton1->click();
   EXPECT_FALSE(w && w->isVisible());  // closed
   EXPECT_EQ(cash("CZ001"), "112.50");
@@ -163,15 +166,15 @@ TEST_P(CounterMoneyTest, HandoverNeedsTheReceiversPasswordAndAnOperatorOfTheComp
   EXPECT_EQ(ui_->shown.size(), shown);
 
   // The balance tested is the one read now (40.00), not the one shown (100.00).
-  w->Edit6->setText("40.01");
+  retype(w->Edit6, "40.01");
   typePassword("888");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "交班账户金额不足");
   EXPECT_EQ(everything(), before);
 
-  w->Edit6->setText("40");
-  w->Memo1->setPlainText("晚班");
-  w->CheckBox1->setChecked(false);
+  retype(w->Edit6, "40");
+  retype(w->Memo1, "晚班");
+  tick(w->CheckBox1, false);
   typePassword("888");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "交班成功");
@@ -195,7 +198,7 @@ TEST_P(CounterMoneyTest, TransfersCheckTheirAccountsAndMoveTheBalances) {
   QPointer<TJYeWuZhuanZhangGuanLi> w = new TJYeWuZhuanZhangGuanLi(ctx_);
   w->show();
   EXPECT_EQ(w->Label2->text(), "ZZ20261213093000");
-  w->CheckBox1->setChecked(false);
+  tick(w->CheckBox1, false);
 
   // Kind 3 from an operator to himself.
   w->RadioButton[2]->click();
@@ -203,7 +206,7 @@ TEST_P(CounterMoneyTest, TransfersCheckTheirAccountsAndMoveTheBalances) {
   w->SpeedButton1->click();
   pickIn("CZ001");
   w->SpeedButton2->click();
-  w->Edit5->setText("10");
+  retype(w->Edit5, "10");
   w->SpeedButton3->click();
   EXPECT_EQ(ui_->lastText(), "同一账户不能进行业务转账");
 
@@ -219,10 +222,10 @@ TEST_P(CounterMoneyTest, TransfersCheckTheirAccountsAndMoveTheBalances) {
   pickIn("CZ003");
   w->SpeedButton2->click();
   EXPECT_EQ(w->Edit4->text(), "外店员");
-  w->Edit5->setText("500.01");
+  retype(w->Edit5, "500.01");
   w->SpeedButton3->click();
   EXPECT_EQ(ui_->lastText(), "当前账户金额不足，系统不能进行业务转账管理。");
-  w->Edit5->setText("500");
+  retype(w->Edit5, "500");
   w->SpeedButton3->click();
   EXPECT_EQ(ui_->lastText(), "业务转帐成功");
   EXPECT_EQ(companyCash("GS000001"), "0.00");
@@ -236,9 +239,9 @@ TEST_P(CounterMoneyTest, TransfersCheckTheirAccountsAndMoveTheBalances) {
   EXPECT_EQ(w->Edit2->text(), "供货商甲");
   pickIn("GS000002");
   w->SpeedButton2->click();
-  w->Edit5->setText("80");
-  w->Memo1->setPlainText("退款");
-  w->CheckBox1->setChecked(true);
+  retype(w->Edit5, "80");
+  retype(w->Memo1, "退款");
+  tick(w->CheckBox1, true);
   w->SpeedButton3->click();
   EXPECT_FALSE(w && w->isVisible());  // closed
   EXPECT_EQ(companyCash("GS000002"), "80.00");
@@ -258,7 +261,7 @@ TEST_P(CounterMoneyTest, AnAmountThatIsNoNumberIsTheWindowsOwnFailure) {
   transfer->SpeedButton1->click();
   pickIn("CZ003");
   transfer->SpeedButton2->click();
-  transfer->Edit5->setText("1.2.3");
+  retype(transfer->Edit5, "1.2.3");
   transfer->SpeedButton3->click();
   EXPECT_EQ(ui_->lastText(), "业务转帐失败");
   delete transfer;
@@ -267,7 +270,7 @@ TEST_P(CounterMoneyTest, AnAmountThatIsNoNumberIsTheWindowsOwnFailure) {
   handover->show();
   pickIn("CZ002");
   handover->SpeedButton11->click();
-  handover->Edit6->setText("1.2.3");
+  retype(handover->Edit6, "1.2.3");
   typePassword("888");
   handover->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "交班失败");
@@ -283,11 +286,6 @@ TEST_P(CounterMoneyTest, AnAmountThatIsNoNumberIsTheWindowsOwnFailure) {
 // the first posting's answer. Cash income and a recharge, each written once.
 TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
   jx::test::RelayedConnection via(server_, ctx_);
-  auto retype = [](QWidget* box, const QString& text) {
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    jx::test::typeText(box, text);
-  };
 
   struct Form {
     QPointer<QDialog> window;

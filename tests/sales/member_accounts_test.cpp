@@ -16,11 +16,15 @@
 #include "sales/TJHuiYuanTiXianGuanLi.h"
 #include "sales/account_postings.h"
 #include "kit/TJMiMaYanZheng.h"
+#include "operator_input.h"
 #include "sales_fixture.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
 using jx::sales::testing::SalesServerTest;
+using jx::sales::testing::tick;
+using jx::test::retype;
 using jx::sales::testing::whenModal;
 
 TEST(RechargeSums, TotalAndPointsFollowPaidAndBonus) {
@@ -67,19 +71,19 @@ TEST_P(MemberAccountsTest, RechargeByWeChatCreditsTotalAndPoints) {
   EXPECT_EQ(w->Label2->text(), "CZ20261213093000");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "充值金额为 0");
-  w->Edit3->setText("100.5");
-  w->Edit4->setText("20");
+  retype(w->Edit3, "100.5");
+  retype(w->Edit4, "20");
   EXPECT_EQ(w->Edit5->text(), "120.50");
   EXPECT_EQ(w->Edit6->text(), "121");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请选择充值客户");
 
-  w->member->Edit11->setText("13800000000");
+  retype(w->member->Edit11, "13800000000");
   w->member->SpeedButton14->click();
   ASSERT_EQ(w->member->Edit1->text(), "KH000001");
   EXPECT_EQ(w->Memo1->toPlainText(), "老顾客");
-  w->RadioButton3->setChecked(true);
-  w->CheckBox1->setChecked(false);
+  w->RadioButton3->click();
+  tick(w->CheckBox1, false);
   // Enter moves from box to box; in the remark it posts.
   w->Edit3->setFocus();
   QTest::keyClick(w->Edit3, Qt::Key_Return);
@@ -99,10 +103,10 @@ TEST_P(MemberAccountsTest, RechargeByWeChatCreditsTotalAndPoints) {
 TEST_P(MemberAccountsTest, RechargeOfAnExpiredMemberIsWarnedAboutAndGoesOn) {
   QPointer<TJHuiYuanChongZhiGuanLi> w = new TJHuiYuanChongZhiGuanLi(ctx_);
   w->show();
-  w->member->Edit11->setText("KH000002");  // expired 2026-01-01
+  retype(w->member->Edit11, "KH000002");  // expired 2026-01-01
   w->member->SpeedButton14->click();
-  w->Edit3->setText("10");
-  w->CheckBox1->setChecked(false);
+  retype(w->Edit3, "10");
+  tick(w->CheckBox1, false);
   w->SpeedButton1->click();
   QStringList texts;
   for (const auto& m : ui_->shown) texts << m.text;
@@ -114,24 +118,24 @@ TEST_P(MemberAccountsTest, RechargeOfAnExpiredMemberIsWarnedAboutAndGoesOn) {
 TEST_P(MemberAccountsTest, WithdrawalNeedsThePasswordAndNeverOverdraws) {
   QPointer<TJHuiYuanTiXianGuanLi> w = new TJHuiYuanTiXianGuanLi(ctx_);
   w->show();
-  w->CheckBox1->setChecked(false);
-  w->member->Edit11->setText("KH000002");
+  tick(w->CheckBox1, false);
+  retype(w->member->Edit11, "KH000002");
   w->member->SpeedButton14->click();
-  w->Edit2->setText("5");
+  retype(w->Edit2, "5");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "当前会员已过期，不能进行提现处理");
 
-  w->member->Edit11->setText("KH000001");
+  retype(w->member->Edit11, "KH000001");
   w->member->SpeedButton14->click();
-  w->Edit2->setText("0");
+  retype(w->Edit2, "0");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "金额不能为0或空");
 
   // Above the balance of 200.00: the server refuses, nothing is written.
   const QStringList before = everything();
-  w->Edit2->setText("200.01");
+  retype(w->Edit2, "200.01");
   whenModal<TJMiMaYanZheng>([](TJMiMaYanZheng* d) {
-    d->Edit1->setText("123456");
+    retype(d->Edit1, "123456");
     d->SpeedButton1->click();
   });
   w->SpeedButton1->click();
@@ -140,14 +144,14 @@ TEST_P(MemberAccountsTest, WithdrawalNeedsThePasswordAndNeverOverdraws) {
 
   // A wrong password ends without a message and without a posting.
   const int shown = ui_->shown.size();
-  w->Edit2->setText("50");
+  retype(w->Edit2, "50");
   whenModal<TJMiMaYanZheng>([](TJMiMaYanZheng* d) { d->SpeedButton2->click(); });
   w->SpeedButton1->click();
   EXPECT_EQ(everything(), before);
   EXPECT_EQ(ui_->shown.size(), shown);
 
   whenModal<TJMiMaYanZheng>([](TJMiMaYanZheng* d) {
-    d->Edit1->setText("123456");
+    retype(d->Edit1, "123456");
     d->SpeedButton1->click();
   });
   w->SpeedButton1->click();

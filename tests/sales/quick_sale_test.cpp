@@ -17,15 +17,19 @@
 
 #include "sales/TJFuFeiZhaoLing.h"
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
+#include "operator_input.h"
 #include "printing_fixture.h"
 #include "kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
 #include "tests/support/relayed_connection.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
 using jx::sales::testing::runTool;
+using jx::sales::testing::tick;
+using jx::test::retype;
 
 class QuickSaleTest : public jx::sales::testing::PrintingSalesTest {};
 
@@ -33,15 +37,15 @@ TEST_P(QuickSaleTest, AMemberPaysTheDiscountedAmountAndGetsAReceipt) {
   QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
   w->show();
   EXPECT_EQ(w->Label2->text(), "XF20261213093000");
-  w->Edit2->setText("100");
+  retype(w->Edit2, "100");
   EXPECT_EQ(w->Edit4->text(), "100.00");  // walk-in: no rate
   EXPECT_EQ(w->Edit3->text(), "0.00");
 
-  w->Edit11->setText("无此人");
+  retype(w->Edit11, "无此人");
   w->SpeedButton14->click();
   EXPECT_EQ(ui_->lastText(), "没有查询到当前信息");
 
-  w->Edit11->setText("13800000000");
+  retype(w->Edit11, "13800000000");
   w->SpeedButton14->click();
   EXPECT_EQ(w->Edit1->text(), "KH000001");
   EXPECT_EQ(w->Edit10->text(), "金卡");
@@ -62,7 +66,7 @@ TEST_P(QuickSaleTest, AMemberPaysTheDiscountedAmountAndGetsAReceipt) {
   QString shown;
   jx::sales::testing::whenModal<QDialog>([&shown](QDialog* d) {
     shown = d->objectName();
-    d->reject();
+    QTest::keyClick(d, Qt::Key_Escape);
   });
   w->SpeedButton10->click();
   EXPECT_TRUE(ctx_.checks.contains("客户会员管理/详细"));
@@ -91,8 +95,8 @@ TEST_P(QuickSaleTest, AWalkInSaleWithoutReceiptSaysSoAndCreditsNoPoints) {
   w->show();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请输入消费金额");
-  w->CheckBox1->setChecked(false);
-  w->Edit2->setText("25.5");
+  tick(w->CheckBox1, false);
+  retype(w->Edit2, "25.5");
   payInCash();
   QTest::keyClick(w->Edit2, Qt::Key_Return);  // Enter in the amount settles, where other boxes move on
   EXPECT_EQ(ui_->lastText(), "结算成功");
@@ -105,11 +109,11 @@ TEST_P(QuickSaleTest, AWalkInSaleWithoutReceiptSaysSoAndCreditsNoPoints) {
 TEST_P(QuickSaleTest, AnExpiredMemberIsOnlyWarnedAbout) {
   QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
   w->show();
-  w->CheckBox1->setChecked(false);
-  w->Edit11->setText("KH000002");  // expired 2026-01-01, no level
+  tick(w->CheckBox1, false);
+  retype(w->Edit11, "KH000002");  // expired 2026-01-01, no level
   w->SpeedButton14->click();
   EXPECT_EQ(w->Label13->text(), "0");
-  w->Edit2->setText("10");
+  retype(w->Edit2, "10");
   payInCash();
   w->SpeedButton1->click();
   ASSERT_GE(ui_->shown.size(), 2);
@@ -125,8 +129,8 @@ TEST_P(QuickSaleTest, ALostAnswerGivenUpAndSettledAgainPostsOnce) {
   jx::test::RelayedConnection via(server_, ctx_);
   QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
   w->show();
-  w->CheckBox1->setChecked(false);
-  w->Edit2->setText("30");
+  tick(w->CheckBox1, false);
+  retype(w->Edit2, "30");
   jx::sales::testing::whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
     via.relay.dropAnswers(2);  // the posting's answer and that of its own resend
     d->SpeedButton1->click();
