@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -31,10 +33,30 @@
 #include "stock/public/product_page.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/relayed_connection.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
 using jx::sales::testing::whenModal;
+using jx::test::retype;
+
+// The row's tick box clicked.
+void clickTick(jx::kit::ListView* view, int row) {
+  ASSERT_TRUE(view->isVisible());
+  const QModelIndex index = view->model()->index(row, 0);
+  view->scrollTo(index);
+  QStyleOptionViewItem option;
+  option.initFrom(view->viewport());
+  option.rect = view->visualRect(index);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// The selected row clicked with Ctrl held: the selection goes.
+void unselect(jx::kit::ListView* view, int row) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, jx::test::rowPoint(view, row));
+}
 
 class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
  protected:
@@ -58,8 +80,8 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
   void pick(TJShangPinTuiHuoGuanLi* w, const QString& code) {
     auto* view = w->products->list();
     for (int i = 0; i < view->rowCount(); ++i)
-      if (w->products->list()->cell(i, "CP_BianHao").trimmed() == code) view->selectRow(i);
-    w->products->SpeedButton17Click();
+      if (view->cell(i, "CP_BianHao").trimmed() == code) jx::test::clickRow(view->view(), i);
+    w->products->SpeedButton17->click();
   }
   TJShangPinTuiHuoGuanLi* openReturn() {
     auto* w = new TJShangPinTuiHuoGuanLi(ctx_);
@@ -77,9 +99,9 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
     QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
     w->show();
     ctx_.clock.advance(300);
-    w->list()->selectRow(0);
+    jx::test::clickRow(w->list()->view(), 0);
     ctx_.clock.advance(300);
-    w->debts->selectRow(debtRow(w, number));
+    jx::test::clickRow(w->debts->view(), debtRow(w, number));
     return w;
   }
   int debtRow(TJHuiYuanQianKuanJieSuan* w, const QString& number) {
@@ -106,7 +128,7 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   EXPECT_EQ(w->Label2->text(), "TH20261213093000");
   EXPECT_EQ(w->windowTitle(), "商品退货管理--TH20261213093000");
 
-  w->member->Edit11->setText("KH000001");  // level rate 9
+  retype(w->member->Edit11, "KH000001");  // level rate 9
   w->member->SpeedButton14->click();
   EXPECT_EQ(w->Edit2->text(), "9");
   pick(w, "CP0001");
@@ -178,15 +200,14 @@ TEST_P(ReturnsDebtsTest, TheReturnPageKeepsItsNumberOnUpdateAndTheFocusWhereTheO
   EXPECT_EQ(w->focusWidget(), w->member->Edit11);
 
   QLineEdit* size = list.pageSizeBox();
-  size->clear();
-  QTest::keyClicks(size, "10");
+  retype(size, "10");
   ctx_.clock.advance(300);
   EXPECT_EQ(w->Label2->text(), "TH20261213093005");
   EXPECT_EQ(w->windowTitle(), "商品退货管理--TH20261213093005");
 
   auto pickByButton = [&](const QString& code) {
     for (int i = 0; i < list.rowCount(); ++i)
-      if (list.cell(i, "CP_BianHao").trimmed() == code) list.selectRow(i);
+      if (list.cell(i, "CP_BianHao").trimmed() == code) jx::test::clickRow(list.view(), i);
     w->products->SpeedButton17->click();
   };
   pickByButton("CP0001");
@@ -285,14 +306,14 @@ TEST_P(ReturnsDebtsTest, TheDebtsFollowTheLastDebtorChosen) {
   ctx_.clock.advance(300);
   ASSERT_EQ(w->list()->rowCount(), 2);
   const int one = w->list()->cell(0, "KH_BianHao") == "KH000001" ? 0 : 1;
-  w->list()->selectRow(one);
+  jx::test::clickRow(w->list()->view(), one);
   ctx_.clock.advance(200);
-  w->list()->selectRow(1 - one);
+  jx::test::clickRow(w->list()->view(), 1 - one);
   ctx_.clock.advance(200);
   EXPECT_EQ(w->debts->rowCount(), 0);  // the first choice's load was called off
   ctx_.clock.advance(100);
   EXPECT_EQ(w->debts->rowCount(), 2);
-  w->list()->selectRow(-1);
+  unselect(w->list()->view(), 1 - one);
   EXPECT_EQ(w->debts->rowCount(), 0);
 
   conn_.Close();
@@ -304,7 +325,7 @@ TEST_P(ReturnsDebtsTest, TheDebtsFollowTheLastDebtorChosen) {
   EXPECT_FALSE(lost->Panel2->isVisible());
   delete lost;
   ui_->shown.clear();
-  w->query()->Edit1->setText("王五");
+  retype(w->query()->Edit1, "王五");
   QTest::keyClick(w->query()->Edit1, Qt::Key_Return);
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
@@ -322,12 +343,11 @@ TEST_P(ReturnsDebtsTest, TheDebtorSearchesNarrowTheListOrSayWhy) {
   QLineEdit* box = w->query()->Edit1;
   QTest::mouseClick(w->query()->Button2, Qt::LeftButton);
   EXPECT_EQ(ui_->lastText(), "请输入会员信息");
-  box->setText("王五");  // typed through the input method
+  retype(box, "王五");
   QTest::keyClick(box, Qt::Key_Return);
   ASSERT_EQ(w->list()->rowCount(), 1);
   EXPECT_EQ(w->list()->cell(0, "KH_BianHao"), "KH000002");
-  box->clear();
-  box->setText("无此人");
+  retype(box, "无此人");
   ui_->shown.clear();
   QTest::mouseClick(w->query()->Button2, Qt::LeftButton);
   EXPECT_EQ(w->list()->rowCount(), 1);
@@ -367,19 +387,20 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   auto* debtors = w->list();
   ASSERT_EQ(debtors->rowCount(), 2);
   EXPECT_EQ(w->list()->cell(0, "QK_HeJi").trimmed(), "170.50");
-  debtors->selectRow(0);
+  jx::test::clickRow(debtors->view(), 0);
   ctx_.clock.advance(300);
   ASSERT_EQ(w->debts->rowCount(), 3);
-  w->debts->setTicked(debtRow(w, "XS001"), true);
-  w->debts->setTicked(debtRow(w, "XS002"), true);
-  w->debts->selectRow(debtRow(w, "XS002"));
+  clickTick(w->debts->view(), debtRow(w, "XS001"));
+  clickTick(w->debts->view(), debtRow(w, "XS002"));
+  ASSERT_TRUE(w->debts->ticked(debtRow(w, "XS001")) && w->debts->ticked(debtRow(w, "XS002")));
+  jx::test::clickRow(w->debts->view(), debtRow(w, "XS002"));
   EXPECT_EQ(w->Label12->text(), "150.5元");
   EXPECT_EQ(w->Edit5->text(), "150.5");
 
   // More than the ticked debts come to is refused before anything is charged.
   const QStringList untouched = everything();
   for (const char* typed : {"200", "150.51", "0", ""}) {
-    w->Edit5->setText(typed);
+    retype(w->Edit5, typed);
     w->debtActions->button("批量结算")->click();
     EXPECT_EQ(ui_->lastText(), *typed && QString(typed) != "0" ? "还款金额大于所选欠款合计，请重新输入" : "请输入还款金额") << typed;
   }
@@ -387,7 +408,7 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   EXPECT_TRUE(ctx_.printed.isEmpty());
 
   // 120 paid against 100 + 50.5: the older debt is cleared, the other keeps 30.50.
-  w->Edit5->setText("120");
+  retype(w->Edit5, "120");
   payInCash();
   w->debtActions->button("批量结算")->click();
   EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});
@@ -403,10 +424,10 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   EXPECT_TRUE(ctx_.checks.contains("会员欠款结算/批量结算"));
 
   // A debt settled by another till meanwhile refuses the settlement; nothing is paid.
-  debtors->selectRow(0);
+  jx::test::clickRow(debtors->view(), 0);
   ctx_.clock.advance(300);
   const int row = debtRow(w, "XS003");
-  w->debts->selectRow(row);
+  jx::test::clickRow(w->debts->view(), row);
   exec("delete from GSCW_GongSiQianKuan_SJB where QK_BianHao='XS003'");
   const QStringList before = everything();
   payInCash();
@@ -434,7 +455,7 @@ TEST_P(ReturnsDebtsTest, ASingleSettlementKeepsTheDebtorAndItsOtherDebts) {
   EXPECT_FALSE(w->debtActions->button("单项结算")->isEnabled());
 
   // The remaining debt settles the same way.
-  w->debts->selectRow(0);
+  jx::test::clickRow(w->debts->view(), 0);
   payInCash();
   w->debtActions->button("单项结算")->click();
   EXPECT_EQ(scalar("select count(*) from GSCW_GongSiQianKuan_SJB"), "0");

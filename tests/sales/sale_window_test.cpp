@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "members/public/ChaXunHuiYuan.h"
+#include "operator_input.h"
 #include "printing_fixture.h"
 #include "sales/TJShangPinXiaoFeiGuanLi.h"
 #include "kit/line_grid.h"
@@ -24,12 +25,15 @@
 #include "stock/public/product_page.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
 using jx::kit::kCode;
 using jx::kit::kQuantity;
+using jx::sales::testing::choose;
 using jx::sales::testing::whenModal;
+using jx::test::retype;
 
 class SaleWindowTest : public jx::sales::testing::PrintingSalesTest {
  protected:
@@ -61,7 +65,7 @@ class SaleWindowTest : public jx::sales::testing::PrintingSalesTest {
   static void pickRow(TJShangPinXiaoFeiGuanLi* w, const QString& code) {
     auto* list = w->page->list();
     for (int r = 0; r < list->rowCount(); ++r)
-      if (w->page->productAt(r).code == code) list->selectRow(r);
+      if (w->page->productAt(r).code == code) jx::test::clickRow(list->view(), r);
     w->page->SpeedButton17->click();
   }
   static void type(TJShangPinXiaoFeiGuanLi* w, int line, int column, const QString& text) {
@@ -185,7 +189,7 @@ TEST_P(SaleWindowTest, APaymentChangedAfterAnUnknownOutcomeBooksWhatLanded) {
     EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知"));
 
     printOnce();
-    confirmCheckout([](TJFuFeiZhaoLing* d) { d->RadioButton3->setChecked(true); }, false);
+    confirmCheckout([](TJFuFeiZhaoLing* d) { d->RadioButton3->click(); }, false);
     w->SpeedButton1->click();
     EXPECT_EQ(sold(), c.books);
     EXPECT_EQ(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 1);
@@ -223,12 +227,12 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   EXPECT_EQ(w->page->SpeedButton17->toolTip(), "商品选择");
 
   // A search with one hit puts the product on the grid by itself.
-  w->page->Edit8->setText("洗发水");
+  retype(w->page->Edit8, "洗发水");
   w->page->SpeedButton13->click();
   EXPECT_EQ(cell(w, 1, kCode), "CP0001");
   EXPECT_EQ(cell(w, 1, kQuantity), "1");
-  w->page->Edit8->clear();
-  w->page->ComboBox1->setCurrentIndex(1);  // 销售产品: all three again
+  retype(w->page->Edit8, "");
+  choose(w->page->ComboBox1, "销售产品");  // all three again
   ASSERT_EQ(w->page->list()->rowCount(), 3);
   pickRow(w, "CP0003");
   EXPECT_EQ(ui_->lastText(), "当前产品库存不足");
@@ -249,14 +253,14 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   EXPECT_EQ(w->Label10->text(), "3");
   EXPECT_EQ(w->Label12->text(), "62.50");
 
-  w->member->Edit11->setText("13800000000");
+  retype(w->member->Edit11, "13800000000");
   w->member->SpeedButton14->click();
   EXPECT_EQ(w->Edit2->text(), "9");  // the level rate
   EXPECT_EQ(w->Edit3->text(), "6.25");
-  w->Edit4->setText("1.25");
+  retype(w->Edit4, "1.25");
   EXPECT_EQ(w->Label19->text(), "57.50");
   EXPECT_EQ(w->Label25->text(), "伍十柒元伍角");
-  w->Edit6->setPlainText("加急");
+  retype(w->Edit6, "加急");
 
   whenModal<TJGongSiYuanGongXuanZe>([](TJGongSiYuanGongXuanZe* c) {
     jx::test::doubleClickRow(c->view(), 0);
@@ -312,7 +316,7 @@ TEST_P(SaleWindowTest, SuspendResumeAndSuspendAgain) {
   QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");
   w->SpeedButton5->click();
   EXPECT_EQ(ui_->lastText(), "合计数量为0，请输入产品");
-  w->member->Edit11->setText("KH000001");
+  retype(w->member->Edit11, "KH000001");
   w->member->SpeedButton14->click();
   pickRow(w, "CP0001");
   pickRow(w, "CP0002");

@@ -14,13 +14,19 @@
 
 #include "sales/TJXiaoFeiGuaDanGuanLi.h"
 #include "sales/sale_posting.h"
+#include "operator_input.h"
 #include "sales_fixture.h"
 #include "kit/paged_list.h"
 #include "kit/query_panel.h"
 #include "kit/related_rows.h"
 #include "kit/window_registry.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
+
+using jx::sales::testing::typeDate;
+using jx::test::retype;
 
 class SuspendedOrdersTest : public jx::sales::testing::SalesServerTest {
  protected:
@@ -55,9 +61,8 @@ class SuspendedOrdersTest : public jx::sales::testing::SalesServerTest {
     return out;
   }
   void select(TJXiaoFeiGuaDanGuanLi* w, const QString& number) {
-    auto* view = w->list();
-    for (int r = 0; r < view->rowCount(); ++r)
-      if (w->list()->cell(r, "GD_DanHao") == number) view->selectRow(r);
+    for (int r = 0; r < w->list()->rowCount(); ++r)
+      if (w->list()->cell(r, "GD_DanHao") == number) jx::test::clickRow(w->list()->view(), r);
   }
 };
 
@@ -70,7 +75,7 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：共有 2 条消费挂单信息，合计：1 页，每页 20 条。 ");
 
   auto& q = *w->query();
-  q.Edit1->setText("KH0000");  // a part of the member number
+  retype(q.Edit1, "KH0000");  // a part of the member number
   QTest::keyClick(q.Edit1, Qt::Key_Return);  // Enter in the search box searches
   EXPECT_EQ(numbers(w), QStringList{"XF20261201100000"});
   // Enter elsewhere moves on.
@@ -82,11 +87,11 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
   EXPECT_FALSE(q.DateTimePicker1->hasFocus());
   EXPECT_EQ(q.DateTimePicker1->date(), shown);
 
-  q.DateTimePicker1->setDate(QDate(2026, 12, 2));
-  q.DateTimePicker2->setDate(QDate(2026, 12, 13));
+  typeDate(q.DateTimePicker1, QDate(2026, 12, 2));
+  typeDate(q.DateTimePicker2, QDate(2026, 12, 13));
   q.Button1->click();
   EXPECT_EQ(ui_->lastText(), "查询日期最多为10天");
-  q.DateTimePicker1->setDate(QDate(2026, 12, 3));
+  typeDate(q.DateTimePicker1, QDate(2026, 12, 3));
   q.Button1->click();
   EXPECT_EQ(numbers(w), QStringList{"XF20261213090000"});
 
@@ -104,7 +109,8 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
   EXPECT_TRUE(lines->isColumnHidden(0));  // the lines as the order's grid shows them, unnumbered
   EXPECT_EQ(lines->cell(0, "CP_MingCheng"), "洗发水");
   EXPECT_EQ(lines->cell(0, "GD_DanJia"), "25.00");
-  w->list()->selectRow(-1);
+  QTest::mouseClick(w->list()->view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    jx::test::rowPoint(w->list()->view(), 0));  // Ctrl: the selected row unselected
   EXPECT_EQ(w->Label10->text(), "0");
   EXPECT_EQ(w->Label12->text(), "0.00");
   // The lines lost on the connection: told in the window's words.
@@ -132,9 +138,9 @@ TEST_P(SuspendedOrdersTest, QueriesLostOnTheConnectionSayWhichFailed) {
   EXPECT_EQ(w->windowTitle(), "消费挂单管理");
   auto& q = *w->query();
   const std::pair<std::function<void()>, QString> cases[] = {
-      {[&] { q.Edit1->setText("XF"); q.Button2->click(); }, "查询失败，请确定数据连接或与管理员联系"},
+      {[&] { retype(q.Edit1, "XF"); q.Button2->click(); }, "查询失败，请确定数据连接或与管理员联系"},
       {[&] { q.Button1->click(); }, "查询失败，请确定数据连接或更新数据连接"},
-      {[&] { w->list()->GengXin(); ctx_.clock.advance(300); }, "数据读取失败，请确定数据连接或更新数据连接"},
+      {[&] { w->button("更新")->click(); ctx_.clock.advance(300); }, "数据读取失败，请确定数据连接或更新数据连接"},
   };
   for (const auto& [act, text] : cases) {
     ui_->shown.clear();
@@ -167,7 +173,7 @@ TEST_P(SuspendedOrdersTest, ResumeOpensASalePageAndVoidIsToldWhenTheOrderIsGone)
   EXPECT_EQ(ui_->shown.back().text, "当前挂单信息已不存在或已处理,");
   EXPECT_EQ(count("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), 0);
 
-  w->list()->GengXin();
+  w->button("更新")->click();
   ctx_.clock.advance(300);
   select(w, "XF20261213090000");
   ctx_.grant = false;
