@@ -9,6 +9,9 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "sales/analysis/TJJinRiCaiWuFenxi.h"
@@ -16,13 +19,29 @@
 #include "sales/analysis/TJYueDuCaiWuFenXi.h"
 #include "sales/analysis/finance_figures.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/sales/operator_input.h"
 #include "tests/support/relayed_connection.h"
 
 namespace {
 
 using jx::Money;
+using jx::sales::testing::choose;
+using jx::sales::testing::typeDate;
 
 Money m(const char* s) { return *Money::parse(s); }
+
+QPushButton* pageButton(TJJinRiCaiWuFenxi* w, int page, const QString& text) {
+  for (auto* b : w->PageControl1->widget(page)->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+// The page's tab clicked.
+void openPage(TJJinRiCaiWuFenxi* w, int page) {
+  QTabBar* tabs = w->PageControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+  ASSERT_EQ(w->PageControl1->currentIndex(), page);
+}
 
 class FinanceTest : public jx::kit::testing::KitServerTest {
  protected:
@@ -116,8 +135,10 @@ TEST_P(FinanceTest, MonthAndYearCountARowByItsNumbersNotItsDateText) {
 TEST_P(FinanceTest, DailyWindowDrawsNinePointsInTheChosenKind) {
   ctx_.jx.GongSiID = "GS000002";
   auto* w = new TJJinRiCaiWuFenxi(ctx_);
-  w->CalendarPicker1->setDate(QDate(2024, 2, 10));
-  w->ToolButton4Click();
+  w->show();
+  openPage(w, 1);
+  typeDate(w->CalendarPicker1, QDate(2024, 2, 10));
+  pageButton(w, 1, "分析")->click();
   EXPECT_TRUE(w->busy()->isVisibleTo(w));
   EXPECT_FALSE(w->body()->isEnabled());
   ctx_.clock.advance(100);
@@ -130,13 +151,13 @@ TEST_P(FinanceTest, DailyWindowDrawsNinePointsInTheChosenKind) {
   EXPECT_DOUBLE_EQ(w->Chart2->points()[8].value, 250.0);
   for (int kind = 1; kind < w->ComboBox3->count(); ++kind) {  // a new kind redraws at once
     SCOPED_TRACE(kind);
-    w->ComboBox3->setCurrentIndex(kind);
+    choose(w->ComboBox3, w->ComboBox3->itemText(kind));
     ctx_.clock.advance(100);
     EXPECT_EQ(w->Chart2->seriesCount(), 1);
     EXPECT_EQ(w->Chart2->points().size(), 9u);
   }
   // The pie labels its slices that have a width; the empty ones would pile up on one spot.
-  w->ComboBox3->setCurrentIndex(w->ComboBox3->findText("饼型图"));
+  choose(w->ComboBox3, "饼型图");
   ctx_.clock.advance(100);
   auto* pie = qobject_cast<QPieSeries*>(w->Chart2->chart()->series().value(0));
   ASSERT_NE(pie, nullptr);
@@ -148,13 +169,15 @@ TEST_P(FinanceTest, DailyWindowDrawsNinePointsInTheChosenKind) {
   }
   EXPECT_GT(labelled, 0);
   EXPECT_GT(empty, 0);
-  w->ToolButton0Click();
+  openPage(w, 0);
+  pageButton(w, 0, "分析")->click();
   ctx_.clock.advance(100);
   ASSERT_EQ(w->Chart1->points().size(), 5u);
   EXPECT_DOUBLE_EQ(w->Chart1->points()[0].value, 1200.5);
 
   ctx_.jx.GongSiID = "GS000404";  // no journal at all: the day chart stays empty
-  w->ToolButton4Click();
+  openPage(w, 1);
+  pageButton(w, 1, "分析")->click();
   ctx_.clock.advance(100);
   EXPECT_TRUE(w->Chart2->points().empty());
   delete w;
@@ -162,8 +185,8 @@ TEST_P(FinanceTest, DailyWindowDrawsNinePointsInTheChosenKind) {
 
 TEST_P(FinanceTest, MonthAndYearWindowsChartEveryDayAndMonth) {
   auto* mw = new TJYueDuCaiWuFenXi(ctx_);
-  mw->DateTimePicker1->setDate(QDate(2024, 1, 1));
-  mw->DateTimePicker2->setDate(QDate(2024, 2, 1));
+  typeDate(mw->DateTimePicker1, QDate(2024, 1, 1));
+  typeDate(mw->DateTimePicker2, QDate(2024, 2, 1));
   mw->button("统计")->click();
   ctx_.clock.advance(999);
   EXPECT_TRUE(mw->Chart1->points().empty());  // the run waits its second
@@ -178,7 +201,7 @@ TEST_P(FinanceTest, MonthAndYearWindowsChartEveryDayAndMonth) {
   delete mw;
 
   auto* yw = new TJNianDuCaiWuFenXi(ctx_);
-  yw->DateTimePicker1->setDate(QDate(2024, 6, 1));
+  typeDate(yw->DateTimePicker1, QDate(2024, 6, 1));
   yw->button("统计")->click();
   ctx_.clock.advance(1000);
   EXPECT_EQ(yw->Chart1->title(), "2024年度收支财务分析图");
@@ -194,20 +217,14 @@ TEST_P(FinanceTest, MonthAndYearWindowsChartEveryDayAndMonth) {
 TEST_P(FinanceTest, AStoredAmountThatIsNoNumberEndsTheRunAsAFailure) {
   row("收入", "现金结算", "abc", "0", "0", "2024", "02", "11");
   auto* mw = new TJYueDuCaiWuFenXi(ctx_);
-  mw->DateTimePicker1->setDate(QDate(2024, 1, 1));
-  mw->DateTimePicker2->setDate(QDate(2024, 2, 1));
-  mw->ToolButton1Click();
+  typeDate(mw->DateTimePicker1, QDate(2024, 1, 1));
+  typeDate(mw->DateTimePicker2, QDate(2024, 2, 1));
+  mw->button("统计")->click();
   ctx_.clock.advance(1000);
   EXPECT_EQ(ctx_.failures, 1);
   EXPECT_FALSE(mw->busy()->isVisibleTo(mw));
   EXPECT_TRUE(mw->body()->isEnabled());
   delete mw;
-}
-
-QPushButton* pageButton(TJJinRiCaiWuFenxi* w, int page, const QString& text) {
-  for (auto* b : w->PageControl1->widget(page)->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
 }
 
 // A run that fails ends with GengXin_Data and its charts as far as it drew them: emptied under
@@ -221,10 +238,10 @@ TEST_P(FinanceTest, AFailedRunLeavesItsChartsEmptiedUnderItsOwnTitles) {
   QPushButton* accounts = pageButton(dw, 0, "分析");
   QPushButton* day = pageButton(dw, 1, "分析");
   ASSERT_TRUE(accounts && day);
-  dw->CalendarPicker1->setDate(QDate(2024, 2, 10));
-  mw->DateTimePicker1->setDate(QDate(2024, 1, 1));
-  mw->DateTimePicker2->setDate(QDate(2024, 2, 1));
-  yw->DateTimePicker1->setDate(QDate(2024, 6, 1));
+  typeDate(dw->CalendarPicker1, QDate(2024, 2, 10));
+  typeDate(mw->DateTimePicker1, QDate(2024, 1, 1));
+  typeDate(mw->DateTimePicker2, QDate(2024, 2, 1));
+  typeDate(yw->DateTimePicker1, QDate(2024, 6, 1));
   const std::vector<QAbstractButton*> runs{accounts, day, mw->button("统计"), yw->button("统计")};
   for (QAbstractButton* run : runs) {
     run->click();
@@ -233,9 +250,9 @@ TEST_P(FinanceTest, AFailedRunLeavesItsChartsEmptiedUnderItsOwnTitles) {
   for (auto* c : {dw->Chart1, dw->Chart2, mw->Chart1, mw->Chart2, mw->Chart3, yw->Chart1, yw->Chart2})
     ASSERT_FALSE(c->points().empty());
 
-  dw->CalendarPicker1->setDate(QDate(2024, 2, 11));
-  mw->DateTimePicker2->setDate(QDate(2024, 3, 1));
-  yw->DateTimePicker1->setDate(QDate(2023, 6, 1));
+  typeDate(dw->CalendarPicker1, QDate(2024, 2, 11));
+  typeDate(mw->DateTimePicker2, QDate(2024, 3, 1));
+  typeDate(yw->DateTimePicker1, QDate(2023, 6, 1));
   struct Case {
     QAbstractButton* run;
     int passed;  // statements answered before the loss

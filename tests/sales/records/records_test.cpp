@@ -15,8 +15,14 @@
 #include "sales/records/TJXiaoFeiJiLuGuanLi.h"
 #include "sales/records/records_panel.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/sales/operator_input.h"
+#include "tests/support/type_text.h"
 
 namespace {
+
+using jx::sales::testing::choose;
+using jx::sales::testing::typeDate;
+using jx::test::retype;
 
 class RecordsTest : public jx::kit::testing::KitServerTest {
  protected:
@@ -54,16 +60,17 @@ class RecordsTest : public jx::kit::testing::KitServerTest {
 
 TEST_P(RecordsTest, JournalQueriesStayInTheOwnCompany) {
   auto* w = new TJGongsiLiuShuiGuanLi(ctx_);
-  w->list()->ChuShiTimer();
+  w->show();
+  ctx_.clock.advance(300);  // the start
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：当前共有 5 条流水记录，合计：3 页，每页2 条。 ");
   EXPECT_EQ(column(w, "LS_DanHao"), QStringList({"XS20240205100000", "XS2024_10%"}));
   EXPECT_EQ(w->list()->cell(0, "LS_ShouRuJinE"), "12.50");
 
   auto* p = w->panel();
-  p->Edit1->setText("_10%");  // literal: matches one row, not every row with "10"
+  retype(p->Edit1, "_10%");  // literal: matches one row, not every row with "10"
   p->SpeedButton13->click();
   EXPECT_EQ(w->list()->state().rowCount, 1);
-  p->Edit1->clear();
+  retype(p->Edit1, "");
   p->SpeedButton13->click();
   EXPECT_EQ(ui_->lastText(), "请输入查询信息");
 
@@ -76,10 +83,14 @@ TEST_P(RecordsTest, JournalQueriesStayInTheOwnCompany) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE((c.op + c.method + c.from).toStdString());
-    p->operatorId = c.op;
-    p->ComboBox1->setCurrentText(c.method);
-    p->CalendarPicker1->setDate(QDate::fromString(c.from, "yyyy-MM-dd"));
-    p->CalendarPicker2->setDate(QDate::fromString(c.to, "yyyy-MM-dd"));
+    p->SpeedButton3->click();  // 重置: no operator
+    if (!c.op.isEmpty()) {
+      p->chooseOperator = [&c] { return std::pair<QString, QString>{c.op, "收银员"}; };
+      p->SpeedButton1->click();
+    }
+    choose(p->ComboBox1, c.method);
+    typeDate(p->CalendarPicker1, QDate::fromString(c.from, "yyyy-MM-dd"));
+    typeDate(p->CalendarPicker2, QDate::fromString(c.to, "yyyy-MM-dd"));
     p->SpeedButton2->click();
     EXPECT_EQ(w->list()->state().rowCount, c.rows);
     EXPECT_EQ(w->list()->state().current, 1);
@@ -104,16 +115,17 @@ TEST_P(RecordsTest, RecordsJoinNamesKeepDeletedMembersAndQueryByMember) {
   record("KS9", QStringLiteral("快速消费"), "HY0001", "2024-02-01", "GS000009");
   ctx_.jx.Xing_shu = 20;
   auto* w = new TJXiaoFeiJiLuGuanLi(ctx_);
-  w->list()->ChuShiTimer();
+  w->show();
+  ctx_.clock.advance(300);
   EXPECT_EQ(w->list()->state().rowCount, 4);
   EXPECT_EQ(column(w, "XF_DanHao"), QStringList({"TH1", "KS2", "CZ1", "KS1"}));  // the count and the page agree
   EXPECT_EQ(column(w, "KH_MingCheng"), QStringList({"王五", "", "王五", "王五"}));
   EXPECT_EQ(w->list()->cell(0, "CZY_XingMing"), "收银员");
 
   auto* p = w->panel();
-  p->ComboBox1->setCurrentText(QStringLiteral("快速消费"));
-  p->CalendarPicker1->setDate(QDate(2024, 2, 1));
-  p->CalendarPicker2->setDate(QDate(2024, 2, 29));
+  choose(p->ComboBox1, QStringLiteral("快速消费"));
+  typeDate(p->CalendarPicker1, QDate(2024, 2, 1));
+  typeDate(p->CalendarPicker2, QDate(2024, 2, 29));
   p->SpeedButton2->click();
   EXPECT_EQ(column(w, "XF_DanHao"), QStringList({"KS2", "KS1"}));
 
@@ -130,11 +142,13 @@ TEST_P(RecordsTest, RecordsJoinNamesKeepDeletedMembersAndQueryByMember) {
 // reconnection.
 TEST_P(RecordsTest, FailuresSayWhatFailedWithoutReconnecting) {
   auto* journal = new TJGongsiLiuShuiGuanLi(ctx_);
-  journal->list()->ChuShiTimer();
+  journal->show();
+  ctx_.clock.advance(300);
   ASSERT_EQ(journal->list()->state().maxPageCount, 3);
   record("XS20240201100000", "商品消费", "HY0001", "2024-02-01");
   auto* records = new TJXiaoFeiJiLuGuanLi(ctx_);
-  records->list()->ChuShiTimer();
+  records->show();
+  ctx_.clock.advance(300);
   conn_.Close();
   server_.stop();
   struct Step {
@@ -144,7 +158,7 @@ TEST_P(RecordsTest, FailuresSayWhatFailedWithoutReconnecting) {
   } steps[] = {
       {"journal page", [&] { journal->list()->nextButton()->click(); }, "公司流水数据读取失败，请确定数据连接或关闭本窗口从新进入"},
       {"journal quick query", [&] {
-         journal->panel()->Edit1->setText("XS");
+         retype(journal->panel()->Edit1, "XS");
          journal->panel()->SpeedButton13->click();
        }, "查询失败，请确定数据连接或与管理员联系"},
       {"journal condition query", [&] { journal->panel()->SpeedButton2->click(); }, "查询失败，请确定数据连接或与管理员联系"},
