@@ -21,18 +21,18 @@
 #include "sales/TJYeWuZhuanZhangGuanLi.h"
 #include "sales/TJYuanGongJiaoBanGuinLi.h"
 #include "kit/TJMiMaYanZheng.h"
-#include "operator_input.h"
+#include "tests/support/pickers.h"
+#include "tests/support/type_text.h"
 #include "sales_fixture.h"
 #include "kit/chooser_dialog.h"
 #include "kit/print_staging.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/relayed_connection.h"
-#include "tests/support/type_text.h"
 
 namespace {
 
-using jx::sales::testing::tick;
+using jx::test::tick;
 using jx::sales::testing::whenModal;
 using jx::test::retype;
 

@@ -16,14 +16,14 @@
 #include "sales/TJHuiYuanTiXianGuanLi.h"
 #include "sales/account_postings.h"
 #include "kit/TJMiMaYanZheng.h"
-#include "operator_input.h"
-#include "sales_fixture.h"
+#include "tests/support/pickers.h"
 #include "tests/support/type_text.h"
+#include "sales_fixture.h"
 
 namespace {
 
 using jx::sales::testing::SalesServerTest;
-using jx::sales::testing::tick;
+using jx::test::tick;
 using jx::test::retype;
 using jx::sales::testing::whenModal;
 

@@ -17,18 +17,18 @@
 
 #include "sales/TJFuFeiZhaoLing.h"
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
-#include "operator_input.h"
+#include "tests/support/pickers.h"
+#include "tests/support/type_text.h"
 #include "printing_fixture.h"
 #include "kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
 #include "tests/support/relayed_connection.h"
-#include "tests/support/type_text.h"
 
 namespace {
 
 using jx::sales::testing::runTool;
-using jx::sales::testing::tick;
+using jx::test::tick;
 using jx::test::retype;
 
 class QuickSaleTest : public jx::sales::testing::PrintingSalesTest {};

@@ -16,7 +16,8 @@
 #include <QTreeWidget>
 
 #include "members/public/ChaXunHuiYuan.h"
-#include "operator_input.h"
+#include "tests/support/pickers.h"
+#include "tests/support/type_text.h"
 #include "printing_fixture.h"
 #include "sales/TJShangPinXiaoFeiGuanLi.h"
 #include "kit/line_grid.h"
@@ -25,13 +26,12 @@
 #include "stock/public/product_page.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/list_rows.h"
-#include "tests/support/type_text.h"
 
 namespace {
 
 using jx::kit::kCode;
 using jx::kit::kQuantity;
-using jx::sales::testing::choose;
+using jx::test::chooseItem;
 using jx::sales::testing::whenModal;
 using jx::test::retype;
 
@@ -232,7 +232,7 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   EXPECT_EQ(cell(w, 1, kCode), "CP0001");
   EXPECT_EQ(cell(w, 1, kQuantity), "1");
   retype(w->page->Edit8, "");
-  choose(w->page->ComboBox1, "销售产品");  // all three again
+  chooseItem(w->page->ComboBox1, "销售产品");  // all three again
   ASSERT_EQ(w->page->list()->rowCount(), 3);
   pickRow(w, "CP0003");
   EXPECT_EQ(ui_->lastText(), "当前产品库存不足");

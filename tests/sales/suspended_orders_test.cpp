@@ -14,18 +14,18 @@
 
 #include "sales/TJXiaoFeiGuaDanGuanLi.h"
 #include "sales/sale_posting.h"
-#include "operator_input.h"
+#include "tests/support/pickers.h"
+#include "tests/support/type_text.h"
 #include "sales_fixture.h"
 #include "kit/paged_list.h"
 #include "kit/query_panel.h"
 #include "kit/related_rows.h"
 #include "kit/window_registry.h"
 #include "tests/support/list_rows.h"
-#include "tests/support/type_text.h"
 
 namespace {
 
-using jx::sales::testing::typeDate;
+using jx::test::typeDate;
 using jx::test::retype;
 
 class SuspendedOrdersTest : public jx::sales::testing::SalesServerTest {

@@ -1,11 +1,14 @@
 // Choosing from a drop-down list and clicking a day in a month calendar as an operator does:
-// the list opened by a click, the item reached with the arrow keys and taken with Enter; the
+// the list opened by a click, the item reached with the arrow keys and taken with Enter (a click
+// into the list can fall within the time the combo ignores a release after opening); the
 // calendar paged with its month buttons and the day's cell clicked; a date box's calendar
-// opened with its arrow. All must be on screen.
+// opened with its arrow; a check box or radio button clicked into the state wanted. All must be
+// on screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -29,6 +32,12 @@ inline void chooseItem(QComboBox* combo, const QString& text) {
     QTest::keyClick(items, row < target ? Qt::Key_Down : Qt::Key_Up);
   QTest::keyClick(items, Qt::Key_Return);
   ASSERT_EQ(combo->currentIndex(), target);
+}
+
+// Clicked if it is not already as wanted.
+inline void tick(QAbstractButton* box, bool on) {
+  if (box->isChecked() != on) box->click();
+  EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
 }
 
 // Pages `calendar` to the month of `day` with its month buttons, then clicks the day.
@@ -65,8 +74,7 @@ inline void clickDay(QCalendarWidget* calendar, const QDate& day) {
   ASSERT_EQ(calendar->selectedDate(), day);
 }
 
-// The date box's calendar opened with its arrow and `day` clicked in it. (Typed over a
-// selection of the whole box, a year other than the shown one does not take.)
+// The date box's calendar opened with its arrow and `day` clicked in it.
 inline void pickDate(QDateEdit* box, const QDate& day) {
   ASSERT_TRUE(box->calendarPopup());
   ASSERT_TRUE(box->isVisible()) << "the date box is not on screen";

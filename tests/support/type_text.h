@@ -4,7 +4,10 @@
 // memo whose Enter presses 确定.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QString>
@@ -42,6 +45,12 @@ inline void retype(QWidget* w, const QString& text) {
   QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
   if (text.isEmpty()) QTest::keyClick(w, Qt::Key_Delete);
   else typeText(w, text);
+}
+
+// `date` typed into a date edit in its own display format.
+inline void typeDate(QDateTimeEdit* edit, const QDate& date) {
+  retype(edit, date.toString(edit->displayFormat()));
+  EXPECT_EQ(edit->text(), date.toString(edit->displayFormat()));
 }
 
 }  // namespace jx::test

@@ -19,14 +19,15 @@
 #include "sales/analysis/TJYueDuCaiWuFenXi.h"
 #include "sales/analysis/finance_figures.h"
 #include "tests/kit/kit_fixture.h"
-#include "tests/sales/operator_input.h"
+#include "tests/support/pickers.h"
+#include "tests/support/type_text.h"
 #include "tests/support/relayed_connection.h"
 
 namespace {
 
 using jx::Money;
-using jx::sales::testing::choose;
-using jx::sales::testing::typeDate;
+using jx::test::chooseItem;
+using jx::test::typeDate;
 
 Money m(const char* s) { return *Money::parse(s); }
 
@@ -151,13 +152,13 @@ TEST_P(FinanceTest, DailyWindowDrawsNinePointsInTheChosenKind) {
   EXPECT_DOUBLE_EQ(w->Chart2->points()[8].value, 250.0);
   for (int kind = 1; kind < w->ComboBox3->count(); ++kind) {  // a new kind redraws at once
     SCOPED_TRACE(kind);
-    choose(w->ComboBox3, w->ComboBox3->itemText(kind));
+    chooseItem(w->ComboBox3, w->ComboBox3->itemText(kind));
     ctx_.clock.advance(100);
     EXPECT_EQ(w->Chart2->seriesCount(), 1);
     EXPECT_EQ(w->Chart2->points().size(), 9u);
   }
   // The pie labels its slices that have a width; the empty ones would pile up on one spot.
-  choose(w->ComboBox3, "饼型图");
+  chooseItem(w->ComboBox3, "饼型图");
   ctx_.clock.advance(100);
   auto* pie = qobject_cast<QPieSeries*>(w->Chart2->chart()->series().value(0));
   ASSERT_NE(pie, nullptr);

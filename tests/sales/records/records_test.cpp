@@ -15,13 +15,13 @@
 #include "sales/records/TJXiaoFeiJiLuGuanLi.h"
 #include "sales/records/records_panel.h"
 #include "tests/kit/kit_fixture.h"
-#include "tests/sales/operator_input.h"
+#include "tests/support/pickers.h"
 #include "tests/support/type_text.h"
 
 namespace {
 
-using jx::sales::testing::choose;
-using jx::sales::testing::typeDate;
+using jx::test::chooseItem;
+using jx::test::typeDate;
 using jx::test::retype;
 
 class RecordsTest : public jx::kit::testing::KitServerTest {
@@ -88,7 +88,7 @@ TEST_P(RecordsTest, JournalQueriesStayInTheOwnCompany) {
       p->chooseOperator = [&c] { return std::pair<QString, QString>{c.op, "收银员"}; };
       p->SpeedButton1->click();
     }
-    choose(p->ComboBox1, c.method);
+    chooseItem(p->ComboBox1, c.method);
     typeDate(p->CalendarPicker1, QDate::fromString(c.from, "yyyy-MM-dd"));
     typeDate(p->CalendarPicker2, QDate::fromString(c.to, "yyyy-MM-dd"));
     p->SpeedButton2->click();
@@ -123,7 +123,7 @@ TEST_P(RecordsTest, RecordsJoinNamesKeepDeletedMembersAndQueryByMember) {
   EXPECT_EQ(w->list()->cell(0, "CZY_XingMing"), "收银员");
 
   auto* p = w->panel();
-  choose(p->ComboBox1, QStringLiteral("快速消费"));
+  chooseItem(p->ComboBox1, QStringLiteral("快速消费"));
   typeDate(p->CalendarPicker1, QDate(2024, 2, 1));
   typeDate(p->CalendarPicker2, QDate(2024, 2, 29));
   p->SpeedButton2->click();
