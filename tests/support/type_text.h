@@ -31,11 +31,14 @@ inline void typeText(QWidget* w, const QString& text) {
 
 // What `w` holds replaced by `text` as an operator does it: Ctrl+A, then the new text typed
 // over the selection (an empty text deletes it). A date edit refuses a year typed over all of
-// it, so there the first section is selected and the digits typed: the edit carries them from
+// it and skips a section on a typed separator, so there the first section is selected (Home,
+// then Shift+Right over its digits) and the digits alone typed: the edit carries them from
 // section to section ("2019-01-05" types 20190105).
 inline void retype(QWidget* w, const QString& text) {
-  if (auto* dt = qobject_cast<QDateTimeEdit*>(w)) {
-    dt->setSelectedSection(dt->sectionAt(0));
+  if (const auto* date = qobject_cast<QDateTimeEdit*>(w)) {
+    QTest::keyClick(w, Qt::Key_Home);
+    const QString shown = date->text();
+    for (int i = 0; i < shown.size() && shown[i].isDigit(); ++i) QTest::keyClick(w, Qt::Key_Right, Qt::ShiftModifier);
     QString digits;
     for (const QChar c : text)
       if (c.isDigit()) digits += c;
