@@ -14,6 +14,7 @@
 #include "tests/kit/kit_fixture.h"
 #include "kit/list_view.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class CompanyChooserTest : public jx::kit::testing::KitServerTest {
     jx::test::doubleClickRow(c.view(), rowOf(c, number));
   }
   QStringList found(TJGongXiXinXiXuanZe& c, const QString& typed) {
-    c.searchBox()->setText(typed);
+    jx::test::retype(c.searchBox(), typed);
     c.searchButton()->click();
     QStringList ids;
     for (int r = 0; r < c.rowCount(); ++r) ids << c.value(r, "GS_GongSiID");
@@ -91,7 +92,7 @@ TEST_P(CompanyChooserTest, AnExpiredCompanyIsRefusedAndAStoppedOneCanBeChosen) {
 
 TEST_P(CompanyChooserTest, GivingUpEmptiesBothSlots) {
   auto c = open();
-  c->selectRow(0);
+  jx::test::clickRow(c->view(), 0);
   c->giveUpButton()->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(c.isNull());
@@ -108,7 +109,7 @@ TEST_P(CompanyChooserTest, SearchRunsNumberAndNameTogether) {
   EXPECT_EQ(found(*c, "北京"), QStringList{});
   EXPECT_EQ(c->statusLine()->text(), "系统提示：系统共查询到 0 条公司信息。");
   const int boxes = ui_->shown.size();
-  c->searchBox()->setText("  ");
+  jx::test::retype(c->searchBox(), "  ");
   c->searchButton()->click();
   EXPECT_EQ(ui_->shown.size(), boxes + 1);
   EXPECT_EQ(ui_->lastText(), "请输入查询内容");
@@ -130,7 +131,7 @@ TEST_P(CompanyChooserTest, TheOpeningFunctionAnswersWhetherACompanyWasChosen) {
   EXPECT_EQ(ctx_.jx.ShuJuID, "GS000004");
   EXPECT_EQ(ctx_.jx.LinShi, "西湖店");
 
-  act([](TJGongXiXinXiXuanZe& c) { c.giveUp(); });
+  act([](TJGongXiXinXiXuanZe& c) { c.giveUpButton()->click(); });
   EXPECT_FALSE(jx::staff::openCompanyChooser(ctx_));
   EXPECT_EQ(ctx_.jx.ShuJuID, "");
 }
@@ -143,7 +144,7 @@ TEST_P(CompanyChooserTest, FailuresOnTheConnectionAreTheGeneralFailure) {
   conn_.Close();
   server_.stop();
   const int failures = ctx_.failures;
-  c->searchBox()->setText("西湖");
+  jx::test::retype(c->searchBox(), "西湖");
   c->searchButton()->click();
   EXPECT_EQ(ui_->lastText(), "数据处理失败，请确定数据连接或与管理员联系");
   EXPECT_EQ(c->rowCount(), 4);

@@ -21,6 +21,7 @@
 #include "platform/remote/batch.h"
 #include "staff/TJGongSijiBenXinXi.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ class CompanyDialogTest : public jx::kit::testing::KitServerTest {
   }
   QStringList logRows() { return rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB order by JL_ID"); }
   static void fill(TJGongSijiBenXinXi& d, const QString& name) {
-    d.Edit1->setText(name);
-    d.ComboBox1->setEditText(QStringLiteral("简称"));
-    d.ComboBox2->setEditText(QStringLiteral("0571-1234"));
-    d.ComboBox6->setEditText(QStringLiteral("杭州"));
+    jx::test::retype(d.Edit1, name);
+    jx::test::retype(d.ComboBox1->lineEdit(), QStringLiteral("简称"));
+    jx::test::retype(d.ComboBox2->lineEdit(), QStringLiteral("0571-1234"));
+    jx::test::retype(d.ComboBox6->lineEdit(), QStringLiteral("杭州"));
   }
 };
 
@@ -80,10 +81,10 @@ TEST_P(CompanyDialogTest, AddProposesTheNextNumberAndWritesTheNewCompany) {
   const Case required[] = {{d->Edit2, "请输入公司编号"}, {d->Edit1, "请输入公司名称"}, {d->ComboBox1, "请输入公司简称"},
                            {d->ComboBox2, "请输入公司电话"}, {d->ComboBox6, "请输入公司地址"}};
   for (const Case& c : required) {
-    d->Edit2->setText("GS000001");
+    jx::test::retype(d->Edit2, "GS000001");
     fill(*d, "总公司");
-    if (auto* line = qobject_cast<QLineEdit*>(c.box)) line->clear();
-    else qobject_cast<QComboBox*>(c.box)->setEditText({});
+    auto* combo = qobject_cast<QComboBox*>(c.box);
+    jx::test::retype(combo ? combo->lineEdit() : c.box, {});
     const int boxes = ui_->shown.size();
     d->saveButton->click();
     ASSERT_EQ(ui_->shown.size(), boxes + 1) << c.warning;
@@ -92,12 +93,12 @@ TEST_P(CompanyDialogTest, AddProposesTheNextNumberAndWritesTheNewCompany) {
   EXPECT_EQ(scalar("select count(*) from XTWH_GongSiJiBenXinXi_SJB"), "0");
 
   // Blanks pass the test and are written trimmed; the expiry date left as it is is today.
-  d->Edit2->setText(" GS000001 ");
+  jx::test::retype(d->Edit2, " GS000001 ");
   fill(*d, "  总公司 ");
-  d->ComboBox2->setEditText("   ");
-  d->ComboBox7->setEditText(" 王经理");
-  d->Memo2->setPlainText("说明\n第二行 ");
-  d->CalendarPicker1->setDate(QDate(2026, 1, 2));
+  jx::test::retype(d->ComboBox2->lineEdit(), "   ");
+  jx::test::retype(d->ComboBox7->lineEdit(), " 王经理");
+  jx::test::retype(d->Memo2, "说明\n第二行 ");
+  jx::test::retype(d->CalendarPicker1, "2026-01-02");
   d->saveButton->click();
   settle();
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否添加当前公司信息");
@@ -123,7 +124,7 @@ TEST_P(CompanyDialogTest, AddProposesTheNextNumberAndWritesTheNewCompany) {
 TEST_P(CompanyDialogTest, ADuplicateIsRefusedOnlyAfterTheQuestionIsAnsweredYes) {
   addCompany("GS000001", "总公司");
   auto d = open("1");
-  d->Edit2->setText("GS000001");
+  jx::test::retype(d->Edit2, "GS000001");
   fill(*d, "分店");
 
   ui_->answers = {jx::ui::Answer::No};
@@ -225,9 +226,9 @@ TEST_P(CompanyDialogTest, AnEditRewritesItsInputsButNeverTheNumberTheDateOrABala
 
   // A till takes a WeChat payment while the dialog is open.
   exec("update XTWH_GongSiJiBenXinXi_SJB set GS_WeiXin='25.50' where GS_GongSiID='GS000003'");
-  d->ComboBox6->setEditText(" 新址 ");
-  d->CalendarPicker1->setDate(QDate(2020, 1, 1));
-  d->CalendarPicker2->setDate(QDate(2028, 2, 29));
+  jx::test::retype(d->ComboBox6->lineEdit(), " 新址 ");
+  jx::test::retype(d->CalendarPicker1, "2020-01-01");
+  jx::test::retype(d->CalendarPicker2, "2028-02-29");
   QTest::keyClick(d->ComboBox7->lineEdit(), Qt::Key_Return);  // Enter in the contact box saves
   settle();
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否修改当前公司信息");

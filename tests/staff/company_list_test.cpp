@@ -17,6 +17,8 @@
 #include "kit/query_panel.h"
 #include "staff/TJGongSiXinXiGuanLi.h"
 #include "tests/staff/staff_fixture.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ class CompanyListTest : public jx::staff::testing::StaffServerTest {
   void select(const QString& number) {
     auto& l = *win_->list();
     for (int r = 0; r < l.rowCount(); ++r)
-      if (l.cell(r, "GS_GongSiID") == number) l.selectRow(r);
+      if (l.cell(r, "GS_GongSiID") == number) jx::test::clickRow(l.view(), r);
   }
   QString companies() { return scalar("select count(GS_ID) from XTWH_GongSiJiBenXinXi_SJB"); }
   TJGongSiXinXiGuanLi* win_ = nullptr;
@@ -61,7 +63,7 @@ TEST_P(CompanyListTest, BranchStartsWithItsOwnRowButSearchesEveryCompany) {
   openAs("GS000002");
   EXPECT_EQ(numbers(), QStringList{"GS000002"});
   EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：共有 1 家公司记录，合计：1 页，每页20 家。 ");
-  win_->query()->Edit1->setText("正常运行");  // the exact search compares the state too
+  jx::test::retype(win_->query()->Edit1, "正常运行");  // the exact search compares the state too
   win_->query()->Button2->click();
   EXPECT_EQ(numbers(), (QStringList{"GS000001", "GS000002"}));
   delete win_;
@@ -81,7 +83,10 @@ TEST_P(CompanyListTest, TheDetailsPaneShowsTheSelectedCompany) {
   EXPECT_EQ(win_->detail("GS_MingCheng"), "一分店");
   EXPECT_EQ(win_->detail("GS_DianHua"), "0571-1");
   EXPECT_EQ(win_->detail("GS_JianJie"), "老店");
-  win_->list()->selectRow(-1);
+  const int row = win_->list()->selectedRow();  // Ctrl and a click let the selection go
+  QTest::mouseClick(win_->list()->view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    jx::test::rowPoint(win_->list()->view(), row));
+  ASSERT_EQ(win_->list()->selectedRow(), -1);
   EXPECT_EQ(win_->detail("GS_GongSiID"), "");
   EXPECT_EQ(win_->detail("GS_JianJie"), "");
 }
@@ -142,7 +147,7 @@ TEST_P(CompanyListTest, QueriesAndPagesLostOnTheConnectionAreTheGeneralFailure) 
   const std::function<void()> steps[] = {
       [&] { win_->button("打印")->click(); },  // the print's staging; before a query disables it
       [&] {
-        win_->query()->Edit1->setText("正常运行");
+        jx::test::retype(win_->query()->Edit1, "正常运行");
         win_->query()->Button2->click();
       },
       [&] { win_->query()->Button1->click(); },
