@@ -12,6 +12,7 @@
 #include "staff/public/staff_chooser.h"
 #include "tests/staff/staff_fixture.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class StaffChooserTest : public jx::staff::testing::StaffServerTest {
     return v;
   }
   void search(TJGongSiYuanGongXuanZe& c, const QString& text) {
-    c.searchBox()->setText(text);
+    jx::test::retype(c.searchBox(), text);
     QTest::keyClick(c.searchBox(), Qt::Key_Return);
   }
 };

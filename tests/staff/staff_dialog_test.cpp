@@ -17,10 +17,14 @@
 #include <functional>
 
 #include "common/password.h"
+#include "kit/chooser_dialog.h"
 #include "kit/tree_editor.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
 #include "tests/staff/department_picker.h"
 #include "tests/staff/staff_fixture.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
+#include "tests/support/when_modal.h"
 
 namespace {
 
@@ -51,6 +55,16 @@ class StaffDialogTest : public jx::staff::testing::StaffServerTest {
       if (QWidget* w = QApplication::activeModalWidget()) w->close();
     });
   }
+  // The department and the template as the operator takes them: through their "…" buttons.
+  static void chooseDepartment(TJGongSiYuanGongXiangXi& d, const char* name) {
+    EXPECT_TRUE(jx::staff::testing::pickDepartment(d.SpeedButton6, {jx::staff::testing::PickerAnswer::Choose, name}));
+  }
+  static void chooseTemplate(TJGongSiYuanGongXiangXi& d, const QString& number) {
+    EXPECT_TRUE(jx::test::clickAndAnswer<jx::kit::ChooserDialog>(d.SpeedButton4, [&](jx::kit::ChooserDialog* c) {
+      for (int r = 0; r < c->rowCount(); ++r)
+        if (c->value(r, "MB_BianHao") == number) jx::test::doubleClickRow(c->view(), r);
+    }));
+  }
   QString field(const QString& number, const QString& column) {
     return scalar("select " + column + " from YGJBZL_YuanGongJibenXinXi_SJB where YG_YuanGongID=:n", {{"n", number}});
   }
@@ -67,15 +81,15 @@ TEST_P(StaffDialogTest, RequiredInputsInOrderThenTheAddWritesEveryColumn) {
   };
   const Step steps[] = {
       {[] {}, "请选择员工所属部门"},
-      {[&] { d->takeDepartment("1"); }, "请输入员工姓名"},
-      {[&] { d->Edit2->setText("张三"); closeNextModal(); }, "请选择员工工资模板"},
+      {[&] { chooseDepartment(*d, "销售部"); }, "请输入员工姓名"},
+      {[&] { jx::test::retype(d->Edit2, "张三"); closeNextModal(); }, "请选择员工工资模板"},
       {[&] {
-         d->takeTemplate("MB20261201090000", "店员模板");
+         chooseTemplate(*d, "MB20261201090000");
          addStaff("YG000007", "别家", "GS000003");  // taken in another company
-         d->Edit1->setText("YG000007");
+         jx::test::retype(d->Edit1, "YG000007");
        },
        "当前员工编号已存在"},
-      {[&] { d->Edit1->setText("YG000001"); }, "请输入管理密码"},  // after the number is found free
+      {[&] { jx::test::retype(d->Edit1, "YG000001"); }, "请输入管理密码"},  // after the number is found free
   };
   for (const Step& s : steps) {
     s.before();
@@ -86,8 +100,8 @@ TEST_P(StaffDialogTest, RequiredInputsInOrderThenTheAddWritesEveryColumn) {
   EXPECT_EQ(scalar("select count(YG_ID) from YGJBZL_YuanGongJibenXinXi_SJB"), "1");
 
   EXPECT_EQ(d->Edit7->text(), "销售部");
-  d->Edit4->setText("geheim");
-  d->ComboBox14->setEditText(" 13800000000 ");
+  jx::test::retype(d->Edit4, "geheim");
+  jx::test::retype(d->ComboBox14->lineEdit(), " 13800000000 ");
   d->saveButton->click();
   settle();
   EXPECT_EQ(ui_->lastText(), "公司员工信息添加成功");
@@ -139,10 +153,10 @@ TEST_P(StaffDialogTest, TwoClientsProposingTheSameNumberAddOnlyOne) {
   ASSERT_EQ(first->Edit1->text(), "YG000002");
   ASSERT_EQ(second->Edit1->text(), "YG000002");
   for (auto* d : {first.data(), second.data()}) {
-    d->takeDepartment("1");
-    d->takeTemplate("MB20261201090000", "店员模板");
-    d->Edit2->setText("新人");
-    d->Edit4->setText("pw");
+    chooseDepartment(*d, "销售部");
+    chooseTemplate(*d, "MB20261201090000");
+    jx::test::retype(d->Edit2, "新人");
+    jx::test::retype(d->Edit4, "pw");
   }
   first->saveButton->click();
   settle();
@@ -168,7 +182,7 @@ TEST_P(StaffDialogTest, EditShowsTheRecordAndKeepsOrReplacesThePassword) {
     EXPECT_EQ(ctx_.jx.BuMenID, "2");          // and becomes the run's current department
     EXPECT_EQ(d->Edit6->text(), "店员模板");
     EXPECT_FALSE(d->Edit1->isEnabled());
-    d->Edit4->setText(QString::fromUtf8(typed));
+    jx::test::retype(d->Edit4, QString::fromUtf8(typed));
     d->saveButton->click();
     settle();
     EXPECT_EQ(ui_->lastText(), "公司员工信息修改成功");

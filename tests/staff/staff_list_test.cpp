@@ -2,12 +2,15 @@
 // text search, the department tree (every company's departments; the head company sees a
 // department's staff of all companies, a branch only its own), SMS, and the QQ and e-mail links
 // refused for hostile values from the database.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -18,6 +21,7 @@
 #include "kit/contact_links.h"
 #include "tests/staff/staff_fixture.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -80,14 +84,35 @@ class StaffListTest : public jx::staff::testing::StaffServerTest {
     v.sort();
     return v;
   }
+  // The tab 部门查询 clicked, then the department's node.
   void chooseDepartment(const QString& id) {
-    QTreeWidgetItem* node = win_->query()->tree(0)->SearchNode(id);
-    ASSERT_NE(node, nullptr);
-    win_->query()->tree(0)->setCurrentItem(node);
+    auto* tree = win_->query()->tree(0);
+    QTabWidget* tabs = win_->query()->PageControl1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(tree))
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+    jx::test::clickNodeId(tree, id);
   }
-  void select(int row) {
-    auto* v = win_->list();
-    v->selectRow(row);
+  void select(int row) { jx::test::clickRow(win_->list()->view(), row); }
+  // The combo's list opened with a click, the item reached with the arrow keys, Enter.
+  static void pick(QComboBox* box, const QString& text) {
+    const int target = box->findText(text);
+    ASSERT_GE(target, 0) << text.toStdString();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* items = box->view();
+    ASSERT_TRUE(items->isVisible());
+    for (int keys = box->count(); keys > 0 && items->currentIndex().row() != target; --keys)
+      QTest::keyClick(items, items->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(items, Qt::Key_Return);
+  }
+  // An item of the contact menu 联系 opens, clicked.
+  void contact(const QString& item) {
+    win_->button("联系")->click();
+    QMenu* menu = win_->LianXi;
+    ASSERT_TRUE(menu->isVisible());
+    for (QAction* a : menu->actions())
+      if (a->text() == item) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    EXPECT_FALSE(menu->isVisible()) << "no item " << item.toStdString();
   }
   TJGongSiYuanGongGuanLi* win_ = nullptr;
 };
@@ -126,11 +151,11 @@ TEST_P(StaffListTest, EmptyTextSearchListsTheOwnCompanyAndAVanishedDepartmentWar
   auto* rows = win_->list()->model();
   EXPECT_EQ(jx::test::background(rows, 0, 5), QColor(0xFFFFFF));
   EXPECT_EQ(jx::test::background(rows, 1, 5), QColor(0xF8F8FF));
-  win_->query()->ComboBox1->setCurrentText("按员工姓名查询");
-  win_->query()->Edit1->setText("张");
+  pick(win_->query()->ComboBox1, "按员工姓名查询");
+  jx::test::retype(win_->query()->Edit1, "张");
   win_->query()->Button2->click();
   EXPECT_EQ(numbers(), QStringList{"YG000001"});
-  win_->query()->Edit1->clear();
+  jx::test::retype(win_->query()->Edit1, {});
   win_->query()->Button2->click();
   EXPECT_EQ(numbers(), (QStringList{"YG000001", "YG000002"}));
   EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：系统共查询到 2 位员工信息。");
@@ -151,10 +176,10 @@ TEST_P(StaffListTest, SmsAndLinksUseTheRowsValuesAndRefuseHostileOnes) {
   EXPECT_EQ(ctx_.smsTo, QStringList{"13900000001"});
   EXPECT_TRUE(ctx_.checks.contains("公司员工管理/短信"));
 
-  win_->N24Click();  // QQ "12345&x=1" from the database
+  contact("联系员工QQ");  // QQ "12345&x=1" from the database
   EXPECT_TRUE(ui_->opened.isEmpty());
   EXPECT_EQ(ui_->lastText(), "当前员工的QQ号码无效，无法发起聊天");
-  win_->N21Click();
+  contact("发送电子邮件");
   ASSERT_EQ(ui_->opened.size(), 1);
   EXPECT_EQ(ui_->opened[0].toString(), "mailto:ok@example.com");
 
@@ -183,10 +208,7 @@ TEST_P(StaffListTest, ADepartmentLostOnTheConnectionIsTheGeneralFailure) {
   conn_.Close();
   server_.stop();
   const int failures = ctx_.failures;
-  auto* tree = win_->query()->tree(0);
-  QTreeWidgetItem* node = tree->SearchNode("1");
-  ASSERT_NE(node, nullptr);
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+  chooseDepartment("1");
   EXPECT_EQ(ui_->lastText(), "数据处理失败，请确定数据连接或与管理员联系");
   EXPECT_EQ(ctx_.failures, failures);
   EXPECT_EQ(numbers().size(), 2);
