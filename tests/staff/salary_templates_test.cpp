@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -20,6 +21,8 @@
 #include "staff/salary_templates.h"
 #include "tests/staff/department_picker.h"
 #include "tests/staff/staff_fixture.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -40,16 +43,19 @@ class SalaryTemplateTest : public jx::staff::testing::StaffServerTest {
     return w;
   }
   void fill(TJGongZiMoBanGuanLi& w, const QString& name, const QString& fraction) {
-    w.Edit1->setText("销售部");
-    w.Edit2->setText(name);
-    w.Edit3->setText(fraction);
+    jx::test::retype(w.Edit1, "销售部");
+    jx::test::retype(w.Edit2, name);
+    jx::test::retype(w.Edit3, fraction);
+  }
+  static void clickTab(QTabWidget& tabs, int i) {
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(i).center());
   }
   QString count(const QString& table, const QString& where = "1=1") {
     return scalar("select count(*) from " + table + " where " + where);
   }
   void selectTemplate(TJGongZiMoBanGuanLi& w, const QString& number) {
     for (int r = 0; r < w.list()->rowCount(); ++r)
-      if (w.list()->cell(r, "MB_BianHao") == number) w.list()->selectRow(r);
+      if (w.list()->cell(r, "MB_BianHao") == number) jx::test::clickRow(w.list()->view(), r);
   }
   QPointer<TJGongZiXiangMuXiangXi> item(const QString& mode, const QString& kind, const QString& number, const QString& id = {}) {
     QPointer<TJGongZiXiangMuXiangXi> d = new TJGongZiXiangMuXiangXi(ctx_);
@@ -83,7 +89,7 @@ TEST_P(SalaryTemplateTest, TwoAddsInOneSecondGetTwoNumbersAndATakenNumberIsRenew
   b->SpeedButton2->click();
   EXPECT_EQ(ui_->lastText(), "销售提成只能是数字，最多四位小数");
   EXPECT_TRUE(b->editing());
-  b->Edit3->setText("0.2");
+  jx::test::retype(b->Edit3, "0.2");
   b->SpeedButton2->click();
   EXPECT_EQ(count("GSCW_YuanGongGongZiMoBan_SJB"), "2");
 
@@ -115,18 +121,18 @@ TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsG
   EXPECT_EQ(d->windowTitle(), "工资项目添加");
   EXPECT_EQ(d->ComboBox1->count(), 4);
   EXPECT_TRUE(d->CheckBox1->isChecked());
-  d->ComboBox1->setEditText("基本工资");
-  d->Edit2->setText("0.12345");  // the payroll could not add it up
+  jx::test::retype(d->ComboBox1->lineEdit(), "基本工资");
+  jx::test::retype(d->Edit2, "0.12345");  // the payroll could not add it up
   d->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "金额只能是数字，最多四位小数");
   EXPECT_EQ(count("GSCW_GongZiMoBanPeiZhi_SJB"), "0");
-  d->Edit2->setText("3000");
+  jx::test::retype(d->Edit2, "3000");
   d->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "工资项目添加成功");
   EXPECT_FALSE(d.isNull());           // 连续添加 keeps it open, emptied
   EXPECT_EQ(d->Edit2->text(), "");
-  d->ComboBox1->setEditText("加班");  // outside the presets
-  d->Edit2->setText("12.5");
+  jx::test::retype(d->ComboBox1->lineEdit(), "加班");  // outside the presets
+  jx::test::retype(d->Edit2, "12.5");
   QTest::keyClick(d->Memo1, Qt::Key_Return);  // Enter in 说明 presses 确定
   EXPECT_EQ(ui_->lastText(), "工资项目添加成功");
   EXPECT_EQ(d->Edit2->text(), "");
@@ -135,12 +141,12 @@ TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsG
   auto w = open();
   selectTemplate(*w, "MB20261201090000");
   jx::kit::RelatedPanes& panes = *w->related();
-  panes.setCurrentIndex(1);  // 工资项目, after the page 工资详细
+  clickTab(panes, 1);  // 工资项目, after the page 工资详细
   ctx_.clock.advance(0);
   ASSERT_EQ(panes.pane(0)->rowCount(), 2);
   EXPECT_EQ(panes.pane(0)->cell(1, "PZ_JinE"), "12.50");
   EXPECT_EQ(panes.statusLine(0)->text(), "系统提示：当前共有 2 条工资项目。");
-  panes.setCurrentIndex(3);
+  clickTab(panes, 3);
   ctx_.clock.advance(0);
   EXPECT_EQ(panes.statusLine(2)->text(), "系统提示：当前共有 0 条扣款项目。");
 
@@ -149,7 +155,7 @@ TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsG
   EXPECT_EQ(edit->windowTitle(), "工资项目修改");
   EXPECT_EQ(edit->Edit1->text(), "MB20261201090000");
   exec("delete from GSCW_YuanGongGongZiMoBan_SJB");
-  edit->Edit2->setText("99");
+  jx::test::retype(edit->Edit2, "99");
   edit->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "工资模板不存在，不能添加工资项目");
   EXPECT_EQ(scalar("select PZ_JinE from GSCW_GongZiMoBanPeiZhi_SJB where PZ_ID=:i", {{"i", id}}), "12.5");
@@ -172,7 +178,7 @@ TEST_P(SalaryTemplateTest, DepartmentPickerChoosesGivesUpAndEscapes) {
       {{PickerAnswer::GiveUp, "销售部"}, "销售部"},
       {{PickerAnswer::Escape, "销售部"}, "销售部"},
   };
-  w->Edit1->clear();
+  jx::test::retype(w->Edit1, {});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer.node);
     EXPECT_TRUE(jx::staff::testing::pickDepartment(w->SpeedButton1, c.answer));
