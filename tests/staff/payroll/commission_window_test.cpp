@@ -17,6 +17,7 @@
 #include "staff/payroll/TJYuanGognYeWuDuiZhang.h"
 #include "kit/query_panel.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ class CommissionWindowTest : public jx::staff::payroll::fixture::PayrollServerTe
     sale("YG1", "999", "2026-11-20", "商品销售", "GS000003");  // YG1 named by another company's row
     sale("YG9", "50", "2026-11-20", "商品销售", "GS000003");
   }
+  // Shown, and the list's start once its delay has passed.
+  void start(TJYuanGognYeWuDuiZhang& w) {
+    w.show();
+    ctx_.clock.advance(300);
+  }
   QStringList amounts(TJYuanGognYeWuDuiZhang& w) {
     QStringList v;
     for (int i = 0; i < w.list()->rowCount(); ++i) v << w.list()->cell(i, "DZ_ZongE");
@@ -45,24 +51,25 @@ class CommissionWindowTest : public jx::staff::payroll::fixture::PayrollServerTe
 TEST_P(CommissionWindowTest, ABranchSeesItsOwnRowsTheHeadCompanyAll) {
   ctx_.jx.GongSiID = "GS000002";
   TJYuanGognYeWuDuiZhang branch(ctx_);
-  branch.list()->ChuShiTimer();
+  start(branch);
   EXPECT_EQ(amounts(branch), QStringList({"300.00", "200.00", "100.00"}));
   EXPECT_EQ(branch.list()->statusLine()->text(), "系统提示：共有 3 条业务对账信息，合计：1 页，每页 20 条。 ");
   // The exact search matches YG1 in another company's row too; the branch never sees it.
   branch.query()->RadioButton1->click();
-  branch.query()->Edit1->setText("YG1");
+  jx::test::retype(branch.query()->Edit1, "YG1");
   branch.query()->Button2->click();
   EXPECT_EQ(amounts(branch).size(), 3);
 
   // A print that cannot be prepared (the local print file is not open) says so in its words.
-  branch.list()->selectRow(0);
-  branch.list()->setTicked(0, true);
+  jx::test::clickRow(branch.list()->view(), 0);
+  jx::staff::payroll::fixture::tick(branch.list()->view(), 0);
+  ASSERT_TRUE(branch.list()->ticked(0));
   branch.button("打印")->click();
   EXPECT_EQ(ui_->lastText(), "打印失败，请确定数据连接或与管理员联系");
 
   ctx_.jx.GongSiID = "GS000001";
   TJYuanGognYeWuDuiZhang head(ctx_);
-  head.list()->ChuShiTimer();
+  start(head);
   EXPECT_EQ(amounts(head).size(), 5);
 }
 
@@ -72,11 +79,11 @@ TEST_P(CommissionWindowTest, FailuresAreToldInTheWindowsWords) {
   conn_.Close();
   server_.stop();
   TJYuanGognYeWuDuiZhang w(ctx_);
-  w.list()->ChuShiTimer();
+  start(w);
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->lastText(), "数据读取失败，请确定数据连接或更新数据连接");
   ui_->shown.clear();
-  w.query()->Edit1->setText("YG1");
+  jx::test::retype(w.query()->Edit1, "YG1");
   w.query()->Button2->click();
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或更新数据连接");
@@ -86,7 +93,7 @@ TEST_P(CommissionWindowTest, FailuresAreToldInTheWindowsWords) {
 TEST_P(CommissionWindowTest, TheStaffTabQueriesOneStaffMemberOverARange) {
   ctx_.jx.GongSiID = "GS000002";
   TJYuanGognYeWuDuiZhang w(ctx_);
-  w.list()->ChuShiTimer();
+  start(w);
   // No staff member: the warning, then the chooser; leaving it with 放弃 keeps none.
   whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUpButton()->click(); });
   jx::kit::QueryPanel& q = *w.query();
@@ -100,11 +107,11 @@ TEST_P(CommissionWindowTest, TheStaffTabQueriesOneStaffMemberOverARange) {
   });
   q.pickButton("staff")->click();
   EXPECT_EQ(staff->text(), "张三");
-  qobject_cast<QDateEdit*>(q.field("from"))->setDate(QDate(2026, 11, 1));
-  qobject_cast<QDateEdit*>(q.field("to"))->setDate(QDate(2026, 12, 2));
+  jx::test::retype(q.field("from"), "2026-11-01");
+  jx::test::retype(q.field("to"), "2026-12-02");
   q.formQueryButton()->click();
   EXPECT_EQ(ui_->lastText(), "查询日期最多为30天");
-  qobject_cast<QDateEdit*>(q.field("to"))->setDate(QDate(2026, 12, 1));
+  jx::test::retype(q.field("to"), "2026-12-01");
   q.formQueryButton()->click();
   // The staff member's rows from another company's sales count too, even at a branch.
   EXPECT_EQ(amounts(w), QStringList({"999.00", "200.00", "100.00"}));
@@ -115,8 +122,8 @@ TEST_P(CommissionWindowTest, TheStaffTabQueriesOneStaffMemberOverARange) {
 TEST_P(CommissionWindowTest, VoidDeletesTheRowWithItsLogRow) {
   ctx_.jx.GongSiID = "GS000002";
   TJYuanGognYeWuDuiZhang w(ctx_);
-  w.list()->ChuShiTimer();
-  w.list()->selectRow(0);
+  start(w);
+  jx::test::clickRow(w.list()->view(), 0);
   w.button("作废")->click();
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否确定作废编号：《YG1》业务信息");
   EXPECT_EQ(ui_->lastText(), "员工业务作废成功,");

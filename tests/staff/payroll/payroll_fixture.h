@@ -7,13 +7,17 @@
 #include <QDeadlineTimer>
 #include <QApplication>
 #include <QObject>
+#include <QStyle>
+#include <QTest>
 #include <QTimer>
 
 #include <optional>
 
 #include "platform/remote/batch.h"
 #include "staff/payroll/payroll_generation.h"
+#include "kit/list_view.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/when_modal.h"
 
 namespace jx::staff::payroll::fixture {
@@ -25,6 +29,20 @@ inline bool waitFor(const std::function<bool()>& done) {
   QDeadlineTimer deadline(60000);
   while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
+}
+
+// A row's check box clicked, as the operator ticks or unticks it.
+inline void tick(jx::kit::ListView* view, int row) {
+  const QRect cell = view->visualRect(view->rows()->index(row, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    QPoint(cell.left() + view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1 +
+                               view->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2,
+                           cell.center().y()));
+}
+
+// The selected row let go: Ctrl and a click on it.
+inline void unselect(jx::kit::ListView* view, int row) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, jx::test::rowPoint(view, row));
 }
 
 class PayrollServerTest : public jx::kit::testing::KitServerTest {

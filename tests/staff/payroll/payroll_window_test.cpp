@@ -21,6 +21,7 @@
 
 #include "payroll_fixture.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 #include "platform/localdb/local_database.h"
 #include "platform/report/report_data.h"
 #include "kit/print_staging.h"
@@ -35,6 +36,8 @@
 namespace {
 
 using namespace jx::staff::payroll;
+using fixture::tick;
+using fixture::unselect;
 using fixture::waitFor;
 using fixture::whenModal;
 
@@ -54,9 +57,9 @@ class PayrollWindowTest : public fixture::PayrollServerTest {
   }
   TJGongZiFaFangGuanLi* open() {
     auto* w = new TJGongZiFaFangGuanLi(ctx_);
-    w->FormShow();
-    w->DateTimePicker3->setDate(QDate(2026, 11, 1));
-    w->DateTimePicker4->setDate(QDate(2026, 11, 1));
+    w->show();
+    jx::test::retype(w->DateTimePicker3, "2026");
+    jx::test::retype(w->DateTimePicker4, "11");
     return w;
   }
   void generate(TJGongZiFaFangGuanLi* w) {
@@ -65,13 +68,13 @@ class PayrollWindowTest : public fixture::PayrollServerTest {
     ASSERT_TRUE(waitFor([w] { return !w->generating(); }));
   }
   void selectRun(TJGongZiFaFangGuanLi* w, int row = 0) {
-    w->runs()->selectRow(row);
+    jx::test::clickRow(w->runs()->view(), row);
     ctx_.clock.advance(258);
   }
   void selectSlip(TJGongZiFaFangGuanLi* w, const QString& staffId) {
     for (int i = 0; i < w->slips()->rowCount(); ++i)
       if (w->slips()->cell(i, "LS_YuanGongID") == staffId)
-        w->slips()->selectRow(i);
+        jx::test::clickRow(w->slips()->view(), i);
   }
   TJGongZiFaFangGuanLi* auditedWithTheServerGone();
   QString slip(const QString& staffId) {
@@ -114,8 +117,8 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     jx::localdb::LocalDatabase staging;
     staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.staging = &staging;
-    w->slips()->setTicked(0, true);
-    w->slips()->setTicked(2, true);
+    tick(w->slips()->view(), 0);
+    tick(w->slips()->view(), 2);
     w->SpeedButton5->click();
     ctx_.staging = nullptr;
     EXPECT_EQ(ctx_.jx.MoBan, "工资批量发放详细表");
@@ -135,8 +138,8 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     w->SpeedButton4->click();
     EXPECT_TRUE(QFile::exists(dir.filePath("工资.xlsx")));
     EXPECT_EQ(ui_->lastText(), "数据导出成功，是否打开当前数据，");
-    w->slips()->setTicked(0, false);
-    w->slips()->setTicked(2, false);
+    tick(w->slips()->view(), 0);
+    tick(w->slips()->view(), 2);
   }
 
   // Single payout: "0" is refused, then 88.50 is paid without the print.
@@ -146,12 +149,15 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   bool noteFocused = false;
   whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi* d) {
     dialogTexts << d->Edit1->text() << d->HeJi->text() << d->Edit12->text();
-    noteFocused = QTest::qWaitForWindowActive(d) && d->focusWidget() == d->Memo1;
-    d->Edit12->setText("0");
+    // Offscreen, qWaitForWindowActive only waits for the dialog to be shown; the focus lands
+    // once the dialog is the active window, after the window behind it.
+    noteFocused = QTest::qWaitFor([d] { return d->isActiveWindow(); }) && d->focusWidget() == d->Memo1;
+    jx::test::retype(d->Edit12, "0");
     d->SpeedButton1->click();
     dialogTexts << ui_->lastText();
-    d->Edit12->setText("88.50");
-    d->CheckBox1->setChecked(false);
+    jx::test::retype(d->Edit12, "88.50");
+    EXPECT_TRUE(d->CheckBox1->isChecked());  // the print is ticked at first
+    d->CheckBox1->click();
     d->SpeedButton1->click();
   });
   w->ToolButton10->click();
@@ -168,7 +174,7 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   // Batch over every row: pays the two others with their due pay, leaves YG1 as it was.
   ctx_.clock.advance(258);
   ASSERT_EQ(w->slips()->rowCount(), 3);
-  w->slips()->tickAllBox()->setChecked(true);
+  w->slips()->tickAllBox()->click();
   selectSlip(w, "YG2");
   w->ToolButton9->click();
   EXPECT_EQ(ui_->lastText(), "批量工资发放完成");
@@ -197,7 +203,7 @@ TEST_P(PayrollWindowTest, ABatchPaysTheOthersWhenOneWasPaidMeanwhile) {
   ASSERT_EQ(ui_->lastText(), "当月工资审核成功");
   selectRun(w);
   ASSERT_EQ(w->slips()->rowCount(), 3);
-  w->slips()->tickAllBox()->setChecked(true);
+  w->slips()->tickAllBox()->click();
   selectSlip(w, "YG2");
   exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='已发放',LS_SFGZ='5.00',LS_ShuoMing='柜台' "
        "where LS_YuanGongID='YG2'");
@@ -213,7 +219,6 @@ TEST_P(PayrollWindowTest, ABatchPaysTheOthersWhenOneWasPaidMeanwhile) {
 // operator picks in a box repaints the rows at once.
 TEST_P(PayrollWindowTest, TheLegendsColoursPaintThePayslipsAndTheOperatorMayChangeThem) {
   QPointer<TJGongZiFaFangGuanLi> w = open();
-  w->show();
   generate(w);
   exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='已发放' where LS_YuanGongID='YG2'");
   selectRun(w);
@@ -301,7 +306,7 @@ TJGongZiFaFangGuanLi* PayrollWindowTest::auditedWithTheServerGone() {
   EXPECT_EQ(ui_->lastText(), "当月工资审核成功");
   selectRun(w);
   EXPECT_EQ(w->slips()->rowCount(), 3);
-  w->slips()->tickAllBox()->setChecked(true);
+  w->slips()->tickAllBox()->click();
   conn_.Close();
   server_.stop();
   ui_->shown.clear();
@@ -341,7 +346,7 @@ TEST_P(PayrollWindowTest, ReadsLostOnTheConnectionAreToldWithoutReconnecting) {
        {general}},
       {"the payslips' 查询",
        [&] {
-         w->ComboBox1->setEditText("YG1");
+         jx::test::retype(w->ComboBox1->lineEdit(), "YG1");
          w->ToolButton7->click();
        },
        {general}},
@@ -360,7 +365,7 @@ TEST_P(PayrollWindowTest, ReadsLostOnTheConnectionAreToldWithoutReconnecting) {
        {general, general}},
       {"a run selected again",
        [&] {
-         w->runs()->selectRow(-1);
+         unselect(w->runs()->view(), w->runs()->selectedRow());
          selectRun(w);
        },
        {general}},
@@ -427,7 +432,7 @@ TEST_P(PayrollWindowTest, ThePayoutDialogsFailuresAreTheGeneralFailure) {
   QStringList told;
   whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi* d) {
     ui_->shown.clear();
-    d->Edit12->setText("900.00");
+    jx::test::retype(d->Edit12, "900.00");
     d->SpeedButton1->click();
     for (const auto& m : ui_->shown) told << m.text;
   });
@@ -446,7 +451,7 @@ TEST_P(PayrollWindowTest, ThePayoutDialogsFailuresAreTheGeneralFailure) {
     conn_.Close();
     server_.stop();
     ui_->shown.clear();
-    d->Edit12->setText("950.00");
+    jx::test::retype(d->Edit12, "950.00");
     d->SpeedButton1->click();
     for (const auto& m : ui_->shown) told << m.text;
     EXPECT_TRUE(d->isVisible());

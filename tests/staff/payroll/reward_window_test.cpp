@@ -20,6 +20,7 @@
 #include "kit/print_staging.h"
 #include "staff/payroll/TJYuanGongJiangFaGuinLi.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_P(RewardWindowTest, AFineIsCheckedSavedAndLogged) {
   staff("YG5", "赵六", "", "GS000002");
   exec("update YGJBZL_YuanGongJibenXinXi_SJB set YG_DianHua='123',YG_ShouJi='456'");
   QPointer<TJYuanGongJiangFaGuinLi> d = new TJYuanGongJiangFaGuinLi(ctx_);
-  d->FormShow();
+  d->show();
   EXPECT_EQ(d->Label2->text(), "JF20261213093000");
 
   struct Step {
@@ -50,22 +51,23 @@ TEST_P(RewardWindowTest, AFineIsCheckedSavedAndLogged) {
                {"1.2.3", "迟到", "奖罚金额不能为空或0"},
                {"50", "", "请输入事由"}};
   for (const Step& s : steps) {
-    d->Edit1->setText(s.amount);
-    d->Memo1->setPlainText(s.reason);
+    jx::test::retype(d->Edit1, s.amount);
+    jx::test::retype(d->Memo1, s.reason);
     d->SpeedButton3->click();
     EXPECT_EQ(ui_->lastText(), s.warning) << s.amount;
   }
   // No staff member: the warning opens the chooser.
-  d->Memo1->setPlainText(" 迟到 ");
+  jx::test::retype(d->Memo1, " 迟到 ");
   chooseFirst();
   d->SpeedButton3->click();
   EXPECT_EQ(ui_->lastText(), "请选择奖罚员工");
   EXPECT_EQ(QStringList({d->Edit2->text(), d->Edit3->text(), d->Edit4->text(), d->Edit5->text()}),
             QStringList({"YG5", "赵六", "123", "456"}));
 
-  d->Edit1->setText("50");
-  d->RadioButton2->setChecked(true);
-  d->CheckBox1->setChecked(false);
+  jx::test::retype(d->Edit1, "50");
+  d->RadioButton2->click();
+  ASSERT_TRUE(d->CheckBox1->isChecked());  // 打印小票 is ticked at first
+  d->CheckBox1->click();
   d->SpeedButton3->click();
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否确定《罚款》处理\r编号：YG5\r姓名：赵六\r金额：50.00 元");
   EXPECT_EQ(ui_->lastText(), "罚款添加成功");
@@ -82,7 +84,7 @@ TEST_P(RewardWindowTest, TheHeadCompanyCannotFillInABranchStaffMember) {
   ctx_.jx.GongSiID = "GS000001";
   staff("YG5", "赵六", "", "GS000002");
   auto* d = new TJYuanGongJiangFaGuinLi(ctx_);
-  d->FormShow();
+  d->show();
   chooseFirst();
   d->SpeedButton1->click();
   EXPECT_TRUE(d->Edit2->text().isEmpty());
@@ -97,12 +99,12 @@ TEST_P(RewardWindowTest, ARewardPrintsItsTicket) {
   staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
   ctx_.staging = &staging;
   auto* d = new TJYuanGongJiangFaGuinLi(ctx_);
-  d->FormShow();
+  d->show();
   chooseFirst();
   d->SpeedButton1->click();
-  d->Edit1->setText("12.5");
-  d->Memo1->setPlainText("表扬");
-  d->Memo2->setPlainText("月度之星");
+  jx::test::retype(d->Edit1, "12.5");
+  jx::test::retype(d->Memo1, "表扬");
+  jx::test::retype(d->Memo2, "月度之星");
   d->SpeedButton3->click();  // 打印小票 is ticked at first
   EXPECT_EQ(ctx_.printed, QStringList({"JF20261213093000"}));
   EXPECT_EQ(ctx_.jx.MoBan, "员工奖罚单");
