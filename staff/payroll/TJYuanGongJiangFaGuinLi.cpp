@@ -97,8 +97,6 @@ bool TJYuanGongJiangFaGuinLi::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TJYuanGongJiangFaGuinLi::FormShow() { stamp(); }
-
 void TJYuanGongJiangFaGuinLi::SpeedButton1Click() {
   jx::staff::payroll::chooseStaff(context(), this, QStringLiteral("奖罚员工选择"));
   auto& f = context().fields();

@@ -27,7 +27,6 @@ class TJYuanGongJiangFaGuinLi : public jx::kit::PostingForm {
   QCheckBox* CheckBox1;  // 打印小票
   QPushButton *SpeedButton3, *SpeedButton4;  // 确定, 关闭
 
-  void FormShow();
   void SpeedButton1Click();
 
  protected:
