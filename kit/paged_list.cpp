@@ -199,7 +199,8 @@ bool PagedList::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     const bool navigation = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab ||
                             k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Delete ||
-                            k->key() == Qt::Key_Home || k->key() == Qt::Key_End;
+                            k->key() == Qt::Key_Home || k->key() == Qt::Key_End ||
+                            k->matches(QKeySequence::SelectAll);  // to type a new number over the old
     if (!navigation && !isDigitOrBackspace(k->text(), k->key())) return true;  // dropped
   }
   if (watched == view_->viewport() && event->type() == QEvent::Resize) fitColumns();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,8 @@
 #include "kit/query_panel.h"
 #include "shell/lists/oplog_query.h"
 #include "tests/server/support/test_db.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 using namespace jx::kit;
 using jx::kit::testing::FakeHost;
@@ -42,6 +45,19 @@ class PagedListTest : public jx::kit::testing::ServerFixture {
   }
   ListQuery text(bool exact, int choice, const QString& typed) {
     return jx::kit::textQuery(jx::oplog::queryPanel(), exact, choice, typed).query;
+  }
+  // The operator sorts by clicking the header titled `title`; its column.
+  static int clickHeader(PagedList& l, const QString& title) {
+    QHeaderView* header = l.view()->header();
+    EXPECT_TRUE(header->isVisible()) << "the list is not on screen";
+    for (int c = 0; c < header->count(); ++c) {
+      if (header->isSectionHidden(c) || l.view()->model()->headerData(c, Qt::Horizontal).toString() != title) continue;
+      const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+      return c;
+    }
+    ADD_FAILURE() << "no header " << title.toStdString();
+    return -1;
   }
   QStringList column(PagedList& l, int subItem) {
     QStringList v;
@@ -93,14 +109,14 @@ TEST_F(PagedListTest, StartShowsOwnCompanyNewestFirstAndPages) {
   EXPECT_EQ(list->pageBox()->text(), "3");
 
   // The page box: too large, empty, then a good page.
-  list->pageBox()->setText("4");
+  jx::test::retype(list->pageBox(), "4");
   list->jumpButton()->click();
   EXPECT_EQ(ui_->lastText(), "您输入的页数已大于最大页数");
   EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::Error);
-  list->pageBox()->setText("");
+  jx::test::retype(list->pageBox(), "");
   list->jumpButton()->click();
   EXPECT_EQ(ui_->lastText(), "请输入页数");
-  list->pageBox()->setText("2");
+  jx::test::retype(list->pageBox(), "2");
   QTest::keyClick(list->pageBox(), Qt::Key_Return);
   EXPECT_EQ(list->state().current, 2);
   EXPECT_EQ(list->model()->text(0, 9), "说明25");
@@ -112,19 +128,21 @@ TEST_F(PagedListTest, BoxesTakeDigitsOnlyAndPageSizeRefreshes) {
   auto list = makeList();
   list->ChuShiTimer();
   QLineEdit* size = list->pageSizeBox();
-  size->clear();
-  QTest::keyClicks(size, "5x'0");  // letters and quotes are dropped while typing
+  jx::test::retype(size, "5x'0");  // letters and quotes are dropped while typing
   EXPECT_EQ(size->text(), "50");
-  // "50" armed the refresh; "501", "0" and "00" are ignored.
+  // "50" armed the refresh; "501" (a 1 added to it), "0", "00" and an emptied box are ignored.
   ASSERT_TRUE(list->ChuShi()->isActive());
   list->ChuShi()->stop();
-  for (const char* bad : {"501", "0", "00", ""}) {
-    size->setText(bad);
-    list->pageSizeEdited(bad);
+  QTest::keyClick(size, Qt::Key_End);
+  jx::test::typeText(size, "1");
+  ASSERT_EQ(size->text(), "501");
+  EXPECT_FALSE(list->ChuShi()->isActive()) << "501";
+  for (const char* bad : {"0", "00", ""}) {
+    jx::test::retype(size, bad);
+    ASSERT_EQ(size->text(), bad);
     EXPECT_FALSE(list->ChuShi()->isActive()) << bad;
   }
-  size->clear();
-  QTest::keyClicks(size, "500");
+  jx::test::retype(size, "500");
   ASSERT_TRUE(list->ChuShi()->isActive());
   host_.clock.advance(299);
   EXPECT_EQ(list->rowCount(), 20);  // not yet
@@ -152,8 +170,7 @@ TEST_F(PagedListTest, PageSizeBoundIsTheSetupsChoice) {
     s.pageSizeUnbounded = c.unbounded;
     PagedList list(s, conn_, window_.get(), host_);
     list.ChuShiTimer();
-    list.pageSizeBox()->clear();
-    QTest::keyClicks(list.pageSizeBox(), c.typed);
+    jx::test::retype(list.pageSizeBox(), c.typed);
     host_.clock.advance(300);
     EXPECT_EQ(list.state().pageSize, c.size);
     EXPECT_EQ(list.statusLine()->text(),
@@ -250,7 +267,8 @@ TEST_F(PagedListTest, ColoursFollowXianShi) {
 
   // Alternation goes by position after a sort, not with the row that moved.
   const QString newest = list->cell(0, QString("JL_ID"));
-  list->sortByColumn(2);  // the key, ascending: newest last
+  list->show();
+  clickHeader(*list, "说明");  // ascending: newest last
   ASSERT_EQ(list->cell(3, QString("JL_ID")), newest);
   for (int row = 0; row < 4; ++row) EXPECT_EQ(brush(row, 4).color(), QColor(row % 2 ? 0xF8F8FF : 0xFFFFFF)) << row;
   // A colour a window sets on a row shows until the list colours its rows again.
@@ -272,24 +290,24 @@ TEST_F(PagedListTest, HeaderClickSortsAscendingTickAllAndRowButtons) {
   list->ChuShiTimer();
   EXPECT_FALSE(rowButton.isEnabled());
   PagedList* v = list.get();
-  const int categoryColumn = 5;  // sub-item 4
-  list->sortByColumn(categoryColumn);
+  list->show();
+  EXPECT_EQ(clickHeader(*list, "操作类别"), 5);  // sub-item 4
   EXPECT_EQ(column(*list, 4), (QStringList{"A类", "b类", "c类", "D类"}));
-  list->sortByColumn(categoryColumn);  // the same click sorts the same way again
+  clickHeader(*list, "操作类别");  // the same click sorts the same way again
   EXPECT_EQ(column(*list, 4), (QStringList{"A类", "b类", "c类", "D类"}));
-  list->tickAllBox()->setChecked(true);
+  list->tickAllBox()->click();
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(list->ticked(i));
-  list->tickAllBox()->setChecked(false);
+  list->tickAllBox()->click();
   EXPECT_FALSE(list->ticked(2));
-  v->selectRow(1);
+  jx::test::clickRow(v->view(), 1);
   EXPECT_TRUE(rowButton.isEnabled());
   // A double click runs the details button.
   int details = 0;
   QObject::connect(&rowButton, &QPushButton::clicked, [&] { ++details; });
   list->setDetailsButton(&rowButton);
-  emit v->view()->doubleClicked(v->model()->index(1, 3));
+  jx::test::doubleClickRow(v->view(), 1);
   EXPECT_EQ(details, 1);
-  v->view()->clearSelection();
+  QTest::mouseClick(v->view()->viewport(), Qt::LeftButton, Qt::ControlModifier, jx::test::rowPoint(v->view(), 1));
   EXPECT_FALSE(rowButton.isEnabled());
 }
 
@@ -409,7 +427,8 @@ TEST_F(PagedListTest, ActionTableAsksThePermissionFirstAndFollowsTheSelection) {
   EXPECT_FALSE(b->isEnabled());
   EXPECT_FALSE(item->isEnabled());
   PagedList* v = list.get();
-  v->selectRow(0);
+  list->show();
+  jx::test::clickRow(v->view(), 0);
   EXPECT_TRUE(b->isEnabled());
   EXPECT_TRUE(item->isEnabled());
   host_.grant = false;
@@ -418,7 +437,7 @@ TEST_F(PagedListTest, ActionTableAsksThePermissionFirstAndFollowsTheSelection) {
   EXPECT_EQ(host_.checks, QStringList{"操作记录查询/员工"});
   host_.grant = true;
   item->trigger();
-  emit v->view()->doubleClicked(v->model()->index(0, 3));
+  jx::test::doubleClickRow(v->view(), 0);
   EXPECT_EQ(runs, 2);
   bar.button("更新")->click();
   EXPECT_EQ(runs, 3);
