@@ -13,6 +13,7 @@
 #include "kit/chooser_dialog.h"
 #include "kit/paged_list.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class ChooserTest : public jx::kit::testing::KitServerTest {
     return v;
   }
   void searchFor(ChooserDialog& c, const QString& text) {
-    c.searchBox()->setText(text);
+    jx::test::retype(c.searchBox(), text);
     QTest::keyClick(c.searchBox(), Qt::Key_Return);
   }
 };
@@ -110,14 +111,12 @@ TEST_P(ChooserTest, DoubleClickOrEnterChoosesAndGiveUpEmptiesBoth) {
 
   // An expired company is refused; today's expiry and an empty one are not.
   jx::kit::ListView* list = c->view();
-  list->selectRow(1);  // GS000002, expired yesterday
-  jx::test::doubleClickRow(list, 1);
+  jx::test::doubleClickRow(list, 1);  // GS000002, expired yesterday
   EXPECT_EQ(ui_->lastText(), "当前公司已过期，不能进行选择");
   ASSERT_FALSE(guard.isNull());
   EXPECT_EQ(ctx_.jx.ShuJuID, "earlier");
 
-  list->selectRow(0);  // expires today
-  list->setFocus();
+  jx::test::clickRow(list, 0);  // expires today
   QTest::keyClick(list, Qt::Key_Return);
   QTest::qWait(10);
   EXPECT_TRUE(guard.isNull());
@@ -196,7 +195,6 @@ TEST_P(ChooserTest, PagedChooserKeepsTheCompanyScopeAcrossSearchesAndPages) {
   c->pagedList()->nextButton()->click();
   ASSERT_EQ(c->rowCount(), 2);
   jx::kit::ListView* list = c->view();
-  list->selectRow(1);
   jx::test::doubleClickRow(list, 1);
   QTest::qWait(10);
   EXPECT_TRUE(guard.isNull());
