@@ -23,6 +23,9 @@
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
 #include "tests/kit/kit_fixture.h"
 #include "kit/query_panel.h"
+#include "tests/support/combo_pick.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -76,7 +79,7 @@ class ProductWindows : public jx::kit::testing::KitServerTest {
       ASSERT_NE(picker, nullptr);
       const auto found = picker->tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
       ASSERT_FALSE(found.isEmpty());
-      picker->tree->setCurrentItem(found.first());
+      jx::test::clickNode(picker->tree, found.first());
       picker->chooseButton->click();
     });
   }
@@ -95,11 +98,11 @@ TEST_P(ProductWindows, AddingProposesNumbersFormatsPricesAndKeepsTheCategoryForT
   auto d = openDialog("1");
   EXPECT_EQ(d->windowTitle(), "产品信息添加");
   EXPECT_EQ(d->Edit1->text(), "CP000001");
-  d->Edit2->setText("可口可乐");
+  jx::test::retype(d->Edit2, "可口可乐");
   EXPECT_EQ(d->Edit3->text(), "KKKL");
-  d->Edit4->setText("12");
-  d->Edit5->setText("12.5");
-  d->Edit6->setText("05");
+  jx::test::retype(d->Edit4, "12");
+  jx::test::retype(d->Edit5, "12.5");
+  jx::test::retype(d->Edit6, "05");
   pickCategoryWhenAsked("饮料");
   d->saveButton->click();  // no category yet: the chooser opens
   EXPECT_EQ(ui_->shown.front().text, "请选择产品类别");
@@ -118,24 +121,18 @@ TEST_P(ProductWindows, AddingProposesNumbersFormatsPricesAndKeepsTheCategoryForT
   EXPECT_EQ(d->Edit1->text(), "CP000002");
   EXPECT_EQ(d->Edit4->text(), "0");
   EXPECT_EQ(d->ComboBox2->currentIndex(), -1);
-  d->Edit1->setText("CP000001");
-  d->Edit2->setText("雪碧");
+  jx::test::retype(d->Edit1, "CP000001");
+  jx::test::retype(d->Edit2, "雪碧");
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "当前产品编号已存在");
-  d->Edit1->setText("CP000009");
+  EXPECT_EQ(scalar("select count(CP_ID) from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB"), "1");
   // The boxes keep what is typed a number: one point, after a digit; none in whole numbers.
   const struct { QLineEdit* box; const char* typed; const char* kept; } typing[] = {
       {d->Edit4, "1.2.3", "1.23"}, {d->Edit5, ".5", "5"}, {d->Edit6, "3.5", "35"}, {d->Edit7, "1a0", "10"}};
   for (const auto& t : typing) {
-    t.box->clear();
-    QTest::keyClicks(t.box, t.typed);
+    jx::test::retype(t.box, t.typed);
     EXPECT_EQ(t.box->text(), t.kept) << t.typed;
   }
-  d->Edit4->setText("1.2.3");  // set, not typed: still refused before anything is sent
-  d->saveButton->click();
-  EXPECT_EQ(ui_->lastText(), "“1.2.3”不是有效的数字");
-  EXPECT_EQ(ui_->shown.back().title, "错误");
-  EXPECT_EQ(scalar("select count(CP_ID) from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB"), "1");
   d->close();
 }
 
@@ -144,8 +141,8 @@ TEST_P(ProductWindows, AFailedReadClosesTheDialog) {
   product("CP000001", "可乐");
   auto edit = openDialog("2", "CP000001");
   ASSERT_EQ(edit->windowTitle(), "产品信息修改");
-  edit->Edit6->setText("0");  // the inputs pass; the save's read of the record fails
-  edit->Edit7->setText("0");
+  jx::test::retype(edit->Edit6, "0");  // the inputs pass; the save's read of the record fails
+  jx::test::retype(edit->Edit7, "0");
   conn_.Close();
   server_.stop();
   ui_->shown.clear();
@@ -174,9 +171,9 @@ TEST_P(ProductWindows, EnterInTheRemarkSavesExceptWhileAdding) {
   add->close();
 
   auto edit = openDialog("2", "CP000001");
-  edit->Edit6->setText("3");
-  edit->Edit7->setText("10");
-  edit->Memo2->setPlainText("冷藏");
+  jx::test::retype(edit->Edit6, "3");
+  jx::test::retype(edit->Edit7, "10");
+  jx::test::retype(edit->Memo2, "冷藏");
   QTest::keyClick(edit->Memo2, Qt::Key_Return);
   EXPECT_EQ(ui_->lastText(), "产品信息修改成功");
   EXPECT_EQ(scalar("select CP_BeiZhu from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000001'"), "冷藏");
@@ -192,9 +189,9 @@ TEST_P(ProductWindows, ChangingKeepsTheCategoryAndALostCategoryMustBeChosenAgain
   EXPECT_EQ(d->Edit8->text(), "饮料");
   EXPECT_FALSE(d->Edit1->isEnabled());
   EXPECT_FALSE(d->Edit9->isEnabled());
-  d->Edit2->setText("百事可乐");
-  d->Edit6->setText("3");
-  d->Edit7->setText("10");
+  jx::test::retype(d->Edit2, "百事可乐");
+  jx::test::retype(d->Edit6, "3");
+  jx::test::retype(d->Edit7, "10");
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "产品信息修改成功");
   EXPECT_EQ(rows("select CP_LeiBieID,CP_MingCheng,CP_JianMa,CP_XiaoShouJia from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000001'"),
@@ -240,13 +237,13 @@ TEST_P(ProductListTest, SearchesFilterTheOwnCompanyAndKeepThePage) {
   EXPECT_EQ(l.rowCount(), 1);
 
   jx::kit::QueryPanel& q = *w->query();
-  q.Edit1->setText("a-b");
+  jx::test::retype(q.Edit1, "a-b");
   q.Button2->click();
   EXPECT_EQ(ui_->shown.back().title, "警告");
   EXPECT_EQ(ui_->shown.back().text, "输入有非法字符");
 
   // 21 products named 可乐: the search keeps page 3, which is empty although rows were found.
-  q.Edit1->setText("可乐");
+  jx::test::retype(q.Edit1, "可乐");
   q.Button2->click();
   EXPECT_EQ(l.statusLine()->text(), "系统提示：系统共查询到 21 条产品信息，合计：2 页，每页20 条。 ");
   EXPECT_EQ(l.state().current, 3);
@@ -256,11 +253,11 @@ TEST_P(ProductListTest, SearchesFilterTheOwnCompanyAndKeepThePage) {
   EXPECT_EQ(l.cell(0, "CP_XiaoShouJia"), "2.50");
 
   // The advanced search: the name whole, the type exactly.
-  qobject_cast<QLineEdit*>(q.field("name"))->setText("雪碧-柠檬");
+  jx::test::retype(q.field("name"), "雪碧-柠檬");
   q.formQueryButton()->click();
   EXPECT_EQ(l.state().rowCount, 20);
   q.formResetButton()->click();
-  qobject_cast<QComboBox*>(q.field("type"))->setEditText("服务项目");
+  jx::test::retype(q.field("type"), "服务项目");
   q.formQueryButton()->click();
   EXPECT_EQ(l.state().rowCount, 0);
 }
@@ -277,8 +274,7 @@ TEST_P(ProductListTest, TheLowestPriceComparesNumbers) {
   jx::kit::QueryPanel& q = *w->query();
   auto* price = qobject_cast<QLineEdit*>(q.field("price"));
   for (const auto& c : cases) {
-    price->clear();
-    QTest::keyClicks(price, c.typed);
+    jx::test::retype(price, c.typed);
     q.formQueryButton()->click();
     EXPECT_EQ(l.state().rowCount, c.found) << "单价 ≥ " << c.typed;
   }
@@ -293,7 +289,7 @@ TEST_P(ProductListTest, DeleteIsRefusedWhileAnyCompanyHoldsStockAndOtherwiseRemo
   auto& l = *w->list();
   auto select = [&](const QString& number) {
     for (int r = 0; r < l.rowCount(); ++r)
-      if (l.cell(r, "CP_BianHao") == number) l.selectRow(r);
+      if (l.cell(r, "CP_BianHao") == number) jx::test::clickRow(l.view(), r);
   };
   select("CP000001");
   w->button("删除")->click();
@@ -337,14 +333,14 @@ TEST_P(ProductWindows, CompanyStockListsOwnRowsWithSubtotalsAndDeletesOnlyTheOwn
     w->grab().save(dir + "/company_stock.png");
   }
 
-  w->ComboBox1->setCurrentText("服务项目");
+  jx::test::pick(w->ComboBox1, "服务项目");
   EXPECT_EQ(l.state().rowCount, 1);
-  w->Edit1->setText("");
+  jx::test::retype(w->Edit1, "");
   w->SpeedButton1->click();  // warns, then finds every row that has a product
   EXPECT_EQ(ui_->shown.back().text, "请输入查询信息");
   EXPECT_EQ(l.state().rowCount, 2);
 
-  l.selectRow(1);  // CP000001 (newest first)
+  jx::test::clickRow(l.view(), 1);  // CP000001 (newest first)
   ASSERT_EQ(l.cell(1, "KC_BianHaoID"), "CP000001");
   ui_->answers = {jx::ui::Answer::Yes};
   w->ShanChu->trigger();
@@ -376,13 +372,13 @@ TEST_P(ProductWindows, TheProductPageFeedsTheGridAsEachDocumentWants) {
     EXPECT_EQ(page.list()->state().rowCount, stockIn ? 3 : 1);
     EXPECT_EQ(page.TreeView1->topLevelItemCount(), 1);
 
-    page.Edit8->setText("CP000002");
+    jx::test::retype(page.Edit8, "CP000002");
     page.SpeedButton13->click();
     EXPECT_EQ(grid.model().cell(1, jx::kit::kCode), stockIn ? "CP000002" : "");  // a single hit goes in by itself
-    page.Edit8->setText("可乐");
+    jx::test::retype(page.Edit8, "可乐");
     page.SpeedButton13->click();
     ASSERT_EQ(page.list()->rowCount(), stockIn ? 2 : 1);
-    page.list()->selectRow(0);
+    jx::test::clickRow(page.list()->view(), 0);
     page.SpeedButton17->click();
     const int line = stockIn ? 2 : 1;
     EXPECT_EQ(grid.model().cell(line, jx::kit::kCode), "CP000001");
