@@ -27,7 +27,10 @@
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
 #include "stock/warnings/TJKuCunChanPinYuJing.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/combo_pick.h"
+#include "tests/support/grid_cells.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 #include "kit/query_panel.h"
 
 namespace {
@@ -111,14 +114,14 @@ TEST_P(StockOps, StockTakingSetsCountedQuantitiesAndTellsOfLinesWithoutARow) {
   auto& l = *w->page->list();
   ASSERT_EQ(l.rowCount(), 2);  // own rows only
   for (int r = 0; r < 2; ++r) {
-    l.selectRow(r);
+    jx::test::clickRow(l.view(), r);
     w->page->SpeedButton17->click();
   }
   auto* grid = w->StringGrid1;
   ASSERT_EQ(grid->model().cell(1, jx::kit::kCode), "CP2");
   EXPECT_EQ(grid->model().cell(1, jx::kit::kQuantity), "4");  // the stored quantity to start from
-  grid->item(0, jx::kit::kQuantity)->setText("0");  // table rows are lines - 1
-  grid->item(1, jx::kit::kQuantity)->setText("6");
+  jx::test::typeCell(grid, 1, jx::kit::kQuantity, "0");
+  jx::test::typeCell(grid, 2, jx::kit::kQuantity, "6");
   exec("delete from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000002' and KC_BianHaoID='CP2'");  // gone meanwhile
 
   ctx_.grant = false;
@@ -160,19 +163,20 @@ TEST_P(StockOps, MovementsListOwnVouchersWithLinesAndDeleteLeavesStock) {
   EXPECT_EQ(l.statusLine()->text(), "系统提示：共有 2 条库存变动信息，合计：1 页，每页20 条。 ");
 
   jx::kit::QueryPanel& q = *w->query();
-  qobject_cast<QComboBox*>(q.field("type"))->setCurrentText("产品入库");
-  qobject_cast<QDateEdit*>(q.field("from"))->setDate(QDate(2026, 12, 1));
+  jx::test::pick(qobject_cast<QComboBox*>(q.field("type")), "产品入库");
+  jx::test::retype(q.field("from"), "2026-12-01");
+  ASSERT_EQ(qobject_cast<QDateEdit*>(q.field("from"))->date(), QDate(2026, 12, 1));
   q.formQueryButton()->click();
   ASSERT_EQ(l.rowCount(), 1);
   EXPECT_EQ(l.cell(0, "BD_DanHao"), "RK1");
-  q.Edit1->setText("RK2");  // another company's number: not found
+  jx::test::retype(q.Edit1, "RK2");  // another company's number: not found
   q.Button2->click();
   EXPECT_EQ(l.state().rowCount, 0);
-  q.Edit1->setText("RK");
+  jx::test::retype(q.Edit1, "RK");
   q.Button2->click();
   ASSERT_EQ(l.state().rowCount, 1);
 
-  l.selectRow(0);
+  jx::test::clickRow(l.view(), 0);
   ctx_.clock.advance(299);
   EXPECT_EQ(w->related()->pane(0)->rowCount(), 0);
   ctx_.clock.advance(1);  // the lines 300 ms after the selection
@@ -231,7 +235,7 @@ TEST_P(StockOps, WarningAnalysisRebuildsTheOwnListAndDeleteKeepsOtherCompanies) 
   EXPECT_EQ(l.cell(0, "YJ_ShuLiang"), "3");
   EXPECT_EQ(l.cell(0, "CP_XiaXian"), "10");
 
-  l.selectRow(0);
+  jx::test::clickRow(l.view(), 0);
   ui_->answers = {jx::ui::Answer::Yes};
   w->button("删除")->click();
   EXPECT_EQ(ui_->lastText(), "产品预警删除成功,");
@@ -277,7 +281,7 @@ TEST_P(StockOps, ListsWithColoursOfTheirOwnFromSubItemEleven) {
 // not later in the background.
 TEST_P(StockOps, WarningQueriesLostOnTheConnectionReconnectAtOnce) {
   auto w = warningsWithTheServerGone();
-  w->Edit1->setText("可乐");
+  jx::test::retype(w->Edit1, "可乐");
   w->SpeedButton1->click();
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
@@ -289,7 +293,7 @@ TEST_P(StockOps, WarningQueriesLostOnTheConnectionReconnectAtOnce) {
 // warnings' type filter only tells.
 TEST_P(StockOps, StartAndTypeFailuresReconnectOnlyWhereTheWindowSaysSo) {
   auto warnings = warningsWithTheServerGone();
-  warnings->ComboBox1->setCurrentIndex(1);
+  jx::test::pick(warnings->ComboBox1, warnings->ComboBox1->itemText(1));
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
   EXPECT_EQ(ctx_.reconnects, 0);
@@ -320,10 +324,10 @@ TEST_P(StockOps, ListsLostOnTheConnectionTellTheirOwnTexts) {
   const Step steps[] = {
       {"movements' start", [&] { movements->show(); ctx_.clock.advance(300); }, readFailed},
       {"company stock's start", [&] { stock->show(); ctx_.clock.advance(300); }, readFailed},
-      {"company stock's text search", [&] { stock->Edit1->setText("可乐"); stock->SpeedButton1->click(); },
+      {"company stock's text search", [&] { jx::test::retype(stock->Edit1, "可乐"); stock->SpeedButton1->click(); },
        "查询失败，请确定数据连接或与管理员联系"},
-      {"company stock's type", [&] { stock->ComboBox1->setCurrentIndex(1); }, "查询失败，请确定数据连接或与管理员联系"},
-      {"transfer number query", [&] { transfers->query()->Edit1->setText("DB"); transfers->query()->Button2->click(); },
+      {"company stock's type", [&] { jx::test::pick(stock->ComboBox1, stock->ComboBox1->itemText(1)); }, "查询失败，请确定数据连接或与管理员联系"},
+      {"transfer number query", [&] { jx::test::retype(transfers->query()->Edit1, "DB"); transfers->query()->Button2->click(); },
        "查询失败，请确定数据连接或与管理员联系"},
       {"transfer date query", [&] { transfers->query()->Button1->click(); }, "查询失败"},
   };

@@ -32,7 +32,10 @@
 #include "stock/public/stock_posting.h"
 #include "stock/transfers/transfer_processing.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/combo_pick.h"
+#include "tests/support/grid_cells.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -70,8 +73,7 @@ class Transfers : public jx::kit::testing::KitServerTest {
       auto* c = qobject_cast<jx::kit::ChooserDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(c, nullptr);
       for (int r = 0; r < c->rowCount(); ++r)
-        if (c->value(r, "GS_GongSiID") == "GS000003") c->selectRow(r);
-      jx::test::doubleClickRow(c->view(), c->currentRow());
+        if (c->value(r, "GS_GongSiID") == "GS000003") jx::test::doubleClickRow(c->view(), r);
     });
     w.SpeedButton3->click();
     ASSERT_EQ(w.Edit1->text(), gsName3_);
@@ -187,12 +189,12 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   EXPECT_EQ(l.cell(1, "ChuMing"), gsName2_);
   EXPECT_EQ(l.cell(1, "RuMing"), gsName3_);
 
-  l.selectRow(1);
+  jx::test::clickRow(l.view(), 1);
   ctx_.clock.advance(500);
   auto* grid = w->StringGrid1;
   EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), "CP1");
   EXPECT_EQ(w->Label10->text(), "5");
-  grid->item(0, jx::kit::kQuantity)->setText("4");  // the operator moves less than asked
+  jx::test::typeCell(grid, 1, jx::kit::kQuantity, "4");  // the operator moves less than asked
   EXPECT_EQ(w->Label10->text(), "4");
   ui_->answers = {jx::ui::Answer::Yes};
   w->SpeedButton1->click();
@@ -208,13 +210,18 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   ctx_.clock.advance(500);
   EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), "");
   EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
-  w->SpeedButton1->setEnabled(true);
-  w->SpeedButton1->click();  // the grid was emptied
-  EXPECT_EQ(ui_->lastText(), "合计数量为0，请输入产品");
+  const auto shown = ui_->shown.size();
+  QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);  // the emptied grid cannot be processed
+  EXPECT_EQ(ui_->shown.size(), shown);
+  EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB"), 1);
 
-  l.selectRow(0);  // DB2
+  jx::test::clickRow(l.view(), 0);  // DB2
+  QAction* voidIt = nullptr;
+  for (QAction* a : w->actions()->popup()->actions())
+    if (a->text() == "调拨作废") voidIt = a;
+  ASSERT_NE(voidIt, nullptr);
   ui_->answers = {jx::ui::Answer::Yes};
-  w->N3Click();
+  voidIt->trigger();
   EXPECT_EQ(ui_->lastText(), "产品调拨作废成功,");
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB2'"), 0);
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB2'"), 0);
@@ -318,17 +325,11 @@ TEST_P(Transfers, ANegativeLineIsRefusedWithNothingWritten) {
   EXPECT_EQ(qty("GS000003", "CP1"), "3");
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DBN'"), 1);
 
-  // Its quantity cell takes no minus sign from the keyboard.
+  // Its quantity cell takes no minus sign from the keyboard. Emptied first: the cell's check
+  // refuses keys only from a text it accepts, and the stored "-5" is not one.
   auto* grid = w->StringGrid1;
-  grid->setFocus();
-  grid->setCurrentCell(1, jx::kit::kQuantity);
-  grid->editItem(grid->item(1, jx::kit::kQuantity));
-  auto* editor = grid->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  editor->clear();
-  QTest::keyClicks(editor, "-3");
-  QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();
+  jx::test::typeCell(grid, 2, jx::kit::kQuantity, "");
+  jx::test::typeCell(grid, 2, jx::kit::kQuantity, "-3");
   EXPECT_EQ(grid->model().cell(2, jx::kit::kQuantity), "3");
 }
 
@@ -344,12 +345,12 @@ TEST_P(Transfers, TheTypeIsChosenNotTyped) {
   ASSERT_NE(q->ChoiceBox, nullptr);
   EXPECT_EQ(q->ChoiceBox->currentIndex(), -1);
   EXPECT_EQ(q->ComboBox1->count(), 1);  // the text query is by number only
-  q->ChoiceBox->setCurrentIndex(q->ChoiceBox->findText("其它店调入"));
+  jx::test::pick(q->ChoiceBox, "其它店调入");
   auto& l = *w->list();
   ASSERT_EQ(l.state().rowCount, 1);
   EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB2");
   EXPECT_EQ(l.statusLine()->text(), "系统提示：当前类别系统共查询到 1 条调拨信息，合计：1 页，每页20 条。 ");
-  q->ChoiceBox->setCurrentIndex(q->ChoiceBox->findText("本店调出"));
+  jx::test::pick(q->ChoiceBox, "本店调出");
   EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB1");
 }
 
@@ -427,18 +428,18 @@ TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
   EXPECT_EQ(w->Label2->text(), "DB20261213093000");
   auto& page = *w->page->list();
   ASSERT_EQ(page.rowCount(), 1);
-  page.selectRow(0);
+  jx::test::clickRow(page.view(), 0);
   w->page->SpeedButton17->click();
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "CP1");
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kQuantity), "1");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请选择调出库名");
-  w->RadioButton2->setChecked(true);
+  w->RadioButton2->click();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请选择调入库名");
 
   chooseOtherCompany(*w);
-  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("3");
+  jx::test::typeCell(w->StringGrid1, 1, jx::kit::kQuantity, "3");
   ui_->answers = {jx::ui::Answer::Yes};
   w->SpeedButton1->click();
   EXPECT_EQ(rows("select DB_GongSiID,DB_LeiXing,DB_ZhuangTai,DB_DiaoChu,DB_DiaoRu,DB_ShuLiang,DB_JinE from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB20261213093000'"),
@@ -463,13 +464,13 @@ TEST_P(Transfers, AnEmptySearchWarnsThenListsTheWholeOwnStock) {
   ctx_.clock.advance(300);
   auto& page = *w->page->list();
   EXPECT_EQ(page.statusLine()->text(), "系统提示：共有 2 产品信息，合计：1 页，每页20 条。 ");
-  w->page->Edit8->setText("雪碧");
+  jx::test::retype(w->page->Edit8, "雪碧");
   QTest::keyClick(w->page->Edit8, Qt::Key_Return);
   ASSERT_EQ(page.rowCount(), 1);
   EXPECT_EQ(page.statusLine()->text(), "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页20 条。 ");
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "CP2");  // the single hit
 
-  w->page->Edit8->clear();
+  jx::test::retype(w->page->Edit8, "");
   ui_->shown.clear();
   QTest::keyClick(w->page->Edit8, Qt::Key_Return);
   ASSERT_EQ(ui_->shown.size(), 1);
@@ -483,7 +484,7 @@ TEST_P(Transfers, AnEmptySearchWarnsThenListsTheWholeOwnStock) {
   for (int r = 0; r < page.rowCount(); ++r)
     if (page.cell(r, "KC_BianHaoID") == "CP1") jx::test::doubleClickRow(page.view(), r);
   ASSERT_EQ(w->StringGrid1->model().cell(2, jx::kit::kCode), "CP1");
-  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("");
+  jx::test::typeCell(w->StringGrid1, 1, jx::kit::kQuantity, "");
   chooseOtherCompany(*w);
   w->SpeedButton1->click();
   ASSERT_FALSE(ui_->shown.isEmpty());
@@ -509,11 +510,11 @@ TEST_P(Transfers, ProductPageFailuresAreToldInTheRequestsWords) {
     int reconnects;  // after the step, in all
   };
   const Step steps[] = {
-      {"search", [&] { w->page->Edit8->setText("可乐"); QTest::keyClick(w->page->Edit8, Qt::Key_Return); },
+      {"search", [&] { jx::test::retype(w->page->Edit8, "可乐"); QTest::keyClick(w->page->Edit8, Qt::Key_Return); },
        "查询失败，请确定数据连接或与管理员联系", 1},
-      {"category", [&] { w->page->TreeView1->setCurrentItem(w->page->TreeView1->topLevelItem(0)); },
+      {"category", [&] { jx::test::clickNode(w->page->TreeView1, w->page->TreeView1->topLevelItem(0)); },
        "查询失败，请确定数据连接或与管理员联系", 2},
-      {"type", [&] { w->page->ComboBox1->setCurrentIndex(1); }, "产品类型查询失败，请确定数据连接或关闭本窗口从新进入", 2},
+      {"type", [&] { jx::test::pick(w->page->ComboBox1, w->page->ComboBox1->itemText(1)); }, "产品类型查询失败，请确定数据连接或关闭本窗口从新进入", 2},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
