@@ -66,8 +66,8 @@ TEST_P(CategoryEditorsTest, SupplierCategoryDatesOnlyTopAddsAndIsKeptByTheOwnCom
   w->SpeedButton1->click();
   EXPECT_EQ(w->DateTimePicker1->date(), QDate(2026, 12, 13));
   jx::test::typeText(w->Edit2, " 批发商 ");
-  w->Memo1->setPlainText("本地");
-  w->DateTimePicker1->setDate(QDate(2025, 3, 1));
+  jx::test::retype(w->Memo1, "本地");
+  jx::test::retype(w->DateTimePicker1, "2025-03-01");
   w->SpeedButton4->click();
   EXPECT_EQ(ui_->lastText(), "商家类别添加成功");
   const QString top = scalar("select ID from SJZL_ShangJiaLeiBieXiangXi_SJB where LB_MingCheng='批发商'");
@@ -180,8 +180,7 @@ TEST_P(CategoryEditorsTest, ALostServerIsToldAsEachEditorTellsIt) {
     clickNode(*w->TreeView1, "饮料");
     w->SpeedButton3->click();
     auto* name = qobject_cast<QLineEdit*>(w->input("LB_MingCheng"));
-    name->clear();
-    jx::test::typeText(name, "果汁");
+    jx::test::retype(name, "果汁");
     loseServer();
     const int failures = ctx_.failures;
 

@@ -34,6 +34,8 @@
 #include "tests/support/relayed_connection.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/grid_cells.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -117,16 +119,12 @@ class StockInTest : public jx::kit::testing::KitServerTest {
   // The operator searches a product (one hit goes into the grid) and types its line.
   static void line(TJChanPinRuKuGuanLi& w, int line, const QString& code, const QString& qty, const QString& price,
                    const QString& remark = {}) {
-    w.page->Edit8->setText(code);
+    jx::test::retype(w.page->Edit8, code);
     w.page->SpeedButton13->click();
     ASSERT_EQ(w.Grid->model().cell(line, jx::kit::kCode), code);
-    w.Grid->item(line - 1, jx::kit::kQuantity)->setText(qty);
-    w.Grid->item(line - 1, jx::kit::kPrice)->setText(price);
-    if (!remark.isEmpty()) w.Grid->item(line - 1, jx::kit::kRemark)->setText(remark);
-  }
-  static void typeInto(QLineEdit* box, const QString& text) {
-    box->setText(text);
-    emit box->textEdited(text);
+    jx::test::typeCell(w.Grid, line, jx::kit::kQuantity, qty);
+    jx::test::typeCell(w.Grid, line, jx::kit::kPrice, price);
+    if (!remark.isEmpty()) jx::test::typeCell(w.Grid, line, jx::kit::kRemark, remark);
   }
   QStringList stockRows() {
     return rows("select KC_BianHaoID,KC_ShuLiang,KC_RiQi from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000002' order by KC_BianHaoID");
@@ -152,7 +150,7 @@ TEST_P(StockInTest, PagesAndCategoriesRestAndRefreshKeepsTheNumber) {
 
   jx::kit::IdTreeView* tree = w->page->TreeView1;
   ASSERT_EQ(tree->topLevelItemCount(), 1);
-  tree->setCurrentItem(tree->topLevelItem(0));
+  jx::test::clickNode(tree, tree->topLevelItem(0));
   EXPECT_FALSE(tree->isEnabled());
   ctx_.clock.advance(300);
   EXPECT_TRUE(tree->isEnabled());
@@ -194,31 +192,29 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
   EXPECT_EQ(w->Edit7->text(), "82.50");
 
   // A cleared quantity above the last complete line refuses the document.
-  w->Grid->item(0, jx::kit::kQuantity)->setText("");
+  jx::test::typeCell(w->Grid, 1, jx::kit::kQuantity, "");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请输入产品数量或金额");
-  w->Grid->item(0, jx::kit::kQuantity)->setText("2");
+  jx::test::typeCell(w->Grid, 1, jx::kit::kQuantity, "2");
 
-  typeInto(w->Edit7, "0");
+  jx::test::retype(w->Edit7, "0");
   w->SpeedButton1->click();  // the totals pass of the posting leaves the typed amount paid
   EXPECT_EQ(ui_->lastText(), "实付金额不能为空或0");
   // What the operator types stays a number: a second "." is not taken, a lone "." is refused.
-  w->Edit7->clear();
-  QTest::keyClicks(w->Edit7, "1..2");
+  jx::test::retype(w->Edit7, "1..2");
   EXPECT_EQ(w->Edit7->text(), "1.2");
-  w->Edit7->clear();
-  QTest::keyClicks(w->Edit7, ".");
+  jx::test::retype(w->Edit7, ".");
   ui_->shown.clear();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "实付金额不能为空或0");
 
-  typeInto(w->Edit2, "");
+  jx::test::retype(w->Edit2, "");
   EXPECT_EQ(ui_->lastText(), "优惠率不能为空");
-  typeInto(w->Edit2, "9");
+  jx::test::retype(w->Edit2, "9");
   EXPECT_EQ(w->Edit3->text(), "8.25");
   EXPECT_EQ(w->Edit7->text(), "74.25");
-  typeInto(w->Edit4, "5");
-  typeInto(w->Edit5, "0.5");
+  jx::test::retype(w->Edit4, "5");
+  jx::test::retype(w->Edit5, "0.5");
   EXPECT_EQ(w->Edit7->text(), "79.75");
   EXPECT_EQ(w->Label19->text(), "79.75");
 
@@ -229,9 +225,9 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
   w->SpeedButton3->click();
   EXPECT_EQ(w->Edit1->text(), "东方饮料");
   EXPECT_EQ(w->supplierCode(), "SJ000001");
-  w->RadioButton4->setChecked(true);
-  w->Memo1->setPlainText(" 年货'备货 ");
-  w->CalendarPicker1->setDate(QDate(2026, 12, 10));
+  w->RadioButton4->click();
+  jx::test::retype(w->Memo1, " 年货'备货 ");
+  jx::test::retype(w->CalendarPicker1, "2026-12-10");
 
   const QString pdf = QDir(root_.path()).filePath("stock-in.pdf");
   jx::print::pdfOutput() = pdf;

@@ -12,6 +12,7 @@
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class SupplierChooserTest : public jx::kit::testing::KitServerTest {
     return n;
   }
   static QStringList found(TJShangJiaZiLiaoXuanZe& c, const QString& typed) {
-    c.searchBox()->setText(typed);
+    jx::test::retype(c.searchBox(), typed);
     c.searchButton()->click();
     return numbers(c);
   }
@@ -82,7 +83,7 @@ TEST_P(SupplierChooserTest, TheHeadCompanySeesEveryCompanysSuppliers) {
 
 TEST_P(SupplierChooserTest, ADoubleClickNeedsARowAndGivingUpEmptiesBothSlots) {
   auto c = open();
-  c->selectRow(-1);
+  ASSERT_EQ(c->currentRow(), -1);  // nothing chosen yet
   // Below the last row: nothing selected, so it stays open and takes nothing.
   jx::kit::ListView* view = c->view();
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() / 2, view->viewport()->height() - 4));
@@ -99,7 +100,7 @@ TEST_P(SupplierChooserTest, ADoubleClickNeedsARowAndGivingUpEmptiesBothSlots) {
 TEST_P(SupplierChooserTest, TheOpeningFunctionAnswersTheChosenSupplier) {
   jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([this](TJShangJiaZiLiaoXuanZe* c) {
     ctx_.clock.advance(1);
-    c->searchBox()->setText("西湖");
+    jx::test::retype(c->searchBox(), "西湖");
     c->searchButton()->click();
     jx::test::doubleClickRow(c->view(), 0);
   });
@@ -107,7 +108,7 @@ TEST_P(SupplierChooserTest, TheOpeningFunctionAnswersTheChosenSupplier) {
   EXPECT_EQ(ctx_.jx.ShuJuID, "SJ000002");
   EXPECT_EQ(ctx_.jx.LinShi, "西湖茶行");
 
-  jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([](TJShangJiaZiLiaoXuanZe* c) { c->giveUp(); });
+  jx::test::whenModal<TJShangJiaZiLiaoXuanZe>([](TJShangJiaZiLiaoXuanZe* c) { c->giveUpButton()->click(); });
   EXPECT_FALSE(jx::stock::chooseSupplier(ctx_));
   EXPECT_EQ(ctx_.jx.ShuJuID, "");
 }

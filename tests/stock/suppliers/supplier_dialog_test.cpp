@@ -9,11 +9,16 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <tuple>
 
 #include "stock/suppliers/TJShangJiaXiangXiXinXi.h"
 #include "tests/kit/kit_fixture.h"
+#include "kit/tree_editor.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
+#include "tests/support/when_modal.h"
 
 namespace {
 
@@ -49,27 +54,27 @@ TEST_P(SupplierDialogTest, AddChecksTheInputsAndTheNumberOverEveryCompany) {
   EXPECT_EQ(d->Edit1->text(), "SJ000001");  // an empty table
   for (auto [number, name, warning] : {std::tuple{"", "东方纸业", "商家编号不能为空"},
                                        std::tuple{"SJ000001", "", "商家名称不能为空"}}) {
-    d->Edit1->setText(number);
-    d->ComboBox2->setEditText(QString::fromUtf8(name));
+    jx::test::retype(d->Edit1, QString::fromUtf8(number));
+    jx::test::retype(d->ComboBox2, QString::fromUtf8(name));
     d->saveButton->click();
     EXPECT_EQ(ui_->lastText(), QString::fromUtf8(warning));
   }
   EXPECT_EQ(scalar("select count(*) from SJZL_ShangJiaJiBenXianXi_SJB"), "0");
 
   addSupplier("GS000003", "SJ000009", "别家");
-  d->Edit1->setText("SJ000009");
-  d->ComboBox2->setEditText("东方纸业");
+  jx::test::retype(d->Edit1, "SJ000009");
+  jx::test::retype(d->ComboBox2, "东方纸业");
   d->saveButton->click();
   settle();
   EXPECT_EQ(ui_->lastText(), "当前商家编号已存在");
 
   // Trimmed, no category, the own company and today's date; "连续添加" stays open with the
   // number just used in the box (it gets the focus), and that number is refused.
-  d->LianXuTianJia->setChecked(true);
-  d->Edit1->setText(" SJ000010 ");
-  d->ComboBox2->setEditText(" 东方纸业 ");
-  d->ComboBox4->setEditText("13900000001");
-  d->Memo4->setPlainText("送货上门'");
+  d->LianXuTianJia->click();
+  jx::test::retype(d->Edit1, " SJ000010 ");
+  jx::test::retype(d->ComboBox2, " 东方纸业 ");
+  jx::test::retype(d->ComboBox4, "13900000001");
+  jx::test::retype(d->Memo4, "送货上门'");
   d->saveButton->click();
   settle();
   ASSERT_FALSE(d.isNull());
@@ -80,8 +85,8 @@ TEST_P(SupplierDialogTest, AddChecksTheInputsAndTheNumberOverEveryCompany) {
   EXPECT_EQ(d->ComboBox2->currentText(), "");
   EXPECT_EQ(d->Edit1->text(), " SJ000010 ");
   EXPECT_TRUE(d->Edit1->isEnabled());
-  d->Edit1->setText("SJ000010");
-  d->ComboBox2->setEditText("又一家");
+  jx::test::retype(d->Edit1, "SJ000010");
+  jx::test::retype(d->ComboBox2, "又一家");
   d->saveButton->click();
   settle();
   EXPECT_EQ(ui_->lastText(), "当前商家编号已存在");
@@ -96,12 +101,20 @@ TEST_P(SupplierDialogTest, AddChecksTheInputsAndTheNumberOverEveryCompany) {
 
 TEST_P(SupplierDialogTest, EditKeepsCompanyNumberAndDateAndViewChangesNothing) {
   addSupplier("GS000003", "SJ000001", "东方纸业");
+  exec("insert into SJZL_ShangJiaLeiBieXiangXi_SJB (PID,LB_GongSiID,LB_MingCheng) values ('0','GS000002','纸品')");
   auto d = open("2", "SJ000001");
   EXPECT_EQ(d->windowTitle(), "商家信息修改");
   EXPECT_FALSE(d->Edit1->isEnabled());
   EXPECT_EQ(d->ComboBox2->currentText(), "东方纸业");
-  d->ComboBox2->setEditText("东方纸业公司");
-  d->Edit2->setText("纸品");
+  jx::test::retype(d->ComboBox2, "东方纸业公司");
+  jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* picker) {
+    const auto found = picker->tree->findItems("纸品", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    jx::test::clickNode(picker->tree, found.front());
+    picker->chooseButton->click();
+  });
+  d->SpeedButton3->click();  // the category is chosen, not typed
+  EXPECT_EQ(d->Edit2->text(), "纸品");
   d->saveButton->click();
   settle();
   EXPECT_TRUE(d.isNull());
@@ -130,7 +143,7 @@ TEST_P(SupplierDialogTest, ASaveLostOnTheConnectionSaysWhichSaveFailed) {
   addSupplier("GS000002", "SJ000001", "东方纸业");
   auto adding = open("1");
   auto editing = open("2", "SJ000001");
-  adding->ComboBox2->setEditText("又一家");
+  jx::test::retype(adding->ComboBox2, "又一家");
   conn_.Close();
   server_.stop();
   const std::tuple<TJShangJiaXiangXiXinXi*, const char*> cases[] = {

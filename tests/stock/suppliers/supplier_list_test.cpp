@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -18,6 +21,9 @@
 #include "kit/list_actions.h"
 #include "tests/kit/kit_fixture.h"
 #include "kit/query_panel.h"
+#include "tests/support/combo_pick.h"
+#include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -81,15 +87,23 @@ class SupplierListTest : public jx::kit::testing::KitServerTest {
   }
   QStringList search(bool exact, const QString& text) {
     (exact ? win_->query()->RadioButton1 : win_->query()->RadioButton2)->click();
-    if (!exact) win_->query()->ComboBox1->setCurrentText("按商家编号查询");
-    win_->query()->Edit1->setText(text);
+    if (!exact) jx::test::pick(win_->query()->ComboBox1, "按商家编号查询");
+    jx::test::retype(win_->query()->Edit1, text);
     win_->query()->Button2->click();
     return numbers();
+  }
+  // The category page's tab clicked, then the node.
+  void clickCategory(int node) {
+    jx::kit::QueryPanel& q = *win_->query();
+    QTabBar* tabs = q.PageControl1->tabBar();
+    for (int i = 0; i < q.PageControl1->count(); ++i)
+      if (q.PageControl1->widget(i)->isAncestorOf(q.tree(0))) QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+    jx::test::clickNode(q.tree(0), q.tree(0)->topLevelItem(node));
   }
   void select(const QString& number) {
     auto* v = win_->list();
     for (int r = 0; r < v->rowCount(); ++r)
-      if (win_->list()->cell(r, "SJ_BianHao") == number) v->selectRow(r);
+      if (win_->list()->cell(r, "SJ_BianHao") == number) jx::test::clickRow(v->view(), r);
   }
   TJShangJiaZiLiaoGuanLi* win_ = nullptr;
 };
@@ -107,13 +121,13 @@ TEST_P(SupplierListTest, TheOwnCompanyExceptInTheHeadCompanysCategoryQuery) {
   EXPECT_EQ(win_->query()->ComboBox1->currentText(), "按商家手机查询");
   EXPECT_EQ(search(false, "SJ"), QStringList{"SJ000003"});
 
-  win_->query()->tree(0)->setCurrentItem(win_->query()->tree(0)->topLevelItem(1));  // either node of the name
+  clickCategory(1);  // either node of the name
   EXPECT_EQ(numbers(), (QStringList{"SJ000001", "SJ000003"}));
   EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：当前类别共查询到 2 条商家信息，合计：1 页，每页 20 条。 ");
 
   openAs("GS000002");
   EXPECT_EQ(numbers(), (QStringList{"SJ000001", "SJ000002"}));
-  win_->query()->tree(0)->setCurrentItem(win_->query()->tree(0)->topLevelItem(0));
+  clickCategory(0);
   EXPECT_EQ(numbers(), QStringList{"SJ000001"});
 }
 
