@@ -23,7 +23,7 @@
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
 #include "tests/kit/kit_fixture.h"
 #include "kit/query_panel.h"
-#include "tests/support/combo_pick.h"
+#include "tests/support/pickers.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 
@@ -333,7 +333,7 @@ TEST_P(ProductWindows, CompanyStockListsOwnRowsWithSubtotalsAndDeletesOnlyTheOwn
     w->grab().save(dir + "/company_stock.png");
   }
 
-  jx::test::pick(w->ComboBox1, "服务项目");
+  jx::test::chooseItem(w->ComboBox1, "服务项目");
   EXPECT_EQ(l.state().rowCount, 1);
   jx::test::retype(w->Edit1, "");
   w->SpeedButton1->click();  // warns, then finds every row that has a product

@@ -27,7 +27,7 @@
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
 #include "stock/warnings/TJKuCunChanPinYuJing.h"
 #include "tests/kit/kit_fixture.h"
-#include "tests/support/combo_pick.h"
+#include "tests/support/pickers.h"
 #include "tests/support/grid_cells.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
@@ -163,7 +163,7 @@ TEST_P(StockOps, MovementsListOwnVouchersWithLinesAndDeleteLeavesStock) {
   EXPECT_EQ(l.statusLine()->text(), "系统提示：共有 2 条库存变动信息，合计：1 页，每页20 条。 ");
 
   jx::kit::QueryPanel& q = *w->query();
-  jx::test::pick(qobject_cast<QComboBox*>(q.field("type")), "产品入库");
+  jx::test::chooseItem(qobject_cast<QComboBox*>(q.field("type")), "产品入库");
   jx::test::retype(q.field("from"), "2026-12-01");
   ASSERT_EQ(qobject_cast<QDateEdit*>(q.field("from"))->date(), QDate(2026, 12, 1));
   q.formQueryButton()->click();
@@ -293,7 +293,7 @@ TEST_P(StockOps, WarningQueriesLostOnTheConnectionReconnectAtOnce) {
 // warnings' type filter only tells.
 TEST_P(StockOps, StartAndTypeFailuresReconnectOnlyWhereTheWindowSaysSo) {
   auto warnings = warningsWithTheServerGone();
-  jx::test::pick(warnings->ComboBox1, warnings->ComboBox1->itemText(1));
+  jx::test::chooseItem(warnings->ComboBox1, warnings->ComboBox1->itemText(1));
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->lastText(), "查询失败，请确定数据连接或与管理员联系");
   EXPECT_EQ(ctx_.reconnects, 0);
@@ -326,7 +326,7 @@ TEST_P(StockOps, ListsLostOnTheConnectionTellTheirOwnTexts) {
       {"company stock's start", [&] { stock->show(); ctx_.clock.advance(300); }, readFailed},
       {"company stock's text search", [&] { jx::test::retype(stock->Edit1, "可乐"); stock->SpeedButton1->click(); },
        "查询失败，请确定数据连接或与管理员联系"},
-      {"company stock's type", [&] { jx::test::pick(stock->ComboBox1, stock->ComboBox1->itemText(1)); }, "查询失败，请确定数据连接或与管理员联系"},
+      {"company stock's type", [&] { jx::test::chooseItem(stock->ComboBox1, stock->ComboBox1->itemText(1)); }, "查询失败，请确定数据连接或与管理员联系"},
       {"transfer number query", [&] { jx::test::retype(transfers->query()->Edit1, "DB"); transfers->query()->Button2->click(); },
        "查询失败，请确定数据连接或与管理员联系"},
       {"transfer date query", [&] { transfers->query()->Button1->click(); }, "查询失败"},

@@ -32,7 +32,7 @@
 #include "stock/public/stock_posting.h"
 #include "stock/transfers/transfer_processing.h"
 #include "tests/kit/kit_fixture.h"
-#include "tests/support/combo_pick.h"
+#include "tests/support/pickers.h"
 #include "tests/support/grid_cells.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
@@ -345,12 +345,12 @@ TEST_P(Transfers, TheTypeIsChosenNotTyped) {
   ASSERT_NE(q->ChoiceBox, nullptr);
   EXPECT_EQ(q->ChoiceBox->currentIndex(), -1);
   EXPECT_EQ(q->ComboBox1->count(), 1);  // the text query is by number only
-  jx::test::pick(q->ChoiceBox, "其它店调入");
+  jx::test::chooseItem(q->ChoiceBox, "其它店调入");
   auto& l = *w->list();
   ASSERT_EQ(l.state().rowCount, 1);
   EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB2");
   EXPECT_EQ(l.statusLine()->text(), "系统提示：当前类别系统共查询到 1 条调拨信息，合计：1 页，每页20 条。 ");
-  jx::test::pick(q->ChoiceBox, "本店调出");
+  jx::test::chooseItem(q->ChoiceBox, "本店调出");
   EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB1");
 }
 
@@ -514,7 +514,7 @@ TEST_P(Transfers, ProductPageFailuresAreToldInTheRequestsWords) {
        "查询失败，请确定数据连接或与管理员联系", 1},
       {"category", [&] { jx::test::clickNode(w->page->TreeView1, w->page->TreeView1->topLevelItem(0)); },
        "查询失败，请确定数据连接或与管理员联系", 2},
-      {"type", [&] { jx::test::pick(w->page->ComboBox1, w->page->ComboBox1->itemText(1)); }, "产品类型查询失败，请确定数据连接或关闭本窗口从新进入", 2},
+      {"type", [&] { jx::test::chooseItem(w->page->ComboBox1, w->page->ComboBox1->itemText(1)); }, "产品类型查询失败，请确定数据连接或关闭本窗口从新进入", 2},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);

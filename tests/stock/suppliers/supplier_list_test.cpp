@@ -21,7 +21,7 @@
 #include "kit/list_actions.h"
 #include "tests/kit/kit_fixture.h"
 #include "kit/query_panel.h"
-#include "tests/support/combo_pick.h"
+#include "tests/support/pickers.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 
@@ -87,7 +87,7 @@ class SupplierListTest : public jx::kit::testing::KitServerTest {
   }
   QStringList search(bool exact, const QString& text) {
     (exact ? win_->query()->RadioButton1 : win_->query()->RadioButton2)->click();
-    if (!exact) jx::test::pick(win_->query()->ComboBox1, "按商家编号查询");
+    if (!exact) jx::test::chooseItem(win_->query()->ComboBox1, "按商家编号查询");
     jx::test::retype(win_->query()->Edit1, text);
     win_->query()->Button2->click();
     return numbers();
