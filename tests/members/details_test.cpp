@@ -23,8 +23,13 @@
 #include "kit/window_registry.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/pickers.h"
+#include "tests/support/type_text.h"
 
 namespace {
+
+using jx::test::chooseItem;
+using jx::test::retype;
 
 class DetailsTest : public jx::members::testing::MembersTest {
  protected:
@@ -32,12 +37,12 @@ class DetailsTest : public jx::members::testing::MembersTest {
   TJKeHuHuiYuanXiangXi* open(const QString& mode, const QString& number = {}) {
     auto* d = new TJKeHuHuiYuanXiangXi(ctx_);
     d->Var_GongNeng = mode;
-    d->Edit1->setText(number);
+    d->Edit1->setText(number);  // as openMemberDetails hands it over
     d->show();
     ctx_.clock.advance(500);
     return d;
   }
-  static void pickFirst(QTreeWidget* list) { list->setCurrentItem(list->topLevelItem(0)); }
+  static void pickFirst(QTreeWidget* list) { jx::test::clickNode(list, list->topLevelItem(0)); }
   QString column(const QString& number, const QString& c) {
     return scalar("select " + c + " from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b", {{"b", number}});
   }
@@ -50,13 +55,12 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   EXPECT_EQ(d->Edit1->text(), "JX000002");  // highest identity + 1, over all companies
   EXPECT_EQ(d->Edit9->text(), "JX000002");
   EXPECT_EQ(d->Edit7->text(), "正常");
-  d->Edit9->clear();
-  QTest::keyClicks(d->Edit9, "JX000001 ");
+  retype(d->Edit9, "JX000001 ");
   EXPECT_EQ(d->Edit1->text(), "JX000001");  // the card number is the member number, trimmed
 
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "请输入会员姓名");
-  d->Edit2->setText("赵六");
+  retype(d->Edit2, "赵六");
   jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
     jx::test::doubleClickNode(p->tree, p->tree->topLevelItem(0));
   });
@@ -75,12 +79,12 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   // The number is checked before the password.
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "当前会员卡号已存在");  // unique over every company
-  d->Edit1->setText("JX000009");
+  retype(d->Edit1, "JX000009");
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "请输入管理密码");
   EXPECT_EQ(d->focusWidget(), d->Edit6);
-  d->Edit6->setText("pw 1");
-  d->LianXuTianJia->setChecked(true);
+  retype(d->Edit6, "pw 1");
+  d->LianXuTianJia->click();
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "客户会员信息添加成功");
 
@@ -114,7 +118,7 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
 // and writes nothing; the table holds one JX000001.
 TEST_P(DetailsTest, TwoTillsAddingTheFirstMemberAtOnceMakeOneRow) {
   auto ready = [](TJKeHuHuiYuanXiangXi* d, const char* name) {
-    d->Edit2->setText(QString::fromUtf8(name));  // typed through the input method
+    retype(d->Edit2, QString::fromUtf8(name));  // typed through the input method
     jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
       jx::test::doubleClickNode(p->tree, p->tree->topLevelItem(0));
     });
@@ -144,7 +148,7 @@ TEST_P(DetailsTest, TwoTillsAddingTheFirstMemberAtOnceMakeOneRow) {
   EXPECT_EQ(a->Edit2->text(), "甲");
 
   // A takes another number and is registered.
-  a->Edit1->setText("JX000002");
+  retype(a->Edit1, "JX000002");
   QTest::mouseClick(a->saveButton, Qt::LeftButton);
   EXPECT_EQ(ui_->lastText(), "客户会员信息添加成功");
   EXPECT_EQ(rows("select KH_BianHao,KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB order by KH_BianHao"),
@@ -164,7 +168,7 @@ TEST_P(DetailsTest, EditingPersonalDataKeepsAConcurrentPosting) {
 
   // A till posts to the member while the dialog is open.
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianYuCun='2.50',KH_DangQianJiFen='40' where KH_BianHao='JX000001'");
-  d->Edit2->setText("张三丰");
+  retype(d->Edit2, "张三丰");
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "客户会员信息修改成功");
   EXPECT_EQ(rows("select KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_MiMa,KH_GongSiID from KHZL_KeHuZiLiaoXiangXi_SJB"),
@@ -201,10 +205,10 @@ TEST_P(DetailsTest, AddressBuilderTakesThePickedRegionsPath) {
   exec("insert into KHZL_KeHuQuYuXinangXi_SJB(PID,QY_GongSiID,QY_MingCheng) values(:p,'GS000002','杭州')", {{"p", top}});
   QPointer<TJKeHuHuiYuanXiangXi> d = open("1");
   d->addressButton->click();
-  d->ComboBox13->setCurrentText("3");
-  d->ComboBox14->setCurrentIndex(2);
-  d->ComboBox15->setEditText("501");
-  d->ComboBox16->setCurrentText("室");
+  chooseItem(d->ComboBox13, "3");
+  chooseItem(d->ComboBox14, "二单元");
+  retype(d->ComboBox15->lineEdit(), "501");
+  chooseItem(d->ComboBox16, "室");
   d->addressOk->click();
   EXPECT_TRUE(d->ComboBox12->currentText().isEmpty());
 

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QApplication>
@@ -41,9 +42,12 @@
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 #include "tests/support/when_modal.h"
 
 namespace {
+
+using jx::test::retype;
 
 class ListTest : public jx::members::testing::MembersTest {
  protected:
@@ -68,13 +72,13 @@ class ListTest : public jx::members::testing::MembersTest {
     return v;
   }
   void quick(TJKeHuHuiYuanGuanLi& w, const QString& text) {
-    w.query()->Edit1->setText(text);
+    retype(w.query()->Edit1, text);
     w.query()->Button2->click();
   }
   void select(TJKeHuHuiYuanGuanLi& w, const QString& number) {
     auto* list = w.list();
     for (int r = 0; r < list->rowCount(); ++r)
-      if (w.list()->cell(r, "KH_BianHao") == number) list->selectRow(r);
+      if (w.list()->cell(r, "KH_BianHao") == number) jx::test::clickRow(list->view(), r);
   }
   // Right-clicks the member's row (the click selects it, the context-menu event that a right
   // click brings opens the popup) and clicks `item` in the popup.
@@ -130,9 +134,11 @@ TEST_P(ListTest, QueriesKeepToTheOwnCompanyAndTakeTextLiterally) {
   EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
 
   // The level tree of the own company; a node lists its own members.
+  QTabBar* pages = w->query()->PageControl1->tabBar();
+  QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());  // 会员等级
   jx::kit::IdTreeView* levels = w->query()->tree(0);
   ASSERT_EQ(levels->topLevelItemCount(), 2);
-  levels->setCurrentItem(levels->SearchNode(silver_));
+  jx::test::clickNodeId(levels, silver_);
   EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：当前等级共查询到 1 位客户会员信息，合计：1 页，每页 20 位。 ");
   w->close();
@@ -209,7 +215,7 @@ TEST_P(ListTest, AdvancedQueryCombinesItsInputs) {
   }
   auto* minBalance = qobject_cast<QLineEdit*>(w->query()->field("minBalance"));
   ASSERT_NE(minBalance, nullptr);
-  minBalance->setText("5");
+  retype(minBalance, "5");
   w->query()->formQueryButton()->click();
   EXPECT_EQ(numbers(*w), QStringList{"JX000003"});
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：系统共查询到 1 位客户会员信息，合计：1 页，每页 20 位。 ");
@@ -272,8 +278,8 @@ TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
 
   jx::test::whenModal<TJKeHuLianXiRenXiangXi>([this](TJKeHuLianXiRenXiangXi* d) {
     ctx_.clock.advance(300);
-    d->ComboBox1->setEditText("张子");
-    d->ComboBox2->setCurrentIndex(0);
+    retype(d->ComboBox1->lineEdit(), "张子");
+    retype(d->ComboBox2->lineEdit(), "家人");
     QTest::keyClick(d->Memo1, Qt::Key_Return);  // Enter in the note saves
     ctx_.clock.advance(0);
   });
@@ -283,7 +289,7 @@ TEST_P(ListTest, ContactsPaneAddsAndDeletesTheSelectedMembersContacts) {
             QStringList{"JX000001|张子|家人|2026-12-13"});
   ASSERT_EQ(pane->rowCount(), 2);
 
-  pane->selectRow(0);
+  jx::test::clickRow(pane, 0);
   contactButton(*w, "删除")->click();
   EXPECT_EQ(ui_->lastText(), "会员联系人删除成功,");
   EXPECT_EQ(pane->rowCount(), 1);
@@ -335,7 +341,7 @@ TEST_P(ListTest, ContactsPaneTicksSortsAndOffersItsPopup) {
   };
   pane->selectRow(-1);
   EXPECT_EQ(items(), (QStringList{"联系人添加", "联系人修改-", "联系人删除-", "联系人详细-", "更新"}));
-  pane->selectRow(0);
+  jx::test::clickRow(pane, 0);
   EXPECT_EQ(items(), (QStringList{"联系人添加", "联系人修改", "联系人删除", "联系人详细", "更新"}));
 
   // Right-clicked, the item deletes as 删除 does, after the same permission.
@@ -362,12 +368,12 @@ TEST_P(ListTest, ContinuousContactAddsKeepTheMemberAndTheBirthday) {
   QStringList after;
   jx::test::whenModal<TJKeHuLianXiRenXiangXi>([&](TJKeHuLianXiRenXiangXi* d) {
     ctx_.clock.advance(300);
-    d->LianXuTianJia->setChecked(true);
-    d->ComboBox1->setEditText("张子");
-    d->DateTimePicker2->setDate(QDate(1990, 5, 1));
+    d->LianXuTianJia->click();
+    retype(d->ComboBox1->lineEdit(), "张子");
+    retype(d->DateTimePicker2, "1990-05-01");
     d->saveButton->click();
     after << d->Edit1->text() << d->ComboBox1->currentText() << d->DateTimePicker2->date().toString("yyyy-MM-dd");
-    d->ComboBox1->setEditText("张女");
+    retype(d->ComboBox1->lineEdit(), "张女");
     d->saveButton->click();
     d->exitButton->click();
   });
@@ -385,7 +391,7 @@ TEST_P(ListTest, ContactOfAMemberDeletedMeanwhileIsRefused) {
   d->Edit1->setText("JX404");
   d->show();
   ctx_.clock.advance(300);
-  d->ComboBox1->setEditText("某人");
+  retype(d->ComboBox1->lineEdit(), "某人");
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "当前客户会员不存在或已删除,不能管理当前信息");
   EXPECT_EQ(scalar("select count(*) from KHZL_KehuLianXiRenXiangXi_SJB"), "0");
@@ -428,7 +434,7 @@ TEST_P(ListTest, DialAndSmsForTheMemberAndItsContacts) {
   jx::kit::ListView* pane = w->related()->pane(0);
   EXPECT_TRUE(contactButton(*w, "添加")->isEnabled());
   EXPECT_FALSE(contactButton(*w, "联系")->isEnabled());
-  pane->selectRow(0);
+  jx::test::clickRow(pane, 0);
   EXPECT_TRUE(contactButton(*w, "联系")->isEnabled());
   w->LianXiRen->actions().at(0)->trigger();  // 拨打联系人电话
   EXPECT_EQ(ui_->lastText(), "是否确定拨打联系人：《张妻》电话\n提示：请摘机当前电话");
@@ -441,8 +447,8 @@ TEST_P(ListTest, DialAndSmsForTheMemberAndItsContacts) {
   // Refused: nothing is asked, nothing dialled.
   ctx_.grant = false;
   const int boxes = ui_->shown.size();
-  w->dialMember(true);
-  w->dialContact(true);
+  w->LianXi->actions().at(1)->trigger();  // 拨打会员手机
+  w->LianXiRen->actions().at(1)->trigger();  // 拨打联系人手机
   EXPECT_EQ(ui_->shown.size(), boxes);
   EXPECT_EQ(channel.takeDialRequest(), "");
   ctx_.grant = true;
@@ -467,12 +473,12 @@ TEST_P(ListTest, ContactsSearchIsLiteralAndUpdateListsAllAgain) {
   const std::pair<QString, QStringList> cases[] = {
       {"50%", {"50%友"}}, {"13900000001", {"张妻"}}, {"张", {"张妻"}}, {"'", {}}};
   for (const auto& [typed, names] : cases) {
-    box->setText(typed);
+    retype(box, typed);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(contactNames(*w), names) << typed.toStdString();
   }
   EXPECT_EQ(w->related()->statusLine(0)->text(), "系统提示：共查询到 0 条联系人。");
-  box->setText("  ");
+  retype(box, "  ");
   w->related()->searchButton(0)->click();
   EXPECT_EQ(ui_->lastText(), "请输入联系人姓名、手机查询");
 
@@ -547,7 +553,7 @@ TEST_P(ListTest, FullLoadAndContactLoadLostOnTheConnectionSayNothing) {
   EXPECT_GT(ctx_.goDataCalls, goData);
   EXPECT_EQ(ctx_.failures, afterLoad);
 
-  w->related()->searchBox(0)->setText("李");
+  retype(w->related()->searchBox(0), "李");
   QTest::keyClick(w->related()->searchBox(0), Qt::Key_Return);
   ASSERT_EQ(ui_->shown.size(), 1);
   EXPECT_EQ(ui_->shown[0].text, "查询失败，请确定数据连接或与管理员联系");

@@ -16,11 +16,13 @@
 #include "kit/paged_list.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
 using jx::members::ChaXunHuiYuan;
 using jx::members::ChaXunHuiYuanSetup;
+using jx::test::retype;
 
 class LookupTest : public jx::members::testing::MembersTest {
  protected:
@@ -37,7 +39,7 @@ class LookupTest : public jx::members::testing::MembersTest {
 
   // Types `text` into the box and presses the look-up button; answers the number shown.
   QString lookUp(ChaXunHuiYuan& box, const QString& text) {
-    box.Edit11->setText(text);
+    retype(box.Edit11, text);
     box.SpeedButton14->click();
     return box.Edit1->text();
   }
@@ -122,7 +124,7 @@ TEST_P(LookupTest, SeveralMatchesLetTheOperatorChoose) {
   EXPECT_EQ(memo.toPlainText(), "老客户");
 
   // Giving up keeps the member shown before.
-  jx::test::whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUp(); });
+  jx::test::whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUpButton()->click(); });
   lookUp(box, "王五");
   EXPECT_EQ(box.Edit1->text(), "JX000004");
 }
@@ -143,7 +145,7 @@ TEST_P(LookupTest, AdvancedQueryShowsTheChosenMemberAndDetailsAskPermission) {
   ChaXunHuiYuan box({}, ctx_);
   jx::test::whenModal<TJKeHuHuiYuanXuanZe>([this](TJKeHuHuiYuanXuanZe* c) {
     ctx_.clock.advance(100);
-    c->searchBox()->setText("张三");
+    retype(c->searchBox(), "张三");
     c->searchButton()->click();
     jx::test::doubleClickRow(c->view(), 0);
   });
@@ -168,14 +170,14 @@ TEST_P(LookupTest, ChooserKeepsToTheCompanyAndSearchesLiterally) {
   // Six of the own company (the missing level does not hide one), none of GS000003.
   EXPECT_EQ(c->statusLine()->text(), "系统提示：共有 6 位会员，合计：2 页，每页 3 位。 ");
   EXPECT_EQ(c->value(0, "KH_BianHao"), "JX000007");
-  c->searchBox()->setText("10%_[x'");
+  retype(c->searchBox(), "10%_[x'");
   c->searchButton()->click();
   ASSERT_EQ(c->rowCount(), 1);
   EXPECT_EQ(c->value(0, "GS_MingCheng"), "东门店");
-  c->searchBox()->setText("10%");  // 10% followed by _ : only that member, not every "10"
+  retype(c->searchBox(), "10%");  // 10% followed by _ : only that member, not every "10"
   c->searchButton()->click();
   EXPECT_EQ(c->rowCount(), 1);
-  c->searchBox()->setText("李四");
+  retype(c->searchBox(), "李四");
   c->searchButton()->click();
   EXPECT_EQ(c->rowCount(), 0);
   c->giveUpButton()->click();
@@ -189,7 +191,7 @@ TEST_P(LookupTest, ChooserKeepsToTheCompanyAndSearchesLiterally) {
   head->show();
   ctx_.clock.advance(100);
   EXPECT_EQ(head->statusLine()->text(), "系统提示：共有 7 位会员，合计：3 页，每页 3 位。 ");
-  head->searchBox()->setText("李四");
+  retype(head->searchBox(), "李四");
   head->searchButton()->click();
   ASSERT_EQ(head->rowCount(), 1);
   jx::test::doubleClickRow(head->view(), 0);
@@ -219,7 +221,7 @@ TEST_P(LookupTest, ChooserPageSizeIsInMembersWithoutUpperBound) {
   EXPECT_EQ(before->text().trimmed(), "每页");
   EXPECT_EQ(after->text(), "位");
 
-  c->searchBox()->setText("王五");
+  retype(c->searchBox(), "王五");
   c->searchButton()->click();
   EXPECT_EQ(c->rowCount(), 2);
   size->selectAll();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -11,8 +12,11 @@
 #include "members/TJKeHuMiMaGuanLi.h"
 #include "members/public/ChaXunHuiYuan.h"
 #include "members_fixture.h"
+#include "tests/support/type_text.h"
 
 namespace {
+
+using jx::test::retype;
 
 class PasswordTest : public jx::members::testing::MembersTest {
  protected:
@@ -33,7 +37,7 @@ class PasswordTest : public jx::members::testing::MembersTest {
     return w;
   }
   void find(TJKeHuMiMaGuanLi& w, const QString& text) {
-    w.HuiYuan->Edit11->setText(text);
+    retype(w.HuiYuan->Edit11, text);
     w.HuiYuan->SpeedButton14->click();
   }
   std::string stored(const QString& number) {
@@ -48,16 +52,16 @@ TEST_P(PasswordTest, ResetAfterTheExactMobileNumber) {
   find(*w, "13800000001");
   ASSERT_EQ(w->HuiYuan->memberNumber(), "JX000001");
   for (const char* wrong : {" 13800000001", "13800000001 ", "13800000002"}) {
-    w->Edit2->setText(wrong);
+    retype(w->Edit2, wrong);
     w->SpeedButton1->click();
     EXPECT_EQ(ui_->lastText(), "会员手机号输入错误，请输入正确的手机号") << wrong;
     EXPECT_FALSE(w->SpeedButton2->isEnabled());
   }
-  w->Edit2->setText("13800000001");
+  retype(w->Edit2, "13800000001");
   w->SpeedButton1->click();
   ASSERT_TRUE(w->SpeedButton2->isEnabled());
-  w->Edit3->setText(" new ");
-  w->Edit4->setText("new");
+  retype(w->Edit3, " new ");
+  retype(w->Edit4, "new");
   w->SpeedButton2->click();
   EXPECT_EQ(ui_->lastText(), "验证密码与管理密码输入不同，请从新输入管理密码");
   // Typed as the operator does: Enter in the password moves on to its repeat, whose Enter stores.
@@ -65,7 +69,7 @@ TEST_P(PasswordTest, ResetAfterTheExactMobileNumber) {
   w->Edit3->setFocus();
   QTest::keyClick(w->Edit3, Qt::Key_Return);
   EXPECT_TRUE(w->Edit4->hasFocus());
-  w->Edit4->setText(" new ");
+  retype(w->Edit4, " new ");
   QTest::keyClick(w->Edit4, Qt::Key_Return);
   EXPECT_EQ(ui_->lastText(), "会员密码修改成功");
   EXPECT_TRUE(jx::verifyPassword(stored("JX000001"), " new ", jx::defaultEncKey()).ok);  // as typed, blanks kept
@@ -79,12 +83,12 @@ TEST_P(PasswordTest, ResetAfterTheExactMobileNumber) {
 TEST_P(PasswordTest, ChecksAreWithdrawnForANewMemberAndAMissingMobileNeverPasses) {
   QPointer<TJKeHuMiMaGuanLi> w = window();
   find(*w, "JX000001");
-  w->Edit2->setText("13800000001");
+  retype(w->Edit2, "13800000001");
   w->SpeedButton1->click();
   ASSERT_TRUE(w->SpeedButton2->isEnabled());
   find(*w, "JX000003");  // another member: confirm again
   EXPECT_FALSE(w->SpeedButton2->isEnabled());
-  w->Edit2->clear();
+  retype(w->Edit2, "");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "会员手机号输入错误，请输入正确的手机号");
   EXPECT_FALSE(w->SpeedButton2->isEnabled());
@@ -93,20 +97,21 @@ TEST_P(PasswordTest, ChecksAreWithdrawnForANewMemberAndAMissingMobileNeverPasses
 
 TEST_P(PasswordTest, ChangeAfterTheOldPasswordInEitherStoredForm) {
   QPointer<TJKeHuMiMaGuanLi> w = window();
-  w->PageControl1->setCurrentIndex(1);
+  QTabBar* tabs = w->PageControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   find(*w, "JX000001");  // no password stored: nothing typed matches
   w->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "请输入会员原密码");
-  w->Edit5->setText("x");
+  retype(w->Edit5, "x");
   w->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "会员密码输入错误，请从新输入");
 
   find(*w, "JX000002");  // stored in the older encoding
-  w->Edit5->setText("old 1");
+  retype(w->Edit5, "old 1");
   w->SpeedButton6->click();
   ASSERT_TRUE(w->SpeedButton8->isEnabled());
-  w->Edit6->setText("n2");
-  w->Edit7->setText("n2");
+  retype(w->Edit6, "n2");
+  retype(w->Edit7, "n2");
   w->SpeedButton8->click();
   EXPECT_EQ(ui_->lastText(), "会员密码修改成功");
   EXPECT_TRUE(jx::isPasswordHash(stored("JX000002")));
