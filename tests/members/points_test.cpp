@@ -28,11 +28,14 @@
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/list_rows.h"
 #include "tests/support/relayed_connection.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
 using jx::sales::testing::whenModal;
+using jx::test::retype;
 
 TEST(PointsCash, IsATenthOfACentAPointRoundedToTheCent) {
   const std::pair<const char*, const char*> cases[] = {
@@ -61,7 +64,7 @@ class PointsTest : public jx::sales::testing::SalesServerTest {
   static void typePassword(const QString& password) {
     whenModal<TJMiMaYanZheng>([password](TJMiMaYanZheng* d) {
       if (password.isEmpty()) return d->SpeedButton2->click();
-      d->Edit1->setText(password);
+      retype(d->Edit1, password);
       d->SpeedButton1->click();
     });
   }
@@ -88,35 +91,35 @@ TEST_P(PointsTest, PointsChangeChecksThenLetsTheServerDecide) {
   QPointer<TJKeHuJiFenBianDong> w = new TJKeHuJiFenBianDong(ctx_);
   w->show();
   EXPECT_EQ(w->Label2->text(), "JF20261213093000");
-  w->CheckBox1->setChecked(false);
+  w->CheckBox1->click();  // no receipt
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请选择会员");
 
   // The expired member is refused before any question.
-  w->HuiYuan->Edit11->setText("KH000002");
+  retype(w->HuiYuan->Edit11, "KH000002");
   w->HuiYuan->SpeedButton14->click();
-  w->Memo1->setPlainText("补录");
+  retype(w->Memo1, "补录");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "当前会员已过期，不能进行积分变动处理");
 
-  w->HuiYuan->Edit11->setText("13800000000");
+  retype(w->HuiYuan->Edit11, "13800000000");
   w->HuiYuan->SpeedButton14->click();
   EXPECT_EQ(w->Memo1->toPlainText(), "老顾客");  // the remark stands in for the reason
-  w->Memo1->clear();
-  w->Edit2->setText("25");
+  retype(w->Memo1, "");
+  retype(w->Edit2, "25");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请输入变动原因");
-  w->Memo1->setPlainText("活动赠送");
+  retype(w->Memo1, "活动赠送");
 
   // Taking away more than he holds: the window asks, the server refuses, nothing changes.
   const QStringList before = everything();
-  w->RadioButton2->setChecked(true);
+  w->RadioButton2->click();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->shown.at(ui_->shown.size() - 2).text, "是否确定为当前客户减小积分");
   EXPECT_EQ(ui_->lastText(), "会员积分减小失败：会员积分不足（现有 10，需要 25）");
   EXPECT_EQ(everything(), before);
 
-  w->RadioButton1->setChecked(true);
+  w->RadioButton1->click();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "会员积分增加成功");
   EXPECT_FALSE(w && w->isVisible());  // closed
@@ -131,10 +134,10 @@ TEST_P(PointsTest, PointsChangeChecksThenLetsTheServerDecide) {
 TEST_P(PointsTest, ResetEmptiesTheMemberAndKeepsTheTypedRemark) {
   auto check = [&](QWidget* w, jx::members::ChaXunHuiYuan* box, QPlainTextEdit* memo) {
     w->show();
-    box->Edit11->setText("13800000000");
+    retype(box->Edit11, "13800000000");
     box->SpeedButton14->click();
     ASSERT_EQ(box->memberNumber(), "KH000001") << w->metaObject()->className();
-    memo->setPlainText("店庆");
+    retype(memo, "店庆");
     box->resetButton->click();
     EXPECT_TRUE(box->memberNumber().isEmpty()) << w->metaObject()->className();
     EXPECT_TRUE(box->Edit12->text().isEmpty());
@@ -154,10 +157,10 @@ TEST_P(PointsTest, ResetEmptiesTheMemberAndKeepsTheTypedRemark) {
 TEST_P(PointsTest, AnUnreachableServerIsTheWindowsOwnFailure) {
   QPointer<TJKeHuJiFenBianDong> w = new TJKeHuJiFenBianDong(ctx_);
   w->show();
-  w->HuiYuan->Edit11->setText("13800000000");
+  retype(w->HuiYuan->Edit11, "13800000000");
   w->HuiYuan->SpeedButton14->click();
-  w->Edit2->setText("25");
-  w->Memo1->setPlainText("活动赠送");
+  retype(w->Edit2, "25");
+  retype(w->Memo1, "活动赠送");
   server_.stop();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "会员积分增加失败");
@@ -169,17 +172,17 @@ TEST_P(PointsTest, PointsForCashNeedTheMembersPasswordAndPayOutOfTheTill) {
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='6000' where KH_BianHao='KH000001'");
   QPointer<TJJiFenXianJinDuiHuan> w = new TJJiFenXianJinDuiHuan(ctx_);
   w->show();
-  w->HuiYuan->Edit11->setText("KH000001");
+  retype(w->HuiYuan->Edit11, "KH000001");
   w->HuiYuan->SpeedButton14->click();
   EXPECT_EQ(w->Label11->text(), "6000");
   EXPECT_EQ(w->Label12->text(), "6.00");
 
-  w->Edit2->setText("4");
+  retype(w->Edit2, "4");
   EXPECT_EQ(w->Label15->text(), "0.00");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "兑换金额为 0");
 
-  w->Edit2->setText("5000");
+  retype(w->Edit2, "5000");
   EXPECT_EQ(w->Label15->text(), "5.00");
   const QStringList before = everything();
   const auto shown = ui_->shown.size();
@@ -219,14 +222,14 @@ TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
   ASSERT_EQ(gifts->rowCount(), 2);  // the own company's gifts only
   auto pick = [&](const QString& code) {
     for (int i = 0; i < gifts->rowCount(); ++i)
-      if (w->ListView1->cell(i, "KC_BianHaoID").trimmed() == code) gifts->selectRow(i);
+      if (w->ListView1->cell(i, "KC_BianHaoID").trimmed() == code) jx::test::clickRow(gifts->view(), i);
     w->SpeedButton16->click();
   };
-  w->Edit8->setText("a-b");
+  retype(w->Edit8, "a-b");
   w->SpeedButton13->click();
   EXPECT_EQ(ui_->lastText(), "输入有非法字符");
 
-  w->HuiYuan->Edit11->setText("KH000001");  // level rate 9
+  retype(w->HuiYuan->Edit11, "KH000001");  // level rate 9
   w->HuiYuan->SpeedButton14->click();
   EXPECT_EQ(w->Label13->text(), "9");
   pick("CP0001");
@@ -254,7 +257,7 @@ TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
   w->StringGrid1->item(1, jx::kit::kQuantity)->setText("1");
   EXPECT_EQ(w->Edit2->text(), "450");
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='450' where KH_BianHao='KH000001'");
-  w->Memo1->setPlainText("周年礼");
+  retype(w->Memo1, "周年礼");
   w->SpeedButton1->click();
   EXPECT_FALSE(w && w->isVisible());  // closed
   EXPECT_EQ(member("KH_DangQianJiFen"), "0");
@@ -279,10 +282,10 @@ TEST_P(PointsTest, AGiftExchangeWhoseAnswerWasLostIsTakenOnceWhenConfirmedAgain)
   QPointer<TJJiFenLiPinDuiHuan> w = new TJJiFenLiPinDuiHuan(ctx_);
   w->show();
   ctx_.clock.advance(300);
-  w->CheckBox1->setChecked(false);
-  w->HuiYuan->Edit11->setText("KH000001");
+  w->CheckBox1->click();  // no receipt
+  retype(w->HuiYuan->Edit11, "KH000001");
   w->HuiYuan->SpeedButton14->click();
-  w->ListView1->selectRow(1);  // the towels, listed second
+  jx::test::clickRow(w->ListView1->view(), 1);  // the towels, listed second
   w->SpeedButton16->click();
   ASSERT_EQ(w->Edit2->text(), "180");  // every point the member holds
 
@@ -322,7 +325,7 @@ TEST_P(PointsTest, PointsRecordsLostOnTheConnectionTellTheirOwnTexts) {
   QPointer<TJJiFenBianDongJiLu> w = new TJJiFenBianDongJiLu(ctx_);
   const std::pair<std::function<void()>, QString> steps[] = {
       {[&] { w->show(); ctx_.clock.advance(300); }, "数据读取失败，请确定数据连接或更新数据连接"},
-      {[&] { w->Edit2->setText("JF"); w->SpeedButton2->click(); }, "查询失败，请确定数据连接或更新数据连接"},
+      {[&] { retype(w->Edit2, "JF"); w->SpeedButton2->click(); }, "查询失败，请确定数据连接或更新数据连接"},
   };
   for (const auto& [act, told] : steps) {
     ui_->shown.clear();
@@ -355,7 +358,7 @@ TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
   EXPECT_TRUE(model->index(0, model->columnOf("JF_ShiJian")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
   EXPECT_FALSE(model->index(0, model->columnOf("JF_DanHao")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
 
-  w->Edit2->setText("DH");
+  retype(w->Edit2, "DH");
   w->SpeedButton2->click();
   EXPECT_EQ(numbers(), QStringList{"DH002"});
 
@@ -366,14 +369,14 @@ TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
       {QDate(2026, 11, 1), QDate(2026, 12, 1), "", {"XF003", "JF001"}}};
   for (const auto& [from, to, refusal, shown] : ranges) {
     const auto messages = ui_->shown.size();
-    w->CalendarPicker2->setDate(from);
-    w->CalendarPicker3->setDate(to);
+    retype(w->CalendarPicker2, from.toString("yyyy-MM-dd"));
+    retype(w->CalendarPicker3, to.toString("yyyy-MM-dd"));
     w->SpeedButton15->click();
     EXPECT_EQ(ui_->shown.size() > messages ? ui_->lastText() : QString(), refusal) << from.toString().toStdString();
     EXPECT_EQ(numbers(), shown) << from.toString().toStdString();
   }
 
-  w->HuiYuan->Edit11->setText("13800000000");
+  retype(w->HuiYuan->Edit11, "13800000000");
   w->HuiYuan->SpeedButton14->click();
   EXPECT_EQ(numbers(), QStringList{"JF001"});
   EXPECT_TRUE(w->list()->statusLine()->text().contains("《李四》"));
@@ -381,7 +384,7 @@ TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
   // Deleting the ticked rows: a failing log row keeps every record; then both go together.
   w->button("更新")->click();
   ctx_.clock.advance(300);
-  view->selectRow(0);
+  jx::test::clickRow(view->view(), 0);
   w->list()->setTicked(0, true);
   w->list()->setTicked(2, true);
   failOn("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
