@@ -8,6 +8,7 @@
 
 #include "platform/media/playback.h"
 #include "tests/members/calls/call_records_fixture.h"
+#include "tests/support/type_text.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ TEST_P(NoSoundPlugins, PlayingSaysSoAndTheWindowGoesOn) {
   QTest::mouseClick(w->SpeedButton5, Qt::LeftButton);  // 暂停 and 停止: nothing to do, nothing breaks
   QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
 
-  w->Memo2->setPlainText("已回电");  // the rest of the window works as before
+  showHandlingPage(w);
+  jx::test::retype(w->Memo2, "已回电");  // the rest of the window works as before
   QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
   EXPECT_EQ(ui_->lastText(), "通话记录处理成功！");
   delete w;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,9 +74,25 @@ class CallRecordsTest : public jx::kit::testing::KitServerTest {
       if (w->list()->cell(r, "LD_LaiDianHaoMa") == number) return r;
     return -1;
   }
+  // The query panel's page `index` brought up by a click on its tab.
+  static void showQueryPage(TJTongHuaJiLuGuanLi* w, int index) {
+    QTabBar* tabs = w->query()->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+  }
+  // The page holding the handling note brought up by a click on its tab.
+  static void showHandlingPage(TJTongHuaJiLuGuanLi* w) {
+    for (auto* pages : w->findChildren<QTabWidget*>()) {
+      const int index = pages->indexOf(w->Memo2->parentWidget());
+      if (index >= 0) QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(index).center());
+    }
+    ASSERT_TRUE(w->Memo2->isVisible());
+  }
   void chooseKind(TJTongHuaJiLuGuanLi* w, const QString& caption) {
+    showQueryPage(w, 1);
     jx::kit::IdTreeView* kinds = w->query()->tree(0);
-    kinds->setCurrentItem(kinds->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    QTreeWidgetItem* kind = kinds->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(kind) << caption.toStdString();
+    jx::test::clickNode(kinds, kind);
   }
   // Right-clicks the call's row (the click selects it, the context-menu event that a right
   // click brings opens the popup) and clicks `item` in the popup.
@@ -101,7 +119,7 @@ class CallRecordsTest : public jx::kit::testing::KitServerTest {
     w->resize(1200, 700);
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->list()->ChuShiTimer();
+    ctx_.clock.advance(300);
     return w;
   }
   QTemporaryDir dir_;

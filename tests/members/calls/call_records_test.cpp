@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QColorDialog>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include "tests/members/calls/call_records_fixture.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/type_text.h"
 #include "kit/data_call.h"
 #include "kit/query_panel.h"
 
@@ -40,6 +42,7 @@ namespace {
 
 using jx::members::testing::CallRecordsTest;
 using jx::members::testing::touch;
+using jx::test::retype;
 
 TEST(RecordingPath, OnlyExistingFilesInsideTheFolder) {
   QTemporaryDir dir;
@@ -70,21 +73,24 @@ TEST(RecordingPath, OnlyExistingFilesInsideTheFolder) {
 }
 
 TEST_P(CallRecordsTest, KindsColoursAndTicks) {
-  auto* w = new TJTongHuaJiLuGuanLi(ctx_);
-  w->list()->ChuShiTimer();
+  auto* w = shownWindow();
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：共有 3 条通话记录信息，合计：1 页，每页 20 条。 ");
   const int missed = rowOf(w, "13800000003");
   EXPECT_EQ(jx::test::background(w->list()->model(), missed, 3), QColor(166, 202, 240));
-  w->setColour(2, QColor(1, 2, 3));  // a new colour paints at once
+  jx::test::whenModal<QColorDialog>([](QColorDialog* d) {
+    d->setCurrentColor(QColor(1, 2, 3));
+    d->accept();
+  });
+  w->colourBoxes[2]->click();  // a new colour paints at once
   EXPECT_EQ(jx::test::background(w->list()->model(), missed, 3), QColor(1, 2, 3));
   EXPECT_EQ(w->list()->model()->text(rowOf(w, "13800000001"), 12), "√");  // 录音 (sub-item 11)
   EXPECT_EQ(w->list()->model()->text(missed, 12), "");
 
   // The quick query by number: a part of it, or nothing typed for every call.
-  w->query()->Edit1->setText("0002");
+  retype(w->query()->Edit1, "0002");
   w->query()->Button2->click();
   EXPECT_EQ(w->list()->state().rowCount, 1);
-  w->query()->Edit1->clear();
+  retype(w->query()->Edit1, "");
   w->query()->Button2->click();
   EXPECT_EQ(w->list()->state().rowCount, 3);
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：系统共查询到 3 条通话记录信息，合计：1 页，每页 20 条。 ");
@@ -96,11 +102,12 @@ TEST_P(CallRecordsTest, KindsColoursAndTicks) {
   chooseKind(w, "未接电话");
   EXPECT_EQ(w->list()->state().rowCount, 1);
 
-  w->query()->DateTimePicker1->setDate(QDate(2026, 11, 12));
-  w->query()->DateTimePicker2->setDate(QDate(2026, 12, 12));
+  showQueryPage(w, 0);
+  retype(w->query()->DateTimePicker1, "2026-11-12");
+  retype(w->query()->DateTimePicker2, "2026-12-12");
   w->query()->Button1->click();  // 30 days: accepted
   EXPECT_EQ(w->list()->state().rowCount, 2);
-  w->query()->DateTimePicker1->setDate(QDate(2026, 11, 11));
+  retype(w->query()->DateTimePicker1, "2026-11-11");
   w->query()->Button1->click();
   EXPECT_EQ(ui_->lastText(), "查询日期最多为30天");
   delete w;
@@ -134,8 +141,7 @@ TEST_P(CallRecordsTest, QueryGroupsGroupNodesAndPageSize) {
   EXPECT_EQ(l.pageBox()->text(), "2");
   // A call comes in meanwhile: the group node leaves the count (3 calls, 3 pages) as it was.
   call("拨出", "13800000009", "普通事务", "2026-12-13", "");
-  QTabBar* tabs = q->PageControl1->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  showQueryPage(w, 1);
   jx::kit::IdTreeView* kinds = q->tree(0);
   ASSERT_TRUE(kinds->isVisible());
   QTreeWidgetItem* group = kinds->findItems("电话类型", Qt::MatchExactly).value(0);
@@ -158,9 +164,8 @@ TEST_P(CallRecordsTest, QueryGroupsGroupNodesAndPageSize) {
 TEST_P(CallRecordsTest, DetailsOpenTheRecordOfTheMemberWhoCalled) {
   exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_GongSiID,KH_BianHao,KH_MingCheng,KH_ShouJi) "
        "values('GS000002','KH000007','王五','13800000001')");
-  auto* w = new TJTongHuaJiLuGuanLi(ctx_);
-  w->list()->ChuShiTimer();
-  w->list()->selectRow(rowOf(w, "13800000001"));
+  auto* w = shownWindow();
+  jx::test::clickRow(w->list()->view(), rowOf(w, "13800000001"));
   QString shown;
   jx::test::whenModal<TJKeHuHuiYuanXiangXi>([&](TJKeHuHuiYuanXiangXi* d) {
     shown = d->Edit1->text();
@@ -169,7 +174,7 @@ TEST_P(CallRecordsTest, DetailsOpenTheRecordOfTheMemberWhoCalled) {
   w->button("详细")->click();
   EXPECT_EQ(shown, "KH000007");
 
-  w->list()->selectRow(rowOf(w, "13800000002"));
+  jx::test::clickRow(w->list()->view(), rowOf(w, "13800000002"));
   w->button("详细")->click();  // nobody registered with that number
   EXPECT_EQ(ui_->lastText(), "当前客户不存在或没有登记");
   w->close();
@@ -181,7 +186,7 @@ TEST_P(CallRecordsTest, DetailsOpenTheRecordOfTheMemberWhoCalled) {
 TEST_P(CallRecordsTest, EachCommandLostOnTheConnectionTellsItsOwnFailure) {
   auto* w = shownWindow();
   const int row = rowOf(w, "13800000001");
-  w->list()->selectRow(row);
+  jx::test::clickRow(w->list()->view(), row);
   w->list()->setTicked(row, true);
   conn_.Close();
   server_.stop();
@@ -215,15 +220,14 @@ TEST_P(CallRecordsTest, EachCommandLostOnTheConnectionTellsItsOwnFailure) {
 // The popup's "录音放音" plays the selected row's recording through the player's button; it is
 // there only while the row has one.
 TEST_P(CallRecordsTest, ThePopupPlaysTheRecordingOfTheRow) {
-  auto* w = new TJTongHuaJiLuGuanLi(ctx_);
-  w->list()->ChuShiTimer();
+  auto* w = shownWindow();
   QStringList items;
   auto* popup = qobject_cast<QWidget*>(w->N7->parent());  // the popup the action was made in
   ASSERT_NE(popup, nullptr);
   for (QAction* a : popup->actions()) items << a->text();
   EXPECT_EQ(items.mid(0, 2), (QStringList{"更新", "录音放音"}));
   auto select = [&](const QString& number) {
-    w->list()->selectRow(rowOf(w, number));
+    jx::test::clickRow(w->list()->view(), rowOf(w, number));
   };
   select("13800000003");  // no recording
   EXPECT_FALSE(w->N7->isEnabled());
@@ -235,18 +239,18 @@ TEST_P(CallRecordsTest, ThePopupPlaysTheRecordingOfTheRow) {
 }
 
 TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {
-  auto* w = new TJTongHuaJiLuGuanLi(ctx_);
-  w->list()->ChuShiTimer();
-  w->list()->selectRow(rowOf(w, "13800000003"));
+  auto* w = shownWindow();
+  jx::test::clickRow(w->list()->view(), rowOf(w, "13800000003"));
   EXPECT_FALSE(w->SpeedButton4->isVisibleTo(w));  // no recording: no player
-  w->Memo2->setPlainText("  已回电  ");
+  showHandlingPage(w);
+  retype(w->Memo2, "  已回电  ");
   w->SpeedButton3->click();
   EXPECT_EQ(ui_->lastText(), "通话记录处理成功！");
   EXPECT_EQ(rows("select LD_ChuLiShuoMing,LD_ChuLiFangShi from DXPT_KehuLaiDianXiangXi_SJB where LD_LaiDianHaoMa='13800000003'"),
             QStringList{"已回电|完成处理"});
   EXPECT_EQ(rowOf(w, "13800000003"), -1);  // gone from the page, still in the table
 
-  w->list()->selectRow(rowOf(w, "13800000002"));
+  jx::test::clickRow(w->list()->view(), rowOf(w, "13800000002"));
   w->SpeedButton4->click();  // its path lies outside the folder
   EXPECT_EQ(ui_->lastText(), "当前没有录音文件");
 
@@ -265,16 +269,14 @@ TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {
 // Enter in the handling note handles the call as "处理" does; a call deleted meanwhile is told.
 TEST_P(CallRecordsTest, EnterInTheNoteHandlesAndACallDeletedMeanwhileIsTold) {
   auto* w = shownWindow();
-  for (auto* tabs : w->findChildren<QTabWidget*>())
-    if (tabs->indexOf(w->Memo2->parentWidget()) >= 0) tabs->setCurrentWidget(w->Memo2->parentWidget());
+  showHandlingPage(w);
   ASSERT_TRUE(w->Memo2->isVisible());
   const std::pair<QString, QString> cases[] = {{"13800000003", "通话记录处理成功！"}, {"13800000002", "当前通话记录不存在或已删除"}};
   for (const auto& [number, told] : cases) {
-    w->list()->selectRow(rowOf(w, number));
+    jx::test::clickRow(w->list()->view(), rowOf(w, number));
     if (told != "通话记录处理成功！")
       exec("delete from DXPT_KehuLaiDianXiangXi_SJB where LD_LaiDianHaoMa=:n", {{"n", number}});
-    w->Memo2->setFocus();
-    w->Memo2->setPlainText("已回电");
+    retype(w->Memo2, "已回电");
     QTest::keyClick(w->Memo2, Qt::Key_Return);
     EXPECT_EQ(ui_->lastText(), told) << number.toStdString();
     EXPECT_FALSE(w->Memo2->toPlainText().contains('\n'));  // no line break typed
@@ -289,7 +291,7 @@ TEST_P(CallRecordsTest, RecordingPopupItemPlaysWithAPlayerMadeOnlyThen) {
   jx::media::selectBackend();
   auto* w = shownWindow();
   EXPECT_EQ(w->player(), nullptr);  // opening the window makes no player
-  w->list()->selectRow(rowOf(w, "13800000003"));
+  jx::test::clickRow(w->list()->view(), rowOf(w, "13800000003"));
   EXPECT_FALSE(w->N7->isEnabled());  // no recording: nothing to play
 
   clickPopupItem(w, "13800000001", "录音放音");
