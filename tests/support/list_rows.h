@@ -1,12 +1,14 @@
 // A list's rows in tests: clicked as an operator does (the row scrolled into view and clicked,
 // or double-clicked, in its first shown column that is not the check boxes'; the list must be
-// on screen), and the colour a cell is painted in; a tree's node clicked or double-clicked the
-// same way.
+// on screen), a row's tick clicked, and the colour a cell is painted in; a tree's node clicked
+// or double-clicked the same way.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QBrush>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -33,6 +35,24 @@ inline void doubleClickRow(jx::kit::ListView* view, int row) {
   const QPoint at = rowPoint(view, row);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The row's tick turned over by a click on its check box, where the list's delegate looks for it.
+inline void clickTick(jx::kit::ListView* view, int row) {
+  EXPECT_TRUE(view->isVisible()) << "the list is not on screen";
+  const QModelIndex index = view->model()->index(row, 0);
+  ASSERT_TRUE(index.flags() & Qt::ItemIsUserCheckable) << "row " << row << " has no check box";
+  view->scrollTo(index);
+  QStyleOptionViewItem option;
+  option.initFrom(view);
+  option.rect = view->visualRect(index);
+  option.features = QStyleOptionViewItem::HasCheckIndicator;
+  if (!index.data(Qt::DisplayRole).isNull()) option.features |= QStyleOptionViewItem::HasDisplay;
+  if (!index.data(Qt::DecorationRole).isNull()) option.features |= QStyleOptionViewItem::HasDecoration;
+  const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+  const QVariant before = index.data(Qt::CheckStateRole);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+  ASSERT_NE(index.data(Qt::CheckStateRole), before) << "the click missed row " << row << "'s check box";
 }
 
 inline QPoint nodePoint(QTreeWidget* tree, QTreeWidgetItem* node) {
