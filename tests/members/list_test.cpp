@@ -322,7 +322,7 @@ TEST_P(ListTest, ContactsPaneTicksSortsAndOffersItsPopup) {
   all->click();
   EXPECT_TRUE(pane->rows()->tickedRows().empty());
 
-  pane->rows()->setTicked(0, true);  // 王五's tick moves with its row
+  jx::test::clickTick(pane, 0);  // 王五's tick moves with its row
   const int nameColumn = pane->rows()->columnOf("LXR_XingMing");
   QTest::mouseClick(pane->header()->viewport(), Qt::LeftButton, {},
                     QPoint(pane->header()->sectionViewportPosition(nameColumn) + 5, 5));
@@ -580,7 +580,7 @@ TEST_P(ListTest, FullLoadAndContactLoadLostOnTheConnectionSayNothing) {
 
   // A print whose data cannot be staged calls GengXin_Data, which tells the operator.
   ui_->shown.clear();
-  w->list()->setTicked(numbers(*w).indexOf("JX000002"), true);
+  jx::test::clickTick(w->list()->view(), numbers(*w).indexOf("JX000002"));
   w->button("打印")->click();
   EXPECT_TRUE(ui_->shown.isEmpty());
   EXPECT_EQ(ctx_.failures, afterLoad + 1);

@@ -385,8 +385,8 @@ TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
   w->button("更新")->click();
   ctx_.clock.advance(300);
   jx::test::clickRow(view->view(), 0);
-  w->list()->setTicked(0, true);
-  w->list()->setTicked(2, true);
+  jx::test::clickTick(w->list()->view(), 0);
+  jx::test::clickTick(w->list()->view(), 2);
   failOn("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB");
   w->button("删除")->click();
   EXPECT_EQ(ui_->lastText(), "积分变动记录删除失败");

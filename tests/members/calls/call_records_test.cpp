@@ -187,7 +187,7 @@ TEST_P(CallRecordsTest, EachCommandLostOnTheConnectionTellsItsOwnFailure) {
   auto* w = shownWindow();
   const int row = rowOf(w, "13800000001");
   jx::test::clickRow(w->list()->view(), row);
-  w->list()->setTicked(row, true);
+  jx::test::clickTick(w->list()->view(), row);
   conn_.Close();
   server_.stop();
   const QString general = jx::kit::kGeneralFailureText;
@@ -254,7 +254,7 @@ TEST_P(CallRecordsTest, HandlingAndDeletingKeepRowsFilesAndLogsTogether) {
   w->SpeedButton4->click();  // its path lies outside the folder
   EXPECT_EQ(ui_->lastText(), "当前没有录音文件");
 
-  for (int r = 0; r < w->list()->rowCount(); ++r) w->list()->setTicked(r, true);
+  for (int r = 0; r < w->list()->rowCount(); ++r) jx::test::clickTick(w->list()->view(), r);
   w->button("删除")->click();
   EXPECT_EQ(ui_->lastText(), "选择通话记录删除完成");
   EXPECT_FALSE(QFile::exists(folder_ + "/a.wav"));             // inside the folder: deleted with its row
