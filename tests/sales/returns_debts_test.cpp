@@ -38,25 +38,9 @@
 namespace {
 
 using jx::sales::testing::whenModal;
+using jx::test::clickTick;
 using jx::test::retype;
-
-// The row's tick box clicked.
-void clickTick(jx::kit::ListView* view, int row) {
-  ASSERT_TRUE(view->isVisible());
-  const QModelIndex index = view->model()->index(row, 0);
-  view->scrollTo(index);
-  QStyleOptionViewItem option;
-  option.initFrom(view->viewport());
-  option.rect = view->visualRect(index);
-  option.features |= QStyleOptionViewItem::HasCheckIndicator;
-  const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
-}
-
-// The selected row clicked with Ctrl held: the selection goes.
-void unselect(jx::kit::ListView* view, int row) {
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, jx::test::rowPoint(view, row));
-}
+using jx::test::unselectRow;
 
 class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
  protected:
@@ -313,7 +297,7 @@ TEST_P(ReturnsDebtsTest, TheDebtsFollowTheLastDebtorChosen) {
   EXPECT_EQ(w->debts->rowCount(), 0);  // the first choice's load was called off
   ctx_.clock.advance(100);
   EXPECT_EQ(w->debts->rowCount(), 2);
-  unselect(w->list()->view(), 1 - one);
+  unselectRow(w->list()->view(), 1 - one);
   EXPECT_EQ(w->debts->rowCount(), 0);
 
   conn_.Close();

@@ -31,6 +31,11 @@ inline void clickRow(jx::kit::ListView* view, int row) {
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint(view, row));
 }
 
+// The selected row let go: Ctrl and a click on it.
+inline void unselectRow(jx::kit::ListView* view, int row) {
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(view, row));
+}
+
 inline void doubleClickRow(jx::kit::ListView* view, int row) {
   const QPoint at = rowPoint(view, row);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);

@@ -158,7 +158,7 @@ TEST_F(OpLogWindowTest, DeletingThreeRowsWritesOneLogRow) {
   EXPECT_TRUE(win_->button("删除")->isEnabled());
   EXPECT_EQ(win_->note()->text(), "说明10");
 
-  for (int r : {0, 2, 5}) list().setTicked(r, true);
+  for (int r : {0, 2, 5}) jx::test::clickTick(list().view(), r);
   ui_->answers = {jx::ui::Answer::Yes};
   win_->button("删除")->click();
   EXPECT_EQ(ui_->shown.value(0).text, "是否删除当前选择的操作记录");
@@ -180,7 +180,7 @@ TEST_F(OpLogWindowTest, DeletingThreeRowsWritesOneLogRow) {
 
 TEST_F(OpLogWindowTest, FailedDeleteDeletesNothing) {
   showWindow();
-  for (int r : {0, 1}) list().setTicked(r, true);
+  for (int r : {0, 1}) jx::test::clickTick(list().view(), r);
   jx::test::clickRow(list().view(), 0);
   TData->SQLConnection1.Close();  // the request cannot reach the server
   ui_->answers = {jx::ui::Answer::Yes};

@@ -43,7 +43,7 @@ TEST_P(OperatorFailuresTest, DeleteAndPrintAreTheGeneralFailureAndQueriesReconne
   jx::kit::PagedList& list = *w->list();
   ASSERT_EQ(list.rowCount(), 2);
   jx::test::clickRow(list.view(), 0);
-  list.setTicked(0, true);
+  jx::test::clickTick(list.view(), 0);
   loseTheServer();
 
   w->button("删除")->click();  // asked, answered Yes

@@ -62,7 +62,7 @@ TEST_P(CommissionWindowTest, ABranchSeesItsOwnRowsTheHeadCompanyAll) {
 
   // A print that cannot be prepared (the local print file is not open) says so in its words.
   jx::test::clickRow(branch.list()->view(), 0);
-  jx::staff::payroll::fixture::tick(branch.list()->view(), 0);
+  jx::test::clickTick(branch.list()->view(), 0);
   ASSERT_TRUE(branch.list()->ticked(0));
   branch.button("打印")->click();
   EXPECT_EQ(ui_->lastText(), "打印失败，请确定数据连接或与管理员联系");

@@ -31,20 +31,6 @@ inline bool waitFor(const std::function<bool()>& done) {
   return done();
 }
 
-// A row's check box clicked, as the operator ticks or unticks it.
-inline void tick(jx::kit::ListView* view, int row) {
-  const QRect cell = view->visualRect(view->rows()->index(row, 0));
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                    QPoint(cell.left() + view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1 +
-                               view->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2,
-                           cell.center().y()));
-}
-
-// The selected row let go: Ctrl and a click on it.
-inline void unselect(jx::kit::ListView* view, int row) {
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, jx::test::rowPoint(view, row));
-}
-
 class PayrollServerTest : public jx::kit::testing::KitServerTest {
  protected:
   void staff(const QString& id, const QString& name, const QString& tmpl, const QString& company = "GS000001") {

@@ -36,8 +36,8 @@
 namespace {
 
 using namespace jx::staff::payroll;
-using fixture::tick;
-using fixture::unselect;
+using jx::test::clickTick;
+using jx::test::unselectRow;
 using fixture::waitFor;
 using fixture::whenModal;
 
@@ -117,8 +117,8 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     jx::localdb::LocalDatabase staging;
     staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
     ctx_.staging = &staging;
-    tick(w->slips()->view(), 0);
-    tick(w->slips()->view(), 2);
+    clickTick(w->slips()->view(), 0);
+    clickTick(w->slips()->view(), 2);
     w->SpeedButton5->click();
     ctx_.staging = nullptr;
     EXPECT_EQ(ctx_.jx.MoBan, "工资批量发放详细表");
@@ -138,8 +138,8 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     w->SpeedButton4->click();
     EXPECT_TRUE(QFile::exists(dir.filePath("工资.xlsx")));
     EXPECT_EQ(ui_->lastText(), "数据导出成功，是否打开当前数据，");
-    tick(w->slips()->view(), 0);
-    tick(w->slips()->view(), 2);
+    clickTick(w->slips()->view(), 0);
+    clickTick(w->slips()->view(), 2);
   }
 
   // Single payout: "0" is refused, then 88.50 is paid without the print.
@@ -365,7 +365,7 @@ TEST_P(PayrollWindowTest, ReadsLostOnTheConnectionAreToldWithoutReconnecting) {
        {general, general}},
       {"a run selected again",
        [&] {
-         unselect(w->runs()->view(), w->runs()->selectedRow());
+         unselectRow(w->runs()->view(), w->runs()->selectedRow());
          selectRun(w);
        },
        {general}},
