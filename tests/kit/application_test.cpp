@@ -11,6 +11,7 @@
 #include "kit/application.h"
 #include "kit/data_call.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(Application, AnUncaughtFailureIsToldAndTheProgramGoesOn) {
     fired = true;
     throw std::runtime_error("statement failed");
   });
-  QTRY_VERIFY(fired);
+  ASSERT_TRUE(jx::test::waitUntil([&] { return fired; }));
   EXPECT_EQ(ui->shown.size(), 2);
   QTest::mouseClick(&button, Qt::LeftButton);  // the button still answers
   EXPECT_EQ(clicks, 2);

@@ -37,6 +37,7 @@
 #include "tests/support/type_text.h"
 #include "kit/data_call.h"
 #include "kit/query_panel.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -297,7 +298,7 @@ TEST_P(CallRecordsTest, RecordingPopupItemPlaysWithAPlayerMadeOnlyThen) {
   clickPopupItem(w, "13800000001", "录音放音");
   ASSERT_NE(w->player(), nullptr);
   EXPECT_EQ(w->player()->source(), QUrl::fromLocalFile(QFileInfo(folder_ + "/a.wav").canonicalFilePath()));
-  QTRY_COMPARE_WITH_TIMEOUT(w->player()->duration(), 2000, 10000);
+  ASSERT_TRUE(jx::test::waitUntil([&] { return w->player()->duration() == 2000; }, 10000)) << w->player()->duration();
   EXPECT_EQ(w->TrackBar1->maximum(), 2);
   EXPECT_TRUE(w->SpeedButton5->isEnabled());
   QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);  // 停止

@@ -71,7 +71,8 @@ class OpLogWindowTest : public jx::kit::testing::ServerFixture {
   // On screen as the operator sees it: the first showing loads again and captions it when done.
   void showWindow() {
     win_->show();
-    QTRY_COMPARE_WITH_TIMEOUT(win_->windowTitle(), QString("操作记录查询"), 3000);
+    ui_->advance(300);
+    ASSERT_EQ(win_->windowTitle(), "操作记录查询");
   }
   void textQuery(bool exact, const QString& choice, const QString& text) {
     (exact ? panel().RadioButton1 : panel().RadioButton2)->click();
@@ -210,7 +211,8 @@ TEST_F(OpLogWindowTest, ExitAsksFirst) {
   ui_->answers = {jx::ui::Answer::No};
   win_->show();  // the first show loads again and captions the window when done
   EXPECT_EQ(win_->windowTitle(), "数据正在获取中，请等待。。。。");
-  QTRY_COMPARE_WITH_TIMEOUT(win_->windowTitle(), QString("操作记录查询"), 3000);
+  ui_->advance(300);
+  EXPECT_EQ(win_->windowTitle(), "操作记录查询");
   win_->button("退出")->click();
   EXPECT_EQ(ui_->lastText(), "是否确定退出操作记录查询");
   EXPECT_TRUE(win_->isVisible());

@@ -52,6 +52,7 @@
 #include "kit/paged_list.h"
 #include "stock/public/product_page.h"
 #include "stock/taking/TJGongSiKuCunPanDian.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ TEST_F(ShellTest, ActivateOrDockDocksOnceAndPagesFollowTheirWindows) {
 
   // A docked window that closes itself takes its page with it.
   docked->close();
-  QTRY_VERIFY(docked.isNull());
+  ASSERT_TRUE(jx::test::waitUntil([&] { return docked.isNull(); }));
   EXPECT_EQ(JX->PageControl1->count(), 1);
 }
 

@@ -34,6 +34,7 @@
 #include "shell/data/TTData.h"
 #include "kit/dial_request.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/wait_until.h"
 
 // Readable texts in failure messages.
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -314,7 +315,7 @@ TEST_F(PluginCommandsTest, TelephonyLoadsOnceAfterSignInAndKeepsItsLibrary) {
   // The sign-in starts TongJi, which clicks BoHao about a second later, once.
   ASSERT_NE(JX->TongJi, nullptr);
   JX->TongJi->start();
-  QTRY_COMPARE_WITH_TIMEOUT(calls().size(), 1, 5000);
+  ASSERT_TRUE(jx::test::waitUntil([&] { return calls().size() == 1; }));
   EXPECT_FALSE(JX->TongJi->isActive());
 
   const QStringList expected =
@@ -429,7 +430,7 @@ TEST_F(CallerIdTest, TheTimerPollsEveryTenMilliseconds) {
   EXPECT_EQ(JX->JianCe->interval(), 10);
   JX->JianCe->start();
   ring("020-1111");
-  QTRY_COMPARE_WITH_TIMEOUT(JX->Label3->text(), kMemberLabel, 3000);
+  ASSERT_TRUE(jx::test::waitUntil([&] { return JX->Label3->text() == kMemberLabel; })) << JX->Label3->text().toStdString();
   EXPECT_EQ(laiDianInFile(), "");
   JX->JianCe->stop();
 }

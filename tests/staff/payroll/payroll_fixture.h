@@ -18,6 +18,7 @@
 #include "kit/list_view.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/when_modal.h"
 
 namespace jx::staff::payroll::fixture {
@@ -25,11 +26,7 @@ namespace jx::staff::payroll::fixture {
 using jx::test::whenModal;
 
 // Processes events until `done` or a minute has passed.
-inline bool waitFor(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(60000);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+inline bool waitFor(const std::function<bool()>& done) { return jx::test::waitUntil(done, 60000); }
 
 class PayrollServerTest : public jx::kit::testing::KitServerTest {
  protected:
