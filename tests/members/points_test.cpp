@@ -31,6 +31,7 @@
 #include "tests/support/list_rows.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/type_text.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
@@ -236,8 +237,8 @@ TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
   pick("CP0002");
   pick("CP0001");  // its line is only selected again
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kPrice), "200");  // points a piece as stored
-  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("2");  // table row 0 is line 1
-  w->StringGrid1->item(1, jx::kit::kQuantity)->setText("2");
+  jx::test::typeCell(w->StringGrid1, 1, jx::kit::kQuantity, "2");
+  jx::test::typeCell(w->StringGrid1, 2, jx::kit::kQuantity, "2");
   EXPECT_EQ(w->Label6->text(), "4");
   EXPECT_EQ(w->Label15->text(), "600");
   EXPECT_EQ(w->Edit2->text(), "540");
@@ -254,7 +255,7 @@ TEST_P(PointsTest, AGiftExchangeTakesPointsAndStockTogetherOrNothing) {
   EXPECT_EQ(everything(), enoughPoints);
 
   // One cup only: the due points are the member's points exactly, and that is enough.
-  w->StringGrid1->item(1, jx::kit::kQuantity)->setText("1");
+  jx::test::typeCell(w->StringGrid1, 2, jx::kit::kQuantity, "1");
   EXPECT_EQ(w->Edit2->text(), "450");
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='450' where KH_BianHao='KH000001'");
   retype(w->Memo1, "周年礼");

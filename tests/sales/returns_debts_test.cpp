@@ -34,6 +34,7 @@
 #include "tests/support/list_rows.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/type_text.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
@@ -118,8 +119,7 @@ TEST_P(ReturnsDebtsTest, AReturnPostsRefundPointsAndEveryLineTogether) {
   pick(w, "CP0001");
   pick(w, "CP0002");
   pick(w, "CP0001");  // its line is only selected again
-  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("2");  // table row 0 is line 1
-  w->StringGrid1->JiSuanHeJi();
+  jx::test::typeCell(w->StringGrid1, 1, jx::kit::kQuantity, "2");
   EXPECT_EQ(w->Label10->text(), "3");
   EXPECT_EQ(w->Label12->text(), "130.00");
   EXPECT_EQ(w->Edit3->text(), "13.00");
@@ -197,7 +197,7 @@ TEST_P(ReturnsDebtsTest, TheReturnPageKeepsItsNumberOnUpdateAndTheFocusWhereTheO
   pickByButton("CP0001");
   EXPECT_EQ(w->focusWidget(), w->products->Edit8);  // a new line: on to the next search
   pickByButton("CP0002");
-  w->StringGrid1->setCurrentCell(1, jx::kit::kRemark);
+  jx::test::clickCell(w->StringGrid1, 2, jx::kit::kRemark);
   pickByButton("CP0001");
   EXPECT_EQ(w->focusWidget(), w->StringGrid1);
   EXPECT_EQ(w->StringGrid1->currentRow(), 0);
@@ -205,7 +205,7 @@ TEST_P(ReturnsDebtsTest, TheReturnPageKeepsItsNumberOnUpdateAndTheFocusWhereTheO
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kQuantity), "1");
   EXPECT_EQ(w->StringGrid1->model().cell(3, jx::kit::kCode), "");
 
-  w->StringGrid1->item(0, jx::kit::kQuantity)->setText("");
+  jx::test::typeCell(w->StringGrid1, 1, jx::kit::kQuantity, "");
   w->SpeedButton1->click();
   ASSERT_FALSE(ui_->shown.isEmpty());
   EXPECT_EQ(ui_->shown.back().text, "请输入商品数量或金额");

@@ -26,6 +26,7 @@
 #include "stock/public/product_page.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class SaleWindowTest : public jx::sales::testing::PrintingSalesTest {
     w->page->SpeedButton17->click();
   }
   static void type(TJShangPinXiaoFeiGuanLi* w, int line, int column, const QString& text) {
-    w->StringGrid1->item(line - 1, column)->setText(text);
+    jx::test::typeCell(w->StringGrid1, line, column, text);
   }
   static QString cell(TJShangPinXiaoFeiGuanLi* w, int line, int column) { return w->StringGrid1->model().cell(line, column); }
 
@@ -238,7 +239,7 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   EXPECT_EQ(ui_->lastText(), "当前产品库存不足");
   pickRow(w, "CP0002");
   EXPECT_EQ(w->focusWidget(), w->page->Edit8);  // a new line: on to the next search
-  w->StringGrid1->setCurrentCell(0, jx::kit::kPrice);
+  jx::test::clickCell(w->StringGrid1, 1, jx::kit::kPrice);
   pickRow(w, "CP0002");  // already on the grid: its line is selected, nothing added
   EXPECT_EQ(cell(w, 2, kCode), "CP0002");
   EXPECT_EQ(cell(w, 3, kCode), "");
@@ -343,8 +344,8 @@ TEST_P(SaleWindowTest, SuspendResumeAndSuspendAgain) {
   EXPECT_TRUE(r->staffId().isEmpty());
 
   // A line removed, suspended again: the same order keeps exactly the remaining line.
-  r->StringGrid1->setCurrentCell(0, kQuantity);
-  r->StringGrid1->deleteCurrentLine();
+  jx::test::clickCell(r->StringGrid1, 1, kQuantity);
+  r->StringGrid1->N1->trigger();
   r->SpeedButton5->click();
   EXPECT_EQ(ui_->lastText(), "消费挂单成功");
   EXPECT_EQ(r->Label2->text(), "XF20261213093000");  // stays on screen

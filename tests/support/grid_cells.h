@@ -13,6 +13,17 @@
 
 namespace jx::test {
 
+// The cell clicked, which makes it the current one. `line` counts from 1, as the grid's model does.
+inline void clickCell(jx::kit::LineGrid* grid, int line, int column) {
+  QTableWidgetItem* cell = grid->item(line - 1, column);
+  ASSERT_NE(cell, nullptr) << "no cell " << line << "/" << column;
+  ASSERT_TRUE(grid->isVisible()) << "the grid is not on screen";
+  grid->scrollToItem(cell);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(cell).center());
+  ASSERT_EQ(grid->currentRow(), line - 1);
+  ASSERT_EQ(grid->currentColumn(), column);
+}
+
 // `line` counts from 1, as the grid's model does.
 inline void typeCell(jx::kit::LineGrid* grid, int line, int column, const QString& text) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the last cell's editor

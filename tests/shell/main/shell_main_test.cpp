@@ -53,6 +53,7 @@
 #include "stock/public/product_page.h"
 #include "stock/taking/TJGongSiKuCunPanDian.h"
 #include "tests/support/wait_until.h"
+#include "tests/support/grid_cells.h"
 
 namespace {
 
@@ -393,7 +394,7 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   fake_->advance(300);
   jx::test::clickRow(page->page->list()->view(), 0);
   page->page->SpeedButton17->click();
-  page->StringGrid1->item(0, jx::kit::kQuantity)->setText("6");
+  jx::test::typeCell(page->StringGrid1, 1, jx::kit::kQuantity, "6");
 
   relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
   page->SpeedButton1->click();
