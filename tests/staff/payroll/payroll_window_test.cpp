@@ -76,6 +76,8 @@ class PayrollWindowTest : public fixture::PayrollServerTest {
       if (w->slips()->cell(i, "LS_YuanGongID") == staffId)
         jx::test::clickRow(w->slips()->view(), i);
   }
+  // A month generated and audited, its three payslips listed and all ticked.
+  TJGongZiFaFangGuanLi* auditedAndTicked();
   TJGongZiFaFangGuanLi* auditedWithTheServerGone();
   QString slip(const QString& staffId) {
     return scalar("select LS_FFQK||'|'||LS_SFGZ||'|'||LS_QSRQ||'|'||LS_ShuoMing from GSCW_YuanGongGongZiFaFangLinShi_SJB "
@@ -196,14 +198,9 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
 // A payslip paid at another till while the list still shows it waiting: the batch pays the
 // other ticked ones and leaves that payout as it was.
 TEST_P(PayrollWindowTest, ABatchPaysTheOthersWhenOneWasPaidMeanwhile) {
-  QPointer<TJGongZiFaFangGuanLi> w = open();
-  generate(w);
-  selectRun(w);
-  w->SpeedButton2->click();
+  QPointer<TJGongZiFaFangGuanLi> w = auditedAndTicked();
   ASSERT_EQ(ui_->lastText(), "当月工资审核成功");
-  selectRun(w);
   ASSERT_EQ(w->slips()->rowCount(), 3);
-  w->slips()->tickAllBox()->click();
   selectSlip(w, "YG2");
   exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='已发放',LS_SFGZ='5.00',LS_ShuoMing='柜台' "
        "where LS_YuanGongID='YG2'");
@@ -298,15 +295,20 @@ TEST_P(PayrollWindowTest, ClosingTheWindowDuringARunLeavesAWholeMonthOrNone) {
 
 // A month generated and audited, its run and payslips shown, every payslip ticked; then the
 // server gone and the messages so far forgotten.
-TJGongZiFaFangGuanLi* PayrollWindowTest::auditedWithTheServerGone() {
+TJGongZiFaFangGuanLi* PayrollWindowTest::auditedAndTicked() {
   auto* w = open();
   generate(w);
   selectRun(w);
-  w->SpeedButton2->click();
-  EXPECT_EQ(ui_->lastText(), "当月工资审核成功");
+  w->SpeedButton2->click();  // its answer stays the last text: reselecting and ticking ask nothing
   selectRun(w);
-  EXPECT_EQ(w->slips()->rowCount(), 3);
   w->slips()->tickAllBox()->click();
+  return w;
+}
+
+TJGongZiFaFangGuanLi* PayrollWindowTest::auditedWithTheServerGone() {
+  auto* w = auditedAndTicked();
+  EXPECT_EQ(ui_->lastText(), "当月工资审核成功");
+  EXPECT_EQ(w->slips()->rowCount(), 3);
   conn_.Close();
   server_.stop();
   ui_->shown.clear();
