@@ -34,6 +34,14 @@ ActionBar::ActionBar(jx::kit::PagedList& list, std::vector<ListAction> actions, 
   row->setContentsMargins(2, 2, 2, 2);
   row->setSpacing(2);
   for (const ListAction& a : actions_) {
+    if (a.text.isEmpty()) {  // the popup's own item, beside the commands the bar shows
+      buttons_.push_back(nullptr);
+      if (!popup_) popup_ = new QMenu(this);
+      QAction* item = popup_->addAction(a.menuText);
+      connect(item, &QAction::triggered, this, [this, &a] { trigger(a); });
+      if (a.needsRow) list_.addRowAction(item);
+      continue;
+    }
     auto* b = new QToolButton(this);
     b->setText(a.text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);

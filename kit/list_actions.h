@@ -20,7 +20,7 @@ namespace jx::kit { class PagedList; }
 namespace jx::kit {
 
 struct ListAction {
-  QString text;            // the tool button
+  QString text;            // the tool button; empty: a popup item only (it runs the command)
   QString menuText;        // the popup item (it clicks the button); empty: not in the popup
   QString permission;      // function check (list's window name, permission); empty: none
   bool needsRow = false;   // enabled only while a row is selected

@@ -40,22 +40,25 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   // and legend, whose inputs keep their names here.
   auto* advanced = new QPushButton(QStringLiteral("高级查询"));
   query()->addGroup(advanced);
+  const auto exit = [this] {
+    if (mayClose()) jx::kit::confirmClose(this);
+  };
   setActions({{QStringLiteral("会员详细"), {}, QStringLiteral("会员详细"), true,
                [this] { jx::members::openMemberDetails(context(), this, QStringLiteral("0"), selected(QStringLiteral("KH_BianHao"))); }},
               jx::kit::refreshAction(l, QStringLiteral("更新")),
               jx::kit::exportAction(l, this, QStringLiteral("导出欠款会员")),
               jx::kit::printAction(l, this, QStringLiteral("打印欠款会员")),
-              {QStringLiteral("关闭"), QStringLiteral("退出"), {}, false, [this] {
-                 if (mayClose()) jx::kit::confirmClose(this);
-               }}});
+              {QStringLiteral("关闭"), QStringLiteral("退出"), {}, false, exit}});
   // The debts' commands; their list is made with the page, so the export reads it when run.
+  // The popup reads 更新, 导出欠款详细, 打印欠款详细, 退出 as the debtors' popup does.
   page_ = new jx::sales::DebtsPage(
       ctx,
       {{QStringLiteral("单项结算"), {}, QStringLiteral("单项结算"), true, [this] { SpeedButton3Click(); }},
        {QStringLiteral("批量结算"), {}, QStringLiteral("批量结算"), true, [this] { SpeedButton4Click(); }},
-       {QStringLiteral("打印"), QStringLiteral("打印欠款详细"), QStringLiteral("欠款打印"), true, [this] { SpeedButton12Click(); }},
+       {QStringLiteral("更新"), QStringLiteral("更新"), {}, false, [this] { xianShi_->start(); }},
        {QStringLiteral("导出"), QStringLiteral("导出欠款详细"), {}, true, [this] { jx::kit::DaoChuShuJu(*debts, this); }},
-       {QStringLiteral("更新"), QStringLiteral("更新"), {}, false, [this] { xianShi_->start(); }}},
+       {QStringLiteral("打印"), QStringLiteral("打印欠款详细"), QStringLiteral("欠款打印"), true, [this] { SpeedButton12Click(); }},
+       {{}, QStringLiteral("退出"), {}, false, exit}},
       this);
   debts = page_->debts;
   debtActions = page_->actions;

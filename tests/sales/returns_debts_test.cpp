@@ -273,6 +273,15 @@ TEST_P(ReturnsDebtsTest, DebtsAreColouredByTheirDueDate) {
   w->button("关闭")->click();
   EXPECT_EQ(ui_->lastText(), "是否确定退出会员欠款结算");
   EXPECT_FALSE(w.isNull());
+  // The debts' popup ends with 退出 as the debtors' does, and asks the same question.
+  QStringList items;
+  for (QAction* a : w->debtActions->popup()->actions()) items << a->text();
+  EXPECT_EQ(items, QStringList({"更新", "导出欠款详细", "打印欠款详细", "退出"}));
+  ui_->shown.clear();
+  ui_->answers = {jx::ui::Answer::No};
+  w->debtActions->popup()->actions().last()->trigger();
+  EXPECT_EQ(ui_->lastText(), "是否确定退出会员欠款结算");
+  EXPECT_FALSE(w.isNull());
   delete w;
 }
 
