@@ -25,6 +25,7 @@ MemberAccountDialog::MemberAccountDialog(jx::kit::ClientContext& ctx, const QStr
   SpeedButton1 = postButton();
   SpeedButton2 = closeButton();
   enterActs(member->Edit11);  // Enter looks the member up
+  Memo1->installEventFilter(this);
 
   body_ = new QVBoxLayout;
   describe({.title = caption,
@@ -35,6 +36,17 @@ MemberAccountDialog::MemberAccountDialog(jx::kit::ClientContext& ctx, const QStr
             .focus = member->Edit11,
             .sections = {{{}, {jx::kit::FormRow::across(body_), jx::kit::FormRow::across(new QLabel(QStringLiteral("说明"), this)), jx::kit::FormRow::across(Memo1)}}},
             .carried = {member, Memo1}});
+}
+
+bool MemberAccountDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == Memo1 && e->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier)) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return PostingForm::eventFilter(watched, e);
 }
 
 void MemberAccountDialog::keyPressEvent(QKeyEvent* e) {

@@ -35,6 +35,9 @@ class MemberAccountDialog : public jx::kit::PostingForm {
   // Enter moves on to the next control, as Tab does; a memo, a button and a box whose Enter
   // acts (the look-up, see enterActs) keep it.
   void keyPressEvent(QKeyEvent* e) override;
+  // The remark takes Enter as the other controls do (the recharge's own Enter, installed later,
+  // comes first and posts).
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void enterActs(QWidget* w) { enterActs_.push_back(w); }
   QVBoxLayout* body() { return body_; }  // the window's own group goes here
   // The document's number (Label2), asked for anew when the window's start could not reach

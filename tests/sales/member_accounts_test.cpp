@@ -150,6 +150,14 @@ TEST_P(MemberAccountsTest, WithdrawalNeedsThePasswordAndNeverOverdraws) {
   EXPECT_EQ(everything(), before);
   EXPECT_EQ(ui_->shown.size(), shown);
 
+  // Enter in the remark moves on, as in every other box: the remark keeps its one line.
+  w->Memo1->setFocus();
+  jx::test::typeText(w->Memo1, "取现");
+  QTest::keyClick(w->Memo1, Qt::Key_Return);
+  EXPECT_NE(w->focusWidget(), w->Memo1);
+  EXPECT_FALSE(w->Memo1->toPlainText().contains('\n'));
+  EXPECT_TRUE(w->Memo1->toPlainText().contains("取现"));
+
   whenModal<TJMiMaYanZheng>([](TJMiMaYanZheng* d) {
     retype(d->Edit1, "123456");
     d->SpeedButton1->click();
