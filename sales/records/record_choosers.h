@@ -1,5 +1,5 @@
-// The operator and member choosers the record windows open: the own company's operators on the
-// kit's chooser dialog, members through the members' own chooser.
+// The operator and member choosers the record windows open: the operators' chooser of every
+// company's operators, members through the members' own chooser.
 #pragma once
 
 #include <QString>

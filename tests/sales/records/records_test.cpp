@@ -14,6 +14,7 @@
 #include "sales/records/TJGongsiLiuShuiGuanLi.h"
 #include "sales/records/TJXiaoFeiJiLuGuanLi.h"
 #include "sales/records/records_panel.h"
+#include "kit/window_registry.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/pickers.h"
 #include "tests/support/type_text.h"
@@ -102,6 +103,36 @@ TEST_P(RecordsTest, JournalQueriesStayInTheOwnCompany) {
   EXPECT_TRUE(p->operatorId.isEmpty());
   EXPECT_TRUE(p->Edit2->text().isEmpty());
   EXPECT_TRUE(p->ComboBox1->currentText().isEmpty());
+  delete w;
+}
+
+// The operator of the condition query is picked on the operators' own chooser, the one the
+// counter's windows open; giving it up keeps the operator chosen before.
+TEST_P(RecordsTest, TheOperatorComesFromTheOperatorsChooser) {
+  QString offered;  // what the chooser hands back on its next showing; empty: given up
+  int shown = 0;
+  jx::kit::registerChooser(QStringLiteral("操作员工选择"), [&](jx::kit::ClientContext& ctx, QWidget*) {
+    ++shown;
+    if (offered.isEmpty()) return false;
+    ctx.fields().ShuJuID = offered;
+    ctx.fields().LinShi = QStringLiteral("李四");
+    return true;
+  });
+  auto* w = new TJGongsiLiuShuiGuanLi(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  auto* p = w->panel();
+  offered = "CZ003";
+  p->SpeedButton1->click();
+  offered.clear();
+  p->SpeedButton1->click();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(p->Edit2->text(), "李四");
+  typeDate(p->CalendarPicker1, QDate(2024, 2, 1));
+  typeDate(p->CalendarPicker2, QDate(2024, 2, 29));
+  p->SpeedButton2->click();
+  EXPECT_EQ(column(w, "LS_YuanGongID"), QStringList({"CZ003", "CZ003"}));
+  jx::kit::registerChooser(QStringLiteral("操作员工选择"), {});
   delete w;
 }
 
