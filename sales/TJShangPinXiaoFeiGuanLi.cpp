@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
@@ -285,8 +287,8 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton5Click() {
     jx::ui::warning(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
     return;
   }
-  if (blocking >= 0) {
-    jx::ui::information(this, kHello, QStringLiteral("请输入产品数量或金额"));
+  if (blocking >= 0) {  // a plain box here, where the settle warns
+    jx::ui::services().messageBox(this, kHello, QStringLiteral("请输入产品数量或金额"), jx::ui::Icon::None, jx::ui::Buttons::Ok);
     return;
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否确定消费挂单"))) return;
@@ -336,7 +338,7 @@ void TJShangPinXiaoFeiGuanLi::resume() {
   StringGrid1->clearWithoutAsking();
   for (const auto& l : d->lines) StringGrid1->putLine({l.code, l.name, l.guiGe, l.unit, l.quantity, l.price, l.note});
   JiSuanYouHui();
-  selectLine(0);
+  selectLine(std::max(0, static_cast<int>(d->lines.size()) - 1));  // the line loaded last is the current one
 }
 
 bool TJShangPinXiaoFeiGuanLi::mayClose() {

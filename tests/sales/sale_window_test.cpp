@@ -322,6 +322,13 @@ TEST_P(SaleWindowTest, SuspendResumeAndSuspendAgain) {
   pickRow(w, "CP0001");
   pickRow(w, "CP0002");
   type(w, 2, kQuantity, "3");
+  // A line without its price before the last complete one: a plain box, nothing suspended.
+  type(w, 1, jx::kit::kPrice, "");
+  w->SpeedButton5->click();
+  EXPECT_EQ(ui_->lastText(), "请输入产品数量或金额");
+  EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::None);
+  EXPECT_EQ(count("XSYW_XiaoFeiGuaDan_SJB"), 0);
+  type(w, 1, jx::kit::kPrice, "25.00");
   w->SpeedButton5->click();
   EXPECT_EQ(ui_->lastText(), "消费挂单成功");
   EXPECT_EQ(cell(w, 1, kCode), "");  // a first suspension starts a new document
@@ -342,6 +349,9 @@ TEST_P(SaleWindowTest, SuspendResumeAndSuspendAgain) {
   EXPECT_EQ(r->Label12->text(), "62.50");
   EXPECT_EQ(r->Edit3->text(), "12.50");
   EXPECT_TRUE(r->staffId().isEmpty());
+  // The operator goes on at the quantity of the line loaded last.
+  EXPECT_EQ(r->StringGrid1->currentRow(), 1);
+  EXPECT_EQ(r->StringGrid1->currentColumn(), kQuantity);
 
   // A line removed, suspended again: the same order keeps exactly the remaining line.
   jx::test::clickCell(r->StringGrid1, 1, kQuantity);
