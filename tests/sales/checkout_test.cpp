@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <atomic>
 #include <thread>
@@ -284,10 +285,13 @@ TEST_P(CheckoutTest, TheOperatorPaysFromStoredValueWithThePassword) {
     int tries = 0;
     std::function<void(TJMiMaYanZheng*)> typePassword = [&](TJMiMaYanZheng* p) {
       EXPECT_EQ(p->Label1->text(), "请输入会员密码");
-      p->Edit1->setText(++tries == 1 ? "wrong" : "123456");
-      p->SpeedButton1->click();
-      if (tries == 1) {
-        EXPECT_EQ(ui_->lastText(), "密码错误，请从新输入");
+      // Nothing typed, then a wrong password: each is told and the dialog stays for another try.
+      ++tries;
+      retype(p->Edit1, tries == 1 ? "" : tries == 2 ? "wrong" : "123456");
+      QTest::keyClick(p->Edit1, Qt::Key_Return);
+      if (tries < 3) {
+        EXPECT_EQ(ui_->lastText(), tries == 1 ? "请输入密码" : "密码错误，请从新输入");
+        EXPECT_TRUE(p->isVisible());
         EXPECT_TRUE(p->Edit1->text().isEmpty());
         typePassword(p);
       }
