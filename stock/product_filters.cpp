@@ -12,6 +12,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/deferred.h"
+#include "kit/first_show.h"
 #include "kit/list_window.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
@@ -101,6 +102,7 @@ ProductFilteredList::ProductFilteredList(jx::kit::ClientContext& ctx, jx::kit::L
   ComboBox1 = filters_->type;
   list()->ChuShi()->setAction([this] { ChuShiTimer(); });
   setSidePanel(filters_, 178);
+  jx::kit::onFirstShow(this, [this] { Edit1->setFocus(); });  // the operator types a search first
 }
 
 void ProductFilteredList::ChuShiTimer() {

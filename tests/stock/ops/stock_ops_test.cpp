@@ -3,7 +3,10 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QMenu>
 #include <QDateEdit>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -241,6 +244,22 @@ TEST_P(StockOps, WarningAnalysisRebuildsTheOwnListAndDeleteKeepsOtherCompanies) 
   EXPECT_EQ(ui_->lastText(), "产品预警删除成功,");
   EXPECT_EQ(rows("select YJ_GongSiID from XSYW_KuCunChanPinYuJing_SJB where YJ_BianHaoID='CP1'"), QStringList{"GS000003"});
   EXPECT_TRUE(ctx_.checks.contains("库存产品预警/删除"));
+}
+
+// The stock lists open with the focus in the search box, before their rows have come.
+TEST_P(StockOps, StockListsOpenWithTheFocusInTheSearchBox) {
+  struct Case {
+    const char* window;
+    std::function<jx::stock::ProductFilteredList*()> open;
+  };
+  const Case cases[] = {{"TJGongSiKuCunGuanLi", [this] { return new TJGongSiKuCunGuanLi(ctx_); }},
+                        {"TJKuCunChanPinYuJing", [this] { return new TJKuCunChanPinYuJing(ctx_); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    std::unique_ptr<jx::stock::ProductFilteredList> w(c.open());
+    w->show();
+    EXPECT_EQ(w->focusWidget(), w->Edit1);
+  }
 }
 
 // With column colours on, company stock and the warnings paint sub-items 11 and 12, the
