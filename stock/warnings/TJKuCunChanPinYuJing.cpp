@@ -56,7 +56,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
 
 }  // namespace
 
-// The filters narrow the list by the own company's categories, type or text.
+// The filters narrow the list by category (every company's), type or text.
 TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget* parent)
     : ProductFilteredList(ctx, description(ctx), jx::stock::productCategoryTree(false),
                           {QStringLiteral("请输入产品信息"),
@@ -71,11 +71,15 @@ TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget*
   auto& l = *list();
 
   // Commands
+  // Every command stays enabled: export and print take the ticked rows, selected or not; the
+  // delete asks its right, then does nothing without a selected row.
   auto exportRows = jx::kit::exportAction(l, this, QStringLiteral("导出产品预警"));
+  exportRows.needsRow = false;
   auto printRows = jx::kit::printAction(l, this, QStringLiteral("打印产品预警"));
+  printRows.needsRow = false;
   setActions({jx::kit::refreshAction(l, QStringLiteral("更新")),
               {QStringLiteral("产品预警分析"), {}, {}, false, [this] { SpeedButton2Click(); }},
-              {QStringLiteral("删除"), QStringLiteral("删除产品预警"), QStringLiteral("删除"), true, [this] { deleteWarning(); }},
+              {QStringLiteral("删除"), QStringLiteral("删除产品预警"), QStringLiteral("删除"), false, [this] { deleteWarning(); }},
               exportRows, printRows, jx::kit::exitAction(this, QStringLiteral("退出"))});
   Panel3 = new jx::kit::BusyPanel(&l);  // over the list, in the window
 }

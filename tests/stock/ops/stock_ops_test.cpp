@@ -262,6 +262,49 @@ TEST_P(StockOps, StockListsOpenWithTheFocusInTheSearchBox) {
   }
 }
 
+// The warnings' commands stay enabled without a selected row: print and export take the
+// ticked rows; the delete asks its right and then does nothing.
+TEST_P(StockOps, WarningsPrintAndExportTickedRowsWithNoRowSelected) {
+  product("CP1", "可乐", "10");
+  product("CP2", "雪碧", "2");
+  for (const char* code : {"CP1", "CP2"})
+    exec("insert into XSYW_KuCunChanPinYuJing_SJB (YJ_GongSiID,YJ_BianHaoID,YJ_ShuLiang) values ('GS000002',:b,'1')", {{"b", code}});
+  std::unique_ptr<TJKuCunChanPinYuJing> w(new TJKuCunChanPinYuJing(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto& l = *w->list();
+  ASSERT_EQ(l.rowCount(), 2);
+  ASSERT_EQ(l.selectedRow(), -1);
+  jx::test::clickTick(l.view(), 1);  // CP1, the older warning
+  if (l.selectedRow() == 1) jx::test::unselectRow(l.view(), 1);
+  ASSERT_EQ(l.selectedRow(), -1);
+  for (const char* item : {"删除产品预警", "导出产品预警", "打印产品预警"}) {
+    bool enabled = false;
+    for (QAction* a : w->actions()->popup()->actions()) enabled = enabled || (a->text() == item && a->isEnabled());
+    EXPECT_TRUE(enabled) << item;
+  }
+
+  ui_->answers = {jx::ui::Answer::Yes};
+  QTest::mouseClick(w->button("打印"), Qt::LeftButton);
+  ASSERT_EQ(ctx_.printed.size(), 1);
+  QStringList cols;
+  const auto lines = staging_.select("select 内容3 from 数据详细打印临时数据表", {}, &cols);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].value(0).toString(), "CP1");
+
+  ui_->nextSaveFile = dir_.filePath("预警");
+  ui_->answers = {jx::ui::Answer::No};
+  QTest::mouseClick(w->button("导出"), Qt::LeftButton);
+  EXPECT_TRUE(QFile::exists(dir_.filePath("预警.xlsx")));
+  EXPECT_TRUE(ctx_.checks.contains("库存产品预警/导出"));
+
+  const auto shown = ui_->shown.size();
+  QTest::mouseClick(w->button("删除"), Qt::LeftButton);
+  EXPECT_TRUE(ctx_.checks.contains("库存产品预警/删除"));
+  EXPECT_EQ(ui_->shown.size(), shown);  // nothing asked
+  EXPECT_EQ(count("select count(*) from XSYW_KuCunChanPinYuJing_SJB"), 2);
+}
+
 // With column colours on, company stock and the warnings paint sub-items 11 and 12, the
 // transfer list sub-item 11, in colours of their own; the sub-items before keep the palette's.
 TEST_P(StockOps, ListsWithColoursOfTheirOwnFromSubItemEleven) {
