@@ -1,6 +1,8 @@
 // The movement list's description, its two searches, the choosers, delete and print.
 #include "stock/movements/TJKuCunBianDongQingKuang.h"
 
+#include <QComboBox>
+
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
@@ -115,6 +117,8 @@ TJKuCunBianDongQingKuang::TJKuCunBianDongQingKuang(jx::kit::ClientContext& ctx, 
   setObjectName("TJKuCunBianDongQingKuang");
   auto& l = *list();
   posting_.carries({&l});  // the deleted voucher stays selected while the delete's outcome is unknown
+  // Nothing is chosen at first; the box says what it asks for.
+  qobject_cast<QComboBox*>(query()->field(QStringLiteral("type")))->setPlaceholderText(QStringLiteral("请选择类型"));
 
   // Commands
   setActions({jx::kit::refreshAction(l, QStringLiteral("更新")),
