@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/document_page.h"
+#include "kit/first_show.h"
 #include "kit/tree_view.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
@@ -146,6 +148,11 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
                                                                         : QStringLiteral("双击产品选择");
   list_ = new jx::kit::PagedList(setup_.list, ctx_.connection(), window, ctx_, this);
   list_->ChuShi()->setAction([this] { ChuShiTimer(); });
+  // A stock document opens with the focus in the search box; its start moves it on.
+  if (setup_.startTakesFocus && window)
+    jx::kit::onFirstShow(window, [self = QPointer<ProductPage>(this)] {
+      if (self) self->Edit8->setFocus();
+    });
   KuaiJie = new QMenu(this);
   QAction* reload = KuaiJie->addAction(QStringLiteral("更新"));
   if (setup_.addItem) connect(KuaiJie->addAction(QStringLiteral("添加")), &QAction::triggered, this, &ProductPage::SpeedButton17Click);

@@ -424,6 +424,7 @@ TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
   ui_->clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
   std::unique_ptr<TJChanPinDiaoBoGuanL> w(new TJChanPinDiaoBoGuanL(ctx_));
   w->show();
+  EXPECT_EQ(w->focusWidget(), w->page->Edit8);  // from the showing, before the products come
   ctx_.clock.advance(300);
   EXPECT_EQ(w->Label2->text(), "DB20261213093000");
   auto& page = *w->page->list();
@@ -448,6 +449,13 @@ TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
             QStringList{"CP1|3|2.50|7.50"});
   EXPECT_EQ(qty("GS000002", "CP1"), "20");
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "");
+  // A new number for the next request; the other company stays chosen.
+  const QString other = w->Edit1->text();
+  ctx_.clock.advance(300);
+  EXPECT_NE(w->Label2->text(), "DB20261213093000");
+  EXPECT_TRUE(w->Label2->text().startsWith("DB"));
+  EXPECT_EQ(w->Edit1->text(), other);
+  EXPECT_FALSE(other.isEmpty());
 }
 
 // The request's product page lists the own stock: an empty search warns, then lists it all.
