@@ -6,6 +6,8 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/line_grid.h"
+#include "kit/lookup_text.h"
+#include "kit/query_panel.h"
 #include "platform/remote/dataset.h"
 
 namespace jx::stock {
@@ -75,23 +77,35 @@ jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx) {
   l.exportPermission = QStringLiteral("调拨导出");
   l.exportTitleRow = false;
   l.exportDoneText = QStringLiteral("数据导出完成");
+  // The panel: the number in "快速查询", the type chosen, the dates in "时间查询".
   jx::kit::QueryPanelSetup q;
-  q.tabCaption = QStringLiteral("调拨查询");
   q.dateColumn = QStringLiteral("DB_RiQi");
   q.maxRangeDays = 30;
-  q.fuzzy = {{QStringLiteral("按调拨单号查询"), {QStringLiteral("DB_DanHao")}}};
+  q.calendar = false;
+  q.textFirst = true;
+  q.dateCaption = QStringLiteral("时间查询");
+  q.fromLabel = QStringLiteral("时间");
+  q.toLabel = QStringLiteral("至");
+  q.quick = jx::kit::QuickSearch{QStringLiteral("快速查询"), QStringLiteral("请输入单号"), {}, [](const QString& typed) {
+                                   jx::kit::QueryOutcome o;
+                                   if (typed.trimmed().isEmpty()) {
+                                     o.error = QStringLiteral("请输入调拨单号");
+                                     return o;
+                                   }
+                                   o.query = {jx::kit::containsText({QStringLiteral("DB_DanHao")}, typed.trimmed()),
+                                              jx::kit::statusFrom(QStringLiteral(
+                                                  "系统提示：系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 "))};
+                                   o.query.failText = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
+                                   return o;
+                                 }};
   // The type is one of the two words a request stores, chosen, not typed.
   q.choiceLabel = QStringLiteral("类型");
   q.choiceColumn = QStringLiteral("DB_LeiXing");
   q.choiceItems = {QStringLiteral("本店调出"), QStringLiteral("其它店调入")};
   q.choiceStatus = QStringLiteral("系统提示：当前类别系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
   q.choiceFailText = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
-  q.emptyText = QStringLiteral("请输入调拨单号");
-  q.textFailText = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
   q.dateFailText = QStringLiteral("查询失败");
-  q.dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
   q.rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条调拨信息，合计：{m} 页，每页 {k} 条。 ");
-  q.fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条调拨信息，合计：{m} 页，每页{k} 条。 ");
   s.query = q;
   s.enterMovesOn = true;
   return s;

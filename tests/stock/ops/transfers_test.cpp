@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -333,8 +334,9 @@ TEST_P(Transfers, ANegativeLineIsRefusedWithNothingWritten) {
   EXPECT_EQ(grid->model().cell(2, jx::kit::kQuantity), "3");
 }
 
-// The type query is a choice of the two types a request stores, run on choosing.
-TEST_P(Transfers, TheTypeIsChosenNotTyped) {
+// The type query is a choice of the two types a request stores, run on choosing; the number
+// query refuses an empty box without querying.
+TEST_P(Transfers, TheTypeIsChosenNotTypedAndTheNumberQueryNeedsANumber) {
   request("DB1", {{"CP1", "5"}});
   request("DB2", {{"CP1", "2"}});
   exec("update XSYW_ChanPinDiaoBo_SJB set DB_LeiXing='其它店调入' where DB_DanHao='DB2'");
@@ -344,7 +346,7 @@ TEST_P(Transfers, TheTypeIsChosenNotTyped) {
   auto* q = w->query();
   ASSERT_NE(q->ChoiceBox, nullptr);
   EXPECT_EQ(q->ChoiceBox->currentIndex(), -1);
-  EXPECT_EQ(q->ComboBox1->count(), 1);  // the text query is by number only
+  EXPECT_EQ(q->ComboBox1, nullptr);  // the text query is by number only
   jx::test::chooseItem(q->ChoiceBox, "其它店调入");
   auto& l = *w->list();
   ASSERT_EQ(l.state().rowCount, 1);
@@ -352,6 +354,18 @@ TEST_P(Transfers, TheTypeIsChosenNotTyped) {
   EXPECT_EQ(l.statusLine()->text(), "系统提示：当前类别系统共查询到 1 条调拨信息，合计：1 页，每页20 条。 ");
   jx::test::chooseItem(q->ChoiceBox, "本店调出");
   EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB1");
+
+  const QString before = l.statusLine()->text();
+  jx::test::retype(q->Edit1, "  ");
+  QTest::keyClick(q->Edit1, Qt::Key_Return);
+  EXPECT_EQ(ui_->lastText(), "请输入调拨单号");
+  EXPECT_EQ(l.statusLine()->text(), before);  // no query
+  EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB1");
+  jx::test::retype(q->Edit1, "B2");
+  q->Button2->click();
+  ASSERT_EQ(l.rowCount(), 1);
+  EXPECT_EQ(l.cell(0, "DB_DanHao"), "DB2");
+  EXPECT_EQ(l.statusLine()->text(), "系统提示：系统共查询到 1 条调拨信息，合计：1 页，每页20 条。 ");
 }
 
 TEST_P(Transfers, ProcessingPostsTheLinesOfTheRequestConfirmedWhateverTheLoadTimerDoes) {
