@@ -71,11 +71,13 @@ jx::kit::QueryPanelSetup supplierQueryPanel() {
       .dateColumn = "SJ_RiQi",
       .maxRangeDays = 30,
       .emptyText = QStringLiteral("请输入要查询的信息"),
+      .textHint = QStringLiteral("请输入查询信息"),
       .refusedCharacters = QStringLiteral("=,+-?/"),
       .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "),
       .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "),
       .exactStatus = QStringLiteral("系统提示：系统共查询到 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "),
       .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 条商家信息，合计：{m} 页，每页 {k} 条。 "),
+      .dateCaption = QStringLiteral("查询方式"),
   };
   for (const auto& [caption, column] : kFuzzy) s.fuzzy.push_back({QString::fromUtf8(caption), {QString::fromLatin1(column)}});
   s.fuzzyDefault = 3;  // "按商家手机查询"
@@ -150,6 +152,17 @@ TJShangJiaZiLiaoGuanLi::TJShangJiaZiLiaoGuanLi(jx::kit::ClientContext& ctx, QWid
                         {QStringLiteral("发送电子信箱"), [this] { N37Click(); }},
                         {QStringLiteral("访问商家网站"), [this] { N16Click(); }}},
                        {{QStringLiteral("发送电子信箱"), QStringLiteral("发送电子邮件")}});
+  // The row menu in the order the operator knows: the ways of contact and the SMS between
+  // "客户资料详细" and the export.
+  QMenu* popup = actions()->popup();
+  QList<QAction*> ordered;
+  for (const char* text : {"更新", "商家资料添加", "客户资料修改", "客户资料删除", "客户资料详细", "拨打商家电话", "拨打商家手机",
+                           "拨打商家传真", "发送商家短信", "联系商家QQ", "访问商家网站", "发送电子邮件", "导出商家信息",
+                           "打印选择信息", "退出"})
+    for (QAction* a : popup->actions())
+      if (a->text() == QString::fromUtf8(text)) ordered << a;
+  for (QAction* a : popup->actions()) popup->removeAction(a);
+  popup->addActions(ordered);
   // "联系" itself dials the mobile; its arrow drops the other ways of contact down.
   QToolButton* contact = button(QStringLiteral("联系"));
   contact->setMenu(LianXi);

@@ -113,6 +113,7 @@ TEST_P(SupplierListTest, TheOwnCompanyExceptInTheHeadCompanysCategoryQuery) {
   EXPECT_EQ(numbers(), QStringList{"SJ000003"});
   EXPECT_EQ(win_->list()->statusLine()->text(), "系统提示：共有 1 条商家信息，合计：1 页，每页20 条。 ");
   EXPECT_EQ(win_->query()->tree(0)->topLevelItemCount(), 2);  // every company's categories
+  EXPECT_EQ(win_->query()->Edit1->placeholderText(), "请输入查询信息");
   EXPECT_EQ(search(true, "0571-1234"), QStringList{"SJ000003"});  // a hyphen is refused: the list stays
   EXPECT_EQ(ui_->lastText(), "输入有非法字符");
   EXPECT_EQ(search(true, "13900000001"), QStringList{});  // another company's, never found
@@ -175,7 +176,14 @@ TEST_P(SupplierListTest, ContactLinksOpenOnlyPlausibleValues) {
   EXPECT_EQ(ui_->opened[0].toString(), "tencent://message/?uin=12345&Site客服&Menu=yes");
   EXPECT_EQ(ui_->opened[1].toString(), "http://www.east.cn");
   EXPECT_EQ(ui_->opened[2].toString(), "mailto:a@east.cn");
-  // The row menu has the e-mail too, under its own name, after the function check.
+  // The row menu has the e-mail too, under its own name, after the function check; the ways of
+  // contact and the SMS sit between the record commands and the export.
+  QStringList menu;
+  for (QAction* a : win_->actions()->popup()->actions())
+    if (!a->isSeparator()) menu << a->text();
+  EXPECT_EQ(menu, (QStringList{"更新", "商家资料添加", "客户资料修改", "客户资料删除", "客户资料详细", "拨打商家电话",
+                               "拨打商家手机", "拨打商家传真", "发送商家短信", "联系商家QQ", "访问商家网站", "发送电子邮件",
+                               "导出商家信息", "打印选择信息", "退出"}));
   QAction* mail = nullptr;
   for (QAction* a : win_->actions()->popup()->actions())
     if (a->text() == "发送电子邮件") mail = a;
