@@ -39,8 +39,8 @@ jx::kit::PagedListSetup listSetup(jx::kit::ClientContext& ctx) {
       .windowName = kWindow,
       .countTable = kTable,
       .key = QStringLiteral("SJ_ID"),
-      .columns = {{"SJ_ID", QStringLiteral("ID"), 0, ColumnFormat::Text, true},
-                  {kNumber, QStringLiteral("编号"), 78},
+      // The key SJ_ID is the list's own hidden column; export and print start at the number.
+      .columns = {{kNumber, QStringLiteral("编号"), 78},
                   {"SJ_MingCheng", QStringLiteral("名称"), 158},
                   {"SJ_DianHua", QStringLiteral("电话"), 78},
                   {"SJ_ShouJi", QStringLiteral("手机"), 88},

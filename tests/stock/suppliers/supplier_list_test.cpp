@@ -3,6 +3,9 @@
 // and the preselected pattern column, the delete with every related row as one batch, and the
 // contact links (a value that is not plausible opens nothing).
 #include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +18,8 @@
 #include <QTreeWidget>
 
 #include "kit/contact_links.h"
+#include "kit/print_staging.h"
+#include "platform/localdb/local_database.h"
 #include "kit/paged_list.h"
 #include "kit/tree_view.h"
 #include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
@@ -206,6 +211,48 @@ TEST_P(SupplierListTest, ContactLinksOpenOnlyPlausibleValues) {
   win_->button("短信")->click();
   EXPECT_EQ(ctx_.checks.back(), "商家资料管理/短信");
   EXPECT_EQ(ctx_.jx.ShuJuID, "13900000002");
+}
+
+// Export and print take the ticked rows from 编号 to 创建日期, the identity left out.
+TEST_P(SupplierListTest, ExportAndPrintStartAtTheNumber) {
+  QTemporaryDir dir;
+  jx::localdb::LocalDatabase staging;
+  staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
+  ctx_.staging = &staging;
+  openAs("GS000002");
+  auto& l = *win_->list();
+  for (int r = 0; r < l.rowCount(); ++r)
+    if (l.cell(r, "SJ_BianHao") == "SJ000001") jx::test::clickTick(l.view(), r);
+  select("SJ000002");
+  win_->button("打印")->click();
+  ASSERT_EQ(ctx_.printed.size(), 1);
+  QStringList cols;
+  const auto lines = staging.select("select 内容1,内容2,内容12,内容13 from 数据详细打印临时数据表", {}, &cols);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].value(0).toString(), "SJ000001");
+  EXPECT_EQ(lines[0].value(1).toString(), "东方纸业");
+  EXPECT_EQ(lines[0].value(2).toString(), "2026-12-01");
+  EXPECT_EQ(lines[0].value(3).toString(), "");
+
+  ui_->nextSaveFile = dir.filePath("商家");
+  ui_->answers = {jx::ui::Answer::No};
+  win_->button("导出")->click();
+  QProcess py;
+  // The system's python carries openpyxl; a user's python first on PATH may not.
+  py.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+           {"-c",
+            "import sys, openpyxl\n"
+            "ws = openpyxl.load_workbook(sys.argv[1])['数据库数据']\n"
+            "for r in range(1, ws.max_row + 1):\n"
+            "    if ws.cell(r, 1).value is not None:\n"
+            "        print('|'.join('' if ws.cell(r, c).value is None else str(ws.cell(r, c).value) for c in (1, 2, 12, 13)))\n",
+            dir.filePath("商家.xlsx")});
+  ASSERT_TRUE(py.waitForFinished(30000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QStringList sheet = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(sheet.size(), 2);  // the header and the ticked row
+  EXPECT_EQ(sheet[0], "编号|名称|创建日期|");
+  EXPECT_EQ(sheet[1], "SJ000001|东方纸业|2026-12-01|");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SupplierListTest, ::testing::ValuesIn(jx::test::backendKinds()));
