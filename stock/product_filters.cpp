@@ -88,7 +88,7 @@ void ProductFilters::searchText() {
     jx::ui::warning(&window_, kHello, texts_.emptyText);
     text->setFocus();  // and the empty text then finds every row
   }
-  if (run({productTextCondition(text->text()), jx::kit::statusFrom(texts_.textStatus), true}))
+  if (run({productTextCondition(text->text()), jx::kit::statusFrom(texts_.textStatus), true}) && texts_.searchFocusesPage)
     window_.list()->pageBox()->setFocus();
 }
 

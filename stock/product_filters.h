@@ -24,6 +24,7 @@ struct ProductFilterTexts {
   QString typeStatus;
   std::function<QString(const QString& category)> categoryStatus;
   bool reconnectAtOnce = false;  // a failed load, category or text query: told, then SW_GengXin at once
+  bool searchFocusesPage = true;  // a text search ends in the page-number box; false: the focus stays
 };
 
 class ProductFilters : public QWidget {

@@ -65,7 +65,8 @@ TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget*
                            [](const QString&) {
                              return QStringLiteral("系统提示：当前类别共查询到 {n} 条产品预警信息，合计：{m} 页，每页 {k} 条。 ");
                            },
-                           true},
+                           true,
+                           false},
                           parent) {
   setObjectName("TJKuCunChanPinYuJing");
   auto& l = *list();

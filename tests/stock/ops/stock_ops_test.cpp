@@ -246,19 +246,25 @@ TEST_P(StockOps, WarningAnalysisRebuildsTheOwnListAndDeleteKeepsOtherCompanies) 
   EXPECT_TRUE(ctx_.checks.contains("库存产品预警/删除"));
 }
 
-// The stock lists open with the focus in the search box, before their rows have come.
+// The stock lists open with the focus in the search box, before their rows have come; after
+// a search company stock moves it to the page-number box, the warnings leave it in the box.
 TEST_P(StockOps, StockListsOpenWithTheFocusInTheSearchBox) {
   struct Case {
     const char* window;
     std::function<jx::stock::ProductFilteredList*()> open;
+    bool searchEndsInThePageBox;
   };
-  const Case cases[] = {{"TJGongSiKuCunGuanLi", [this] { return new TJGongSiKuCunGuanLi(ctx_); }},
-                        {"TJKuCunChanPinYuJing", [this] { return new TJKuCunChanPinYuJing(ctx_); }}};
+  const Case cases[] = {{"TJGongSiKuCunGuanLi", [this] { return new TJGongSiKuCunGuanLi(ctx_); }, true},
+                        {"TJKuCunChanPinYuJing", [this] { return new TJKuCunChanPinYuJing(ctx_); }, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     std::unique_ptr<jx::stock::ProductFilteredList> w(c.open());
     w->show();
     EXPECT_EQ(w->focusWidget(), w->Edit1);
+    ctx_.clock.advance(300);
+    jx::test::retype(w->Edit1, "可乐");
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), c.searchEndsInThePageBox ? static_cast<QWidget*>(w->list()->pageBox()) : w->Edit1);
   }
 }
 
