@@ -486,11 +486,14 @@ TEST_P(Transfers, AnEmptySearchWarnsThenListsTheWholeOwnStock) {
   ctx_.clock.advance(300);
   auto& page = *w->page->list();
   EXPECT_EQ(page.statusLine()->text(), "系统提示：共有 2 产品信息，合计：1 页，每页20 条。 ");
+  w->activateWindow();  // where the focus goes after Enter is the active window's matter
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
   jx::test::retype(w->page->Edit8, "雪碧");
   QTest::keyClick(w->page->Edit8, Qt::Key_Return);
   ASSERT_EQ(page.rowCount(), 1);
   EXPECT_EQ(page.statusLine()->text(), "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页20 条。 ");
   EXPECT_EQ(w->StringGrid1->model().cell(1, jx::kit::kCode), "CP2");  // the single hit
+  EXPECT_EQ(w->focusWidget(), page.pageBox());  // not the grid: the list path's
 
   jx::test::retype(w->page->Edit8, "");
   ui_->shown.clear();
@@ -506,6 +509,7 @@ TEST_P(Transfers, AnEmptySearchWarnsThenListsTheWholeOwnStock) {
   for (int r = 0; r < page.rowCount(); ++r)
     if (page.cell(r, "KC_BianHaoID") == "CP1") jx::test::doubleClickRow(page.view(), r);
   ASSERT_EQ(w->StringGrid1->model().cell(2, jx::kit::kCode), "CP1");
+  EXPECT_EQ(w->focusWidget(), w->StringGrid1);
   jx::test::typeCell(w->StringGrid1, 1, jx::kit::kQuantity, "");
   chooseOtherCompany(*w);
   w->SpeedButton1->click();
