@@ -13,6 +13,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include <stdexcept>
+
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
@@ -178,6 +180,19 @@ void TJChanPinXiangXiXinXi::ShengChengBianHao() {
 void TJChanPinXiangXiXinXi::XianShiXinXi() {
   DetailsDialog::XianShiXinXi();
   Edit9->setText(record().FieldByName("CP_ShuLiang").AsString());
+  // A registration date that is no date stops the display here, told as a failed read: shown
+  // on, the picker's today would be saved over it unseen. The dialog stays on this record.
+  const QString stored = record().FieldByName("CP_RiQi").AsString().trimmed();
+  const QDate date = QDate::fromString(stored, "yyyy-M-d");
+  if (!stored.isEmpty() && !date.isValid()) {
+    if (Var_GongNeng != "1") {
+      Edit1->setEnabled(false);
+      Edit9->setEnabled(false);
+    }
+    throw std::runtime_error("product " + trimmedKey().toStdString() + ": CP_RiQi '" + stored.toStdString() +
+                             "' is no yyyy-mm-dd date");
+  }
+  if (date.isValid()) DateTimePicker1->setDate(date);
   const QString id = record().FieldByName("CP_LeiBieID").AsString().trimmed();
   categoryId_.clear();
   Edit8->clear();

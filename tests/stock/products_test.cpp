@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -158,6 +159,33 @@ TEST_P(ProductWindows, AFailedReadClosesTheDialog) {
   EXPECT_EQ(ui_->lastText(), "数据读取失败，系统强制退出本窗口");
   ctx_.clock.advance(0);
   EXPECT_TRUE(view.isNull() || !view->isVisible());
+}
+
+// A stored registration date that is no date stops the display with the read failure; the dialog
+// stays open, without the category, and a change cannot move to another number.
+TEST_P(ProductWindows, AStoredDateThatIsNoDateStopsTheDisplay) {
+  product("CP000001", "可乐");
+  exec("update XSYW_ChanPinjiBenZiLiaoXiangXi_SJB set CP_RiQi='2026-13-45'");
+  for (const char* mode : {"0", "2"}) {
+    ui_->shown.clear();
+    auto d = openDialog(mode, "CP000001");
+    ASSERT_EQ(ui_->shown.size(), 1u) << mode;
+    EXPECT_EQ(ui_->lastText(), "数据读取失败，请确定数据连接或更新数据连接") << mode;
+    ctx_.clock.advance(0);
+    ASSERT_TRUE(d && d->isVisible()) << mode;
+    EXPECT_EQ(d->Edit2->text(), "可乐") << mode;
+    EXPECT_EQ(d->Edit8->text(), "") << mode;
+    EXPECT_FALSE(d->Edit1->isEnabled()) << mode;
+    d->close();
+  }
+  // A date without leading zeros is a date.
+  exec("update XSYW_ChanPinjiBenZiLiaoXiangXi_SJB set CP_RiQi='2026-3-5'");
+  ui_->shown.clear();
+  auto view = openDialog("0", "CP000001");
+  EXPECT_TRUE(ui_->shown.empty());
+  EXPECT_EQ(view->windowTitle(), "产品详细信息");
+  EXPECT_EQ(view->DateTimePicker1->date(), QDate(2026, 3, 5));
+  view->close();
 }
 
 // Enter in the remark saves a change or a view's nothing, but breaks the line while adding.
