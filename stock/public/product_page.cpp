@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/ui/services.h"
@@ -90,6 +91,8 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
     s.categoryPause = true;
     s.refreshKeepsNumber = true;
   }
+  // The stock-in and the transfer list every row under "全部" as a type of its own.
+  s.allTypeShowsLoad = !stockIn && member != ProductPageMember::Transfer;
   s.loadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   if (member == ProductPageMember::StockTaking || sale) {
     s.searchFailed = s.categoryFailed = s.loadFailed;
@@ -211,8 +214,17 @@ void ProductPage::serve(jx::kit::DocumentPage& doc, bool addsPicked) {
     ChuShiTimer();
     if (!keepNumber) doc.newNumber();
   });
-  if (addsPicked)
-    connect(this, &ProductPage::productPicked, &doc, [&doc](const jx::kit::GridProduct& p) { doc.StringGrid1->TianJiaChanPin(p); });
+  if (!addsPicked) return;
+  connect(this, &ProductPage::productPicked, &doc, [this, &doc](const jx::kit::GridProduct& p, bool fromList) {
+    // A single hit put in by itself leaves the operator at the page box, where the Enter went.
+    if (doc.StringGrid1->TianJiaChanPin(p) && !fromList) list_->pageBox()->setFocus();
+  });
+  connect(this, &ProductPage::nothingPicked, &doc, [&doc] {
+    jx::kit::LineGrid* grid = doc.StringGrid1;
+    grid->JiSuanHeJi();
+    grid->setCurrentCell(std::max(grid->currentRow(), 0), jx::kit::kQuantity);
+    grid->setFocus();
+  });
 }
 
 void ProductPage::ChuShiTimer() {
@@ -259,7 +271,8 @@ void ProductPage::SpeedButton13Click() {
 void ProductPage::ComboBox1Change() {
   ctx_.goData();
   if (ComboBox1->currentIndex() <= 0) {
-    afterQuery(list_->run(failing({{}, jx::kit::statusFrom(setup_.list.startStatus)}, setup_.typeFailed)));
+    const QString& status = setup_.allTypeShowsLoad ? setup_.list.startStatus : setup_.typeStatus;
+    afterQuery(list_->run(failing({{}, jx::kit::statusFrom(status)}, setup_.typeFailed)));
     return;
   }
   afterQuery(list_->run(failing({productTypeCondition(ComboBox1->currentText()), jx::kit::statusFrom(setup_.typeStatus)},
@@ -281,6 +294,7 @@ void ProductPage::SpeedButton17Click() {
   const int row = list_->selectedRow();
   if (row < 0) {
     if (!setup_.noSelection.isEmpty()) jx::ui::warning(this, kHello, setup_.noSelection);
+    else emit nothingPicked();
     return;
   }
   emit productPicked(productAt(row), true);

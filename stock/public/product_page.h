@@ -44,6 +44,7 @@ struct ProductPageSetup {
                                    // document keeps the focus it gave when shown
   bool refreshKeepsNumber = false;  // "更新" reloads the page only: the served document keeps its number
   bool categoryPause = false;  // a category query keeps the tree off until YanChi after it
+  bool allTypeShowsLoad = true;  // "全部" tells the load's status; false: the type status
 };
 
 // The member's description; `company` is the own company (the scope of transfer and stock-taking).
@@ -80,6 +81,8 @@ class ProductPage : public QWidget {
 
  signals:
   void productPicked(const jx::kit::GridProduct& product, bool fromList);
+  // The side button with no row selected (where that warns of nothing).
+  void nothingPicked();
   void exitRequested();  // the popup's "退出": the window's own exit button
 
  private:

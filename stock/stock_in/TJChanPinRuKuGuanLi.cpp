@@ -177,8 +177,9 @@ void TJChanPinRuKuGuanLi::SpeedButton1Click() {
   }
   const auto doc = document();
   if (const QString refusal = jx::stock::stockInRefusal(doc); !refusal.isEmpty()) {
-    if (refusal == QStringLiteral("请输入产品数量或金额")) jx::ui::information(this, kHello, refusal);
-    else jx::ui::error(this, kHello, refusal);
+    // A line left incomplete is told in a plain box, the other refusals in error boxes.
+    const bool plain = refusal == QStringLiteral("请输入产品数量或金额");
+    jx::ui::services().messageBox(this, kHello, refusal, plain ? jx::ui::Icon::None : jx::ui::Icon::Error, jx::ui::Buttons::Ok);
     return;
   }
   if (!jx::ui::question(this, kHello, QStringLiteral("是否入库当前产品"))) return;

@@ -35,6 +35,7 @@
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/grid_cells.h"
+#include "tests/support/pickers.h"
 #include "tests/support/type_text.h"
 
 namespace {
@@ -165,6 +166,32 @@ TEST_P(StockInTest, PagesAndCategoriesRestAndRefreshKeepsTheNumber) {
   delete w;
 }
 
+// A code typed and entered goes on a line by itself and leaves the operator at the page box;
+// the side button with no product selected takes the operator to the quantity; "全部" is told
+// as a type.
+TEST_P(StockInTest, TheProductPageAddsASingleHitAndListsEveryType) {
+  auto w = open();
+  QApplication::setActiveWindow(w);  // focus moves as on a screen the operator works at
+  jx::stock::ProductPage& page = *w->page;
+  jx::test::retype(page.Edit8, "CP000002");
+  QTest::keyClick(page.Edit8, Qt::Key_Return);
+  EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "CP000002");
+  EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kQuantity), "1");
+  EXPECT_EQ(w->focusWidget(), page.list()->pageBox());
+
+  ASSERT_EQ(page.list()->selectedRow(), -1);
+  page.SpeedButton17->click();
+  EXPECT_EQ(w->focusWidget(), w->Grid);
+  EXPECT_EQ(w->Grid->currentColumn(), jx::kit::kQuantity);
+  EXPECT_EQ(w->Grid->model().cell(2, jx::kit::kCode), "");
+
+  jx::test::chooseItem(page.ComboBox1, "公司礼品");
+  EXPECT_EQ(page.list()->statusLine()->text(), "系统提示：当前类型共查询到 0 条产品信息，合计：0 页，每页 20 条。 ");
+  jx::test::chooseItem(page.ComboBox1, "全部");
+  EXPECT_EQ(page.list()->statusLine()->text(), "系统提示：当前类型共查询到 2 条产品信息，合计：1 页，每页 20 条。 ");
+  delete w.data();
+}
+
 TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
   auto w = open();
   EXPECT_EQ(w->Label2->text(), "RK20261213093000");
@@ -195,6 +222,7 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
   jx::test::typeCell(w->Grid, 1, jx::kit::kQuantity, "");
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "请输入产品数量或金额");
+  EXPECT_EQ(ui_->shown.back().icon, jx::ui::Icon::None);
   jx::test::typeCell(w->Grid, 1, jx::kit::kQuantity, "2");
 
   jx::test::retype(w->Edit7, "0");
