@@ -17,6 +17,7 @@
 
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
+#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/line_grid.h"
 #include "kit/tree_editor.h"
@@ -122,7 +123,8 @@ TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidge
   // Connections
   connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& name) { Edit3->setText(jx::stock::HuoQuJianMa(name)); });
   connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinXiangXiXinXi::SpeedButton3Click);
-  connect(Edit9, &QLineEdit::returnPressed, saveButton, &QPushButton::click);
+  // Taken by the save alone, so the Enter does not move on from the box the save focused.
+  jx::kit::enterPresses(Edit9, saveButton);
 
   // Layout
   using Cell = jx::kit::InputCell;

@@ -188,14 +188,26 @@ TEST_P(ProductWindows, AStoredDateThatIsNoDateStopsTheDisplay) {
   view->close();
 }
 
-// Enter in the remark saves a change or a view's nothing, but breaks the line while adding.
-TEST_P(ProductWindows, EnterInTheRemarkSavesExceptWhileAdding) {
+// Enter in the remark saves a change or a view's nothing, but breaks the line while adding;
+// Enter in the quantity adds, and the next product starts at its number.
+TEST_P(ProductWindows, EnterInTheRemarkAndTheQuantitySaves) {
   product("CP000001", "可乐");
   auto add = openDialog("1");
+  QApplication::setActiveWindow(add);  // focus moves as on a screen the operator works at
   const auto before = ui_->shown.size();
   QTest::keyClick(add->Memo2, Qt::Key_Return);
   EXPECT_EQ(ui_->shown.size(), before);
   EXPECT_EQ(add->Memo2->toPlainText(), "\n");
+  jx::test::retype(add->Edit2, "雪碧");
+  pickCategoryWhenAsked("饮料");
+  add->SpeedButton3->click();
+  jx::test::retype(add->Edit9, "6");
+  QTest::keyClick(add->Edit9, Qt::Key_Return);
+  EXPECT_EQ(ui_->lastText(), "产品信息添加成功");
+  EXPECT_EQ(scalar("select CP_ShuLiang from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000002'"), "6");
+  ASSERT_TRUE(add);
+  EXPECT_EQ(add->Edit1->text(), "CP000003");
+  EXPECT_EQ(add->focusWidget(), add->Edit1);
   add->close();
 
   auto edit = openDialog("2", "CP000001");
