@@ -216,8 +216,10 @@ void ProductPage::serve(jx::kit::DocumentPage& doc, bool addsPicked) {
   });
   if (!addsPicked) return;
   connect(this, &ProductPage::productPicked, &doc, [this, &doc](const jx::kit::GridProduct& p, bool fromList) {
-    // A single hit put in by itself leaves the operator at the page box, where the Enter went.
-    if (doc.StringGrid1->TianJiaChanPin(p) && !fromList) list_->pageBox()->setFocus();
+    // A single hit put on a new line by itself leaves the operator at the page box; a product
+    // already on a line is gone on with at its quantity in the grid.
+    const bool newLine = jx::kit::LineGridModel(doc.StringGrid1->model()).add(p).added;
+    if (doc.StringGrid1->TianJiaChanPin(p) && newLine && !fromList) list_->pageBox()->setFocus();
   });
   connect(this, &ProductPage::nothingPicked, &doc, [&doc] {
     jx::kit::LineGrid* grid = doc.StringGrid1;

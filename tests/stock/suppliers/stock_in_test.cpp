@@ -166,8 +166,8 @@ TEST_P(StockInTest, PagesAndCategoriesRestAndRefreshKeepsTheNumber) {
   delete w;
 }
 
-// A code typed and entered goes on a line by itself and leaves the operator at the page box;
-// the side button with no product selected takes the operator to the quantity; "全部" is told
+// A code typed and entered goes on a line by itself and leaves the operator at the page box (on
+// its line's quantity when it has one already); the side button with no product selected takes the operator to the quantity; "全部" is told
 // as a type.
 TEST_P(StockInTest, TheProductPageAddsASingleHitAndListsEveryType) {
   auto w = open();
@@ -178,6 +178,15 @@ TEST_P(StockInTest, TheProductPageAddsASingleHitAndListsEveryType) {
   EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kCode), "CP000002");
   EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kQuantity), "1");
   EXPECT_EQ(w->focusWidget(), page.list()->pageBox());
+  // Entered again: its line's quantity in the grid, nothing added.
+  QTest::mouseClick(page.Edit8, Qt::LeftButton);
+  QTest::keyClick(page.Edit8, Qt::Key_Return);
+  EXPECT_EQ(w->focusWidget(), w->Grid);
+  EXPECT_EQ(w->Grid->currentRow(), 0);
+  EXPECT_EQ(w->Grid->model().cell(1, jx::kit::kQuantity), "1");
+  EXPECT_EQ(w->Grid->model().cell(2, jx::kit::kCode), "");
+  QTest::mouseClick(page.list()->pageBox(), Qt::LeftButton);
+  ASSERT_EQ(w->focusWidget(), page.list()->pageBox());
 
   ASSERT_EQ(page.list()->selectedRow(), -1);
   page.SpeedButton17->click();
