@@ -170,7 +170,7 @@ bool ChooserDialog::load() {
     return true;
   }
   context_.goData();
-  const bool ok = runPaged(scope(), setup_.loadedStatus);
+  const bool ok = runPaged(scope(), setup_.loadedStatus, setup_.failureWarning);
   setWindowTitle(caption_);  // also after a failure
   return ok;
 }
@@ -186,16 +186,18 @@ bool ChooserDialog::search() {
   where.andAlso(text.where, text.params);
   if (paged_) {
     context_.goData();
-    return runPaged(where, setup_.foundStatus);
+    return runPaged(where, setup_.foundStatus,
+                    setup_.searchFailureWarning.isEmpty() ? setup_.failureWarning : setup_.searchFailureWarning);
   }
   if (!fill(where)) return false;
   if (setup_.foundStatus) status_->setText(setup_.foundStatus(rowCount(), 0, 0));
   return true;
 }
 
-bool ChooserDialog::runPaged(const jx::kit::Condition& where, const std::function<QString(int, int, int)>& status) {
+bool ChooserDialog::runPaged(const jx::kit::Condition& where, const std::function<QString(int, int, int)>& status,
+                             const QString& failText) {
   jx::kit::ListQuery q{where, status};
-  q.failText = setup_.failureWarning;  // empty: GengXin_Data
+  q.failText = failText;  // empty: GengXin_Data
   return paged_->run(q);
 }
 

@@ -60,6 +60,8 @@ struct ChooserSetup {
   bool checkBoxes = false;
   // Shown when a load or search fails (no reconnection); empty: GengXin_Data.
   QString failureWarning;
+  // Paged: shown when a search fails, the list keeping its rows; empty: as failureWarning says.
+  QString searchFailureWarning;
   // Paged: the identity that PageShowOne pages by, newest first (`orderBy`, key desc when
   // empty). Without a key every row comes at once in the server's order.
   QString key, orderBy;
@@ -111,7 +113,8 @@ class ChooserDialog : public QDialog {
  private:
   void start();  // when first shown: the search box focused, the rows loaded
   bool fill(const jx::kit::Condition& where);
-  bool runPaged(const jx::kit::Condition& where, const std::function<QString(int, int, int)>& status);
+  bool runPaged(const jx::kit::Condition& where, const std::function<QString(int, int, int)>& status,
+                const QString& failText);
   jx::kit::Condition scope();
   void failed();
   void leave(int result);

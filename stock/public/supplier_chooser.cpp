@@ -2,6 +2,7 @@
 #include "stock/public/supplier_chooser.h"
 
 #include "kit/client_context.h"
+#include "kit/data_call.h"
 #include "kit/modal.h"
 
 namespace jx::stock {
@@ -21,6 +22,7 @@ jx::kit::ChooserSetup supplierChooserSetup() {
   s.emptySearchWarning.clear();  // an empty search lists every supplier the operator may see
   s.checkBoxes = true;
   s.failureWarning = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
+  s.searchFailureWarning = jx::kit::kGeneralFailureText;  // a search has no handler of its own
   s.startDelayMs = 1;
   s.scope = [](jx::kit::JXFields& f) { return jx::kit::Condition{}.andCompany(QStringLiteral("SJ_GongSiID"), f.GongSiID); };
   s.countTexts(QStringLiteral("系统提示：共有 %1 条商家信息，合计：%2 页，每页 %3 条。 "),

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "kit/data_call.h"
 #include "kit/paged_list.h"
 #include "stock/public/supplier_chooser.h"
 #include "tests/kit/kit_fixture.h"
@@ -95,6 +96,29 @@ TEST_P(SupplierChooserTest, ADoubleClickNeedsARowAndGivingUpEmptiesBothSlots) {
   EXPECT_TRUE(c.isNull());
   EXPECT_EQ(ctx_.jx.ShuJuID, "");
   EXPECT_EQ(ctx_.jx.LinShi, "");
+}
+
+// A lost server: a search shows the general failure and the list keeps its rows; a load warns
+// in its own words and still takes the caption.
+TEST_P(SupplierChooserTest, FailuresOfTheSearchAndTheLoadAreToldApart) {
+  auto c = open();
+  ASSERT_EQ(c->rowCount(), 3);
+  conn_.Close();
+  server_.stop();
+  ui_->shown.clear();
+  jx::test::retype(c->searchBox(), "纸业");
+  c->searchButton()->click();
+  ASSERT_EQ(ui_->shown.size(), 1u);
+  EXPECT_EQ(ui_->lastText(), jx::kit::kGeneralFailureText);
+  EXPECT_EQ(c->rowCount(), 3);
+  delete static_cast<QWidget*>(c.data());  // a chooser has no public destructor
+
+  ui_->shown.clear();
+  auto again = open();
+  ASSERT_EQ(ui_->shown.size(), 1u);
+  EXPECT_EQ(ui_->lastText(), "数据读取失败，请确定数据连接或更新数据连接");
+  EXPECT_EQ(again->windowTitle(), "商家资料选择");
+  delete static_cast<QWidget*>(again.data());
 }
 
 TEST_P(SupplierChooserTest, TheOpeningFunctionAnswersTheChosenSupplier) {
