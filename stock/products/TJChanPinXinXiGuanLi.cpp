@@ -89,6 +89,7 @@ jx::kit::QueryPanelSetup queryPanel(jx::kit::ClientContext& ctx) {
       QStringLiteral("高级查询"), jx::kit::QueryForm::Place::Group,
       {{"category", QStringLiteral("类别"), Kind::Pick, {}, false,
         [&ctx](QWidget* parent) {
+          ctx.goData();
           auto* picker = new jx::kit::TreePicker(categories(), ctx, kCategoryEmpty, parent);
           picker->setWindowTitle(QStringLiteral("产品类别"));
           jx::kit::execPicker(picker);

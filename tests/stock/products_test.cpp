@@ -302,6 +302,34 @@ TEST_P(ProductListTest, SearchesFilterTheOwnCompanyAndKeepThePage) {
   EXPECT_EQ(l.state().rowCount, 0);
 }
 
+// The advanced search's category is chosen through its button and counts while its box shows it.
+TEST_P(ProductListTest, TheAdvancedSearchTakesTheCategoryChosenThroughItsButton) {
+  exec("insert into XSYW_ChanPinLeiBieXiangXi_SJB (PID,LB_GongSiID,LB_MingCheng) values ('0','GS000002','零食')");
+  product("CP000001", "可乐");
+  product("CP000002", "薯片");
+  exec("update XSYW_ChanPinjiBenZiLiaoXiangXi_SJB set CP_LeiBieID=(select ID from XSYW_ChanPinLeiBieXiangXi_SJB where "
+       "LB_MingCheng='零食') where CP_BianHao='CP000002'");
+  std::unique_ptr<TJChanPinXinXiGuanLi> w(openList());
+  auto& l = *w->list();
+  jx::kit::QueryPanel& q = *w->query();
+  const int before = ctx_.goDataCalls;
+  pickCategoryWhenAsked("零食");
+  q.pickButton("category")->click();
+  EXPECT_GT(ctx_.goDataCalls, before);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(q.field("category"))->text(), "零食");
+  q.formQueryButton()->click();
+  ASSERT_EQ(l.rowCount(), 1);
+  EXPECT_EQ(l.cell(0, "CP_BianHao"), "CP000002");
+  q.formResetButton()->click();  // the box emptied: the category no longer counts
+  q.formQueryButton()->click();
+  EXPECT_EQ(l.rowCount(), 2);
+
+  exec("delete from XSYW_ChanPinLeiBieXiangXi_SJB");  // none left: a warning, nothing opens
+  q.pickButton("category")->click();
+  EXPECT_EQ(ui_->lastText(), "类别为空，请添加产品类别信息");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(q.field("category"))->text(), "");
+}
+
 TEST_P(ProductListTest, TheLowestPriceComparesNumbers) {
   const char* prices[] = {"2.50", "4.00", "12.50", "30.00", "399.99"};
   for (int i = 0; i < 5; ++i) product(QString("CP00000%1").arg(i), "可乐", "GS000002", "销售产品", prices[i]);
