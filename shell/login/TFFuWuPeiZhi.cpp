@@ -80,8 +80,8 @@ void TFFuWuPeiZhi::build() {
   setWindowTitle(QStringLiteral("服务器配置"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  // No Enter handling of its own: Enter neither moves on nor saves here.
   jx::ui::ChuShiHuaChuangTi(this);
-  jx::ui::installEnterAsTab(this);
   jx::kit::onFirstShow(this, [this] {
     if (parentWidget()) move(parentWidget()->window()->geometry().center() - rect().center());
     FormShow();

@@ -142,6 +142,26 @@ TEST_F(LoginWindowTest, FirstRunThenSignInFillsTheMainWindowAndStartsTheTimers) 
   EXPECT_EQ(value("select JL_BeiZhu from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), "客户端：00C0FFEE");
 }
 
+// Enter moves from box to box; in the password box it signs in, once.
+TEST_F(LoginWindowTest, EnterMovesThroughTheBoxesAndSignsInFromThePassword) {
+  showLogin();
+  QApplication::setActiveWindow(TDengLu);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(TDengLu));
+  TDengLu->GongSiId->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(TDengLu->YongHuMing->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(TDengLu->Mima->hasFocus());
+
+  fake_->shown.clear();
+  fake_->answers = {Answer::No};  // the empty server offers the first run
+  QTest::keyClick(TDengLu->Mima, Qt::Key_Return);
+  ASSERT_TRUE(jx::test::waitFor([] { return !TDengLu->logic().running(); }));
+  ASSERT_EQ(fake_->shown.size(), 1);
+  EXPECT_EQ(fake_->lastText(), "欢迎使用玑星系列软件,是否初始管理账户");
+  EXPECT_TRUE(TDengLu->isVisible());
+}
+
 TEST_F(LoginWindowTest, EscapeAndCloseDoNotDismissTheLoginButExitAsks) {
   showLogin();
   QTest::keyClick(TDengLu, Qt::Key_Escape);
@@ -254,6 +274,14 @@ TEST_F(ServerSettingsTest, ShowsTheRowAndRefusesWithoutChangingIt) {
   EXPECT_EQ(dialog_->Edit1->text() + "|" + dialog_->Edit2->text() + "|" + dialog_->IP->currentText() + "|" +
                 dialog_->Port->text(),
             before);
+  // Enter is neither a Tab nor a save here.
+  QApplication::setActiveWindow(dialog_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+  dialog_->Edit1->setFocus();
+  QTest::keyClick(dialog_->Edit1, Qt::Key_Return);
+  EXPECT_TRUE(dialog_->Edit1->hasFocus());
+  EXPECT_TRUE(fake_->shown.empty());
+
   const QString port = QString::number(server_.port());
   struct Case {
     QStringList boxes;
