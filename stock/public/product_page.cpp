@@ -80,9 +80,6 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
     return q;
   };
   s.addSingleHit = member != ProductPageMember::StockTaking;
-  // A stock document's operator types the next code after a single hit; the sale goes on
-  // from the product search box.
-  s.singleHitFocusesPage = !sale;
   s.emptySearchRuns = !sale;
   if (member == ProductPageMember::StockIn) {
     // The stock-in's page buttons and category tree rest YanChi after each query, and its
@@ -251,7 +248,6 @@ void ProductPage::afterQuery(bool ok, bool takeFocus) {
   if (!ok) return;  // the list said why
   if (setup_.addSingleHit && list_->state().rowCount == 1 && list_->rowCount() == 1) {
     emit productPicked(productAt(0), false);
-    if (takeFocus && setup_.singleHitFocusesPage) list_->pageBox()->setFocus();
     return;
   }
   if (takeFocus) list_->pageBox()->setFocus();

@@ -28,7 +28,6 @@ struct ProductPageSetup {
   ProductPageMember member = ProductPageMember::StockIn;
   jx::kit::PagedListSetup list;  // from, key, columns, scope of the member
   bool addSingleHit = true;        // a search, type or category with exactly one row picks it
-  bool singleHitFocusesPage = false;  // and the focus then goes to the page-number box, not the grid
   QString loadFailed, searchFailed, typeFailed, categoryFailed;
   QString searchStatus, typeStatus, categoryStatus;  // statusFrom patterns
   QString emptySearch = QStringLiteral("请输入产品信息");  // the warning of a search for nothing
