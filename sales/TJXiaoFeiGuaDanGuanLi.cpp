@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "platform/remote/connection.h"
@@ -134,10 +135,13 @@ void TJXiaoFeiGuaDanGuanLi::SpeedButton14Click() {
 }
 
 void TJXiaoFeiGuaDanGuanLi::removeSelected() {
-  // Gone from the list with nothing selected after it: the totals read 0 and the lines empty.
+  // Gone from the list with nothing selected after it: the totals read 0 and the lines empty,
+  // while the remark box still shows the order just handled.
   const int row = list()->selectedRow();
+  const QString remark = note()->text();
   list()->selectRow(-1);
   list()->removeRow(row);
+  note()->setText(remark);
 }
 
 void TJXiaoFeiGuaDanGuanLi::SpeedButton7Click() {

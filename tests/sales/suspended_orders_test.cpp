@@ -101,6 +101,7 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
   select(w, "XF20261213090000");
   EXPECT_EQ(w->Label10->text(), w->list()->cell(0, "GD_ShuLiang").trimmed());
   EXPECT_EQ(w->Label12->text(), w->list()->cell(0, "GD_JinE").trimmed());
+  EXPECT_EQ(w->note()->text(), "说明");
   jx::kit::ListView* lines = w->related()->pane(0);
   ctx_.clock.advance(199);
   EXPECT_EQ(lines->rowCount(), 0);
@@ -113,6 +114,7 @@ TEST_P(SuspendedOrdersTest, ListsQueriesAndLines) {
                     jx::test::rowPoint(w->list()->view(), 0));  // Ctrl: the selected row unselected
   EXPECT_EQ(w->Label10->text(), "0");
   EXPECT_EQ(w->Label12->text(), "0.00");
+  EXPECT_EQ(w->note()->text(), "");
   // The lines lost on the connection: told in the window's words.
   conn_.Close();
   server_.stop();
@@ -160,10 +162,17 @@ TEST_P(SuspendedOrdersTest, ResumeOpensASalePageAndVoidIsToldWhenTheOrderIsGone)
   });
   QPointer<TJXiaoFeiGuaDanGuanLi> w = open();
   select(w, "XF20261213090000");
+  ctx_.clock.advance(200);
+  ASSERT_EQ(w->related()->pane(0)->rowCount(), 1);
   w->button("消费结算")->click();
   EXPECT_EQ(opened, "2|XF20261213090000|散客");
   EXPECT_TRUE(ctx_.checks.contains("消费挂单管理/结算"));
   EXPECT_EQ(numbers(w), QStringList{"XF20261201100000"});
+  // The order is gone from the list: no totals, no lines, the remark of the order handled kept.
+  EXPECT_EQ(w->Label10->text(), "0");
+  EXPECT_EQ(w->Label12->text(), "0.00");
+  EXPECT_EQ(w->related()->pane(0)->rowCount(), 0);
+  EXPECT_EQ(w->note()->text(), "说明");
   EXPECT_EQ(count("XSYW_XiaoFeiGuaDan_SJB"), 3);  // resuming keeps the order until it is paid
 
   // Settled meanwhile on another page: the void says so and writes nothing.
@@ -183,6 +192,8 @@ TEST_P(SuspendedOrdersTest, ResumeOpensASalePageAndVoidIsToldWhenTheOrderIsGone)
   w->button("作废")->click();
   EXPECT_TRUE(ui_->shown[ui_->shown.size() - 2].text.startsWith("是否确定作废单号：《XF20261213090000》挂单信息"));
   EXPECT_EQ(ui_->lastText(), "挂单信息作废成功,");
+  EXPECT_EQ(w->Label10->text(), "0");
+  EXPECT_EQ(w->note()->text(), "说明");
   EXPECT_EQ(count("XSYW_XiaoFeiGuaDan_SJB"), 1);
   EXPECT_EQ(count("XSYW_XiaoFeiGuaDanXiangXi_SJB"), 0);
   EXPECT_EQ(rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShuoMing from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"),
