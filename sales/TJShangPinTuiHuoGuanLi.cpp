@@ -110,7 +110,10 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
   });
   connect(Edit3, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (t.isEmpty()) jx::ui::warning(this, kHello, QStringLiteral("折旧金额不能为空"));
-    else JiSuanZheJiu();
+  });
+  // Set by the window too ("重置" puts "0"): the refund follows every amount the box shows.
+  connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (!t.isEmpty()) JiSuanZheJiu();
   });
   connect(Edit4, &QLineEdit::textChanged, this, &TJShangPinTuiHuoGuanLi::refundChanged);
   connect(SpeedButton1, &QAbstractButton::clicked, this, &TJShangPinTuiHuoGuanLi::SpeedButton1Click);

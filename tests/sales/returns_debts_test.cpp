@@ -214,6 +214,33 @@ TEST_P(ReturnsDebtsTest, TheReturnPageKeepsItsNumberOnUpdateAndTheFocusWhereTheO
   delete w.data();
 }
 
+// The depreciation panel as the operator works it: rate "0" takes the depreciation as typed, a
+// member's level rate computes it, "重置" sets rate and depreciation to "0" and the refund back to
+// the whole total, a refund typed by hand brings its capitals, and an emptied rate is told.
+TEST_P(ReturnsDebtsTest, TheRefundFollowsTheRateTheTypedDepreciationAndTheReset) {
+  QPointer<TJShangPinTuiHuoGuanLi> w = openReturn();
+  pick(w, "CP0001");
+  jx::test::typeCell(w->StringGrid1, 1, jx::kit::kQuantity, "2");
+  auto panel = [&] {
+    return QStringList{w->Edit2->text(), w->Edit3->text(), w->Edit4->text(), w->Label19->text(), w->Label15->text(),
+                       w->Label25->text()}.join("|");
+  };
+  EXPECT_EQ(panel(), "0|0|100.00|100.00|壹佰元|0");
+  retype(w->Edit3, "15");
+  EXPECT_EQ(panel(), "0|15|85.00|85.00|捌十伍元|0");
+  retype(w->member->Edit11, "KH000001");  // level rate 9
+  w->member->SpeedButton14->click();
+  EXPECT_EQ(panel(), "9|10.00|90.00|90.00|玖十元|90");
+  w->member->resetButton->click();
+  EXPECT_EQ(panel(), "0|0|100.00|100.00|壹佰元|0");
+  retype(w->Edit4, "80");
+  EXPECT_EQ(panel(), "0|0|80|100.00|捌十元|0");
+  retype(w->Edit2, "");
+  EXPECT_EQ(ui_->lastText(), "折旧率不能为空");
+  EXPECT_EQ(w->Edit4->text(), "80");
+  delete w.data();
+}
+
 // The return's answer is lost though it landed: the window says the outcome is unknown, keeps
 // the document and will not close; 退货 again (a 503 first) settles the same attempt: the
 // stock and points move once, the slip is printed once, the next document starts.
