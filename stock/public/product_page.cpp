@@ -116,6 +116,7 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
     s.loadFetchFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
     s.loadAfterTreeFailure = true;
     s.noSelection = QStringLiteral("请选择消费商品");
+    s.allTypes = false;
     s.addItem = true;
     s.pickHint = QStringLiteral("商品选择");
     s.startTakesFocus = false;  // the member box has it from the showing
@@ -141,8 +142,9 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   SpeedButton13 = new QToolButton(this);
   SpeedButton13->setText(QStringLiteral("查询"));
   ComboBox1 = new QComboBox(this);
-  ComboBox1->addItem(QStringLiteral("全部"));
+  if (setup_.allTypes) ComboBox1->addItem(QStringLiteral("全部"));
   ComboBox1->addItems(productTypes());
+  if (!setup_.allTypes) ComboBox1->setCurrentIndex(-1);
   SpeedButton17 = new QToolButton(this);
   SpeedButton17->setText(QStringLiteral("›"));
   SpeedButton17->setToolTip(setup_.pickHint);
@@ -267,8 +269,9 @@ void ProductPage::SpeedButton13Click() {
 }
 
 void ProductPage::ComboBox1Change() {
+  if (!setup_.allTypes && ComboBox1->currentIndex() < 0) return;  // no type chosen
   ctx_.goData();
-  if (ComboBox1->currentIndex() <= 0) {
+  if (setup_.allTypes && ComboBox1->currentIndex() <= 0) {
     const QString& status = setup_.allTypeShowsLoad ? setup_.list.startStatus : setup_.typeStatus;
     afterQuery(list_->run(failing({{}, jx::kit::statusFrom(status)}, setup_.typeFailed)));
     return;

@@ -44,6 +44,8 @@ struct ProductPageSetup {
   bool refreshKeepsNumber = false;  // "更新" reloads the page only: the served document keeps its number
   bool categoryPause = false;  // a category query keeps the tree off until YanChi after it
   bool allTypeShowsLoad = true;  // "全部" tells the load's status; false: the type status
+  bool allTypes = true;  // the type box opens on "全部", which lists every row again; false: the
+                         // three types alone, none chosen at the start
 };
 
 // The member's description; `company` is the own company (the scope of transfer and stock-taking).
@@ -59,7 +61,7 @@ class ProductPage : public QWidget {
   jx::kit::IdTreeView* TreeView1 = nullptr;
   QLineEdit* Edit8 = nullptr;            // search box
   QToolButton* SpeedButton13 = nullptr;  // search
-  QComboBox* ComboBox1 = nullptr;        // 全部 and the three types
+  QComboBox* ComboBox1 = nullptr;        // (全部 and) the three types
   QToolButton* SpeedButton17 = nullptr;  // "产品选择": the selected row into the grid
   jx::kit::PagedList* list() const { return list_; }
 

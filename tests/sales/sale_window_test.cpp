@@ -233,6 +233,14 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   EXPECT_EQ(cell(w, 1, kCode), "CP0001");
   EXPECT_EQ(cell(w, 1, kQuantity), "1");
   retype(w->page->Edit8, "");
+  // The type box holds the three types, none chosen until the operator picks one.
+  QStringList types;
+  for (int i = 0; i < w->page->ComboBox1->count(); ++i) types << w->page->ComboBox1->itemText(i);
+  EXPECT_EQ(types, (QStringList{"销售产品", "服务项目", "公司礼品"}));
+  EXPECT_EQ(w->page->ComboBox1->currentText(), "");
+  chooseItem(w->page->ComboBox1, "服务项目");
+  EXPECT_EQ(w->page->list()->rowCount(), 0);
+  EXPECT_EQ(w->page->list()->statusLine()->text(), "系统提示：当前共有 0 条产品信息，合计：0 页，每页20 条。 ");
   chooseItem(w->page->ComboBox1, "销售产品");  // all three again
   ASSERT_EQ(w->page->list()->rowCount(), 3);
   pickRow(w, "CP0003");
