@@ -131,13 +131,17 @@ TJKeHuHuiYuanGuanLi::TJKeHuHuiYuanGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   l.addRowAction(refreshItem);
   connect(refreshItem, &QAction::triggered, this, &TJKeHuHuiYuanGuanLi::refreshRow);
   // Dialling, for the member and for a contact: each item asks (联系) itself, so the member's
-  // two also sit in the row menu as they are.
+  // two also sit in the row menu as they are, after 公司会员详细 where the menu lists them.
   LianXi = new QMenu(this);
   LianXiRen = new QMenu(this);
+  QAction* sms = nullptr;
+  for (QAction* a : popup->actions())
+    if (a->text() == QStringLiteral("发送会员短信")) sms = a;
   for (const bool mobile : {false, true}) {
     const QString memberItem = mobile ? QStringLiteral("拨打会员手机") : QStringLiteral("拨打会员电话");
     connect(LianXi->addAction(memberItem), &QAction::triggered, this, [this, mobile] { dialMember(mobile); });
-    QAction* item = actions()->popup()->addAction(memberItem);
+    auto* item = new QAction(memberItem, popup);
+    popup->insertAction(sms, item);
     connect(item, &QAction::triggered, this, [this, mobile] { dialMember(mobile); });
     l.addRowAction(item);
     connect(LianXiRen->addAction(mobile ? QStringLiteral("拨打联系人手机") : QStringLiteral("拨打联系人电话")), &QAction::triggered,

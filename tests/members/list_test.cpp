@@ -123,7 +123,10 @@ TEST_P(ListTest, QueriesKeepToTheOwnCompanyAndTakeTextLiterally) {
   EXPECT_EQ(numbers(*w), QStringList{"JX000002"});
   // An edit elsewhere, then the row menu's 更新 reads the row again in place: the query stays.
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng='李四改',KH_XiaoFeiZongE='7.5' where KH_BianHao='JX000002'");
-  EXPECT_EQ(w->actions()->popup()->actions().value(0)->text(), "更新");
+  QStringList items;
+  for (QAction* a : w->actions()->popup()->actions()) items << a->text();
+  EXPECT_EQ(items, (QStringList{"更新", "公司会员添加", "公司会员修改", "公司会员删除", "公司会员详细", "拨打会员电话",
+                                "拨打会员手机", "发送会员短信", "会员信息导出", "打印选择信息", "退出"}));
   clickPopupItem(*w, "JX000002", "更新");
   EXPECT_EQ(w->windowTitle(), "客户会员管理");  // no reload of the list
   EXPECT_EQ(w->list()->cell(0, "KH_MingCheng"), "李四改");
@@ -424,8 +427,7 @@ TEST_P(ListTest, DialAndSmsForTheMemberAndItsContacts) {
   w->LianXi->actions().at(1)->trigger();  // 拨打会员手机
   EXPECT_EQ(ui_->lastText(), "是否确定拨打会员：《张三》手机\n提示：请摘机当前电话");
   EXPECT_EQ(channel.takeDialRequest(), "13800000001");
-  for (QAction* a : w->actions()->popup()->actions())
-    if (a->text() == "拨打会员电话") a->trigger();
+  clickPopupItem(*w, "JX000001", "拨打会员电话");
   EXPECT_EQ(channel.takeDialRequest(), "020-1111");
   w->button("短信")->click();
   EXPECT_EQ(ctx_.smsTo, QStringList{"13800000001"});
