@@ -4,8 +4,13 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include "platform/ui/window_setup.h"
 #include "kit/client_context.h"
@@ -13,6 +18,59 @@
 #include "platform/ui/services.h"
 
 namespace jx::kit {
+
+namespace {
+
+// The handle of a splitter with panes under the list, made the panes' fold bar: a click (a
+// press and release without a drag) runs `toggle`; its glyph says which way the panes go.
+class FoldHandle final : public QSplitterHandle {
+ public:
+  FoldHandle(QSplitter* parent, std::function<void()> toggle)
+      : QSplitterHandle(Qt::Vertical, parent), toggle_(std::move(toggle)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+  bool folded() const { return splitter()->sizes().value(1) == 0; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    pressed_ = e->position().toPoint();
+    QSplitterHandle::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QSplitterHandle::mouseReleaseEvent(e);
+    if ((e->position().toPoint() - pressed_).manhattanLength() < 3) {
+      toggle_();
+      update();
+    }
+  }
+  void paintEvent(QPaintEvent* e) override {
+    QSplitterHandle::paintEvent(e);
+    QPainter p(this);
+    const QPixmap glyph(folded() ? QStringLiteral("./images/上.bmp") : QStringLiteral("./images/下.bmp"));
+    if (!glyph.isNull()) {
+      const QPixmap g = glyph.scaledToHeight(height(), Qt::SmoothTransformation);
+      p.drawPixmap((width() - g.width()) / 2, 0, g);
+    } else {
+      p.setPen(palette().color(QPalette::WindowText));
+      p.drawText(rect(), Qt::AlignCenter, folded() ? QStringLiteral("▴") : QStringLiteral("▾"));
+    }
+  }
+
+ private:
+  std::function<void()> toggle_;
+  QPoint pressed_;
+};
+
+class FoldSplitter final : public QSplitter {
+ public:
+  explicit FoldSplitter(QWidget* parent) : QSplitter(Qt::Vertical, parent) {}
+  std::function<void()> toggle;
+
+ protected:
+  QSplitterHandle* createHandle() override { return new FoldHandle(this, [this] { if (toggle) toggle(); }); }
+};
+
+}  // namespace
 
 ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -49,15 +107,30 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
   right_->setContentsMargins(0, 0, 0, 0);
   right_->setSpacing(0);
   if (related_) {
-    auto* split = new QSplitter(setup.relatedBeside ? Qt::Horizontal : Qt::Vertical, this);
+    const bool fold = setup.relatedOpenHeight > 0 && !setup.relatedBeside;
+    FoldSplitter* folding = fold ? new FoldSplitter(this) : nullptr;
+    QSplitter* split = folding ? folding : new QSplitter(setup.relatedBeside ? Qt::Horizontal : Qt::Vertical, this);
     split->addWidget(list_);
     split->addWidget(related_);
+    split->setChildrenCollapsible(false);
+    if (folding) {
+      // The handle between list and panes is the fold bar: a click folds the panes down to it
+      // and opens them to their height again; dragged, it sizes them as any handle does.
+      split->setHandleWidth(10);
+      split->setCollapsible(1, true);
+      folding->toggle = [split, open = setup.relatedOpenHeight] {
+        const QList<int> sizes = split->sizes();
+        const int all = sizes.value(0) + sizes.value(1);
+        const bool folded = sizes.value(1) == 0;
+        split->setSizes({folded ? all - open : all, folded ? open : 0});
+      };
+      relatedBar_ = split->handle(1);
+    }
     // On a 768-pixel screen both the list and its panes keep eight rows.
     split_ = split;
     beside_ = setup.relatedBeside;
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
     right_->addWidget(split, 1);
   } else {
     right_->addWidget(list_, 1);

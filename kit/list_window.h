@@ -38,6 +38,9 @@ struct ListWindowSetup {
   std::vector<RelatedRows> related;  // panes under the list
   bool relatedBeside = false;        // the panes right of the list instead of under it
   int relatedDelayMs = 500;          // the panes load this long after the selection settles
+  // Panes under the list: the 10-pixel handle between list and panes folds them away when
+  // clicked and opens them to this height again; 0: a plain handle.
+  int relatedOpenHeight = 0;
   bool enterMovesOn = false;         // Enter in an input moves to the next control (installEnterAsTab)
 };
 
@@ -53,6 +56,7 @@ class ListWindow : public QWidget {
   QueryPanel* query() const { return query_; }         // null without a query panel
   QLineEdit* note() const { return note_; }            // null without a note column
   RelatedPanes* related() const { return related_; }   // null without panes
+  QWidget* relatedBar() const { return relatedBar_; }  // the panes' fold bar; null without one
   ActionBar* actions() const { return actions_; }
   QToolButton* button(const QString& text) const;
 
@@ -93,6 +97,7 @@ class ListWindow : public QWidget {
   RelatedPanes* related_ = nullptr;
   ActionBar* actions_ = nullptr;
   QSplitter* split_ = nullptr;     // list and panes; sized by their hints when first shown
+  QWidget* relatedBar_ = nullptr;
   bool beside_ = false;
   QVBoxLayout* right_ = nullptr;  // command bar, then list and panes
   QHBoxLayout* all_ = nullptr;    // panel, collapse bar, right side

@@ -101,6 +101,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJKeHuHuiYuanG
   contacts.listTools = true;
   contacts.quietLoad = true;
   s.related = {std::move(contacts)};
+  s.relatedOpenHeight = 288;  // the bar on top folds the contacts away and brings them back
   return s;
 }
 

@@ -43,6 +43,7 @@
 #include "kit/tree_view.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/when_modal.h"
 
 namespace {
@@ -359,6 +360,20 @@ TEST_P(ListTest, ContactsPaneTicksSortsAndOffersItsPopup) {
   EXPECT_EQ(pane->rowCount(), 2);
   EXPECT_FALSE(names().contains(first));
   EXPECT_TRUE(ctx_.checks.contains("会员联系人/删除"));
+
+  // The bar above the pane (the handle under the list) folds it away when clicked and opens it
+  // to 288 pixels again; the bar itself stays.
+  w->resize(1366, 700);
+  QWidget* bar = w->relatedBar();
+  ASSERT_NE(bar, nullptr);
+  QWidget* panes = w->related();
+  ASSERT_TRUE(jx::test::waitUntil([&] { return panes->height() > 100; }));
+  QTest::mouseClick(bar, Qt::LeftButton);
+  EXPECT_TRUE(jx::test::waitUntil([&] { return panes->height() == 0; })) << panes->height();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->height(), 10);
+  QTest::mouseClick(bar, Qt::LeftButton);
+  EXPECT_TRUE(jx::test::waitUntil([&] { return panes->height() == 288; })) << panes->height();
   w->close();
 }
 
