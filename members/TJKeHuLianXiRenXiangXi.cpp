@@ -104,6 +104,7 @@ void TJKeHuLianXiRenXiangXi::QingKongShuJu() {
   const QDate birthday = DateTimePicker2->date();
   DetailsDialog::QingKongShuJu();
   DateTimePicker2->setDate(birthday);
+  ComboBox1->setFocus();  // the key box is hidden: the next contact starts at its name
 }
 
 bool TJKeHuLianXiRenXiangXi::checkInputs(bool) {

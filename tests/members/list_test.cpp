@@ -377,8 +377,8 @@ TEST_P(ListTest, ContactsPaneTicksSortsAndOffersItsPopup) {
   w->close();
 }
 
-// 连续添加 clears the inputs for the next contact of the same member; the member number and
-// the birthday picker stay as they were.
+// 连续添加 clears the inputs for the next contact of the same member and puts the cursor in
+// its name; the member number and the birthday picker stay as they were.
 TEST_P(ListTest, ContinuousContactAddsKeepTheMemberAndTheBirthday) {
   QPointer<TJKeHuHuiYuanGuanLi> w = open();
   select(*w, "JX000001");
@@ -389,8 +389,10 @@ TEST_P(ListTest, ContinuousContactAddsKeepTheMemberAndTheBirthday) {
     d->LianXuTianJia->click();
     retype(d->ComboBox1->lineEdit(), "张子");
     retype(d->DateTimePicker2, "1990-05-01");
-    d->saveButton->click();
+    QTest::mouseClick(d->Memo1->viewport(), Qt::LeftButton);
+    QTest::keyClick(d->Memo1, Qt::Key_Return);  // Enter in the note saves
     after << d->Edit1->text() << d->ComboBox1->currentText() << d->DateTimePicker2->date().toString("yyyy-MM-dd");
+    EXPECT_TRUE(d->focusWidget() == d->ComboBox1 || d->focusWidget() == d->ComboBox1->lineEdit());
     retype(d->ComboBox1->lineEdit(), "张女");
     d->saveButton->click();
     d->exitButton->click();
