@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "members/public/ChaXunHuiYuan.h"
@@ -104,17 +105,21 @@ TJJiFenBianDongJiLu::TJJiFenBianDongJiLu(jx::kit::ClientContext& ctx, QWidget* p
   q->addWidget(SpeedButton2);
   auto* dates = new QGroupBox(QStringLiteral("日期查询"), this);
   auto* d = new QHBoxLayout(dates);
+  d->addWidget(new QLabel(QStringLiteral("开始日期"), this));
   d->addWidget(CalendarPicker2);
   d->addWidget(new QLabel(QStringLiteral("至"), this));
   d->addWidget(CalendarPicker3);
   d->addWidget(SpeedButton15);
-  auto* side = new QWidget(this);
-  auto* sideLayout = new QVBoxLayout(side);
-  sideLayout->addWidget(HuiYuan);
-  sideLayout->addWidget(quick);
-  sideLayout->addWidget(dates);
-  sideLayout->addStretch();
-  setSidePanel(side, 400);  // wide enough for the member box's buttons and both dates
+  // One page, "积分查询", holds the three searches.
+  PageControl1 = new QTabWidget(this);
+  auto* page = new QWidget(PageControl1);
+  auto* pageLayout = new QVBoxLayout(page);
+  pageLayout->addWidget(HuiYuan);
+  pageLayout->addWidget(quick);
+  pageLayout->addWidget(dates);
+  pageLayout->addStretch();
+  PageControl1->addTab(page, QStringLiteral("积分查询"));
+  setSidePanel(PageControl1, 400);  // wide enough for the member box's buttons and both dates
 }
 
 void TJJiFenBianDongJiLu::SpeedButton2Click() {

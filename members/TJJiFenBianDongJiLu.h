@@ -8,6 +8,7 @@
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace jx::members {
 class ChaXunHuiYuan;
@@ -17,6 +18,7 @@ class TJJiFenBianDongJiLu : public jx::kit::ListWindow {
  public:
   explicit TJJiFenBianDongJiLu(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
+  QTabWidget* PageControl1 = nullptr;             // the one page "积分查询"
   jx::members::ChaXunHuiYuan* HuiYuan = nullptr;  // 客户查询
   QLineEdit* Edit2 = nullptr;                      // 快速查询
   QPushButton* SpeedButton2 = nullptr;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -355,6 +356,11 @@ TEST_P(PointsTest, PointsRecordsAreSearchedAndDeletedWithTheirLogRow) {
     return n;
   };
   EXPECT_EQ(numbers(), (QStringList{"XF003", "DH002", "JF001"}));  // every company's members, newest first
+  // The three searches stand on the side panel's one page.
+  ASSERT_EQ(w->PageControl1->count(), 1);
+  EXPECT_EQ(w->PageControl1->tabText(0), "积分查询");
+  for (QWidget* search : {static_cast<QWidget*>(w->HuiYuan), static_cast<QWidget*>(w->Edit2), static_cast<QWidget*>(w->CalendarPicker2)})
+    EXPECT_TRUE(w->PageControl1->widget(0)->isAncestorOf(search));
   auto* model = view->model();
   EXPECT_TRUE(model->index(0, model->columnOf("JF_ShiJian")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
   EXPECT_FALSE(model->index(0, model->columnOf("JF_DanHao")).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
