@@ -491,6 +491,7 @@ void DetailsDialog::editRecord() {
   } else {
     if (!ChaXunXinXi()) {
       jx::ui::warning(this, kHello, config_.goneText);
+      if (config_.goneCloses) closeLater();
       return;
     }
     if (!jx::ui::question(this, kHello, config_.askEdit)) return;
@@ -499,6 +500,7 @@ void DetailsDialog::editRecord() {
   lookup();
   if (ds.IsEmpty()) {
     jx::ui::warning(this, kHello, config_.goneText);
+    if (config_.goneCloses) closeLater();
     return;
   }
   ds.Edit();

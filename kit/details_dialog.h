@@ -108,6 +108,7 @@ struct DetailsDialogConfig {
   // Save texts (titles "您好")
   QString existsText;       // "当前员工编号已存在"
   QString goneText;         // "当前操作员工不存在或已删除"
+  bool goneCloses = false;  // goneText promises the dialog closes (an edit of a record gone meanwhile)
   QString askAdd, askEdit;  // "是否添加当前员工信息"
   QString addFailed, addDone, editFailed, editDone;
   // Shown alone when an add or an edit fails on the connection; empty: GengXin_Data.

@@ -32,6 +32,7 @@ jx::kit::DetailsDialogConfig contactConfig() {
   c.exitCaption = QStringLiteral("关闭");
   c.readFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   c.goneText = QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口");
+  c.goneCloses = true;  // as the text says: an edit of a contact deleted meanwhile ends the dialog
   c.nameRecord(QStringLiteral("联系人"), QStringLiteral("客户会员联系人"), QStringLiteral("客户会员联系人信息"));
   c.askEdit = QStringLiteral("是否修改当前客户会员联系人");
   c.logCategory = QStringLiteral("公司客户会员管理");

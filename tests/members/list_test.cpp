@@ -418,6 +418,33 @@ TEST_P(ListTest, ContactOfAMemberDeletedMeanwhileIsRefused) {
   d->close();
 }
 
+// A contact deleted by another till while it is being edited: the save says so and the dialog
+// closes, as its text promises; nothing is written back.
+TEST_P(ListTest, ContactDeletedWhileEditedIsToldAndTheDialogCloses) {
+  exec("insert into KHZL_KehuLianXiRenXiangXi_SJB(LXR_KeHuID,LXR_XingMing) values('JX000001','张妻')");
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  select(*w, "JX000001");
+  ctx_.clock.advance(500);
+  jx::test::clickRow(w->related()->pane(0), 0);
+  bool stayed = true;
+  jx::test::whenModal<TJKeHuLianXiRenXiangXi>([&](TJKeHuLianXiRenXiangXi* d) {
+    QPointer<TJKeHuLianXiRenXiangXi> dialog(d);
+    ctx_.clock.advance(300);
+    EXPECT_EQ(d->windowTitle(), "联系人修改");
+    exec("delete from KHZL_KehuLianXiRenXiangXi_SJB");
+    retype(d->ComboBox1->lineEdit(), "张妻改");
+    d->saveButton->click();
+    ctx_.clock.advance(0);
+    stayed = dialog && dialog->isVisible();
+    if (stayed) dialog->close();
+  });
+  contactButton(*w, "修改")->click();
+  EXPECT_EQ(ui_->lastText(), "当前信息不存在，系统将会自动关闭当前窗口");
+  EXPECT_FALSE(stayed);
+  EXPECT_EQ(scalar("select count(*) from KHZL_KehuLianXiRenXiangXi_SJB"), "0");
+  w->close();
+}
+
 // 联系 and 短信 of the list and of the contacts pane: the question names the row, Yes hands the
 // number to the telephony plug-in, an SMS goes to the mobile; each asks its own permission.
 TEST_P(ListTest, DialAndSmsForTheMemberAndItsContacts) {
