@@ -217,6 +217,9 @@ void TJKeHuHuiYuanXiangXi::QingKongShuJu() {
   Edit3->setText(QStringLiteral("0"));
   Edit4->setText(QStringLiteral("0"));
   Edit7->setText(QStringLiteral("正常"));
+  // The address builder starts empty for the next member too.
+  for (QComboBox* part : {ComboBox13, ComboBox14, ComboBox16}) part->setCurrentIndex(0);
+  ComboBox15->setEditText(QString());
   // The referrer is the previous member's own; level, region and staff stay for the next one.
   TuiJianRenID.clear();
   ComboBox2->clear();

@@ -84,6 +84,11 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   EXPECT_EQ(ui_->lastText(), "请输入管理密码");
   EXPECT_EQ(d->focusWidget(), d->Edit6);
   retype(d->Edit6, "pw 1");
+  d->addressButton->click();  // the builder's parts chosen, not written
+  chooseItem(d->ComboBox13, "3");
+  chooseItem(d->ComboBox14, "二单元");
+  retype(d->ComboBox15->lineEdit(), "501");
+  chooseItem(d->ComboBox16, "室");
   d->LianXuTianJia->click();
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "客户会员信息添加成功");
@@ -102,11 +107,14 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   EXPECT_EQ(scalar("select count(KH_ID) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='JX000009' and KH_XiangPian is not null"),
             "1");
 
-  // 连续添加: a new proposal, personal data cleared, level and staff kept for the next member.
+  // 连续添加: a new proposal, personal data and the address builder cleared, level and staff kept
+  // for the next member.
   ASSERT_FALSE(d.isNull());
   EXPECT_EQ(d->Edit1->text(), "JX000003");
   EXPECT_TRUE(d->Edit2->text().isEmpty());
   EXPECT_TRUE(d->Edit6->text().isEmpty());
+  for (QComboBox* part : {d->ComboBox13, d->ComboBox14, d->ComboBox15, d->ComboBox16})
+    EXPECT_TRUE(part->currentText().isEmpty()) << part->objectName().toStdString();
   EXPECT_EQ(d->C_LeiBieID, level_);
   EXPECT_EQ(d->ComboBox1->text(), "金卡");
   EXPECT_EQ(d->Edit5->text(), "主管甲");
