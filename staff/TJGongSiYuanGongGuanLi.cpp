@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QHash>
 #include <QMenu>
 
 #include "platform/plugin/telephony_channel.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "kit/dial_request.h"
+#include "kit/list_print.h"
 #include "kit/window_registry.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
 #include "kit/contact_links.h"
@@ -106,13 +108,25 @@ TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWid
       jx::kit::refreshAction(l),
       command(this, "添加", "公司员工添加", false, &TJGongSiYuanGongGuanLi::TianJiaClick),
       command(this, "修改", "公司员工修改", true, &TJGongSiYuanGongGuanLi::XiuGaiClick),
+      // Offered with a selection as the rights name it, but staff records are not deleted here.
+      {QStringLiteral("删除"), QStringLiteral("公司员工删除"), {}, true, [] {}},
       command(this, "详细", "公司员工详细", true, &TJGongSiYuanGongGuanLi::XiangXiClick, true),
       {QStringLiteral("联系"), {}, QStringLiteral("联系"), true, [this] { LianXi->popup(QCursor::pos()); }},
-      command(this, "短信", "发送员工短信", true, &TJGongSiYuanGongGuanLi::DuanXinClick),
+      // The row menu's item asks (联系) before the button asks its own (短信).
+      {QStringLiteral("短信"), QStringLiteral("发送员工短信"), QStringLiteral("短信"), true, [this] { DuanXinClick(); },
+       false,
+       [this] {
+         if (context().functionGranted(kWindow, QStringLiteral("联系"))) button(QStringLiteral("短信"))->click();
+       }},
       jx::kit::exportAction(l, this, QStringLiteral("员工信息导出")),
-      jx::kit::printAction(l, this, QStringLiteral("打印选择信息")),
+      // 打印 opens the print menu after its permission; the row menu's item prints at once.
+      {QStringLiteral("打印"), QStringLiteral("打印选择信息"), QStringLiteral("打印"), true,
+       [this] { DaYin->popup(QCursor::pos()); }, false, [this] { jx::kit::DaYinLieBiao(*list(), this); }},
       jx::kit::exitAction(this, QStringLiteral("退出")),
   });
+  DaYin = new QMenu(this);
+  connect(DaYin->addAction(QStringLiteral("打印选择员工信息")), &QAction::triggered, this,
+          [this] { jx::kit::DaYinLieBiao(*list(), this); });
   // The row menu also carries the row refresh and the contact items, each after (联系).
   auto* refresh = new QAction(QStringLiteral("更新"), actions()->popup());  // always enabled; no row: nothing
   actions()->popup()->insertAction(actions()->popup()->actions().value(0), refresh);
@@ -121,6 +135,21 @@ TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWid
                         {QStringLiteral("拨打员工手机"), [this] { MenuItem2Click(); }},
                         {QStringLiteral("联系员工QQ"), [this] { N24Click(); }},
                         {QStringLiteral("发送电子邮件"), [this] { N21Click(); }}});
+  // The row menu in its operator's order: the contact items beside the SMS item.
+  QMenu* popup = actions()->popup();
+  QHash<QString, QAction*> items;
+  for (QAction* a : popup->actions()) {
+    if (a->isSeparator()) delete a;
+    else items.insert(a->text(), a);
+  }
+  for (const char* text : {"更新", "公司员工添加", "公司员工修改", "公司员工删除", "公司员工详细", "拨打员工电话",
+                           "拨打员工手机", "发送员工短信", "联系员工QQ", "发送电子邮件", "员工信息导出",
+                           "打印选择信息", "退出"}) {
+    if (QAction* a = items.value(QString::fromUtf8(text))) {
+      popup->removeAction(a);
+      popup->addAction(a);
+    }
+  }
   connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     if (row >= 0) number_ = list()->cell(row, kNumber).trimmed();  // kept when the selection goes
   });

@@ -28,6 +28,7 @@ class TJGongSiYuanGongGuanLi : public jx::kit::ListWindow {
   explicit TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
   QMenu* LianXi = nullptr;                   // the contact menu
+  QMenu* DaYin = nullptr;                    // the print menu
   QString staffNumber() const { return number_; }  // the remembered staff number
 
   // A node of the department tree (tab 部门查询): the department's staff, once it is read

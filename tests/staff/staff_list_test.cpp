@@ -12,10 +12,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "kit/print_staging.h"
 #include "kit/query_panel.h"
+#include "platform/localdb/local_database.h"
 #include "kit/tree_view.h"
 #include "staff/TJGongSiYuanGongGuanLi.h"
 #include "kit/contact_links.h"
@@ -193,10 +196,71 @@ TEST_P(StaffListTest, SmsAndLinksUseTheRowsValuesAndRefuseHostileOnes) {
   EXPECT_EQ(ctx_.checks, QStringList{"公司员工管理/联系"});
   EXPECT_EQ(ui_->opened.size(), 2);
 
+  // The row menu's SMS item asks (联系), then the button's own (短信).
+  QAction* sms = nullptr;
+  for (QAction* a : win_->actions()->popup()->actions())
+    if (a->text() == "发送员工短信") sms = a;
+  ASSERT_NE(sms, nullptr);
+  ctx_.checks.clear();
+  sms->trigger();
+  EXPECT_EQ(ctx_.checks, (QStringList{"公司员工管理/联系", "公司员工管理/短信"}));
+  EXPECT_EQ(ctx_.smsTo.size(), 2);
+
   // A refused permission runs nothing.
   ctx_.grant = false;
   win_->button("短信")->click();
-  EXPECT_EQ(ctx_.smsTo.size(), 1);
+  sms->trigger();
+  EXPECT_EQ(ctx_.smsTo.size(), 2);
+}
+
+// The row menu lists the commands in the operator's order; 删除 follows the selection but
+// deletes nothing.
+TEST_P(StaffListTest, RowMenuOrderAndADeleteThatDeletesNothing) {
+  openAs("GS000002");
+  QStringList items;
+  for (QAction* a : win_->actions()->popup()->actions())
+    if (!a->isSeparator()) items << a->text();
+  EXPECT_EQ(items, (QStringList{"更新", "公司员工添加", "公司员工修改", "公司员工删除", "公司员工详细", "拨打员工电话",
+                                "拨打员工手机", "发送员工短信", "联系员工QQ", "发送电子邮件", "员工信息导出",
+                                "打印选择信息", "退出"}));
+  QToolButton* remove = win_->button("删除");
+  ASSERT_NE(remove, nullptr);
+  EXPECT_FALSE(remove->isEnabled());
+  select(0);
+  EXPECT_TRUE(remove->isEnabled());
+  const auto shown = ui_->shown.size();
+  remove->click();
+  EXPECT_EQ(ui_->shown.size(), shown);  // no question, no message
+  EXPECT_EQ(scalar("select count(*) from YGJBZL_YuanGongJibenXinXi_SJB"), "4");
+  EXPECT_EQ(numbers().size(), 2);
+}
+
+// 打印 asks its permission before its menu opens; the menu's one item prints the ticked rows.
+TEST_P(StaffListTest, ThePrintMenuPrintsTheTickedRows) {
+  QTemporaryDir dir;
+  jx::localdb::LocalDatabase staging;
+  staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
+  ctx_.staging = &staging;
+  openAs("GS000002");
+  select(0);
+  jx::test::clickTick(win_->list()->view(), 1);
+  ctx_.grant = false;
+  win_->button("打印")->click();
+  EXPECT_FALSE(win_->DaYin->isVisible());
+  ctx_.grant = true;
+  win_->button("打印")->click();
+  QMenu* menu = win_->DaYin;
+  ASSERT_TRUE(menu->isVisible());
+  ASSERT_EQ(menu->actions().size(), 1);
+  QAction* item = menu->actions()[0];
+  EXPECT_EQ(item->text(), "打印选择员工信息");
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  EXPECT_EQ(ctx_.printed.size(), 1);
+  const auto staged = jx::kit::readStaging(staging);
+  ctx_.staging = nullptr;
+  EXPECT_EQ(staged.NeiRong.at("子标题名称"), "公司员工详细表");
+  ASSERT_EQ(staged.XiangXi.size(), 1u);
+  EXPECT_EQ(staged.XiangXi[0].at("内容1").trimmed(), win_->list()->cell(1, "YG_YuanGongID").trimmed());
 }
 
 // With the server gone, a department clicked in the tree ends in the general failure (the
