@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -531,6 +532,23 @@ TreePicker::TreePicker(TreeSource source, ClientContext& context, QString emptyW
   resize(300, 400);
 }
 
+void TreePicker::addSearch() {
+  if (searchBox) return;
+  searchBox = new QLineEdit(this);
+  auto* buttons = static_cast<QBoxLayout*>(layout()->itemAt(1)->layout());
+  buttons->insertWidget(0, searchBox, 1);
+  connect(searchBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if ((*it)->text(0) == text) found = *it;
+    if (!found) return;
+    tree->setCurrentItem(found);
+    tree->scrollToItem(found);
+  });
+  setTabOrder(searchBox, chooseButton);
+  searchBox->setFocus();  // taken when the picker is shown
+}
+
 bool TreePicker::load() {
   const auto rows = tree->JiaZaiShu(context_, source_, loadFailed);
   if (!rows) return false;
@@ -584,6 +602,7 @@ std::optional<PickedNode> pickNode(ClientContext& context, TreeSource source, co
   if (!setup.objectName.isEmpty()) picker->setObjectName(setup.objectName);
   picker->goneWarning = setup.goneWarning;
   picker->loadFailed = setup.loadFailed;
+  if (setup.search) picker->addSearch();
   picker->setWindowTitle(setup.title);
   QString path;  // read while the picker still holds its tree
   execPicker(picker, [picker, &path](int result) {

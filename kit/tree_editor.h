@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class QTreeWidgetItem;
 
@@ -168,6 +169,10 @@ class TreePicker : public QDialog {
   IdTreeView* tree = nullptr;
   QPushButton* chooseButton = nullptr;  // 选择
   QPushButton* giveUpButton = nullptr;  // 放弃
+  QLineEdit* searchBox = nullptr;       // after addSearch(): typing selects the node of that name
+  // A search box beside the buttons, focused when the picker opens: the text typed selects the
+  // node whose whole text it is (the last of several such).
+  void addSearch();
   // Set: the chosen node is read again, and one deleted since the tree was loaded is refused
   // with this warning (the tree reloads, the picker stays), so no dangling id is taken.
   QString goneWarning;
@@ -204,6 +209,7 @@ struct PickSetup {
   QString goneWarning{};   // see TreePicker::goneWarning
   QString objectName{};
   QString loadFailed{};    // see TreePicker::loadFailed
+  bool search = false;     // see TreePicker::addSearch
 };
 
 // Opens a TreePicker of `source` through execModal and answers the node chosen, or nothing when

@@ -177,7 +177,7 @@ void TJGongSiYuanGongXiangXi::SpeedButton6Click() {
   // Every company's departments: a staff member may belong to another company's department.
   const auto node = jx::kit::pickNode(
       context(), {kDepartments, QStringLiteral("ID"), QStringLiteral("PID"), QStringLiteral("BM_MingCheng"), {}},
-      {.title = QStringLiteral("所在部门"), .loadFailed = jx::kit::kGeneralFailureText}, this);
+      {.title = QStringLiteral("所在部门"), .loadFailed = jx::kit::kGeneralFailureText, .search = true}, this);
   if (node) takeDepartment(node->id);
   (Var_GongNeng == "1" ? static_cast<QWidget*>(Edit1) : Edit2)->setFocus();
 }

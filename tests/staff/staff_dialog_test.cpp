@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -24,6 +25,7 @@
 #include "tests/staff/staff_fixture.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/when_modal.h"
 
 namespace {
@@ -222,6 +224,36 @@ TEST_P(StaffDialogTest, DepartmentPickerChoosesGivesUpAndEscapes) {
     EXPECT_EQ(d->Edit7->text(), QString::fromUtf8(c.shown));
   }
   EXPECT_EQ(ctx_.jx.BuMenID, "1");
+  d->close();
+}
+
+// The picker opens with the focus in its search box; the name typed there selects its node,
+// the last of two alike, and 选择 takes it.
+TEST_P(StaffDialogTest, TheDepartmentSearchSelectsTheLastNodeOfThatName) {
+  addDepartment("1", "门店", "GS000002");  // ID 3, under 销售部
+  addDepartment("2", "门店", "GS000001");  // ID 4, under 总部财务
+  auto d = open("1");
+  bool focused = false;
+  QString selected;
+  EXPECT_TRUE(jx::test::clickAndAnswer<jx::kit::TreePicker>(d->SpeedButton6, [&](jx::kit::TreePicker* p) {
+    if (!p->searchBox) {
+      ADD_FAILURE() << "no search box";
+      QTest::mouseClick(p->giveUpButton, Qt::LeftButton);
+      return;
+    }
+    focused = jx::test::waitUntil([p] { return p->searchBox->hasFocus(); });  // once the picker is active
+    QTreeWidgetItem* before = p->tree->currentItem();
+    jx::test::typeText(p->searchBox, "门");
+    EXPECT_EQ(p->tree->currentItem(), before);  // no department is named 门
+    jx::test::typeText(p->searchBox, "店");
+    if (p->tree->currentItem()) selected = jx::kit::IdTreeView::nodeId(p->tree->currentItem());
+    QTest::mouseClick(p->chooseButton, Qt::LeftButton);
+  }));
+  settle();
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(selected, "4");
+  EXPECT_EQ(d->Edit7->text(), "门店");
+  EXPECT_EQ(ctx_.jx.BuMenID, "4");
   d->close();
 }
 
