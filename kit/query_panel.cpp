@@ -267,6 +267,7 @@ QGroupBox* QueryPanel::buildForm(QWidget* parent) {
         auto* e = new QLineEdit(group);
         if (f.kind == QueryField::Kind::Digits) takeOnly(e, Digits::Whole);
         connect(e, &QLineEdit::returnPressed, this, [this] { formQuery_->click(); });
+        e->setPlaceholderText(f.hint);
         in.widget = e;
         break;
       }
@@ -288,6 +289,7 @@ QGroupBox* QueryPanel::buildForm(QWidget* parent) {
       }
       case QueryField::Kind::Pick: {
         in.widget = readOnlyBox(group);
+        static_cast<QLineEdit*>(in.widget)->setPlaceholderText(f.hint);
         in.pick = new QPushButton(form.pickText, group);
         in.pick->setFixedWidth(28);
         in.pick->setAutoDefault(false);

@@ -77,6 +77,7 @@ struct QueryField {
   // Pick: opens a chooser or picker; true with the choice in the context's ShuJuID (the id)
   // and LinShi (what the box shows). False (given up) keeps the earlier choice.
   std::function<bool(QWidget* parent)> pick;
+  QString hint;  // Text and Pick: the grey text of the empty box
 };
 
 // The form's inputs as they stood when "查询" was pressed, by field name.

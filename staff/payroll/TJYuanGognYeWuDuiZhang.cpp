@@ -70,7 +70,8 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJYuanGognYeWu
                                 [&ctx](QWidget* parent) {
                                   jx::staff::payroll::chooseStaff(ctx, parent, QStringLiteral("业务员工选择"));
                                   return !ctx.fields().ShuJuID.isEmpty();
-                                }},
+                                },
+                                QStringLiteral("请选择员工")},
                                {"from", QStringLiteral("开始"), Kind::Date},
                                {"to", QStringLiteral("结束"), Kind::Date}},
                               [w](const jx::kit::QueryInputs& in) { return w->staffQuery(in); }, false};

@@ -98,6 +98,7 @@ TEST_P(CommissionWindowTest, TheStaffTabQueriesOneStaffMemberOverARange) {
   whenModal<jx::kit::ChooserDialog>([](jx::kit::ChooserDialog* c) { c->giveUpButton()->click(); });
   jx::kit::QueryPanel& q = *w.query();
   auto* staff = qobject_cast<QLineEdit*>(q.field("staff"));
+  EXPECT_EQ(staff->placeholderText(), "请选择员工");
   q.formQueryButton()->click();
   EXPECT_EQ(ui_->shown.back().text, "请选择业务员工");
   EXPECT_TRUE(staff->text().isEmpty());
