@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
   search_->setPlaceholderText(setup_.searchHint);
   searchButton_ = commandButton(QStringLiteral("查询"), this);
   giveUp_ = commandButton(QStringLiteral("放弃"), this);
+  if (!setup_.chooseNone.isEmpty()) choose_ = commandButton(QStringLiteral("选择"), this);
   QWidget* body = nullptr;
   if (setup_.key.isEmpty()) {
     std::vector<ListModel::Column> columns{{QStringLiteral("序号")}};
@@ -95,6 +97,13 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
   connect(searchButton_, &QPushButton::clicked, this, &ChooserDialog::search);
   connect(search_, &QLineEdit::returnPressed, this, &ChooserDialog::search);
   connect(giveUp_, &QPushButton::clicked, this, &ChooserDialog::giveUp);
+  if (choose_)
+    connect(choose_, &QPushButton::clicked, this, [this] {
+      // The selected row: the current one alone may be a row the list's focus marked.
+      if (currentRow() < 0 || !view()->selectionModel()->isRowSelected(currentRow(), {}))
+        jx::ui::warning(this, kHello, setup_.chooseNone);
+      else choose();
+    });
   connect(view(), &ListView::rowDoubleClicked, this, &ChooserDialog::choose);
   view()->installEventFilter(this);
 
@@ -102,6 +111,12 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
   auto* top = new QHBoxLayout;
   top->addWidget(search_, 1);
   top->addWidget(searchButton_);
+  if (!setup_.searchable) {
+    search_->hide();
+    searchButton_->hide();
+    top->addStretch(1);
+  }
+  if (choose_) top->addWidget(choose_);
   top->addWidget(giveUp_);
   auto* v = new QVBoxLayout(this);
   v->addLayout(top);
@@ -154,7 +169,8 @@ void ChooserDialog::failed() {
 }
 
 void ChooserDialog::start() {
-  search_->setFocus();
+  if (setup_.searchable) search_->setFocus();
+  else view()->setFocus();
   if (!paged_) {
     load();
     return;

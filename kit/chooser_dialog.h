@@ -54,6 +54,10 @@ struct ChooserSetup {
   std::function<QString(int n, int m, int k)> loadedStatus, foundStatus;
   // A warning that refuses the chosen row (its values by source), empty to take it.
   std::function<QString(const QHash<QString, QString>& row)> refuse;
+  // False: no search box or "查询", a list to choose from only.
+  bool searchable = true;
+  // Set: a "选择" button before "放弃" chooses the current row, or warns this without one.
+  QString chooseNone;
   // The close box (and Escape) leaves like "放弃"; without it only a choice or "放弃" leave.
   bool closeBox = false;
   // A check box on every row of a simple chooser; ticks play no part in the choice.
@@ -90,6 +94,7 @@ class ChooserDialog : public QDialog {
   QLineEdit* searchBox() const { return search_; }
   QPushButton* searchButton() const { return searchButton_; }
   QPushButton* giveUpButton() const { return giveUp_; }
+  QPushButton* chooseButton() const { return choose_; }  // null unless the setup asks for it
   ListView* view() const;  // the rows, for tests; callers ask the dialog
   QLabel* statusLine() const;
   jx::kit::PagedList* pagedList() const { return paged_; }  // null for a simple chooser
@@ -126,6 +131,7 @@ class ChooserDialog : public QDialog {
   QLineEdit* search_ = nullptr;
   QPushButton* searchButton_ = nullptr;
   QPushButton* giveUp_ = nullptr;
+  QPushButton* choose_ = nullptr;
   ListModel* rows_ = nullptr;          // simple chooser
   ListView* list_ = nullptr;           // simple chooser
   QLabel* status_ = nullptr;           // simple chooser

@@ -47,9 +47,10 @@ jx::kit::ChooserSetup templateChooser() {
                {QStringLiteral("MB_MingCheng"), QStringLiteral("名称"), 158},
                {QStringLiteral("MB_ShuoMing"), QStringLiteral("说明"), 334}};
   s.chooseBy(QStringLiteral("MB_BianHao"), QStringLiteral("MB_MingCheng"));
-  s.emptySearchWarning.clear();
+  s.searchable = false;  // the templates listed to choose from, 选择 or 放弃
+  s.chooseNone = QStringLiteral("请选择工资模板");
+  s.checkBoxes = true;
   s.closeBox = true;
-  s.countTexts(QStringLiteral("系统提示：共有 %1 条工资模板。"));
   s.failureWarning = jx::kit::kGeneralFailureText;
   return s;
 }

@@ -227,6 +227,36 @@ TEST_P(StaffDialogTest, DepartmentPickerChoosesGivesUpAndEscapes) {
   d->close();
 }
 
+// The template list offers every template to choose from: 选择 without a selected row warns and
+// stays, with one it takes it.
+TEST_P(StaffDialogTest, TheTemplateListTakesTheSelectedTemplateWith选择) {
+  addTemplate("MB20261202090000", "店长模板", "GS000002");
+  auto d = open("1");
+  bool searchShown = true, stayed = false;
+  QString warned;
+  EXPECT_TRUE(jx::test::clickAndAnswer<jx::kit::ChooserDialog>(d->SpeedButton4, [&](jx::kit::ChooserDialog* c) {
+    searchShown = c->searchBox()->isVisible() || c->searchButton()->isVisible();
+    if (!c->chooseButton()) {
+      ADD_FAILURE() << "no 选择";
+      QTest::mouseClick(c->giveUpButton(), Qt::LeftButton);
+      return;
+    }
+    QTest::mouseClick(c->chooseButton(), Qt::LeftButton);
+    warned = ui_->lastText();
+    stayed = c->isVisible();
+    for (int r = 0; r < c->rowCount(); ++r)
+      if (c->value(r, "MB_BianHao") == "MB20261202090000") jx::test::clickRow(c->view(), r);
+    QTest::mouseClick(c->chooseButton(), Qt::LeftButton);
+  }));
+  settle();
+  EXPECT_FALSE(searchShown);
+  EXPECT_EQ(warned, "请选择工资模板");
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(d->Edit6->text(), "店长模板");
+  EXPECT_EQ(d->templateNumber(), "MB20261202090000");
+  d->close();
+}
+
 // The picker opens with the focus in its search box; the name typed there selects its node,
 // the last of two alike, and 选择 takes it.
 TEST_P(StaffDialogTest, TheDepartmentSearchSelectsTheLastNodeOfThatName) {
