@@ -275,7 +275,8 @@ void TJGongZiFaFangGuanLi::ToolButton7Click() {
 
 void TJGongZiFaFangGuanLi::SpeedButton1Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("生成"))) return;
-  if (job_) {  // one generation per window at a time
+  // One generation per window at a time; 生成 stays usable meanwhile and says so.
+  if (job_ || Panel3->isVisibleTo(this)) {
     jx::ui::warning(this, kHello, QStringLiteral("系统正在生成工资中，请等待......"));
     return;
   }
@@ -303,7 +304,6 @@ void TJGongZiFaFangGuanLi::SpeedButton1Click() {
   PageControl1->setEnabled(false);
   Memo1->clear();
   Memo1->show();
-  SpeedButton1->setEnabled(false);
   ctx_.later(1000, this, [this] { Timer1Timer(); });
 }
 
@@ -328,7 +328,6 @@ void TJGongZiFaFangGuanLi::ShengChengChuCuo(const QString& text) {
   Memo1->hide();
   Panel3->hide();
   PageControl1->setEnabled(true);
-  SpeedButton1->setEnabled(true);
   jx::ui::warning(this, kHello, text);
 }
 
@@ -341,7 +340,6 @@ void TJGongZiFaFangGuanLi::generationEnded(const JobOutcome& o) {
                              ctx_.ui().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
       Panel3->hide();
       PageControl1->setEnabled(true);
-      SpeedButton1->setEnabled(true);
       jx::ui::information(this, kHello, QStringLiteral("系统自动生成工资单成功"));
       JiaZaiYueFen();
       return;

@@ -286,6 +286,10 @@ TEST_P(PayrollWindowTest, ClosingTheWindowDuringARunLeavesAWholeMonthOrNone) {
   w->SpeedButton1->click();
   ctx_.clock.advance(1000);
   ASSERT_TRUE(w->generating());
+  // 生成 stays usable during the run and starts no second one.
+  ASSERT_TRUE(w->SpeedButton1->isEnabled());
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "系统正在生成工资中，请等待......");
   delete w;  // 退出 or the page's tab while the worker runs
   QCoreApplication::processEvents();
   const QString n = scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB");
@@ -473,6 +477,8 @@ TEST_P(PayrollWindowTest, AWorkerLostOnTheConnectionTellsTheGenerationsFailure) 
   QPointer<TJGongZiFaFangGuanLi> w = open();
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "是否生成当前月份工资单");
+  w->SpeedButton1->click();  // before the worker starts: no second generation
+  EXPECT_EQ(ui_->lastText(), "系统正在生成工资中，请等待......");
   conn_.Close();
   server_.stop();
   ctx_.clock.advance(1000);
