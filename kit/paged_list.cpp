@@ -394,7 +394,8 @@ void PagedList::recolour() {
       [this, columns](int row, int col) {
         // Column 0 (the check box) goes with the row when rows alternate; sub-item s is column s + 1.
         if (col == 0) return columns ? QColor() : cellBackground(0, row, false, 0);
-        return cellBackground(col - 1, row, columns, setup_.highestColoured, setup_.colourOverrides);
+        return cellBackground(setup_.coloursByColumn ? col : col - 1, row, columns, setup_.highestColoured,
+                              setup_.colourOverrides);
       },
       setup_.rowColour ? std::function<QColor(int)>([this](int row) { return setup_.rowColour(*this, row); })
                        : std::function<QColor(int)>());

@@ -39,6 +39,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJYuanGognYeWu
                     {QStringLiteral("DZ_ShiJian"), QStringLiteral("发生时间"), 128},
                     {QStringLiteral("DZ_CaoZuoYuanID"), QStringLiteral("操作员"), 78}};
   s.list.pageSizeUnbounded = true;
+  s.list.coloursByColumn = true;  // 序号 is column 1, 单号 column 3
   s.list.highestColoured = 12;
   s.list.colourOverrides = {{11, QColor(0x90EE90)}, {12, QColor(0x87CEEB)}};  // 发生时间 and 操作员 repeat 5 and 6
   // A branch sees its own rows; the head company every company's.

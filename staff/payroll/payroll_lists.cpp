@@ -41,6 +41,7 @@ jx::kit::PagedListSetup runList() {
                {QStringLiteral("SC_QingKuang"), QStringLiteral("发放情况"), 150},
                {QStringLiteral("SC_CaoZuoYuanID"), QStringLiteral("操作员"), 70},
                {QStringLiteral("SC_ShuoMing"), QStringLiteral("说明"), 120, ColumnFormat::Text, false, true}};
+  s.coloursByColumn = true;  // 序号 (column 1) to 说明 (column 8)
   s.highestColoured = 8;
   return s;
 }

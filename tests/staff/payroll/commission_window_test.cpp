@@ -73,6 +73,22 @@ TEST_P(CommissionWindowTest, ABranchSeesItsOwnRowsTheHeadCompanyAll) {
   EXPECT_EQ(amounts(head).size(), 5);
 }
 
+// With colouring on, colours are counted from the check column: 序号 is column 1, 单号 column 3,
+// and 发生时间 and 操作员 (columns 11 and 12) repeat columns 5 and 6.
+TEST_P(CommissionWindowTest, WithColouringOnEachColumnTakesItsColour) {
+  ctx_.jx.GongSiID = "GS000002";
+  ctx_.jx.XianShi = "True";
+  TJYuanGognYeWuDuiZhang w(ctx_);
+  start(w);
+  ASSERT_GT(w.list()->rowCount(), 0);
+  const auto* rows = w.list()->model();
+  ASSERT_EQ(rows->columnCount(), 13);
+  const std::pair<int, QColor> cases[] = {{1, QColor(0xFAF0E6)}, {3, QColor(0xFFA07A)}, {4, QColor(0xFFFF00)},
+                                          {5, QColor(0x90EE90)}, {10, QColor(0xE0FFFF)}, {11, QColor(0x90EE90)},
+                                          {12, QColor(0x87CEEB)}};
+  for (const auto& [column, colour] : cases) EXPECT_EQ(jx::test::background(rows, 0, column), colour) << column;
+}
+
 // With the server gone the start and the text query tell their own texts, once each, and leave
 // the connection be.
 TEST_P(CommissionWindowTest, FailuresAreToldInTheWindowsWords) {

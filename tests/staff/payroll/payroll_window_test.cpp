@@ -215,8 +215,15 @@ TEST_P(PayrollWindowTest, ABatchPaysTheOthersWhenOneWasPaidMeanwhile) {
 // Paid payslips take the legend's "发放完成颜色", the others its "等待发放颜色"; a colour the
 // operator picks in a box repaints the rows at once.
 TEST_P(PayrollWindowTest, TheLegendsColoursPaintThePayslipsAndTheOperatorMayChangeThem) {
+  ctx_.jx.XianShi = "True";  // the runs take column colours; the payslips keep the legend's
   QPointer<TJGongZiFaFangGuanLi> w = open();
   generate(w);
+  // The runs: columns 1 (序号) to 8 (说明) each in its colour.
+  const auto* runs = w->runs()->model();
+  ASSERT_EQ(runs->columnCount(), 9);
+  EXPECT_EQ(jx::test::background(runs, 0, 1), QColor(250, 240, 230));
+  EXPECT_EQ(jx::test::background(runs, 0, 3), QColor(255, 160, 122));
+  EXPECT_EQ(jx::test::background(runs, 0, 8), QColor(230, 230, 250));
   exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='已发放' where LS_YuanGongID='YG2'");
   selectRun(w);
   ASSERT_EQ(w->slips()->rowCount(), 3);
