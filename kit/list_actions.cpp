@@ -85,4 +85,16 @@ void buttonPopup(jx::kit::PagedList& list, const std::vector<std::pair<QString, 
   list.setPopup(menu);
 }
 
+void orderMenu(QMenu* menu, const QStringList& texts) {
+  for (QAction* a : menu->actions())
+    if (a->isSeparator()) delete a;
+  for (const QString& text : texts)
+    for (QAction* a : menu->actions())
+      if (a->text() == text) {
+        menu->removeAction(a);
+        menu->addAction(a);
+        break;
+      }
+}
+
 }  // namespace jx::kit

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +48,11 @@ ListAction exitAction(QWidget* window, const QString& menuText = {});
 // A popup on `list` for a window that keeps its own buttons: each item presses its button, so
 // it asks the same permission and is enabled as the button is when the popup opens.
 void buttonPopup(jx::kit::PagedList& list, const std::vector<std::pair<QString, QAbstractButton*>>& items);
+
+// Puts the items of `menu` that `texts` name in that order, after those it does not name, and
+// drops its separators: a row menu whose items come from the bar and from the window's own
+// contact menus, listed as the operator knows them.
+void orderMenu(QMenu* menu, const QStringList& texts);
 
 class ActionBar : public QWidget {
   Q_OBJECT

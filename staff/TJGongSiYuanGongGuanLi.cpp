@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QHash>
 #include <QMenu>
 
 #include "platform/plugin/telephony_channel.h"
@@ -136,20 +135,9 @@ TJGongSiYuanGongGuanLi::TJGongSiYuanGongGuanLi(jx::kit::ClientContext& ctx, QWid
                         {QStringLiteral("联系员工QQ"), [this] { N24Click(); }},
                         {QStringLiteral("发送电子邮件"), [this] { N21Click(); }}});
   // The row menu in its operator's order: the contact items beside the SMS item.
-  QMenu* popup = actions()->popup();
-  QHash<QString, QAction*> items;
-  for (QAction* a : popup->actions()) {
-    if (a->isSeparator()) delete a;
-    else items.insert(a->text(), a);
-  }
-  for (const char* text : {"更新", "公司员工添加", "公司员工修改", "公司员工删除", "公司员工详细", "拨打员工电话",
-                           "拨打员工手机", "发送员工短信", "联系员工QQ", "发送电子邮件", "员工信息导出",
-                           "打印选择信息", "退出"}) {
-    if (QAction* a = items.value(QString::fromUtf8(text))) {
-      popup->removeAction(a);
-      popup->addAction(a);
-    }
-  }
+  jx::kit::orderMenu(actions()->popup(), {"更新", "公司员工添加", "公司员工修改", "公司员工删除", "公司员工详细",
+                                          "拨打员工电话", "拨打员工手机", "发送员工短信", "联系员工QQ", "发送电子邮件",
+                                          "员工信息导出", "打印选择信息", "退出"});
   connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     if (row >= 0) number_ = list()->cell(row, kNumber).trimmed();  // kept when the selection goes
   });

@@ -154,15 +154,9 @@ TJShangJiaZiLiaoGuanLi::TJShangJiaZiLiaoGuanLi(jx::kit::ClientContext& ctx, QWid
                        {{QStringLiteral("发送电子信箱"), QStringLiteral("发送电子邮件")}});
   // The row menu in the order the operator knows: the ways of contact and the SMS between
   // "客户资料详细" and the export.
-  QMenu* popup = actions()->popup();
-  QList<QAction*> ordered;
-  for (const char* text : {"更新", "商家资料添加", "客户资料修改", "客户资料删除", "客户资料详细", "拨打商家电话", "拨打商家手机",
-                           "拨打商家传真", "发送商家短信", "联系商家QQ", "访问商家网站", "发送电子邮件", "导出商家信息",
-                           "打印选择信息", "退出"})
-    for (QAction* a : popup->actions())
-      if (a->text() == QString::fromUtf8(text)) ordered << a;
-  for (QAction* a : popup->actions()) popup->removeAction(a);
-  popup->addActions(ordered);
+  jx::kit::orderMenu(actions()->popup(), {"更新", "商家资料添加", "客户资料修改", "客户资料删除", "客户资料详细",
+                                          "拨打商家电话", "拨打商家手机", "拨打商家传真", "发送商家短信", "联系商家QQ",
+                                          "访问商家网站", "发送电子邮件", "导出商家信息", "打印选择信息", "退出"});
   // "联系" itself dials the mobile; its arrow drops the other ways of contact down.
   QToolButton* contact = button(QStringLiteral("联系"));
   contact->setMenu(LianXi);
