@@ -69,7 +69,7 @@ PagedList::~PagedList() = default;
 
 void PagedList::buildWidgets() {
   // Widgets
-  std::vector<ListModel::Column> columns{{}, {QStringLiteral("序号")}, {setup_.keyCaption, setup_.key}};
+  std::vector<ListModel::Column> columns{{}, {setup_.numberCaption}, {setup_.keyCaption, setup_.key}};
   for (const auto& c : setup_.columns) columns.push_back({c.caption, c.source});
   model_ = new ListModel(std::move(columns), true, this);
   view_ = new ListView(model_, this);
@@ -394,6 +394,7 @@ void PagedList::recolour() {
       [this, columns](int row, int col) {
         // Column 0 (the check box) goes with the row when rows alternate; sub-item s is column s + 1.
         if (col == 0) return columns ? QColor() : cellBackground(0, row, false, 0);
+        if (col == 1 && columns && setup_.numberColoured) return paletteColour(1);
         return cellBackground(setup_.coloursByColumn ? col : col - 1, row, columns, setup_.highestColoured,
                               setup_.colourOverrides);
       },

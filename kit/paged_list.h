@@ -107,12 +107,15 @@ struct PagedListSetup {
   QString orderBy;
   QString selectStr;        // @SelectStr; the columns' sources joined when empty
   QString keyCaption = QStringLiteral("ID");
+  QString numberCaption = QStringLiteral("序号");  // the running number's column title
   std::vector<ListColumn> columns;  // sub-items 2, 3, ...
   int highestColoured = 10;
   std::map<int, QColor> colourOverrides;  // the few windows that differ from sub-item 11 on
   // Colour n (and highestColoured, colourOverrides) counts list columns from the check column,
   // so "序号" takes colour 1: the windows whose own colour tables number columns that way.
   bool coloursByColumn = false;
+  // 序号 takes colour 1 too, the sub-items after it keeping theirs (the member list's table).
+  bool numberColoured = false;
   bool alternateOnly = false;  // rows alternate whatever XianShi says (the staff list)
   bool pauseAfterJump = false;  // page buttons disable themselves and wait YanChi
   bool pageSizeBox = true;

@@ -36,6 +36,7 @@ jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
                   {QStringLiteral("GS_MingCheng"), QStringLiteral("所属店铺"), 158, ColumnFormat::Text, false, true},
                   {QStringLiteral("KH_RiQi"), QStringLiteral("办卡日期"), 90}},
       .highestColoured = 15,
+      .numberColoured = true,
       .pageSizeUnbounded = true,
       .scope = [company = std::move(company)] {
         return jx::kit::Condition{QStringLiteral("KH_GongSiID=:g"), {{QStringLiteral("g"), company()}}};

@@ -43,20 +43,26 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   const auto exit = [this] {
     if (mayClose()) jx::kit::confirmClose(this);
   };
+  // The bar holds 会员详细 and 关闭; the debtors' reload, export and print are popup items only.
+  const auto popupOnly = [](jx::kit::ListAction a) {
+    a.text.clear();
+    return a;
+  };
   setActions({{QStringLiteral("会员详细"), {}, QStringLiteral("会员详细"), true,
                [this] { jx::members::openMemberDetails(context(), this, QStringLiteral("0"), selected(QStringLiteral("KH_BianHao"))); }},
-              jx::kit::refreshAction(l, QStringLiteral("更新")),
-              jx::kit::exportAction(l, this, QStringLiteral("导出欠款会员")),
-              jx::kit::printAction(l, this, QStringLiteral("打印欠款会员")),
+              popupOnly(jx::kit::refreshAction(l, QStringLiteral("更新"))),
+              popupOnly(jx::kit::exportAction(l, this, QStringLiteral("导出欠款会员"))),
+              popupOnly(jx::kit::printAction(l, this, QStringLiteral("打印欠款会员"))),
               {QStringLiteral("关闭"), QStringLiteral("退出"), {}, false, exit}});
   // The debts' commands; their list is made with the page, so the export reads it when run.
-  // The popup reads 更新, 导出欠款详细, 打印欠款详细, 退出 as the debtors' popup does.
+  // The popup reads 更新, 导出欠款详细, 打印欠款详细, 退出 as the debtors' popup does; of these only
+  // 打印 is a button, beside the two settlements.
   page_ = new jx::sales::DebtsPage(
       ctx,
       {{QStringLiteral("单项结算"), {}, QStringLiteral("单项结算"), true, [this] { SpeedButton3Click(); }},
        {QStringLiteral("批量结算"), {}, QStringLiteral("批量结算"), true, [this] { SpeedButton4Click(); }},
-       {QStringLiteral("更新"), QStringLiteral("更新"), {}, false, [this] { xianShi_->start(); }},
-       {QStringLiteral("导出"), QStringLiteral("导出欠款详细"), {}, true, [this] { jx::kit::DaoChuShuJu(*debts, this); }},
+       {{}, QStringLiteral("更新"), {}, false, [this] { xianShi_->start(); }},
+       {{}, QStringLiteral("导出欠款详细"), {}, true, [this] { jx::kit::DaoChuShuJu(*debts, this); }},
        {QStringLiteral("打印"), QStringLiteral("打印欠款详细"), QStringLiteral("欠款打印"), true, [this] { SpeedButton12Click(); }},
        {{}, QStringLiteral("退出"), {}, false, exit}},
       this);

@@ -102,6 +102,11 @@ std::optional<UpdateOffer> UpdateCheck::check(const UpdateCheckInput& input) con
                                                   QStringLiteral("VersionNo"))
                              .value_or(QString())
                              .trimmed();
+  if (options_.pauseMs > 0) {
+    QEventLoop pause;
+    QTimer::singleShot(options_.pauseMs, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);  // as during the transfer
+  }
   if (!plausibleVersion(remote) || remote == input.BanBen.trimmed()) return std::nullopt;
 
   UpdateOffer offer;

@@ -30,6 +30,7 @@ struct UpdateCheckOptions {
   QString directory = QStringLiteral(".");  // holds JXup.ini; JXupd.ini is saved here
   QString updaterProgram;                   // empty: "UPdata" beside the running program
   int timeoutMs = 4000;                     // the whole transfer, connect to last byte
+  int pauseMs = 1000;                       // after the downloaded version is read, events still served
 };
 
 // A newer (or older: only equality counts as current) version to offer.
@@ -59,7 +60,8 @@ class UpdateCheck {
   explicit UpdateCheck(UpdateCheckOptions options = {});
 
   // Reads JXup.ini, fetches http://HostAddr/UPIP/JXup.ini (keeping the event loop running,
-  // at most options.timeoutMs), saves it as JXupd.ini and compares versions. nullopt when
+  // at most options.timeoutMs), saves it as JXupd.ini, reads its version, pauses
+  // options.pauseMs (the event loop running) and compares versions. nullopt when
   // the versions are equal or any step failed. Needs a QCoreApplication.
   std::optional<UpdateOffer> check(const UpdateCheckInput& input) const;
 

@@ -55,7 +55,9 @@ TJYuanGongJiangFaGuinLi::TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QW
   SpeedButton3 = postButton();
   SpeedButton4 = closeButton();
   connect(SpeedButton1, &QPushButton::clicked, this, &TJYuanGongJiangFaGuinLi::SpeedButton1Click);
-  for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(RadioButton1), static_cast<QWidget*>(RadioButton2)})
+  // Enter moves on from every input, the two memos included (they take no line breaks).
+  for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(RadioButton1), static_cast<QWidget*>(RadioButton2),
+                     static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2)})
     w->installEventFilter(this);
 
   auto* kind = new QHBoxLayout;

@@ -148,6 +148,8 @@ ProductPage::ProductPage(ProductPageSetup setup, jx::kit::ClientContext& ctx, QW
   SpeedButton17 = new QToolButton(this);
   SpeedButton17->setText(QStringLiteral("›"));
   SpeedButton17->setToolTip(setup_.pickHint);
+  // Only the stock-taking titles the running number; the other documents leave it unnamed.
+  if (setup_.member != ProductPageMember::StockTaking) setup_.list.numberCaption.clear();
   setup_.list.toolTip = setup_.member == ProductPageMember::StockTaking ? QString()
                         : setup_.member == ProductPageMember::Sale      ? QStringLiteral("双击商品选择")
                                                                         : QStringLiteral("双击产品选择");

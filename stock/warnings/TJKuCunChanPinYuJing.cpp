@@ -78,9 +78,12 @@ TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget*
   exportRows.needsRow = false;
   auto printRows = jx::kit::printAction(l, this, QStringLiteral("打印产品预警"));
   printRows.needsRow = false;
-  setActions({jx::kit::refreshAction(l, QStringLiteral("更新")),
+  // 更新 and the delete are popup items only: the bar holds 产品预警分析, 导出, 打印 and 退出.
+  auto refresh = jx::kit::refreshAction(l, QStringLiteral("更新"));
+  refresh.text.clear();
+  setActions({refresh,
               {QStringLiteral("产品预警分析"), {}, {}, false, [this] { SpeedButton2Click(); }},
-              {QStringLiteral("删除"), QStringLiteral("删除产品预警"), QStringLiteral("删除"), false, [this] { deleteWarning(); }},
+              {{}, QStringLiteral("删除产品预警"), QStringLiteral("删除"), false, [this] { deleteWarning(); }},
               exportRows, printRows, jx::kit::exitAction(this, QStringLiteral("退出"))});
   Panel3 = new jx::kit::BusyPanel(&l);  // over the list, in the window
 }

@@ -81,23 +81,8 @@ class ListTest : public jx::members::testing::MembersTest {
     for (int r = 0; r < list->rowCount(); ++r)
       if (w.list()->cell(r, "KH_BianHao") == number) jx::test::clickRow(list->view(), r);
   }
-  // Right-clicks the member's row (the click selects it, the context-menu event that a right
-  // click brings opens the popup) and clicks `item` in the popup.
   void clickPopupItem(TJKeHuHuiYuanGuanLi& w, const QString& number, const QString& item) {
-    jx::kit::ListView* view = w.list()->view();
-    const QPoint at = jx::test::rowPoint(view, numbers(w).indexOf(number));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(view->viewport(), &menuEvent);
-    QMenu* popup = w.actions()->popup();
-    for (int i = 0; i < 100 && !popup->isVisible(); ++i) QTest::qWait(10);
-    ASSERT_TRUE(popup->isVisible());
-    QAction* chosen = nullptr;
-    for (QAction* a : popup->actions())
-      if (a->text() == item) chosen = a;
-    ASSERT_TRUE(chosen && chosen->isEnabled()) << item.toStdString();
-    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(chosen).center());
+    jx::test::clickPopupItem(w.list()->view(), w.actions()->popup(), numbers(w).indexOf(number), item);
   }
   QToolButton* contactButton(TJKeHuHuiYuanGuanLi& w, const QString& text) { return w.related()->button(0, text); }
   QStringList contactNames(TJKeHuHuiYuanGuanLi& w) {
@@ -108,6 +93,20 @@ class ListTest : public jx::members::testing::MembersTest {
   }
   QString silver_;
 };
+
+// With colouring on each column has its own background: 序号 #FAF0E6, 来源 #F0FFFF, 编号 #FFA07A,
+// 所属店铺 #FAFAD2, 办卡日期 #FFFF00 (the list's columns 1, 2, 3, 14, 15; the hidden key follows 序号).
+TEST_P(ListTest, WithColouringOnEachColumnTakesItsColour) {
+  ctx_.jx.XianShi = "True";
+  auto w = open();
+  ASSERT_GT(w->list()->rowCount(), 0);
+  const auto* rows = w->list()->model();
+  ASSERT_EQ(rows->columnCount(), 17);
+  const std::pair<int, QColor> cases[] = {{1, QColor(0xFAF0E6)}, {3, QColor(0xF0FFFF)}, {4, QColor(0xFFA07A)},
+                                          {15, QColor(0xFAFAD2)}, {16, QColor(0xFFFF00)}};
+  for (const auto& [column, colour] : cases) EXPECT_EQ(jx::test::background(rows, 0, column), colour) << column;
+  w->close();
+}
 
 TEST_P(ListTest, QueriesKeepToTheOwnCompanyAndTakeTextLiterally) {
   QPointer<TJKeHuHuiYuanGuanLi> w = open();

@@ -300,13 +300,24 @@ TEST_P(ReturnsDebtsTest, DebtsAreColouredByTheirDueDate) {
   w->button("关闭")->click();
   EXPECT_EQ(ui_->lastText(), "是否确定退出会员欠款结算");
   EXPECT_FALSE(w.isNull());
-  // The debts' popup ends with 退出 as the debtors' does, and asks the same question.
+  // The bars hold only the buttons the window shows; reload, export and the debtors' print are
+  // popup items. The debts' popup ends with 退出 as the debtors' does, and asks the same question.
+  const auto buttons = [](QWidget* bar) {
+    QStringList v;
+    for (QToolButton* b : bar->findChildren<QToolButton*>()) v << b->text();
+    return v;
+  };
+  EXPECT_EQ(buttons(w->actions()), QStringList({"会员详细", "关闭"}));
+  EXPECT_EQ(buttons(w->debtActions), QStringList({"单项结算", "批量结算", "打印"}));
   QStringList items;
+  for (QAction* a : w->actions()->popup()->actions()) items << a->text();
+  EXPECT_EQ(items, QStringList({"更新", "导出欠款会员", "打印欠款会员", "退出"}));
+  items.clear();
   for (QAction* a : w->debtActions->popup()->actions()) items << a->text();
   EXPECT_EQ(items, QStringList({"更新", "导出欠款详细", "打印欠款详细", "退出"}));
   ui_->shown.clear();
   ui_->answers = {jx::ui::Answer::No};
-  w->debtActions->popup()->actions().last()->trigger();
+  jx::test::clickPopupItem(w->debts->view(), w->debtActions->popup(), 0, "退出");
   EXPECT_EQ(ui_->lastText(), "是否确定退出会员欠款结算");
   EXPECT_FALSE(w.isNull());
   delete w;

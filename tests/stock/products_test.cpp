@@ -439,6 +439,8 @@ TEST_P(ProductWindows, TheProductPageFeedsTheGridAsEachDocumentWants) {
     // the stock-taking only the own company's rows.
     EXPECT_EQ(page.list()->state().rowCount, stockIn ? 3 : 1);
     EXPECT_EQ(page.TreeView1->topLevelItemCount(), 1);
+    // The running number's column is titled in the stock-taking only.
+    EXPECT_EQ(page.list()->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), stockIn ? "" : "序号");
 
     jx::test::retype(page.Edit8, "CP000002");
     page.SpeedButton13->click();

@@ -1,12 +1,15 @@
 // A list's rows in tests: clicked as an operator does (the row scrolled into view and clicked,
 // or double-clicked, in its first shown column that is not the check boxes'; the list must be
-// on screen), a row's tick clicked, and the colour a cell is painted in; a tree's node clicked
-// or double-clicked the same way.
+// on screen), a row's tick clicked, an item of the list's popup clicked, and the colour a cell is
+// painted in; a tree's node clicked or double-clicked the same way.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBrush>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -40,6 +43,25 @@ inline void doubleClickRow(jx::kit::ListView* view, int row) {
   const QPoint at = rowPoint(view, row);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Right-clicks `row` (the click selects it; a row below 0: the empty space under the rows, the
+// selection kept), as the context-menu event a right click brings opens `popup`, and clicks its
+// `item`, which must be there and enabled.
+inline void clickPopupItem(jx::kit::ListView* view, QMenu* popup, int row, const QString& item) {
+  const QPoint at = row >= 0 ? rowPoint(view, row) : QPoint(view->viewport()->width() / 2, view->viewport()->height() - 4);
+  if (row >= 0) QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &menuEvent);
+  for (int i = 0; i < 100 && !popup->isVisible(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(popup->isVisible()) << "the popup did not open";
+  QAction* chosen = nullptr;
+  for (QAction* a : popup->actions())
+    if (a->text() == item) chosen = a;
+  ASSERT_TRUE(chosen) << "no popup item " << item.toStdString();
+  ASSERT_TRUE(chosen->isEnabled()) << "popup item " << item.toStdString() << " is disabled";
+  QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(chosen).center());
 }
 
 // The row's tick turned over by a click on its check box, where the list's delegate looks for it.

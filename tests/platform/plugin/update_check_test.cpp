@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -47,6 +48,7 @@ class UpdateCheckTest : public ::testing::Test {
     options.directory = dir_.path();
     options.updaterProgram = "/opt/jx/UPdata";
     options.timeoutMs = 1500;
+    options.pauseMs = 0;  // the pause has its own test
     const Launcher launcher = [this](const QString& p, const QStringList& a, const QString& w) {
       launched_ << p << a << w;
       return true;
@@ -88,6 +90,31 @@ TEST_F(UpdateCheckTest, DifferentVersionNewerOrOlderIsOfferedAndStartsTheUpdater
     EXPECT_EQ(launched_, QStringList({"/opt/jx/UPdata", " S.190118-11 ", "玑星 会员", "UP",
                                       dir_.path()}));
     EXPECT_EQ(downloaded(), QByteArray::fromStdString(body));
+  }
+}
+
+// Once the downloaded version is read the check pauses a second, the event loop serving
+// timers meanwhile, before it compares; a failed transfer does not pause.
+TEST_F(UpdateCheckTest, TheReadVersionIsFollowedByAPauseOfOneSecond) {
+  UpdateCheckOptions options;
+  options.directory = dir_.path();
+  options.timeoutMs = 1500;
+  for (const int status : {200, 404}) {
+    host_.serve(status, "[VersionInfo]\nVersionNo=S.190118-11\n");
+    bool served = false;
+    QTimer during;  // gone with the iteration, fired or not
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, [&served] { served = true; });
+    during.start(200);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(UpdateCheck(options).check({"S.190118-11", "t", "UP"}));
+    if (status == 200) {
+      EXPECT_GE(timer.elapsed(), 1000);
+      EXPECT_TRUE(served) << "the pause kept the event loop running";
+    } else {
+      EXPECT_LT(timer.elapsed(), 1000) << "no pause after a failed transfer";
+    }
   }
 }
 

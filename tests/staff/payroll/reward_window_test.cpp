@@ -7,8 +7,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "payroll_fixture.h"
@@ -78,6 +80,23 @@ TEST_P(RewardWindowTest, AFineIsCheckedSavedAndLogged) {
             "罚款员工|罚款成功");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(d.isNull());  // closed after the save
+}
+
+// Enter moves on from every input, the memos too, without a line break in them.
+TEST_P(RewardWindowTest, EnterMovesOnFromEveryInput) {
+  QPointer<TJYuanGongJiangFaGuinLi> d = new TJYuanGongJiangFaGuinLi(ctx_);
+  d->show();
+  QApplication::setActiveWindow(d);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  for (QWidget* input : {static_cast<QWidget*>(d->Edit1), static_cast<QWidget*>(d->Memo1), static_cast<QWidget*>(d->Memo2)}) {
+    input->setFocus();
+    QTest::keyClicks(input, "5");
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_NE(d->focusWidget(), input) << input->objectName().toStdString();
+  }
+  EXPECT_EQ(d->Memo1->toPlainText(), "5");
+  EXPECT_EQ(d->Memo2->toPlainText(), "5");
+  delete d;
 }
 
 TEST_P(RewardWindowTest, TheHeadCompanyCannotFillInABranchStaffMember) {

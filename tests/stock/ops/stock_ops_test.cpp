@@ -238,9 +238,12 @@ TEST_P(StockOps, WarningAnalysisRebuildsTheOwnListAndDeleteKeepsOtherCompanies) 
   EXPECT_EQ(l.cell(0, "YJ_ShuLiang"), "3");
   EXPECT_EQ(l.cell(0, "CP_XiaXian"), "10");
 
-  jx::test::clickRow(l.view(), 0);
+  // The bar holds the analysis, 导出, 打印 and 退出; 更新 and the delete are in the popup.
+  QStringList bar;
+  for (QToolButton* b : w->actions()->findChildren<QToolButton*>()) bar << b->text();
+  EXPECT_EQ(bar, (QStringList{"产品预警分析", "导出", "打印", "退出"}));
   ui_->answers = {jx::ui::Answer::Yes};
-  w->button("删除")->click();
+  jx::test::clickPopupItem(l.view(), w->actions()->popup(), 0, "删除产品预警");
   EXPECT_EQ(ui_->lastText(), "产品预警删除成功,");
   EXPECT_EQ(rows("select YJ_GongSiID from XSYW_KuCunChanPinYuJing_SJB where YJ_BianHaoID='CP1'"), QStringList{"GS000003"});
   EXPECT_TRUE(ctx_.checks.contains("库存产品预警/删除"));
@@ -305,7 +308,7 @@ TEST_P(StockOps, WarningsPrintAndExportTickedRowsWithNoRowSelected) {
   EXPECT_TRUE(ctx_.checks.contains("库存产品预警/导出"));
 
   const auto shown = ui_->shown.size();
-  QTest::mouseClick(w->button("删除"), Qt::LeftButton);
+  jx::test::clickPopupItem(l.view(), w->actions()->popup(), -1, "删除产品预警");
   EXPECT_TRUE(ctx_.checks.contains("库存产品预警/删除"));
   EXPECT_EQ(ui_->shown.size(), shown);  // nothing asked
   EXPECT_EQ(count("select count(*) from XSYW_KuCunChanPinYuJing_SJB"), 2);
