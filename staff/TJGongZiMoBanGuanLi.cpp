@@ -96,7 +96,7 @@ TJGongZiMoBanGuanLi::TJGongZiMoBanGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   right->addWidget(commission);
   right->addLayout(buttons);
   right->addStretch(1);
-  resize(1028, 387);
+  setFixedSize(1028, 387);
 
   // Start: browsing, nothing selected
   setBrowsing(true);

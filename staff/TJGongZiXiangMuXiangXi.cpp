@@ -54,6 +54,7 @@ TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWid
             .askToClose = false,
             .tickCaption = QStringLiteral("连续添加"),
             .enterMovesOn = true});
+  setFixedSize(356, 290);
   jx::kit::onFirstShow(this, [this] { FormShow(); });
 }
 

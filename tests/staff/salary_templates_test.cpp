@@ -72,6 +72,8 @@ class SalaryTemplateTest : public jx::staff::testing::StaffServerTest {
 TEST_P(SalaryTemplateTest, TwoAddsInOneSecondGetTwoNumbersAndATakenNumberIsRenewed) {
   auto a = open();
   auto b = open();
+  EXPECT_EQ(a->minimumSize(), QSize(1028, 387));  // a fixed size
+  EXPECT_EQ(a->maximumSize(), QSize(1028, 387));
   a->button("添加")->click();
   b->button("添加")->click();
   ASSERT_EQ(a->Label2->text(), "MB20261213093000");
@@ -119,6 +121,8 @@ TEST_P(SalaryTemplateTest, ItemsAreAddedContinuouslyAndRefusedOnceTheTemplateIsG
   addTemplate("MB20261201090000", "店员模板", "GS000002");
   auto d = item("1", "工资项目", "MB20261201090000");
   EXPECT_EQ(d->windowTitle(), "工资项目添加");
+  EXPECT_EQ(d->minimumSize(), QSize(356, 290));  // a fixed size
+  EXPECT_EQ(d->maximumSize(), QSize(356, 290));
   EXPECT_EQ(d->ComboBox1->count(), 4);
   EXPECT_TRUE(d->CheckBox1->isChecked());
   jx::test::retype(d->ComboBox1->lineEdit(), "基本工资");
