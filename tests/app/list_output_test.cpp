@@ -19,6 +19,7 @@
 #include "platform/localdb/local_database.h"
 #include "tests/app/app_fixture.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/list_rows.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using jx::kit::PagedList;
 // newest); rows 0 and 2 of three are ticked.
 struct ListCase {
   QString window;
-  QString exportButton, printButton;  // bar buttons; empty: not checked here
+  QString exportButton, printButton;  // bar buttons (popup items with `inPopup`); empty: not checked here
   bool selectFirst = true;            // false: export and print work without a selected row
   QString permission = "导出";        // the export's function check
   QStringList header;                 // sheet row 1; empty: no title row, rows from sheet row 1
@@ -41,6 +42,7 @@ struct ListCase {
   bool lastFirst = false;               // ticked rows printed from the last to the first
   bool allRows = false;                 // every row printed, ticked or not
   QString shuJu1Prefix = {};
+  bool inPopup = false;  // export and print are items of the list's popup, not bar buttons
 };
 
 class ListOutput : public jx::kit::testing::KitServerTest {
@@ -192,7 +194,8 @@ std::vector<ListCase> listCases() {
     v.push_back(c);
   }
   {
-    ListCase c{"会员欠款结算", "导出", "打印"};
+    ListCase c{"会员欠款结算", "导出欠款会员", "打印欠款会员"};
+    c.inPopup = true;
     c.header = {"编号", "名称", "电话", "手机", "地址", "欠款总额", "最近联系时间"};
     c.firstExported = "KH_BianHao", c.lastExported = "KH_ZuiJinLianXiShiJian";
     c.question = "数据导出成功，是否打开当前数据，";
@@ -214,15 +217,19 @@ TEST_P(ListOutput, ExportAndPrintWriteTheirColumnsRowsAndOrder) {
     if (c.selectFirst) l.selectRow(0);
     const auto at = [&l](int row, const QString& source) { return l.cell(row, source).trimmed(); };
 
-    // Export.
-    QToolButton* exportButton = w->button(c.exportButton);
-    ASSERT_TRUE(exportButton && exportButton->isEnabled());
+    // Export: the bar's button, or the popup's item on the selected row.
+    const auto press = [&](const QString& command) {
+      if (c.inPopup) return jx::test::clickPopupItem(l.view(), w->actions()->popup(), l.selectedRow(), command);
+      QToolButton* button = w->button(command);
+      ASSERT_TRUE(button && button->isEnabled()) << command.toStdString();
+      button->click();
+    };
     const QString file = dir_.filePath(c.window + ".xlsx");
     ui_->nextSaveFile = file;
     ui_->answers = {jx::ui::Answer::No};
     ctx_.checks.clear();
     ui_->shown.clear();
-    exportButton->click();
+    press(c.exportButton);
     EXPECT_EQ(ctx_.checks.value(0), c.window + "/" + c.permission);
     ASSERT_EQ(ui_->shown.size(), 1);
     EXPECT_EQ(ui_->lastText(), c.question.isEmpty() ? c.doneText : c.question);
@@ -243,10 +250,8 @@ TEST_P(ListOutput, ExportAndPrintWriteTheirColumnsRowsAndOrder) {
 
     // Print.
     if (c.printButton.isEmpty()) continue;
-    QToolButton* printButton = w->button(c.printButton);
-    ASSERT_TRUE(printButton && printButton->isEnabled());
     ctx_.printed.clear();
-    printButton->click();
+    press(c.printButton);
     ASSERT_EQ(ctx_.printed.size(), 1);
     const auto staged = jx::kit::readStaging(staging_);
     EXPECT_TRUE(staged.NeiRong.at("编号").startsWith("2026121309"));
