@@ -149,6 +149,11 @@ class Backend {
   virtual bool groupLost() const { return false; }  // the engine dropped the group's transaction
   virtual void commitGroup() {}
   virtual void rollbackGroup() noexcept {}
+  // A group's statements wait at most `ms` for a row another group holds (0: the connection's
+  // own limit), taking effect at the next openGroup(). An engine that runs one writer ignores it.
+  virtual void setGroupLockWait(int ms) { (void)ms; }
+  // How many lock waits this connection has given up so far (the limit above or the engine's).
+  virtual uint64_t lockWaitsGivenUp() const { return 0; }
 
   // Creates every table and index that is missing and records the schema version.
   virtual void createSchema(const schema::Catalog& catalog) = 0;

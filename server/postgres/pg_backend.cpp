@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <sstream>
 #include <unordered_map>
 #include <utility>
@@ -339,6 +340,8 @@ class PgBackend final : public Backend {
       throw;
     }
   }
+  void setGroupLockWait(int ms) override { groupLockWaitMs_ = std::max(0, ms); }
+  uint64_t lockWaitsGivenUp() const override { return lockWaitsGivenUp_; }
   void rollbackGroup() noexcept override {
     grouped_ = inRequest_ = groupBegun_ = false;
     inTransaction_ = false;
@@ -496,6 +499,8 @@ class PgBackend final : public Backend {
     if (!groupBegun_) {
       ensureConnected();
       pending_.push_back(kBegin);
+      if (groupLockWaitMs_ > 0)
+        pending_.push_back("SET LOCAL lock_timeout = '" + std::to_string(groupLockWaitMs_) + "ms'");
       groupBegun_ = true;
       inTransaction_ = true;
     } else if (groupLost()) {
@@ -735,7 +740,7 @@ class PgBackend final : public Backend {
     Result res(PQexec(conn_, sql.c_str()));
     auto st = PQresultStatus(res.r);
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
-      throw DbError(kindOf(res.r, cancelled_.load()), "PostgreSQL \"" + sql.substr(0, 80) + "\": " + PQerrorMessage(conn_));
+      throw DbError(errorKind(res.r), "PostgreSQL \"" + sql.substr(0, 80) + "\": " + PQerrorMessage(conn_));
   }
 
   // Prepares each distinct text once per connection, then runs it with text parameters
@@ -761,7 +766,7 @@ class PgBackend final : public Backend {
       std::string name = "s" + std::to_string(++statementCounter_);
       Result res(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
       if (PQresultStatus(res.r) != PGRES_COMMAND_OK)
-        throw DbError(kindOf(res.r, cancelled_.load()), std::string("PostgreSQL prepare: ") + PQerrorMessage(conn_));
+        throw DbError(errorKind(res.r), std::string("PostgreSQL prepare: ") + PQerrorMessage(conn_));
       it = prepared_.emplace(sql, name).first;
     }
     const std::string noName;
@@ -806,12 +811,20 @@ class PgBackend final : public Backend {
     auto st = PQresultStatus(res);
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return;
     const char* why = PQresultErrorMessage(res);
-    throw DbError(kindOf(res, cancelled_.load()),
+    throw DbError(errorKind(res),
                   std::string("PostgreSQL: ") + (why && *why ? why : PQerrorMessage(conn_)));
+  }
+
+  DbError::Kind errorKind(const PGresult* res) {
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && std::string_view(state) == "55P03") ++lockWaitsGivenUp_;
+    return kindOf(res, cancelled_.load());
   }
 
   const BackendOptions options_;
   PGconn* conn_ = nullptr;
+  int groupLockWaitMs_ = 0;         // setGroupLockWait()
+  uint64_t lockWaitsGivenUp_ = 0;   // statements that failed with lock_not_available
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
   std::unordered_map<std::string, bool> searchIndexes_;    // trigram index name → present
   std::string routed_;  // a statement with a prefilter cut out (text_search.h)

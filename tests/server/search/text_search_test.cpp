@@ -303,8 +303,14 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   db_->execute("INSERT INTO XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID, KC_BianHaoID, KC_ShuLiang) "
                "SELECT 'GS1', 'CP' || x, '1' FROM (" + series + ") s",
                {});
-  for (const char* t : {"KHZL_KeHuZiLiaoXiangXi_SJB", "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "XSYW_ChanPinKuCunQingKuang_SJB"})
+  // PostgreSQL plans from a random sample of 30,000 rows, which now and then holds enough of the
+  // searched rows to turn a plan: the whole table is read instead, and no automatic analyse
+  // takes another sample afterwards.
+  if (pg) db_->execute("SET default_statistics_target = 1000", {});
+  for (const char* t : {"KHZL_KeHuZiLiaoXiangXi_SJB", "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "XSYW_ChanPinKuCunQingKuang_SJB"}) {
+    if (pg) db_->execute(std::string("ALTER TABLE ") + t + " SET (autovacuum_enabled = false)", {});
     db_->execute(std::string("ANALYZE ") + t, {});
+  }
   const std::string members =
       "select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn + " order by KH_ID";
   const std::string salePage =

@@ -1,8 +1,9 @@
 // The write lane on both engines: requests queued together share one transaction, each in its
 // own savepoint; a failing request takes back only its own rows; nobody is answered before the
 // rows are committed; a request that takes the whole transaction down leaves the others to run
-// again instead of losing them. On PostgreSQL the lane's connections take turns, so crossing
-// writes never deadlock. On SQLite the log those commits fill is copied back by a thread of its own.
+// again instead of losing them. On PostgreSQL several groups run at once; groups that wait for
+// each other's rows run again alone, so crossing writes all land, each once. On SQLite the log
+// those commits fill is copied back by a thread of its own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -70,13 +71,20 @@ struct Gate {
   std::mutex m;
   std::condition_variable cv;
   bool open = false;
+  bool holding = false;  // the holder runs: what is queued from now on waits for the next group
   std::shared_ptr<Request> holder() {
     auto r = std::make_shared<Request>();
     r->body = [this](Backend&) {
       std::unique_lock lock(m);
+      holding = true;
+      cv.notify_all();
       cv.wait(lock, [this] { return open; });
     };
     return r;
+  }
+  void waitHolding() {
+    std::unique_lock lock(m);
+    cv.wait(lock, [this] { return holding; });
   }
   void release() {
     {
@@ -97,8 +105,16 @@ class WriteGroupsTest : public ::testing::TestWithParam<std::string> {
     reader_ = db_->connect();
   }
   bool postgres() const { return GetParam() == "postgres"; }
-  // As the server runs the lane: SQLite on one connection, PostgreSQL on three taking turns.
+  // One group at a time, so requests queued together form one group: SQLite on one connection,
+  // PostgreSQL on three taking turns.
   int threads() const { return postgres() ? 3 : 1; }
+  // As the server runs the lane (server/write_groups.h).
+  std::unique_ptr<WriteGroups> serverLane(size_t queue) {
+    if (!postgres()) return std::make_unique<WriteGroups>(db_->factory(), 1, queue, nullptr);
+    return std::make_unique<WriteGroups>(db_->factory(), jx::server::kPostgresLaneThreads, queue, nullptr,
+                                         std::function<void()>{}, size_t{48}, jx::server::kPostgresParallelGroups,
+                                         jx::server::kPostgresGroupLockWaitMs);
+  }
   int members(const std::string& number) {
     return std::stoi(reader_->query(std::string("select count(*) from ") + kMembers + " where KH_BianHao=" +
                                         reader_->placeholder(1),
@@ -112,6 +128,7 @@ class WriteGroupsTest : public ::testing::TestWithParam<std::string> {
   }
   // Queues everything after the gate's holder behind it, opens the gate, waits for every answer.
   static void runAsOneGroup(WriteGroups& lane, Gate& gate, const std::vector<std::shared_ptr<Request>>& all) {
+    gate.waitHolding();  // else the holder's group could take the first of them along
     for (size_t i = 1; i < all.size(); ++i) ASSERT_TRUE(lane.trySubmit(all[i]));
     gate.release();
     waitAnswered(all);
@@ -122,6 +139,9 @@ class WriteGroupsTest : public ::testing::TestWithParam<std::string> {
       while (r->answers == 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+
+  // 300 requests adding a point to rows `a` and `b`, half of them in the other order.
+  void runCrossingWrites(std::unique_ptr<WriteGroups> lane, const std::string& a, const std::string& b);
 
   std::unique_ptr<jx::test::TestDatabase> db_;
   std::unique_ptr<Backend> reader_;
@@ -321,25 +341,112 @@ TEST_P(WriteGroupsTest, RequestIdsInOneGroupPostOnceWithTheirRecordsCommitted) {
   EXPECT_EQ(recorded("00000000000000000000000000000003"), "none");
 }
 
-// Requests that update the same two rows in opposite orders, many at once: groups on several
-// connections would each hold one row and wait for the other's (a deadlock the engine breaks
-// after a second by failing one). Taking turns at the statements, none waits in a cycle.
-TEST_P(WriteGroupsTest, CrossingWritesNeverDeadlock) {
-  insertMember(*reader_, "XA");
-  insertMember(*reader_, "XB");
-  reader_->execute(std::string("update ") + kMembers + " set KH_DangQianJiFen = '0' where KH_BianHao in ('XA','XB')", {});
-  WriteGroups lane(db_->factory(), threads(), 1000, nullptr);
+// Requests that update the same two rows in opposite orders, many at once: groups running side
+// by side each hold one row and wait for the other's. The engine would break such a cycle only
+// after a second, by failing a request; the lane gives up the wait first and runs that group
+// again alone. Every request lands once, whether the lane runs one group at a time or several.
+TEST_P(WriteGroupsTest, CrossingWritesAllLandOnce) {
+  for (const bool asTheServer : {false, true}) {
+    SCOPED_TRACE(asTheServer ? "as the server runs the lane" : "one group at a time");
+    const std::string prefix = asTheServer ? "Y" : "X";
+    runCrossingWrites(asTheServer ? serverLane(1000) : std::make_unique<WriteGroups>(db_->factory(), threads(), 1000, nullptr),
+                      prefix + "A", prefix + "B");
+  }
+}
+
+// Two groups side by side that each take one row and then want the other's: one gives up its
+// wait, is rolled back and runs again alone after the other. Both postings land once, under
+// their request ids, each answered once.
+TEST_P(WriteGroupsTest, GroupsThatWaitForEachOtherRunAgainAlone) {
+  if (!postgres()) GTEST_SKIP() << "SQLite runs one group at a time";
+  insertMember(*reader_, "DA");
+  insertMember(*reader_, "DB");
+  reader_->execute(std::string("update ") + kMembers + " set KH_DangQianJiFen = '0' where KH_BianHao in ('DA','DB')", {});
+  auto lane = serverLane(100);
+  std::atomic<int> started{0};
+  auto crossing = [&](const std::string& id, const char* first, const char* second) {
+    auto r = std::make_shared<Request>();
+    r->body = [&, id, first, second](Backend& db) {
+      jx::server::inTransaction(db, [&] {
+        jx::server::runOnce(
+            db, id, "digest " + id,
+            [&] {
+              const std::string add = std::string("update ") + kMembers +
+                                      " set KH_DangQianJiFen = CAST(CAST(KH_DangQianJiFen AS integer) + 1 AS text) "
+                                      "where KH_BianHao = ";
+              db.execute(add + "'" + first + "'", {});
+              ++started;
+              db.query("select pg_sleep(0.2)", {});  // the other group takes its first row meanwhile
+              db.execute(add + "'" + second + "'", {});
+              return nlohmann::json{{"done", true}};
+            },
+            [](const nlohmann::json&) { return true; });
+      });
+    };
+    return r;
+  };
+  auto one = crossing("00000000000000000000000000000011", "DA", "DB");
+  auto other = crossing("00000000000000000000000000000012", "DB", "DA");
+  ASSERT_TRUE(lane->trySubmit(one));
+  while (started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(lane->trySubmit(other));  // a group of its own, beside the first
+  waitAnswered({one, other});
+  EXPECT_EQ(one->outcome, "ok");
+  EXPECT_EQ(other->outcome, "ok");
+  EXPECT_EQ(one->answers, 1);
+  EXPECT_EQ(other->answers, 1);
+  EXPECT_EQ(one->runs + other->runs, 3);  // one of them twice: its first run was rolled back
+  EXPECT_EQ(lane->rerunsAlone(), 1u);
+  auto points = reader_->query(std::string("select KH_DangQianJiFen from ") + kMembers +
+                                   " where KH_BianHao in ('DA','DB') order by KH_BianHao", {});
+  ASSERT_EQ(points.rows.size(), 2u);
+  EXPECT_EQ(points.rows[0][0].data, "2");
+  EXPECT_EQ(points.rows[1][0].data, "2");
+  EXPECT_EQ(reader_->query("select count(*) from JX_RequestLog", {}).rows.at(0).at(0).data, "2");
+}
+
+// Groups run side by side: two requests that each wait 300 ms take about 300 ms together.
+TEST_P(WriteGroupsTest, GroupsRunSideBySide) {
+  if (!postgres()) GTEST_SKIP() << "SQLite runs one group at a time";
+  auto lane = serverLane(100);
+  std::atomic<int> started{0};
+  std::vector<std::shared_ptr<Request>> all;
+  for (int i = 0; i < 2; ++i) {
+    auto r = std::make_shared<Request>();
+    r->body = [&started](Backend& db) {
+      jx::server::inTransaction(db, [&] {
+        ++started;
+        db.query("select pg_sleep(0.3)", {});
+      });
+    };
+    all.push_back(r);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(lane->trySubmit(all[0]));
+  while (started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(lane->trySubmit(all[1]));
+  waitAnswered(all);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  for (const auto& r : all) EXPECT_EQ(r->outcome, "ok");
+  EXPECT_LT(took.count(), 550) << "the second group waited for the first";
+}
+
+void WriteGroupsTest::runCrossingWrites(std::unique_ptr<WriteGroups> lanePtr, const std::string& a, const std::string& b) {
+  insertMember(*reader_, a);
+  insertMember(*reader_, b);
+  reader_->execute(std::string("update ") + kMembers + " set KH_DangQianJiFen = '0' where KH_BianHao in ('" + a + "','" + b + "')", {});
+  WriteGroups& lane = *lanePtr;
   const std::string add = std::string("update ") + kMembers + " set KH_DangQianJiFen = " +
                           (postgres() ? "CAST(CAST(KH_DangQianJiFen AS integer) + 1 AS text)" : "KH_DangQianJiFen + 1") +
                           " where KH_BianHao = ";
   std::vector<std::shared_ptr<Request>> all;
   for (int i = 0; i < 300; ++i) {
     auto r = std::make_shared<Request>();
-    r->body = [&add, i](Backend& db) {
+    r->body = [&add, i, a, b](Backend& db) {
       jx::server::inTransaction(db, [&] {
-        const char* order[] = {"'XA'", "'XB'"};
+        std::string order[] = {"'" + a + "'", "'" + b + "'"};
         if (i % 2) std::swap(order[0], order[1]);
-        for (const char* m : order)
+        for (const auto& m : order)
           if (db.execute(add + m, {}) != 1) throw DbError(DbError::Kind::NotFound, "no row");
       });
     };
@@ -351,8 +458,9 @@ TEST_P(WriteGroupsTest, CrossingWritesNeverDeadlock) {
   }
   waitAnswered(all);
   for (const auto& r : all) EXPECT_EQ(r->outcome, "ok");
+  for (const auto& r : all) EXPECT_EQ(r->answers, 1);
   auto points = reader_->query(std::string("select KH_DangQianJiFen from ") + kMembers +
-                                   " where KH_BianHao in ('XA','XB') order by KH_BianHao", {});
+                                   " where KH_BianHao in ('" + a + "','" + b + "') order by KH_BianHao", {});
   ASSERT_EQ(points.rows.size(), 2u);
   EXPECT_EQ(points.rows[0][0].data, "300");
   EXPECT_EQ(points.rows[1][0].data, "300");
