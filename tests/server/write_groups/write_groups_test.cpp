@@ -355,8 +355,8 @@ TEST_P(WriteGroupsTest, CrossingWritesAllLandOnce) {
 }
 
 // Two groups side by side that each take one row and then want the other's: one gives up its
-// wait, is rolled back and runs again alone after the other. Both postings land once, under
-// their request ids, each answered once.
+// wait (or both do), is rolled back and runs again alone. Both postings land once, under their
+// request ids, each answered once.
 TEST_P(WriteGroupsTest, GroupsThatWaitForEachOtherRunAgainAlone) {
   if (!postgres()) GTEST_SKIP() << "SQLite runs one group at a time";
   insertMember(*reader_, "DA");
@@ -376,7 +376,10 @@ TEST_P(WriteGroupsTest, GroupsThatWaitForEachOtherRunAgainAlone) {
                                       "where KH_BianHao = ";
               db.execute(add + "'" + first + "'", {});
               ++started;
-              db.query("select pg_sleep(0.2)", {});  // the other group takes its first row meanwhile
+              // Each holds its first row before either asks for its second: a cycle for sure.
+              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              while (started < 2 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
               db.execute(add + "'" + second + "'", {});
               return nlohmann::json{{"done", true}};
             },
@@ -395,8 +398,9 @@ TEST_P(WriteGroupsTest, GroupsThatWaitForEachOtherRunAgainAlone) {
   EXPECT_EQ(other->outcome, "ok");
   EXPECT_EQ(one->answers, 1);
   EXPECT_EQ(other->answers, 1);
-  EXPECT_EQ(one->runs + other->runs, 3);  // one of them twice: its first run was rolled back
-  EXPECT_EQ(lane->rerunsAlone(), 1u);
+  // One of them gave up its wait, or both at once: each that did ran twice, its first run rolled back.
+  EXPECT_GE(lane->rerunsAlone(), 1u);
+  EXPECT_EQ(static_cast<uint64_t>(one->runs + other->runs), 2 + lane->rerunsAlone());
   auto points = reader_->query(std::string("select KH_DangQianJiFen from ") + kMembers +
                                    " where KH_BianHao in ('DA','DB') order by KH_BianHao", {});
   ASSERT_EQ(points.rows.size(), 2u);
@@ -405,7 +409,8 @@ TEST_P(WriteGroupsTest, GroupsThatWaitForEachOtherRunAgainAlone) {
   EXPECT_EQ(reader_->query("select count(*) from JX_RequestLog", {}).rows.at(0).at(0).data, "2");
 }
 
-// Groups run side by side: two requests that each wait 300 ms take about 300 ms together.
+// Groups run side by side: each of two requests, in groups of their own, waits inside its
+// transaction until it sees the other running.
 TEST_P(WriteGroupsTest, GroupsRunSideBySide) {
   if (!postgres()) GTEST_SKIP() << "SQLite runs one group at a time";
   auto lane = serverLane(100);
@@ -415,20 +420,21 @@ TEST_P(WriteGroupsTest, GroupsRunSideBySide) {
     auto r = std::make_shared<Request>();
     r->body = [&started](Backend& db) {
       jx::server::inTransaction(db, [&] {
+        db.query("select 1", {});
         ++started;
-        db.query("select pg_sleep(0.3)", {});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (started < 2 && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (started < 2) throw DbError(DbError::Kind::Busy, "ran alone");
       });
     };
     all.push_back(r);
   }
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(lane->trySubmit(all[0]));
   while (started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(lane->trySubmit(all[1]));
   waitAnswered(all);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   for (const auto& r : all) EXPECT_EQ(r->outcome, "ok");
-  EXPECT_LT(took.count(), 550) << "the second group waited for the first";
 }
 
 void WriteGroupsTest::runCrossingWrites(std::unique_ptr<WriteGroups> lanePtr, const std::string& a, const std::string& b) {
