@@ -37,7 +37,6 @@ constexpr int kWorkersPerCore = 2;  // database workers beyond this many per cor
 constexpr int kRequestLogDays = 30;
 
 constexpr size_t kAuthQueue = 64;          // hash checks waiting at most
-
 constexpr const char* kRetryAfter = "1";   // seconds, with every "busy" answer
 // Bodies up to this size are parsed where they arrive (an I/O thread, a hash check's thread);
 // larger ones on the parse thread. None is parsed on a database worker.
@@ -529,10 +528,10 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   m.inlineReads = std::make_unique<InlineReads>(inlineSlots);
   // Writes run in groups, one commit for every write that queued while the last group ran
   // (server/write_groups.h): SQLite on its one connection, since it writes one transaction at a
-  // time; PostgreSQL on a few, several groups running statements at once and more committing,
-  // so the groups' statements and commits overlap. A PostgreSQL group keeps to 48 requests: past 64 savepoints that wrote, a
-  // transaction's subtransactions no longer fit in the engine's shared cache and every other
-  // session's snapshot checks get slower.
+  // time; PostgreSQL on a few, several groups running statements at once while others commit.
+  // A PostgreSQL group keeps to 48 requests: past 64 savepoints that wrote, a transaction's
+  // subtransactions no longer fit in the engine's shared cache and every other session's
+  // snapshot checks get slower.
   // The lane's time is its throughput: the I/O threads write its answers.
   m.writeGroups = std::make_unique<WriteGroups>(*m.factory, sqlite ? 1 : kPostgresLaneThreads,
                                                 static_cast<size_t>(m.settings.queueLimit),
