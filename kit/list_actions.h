@@ -44,6 +44,11 @@ ListAction refreshAction(jx::kit::PagedList& list, const QString& menuText = {})
 ListAction exportAction(jx::kit::PagedList& list, QWidget* window, const QString& menuText = {});
 ListAction printAction(jx::kit::PagedList& list, QWidget* window, const QString& menuText = {});
 ListAction exitAction(QWidget* window, const QString& menuText = {});
+// `action` as a popup item only: no button on the bar.
+inline ListAction popupOnly(ListAction action) {
+  action.text.clear();
+  return action;
+}
 
 // A popup on `list` for a window that keeps its own buttons: each item presses its button, so
 // it asks the same permission and is enabled as the button is when the popup opens.

@@ -44,10 +44,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
     if (mayClose()) jx::kit::confirmClose(this);
   };
   // The bar holds 会员详细 and 关闭; the debtors' reload, export and print are popup items only.
-  const auto popupOnly = [](jx::kit::ListAction a) {
-    a.text.clear();
-    return a;
-  };
+  using jx::kit::popupOnly;
   setActions({{QStringLiteral("会员详细"), {}, QStringLiteral("会员详细"), true,
                [this] { jx::members::openMemberDetails(context(), this, QStringLiteral("0"), selected(QStringLiteral("KH_BianHao"))); }},
               popupOnly(jx::kit::refreshAction(l, QStringLiteral("更新"))),

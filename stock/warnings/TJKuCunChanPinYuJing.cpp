@@ -79,9 +79,7 @@ TJKuCunChanPinYuJing::TJKuCunChanPinYuJing(jx::kit::ClientContext& ctx, QWidget*
   auto printRows = jx::kit::printAction(l, this, QStringLiteral("打印产品预警"));
   printRows.needsRow = false;
   // 更新 and the delete are popup items only: the bar holds 产品预警分析, 导出, 打印 and 退出.
-  auto refresh = jx::kit::refreshAction(l, QStringLiteral("更新"));
-  refresh.text.clear();
-  setActions({refresh,
+  setActions({jx::kit::popupOnly(jx::kit::refreshAction(l, QStringLiteral("更新"))),
               {QStringLiteral("产品预警分析"), {}, {}, false, [this] { SpeedButton2Click(); }},
               {{}, QStringLiteral("删除产品预警"), QStringLiteral("删除"), false, [this] { deleteWarning(); }},
               exportRows, printRows, jx::kit::exitAction(this, QStringLiteral("退出"))});
