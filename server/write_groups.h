@@ -52,7 +52,7 @@ class GroupedWrite {
 
 // The PostgreSQL lane as the server runs it: four groups run statements at once while others
 // wait for their commits; one group at a time left 200 tills waiting five times as long, more
-// than four gained little (docs/performance.md). A group gives up a wait for a row after 50 ms:
+// than four gained little in the shop's mix (docs/performance.md). A group gives up a wait for a row after 50 ms:
 // far longer than a commit takes, so only a cycle or a long queue on one row reaches it.
 inline constexpr int kPostgresLaneThreads = 6;
 inline constexpr int kPostgresParallelGroups = 4;
