@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "kit/print_staging.h"
+#include "tests/support/temp_staging.h"
 #include "kit/query_panel.h"
 #include "platform/localdb/local_database.h"
 #include "kit/tree_view.h"
@@ -237,10 +238,7 @@ TEST_P(StaffListTest, RowMenuOrderAndADeleteThatDeletesNothing) {
 
 // 打印 asks its permission before its menu opens; the menu's one item prints the ticked rows.
 TEST_P(StaffListTest, ThePrintMenuPrintsTheTickedRows) {
-  QTemporaryDir dir;
-  jx::localdb::LocalDatabase staging;
-  staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
-  ctx_.staging = &staging;
+  jx::test::TempStaging staging(ctx_);
   openAs("GS000002");
   select(0);
   jx::test::clickTick(win_->list()->view(), 1);
@@ -256,7 +254,7 @@ TEST_P(StaffListTest, ThePrintMenuPrintsTheTickedRows) {
   EXPECT_EQ(item->text(), "打印选择员工信息");
   QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
   EXPECT_EQ(ctx_.printed.size(), 1);
-  const auto staged = jx::kit::readStaging(staging);
+  const auto staged = jx::kit::readStaging(staging.db);
   ctx_.staging = nullptr;
   EXPECT_EQ(staged.NeiRong.at("子标题名称"), "公司员工详细表");
   ASSERT_EQ(staged.XiangXi.size(), 1u);

@@ -25,6 +25,7 @@
 #include "platform/localdb/local_database.h"
 #include "platform/report/report_data.h"
 #include "kit/print_staging.h"
+#include "tests/support/temp_staging.h"
 #include "platform/remote/connection.h"
 #include "kit/colour_box.h"
 #include "kit/data_call.h"
@@ -115,17 +116,14 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
 
   // The list print: header from the run, one line per ticked payslip, 实发工资 blank while unpaid.
   {
-    QTemporaryDir dir;
-    jx::localdb::LocalDatabase staging;
-    staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
-    ctx_.staging = &staging;
+    jx::test::TempStaging staging(ctx_);
     clickTick(w->slips()->view(), 0);
     clickTick(w->slips()->view(), 2);
     w->SpeedButton5->click();
     ctx_.staging = nullptr;
     EXPECT_EQ(ctx_.jx.MoBan, "工资批量发放详细表");
     EXPECT_EQ(ctx_.printed.value(0), "2026年11月");  // the request names the month, not a number
-    const jx::report::ReportData r = jx::kit::readStaging(staging);
+    const jx::report::ReportData r = jx::kit::readStaging(staging.db);
     EXPECT_EQ(r.NeiRong.at("内容1"), "2026年11月");
     EXPECT_EQ(r.NeiRong.at("内容3"), "2020.00元");
     EXPECT_EQ(r.NeiRong.at("内容4"), "已审核");
@@ -135,10 +133,10 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     EXPECT_EQ(r.XiangXi[0].at("内容6"), "");
     EXPECT_EQ(r.XiangXi[1].at("内容3"), "王五");
     // The export of the same rows closes with the payroll's own question.
-    ui_->nextSaveFile = dir.filePath("工资");
+    ui_->nextSaveFile = staging.dir.filePath("工资");
     ui_->answers = {jx::ui::Answer::No};
     w->SpeedButton4->click();
-    EXPECT_TRUE(QFile::exists(dir.filePath("工资.xlsx")));
+    EXPECT_TRUE(QFile::exists(staging.dir.filePath("工资.xlsx")));
     EXPECT_EQ(ui_->lastText(), "数据导出成功，是否打开当前数据，");
     clickTick(w->slips()->view(), 0);
     clickTick(w->slips()->view(), 2);

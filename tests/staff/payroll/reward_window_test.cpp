@@ -20,6 +20,7 @@
 #include "platform/report/report_data.h"
 #include "kit/chooser_dialog.h"
 #include "kit/print_staging.h"
+#include "tests/support/temp_staging.h"
 #include "staff/payroll/TJYuanGongJiangFaGuinLi.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
@@ -113,10 +114,7 @@ TEST_P(RewardWindowTest, TheHeadCompanyCannotFillInABranchStaffMember) {
 TEST_P(RewardWindowTest, ARewardPrintsItsTicket) {
   ctx_.jx.GongSiID = "GS000002";
   staff("YG5", "赵六", "", "GS000002");
-  QTemporaryDir dir;
-  jx::localdb::LocalDatabase staging;
-  staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
-  ctx_.staging = &staging;
+  jx::test::TempStaging staging(ctx_);
   auto* d = new TJYuanGongJiangFaGuinLi(ctx_);
   d->show();
   chooseFirst();
@@ -128,7 +126,7 @@ TEST_P(RewardWindowTest, ARewardPrintsItsTicket) {
   EXPECT_EQ(ctx_.printed, QStringList({"JF20261213093000"}));
   EXPECT_EQ(ctx_.jx.MoBan, "员工奖罚单");
   EXPECT_EQ(ctx_.jx.TiShi, "处理成功，是否打印当前奖励单");
-  const jx::report::ReportData r = jx::kit::readStaging(staging);
+  const jx::report::ReportData r = jx::kit::readStaging(staging.db);
   QStringList got;
   for (const char* k : {"子标题名称", "编号", "说明", "内容1", "内容2", "内容3", "内容4", "内容5", "内容6"})
     got << r.NeiRong.at(QString::fromUtf8(k));

@@ -19,6 +19,7 @@
 
 #include "kit/contact_links.h"
 #include "kit/print_staging.h"
+#include "tests/support/temp_staging.h"
 #include "platform/localdb/local_database.h"
 #include "kit/paged_list.h"
 #include "kit/tree_view.h"
@@ -215,10 +216,7 @@ TEST_P(SupplierListTest, ContactLinksOpenOnlyPlausibleValues) {
 
 // Export and print take the ticked rows from 编号 to 创建日期, the identity left out.
 TEST_P(SupplierListTest, ExportAndPrintStartAtTheNumber) {
-  QTemporaryDir dir;
-  jx::localdb::LocalDatabase staging;
-  staging.open(dir.filePath("LSsjdb.sqlite"), jx::kit::stagingTables());
-  ctx_.staging = &staging;
+  jx::test::TempStaging staging(ctx_);
   openAs("GS000002");
   auto& l = *win_->list();
   for (int r = 0; r < l.rowCount(); ++r)
@@ -227,14 +225,14 @@ TEST_P(SupplierListTest, ExportAndPrintStartAtTheNumber) {
   win_->button("打印")->click();
   ASSERT_EQ(ctx_.printed.size(), 1);
   QStringList cols;
-  const auto lines = staging.select("select 内容1,内容2,内容12,内容13 from 数据详细打印临时数据表", {}, &cols);
+  const auto lines = staging.db.select("select 内容1,内容2,内容12,内容13 from 数据详细打印临时数据表", {}, &cols);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].value(0).toString(), "SJ000001");
   EXPECT_EQ(lines[0].value(1).toString(), "东方纸业");
   EXPECT_EQ(lines[0].value(2).toString(), "2026-12-01");
   EXPECT_EQ(lines[0].value(3).toString(), "");
 
-  ui_->nextSaveFile = dir.filePath("商家");
+  ui_->nextSaveFile = staging.dir.filePath("商家");
   ui_->answers = {jx::ui::Answer::No};
   win_->button("导出")->click();
   QProcess py;
@@ -246,7 +244,7 @@ TEST_P(SupplierListTest, ExportAndPrintStartAtTheNumber) {
             "for r in range(1, ws.max_row + 1):\n"
             "    if ws.cell(r, 1).value is not None:\n"
             "        print('|'.join('' if ws.cell(r, c).value is None else str(ws.cell(r, c).value) for c in (1, 2, 12, 13)))\n",
-            dir.filePath("商家.xlsx")});
+            staging.dir.filePath("商家.xlsx")});
   ASSERT_TRUE(py.waitForFinished(30000));
   ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
   const QStringList sheet = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
