@@ -38,9 +38,11 @@ DbError::Kind kindOf(const PGresult* res, bool cancelled) {
   if (s == "57014") return cancelled ? DbError::Kind::Cancelled : DbError::Kind::Timeout;
   if (s == "40001" || s == "40P01" || s == "55P03") return DbError::Kind::Busy;
   if (s.rfind("23", 0) == 0) return DbError::Kind::Constraint;
-  // 42: syntax and access; 22: data; 54: the statement past a limit of the engine (stack depth,
-  // too many columns or arguments): each is the request's fault.
-  if (s.rfind("42", 0) == 0 || s.rfind("22", 0) == 0 || s.rfind("54", 0) == 0) return DbError::Kind::InvalidArgument;
+  // 42: syntax, unknown names and access; 3F: an unknown schema ("cou.t(*)" names one); 22:
+  // data; 54: the statement past a limit of the engine (stack depth, too many columns or
+  // arguments): each is the request's fault, answered as SQLite answers bad SQL.
+  if (s.rfind("42", 0) == 0 || s.rfind("3F", 0) == 0 || s.rfind("22", 0) == 0 || s.rfind("54", 0) == 0)
+    return DbError::Kind::InvalidArgument;
   return DbError::Kind::IOError;
 }
 

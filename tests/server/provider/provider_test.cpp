@@ -120,6 +120,24 @@ TEST_P(ProviderTest, RefusesStackedStatementsAndMissingParametersWithoutWriting)
   EXPECT_EQ(open("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB")["rows"][0][0], "1");
 }
 
+// Bad SQL is the request's fault on both engines (400, not 500, which a till takes for an
+// outcome not known and sends again); the connection serves the next statement.
+TEST_P(ProviderTest, SyntaxAndUnknownNamesAreTheRequestsFault) {
+  for (const char* sql : {"select cou.t(*) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB",
+                          "select JL_NoSuchColumn from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB",
+                          "select no_such_function(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB",
+                          "select JL_ID from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where"}) {
+    SCOPED_TRACE(sql);
+    try {
+      open(sql);
+      ADD_FAILURE() << "answered";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.kind(), DbError::Kind::InvalidArgument) << e.what();
+    }
+  }
+  EXPECT_EQ(open("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB")["rows"][0][0], "0");
+}
+
 TEST_P(ProviderTest, ApplyInsertsAndUpdatesOneRowByItsIdentity) {
   const std::string sel = "select top 1 * from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID=:id";
   json empty = open(sel, {{"id", "CZ002"}});
