@@ -435,9 +435,10 @@ struct JxServer::Impl {
   class GroupedCall final : public GroupedWrite {
    public:
     GroupedCall(Impl& server, std::shared_ptr<Call> call) : server_(server), call_(std::move(call)) {}
-    void run(Backend& db) override {
+    bool run(Backend& db) override {
       gone_ = call_->exchange->gone();
       if (!gone_) reply_ = server_.compute(*call_, &db);
+      return !gone_ && reply_.status == 200;
     }
     void answer() override {
       if (gone_) return server_.log(call_->req.method, call_->req.path, call_->name, 503, call_->start, "client gone");

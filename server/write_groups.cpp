@@ -30,7 +30,7 @@ bool runStatements(Backend& db, const std::vector<std::shared_ptr<GroupedWrite>>
     auto w = std::move(waiting.front());
     waiting.pop_front();
     const uint64_t givenUp = db.lockWaitsGivenUp();
-    w->run(db);
+    const bool succeeded = w->run(db);
     if (lockWaitMs > 0 && (db.lockWaitsGivenUp() != givenUp || db.groupLost())) {
       // Perhaps a cycle with a group beside: every write of this group is undone, to run again
       // alone (a group lost beside others runs again alone too, so no request is answered twice).
@@ -43,9 +43,12 @@ bool runStatements(Backend& db, const std::vector<std::shared_ptr<GroupedWrite>>
       ran.push_back(std::move(w));
       continue;
     }
-    // This request's failure took the group's transaction with it: its own answer stands;
-    // the requests before it lost their writes and run again in a fresh group.
-    w->answer();
+    // The group's transaction is gone. A request that failed with it keeps its failure as its
+    // answer (it may have ended the transaction itself); one that succeeded (the connection was
+    // found lost only after its last statement) lost its writes with the requests before it, and
+    // they run again in a fresh group.
+    if (succeeded) ran.push_back(std::move(w));
+    else w->answer();
     db.rollbackGroup();
     hold.discard();
     if (rerun) {

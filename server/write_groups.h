@@ -44,8 +44,9 @@ class GroupedWrite {
  public:
   virtual ~GroupedWrite() = default;
   // Works out the answer on `db` (which is inside a group), keeping it for answer(); a
-  // failure is an answer too, so this does not throw.
-  virtual void run(Backend& db) = 0;
+  // failure is an answer too, so this does not throw. True when the answer is a success: such
+  // a request in a group the engine then loses is run again, never answered.
+  virtual bool run(Backend& db) = 0;
   virtual void answer() = 0;                      // sends what run() worked out
   virtual void fail(const DbError& failure) = 0;  // sends `failure` instead
 };

@@ -270,6 +270,7 @@ class PgBackend final : public Backend {
     if (grouped_) return beginInGroup();
     ensureConnected();
     inTransaction_ = true;
+    transactionSession_ = PQbackendPID(conn_);
     pending_ = {kBegin};
   }
   void commit() override {
@@ -280,12 +281,18 @@ class PgBackend final : public Backend {
       if (!dropUnsent(kRequestSavepoint)) pending_.push_back(kRequestRelease);
       return;
     }
-    inTransaction_ = false;
     if (!pending_.empty()) {  // nothing ran
+      inTransaction_ = false;
       pending_.clear();
       return;
     }
-    exec("COMMIT");
+    try {
+      commitNow({});
+    } catch (...) {
+      inTransaction_ = false;
+      throw;
+    }
+    inTransaction_ = false;
   }
   void rollback() noexcept override {
     if (grouped_) {
@@ -298,8 +305,7 @@ class PgBackend final : public Backend {
     }
     inTransaction_ = false;
     pending_.clear();
-    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
-      PQclear(PQexec(conn_, "ROLLBACK"));
+    quietly("ROLLBACK");
   }
 
   // Write groups: one transaction, each request a savepoint in it (server/write_groups.h). An
@@ -315,42 +321,43 @@ class PgBackend final : public Backend {
     return true;
   }
   bool groupLost() const override {
-    return groupBegun_ && !beginUnsent() &&
-           (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_INTRANS);
+    return groupBegun_ && !beginUnsent() && (sessionLost() || PQtransactionStatus(conn_) != PQTRANS_INTRANS);
   }
+  // The transaction stays this connection's until its COMMIT has answered: a connection found
+  // lost on the way is never replaced inside it (a new session would run the statements left
+  // for the commit and the COMMIT outside any transaction, and answer them as done).
   void commitGroup() override {
     grouped_ = inRequest_ = false;
-    inTransaction_ = false;
     bool ran = std::exchange(groupBegun_, false) && !beginUnsent();
     pending_.clear();  // releases only: COMMIT releases every savepoint
     std::vector<Statement> atCommit = std::move(atCommit_);
     atCommit_.clear();
     atCommitMark_ = 0;
-    if (!ran) return;
-    if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_INTRANS) {
-      quietly("ROLLBACK");
-      throw DbError(DbError::Kind::Busy, "PostgreSQL: the write group's transaction was rolled back");
+    if (!ran) {
+      inTransaction_ = false;
+      return;
     }
     try {
-      if (atCommit.empty()) return exec("COMMIT");
-      // The statements left for the commit and the COMMIT in one round trip: past a failure
-      // the engine skips the rest, so the transaction is still open and is rolled back.
-      static const std::string commitText = "COMMIT";
-      sendAll(atCommit, &commitText);
+      if (sessionLost()) throw lostInTransaction();
+      if (PQtransactionStatus(conn_) != PQTRANS_INTRANS)
+        throw DbError(DbError::Kind::Busy, "PostgreSQL: the write group's transaction was rolled back");
+      commitNow(atCommit);
     } catch (...) {
       quietly("ROLLBACK");
+      inTransaction_ = false;
       throw;
     }
+    inTransaction_ = false;
   }
   void setGroupLockWait(int ms) override { groupLockWaitMs_ = std::max(0, ms); }
   uint64_t lockWaitsGivenUp() const override { return lockWaitsGivenUp_; }
   void rollbackGroup() noexcept override {
     grouped_ = inRequest_ = groupBegun_ = false;
-    inTransaction_ = false;
     pending_.clear();
     atCommit_.clear();
     atCommitMark_ = 0;
     quietly("ROLLBACK");
+    inTransaction_ = false;
   }
 
   // A start beside running servers: the version is read, and when it is current nothing else
@@ -500,6 +507,7 @@ class PgBackend final : public Backend {
   void joinGroup() {
     if (!groupBegun_) {
       ensureConnected();
+      transactionSession_ = PQbackendPID(conn_);
       pending_.push_back(kBegin);
       if (groupLockWaitMs_ > 0)
         pending_.push_back("SET LOCAL lock_timeout = '" + std::to_string(groupLockWaitMs_) + "ms'");
@@ -527,8 +535,32 @@ class PgBackend final : public Backend {
   }
 
   void quietly(const char* sql) noexcept {
-    if (PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
+    if (sessionLost() || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
     PQclear(PQexec(conn_, sql));
+  }
+
+  // `atCommit` and the COMMIT in one round trip, on the session that ran the transaction's
+  // statements. Committed only when the COMMIT itself answers so: one that only warns (no
+  // transaction in progress) or answers ROLLBACK committed nothing. Past a failure the engine
+  // skips the rest, so the transaction is still open for the caller to roll back.
+  void commitNow(const std::vector<Statement>& atCommit) {
+    if (sessionLost() || PQbackendPID(conn_) != transactionSession_) throw lostInTransaction();
+    static const std::string commitText = "COMMIT";
+    noTransactionWarned_ = false;
+    std::vector<PGresult*> results = pipelineOf(atCommit, &commitText);
+    std::vector<std::unique_ptr<Result>> owned;
+    for (PGresult* r : results) owned.push_back(std::make_unique<Result>(r));
+    for (PGresult* r : results) throwIfFailed(r);
+    if (results.size() != atCommit.size() + 1 || std::string_view(PQcmdStatus(results.back())) != "COMMIT" ||
+        noTransactionWarned_ || PQbackendPID(conn_) != transactionSession_)
+      throw DbError(DbError::Kind::IOError, "PostgreSQL: the COMMIT did not commit; the outcome is unknown");
+  }
+
+  // The connection cannot carry the transaction on: closed, or left in no known state.
+  bool sessionLost() const { return broken_ || PQstatus(conn_) != CONNECTION_OK; }
+  DbError lostInTransaction() const {
+    return DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost inside a transaction: ") +
+                                               (broken_ ? "left in no known state" : PQerrorMessage(conn_)));
   }
 
   // One round trip, again after a reset: a row locked by another till is waited for, then
@@ -537,10 +569,19 @@ class PgBackend final : public Backend {
   // Parallel workers cost more to start than they save on a list's count (one company's 200,000
   // members: 50-260 ms with them, 15 ms without); only a far larger scan still gets them.
   void configureSession() {
+    PQsetNoticeReceiver(conn_, &PgBackend::receiveNotice, this);
     exec("SET lock_timeout = '10s'; SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
          "SET client_min_messages = warning; SET parallel_setup_cost = 10000; SET statement_timeout = " +
          std::to_string(std::max(0, options_.statementTimeoutMs)));
     refreshCancelHandle();
+  }
+
+  // Notices go to stderr as libpq's default does; a warning that a COMMIT found no transaction
+  // is remembered (commitNow()).
+  static void receiveNotice(void* self, const PGresult* notice) {
+    const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+    if (state && std::string_view(state) == "25P01") static_cast<PgBackend*>(self)->noTransactionWarned_ = true;
+    std::cerr << PQresultErrorMessage(notice);
   }
 
   // The handle names the server process; a reset connection has a new one.
@@ -560,19 +601,20 @@ class PgBackend final : public Backend {
   // over by going on outside it.
   void ensureConnected() {
     if (inTransaction_) {
-      if (PQstatus(conn_) != CONNECTION_OK)
-        throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
+      if (sessionLost()) throw lostInTransaction();
       return;
     }
     // Nothing is listened for, so an idle connection with input waiting was told goodbye (a
     // terminate message, then the end of the stream, which may not have arrived yet).
     pollfd p{PQsocket(conn_), POLLIN, 0};
-    if (PQstatus(conn_) == CONNECTION_OK && ::poll(&p, 1, 0) == 0) return;
+    if (!sessionLost() && ::poll(&p, 1, 0) == 0) return;
     reconnect(/*unsent=*/true);
   }
 
+  // Only between transactions (ensureConnected()).
   void reconnect(bool unsent) {
     PQreset(conn_);
+    broken_ = false;
     prepared_.clear();
     if (PQstatus(conn_) != CONNECTION_OK)
       throw DbError(DbError::Kind::IOError, std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_), unsent);
@@ -656,14 +698,9 @@ class PgBackend final : public Backend {
         for (PGresult* r : drainPipeline()) PQclear(r);
       else
         PQexitPipelineMode(conn_);
-      // Still in the pipeline, the connection is in no known state: the transaction is lost
-      // either way, so it starts afresh (or is found lost by the next statement).
-      if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) {
-        try {
-          reconnect(false);
-        } catch (const DbError&) {
-        }
-      }
+      // Still in the pipeline, the connection is in no known state: the transaction is lost,
+      // and the connection is opened again before the next one (ensureConnected()).
+      if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) broken_ = true;
       throw DbError(DbError::Kind::IOError, msg);
     }
     // The pending statements' results, then each statement's (after its prepare's); past a
@@ -734,6 +771,7 @@ class PgBackend final : public Backend {
 
   void exec(const std::string& statement) {
     checkNotCancelled();
+    if (broken_) throw lostInTransaction();
     // A simple query may hold several statements: the pending ones go with this one.
     std::string sql;
     for (const auto& s : pending_) sql += s + "; ";
@@ -988,6 +1026,9 @@ class PgBackend final : public Backend {
   bool grouped_ = false;        // between openGroup() and its end
   bool groupBegun_ = false;     // the group's BEGIN is pending or sent
   bool inRequest_ = false;      // a request's savepoint is open
+  bool broken_ = false;         // a pipeline failed half-way: the connection is opened again first
+  int transactionSession_ = 0;  // the server process the transaction's BEGIN went to
+  bool noTransactionWarned_ = false;  // receiveNotice() saw "there is no transaction in progress"
   std::mutex cancelMutex_;              // guards cancelHandle_ against a reset while cancel() runs
   PGcancel* cancelHandle_ = nullptr;
   std::atomic<bool> cancelled_{false};  // set by cancel(), from any thread

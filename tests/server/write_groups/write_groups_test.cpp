@@ -6,13 +6,19 @@
 // those commits fill is copied back by a thread of its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -38,9 +44,10 @@ struct Request : GroupedWrite {
   std::function<void(Backend&)> body;
   std::function<std::string()> seenOnAnswer;  // read from another connection at answer time
   std::string outcome, seen;
+  std::optional<DbError::Kind> failedAs;  // the kind fail() was given
   std::atomic<int> runs{0}, answers{0};
 
-  void run(Backend& db) override {
+  bool run(Backend& db) override {
     ++runs;
     try {
       body(db);
@@ -48,6 +55,7 @@ struct Request : GroupedWrite {
     } catch (const DbError& e) {
       outcome = e.kind() == DbError::Kind::Timeout ? "timeout" : std::string("error: ") + e.what();
     }
+    return outcome == "ok";
   }
   void answer() override {
     if (seenOnAnswer) seen = seenOnAnswer();
@@ -55,6 +63,7 @@ struct Request : GroupedWrite {
   }
   void fail(const DbError& e) override {
     outcome = std::string("failed: ") + e.what();
+    failedAs = e.kind();
     ++answers;
   }
 };
@@ -437,6 +446,67 @@ TEST_P(WriteGroupsTest, GroupsRunSideBySide) {
   for (const auto& r : all) EXPECT_EQ(r->outcome, "ok");
 }
 
+// The connection ends after a group's last statement and before its COMMIT (an administrator's
+// terminate, a restart, a fail-over): nothing of the group is committed and no request is
+// answered as done, whether the group left its request records for the commit or nothing; the
+// till's resend under the same request id then lands once.
+TEST_P(WriteGroupsTest, AConnectionLostBeforeTheCommitAnswersNoRequestAsDone) {
+  if (!postgres()) GTEST_SKIP() << "the connection is the process's own file on SQLite";
+  struct Case {
+    const char* name;
+    bool requestIds;  // the records' writes wait for the COMMIT
+  };
+  for (const Case& c : {Case{"under request ids", true}, Case{"without request ids", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string prefix = c.requestIds ? "LK" : "LN";
+    auto posting = [&](const std::string& number) {
+      auto r = std::make_shared<Request>();
+      const std::string id = c.requestIds ? "lost-at-commit-" + number : "";
+      r->body = [id, number](Backend& db) {
+        jx::server::inTransaction(db, [&] {
+          jx::server::runOnce(
+              db, id, "digest " + number,
+              [&] {
+                insertMember(db, number);
+                return nlohmann::json{{"posted", number}};
+              },
+              [](const nlohmann::json&) { return true; });
+        });
+      };
+      return r;
+    };
+    // The group's last request ends its own connection's server process from another connection,
+    // after its statement: the lane finds out only at the COMMIT.
+    auto ending = std::make_shared<Request>();
+    ending->body = [this](Backend& db) {
+      const std::string pid = db.query("select pg_backend_pid()::text", {}).rows.at(0).at(0).data;
+      reader_->query("select pg_terminate_backend(" + pid + ", 10000)", {});
+    };
+    WriteGroups lane(db_->factory(), threads(), 100, nullptr);
+    Gate gate;
+    auto holder = gate.holder();
+    ASSERT_TRUE(lane.trySubmit(holder));
+    auto first = posting(prefix + "1"), second = posting(prefix + "2");
+    runAsOneGroup(lane, gate, {holder, first, second, ending});
+    for (const auto& r : {first, second, ending}) {
+      EXPECT_EQ(r->answers, 1);
+      EXPECT_EQ(r->failedAs, DbError::Kind::IOError) << r->outcome;
+    }
+    EXPECT_EQ(members(prefix + "1"), 0);
+    EXPECT_EQ(members(prefix + "2"), 0);
+
+    // Sent again, on the lane's next group: each lands once.
+    auto again = posting(prefix + "1"), againSecond = posting(prefix + "2");
+    ASSERT_TRUE(lane.trySubmit(again));
+    ASSERT_TRUE(lane.trySubmit(againSecond));
+    waitAnswered({again, againSecond});
+    EXPECT_EQ(again->outcome, "ok");
+    EXPECT_EQ(againSecond->outcome, "ok");
+    EXPECT_EQ(members(prefix + "1"), 1);
+    EXPECT_EQ(members(prefix + "2"), 1);
+  }
+}
+
 void WriteGroupsTest::runCrossingWrites(std::unique_ptr<WriteGroups> lanePtr, const std::string& a, const std::string& b) {
   insertMember(*reader_, a);
   insertMember(*reader_, b);
@@ -476,6 +546,109 @@ INSTANTIATE_TEST_SUITE_P(Backends, WriteGroupsTest, ::testing::ValuesIn(jx::test
                          [](const auto& info) { return info.param; });
 
 }  // namespace
+
+// The lane's server processes ended every 50-200 ms each, while 20 tills post with request ids as the server
+// runs the lane, each sending again what was not answered as done: every posting answered as done
+// is in the database, none is there twice, and every one is answered as done in the end.
+TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
+  jx::test::TestDatabase db("postgres");
+  if (!db.available()) GTEST_SKIP() << "JX_TEST_PG is not set";
+  const std::string app = "jx_terminations_" + std::to_string(getpid());
+  auto factory = jx::server::makeBackendFactory(db.database() + " application_name=" + app);
+  WriteGroups lane(*factory, jx::server::kPostgresLaneThreads, 1000, nullptr, std::function<void()>{}, size_t{48},
+                   jx::server::kPostgresParallelGroups, jx::server::kPostgresGroupLockWaitMs);
+  constexpr int kTills = 20;
+  const auto runFor = std::chrono::seconds(30);
+
+  // As many terminators as the lane has connections, each ending one of them every 50-200 ms,
+  // one idle inside a transaction (between a group's statements, or before its COMMIT) first.
+  std::atomic<bool> stopping{false};
+  std::atomic<int> terminated{0};
+  std::vector<std::thread> terminators;
+  for (int k = 0; k < jx::server::kPostgresLaneThreads; ++k)
+    terminators.emplace_back([&, k] {
+      auto admin = db.connect();
+      std::mt19937 random(static_cast<unsigned>(getpid() + k));
+      while (!stopping) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 151));
+        auto rs = admin->query("select count(pg_terminate_backend(pid)) from (select pid from pg_stat_activity "
+                               "where application_name = " + admin->placeholder(1) +
+                               " order by state = 'idle in transaction' desc, random() limit 1) t",
+                               {Value::text(app)});
+        terminated += std::stoi(rs.rows.at(0).at(0).data);
+      }
+    });
+
+  struct Till {
+    std::vector<std::string> done;  // member numbers posted and answered as done
+    std::vector<std::string> notDone;
+    int failures = 0;
+  };
+  std::vector<Till> tills(kTills);
+  std::vector<std::thread> threads;
+  const auto until = std::chrono::steady_clock::now() + runFor;
+  for (int t = 0; t < kTills; ++t) {
+    threads.emplace_back([&, t] {
+      Till& till = tills[static_cast<size_t>(t)];
+      for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+        const std::string number = "T" + std::to_string(t) + "-" + std::to_string(n);
+        const nlohmann::json batch{
+            {"op", "batch"},
+            {"requestId", "terminations-" + number},
+            {"steps",
+             {{{"op", "execute"},
+               {"sql", std::string("insert into ") + kMembers + "(KH_BianHao, KH_BeiZhu) values(:n, :t)"},
+               {"params", {{"n", number}, {"t", "till " + std::to_string(t)}}},
+               {"expect", 1}},
+              {{"op", "execute"},
+               {"sql", std::string("update ") + kMembers + " set KH_MingCheng = :n where KH_BianHao = :n"},
+               {"params", {{"n", number}}},
+               {"expect", 1}}}}};
+        bool done = false;
+        for (int attempt = 0; attempt < 100 && !done; ++attempt) {
+          auto r = std::make_shared<Request>();
+          r->body = [batch](Backend& db) {
+            jx::server::Provider(db, jx::schema::Catalog::instance(), nullptr).handle(batch);
+          };
+          if (lane.trySubmit(r)) {
+            const auto answerBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (r->answers == 0 && std::chrono::steady_clock::now() < answerBy)
+              std::this_thread::sleep_for(std::chrono::microseconds(200));
+            done = r->answers > 0 && r->outcome == "ok";
+          }
+          if (!done) {
+            ++till.failures;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }
+        (done ? till.done : till.notDone).push_back(number);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  stopping = true;
+  for (auto& th : terminators) th.join();
+
+  auto reader = db.connect();
+  std::map<std::string, int> stored;
+  for (const auto& row : reader->query(std::string("select KH_BianHao, KH_MingCheng from ") + kMembers +
+                                           " where KH_BianHao like 'T%-%'", {}).rows) {
+    ++stored[row[0].data];
+    EXPECT_EQ(row[1].data, row[0].data) << "half a posting landed";
+  }
+  size_t done = 0, failures = 0;
+  for (const Till& till : tills) {
+    done += till.done.size();
+    failures += static_cast<size_t>(till.failures);
+    EXPECT_TRUE(till.notDone.empty()) << till.notDone.front() << " was never answered as done";
+    for (const auto& number : till.done) EXPECT_EQ(stored[number], 1) << number << " was answered as done";
+  }
+  EXPECT_EQ(stored.size(), done);
+  EXPECT_GT(terminated.load(), 500);
+  EXPECT_GT(failures, 0u);  // the terminations did meet postings
+  std::cout << done << " postings, " << failures << " attempts not answered as done, " << terminated.load()
+            << " server processes ended\n";
+}
 
 // Every commit leaves its pages in the write-ahead log; the log is copied back into the
 // database file by a thread of its own, not by the committing request, and never left to grow.
