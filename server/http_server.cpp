@@ -168,6 +168,7 @@ struct Call {
   Credentials credentials;
   Clock::time_point start = Clock::now();
   std::optional<nlohmann::json> body;  // parsed and checked before a database worker sees it
+  bool parsedAside = false;            // a large body, parsed on the parse thread (and freed aside)
   std::string readText;                // a provider read's statement, timed for InlineReads
 };
 
@@ -186,6 +187,9 @@ struct JxServer::Impl {
   // the transport it belongs to, and no worker answers into a closed one.
   std::mutex checksMutex;
   std::unordered_map<std::string, std::vector<std::shared_ptr<Call>>> checks;  // credential digest → waiting
+  // Frees large parsed bodies once answered: on the lane, freeing the millions of values of one
+  // held every posting behind it for seconds. Declared first, so it outlives every line.
+  std::unique_ptr<WorkerPool> disposer;
   std::unique_ptr<WorkerPool> authWorkers;
   std::unique_ptr<WorkerPool> parseWorkers;  // bodies over kParseEarly, one at a time
   std::unique_ptr<WorkerPool> dbWorkers;     // reads
@@ -349,6 +353,7 @@ struct JxServer::Impl {
   void submitDb(const std::shared_ptr<Call>& call, bool onIoThread) {
     if (!call->body) {
       if (call->req.body.size() > kParseEarly) {
+        call->parsedAside = true;
         if (!parseWorkers->trySubmit([this, call] {
               if (parseAndCheck(*call)) submitDb(call, /*onIoThread=*/false);
             }))
@@ -389,8 +394,16 @@ struct JxServer::Impl {
   };
 
   void serve(Call& call) {
-    if (call.exchange->gone()) return log(call.req.method, call.req.path, call.name, 503, call.start, "client gone");
-    deliver(call, compute(call, nullptr));
+    if (call.exchange->gone()) log(call.req.method, call.req.path, call.name, 503, call.start, "client gone");
+    else deliver(call, compute(call, nullptr));
+    dispose(call);
+  }
+  // A database worker is done with `call`: a large body is freed on the disposer's thread.
+  void dispose(Call& call) {
+    if (!call.parsedAside || !call.body) return;
+    auto body = std::make_shared<json>(std::move(*call.body));
+    call.body.reset();
+    disposer->submit([body]() mutable { body.reset(); });
   }
   void deliver(Call& call, Reply r) { answerText(call, r.what, r.status, std::move(r.body), r.detail); }
 
@@ -441,8 +454,9 @@ struct JxServer::Impl {
       return !gone_ && reply_.status == 200;
     }
     void answer() override {
-      if (gone_) return server_.log(call_->req.method, call_->req.path, call_->name, 503, call_->start, "client gone");
-      server_.deliver(*call_, reply_);
+      if (gone_) server_.log(call_->req.method, call_->req.path, call_->name, 503, call_->start, "client gone");
+      else server_.deliver(*call_, std::move(reply_));
+      server_.dispose(*call_);
     }
     void fail(const DbError& failure) override {
       try {
@@ -450,6 +464,7 @@ struct JxServer::Impl {
       } catch (...) {
         server_.refuse(*call_, call_->name, replyForCurrentException());
       }
+      server_.dispose(*call_);
     }
 
    private:
@@ -522,6 +537,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     return impl_->jsonResponse(r.status, errorReply(r.status, r.kind, r.message).body);
   };
   m.transport = std::make_unique<HttpTransport>(limits, onRequest, onRefusal, m.settings.tlsCert, m.settings.tlsKey);
+  m.disposer = std::make_unique<WorkerPool>(1, 0, "jx-free");
   m.authWorkers = std::make_unique<WorkerPool>(m.settings.authThreads, kAuthQueue, "jx-auth");
   // One thread: a parse of megabytes takes memory several times their size, so they take turns.
   m.parseWorkers = std::make_unique<WorkerPool>(1, kParseQueue, "jx-parse");

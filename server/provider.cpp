@@ -80,40 +80,124 @@ std::string lowerName(std::string s) {
 
 }  // namespace
 
-json parseRequest(std::string_view body) {
-  json::parser_callback_t cap = [](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxRequestDepth)
+namespace {
+
+// Builds the value as json::parse() does, refusing nesting past kMaxRequestDepth as it goes. Not
+// the parser's callback form: that one looks through the whole enclosing array at the end of
+// each object, and an array of a few hundred thousand objects took minutes.
+class DepthCappedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+  using Base = nlohmann::detail::json_sax_dom_parser<json>;
+
+ public:
+  explicit DepthCappedBuilder(json& out) : Base(out, true) {}
+  bool start_object(std::size_t n) {
+    enter();
+    return Base::start_object(n);
+  }
+  bool end_object() {
+    --depth_;
+    return Base::end_object();
+  }
+  bool start_array(std::size_t n) {
+    enter();
+    return Base::start_array(n);
+  }
+  bool end_array() {
+    --depth_;
+    return Base::end_array();
+  }
+
+ private:
+  void enter() {
+    if (depth_++ >= kMaxRequestDepth)
       invalid("request: JSON nested deeper than " + std::to_string(kMaxRequestDepth) + " levels");
-    return true;
-  };
-  return json::parse(body, cap);
+  }
+  int depth_ = 0;  // containers open around the next value
+};
+
+}  // namespace
+
+json parseRequest(std::string_view body) {
+  json out;
+  DepthCappedBuilder builder(out);
+  json::sax_parse(body, &builder);
+  return out;
 }
+
+namespace {
+
+const json& arrayField(const json& request, const char* field, const std::string& what) {
+  auto it = request.find(field);
+  if (it == request.end() || !it->is_array()) invalid(what + ": \"" + field + "\" must be an array");
+  return *it;
+}
+
+// A value valueFromJson() takes: null, a string, a number, a boolean or {"base64": "..."}.
+void checkValue(const json& v, const std::string& what) {
+  auto base64 = v.is_object() ? v.find("base64") : v.end();
+  if (!v.is_primitive() && !(base64 != v.end() && base64->is_string()))
+    invalid(what + ": expected null, a string or {\"base64\": ...}, got " + v.type_name());
+}
+
+// The shapes applyInTransaction() refuses, but for names the catalogue decides.
+void checkApply(const json& request, const std::string& what) {
+  requireString(request, "sql");
+  for (const auto& change : arrayField(request, "changes", what)) {
+    if (!change.is_object()) invalid(what + ": a change must be an object");
+    const std::string& kind = requireString(change, "kind");
+    if (kind != "insert" && kind != "update") invalid(what + ": unknown change kind " + quotedInput(kind));
+    auto values = change.find("values");
+    if (values == change.end() || !values->is_object()) invalid(what + ": a change needs \"values\"");
+    for (const auto& [name, v] : values->items()) checkValue(v, what + ": column " + quotedInput(name));
+    if (kind != "update") continue;
+    auto key = change.find("key");
+    if (key == change.end() || !(key->is_string() || key->is_number_integer()))
+      invalid(what + ": an update needs the row's \"key\"");
+    if (auto original = change.find("original"); original != change.end() && original->is_object())
+      for (const auto& [name, v] : original->items()) checkValue(v, what + ": original of column " + quotedInput(name));
+  }
+}
+
+// What a batch step would be refused for when it runs, short of the database and the catalogue.
+void checkStep(const json& step, size_t i) {
+  const std::string what = "batch: step " + std::to_string(i);
+  if (!step.is_object()) invalid(what + " is not an object");
+  const std::string& op = requireString(step, "op");
+  if (step.contains("requestId")) invalid(what + " has a requestId; the batch's own requestId covers its steps");
+  if (op == "execute") {
+    requireString(step, "sql");
+    try {
+      checkedParams(step);
+    } catch (const DbError& e) {
+      invalid(what + ": " + e.what());
+    }
+    if (auto expect = step.find("expect"); expect != step.end() && !expect->is_null() && !expect->is_number())
+      invalid(what + ": \"expect\" must be a number of rows");
+  } else if (op == "apply") {
+    checkApply(step, what);
+  } else if (op == "method") {
+    const std::string& name = requireString(step, "name");
+    for (const auto& a : arrayField(step, "args", what))
+      if (!a.is_string()) invalid(what + ": every argument is a string");
+    if (!isPostingMethod(name)) invalid(what + ": " + quotedInput(name) + " is no posting method");
+  } else if (op != "adjust") {  // checked with the catalogue when the batch runs
+    invalid(what + " has unknown op " + quotedInput(op));
+  }
+}
+
+}  // namespace
 
 void checkRequest(const json& request) {
   if (!request.is_object()) invalid("request: expected a JSON object");
   const std::string& op = requireString(request, "op");
-  auto array = [&](const char* field, const char* what) -> const json& {
-    auto it = request.find(field);
-    if (it == request.end() || !it->is_array()) invalid(std::string(what) + ": \"" + field + "\" must be an array");
-    return *it;
-  };
   if (op == "open" || op == "execute") {
     requireString(request, "sql");
     checkedParams(request);
   } else if (op == "apply") {
-    requireString(request, "sql");
-    for (const auto& change : array("changes", "apply"))
-      if (!change.is_object()) invalid("apply: a change must be an object");
+    checkApply(request, "apply");
   } else if (op == "batch") {
     size_t i = 0;
-    for (const auto& step : array("steps", "batch")) {
-      if (!step.is_object()) invalid("batch: step " + std::to_string(i) + " is not an object");
-      requireString(step, "op");
-      if (step.contains("requestId"))
-        invalid("batch: step " + std::to_string(i) + " has a requestId; the batch's own requestId covers its steps");
-      ++i;
-    }
+    for (const auto& step : arrayField(request, "steps", "batch")) checkStep(step, i++);
   } else if (op == "outcome") {
     if (requestIdOf(request).empty()) invalid("outcome: \"requestId\" is required");
   } else {

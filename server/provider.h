@@ -65,10 +65,11 @@ constexpr int kMaxRequestDepth = 32;
 nlohmann::json parseRequest(std::string_view body);
 
 // The outline of a provider request checked without a database: a known op, the fields it
-// needs of the right kinds, parameters that are wire values, a batch's steps objects with an
-// op and no request id of their own. Throws DbError InvalidArgument, quoting a short prefix of
-// a bad value. Provider::handle checks the same; the server calls this before a database
-// worker sees the request.
+// needs of the right kinds, parameters and written values of the shapes a statement takes, a
+// batch's steps each as its op runs it (no request id of their own). Only what the catalogue
+// or the database decides is left for the run. Throws DbError InvalidArgument, quoting a short
+// prefix of a bad value. Provider::handle checks the same; the server calls this before a
+// database worker sees the request.
 void checkRequest(const nlohmann::json& request);
 
 // Named parameters of a request: {"name": value}; names may carry a leading ':' or '@'.

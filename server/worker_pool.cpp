@@ -36,6 +36,16 @@ bool WorkerPool::trySubmit(std::function<void()> job) {
   return true;
 }
 
+void WorkerPool::submit(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;  // dropped here, by the caller
+    queue_.push_back(std::move(job));
+    ++pending_;
+  }
+  wake_.notify_one();
+}
+
 void WorkerPool::loop() {
   for (;;) {
     std::function<void()> job;

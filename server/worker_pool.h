@@ -23,6 +23,8 @@ class WorkerPool {
 
   // False (and `job` is not kept) when maxQueued jobs already wait.
   bool trySubmit(std::function<void()> job);
+  // Queued whatever waits already: for work that must not be refused (nor run by the caller).
+  void submit(std::function<void()> job);
   size_t threads() const { return threads_.size(); }
   // No job queued or running (a hint: it may change at once).
   bool idle() const { return pending_.load(std::memory_order_relaxed) == 0; }

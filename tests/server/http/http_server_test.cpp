@@ -416,6 +416,9 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
 
 // A body of megabytes is parsed off the database workers (on SQLite the one writer every posting
 // waits for): postings sent while it is parsed are answered while it is parsed.
+// Bodies of tens of megabytes while a till posts on another connection: each is parsed aside,
+// refused before any database worker sees it when a step would refuse it, and freed aside once
+// answered. The lane's one writer (SQLite) keeps serving the till throughout.
 TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
   TestServer server(db_->database(), [](auto& s) {
     s.threads = 2;  // PostgreSQL: one writer
@@ -431,46 +434,84 @@ TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
   };
   for (int i = 0; i < 20; ++i) post();  // the connection and the statement warmed up
 
-  std::string numbers = R"({"op":"batch","steps":[)";
-  numbers.reserve(50'000'100);
-  while (numbers.size() < 50'000'000) numbers += "1234567,";
-  numbers += "1]}";
-  RawConnection big(server.port());
-  std::atomic<int> bigStatus{-1};
-  std::atomic<Clock::rep> sentAt{0};
-  Clock::time_point answeredAt;
-  std::thread sender([&] {
-    big.send(request("POST", kSqlPath, numbers));
-    sentAt = Clock::now().time_since_epoch().count();
-    bigStatus = big.read(120s).status;
-    answeredAt = Clock::now();
-  });
-  // Postings keep coming back between the body's last byte and its answer, while the server
-  // parses it. One that waited for the parse pauses for all of the parse, 98-99% of that span
-  // here; a parse aside left pauses of at most 60% on two loaded cores, where the parse takes a
-  // core of its own. (Measured against the same run, not a time: a loaded machine slows the
-  // parse and the postings alike. Counting answers would not do: the last bytes still on their
-  // way are read between postings, so some are answered before a parse that stalls them begins.)
-  std::vector<Clock::time_point> answered;
-  for (auto until = Clock::now() + 120s; bigStatus < 0 && Clock::now() < until;) {
-    post();
-    answered.push_back(Clock::now());
+  const std::string step =
+      R"({"op":"execute","sql":"update CZY_CaoZuoYuanGong_SJB set CZY_XingMing=:n where CZY_ID=-1","params":{"n":"x"}},)";
+  struct Case {
+    const char* name;
+    std::string body;
+    int status;
+  };
+  std::vector<Case> cases;
+  {
+    // Refused by the outline of the batch alone.
+    std::string numbers = R"({"op":"batch","steps":[)";
+    numbers.reserve(50'000'100);
+    while (numbers.size() < 50'000'000) numbers += "1234567,";
+    cases.push_back({"steps that are numbers", numbers + "1]}", 400});
   }
-  sender.join();
-  EXPECT_EQ(bigStatus, 400);
-  const Clock::time_point sent{Clock::duration{sentAt.load()}};
-  Clock::duration longestPause{};
-  Clock::time_point previous = sent;
-  for (Clock::time_point t : answered) {
-    if (t <= sent || t > answeredAt) continue;
-    longestPause = std::max(longestPause, t - previous);
-    previous = t;
+  {
+    // Good steps, the last with a parameter that is an array: refused only by running it, were
+    // it not checked first (the writer would run every step before it, then free the body).
+    std::string steps = R"({"op":"batch","steps":[)";
+    steps.reserve(40'000'200);
+    while (steps.size() < 40'000'000) steps += step;
+    cases.push_back({"a step's parameter is an array", steps + R"({"op":"execute","sql":"update CZY_CaoZuoYuanGong_SJB set CZY_XingMing=:n where CZY_ID=-1","params":{"n":[1]}}]})", 400});
   }
-  longestPause = std::max(longestPause, answeredAt - previous);
-  using Seconds = std::chrono::duration<double>;
-  EXPECT_LT(longestPause, (answeredAt - sent) * 9 / 10)
-      << answered.size() << " postings in all; the parse took " << Seconds(answeredAt - sent).count()
-      << " s; postings paused for " << Seconds(longestPause).count() << " s";
+  {
+    // A good batch of one step carrying millions of values it does not use: run at once, and
+    // its values freed aside.
+    std::string memo = "{\"op\":\"batch\",\"steps\":[" + step.substr(0, step.size() - 1) + "],\"memo\":[";
+    memo.reserve(30'000'100);
+    while (memo.size() < 30'000'000) memo += R"({"a":"b"},)";
+    cases.push_back({"a good batch of millions of values", memo + "1]}", 200});
+  }
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection big(server.port());
+    std::atomic<int> bigStatus{-1};
+    std::atomic<Clock::rep> sentAt{0}, answeredAt{0};
+    std::thread sender([&] {
+      big.send(request("POST", kSqlPath, c.body));
+      sentAt = Clock::now().time_since_epoch().count();
+      bigStatus = big.read(120s).status;
+      answeredAt = Clock::now().time_since_epoch().count();
+    });
+    // Postings keep coming back from the body's last byte until after its answer, while the
+    // server parses, refuses or runs, and frees it. One that waited for the parse pauses for
+    // all of that span, 98-99% here; on SQLite, whose lane is one writer, one that waited for
+    // the writer to run the steps before the bad one pauses about half, one that waited for it
+    // to free the values a quarter. Aside, postings paused for 7% at most on a loaded machine
+    // (measured against the same run, not a time: load slows the parse and the postings alike).
+    // PostgreSQL's lane runs the till's postings on other connections meanwhile; its postings
+    // leave a process for the engine and pause longer on a loaded machine, so only a wait for
+    // the parse is told there. They go on after the answer for half the span again: a body
+    // freed after its answer is freed then.
+    std::vector<Clock::time_point> answered;
+    const auto until = Clock::now() + 120s;
+    for (; bigStatus < 0 && Clock::now() < until;) {
+      post();
+      answered.push_back(Clock::now());
+    }
+    sender.join();
+    EXPECT_EQ(bigStatus, c.status);
+    const Clock::time_point sent{Clock::duration{sentAt.load()}}, done{Clock::duration{answeredAt.load()}};
+    const Clock::time_point tailEnd = done + (done - sent) / 2;
+    while (Clock::now() < tailEnd) {
+      post();
+      answered.push_back(Clock::now());
+    }
+    Clock::duration longestPause{};
+    Clock::time_point previous = sent;
+    for (Clock::time_point t : answered) {
+      if (t <= sent) continue;
+      longestPause = std::max(longestPause, t - previous);
+      previous = t;
+    }
+    using Seconds = std::chrono::duration<double>;
+    EXPECT_LT(longestPause, GetParam() == "sqlite" ? (done - sent) / 8 : (done - sent) * 9 / 10)
+        << answered.size() << " postings in all; the body took " << Seconds(done - sent).count()
+        << " s to its answer; postings paused for " << Seconds(longestPause).count() << " s";
+  }
 }
 
 // A bad value of megabytes is quoted back, in the answer and in the log, by a short prefix.
