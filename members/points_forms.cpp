@@ -52,13 +52,13 @@ std::optional<QString> giftPointsDue(const QString& totalPoints, const QString& 
   return QString::fromStdString(jx::Money::fromUnits(static_cast<int64_t>(units)).format0());
 }
 
-jx::kit::PostingRequest giftRequest(const QStringList& caller, const GiftExchange& doc) {
-  jx::kit::PostingRequest steps{
-      {QStringLiteral("SW_JiFenDuiHuan"), caller + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.ShuoMing}}};
+jx::kit::PostingStep giftPosting(const QStringList& caller, const GiftExchange& doc) {
+  nlohmann::json lines = nlohmann::json::array();
   for (const GiftLine& l : doc.lines)
-    steps.push_back({QStringLiteral("SW_KuCunXiuGai"), caller + QStringList{QStringLiteral("0"), QString(), doc.DanHao, l.code,
-                                                                             l.quantity, l.points, l.total, l.remark}});
-  return steps;
+    lines.push_back({{"code", l.code.toStdString()}, {"quantity", l.quantity.toStdString()}, {"price", l.points.toStdString()},
+                     {"amount", l.total.toStdString()}, {"remark", l.remark.toStdString()}});
+  return {QStringLiteral("SW_JiFenLiPinDuiHuan"), caller + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang,
+                                                                      doc.ShuoMing, QString::fromStdString(lines.dump())}};
 }
 
 jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx) {

@@ -41,9 +41,9 @@ struct GiftExchange {
   QString DanHao, HuiYuanID, JiFen, ShuLiang, ShuoMing;
   std::vector<GiftLine> lines;
 };
-// SW_JiFenDuiHuan and one SW_KuCunXiuGai "0" per line as steps of one posting: the points are
-// taken only when every gift leaves the stock, and the other way round. `caller`: callerArgs().
-jx::kit::PostingRequest giftRequest(const QStringList& caller, const GiftExchange& doc);
+// The exchange as one server posting (SW_JiFenLiPinDuiHuan): the points are taken only when
+// every gift leaves the stock, and the other way round. `caller`: callerArgs().
+jx::kit::PostingStep giftPosting(const QStringList& caller, const GiftExchange& doc);
 // The gifts an exchange picks from: the own company's stock rows of gifts, their points a piece.
 jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx);
 // The member's points as stored, in the own company; nothing when the member is not there.

@@ -213,5 +213,6 @@ nlohmann::json SW_KuCunPanDian(const Args& a, MethodContext& ctx);
 nlohmann::json SW_KuCunDanJu(const Args& a, MethodContext& ctx);
 nlohmann::json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx);
 nlohmann::json SW_ShangPinTuiHuo(const Args& a, MethodContext& ctx);
+nlohmann::json SW_JiFenLiPinDuiHuan(const Args& a, MethodContext& ctx);
 
 }  // namespace jx::server

@@ -179,6 +179,7 @@ const std::vector<Method>& methods() {
       {"SW_YuanGongJiaoBan", 4 + 4, SW_YuanGongJiaoBan},
       {"SW_YeWuZhuanZhang", 4 + 6, SW_YeWuZhuanZhang},
       {"SW_JiFenDuiHuan", 4 + 5, SW_JiFenDuiHuan},
+      {"SW_JiFenLiPinDuiHuan", 4 + 6, SW_JiFenLiPinDuiHuan},
       {"SW_JiFenXianJinDuiHuan", 4 + 5, SW_JiFenXianJinDuiHuan},
       {"SW_JiFenBianDong", 4 + 5, SW_JiFenBianDong},
       {"SW_ChuShi", 1, SW_ChuShi},
@@ -230,7 +231,7 @@ bool isPostingMethod(const std::string& name) {
       "SW_YuJingFenXi",   "SW_XianJinShouZhi", "SW_HuiYuanChongZhi", "SW_HuiYuanTiXian",
       "SW_ShangPinTuiHuoJinE", "SW_KuCunXiuGai", "SW_YuanGongJiaoBan", "SW_YeWuZhuanZhang",
       "SW_JiFenDuiHuan", "SW_JiFenXianJinDuiHuan", "SW_JiFenBianDong", "SW_KuCunPanDian",
-      "SW_FuFeiJieSuan", "SW_ShangPinTuiHuo", "SW_KuCunDanJu"};
+      "SW_FuFeiJieSuan", "SW_ShangPinTuiHuo", "SW_KuCunDanJu", "SW_JiFenLiPinDuiHuan"};
   return postings.count(name) > 0;
 }
 

@@ -307,8 +307,8 @@ json SW_JiFenXianJinDuiHuan(const Args& a, MethodContext& ctx) {
 }
 
 // SW_JiFenDuiHuan(DanHao, HuiYuanID, JiFen, ShuLiang, ShuoMing): the points side of a gift
-// exchange; the gifts leave the stock through SW_KuCunXiuGai "0" (in the same batch, see
-// docs/server-methods.md, so both stand or fall together).
+// exchange; the gifts leave the stock through SW_KuCunXiuGai "0", both inside
+// SW_JiFenLiPinDuiHuan, so they stand or fall together.
 json SW_JiFenDuiHuan(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a, p);

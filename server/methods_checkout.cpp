@@ -1,9 +1,10 @@
 // The counter's document postings: a payment taken at the checkout together with the document
-// it settles (a product sale, a quick sale, ticked debts), and a return with all its lines.
-// Each is one server posting: the rows are locked, checked and written in one transaction, so
-// the client sends the document and never a statement. What each writes is tabled in
-// docs/server-methods.md.
+// it settles (a product sale, a quick sale, ticked debts), a return with all its lines, and a
+// gift exchange with all its gifts. Each is one server posting: the rows are locked, checked
+// and written in one transaction, so the client sends the document and never a statement.
+// What each writes is tabled in docs/server-methods.md.
 #include <map>
+#include <set>
 
 #include "server/backend.h"
 #include "server/business.h"
@@ -259,6 +260,38 @@ json SW_ShangPinTuiHuo(const Args& a, MethodContext& ctx) {
                       docText(l, "price", p), docText(l, "amount", p), docText(l, "remark", p)},
                      ctx);
     }
+    return true;
+  });
+}
+
+// SW_JiFenLiPinDuiHuan(DanHao, HuiYuanID, JiFen, ShuLiang, ShuoMing, MingXi): a gift exchange
+// whole: its points side (SW_JiFenDuiHuan) and each gift of MingXi (JSON: [{"code",
+// "quantity", "price", "amount", "remark"}, ...], price the points a piece) out of the stock
+// (SW_KuCunXiuGai, LeiXing "0"), standing or falling together. Refused as the window refuses:
+// no points due, a member of another company or expired, points or a gift short.
+json SW_JiFenLiPinDuiHuan(const Args& a, MethodContext& ctx) {
+  return posted(ctx, [&](Posting& p) {
+    const json lines = json::parse(a[9], nullptr, false);
+    if (!lines.is_array() || lines.empty() || lines.size() > kMostLines) p.refuse("MingXi is no list of gifts");
+    const Caller c = callerOf(a, p);
+    if (!pointsOf(a[6])) p.refuse("JiFen " + quotedInput(a[6]) + " is no positive whole number of points");
+    const Member m = memberOf(p, a[5]);
+    if (trimmed(p.read(kMembers, "KH_BianHao", text(m.number), "KH_GongSiID").value_or("")) != c.company)
+      refuseMissing(p, posting::Subject::Member, m.number, "member " + quotedInput(m.number) + " is no member of " + c.company);
+    if (expired(m, c)) refuseExpired(p, m);
+    SW_JiFenDuiHuan(Args(a.begin(), a.begin() + 9), ctx);
+    std::set<std::string> codes;
+    for (const json& l : lines) {
+      if (!l.is_object()) p.refuse("a gift line is no object");
+      codes.insert(trimmed(docText(l, "code", p)));
+    }
+    // The gifts' stock rows locked by product first, so two exchanges never wait for each
+    // other in a circle; the voucher's lines then follow the document.
+    for (const std::string& code : codes) stockRow(p, c.company, code);
+    for (const json& l : lines)
+      SW_KuCunXiuGai({a[0], a[1], a[2], a[3], "0", "", a[4], docText(l, "code", p), docText(l, "quantity", p),
+                      docText(l, "price", p), docText(l, "amount", p), docText(l, "remark", p)},
+                     ctx);
     return true;
   });
 }

@@ -503,8 +503,18 @@ TEST_P(BusinessMethodsTest, AReturnOrAGiftExchangeAsOneBatchStandsOrFallsWhole) 
 }
 
 // The counter's documents are one call each: a payment with the sale it settles, a return with
-// its lines. Whatever part refuses, nothing of the document is written and the reason names it.
+// its lines, a gift exchange with its gifts. Whatever part refuses, nothing of the document is
+// written and the reason names it.
 TEST_P(BusinessMethodsTest, ACounterDocumentIsOneCallRefusedWholeWithItsReason) {
+  conn_->execute("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS000001' where KH_BianHao='HY000001'", {});
+  conn_->execute("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS000002' where KH_BianHao='HY000002'", {});
+  // DanHao, member, points due, quantity, remark, gifts: two cups, then `pots` pots.
+  auto gifts = [](const char* memberId, const char* points, const char* pots) {
+    return Args{"DH1", memberId, points, std::to_string(2 + std::stoi(pots)), "",
+                std::string(R"([{"code": "CP000001", "quantity": "2", "price": "50", "amount": "100", "remark": ""},
+                                {"code": "CP000002", "quantity": ")") +
+                    pots + R"(", "price": "25", "amount": "25", "remark": "礼"}])"};
+  };
   auto sale = [](const char* code, const char* quantity) {
     return json{{"sale", {{"memberId", ""}, {"memberName", ""}, {"rate", "10"}, {"discount", "0.00"}, {"fees", "0"},
                           {"tax", "0"}, {"quantity", quantity}, {"total", "10.00"}, {"payable", "10.00"}, {"staffId", ""},
@@ -535,6 +545,13 @@ TEST_P(BusinessMethodsTest, ACounterDocumentIsOneCallRefusedWholeWithItsReason) 
         R"([{"code": "CP000001", "quantity": "1", "price": "10", "amount": "10", "remark": ""},
             {"code": "CP999999", "quantity": "1", "price": "10", "amount": "10", "remark": ""}])"},
        "NotFound Product CP999999"},
+      {"a gift exchange whose second gift is beyond the stock", "SW_JiFenLiPinDuiHuan", gifts("HY000001", "125", "4"),
+       "Shortfall Stock CP000002"},
+      {"a gift exchange of another company's member", "SW_JiFenLiPinDuiHuan", gifts("HY000002", "100", "1"),
+       "NotFound Member HY000002"},
+      {"a gift exchange of more points than held", "SW_JiFenLiPinDuiHuan", gifts("HY000001", "201", "1"),
+       "Shortfall Points HY000001"},
+      {"a gift exchange that costs no points", "SW_JiFenLiPinDuiHuan", gifts("HY000001", "0", "1"), "Invalid  "},
   };
   jx::server::ServerSettings settings;
   const std::string before = state();
@@ -562,6 +579,17 @@ TEST_P(BusinessMethodsTest, ACounterDocumentIsOneCallRefusedWholeWithItsReason) 
   EXPECT_EQ(one(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB", "BD_DanHao='TH1'")), "2");
   EXPECT_EQ(call("SW_ShangPinTuiHuo", ret, "return-TH1"), json(true));
   EXPECT_EQ(state(), after);
+
+  // The exchange with every gift in stock: points, both gifts and their voucher; once only.
+  EXPECT_EQ(call("SW_JiFenLiPinDuiHuan", gifts("HY000001", "125", "4"), "exchange-DH1"), json(true));
+  const std::string exchanged = state();
+  EXPECT_EQ(one(member("KH_DangQianJiFen")), "55");
+  EXPECT_EQ(one(stockOf("CP000001")), "19.00");
+  EXPECT_EQ(one(stockOf("CP000002")), "0.00");
+  EXPECT_EQ(one(count("XSYW_KuCunBianDing_SJB", "BD_DanHao='DH1' and BD_LeiXing='积分礼品兑换' and BD_HeJiJinE='125.00'")), "1");
+  EXPECT_EQ(one(count("KHZL_KeHuJiFenJiLu_SJB", "JF_DanHao='DH1' and JF_JiFen='125'")), "1");
+  EXPECT_EQ(call("SW_JiFenLiPinDuiHuan", gifts("HY000001", "125", "4"), "exchange-DH1"), json(true));
+  EXPECT_EQ(state(), exchanged);
 }
 
 TEST_P(BusinessMethodsTest, WarningRebuildReplacesOnlyTheCompanysRows) {
