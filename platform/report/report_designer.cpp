@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QDebug>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -26,6 +25,7 @@
 #include "platform/report/report_preview.h"
 #include "platform/report/report_renderer.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/services.h"
 
 namespace jx::report {
 namespace {
@@ -632,7 +632,7 @@ bool ReportDesigner::save() {
   QString error;
   if (!saveTemplate(template_, fileName_, &error)) {
     qWarning().noquote() << "jx: report template not saved:" << error;  // for the administrator
-    QMessageBox::warning(this, QStringLiteral("您好"), QStringLiteral("模板保存失败"));
+    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("模板保存失败"));
     return false;
   }
   saved_ = true;
@@ -642,10 +642,10 @@ bool ReportDesigner::save() {
 
 void ReportDesigner::reject() {
   if (modified_) {
-    const auto answer = QMessageBox::question(this, QStringLiteral("您好"), QStringLiteral("模板已修改，是否保存"),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel) return;
-    if (answer == QMessageBox::Yes && !save()) return;
+    const auto answer = jx::ui::services().messageBox(this, QStringLiteral("您好"), QStringLiteral("模板已修改，是否保存"),
+                                                      jx::ui::Icon::Question, jx::ui::Buttons::YesNoCancel);
+    if (answer == jx::ui::Answer::Cancel) return;
+    if (answer == jx::ui::Answer::Yes && !save()) return;
   }
   QDialog::reject();
 }

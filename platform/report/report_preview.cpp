@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/window_setup.h"
 
 namespace jx::report {
 
@@ -68,7 +69,7 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportTemplate& tpl, const Report
   layout->addWidget(preview_);
 
   setWindowTitle(QStringLiteral("预览") + (template_.name.isEmpty() ? QString() : QStringLiteral(" - ") + template_.name));
-  resize(900, 760);
+  jx::ui::fitToScreen(this, QSize(900, 760));
   preview_->updatePreview();
   preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
   preview_->fitToWidth();
@@ -76,6 +77,11 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportTemplate& tpl, const Report
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+void ReportPreviewDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  jx::ui::placeCentred(this);
+}
 
 int ReportPreviewDialog::pageCount() const { return preview_->pageCount(); }
 

@@ -1,8 +1,11 @@
 #include "platform/ui/services.h"
 
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/window_setup.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -13,17 +16,27 @@ namespace jx::ui {
 namespace {
 
 // A short text would make a box so narrow that the title bar cuts its title ("您好" shown as
-// "…"): once the box has sized itself for its text, it widens to its title and the title
-// bar's own icon and buttons.
+// "…"). The box sizes itself anew from its layout whenever that changes, so the least width
+// goes into the layout (its button row spans it) rather than onto the box, where the next
+// sizing would undo it. Once its size is final, it is centred on its window or the screen:
+// Qt places it with the size it had before laying itself out, which can put it in a corner.
 class TitledMessageBox final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
 
  protected:
   void showEvent(QShowEvent* event) override {
+    if (auto* buttons = findChild<QDialogButtonBox*>(); buttons && layout()) {
+      const QMargins m = layout()->contentsMargins();
+      buttons->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarChrome - m.left() - m.right());
+    }
     QMessageBox::showEvent(event);
-    const int least = fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarChrome;
-    if (width() < least) setFixedWidth(least);
+    placeCentred(this);
+  }
+  // Sized again once shown (its text wraps anew): centred again about its new size.
+  void resizeEvent(QResizeEvent* event) override {
+    QMessageBox::resizeEvent(event);
+    if (isVisible()) placeCentred(this);
   }
 };
 

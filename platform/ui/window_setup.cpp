@@ -7,15 +7,19 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QTimeEdit>
+
+#include <algorithm>
 
 namespace jx::ui {
 namespace {
@@ -149,6 +153,90 @@ void markWindowRoot(QWidget* w) {
 
 void keepEnter(QWidget* w) {
   if (w) w->setProperty(kKeepEnterProperty, true);
+}
+
+QRect availableArea(const QWidget* window) {
+  QScreen* screen = nullptr;
+  if (window && window->parentWidget()) screen = window->parentWidget()->window()->screen();
+  if (!screen && window) screen = window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return QRect();
+  QRect area = screen->availableGeometry();
+  if (area == screen->geometry()) area.setBottom(area.bottom() - kTaskBarHeight);
+  return area;
+}
+
+void fitToScreen(QWidget* window, QSize wanted) {
+  const QRect area = availableArea(window);
+  // Room for the title bar, and for a border round the window that is not known before the
+  // window is first framed.
+  constexpr int border = 4;
+  if (!area.isEmpty())
+    wanted = wanted.boundedTo(QSize(area.width() - 2 * border, area.height() - kTitleBarHeight - border));
+  window->resize(wanted);
+}
+
+namespace {
+
+// The desktop's frame round a window, with a title bar's height above it at least: before the
+// window is first framed, the frame is not known yet (or a bare border).
+QMargins frameOf(const QWidget* window) {
+  const QRect inner = window->geometry();
+  const QRect outer = window->frameGeometry();
+  QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                 outer.bottom() - inner.bottom());
+  frame.setTop(std::max(frame.top(), kTitleBarHeight));
+  return frame;
+}
+
+}  // namespace
+
+void placeCentred(QWidget* window) {
+  if (!window || !window->isWindow()) return;
+  const QRect area = availableArea(window);
+  if (area.isEmpty()) return;
+  const QMargins frame = frameOf(window);
+  const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  const QRect around = over && over->isVisible() && !over->isMinimized() ? over->geometry().marginsAdded(frameOf(over)) : area;
+  QRect framed = QRect(QPoint(), window->size()).marginsAdded(frame);
+  framed.moveCenter(around.center());
+  // Whole on the screen; one larger than the screen shows its title bar and top left.
+  framed.moveLeft(std::max(area.left(), std::min(framed.left(), area.right() + 1 - framed.width())));
+  framed.moveTop(std::max(area.top(), std::min(framed.top(), area.bottom() + 1 - framed.height())));
+  window->setGeometry(framed.marginsRemoved(frame));
+}
+
+namespace {
+
+class CentreWhenShown final : public QObject {
+ public:
+  explicit CentreWhenShown(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* w = static_cast<QWidget*>(watched);
+    // A window placed by its own code before it is shown keeps its place (Qt marks it moved).
+    if (event->type() == QEvent::Show && !event->spontaneous() && !w->testAttribute(Qt::WA_Moved)) place(w);
+    // One that sizes itself again once shown (its rows loaded) is centred again about its
+    // new size, unless the operator has moved it meanwhile.
+    if (event->type() == QEvent::Resize && w->isVisible() && placed_ && w->pos() == at_) place(w);
+    return false;
+  }
+
+ private:
+  void place(QWidget* w) {
+    placeCentred(w);
+    placed_ = true;
+    at_ = w->pos();
+  }
+  bool placed_ = false;
+  QPoint at_;
+};
+
+}  // namespace
+
+void centreWhenShown(QWidget* window) {
+  if (!window || window->property("jxCentred").toBool()) return;
+  window->setProperty("jxCentred", true);
+  new CentreWhenShown(window);
 }
 
 void fadeOut(QWidget* window, int ms, std::function<void()> done) {

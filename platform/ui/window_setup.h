@@ -2,6 +2,8 @@
 // Kept apart from services.h because these touch widgets directly and tests need no fake.
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -35,6 +37,32 @@ void keepEnter(QWidget* w);
 // style sheet has given it its font and padding, wherever a window sized it before. Installed
 // once, on the application (the main window does it).
 void keepHintsWhole();
+
+// What a desktop's title bar takes above a window: a window placed before the desktop has
+// framed it keeps this much room above it on the screen.
+inline constexpr int kTitleBarHeight = 30;
+
+// What a desktop's task bar may take at the screen's foot without the screen saying so (one
+// that hides the windows under it rather than shrinking the screen's area).
+inline constexpr int kTaskBarHeight = 40;
+
+// The part of the screen a window of `window`'s may use (the desktop's panels left out, or a
+// task bar's height at its foot where the screen reports none): the screen its parent window
+// is on, else its own, else the primary screen.
+QRect availableArea(const QWidget* window);
+
+// Resizes the top-level `window` to `wanted`, or to less where its screen (less the title bar)
+// has not that much room.
+void fitToScreen(QWidget* window, QSize wanted);
+
+// Centres the top-level `window` on its parent's window while that is shown, else on its
+// screen, and keeps it there whole, title bar included. Called once its size is final (in
+// its showEvent): Qt's own placing of a dialog uses the size it had before it laid itself out.
+void placeCentred(QWidget* window);
+
+// `window` is centred as placeCentred says each time it is shown, unless it was placed itself
+// (moved before it was shown).
+void centreWhenShown(QWidget* window);
 
 // Fades `window` out over `ms` milliseconds, then calls `done` (which usually closes it).
 void fadeOut(QWidget* window, int ms, std::function<void()> done);
