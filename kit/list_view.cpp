@@ -43,6 +43,9 @@ ListView::ListView(ListModel* model, QWidget* parent) : QTreeView(parent), model
   setItemDelegate(new GridDelegate(this));
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(false);
+  // The widths fitColumns gives hold, narrow ones too (the ticks' 20 pixels): the style's least
+  // section would widen them past what the other columns were measured against.
+  header()->setMinimumSectionSize(16);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit rowSelected(selectedRow()); });
   // New rows drop the selection without a word from the selection model: say it.
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { selectedBeforeReset_ = selectedRow() >= 0; });
@@ -123,11 +126,16 @@ void ListView::fitColumns(const std::vector<int>& least, int stretch) {
     }
   }
   int used = 0, stretchWidth = 0;
+  bool shownAfterStretch = false;
   for (int c = 0; c < columns; ++c) {
     if (isColumnHidden(c)) continue;
     const int described = c < static_cast<int>(least.size()) ? least[c] : 0;
-    const int content = std::max(header()->sectionSizeHint(c), widest[c] > 0 ? widest[c] + padding : 0);
+    // A column without a caption (the ticks, an unnamed running number) is as wide as its
+    // contents: the header's padding round no text would only take room from the others.
+    const bool captioned = !model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed().isEmpty();
+    const int content = std::max(captioned ? header()->sectionSizeHint(c) : 0, widest[c] > 0 ? widest[c] + padding : 0);
     const int w = std::max(described, std::min(content, kWidestFromContent));
+    shownAfterStretch = shownAfterStretch || (stretch >= 0 && c > stretch);
     if (c == stretch) {
       stretchWidth = w;
       continue;
@@ -135,8 +143,13 @@ void ListView::fitColumns(const std::vector<int>& least, int stretch) {
     setColumnWidth(c, w);
     used += w;
   }
-  if (stretch >= 0 && stretch < columns && !isColumnHidden(stretch))
-    setColumnWidth(stretch, std::max(stretchWidth, viewport()->width() - used));
+  // A stretching column with columns after it takes only what they leave (its described width
+  // at least): a long text there is cut rather than pushing the columns after it out of view.
+  // The last column keeps its whole text, as nothing follows it.
+  if (stretch >= 0 && stretch < columns && !isColumnHidden(stretch)) {
+    const int described = stretch < static_cast<int>(least.size()) ? least[stretch] : 0;
+    setColumnWidth(stretch, std::max(shownAfterStretch ? described : stretchWidth, viewport()->width() - used));
+  }
 }
 
 }  // namespace jx::kit

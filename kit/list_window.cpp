@@ -1,6 +1,7 @@
 // See list_window.h.
 #include "kit/list_window.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/ui/window_setup.h"
@@ -59,6 +61,26 @@ class FoldHandle final : public QSplitterHandle {
  private:
   std::function<void()> toggle_;
   QPoint pressed_;
+};
+
+// The panes beside a list given their width once the splitter first has its own (a docked
+// page is laid out after its first show).
+class PanesWidth final : public QObject {
+ public:
+  PanesWidth(QSplitter* split, int width) : QObject(split), split_(split), width_(width) { split->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize && split_->width() > width_) {
+      const int all = split_->sizes().value(0) + split_->sizes().value(1);
+      split_->setSizes({all - width_, width_});
+      split_->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QSplitter* split_;
+  int width_;
 };
 
 class FoldSplitter final : public QSplitter {
@@ -149,6 +171,11 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
   // Once shown, polished: each side of the list's splitter (made here or by setBelowPanel) the
   // room its hint asks, scaled to what the splitter has (equal halves would leave one side short
   // of its eighth row while the other has room over).
+  if (split_ && beside_ && setup.relatedWidth > 0) {
+    split_->setStretchFactor(1, 0);  // a wider window widens the list; the panes keep their width
+    new PanesWidth(split_, setup.relatedWidth);
+    return;
+  }
   onFirstShow(this, [this] {
     if (!split_) return;
     const QSize listHint = split_->widget(0)->sizeHint(), panesHint = split_->widget(1)->sizeHint();

@@ -37,6 +37,9 @@ struct ListWindowSetup {
   QString noteColumn;                // a read-only line under the list shows this column of the selected row
   std::vector<RelatedRows> related;  // panes under the list
   bool relatedBeside = false;        // the panes right of the list instead of under it
+  // Panes beside the list: their width when the window is first shown, the list taking the
+  // rest (a voucher's lines whose amounts must show); 0: as the two sides' size hints ask.
+  int relatedWidth = 0;
   int relatedDelayMs = 500;          // the panes load this long after the selection settles
   // Panes under the list: the 10-pixel handle between list and panes folds them away when
   // clicked and opens them to this height again; 0: a plain handle.

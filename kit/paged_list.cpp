@@ -11,8 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -472,7 +476,8 @@ QStringList PagedList::printValues(int row) const {
 }
 
 void PagedList::fitColumns() {
-  std::vector<int> least{20, 40, 0};
+  // An unnamed running number (a product page's) takes 20 pixels, a titled one 40.
+  std::vector<int> least{20, setup_.numberCaption.isEmpty() ? 20 : 40, 0};
   int stretch = -1;
   for (size_t i = 0; i < setup_.columns.size(); ++i) {
     least.push_back(setup_.columns[i].width);
@@ -584,7 +589,6 @@ CollapseBar::CollapseBar(QWidget* panel, int expandedWidth, QWidget* parent)
   setFixedWidth(10);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   setAutoRaise(true);
-  setIcon(QIcon(QStringLiteral("./images/左.bmp")));
   setText(QStringLiteral("‹"));
   panel_->setFixedWidth(expandedWidth_);
   panel_->installEventFilter(this);
@@ -606,8 +610,32 @@ bool CollapseBar::eventFilter(QObject* watched, QEvent* event) {
 void CollapseBar::toggle() {
   collapsed_ = !collapsed_;
   panel_->setFixedWidth(collapsed_ ? 1 : openWidth());
-  setIcon(QIcon(collapsed_ ? QStringLiteral("./images/右.bmp") : QStringLiteral("./images/左.bmp")));
   setText(collapsed_ ? QStringLiteral("›") : QStringLiteral("‹"));
+  update();
+}
+
+void CollapseBar::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  option.text.clear();  // the glyph below says it; a text would not fit the bar's width
+  option.icon = QIcon();
+  p.drawComplexControl(QStyle::CC_ToolButton, option);
+  // The installation's own glyph where it ships one, else an arrow drawn here: the way the
+  // panel goes when the bar is pressed.
+  const QPixmap glyph(collapsed_ ? QStringLiteral("./images/右.bmp") : QStringLiteral("./images/左.bmp"));
+  if (!glyph.isNull()) {
+    const QPixmap g = glyph.width() > width() ? glyph.scaledToWidth(width(), Qt::SmoothTransformation) : glyph;
+    p.drawPixmap((width() - g.width()) / 2, (height() - g.height()) / 2, g);
+    return;
+  }
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  const QPointF c = QRectF(rect()).center();
+  const qreal half = std::min<qreal>(2.5, width() / 2.0 - 1), tall = 5;
+  const qreal tip = collapsed_ ? half : -half;  // right when folded (it opens), left when open
+  p.drawPolygon(QPolygonF{{c.x() - tip, c.y() - tall}, {c.x() + tip, c.y()}, {c.x() - tip, c.y() + tall}});
 }
 
 void confirmClose(QWidget* window) {

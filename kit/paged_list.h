@@ -51,7 +51,8 @@ struct ListColumn {
   int width = 100;  // the least width; a wider content widens the column
   ColumnFormat format = ColumnFormat::Text;
   bool hidden = false;
-  bool stretch = false;  // takes the width the others leave, never less than `width`
+  bool stretch = false;  // takes the width the others leave, never less than `width`; cut
+                         // there, rather than pushing the columns after it out of view
   bool exported = true;  // a value of every exported line (and printed one, unless `printed` says)
   // The cell's text from the stored value, in place of `format` (e.g. a tick for a state).
   std::function<QString(const QString& value)> shown;
@@ -296,6 +297,7 @@ class CollapseBar : public QToolButton {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   int openWidth() const;

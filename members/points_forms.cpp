@@ -71,7 +71,8 @@ jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx) {
   jx::kit::ListColumn remark{QStringLiteral("KC_ShuoMing"), QStringLiteral("说明"), 0};
   remark.hidden = true;
   l.columns = {{QStringLiteral("KC_BianHaoID"), QStringLiteral("编号"), 88},
-               {QStringLiteral("CP_MingCheng"), QStringLiteral("名称"), 128},
+               // The name gives way at the list's width: points and stock stay in view.
+               {QStringLiteral("CP_MingCheng"), QStringLiteral("名称"), 88, jx::kit::ColumnFormat::Text, false, true},
                {QStringLiteral("CP_GuiGe"), QStringLiteral("规格"), 58},
                {QStringLiteral("CP_DanWei"), QStringLiteral("单位"), 58},
                {QStringLiteral("CP_JiFen"), QStringLiteral("积分"), 68},

@@ -14,9 +14,11 @@ jx::kit::ListWindowSetup templateWindowSetup(jx::kit::ClientContext& ctx, ItemCo
             .ticks = false,
             .countTable = kTemplateTable,
             .key = QStringLiteral("MB_ID"),
-            .columns = {{QStringLiteral("MB_BianHao"), QStringLiteral("编号"), 118},
-                        {QStringLiteral("MB_LeiBie"), QStringLiteral("类别"), 88},
-                        {QStringLiteral("MB_MingCheng"), QStringLiteral("名称"), 118},
+            // Half of a fixed 1028-pixel window: number and kind as wide as their contents, the
+            // name giving way at the list's width, so the update time stays in view.
+            .columns = {{QStringLiteral("MB_BianHao"), QStringLiteral("编号"), 0},
+                        {QStringLiteral("MB_LeiBie"), QStringLiteral("类别"), 0},
+                        {QStringLiteral("MB_MingCheng"), QStringLiteral("名称"), 88, jx::kit::ColumnFormat::Text, false, true},
                         {QStringLiteral("MB_ShiJian"), QStringLiteral("更新时间"), 128}},
             .alternateOnly = true,
             .startDelayMs = 0,

@@ -75,8 +75,9 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   l.pageSizeUnbounded = true;
   l.selectStr = QStringLiteral("BD_ID,BD_DanHao,BD_LeiXing,BD_HeJiShuLiAng,BD_HeJiJinE,BD_ZhaiYao,CZY_XingMing,BD_ShiJian");
   l.columns = {{"BD_DanHao", QStringLiteral("单号"), 118},
-               {"BD_LeiXing", QStringLiteral("类型"), 86},
-               {"BD_HeJiShuLiAng", QStringLiteral("数量"), 58},
+               // Kind and count as wide as their contents: the totals stay in view beside the lines.
+               {"BD_LeiXing", QStringLiteral("类型"), 0},
+               {"BD_HeJiShuLiAng", QStringLiteral("数量"), 0},
                {"BD_HeJiJinE", QStringLiteral("总价"), 78, jx::kit::ColumnFormat::Money},
                {"BD_ZhaiYao", QStringLiteral("摘要"), 158, jx::kit::ColumnFormat::Text, false, true},
                {"CZY_XingMing", QStringLiteral("操作员"), 78},
@@ -93,19 +94,23 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                                "XSYW_ChanPinKuCunBianDingXiangXi_SJB.BD_BianHaoID=XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao "
                                "where BD_DanHao=:n"),
                 QStringLiteral("BD_DanHao"),
+                // A long name gives way at the pane's width, unit and count are as wide as their
+                // contents: the amounts after them stay in view.
                 {{"BD_DanHao", QStringLiteral("编号"), 118},
-                 {"CP_MingCheng", QStringLiteral("名称"), 118},
+                 {"CP_MingCheng", QStringLiteral("名称"), 64, jx::kit::ColumnFormat::Text, false, true},
                  {"CP_GuiGe", QStringLiteral("规格"), 68},
-                 {"CP_DanWei", QStringLiteral("单位"), 50},
-                 {"BD_ShuLiang", QStringLiteral("数量"), 50},
+                 {"CP_DanWei", QStringLiteral("单位"), 0},
+                 {"BD_ShuLiang", QStringLiteral("数量"), 0},
                  {"BD_DanJia", QStringLiteral("单价"), 68, jx::kit::ColumnFormat::Money},
                  {"BD_HeJi", QStringLiteral("合计"), 68, jx::kit::ColumnFormat::Money},
-                 {"BD_ShuoMing", QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true}},
+                 {"BD_ShuoMing", QStringLiteral("说明"), 158}},
                 QStringLiteral("系统提示：当前单共有 0 条产品信息。")}};
   s.related[0].loadedStatus = QStringLiteral("系统提示：当前单共有 {n} 条产品信息。");
   s.related[0].quietLoad = true;
   s.relatedDelayMs = 300;
   s.relatedBeside = true;
+  // The lines to their amounts and the start of 说明; the headers keep number, kind and totals.
+  s.relatedWidth = 600;
   s.query = queryPanel(ctx);
   return s;
 }

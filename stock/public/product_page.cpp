@@ -54,12 +54,15 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   const bool sale = member == ProductPageMember::Sale;
   const QString price = sale ? QStringLiteral("CP_XiaoShouJia") : QStringLiteral("CP_JinHuoJia");
   l.selectStr = l.key + "," + code + ",CP_MingCheng,CP_GuiGe,CP_DanWei," + price + ",KC_ShuLiang," + remark;
-  l.columns = {{code, QStringLiteral("编号"), 98},
-               {"CP_MingCheng", QStringLiteral("名称"), 128},
+  // Half a 1366-pixel screen beside the document: codes, units and figures as wide as their
+  // contents or captions, and the name giving way (cut at the page's width), so price and
+  // stock stay in view.
+  l.columns = {{code, QStringLiteral("编号"), 0},
+               {"CP_MingCheng", QStringLiteral("名称"), 48, ColumnFormat::Text, false, true},
                {"CP_GuiGe", QStringLiteral("规格"), 58},
-               {"CP_DanWei", QStringLiteral("单位"), 58},
-               {price, sale ? QStringLiteral("单价") : QStringLiteral("进价"), 68, ColumnFormat::Money},
-               {"KC_ShuLiang", QStringLiteral("库存"), 58},
+               {"CP_DanWei", QStringLiteral("单位"), 0},
+               {price, sale ? QStringLiteral("单价") : QStringLiteral("进价"), 0, ColumnFormat::Money},
+               {"KC_ShuLiang", QStringLiteral("库存"), 0},
                {remark, QStringLiteral("说明"), 100, ColumnFormat::Text, true}};
   if (!stockIn)
     l.scope = [company = std::move(company)] {

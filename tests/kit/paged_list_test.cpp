@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -338,15 +339,57 @@ TEST(FitColumns, EveryTextOfThePageFitsItsColumn) {
   EXPECT_GE(view.columnWidth(lateColumn), fm.horizontalAdvance(late));
 }
 
-TEST(CollapseBar, CollapsesToOnePixelAndBack) {
+// A stretching column takes what the columns beside it leave: with a text wider than that, one
+// in the middle is cut so the columns after it (a total, a time) stay in view, while the last
+// column keeps its text whole; given more room, either grows to fill it.
+TEST(FitColumns, AStretchingColumnKeepsTheColumnsAfterItInView) {
+  const QString address = QStringLiteral("北京市朝阳区望京街道阜通东大街六号院二号楼三单元一千零一室");
+  ListModel model(std::vector<ListModel::Column>(4), false);
+  ListView view(&model);
+  view.resize(400, 200);
+  view.show();
+  model.setRows({{QString(), QStringLiteral("张三"), address, QStringLiteral("536.00")}});
+  const auto rightEdge = [&view](int c) { return view.header()->sectionPosition(c) + view.columnWidth(c); };
+
+  view.fitColumns({0, 60, 80, 70}, 2);
+  EXPECT_LE(rightEdge(3), view.viewport()->width());
+  EXPECT_GE(view.columnWidth(2), 80);
+
+  model.setRows({{QString(), QStringLiteral("张三"), QStringLiteral("北京"), address}});
+  view.fitColumns({0, 60, 80, 70}, 3);
+  EXPECT_GE(view.columnWidth(3), view.fontMetrics().horizontalAdvance(address));
+
+  view.resize(1200, 200);
+  model.setRows({{QString(), QStringLiteral("张三"), address, QStringLiteral("536.00")}});
+  view.fitColumns({0, 60, 80, 70}, 2);
+  EXPECT_EQ(rightEdge(3), view.viewport()->width());
+}
+
+TEST(CollapseBar, CollapsesToOnePixelAndBackShowingWhichWayItGoes) {
   QWidget panel;
   CollapseBar bar(&panel);
+  bar.resize(10, 120);
+  // Without the installation's glyph files the bar draws its arrow: not a blank strip, and
+  // pointing the other way once folded.
+  const auto picture = [&bar] { return bar.grab().toImage(); };
+  const auto marks = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != image.pixel(0, 0);
+    return n;
+  };
+  const QImage open = picture();
+  EXPECT_GT(marks(open), 8);
   EXPECT_EQ(panel.maximumWidth(), 268);
   bar.click();
   EXPECT_TRUE(bar.collapsed());
   EXPECT_EQ(panel.maximumWidth(), 1);
+  const QImage folded = picture();
+  EXPECT_GT(marks(folded), 8);
+  EXPECT_NE(open, folded);
   bar.click();
   EXPECT_EQ(panel.maximumWidth(), 268);
+  EXPECT_EQ(picture(), open);
 }
 
 TEST_F(PagedListTest, ExportWritesTickedRowsAtTheirPositions) {
