@@ -234,8 +234,9 @@ DebtForm::DebtForm(QWidget* parent) : QWidget(parent) {
   Edit1 = line(); Edit2 = line(); Edit3 = line(); Edit4 = line(); Edit6 = line();
   Edit1->setEnabled(false);
   Edit6->setEnabled(false);
-  // A document number whole: prefix and fourteen digits.
-  Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QStringLiteral("XF20261205110000")) + 16);
+  // A document number whole: prefix and fourteen digits; an invoice number is often one too.
+  for (QLineEdit* e : {Edit1, Edit2})
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("XF20261205110000")) + 16);
   Memo1 = new QPlainTextEdit(this);
   Memo2 = new QPlainTextEdit(this);
   Memo1->setReadOnly(true);

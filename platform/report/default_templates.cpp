@@ -195,13 +195,37 @@ double columnWeight(const QString& caption) {
   return caption.size() >= 4 ? 1.15 : 1.0;
 }
 
-std::vector<double> columnWidths(const std::vector<const char*>& captions, double total) {
+// The width in mm a caption takes on one line in a framed cell at `fontSize` points, bold: a
+// Chinese character is an em wide, other characters at most six tenths of one; the cell's
+// padding on both sides and a little slack for the printer's rounding come on top.
+double captionWidth(const QString& caption, double fontSize) {
+  const double em = fontSize * 25.4 / 72;
+  double w = 0;
+  for (QChar ch : caption) w += ch.unicode() >= 0x2E80 ? em : 0.6 * em;
+  return w + 2 * 0.8 + 0.8;
+}
+
+// Widths in proportion to the captions' weights, each at least its caption's one line (what a
+// narrow column lacks is taken from the columns with room to spare), in half millimetres.
+std::vector<double> columnWidths(const std::vector<const char*>& captions, double total, double fontSize) {
   double sum = 0;
   for (const char* c : captions) sum += columnWeight(u(c));
-  std::vector<double> widths;
-  for (const char* c : captions) widths.push_back(std::floor(columnWeight(u(c)) / sum * total * 2) / 2);
+  std::vector<double> widths, least;
+  for (const char* c : captions) {
+    widths.push_back(columnWeight(u(c)) / sum * total);
+    least.push_back(std::ceil(captionWidth(u(c), fontSize) * 2) / 2);
+  }
+  double lacking = 0, spare = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (widths[i] < least[i]) lacking += least[i] - widths[i];
+    else spare += widths[i] - least[i];
+  }
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (widths[i] < least[i]) widths[i] = least[i];
+    else if (lacking > 0 && spare > 0) widths[i] -= (widths[i] - least[i]) * std::min(1.0, lacking / spare);
+  }
   double used = 0;
-  for (double w : widths) used += w;
+  for (double& w : widths) used += (w = std::max(std::floor(w * 2) / 2, least[&w - widths.data()]));
   widths.back() += total - used;  // rounding leftovers go to the last column
   return widths;
 }
@@ -237,7 +261,7 @@ double headerGrid(BandWriter& w, const std::vector<Caption>& header, double widt
 // Column captions in the page header and one framed row per line in the detail band.
 void a4Table(ReportTemplate& t, const std::vector<const char*>& captions, double width, double rowHeight, double fontSize) {
   const double serial = 9;
-  const std::vector<double> widths = columnWidths(captions, width - serial);
+  const std::vector<double> widths = columnWidths(captions, width - serial, fontSize);
   Band& header = t.ensureBand(BandKind::PageHeader);
   header.height = 7.5;
   Band& detail = t.ensureBand(BandKind::Detail);

@@ -3,8 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "platform/report/default_templates.h"
 
@@ -164,6 +168,29 @@ TEST(DefaultTemplates, EveryNameHasItsFile) {
       }
   }
   EXPECT_TRUE(makeDefaultTemplate(QStringLiteral("没有这个模板")).isEmpty());
+}
+
+// A column's caption in the shipped lists and documents shows on one line of its cell, as the
+// printer's fonts draw it: a narrow column wrapped "重要等级" into "重要等" and a cut "级".
+TEST(DefaultTemplates, ColumnCaptionsFitTheirCells) {
+  constexpr double pxPerMm = 1200 / 25.4;
+  constexpr double paddingMm = 0.8;  // the renderer's, inside every text box
+  for (const QString& name : defaultTemplateNames()) {
+    const ReportTemplate t = makeDefaultTemplate(name);
+    for (const Band& band : t.bands) {
+      if (band.kind != BandKind::PageHeader) continue;
+      for (const ReportObject& o : band.objects) {
+        if (o.kind != ObjectKind::Text || o.text.contains(QLatin1Char('['))) continue;
+        QFont font;
+        font.setFamilies({QStringLiteral("DejaVu Sans"), t.fontFamily});
+        font.setPixelSize(int(std::lround(o.fontSize * 25.4 / 72.0 * pxPerMm)));
+        font.setBold(o.bold);
+        const double need = QFontMetricsF(font).horizontalAdvance(o.text) / pxPerMm;
+        EXPECT_LE(need, o.geometry.width() - 2 * paddingMm)
+            << name.toStdString() << ": " << o.text.toStdString() << " in " << o.geometry.width() << " mm";
+      }
+    }
+  }
 }
 
 }  // namespace
