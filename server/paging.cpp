@@ -273,6 +273,10 @@ WriteNote describeWrite(std::string_view sql) {
   return note;
 }
 
+bool changesOnlyRowsCounted(const WriteNote& note) {
+  return note.kind != WriteNote::Kind::Unknown && !note.table.empty();
+}
+
 // The tables and columns a list reads outside its select list: a write elsewhere cannot
 // change which rows it holds or their order.
 struct PageBookmarks::Shape {
@@ -866,8 +870,9 @@ void PageBookmarks::servedPage(const PagePlan& plan, const PageRequest& p, std::
 
 sql::Dialect WriteRecorder::dialect() const { return db_.dialect(); }
 
-void WriteRecorder::record(const std::string& sql) {
+void WriteRecorder::record(const std::string& sql, int64_t rowsAffected) {
   WriteNote note = describeWrite(sql);
+  if (rowsAffected == 0 && changesOnlyRowsCounted(note)) return;  // no row changed
   if (note.kind == WriteNote::Kind::Unknown && note.table.empty()) {
     // A select reads; anything else unrecognised counts as a write of any table.
     auto w = wordsOf(sql);
@@ -890,7 +895,7 @@ ResultSet WriteRecorder::query(const std::string& sql, const std::vector<Value>&
 
 int64_t WriteRecorder::execute(const std::string& sql, const std::vector<Value>& params) {
   int64_t n = db_.execute(sql, params);
-  record(sql);
+  record(sql, n);
   return n;
 }
 

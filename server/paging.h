@@ -74,6 +74,10 @@ struct WriteNote {
 // Anything it cannot read is Unknown, which costs marks but never gives a wrong page.
 WriteNote describeWrite(std::string_view sql);
 
+// True when the write the note describes changes nothing but the rows its count reports (an
+// insert, update or delete of a known table): with a count of 0 it changed nothing at all.
+bool changesOnlyRowsCounted(const WriteNote& note);
+
 // One page's select: the client's columns, then `hidden` columns with the row's order values.
 struct PagePlan {
   std::string sql;
@@ -246,7 +250,8 @@ class WriteRecorder : public Backend {
   void cancel() noexcept override { db_.cancel(); }
 
  private:
-  void record(const std::string& sql);
+  // `rowsAffected` is -1 when not known.
+  void record(const std::string& sql, int64_t rowsAffected = -1);
 
   Backend& db_;
   PageBookmarks& bookmarks_;

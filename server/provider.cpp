@@ -326,7 +326,8 @@ Provider::PlannedWrite Provider::planExecute(const json& request) {
 
 int64_t Provider::executed(PlannedWrite& write, const StatementResult& result) {
   for (const auto& row : result.rows.rows) write.note.keys.push_back(row.at(0).data);
-  writes_.push_back(std::move(write.note));
+  // A write that found no row moved none: no server needs to take its marks again.
+  if (result.rowsAffected != 0 || !changesOnlyRowsCounted(write.note)) writes_.push_back(std::move(write.note));
   return result.rowsAffected;
 }
 

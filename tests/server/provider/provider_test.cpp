@@ -699,6 +699,12 @@ void ProviderTest::pageMarksFollowOnlyWritesThatCanMoveTheListsRows() {
            exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_ID=:id", {{"id", id}});
        },
        2},
+      {"a delete and an update by a condition no row meets",
+       [&] {
+         exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:o", {{"o", "CZ999"}});
+         exec("update CZY_CaoZuoYuanGongCaoZuoJiLu_SJB set JL_GongSiID='GS000002' where JL_CaoZuoYuanID=:o", {{"o", "CZ999"}});
+       },
+       0},
       {"rows deleted", [&] { exec("delete from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:o", {{"o", "CZ003"}}); }, 5},
   };
   for (const Step& step : steps) {
