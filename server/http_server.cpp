@@ -197,6 +197,7 @@ struct JxServer::Impl {
 
   void log(const std::string& method, const std::string& path, const std::string& what, int status,
            Clock::time_point start, const std::string& detail = {}) {
+    if (!settings.logEveryRequest && status < 400 && detail.empty()) return;
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
     char ms[32];
     snprintf(ms, sizeof ms, "%.3fms", us / 1000.0);

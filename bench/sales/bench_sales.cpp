@@ -1,16 +1,17 @@
 // Counter postings: a cash checkout of a member and a five-line sale settled with it, through
 // jx-server (one server posting, SW_FuFeiJieSuan), beside the same statements on the engine
-// alone (SQLite); and 20 tills selling five-line sales at once from
-// 50 shared products to 100 shared members, checked for exact stock and balance totals.
-// SQLite in a scratch server by default; JX_BENCH_DB="postgres:<conninfo>" runs the server
-// benches on PostgreSQL (bench/support/bench_db.h; scratch "sales").
+// alone (a backend connection in process, one transaction a sale); and 20 tills selling
+// five-line sales at once from 50 shared products to 100 shared members, through the server
+// (checked for exact stock and balance totals) and on the engine alone (20 connections).
+// SQLite in a scratch server by default; JX_BENCH_DB="postgres:<conninfo>" runs them on
+// PostgreSQL (bench/support/bench_db.h; scratch "sales"; JX_BENCH_KEEP=1 reuses it).
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <thread>
 #include <vector>
@@ -20,7 +21,7 @@
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
 #include "sales/sale_posting.h"
-#include "server/sqlite/functions.h"
+#include "server/backend.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
@@ -44,8 +45,12 @@ struct SalesServer {
       o.database = bench->database();
     }
     o.threads = 8;
+    o.adjust = [](jx::server::ServerSettings& s) { s.logEveryRequest = false; };
     server.start(o);
     server.connect(conn);
+    // A kept schema (JX_BENCH_KEEP=1) has its company, tills, members and products already.
+    if (!jx::test::selectRows(conn, "select GS_GongSiID from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000001'").isEmpty())
+      return;
     auto exec = [this](const QString& sql, const QVariantMap& p = {}) { jx::test::execSql(conn, sql, p); };
     exec("insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) values('GS000001','总店')");
     for (int i = 0; i <= kTills; ++i)
@@ -80,9 +85,10 @@ void signIn(jx::test::FakeContext& c, const QString& op) {
   c.writeLogs = true;
 }
 
-// A sale's own number, as each window is handed one: a voucher number is unique.
+// A sale's own number, as each window is handed one: a voucher number is unique, in a kept
+// schema's next run too (the numbers start from the clock).
 QString nextNumber() {
-  static std::atomic<qint64> n{20261213000000};
+  static std::atomic<qint64> n{(static_cast<qint64>(std::time(nullptr)) % 100000000) * 1000000};
   return QStringLiteral("XF") + QString::number(n++);
 }
 
@@ -155,78 +161,134 @@ void BM_Settle5LinesServer(benchmark::State& state) {
 }
 BENCHMARK(BM_Settle5LinesServer)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
-// The engine alone: the same reads and writes in one transaction on the server's SQLite file.
-void engineRun(sqlite3* db, const std::vector<std::string>& statements) {
-  sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
-  for (const auto& sql : statements) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-  }
-  sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+// The engine alone: the sale's reads and writes, one transaction a sale, on a backend
+// connection of the server's database (SQLite: BEGIN IMMEDIATE, as the server writes).
+std::unique_ptr<jx::server::Backend> engineConnection(SalesServer& s) {
+  static std::unique_ptr<jx::server::BackendFactory> factory;
+  if (!factory) factory = jx::server::makeBackendFactory(s.bench ? s.bench->database() : s.server.databasePath());
+  return factory->connect();
 }
 
-std::vector<std::string> engineCheckout() {
-  return {"select CZY_ID,CZY_JinE from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID='CZ000' limit 1",
-          "select KH_ID,KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='KH000003' limit 1",
-          "update CZY_CaoZuoYuanGong_SJB set CZY_JinE='1.00' where CZY_CaoZuoYuanID='CZ000'",
-          "update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='1',KH_ZongJiFen='1',KH_XiaoFeiZongE='1.00' where KH_BianHao='KH000003'",
-          "insert into KHZL_KeHuXiaoFeiJiLu_SJB(XF_GongSiID,XF_KeHuID,XF_DanHao,XF_ShiFuJinE) values('GS000001','KH000003','XF1','10.00')",
-          "insert into KHZL_KeHuJiFenJiLu_SJB(JF_KeHuID,JF_DanHao,JF_JiFen) values('KH000003','XF1','10')",
-          "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_DanHao,LS_ShouRuJinE) values('GS000001','XF1','10.00')",
-          "insert into CZY_CaoZuoYuanGongShouZhi_SJB(SH_CaoZuoYuanID,SH_DanHao,SH_ShouRuJinE) values('CZ000','XF1','10.00')",
-          "insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_CaoZuoLeiBie) values('GS000001','CZ000','商品消费')"};
+void engineRun(jx::server::Backend& db, const std::vector<std::string>& statements) {
+  db.begin();
+  try {
+    for (const auto& sql : statements) {
+      if (sql.rfind("select", 0) == 0) benchmark::DoNotOptimize(db.query(sql, {}).rows.size());
+      else db.execute(sql, {});
+    }
+    db.commit();
+  } catch (...) {
+    db.rollback();
+    throw;
+  }
 }
 
-void BM_CheckoutEngineOnly(benchmark::State& state) {
-  if (onPostgres()) {
-    state.SkipWithError("engine-only figures are taken on SQLite");
-    return;
-  }
-  SalesServer& s = salesServer();
-  sqlite3* db = nullptr;
-  sqlite3_open(s.server.databasePath().c_str(), &db);
-  jx::sqlite::registerFunctions(db);  // the journal's triggers call them
-  sqlite3_busy_timeout(db, 5000);
-  sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);  // as the server runs its WAL file
-  const auto statements = engineCheckout();
-  for (auto _ : state) engineRun(db, statements);
-  sqlite3_close(db);
+// A unique voucher number a sale on the engine alone.
+std::string engineNumber() {
+  static std::atomic<qint64> n{0};
+  return "XE" + std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) + "-" + std::to_string(n++);
 }
-BENCHMARK(BM_CheckoutEngineOnly)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
-void BM_Settle5EngineOnly(benchmark::State& state) {
-  if (onPostgres()) {
-    state.SkipWithError("engine-only figures are taken on SQLite");
-    return;
-  }
-  SalesServer& s = salesServer();
-  sqlite3* db = nullptr;
-  sqlite3_open(s.server.databasePath().c_str(), &db);
-  jx::sqlite::registerFunctions(db);  // the journal's triggers call them
-  sqlite3_busy_timeout(db, 5000);
-  sqlite3_exec(db, "pragma synchronous=normal", nullptr, nullptr, nullptr);
-  auto statements = engineCheckout();
-  for (int i = 0; i < 5; ++i) {
+// What the server's checkout reads and writes: the till's and the member's rows, then the
+// consumption, points, journal, till and log rows.
+std::vector<std::string> engineCheckout(const std::string& tillId, const std::string& memberId, const std::string& number) {
+  return {"select CZY_ID,CZY_JinE from CZY_CaoZuoYuanGong_SJB where CZY_CaoZuoYuanID='" + tillId + "' limit 1",
+          "select KH_ID,KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='" + memberId + "' limit 1",
+          "update CZY_CaoZuoYuanGong_SJB set CZY_JinE='1.00' where CZY_CaoZuoYuanID='" + tillId + "'",
+          "update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='1',KH_ZongJiFen='1',KH_XiaoFeiZongE='1.00' where KH_BianHao='" + memberId + "'",
+          "insert into KHZL_KeHuXiaoFeiJiLu_SJB(XF_GongSiID,XF_KeHuID,XF_DanHao,XF_ShiFuJinE) values('GS000001','" + memberId + "','" + number + "','10.00')",
+          "insert into KHZL_KeHuJiFenJiLu_SJB(JF_KeHuID,JF_DanHao,JF_JiFen) values('" + memberId + "','" + number + "','10')",
+          "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_DanHao,LS_ShouRuJinE) values('GS000001','" + number + "','10.00')",
+          "insert into CZY_CaoZuoYuanGongShouZhi_SJB(SH_CaoZuoYuanID,SH_DanHao,SH_ShouRuJinE) values('" + tillId + "','" + number + "','10.00')",
+          "insert into CZY_CaoZuoYuanGongCaoZuoJiLu_SJB(JL_GongSiID,JL_CaoZuoYuanID,JL_CaoZuoLeiBie) values('GS000001','" + tillId + "','商品消费')"};
+}
+
+// The checkout with a five-line sale: each line's stock row read and written (in the order of
+// the codes, as the server locks them) and its stock line, then the voucher.
+std::vector<std::string> engineSale(const std::string& tillId, const std::string& memberId, std::vector<int> products) {
+  const std::string number = engineNumber();
+  auto statements = engineCheckout(tillId, memberId, number);
+  std::sort(products.begin(), products.end());
+  for (int i : products) {
     const std::string c = code(i).toStdString();
     statements.push_back("select KC_ID,KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_GongSiID='GS000001' and KC_BianHaoID='" + c + "' limit 1");
     statements.push_back("update XSYW_ChanPinKuCunQingKuang_SJB set KC_ShuLiang=KC_ShuLiang where KC_GongSiID='GS000001' and KC_BianHaoID='" + c + "'");
-    statements.push_back("insert into XSYW_ChanPinKuCunBianDingXiangXi_SJB(BD_DanHao,BD_BianHaoID,BD_ShuLiang) values('XF1','" + c + "','2')");
+    statements.push_back("insert into XSYW_ChanPinKuCunBianDingXiangXi_SJB(BD_DanHao,BD_BianHaoID,BD_ShuLiang) values('" + number + "','" + c + "','2')");
   }
-  // A number of its own each time: a voucher number is unique.
-  statements.push_back("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao) values('GS000001','XF'||hex(randomblob(8)))");
-  statements.push_back("delete from XSYW_XiaoFeiGuaDanXiangXi_SJB where GD_DanHao='XF1'");
-  statements.push_back("delete from XSYW_XiaoFeiGuaDan_SJB where GD_DanHao='XF1'");
-  // range(0) sales a transaction, as the server's write groups commit them under load.
-  std::vector<std::string> sales;
-  for (int i = 0; i < state.range(0); ++i) sales.insert(sales.end(), statements.begin(), statements.end());
-  for (auto _ : state) engineRun(db, sales);
+  statements.push_back("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao) values('GS000001','" + number + "')");
+  statements.push_back("delete from XSYW_XiaoFeiGuaDanXiangXi_SJB where GD_DanHao='" + number + "'");
+  statements.push_back("delete from XSYW_XiaoFeiGuaDan_SJB where GD_DanHao='" + number + "'");
+  return statements;
+}
+
+void BM_CheckoutEngineOnly(benchmark::State& state) {
+  auto db = engineConnection(salesServer());
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    engineRun(*db, engineCheckout(till(0).toStdString(), member(3).toStdString(), engineNumber()));
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  reportMedian(state, ms);
+}
+BENCHMARK(BM_CheckoutEngineOnly)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+// range(0) sales a transaction, as the server's write groups commit them under load.
+void BM_Settle5EngineOnly(benchmark::State& state) {
+  auto db = engineConnection(salesServer());
+  std::vector<double> ms;
+  for (auto _ : state) {
+    std::vector<std::string> sales;
+    for (int i = 0; i < state.range(0); ++i) {
+      auto one = engineSale(till(0).toStdString(), member(4).toStdString(), {0, 1, 2, 3, 4});
+      sales.insert(sales.end(), one.begin(), one.end());
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    engineRun(*db, sales);
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  reportMedian(state, ms);
   state.counters["per_sale"] =
       benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  sqlite3_close(db);
 }
 BENCHMARK(BM_Settle5EngineOnly)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseRealTime();
+
+// 20 connections × `range(0)` five-line sales, random members and products, one transaction
+// a sale: what the engine itself gets through where the server's tills got theirs.
+void BM_ConcurrentTillsEngineOnly(benchmark::State& state) {
+  SalesServer& s = salesServer();
+  const int each = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::atomic<int> done{0}, failed{0};
+    std::vector<std::unique_ptr<jx::server::Backend>> conns;
+    for (int t = 1; t <= kTills; ++t) conns.push_back(engineConnection(s));
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> tills;
+    for (int t = 1; t <= kTills; ++t)
+      tills.emplace_back([&, t] {
+        std::mt19937 rng(t);
+        std::vector<int> picks(kProducts);
+        for (int i = 0; i < kProducts; ++i) picks[i] = i;
+        for (int i = 0; i < each; ++i) {
+          std::shuffle(picks.begin(), picks.end(), rng);
+          const auto sale = engineSale(till(t).toStdString(), member(static_cast<int>(rng() % kMembers)).toStdString(),
+                                       {picks.begin(), picks.begin() + 5});
+          try {
+            engineRun(*conns[t - 1], sale);
+            ++done;
+          } catch (const std::exception&) {
+            ++failed;
+          }
+        }
+      });
+    for (auto& t : tills) t.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["sales"] = done.load();
+    state.counters["failed"] = failed.load();
+    state.counters["sales_per_s"] = done / seconds;
+  }
+}
+BENCHMARK(BM_ConcurrentTillsEngineOnly)->Arg(100)->Arg(500)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // 20 tills × `range(0)` five-line cash sales, random members and products; afterwards the
 // stock sold and the members' consumption totals must add up exactly.
@@ -289,8 +351,10 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::AddCustomContext("build", jx::bench::buildType());
+  benchmark::AddCustomContext("machine", jx::bench::machineState());
   benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
   benchmark::RunSpecifiedBenchmarks();
+  fprintf(stderr, "load average at the end (1, 5, 15 min): %s\n", jx::bench::loadAverage().c_str());
   benchmark::Shutdown();
   g_salesServer.reset();  // its scratch database goes with it
   return 0;

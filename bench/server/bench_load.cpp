@@ -131,12 +131,12 @@ double percentile(std::vector<float>& v, double p) {
   return v[k];
 }
 
-// `load`: the load average when the run started.
+// `load`: the load average when the run started; the one at its end follows it.
 void print(const char* what, Figures f, const std::string& load) {
   double p50 = percentile(f.latenciesMs, 0.50), p99 = percentile(f.latenciesMs, 0.99);
   double max = f.latenciesMs.empty() ? 0 : *std::max_element(f.latenciesMs.begin(), f.latenciesMs.end());
   printf("| %s | %d | %d | %ld | %.0f | %.2f | %.2f | %.1f | %ld | %ld | %s |\n", what, f.clients, f.served, f.requests,
-         f.requests / f.seconds, p50, p99, max, f.errors, f.leastByOneClient, load.c_str());
+         f.requests / f.seconds, p50, p99, max, f.errors, f.leastByOneClient, (load + " → " + jx::bench::loadAverage()).c_str());
   printf("|  | p99 by kind: look-ups %.2f, pages %.2f, batches %.2f |  |  |  |  |  |  |  |  |  |\n",
          percentile(f.byKind[0], 0.99), percentile(f.byKind[1], 0.99), percentile(f.byKind[2], 0.99));
   if (!f.firstError.empty()) printf("first error: %s\n", f.firstError.c_str());
@@ -424,12 +424,12 @@ int run() {
     db->createSchema(jx::schema::Catalog::instance());
     jx::bench::generate(*db, {members, 0, 0});
   }
-  printf("database: %s\nbuild: %s; %lld members, %d database workers, %.0f s per run, %d%% look-ups, %d%% pages, "
+  printf("database: %s\nmachine: %s\nbuild: %s; %lld members, %d database workers, %.0f s per run, %d%% look-ups, %d%% pages, "
          "%d%% batches (%s request ids)\n\n",
-         bench.settings().c_str(), jx::bench::buildType().c_str(), static_cast<long long>(members), threads, seconds,
+         bench.settings().c_str(), jx::bench::machineState().c_str(), jx::bench::buildType().c_str(), static_cast<long long>(members), threads, seconds,
          g_lookups, g_pages, 100 - g_lookups - g_pages, g_requestIds ? "with" : "without");
   printf("| run | clients | clients served | requests | requests/s | p50 ms | p99 ms | max ms | errors | least by one client "
-         "| load average before (1, 5, 15 min) |\n");
+         "| load average before → after (1, 5, 15 min) |\n");
   printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
 
   {  // the engine alone: the provider in process, one connection per thread, shared page marks
@@ -454,6 +454,7 @@ int run() {
   s.database = database;
   s.threads = threads;
   s.authPasswordHash = jx::hashPassword("bench");
+  s.logEveryRequest = false;  // the failed requests only, beside the table
   for (int n : clientCounts) {
     jx::server::JxServer server(s);
     server.bind();

@@ -54,6 +54,7 @@ struct World {
     s.port = 0;
     s.database = database;
     s.authPasswordHash = jx::hashPassword("bench");
+    s.logEveryRequest = false;
     s.threads = 48;  // the tills' keep-alive connections each hold a worker in this HTTP layer
     server = std::make_unique<jx::server::JxServer>(s);
     server->bind();
@@ -493,8 +494,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::AddCustomContext("build", jx::bench::buildType());
+  benchmark::AddCustomContext("machine", jx::bench::machineState());
   benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
   benchmark::RunSpecifiedBenchmarks();
+  fprintf(stderr, "load average at the end (1, 5, 15 min): %s\n", jx::bench::loadAverage().c_str());
   benchmark::Shutdown();
   return 0;
 }

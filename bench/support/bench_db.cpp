@@ -3,6 +3,9 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +161,43 @@ std::string loadAverage() {
   std::string one, five, fifteen;
   in >> one >> five >> fifteen;
   return one + " " + five + " " + fifteen;
+}
+
+std::string machineState() {
+  const char* given = std::getenv("JX_BENCH_FSYNC_DIR");
+  const std::string dir = given && *given ? given : "/tmp";
+  const std::string path = dir + "/jx-bench-fsync-" + std::to_string(getpid());
+  std::string flush = "fdatasync not measured (" + dir + " not writable)";
+  if (FILE* f = fopen(path.c_str(), "w")) {
+    const std::string block(8192, 'x');
+    std::vector<double> ms;
+    for (int i = 0; i < 20; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      if (fwrite(block.data(), 1, block.size(), f) != block.size() || fflush(f) != 0 || fdatasync(fileno(f)) != 0) break;
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    fclose(f);
+    std::filesystem::remove(path);
+    if (!ms.empty()) {
+      std::sort(ms.begin(), ms.end());
+      char out[96];
+      snprintf(out, sizeof out, "fdatasync %.2f ms (%s)", ms[ms.size() / 2], dir.c_str());
+      flush = out;
+    }
+  }
+  std::ifstream in("/proc/meminfo");
+  std::string word;
+  long total = -1, free = -1, reserved = 0;
+  while (in >> word) {
+    if (word == "HugePages_Total:") in >> total;
+    else if (word == "HugePages_Free:") in >> free;
+    else if (word == "HugePages_Rsvd:") in >> reserved;
+  }
+  // Reserved pages are promised to a mapping already (PostgreSQL's shared buffers before touched).
+  std::string huge = total <= 0 ? "no huge pages reserved"
+                                : "huge pages " + std::to_string(total) + " reserved, " +
+                                      std::to_string(total - free + reserved) + " in use";
+  return flush + "; " + huge;
 }
 
 void analyzeLoaded(server::Backend& db, const std::vector<std::string>& tables) {

@@ -69,6 +69,11 @@ std::string engineSettings(server::Backend& db, bool refuse = true);
 // average over 1, 5 and 15 minutes ("2.31 3.05 4.12"), written beside every figure.
 std::string buildType();
 std::string loadAverage();
+// What else moves a durable figure: the disk's flush (the median of 20 writes of 8 kB each
+// followed by fdatasync, in JX_BENCH_FSYNC_DIR or /tmp: put it on the database's disk) and the
+// machine's huge pages (reserved, and taken by a process such as PostgreSQL's shared buffers).
+// "fdatasync 2.71 ms (/tmp); huge pages 1100 reserved, 1030 in use"
+std::string machineState();
 
 // After a bench loaded rows: the planner's statistics and, on PostgreSQL, the visibility map
 // (without it a fresh table's counts and index-only scans read every heap page).
