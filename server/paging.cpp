@@ -9,6 +9,7 @@
 #include "server/quoted.h"
 #include "server/schema.h"
 #include "server/sql_rewriter.h"
+#include "server/text_search.h"
 
 namespace jx::server {
 namespace {
@@ -122,7 +123,7 @@ std::string composePageSelect(const PageRequest& p) {
   if (!blank(p.whereStr)) sql += " WHERE " + p.whereStr;
   sql += " ORDER BY " + orderClause(pageOrder(p));
   // The limit and offset are bound, so every page of a list shares one prepared statement.
-  sql += "\nLIMIT :jx_limit OFFSET :jx_offset";
+  sql += "\n" + search::pageHint() + " LIMIT :jx_limit OFFSET :jx_offset";
   return sql;
 }
 
@@ -717,7 +718,7 @@ std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& 
   std::string head = "SELECT " + p.selectStr;
   for (size_t i = 0; i < order.size(); ++i) head += ", " + order[i].column + " AS jx_o" + std::to_string(i);
   head += " FROM " + p.fromStr + " WHERE " + (hasWhere ? "(" + p.whereStr + ") AND " : "");
-  const std::string tail = " ORDER BY " + orderClause(order) + "\nLIMIT :jx_limit OFFSET :jx_offset";
+  const std::string tail = " ORDER BY " + orderClause(order) + "\n" + search::pageHint() + " LIMIT :jx_limit OFFSET :jx_offset";
   plan.params = params;
   plan.params["jx_limit"] = std::to_string(p.pageSize);
 

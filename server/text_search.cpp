@@ -27,6 +27,7 @@ std::string startMarker() { return "/*jx:search:" + nonce() + ":"; }
 std::string charsMarker() { return "/*jx:chars:" + nonce() + ":"; }
 std::string caselessMarker() { return "/*jx:ci:" + nonce() + ":"; }
 std::string endMarker() { return "/*jx:end:" + nonce() + "*/"; }
+std::string pageMarker() { return "/*jx:page:" + nonce() + "*/"; }
 
 bool startsCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
 
@@ -64,6 +65,8 @@ bool caselessCharacter(int32_t c) {
 }
 
 }  // namespace
+
+std::string pageHint() { return pageMarker(); }
 
 std::string textTableName(const schema::Table& t) { return t.name + "_search"; }
 
@@ -352,6 +355,7 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
   };
   auto ready = [&](const std::string& index) { return !routing.indexReady || routing.indexReady(index); };
   std::set<size_t> throughTrigrams;  // slots whose trigram prefilter stays
+  const bool page = sql.find(pageMarker(), at) != std::string::npos;
   scratch.clear();
   size_t copied = 0;
   bool changed = false;
@@ -385,6 +389,7 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
       share = std::max<int64_t>(1, std::atoll(index.c_str() + tilde + 1));
       index.resize(tilde);
     }
+    if (page) share = std::max(share, kCommonSharePage);
     bool keep = false;
     auto common = [&](const std::set<std::string>& grams) { return routing.common && routing.common(index, grams, share); };
     if (text && kind == &trigram) {

@@ -62,10 +62,25 @@ constexpr int64_t kCommonShare = 10;
 // its stock rows (about 7 µs, against 0.2 µs for a copy tested in the company's index): past a
 // thirtieth of the products, testing every copy of the company is cheaper.
 constexpr int64_t kCommonShareThroughCopy = 30;
+// A page reads the first rows of its order only (a page, after at most a stretch of the page
+// marks): once a text is in more than this part of the index's rows, walking the order's index
+// and testing each row finds a page sooner than looking up every row holding the text and
+// sorting them all ("明" in 25,000 of 1,000,000 members: 4,900 rows walked in 3.6 ms, against
+// 125 ms for the 25,000 looked up). A page's statement carries pageHint() for route().
+constexpr int64_t kCommonSharePage = 200;
+// A comment that tells route() the statement is a page: paging puts it before the LIMIT.
+std::string pageHint();
+
 // True when `rows` of the `indexRows` an index covers (0: unknown) hold a gram too common to
-// look up: more than kCommonCharacterRows, or more than the `share`th part of them.
-inline bool commonGram(double rows, double indexRows, int64_t share = kCommonShare) {
-  return rows > kCommonCharacterRows || (indexRows > 0 && rows * static_cast<double>(share) > indexRows);
+// look up: more than `rowsLine` (0: no such line), or more than the `share`th part of them.
+// PostgreSQL's character look-ups draw no line at a number of rows: the scan they spare reads
+// the company's rows from the table, whose pages the postings keep changing (an index-only scan
+// reads them too), and "王" in 71,000 of 1,000,000 members counts 14,400 of a company's 200,000
+// in 55-68 ms through the index against 107-178 ms scanned.
+inline bool commonGram(double rows, double indexRows, int64_t share = kCommonShare,
+                       int64_t rowsLine = kCommonCharacterRows) {
+  return (rowsLine > 0 && rows > static_cast<double>(rowsLine)) ||
+         (indexRows > 0 && rows * static_cast<double>(share) > indexRows);
 }
 
 // The joined search text with NULL as empty, each column after `qualifier.` when one is given:
@@ -146,8 +161,8 @@ bool hasMarkers(const std::string& sql);
 
 // `sql` with every prefilter cut out that cannot help with the bound text (a trigram one without
 // a trigram run, a character one after a kept trigram one or without characters, either whose
-// grams are all common or whose index is not ready), and each marked ILIKE written LIKE where its text is
-// caseless; `sql` itself when nothing changes (the common case costs one search for the marker).
+// grams are all common or whose index is not ready; in a page, common from kCommonSharePage of
+// the index's rows on), and each marked ILIKE written LIKE where its text is caseless; `sql` itself when nothing changes (the common case costs one search for the marker).
 // `scratch` holds a changed text.
 const std::string& route(const std::string& sql, const std::vector<Value>& params, const Routing& routing,
                          std::string& scratch);

@@ -996,7 +996,7 @@ class PgBackend final : public Backend {
       const auto& common = commonCharacters(index);
       for (const auto& ch : grams) {
         auto it = common.rows.find(ch);
-        if (it == common.rows.end() || !search::commonGram(it->second, common.indexRows, share)) return false;
+        if (it == common.rows.end() || !search::commonGram(it->second, common.indexRows, share, 0)) return false;
       }
       return true;
     }

@@ -126,19 +126,29 @@ TEST(SearchRoute, KeepsThePrefilterThatHelpsAndWritesLikeForCaselessText) {
   }
 
   // The prefilters of a copy (through the copying rows' key) ask with their own share of the
-  // index, and ask about the index's own name.
+  // index, and ask about the index's own name; a page, which reads the first rows of its order
+  // only, asks with the page's share, the copy's or the table's own alike.
   for (const auto* rules : {&sql::sqliteRules(), &sql::postgresRules()}) {
-    std::set<std::pair<std::string, int64_t>> asked;
-    search::Routing asking{{}, [&](const std::string& index, const std::set<std::string>&, int64_t share) {
-                             asked.insert({index, share});
-                             return false;
-                           }};
+    const std::string chars = rules == &sql::sqliteRules() ? search::charsTableName(members) : search::charsIndexName(members);
     const std::string through = "SELECT 1 FROM S s WHERE (" + search::prefilterThrough(members, *rules, "s.k", "KH_BianHao", 1) +
                                 "s.c LIKE " + rules->paramSigil + "1)";
-    std::string scratch;
-    search::route(through, {Value::text("%王明%")}, asking, scratch);
-    const std::string chars = rules == &sql::sqliteRules() ? search::charsTableName(members) : search::charsIndexName(members);
-    EXPECT_EQ(asked, (std::set<std::pair<std::string, int64_t>>{{chars, search::kCommonShareThroughCopy}}));
+    const std::string own = "SELECT 1 FROM T m WHERE (" + search::prefilter(members, *rules, "m", 1) + "m.b LIKE " +
+                            rules->paramSigil + "1)";
+    const std::string page = "\n" + search::pageHint() + " LIMIT 20";
+    const std::pair<std::string, int64_t> cases[] = {{through, search::kCommonShareThroughCopy},
+                                                     {own, search::kCommonShare},
+                                                     {through + page, search::kCommonSharePage},
+                                                     {own + page, search::kCommonSharePage}};
+    for (const auto& [sql, share] : cases) {
+      std::set<std::pair<std::string, int64_t>> asked;
+      search::Routing asking{{}, [&](const std::string& index, const std::set<std::string>&, int64_t s) {
+                               asked.insert({index, s});
+                               return false;
+                             }};
+      std::string scratch;
+      search::route(sql, {Value::text("%王明%")}, asking, scratch);
+      EXPECT_EQ(asked, (std::set<std::pair<std::string, int64_t>>{{chars, share}})) << sql;
+    }
   }
 
   // Text without a marker of this process is never touched, even one that looks like it.
