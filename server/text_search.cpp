@@ -68,6 +68,16 @@ bool caselessCharacter(int32_t c) {
 
 std::string pageHint() { return pageMarker(); }
 
+bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine) {
+  if (rows.empty()) return false;
+  double together = *std::min_element(rows.begin(), rows.end());
+  if (indexRows > 0) {
+    together = indexRows;
+    for (double r : rows) together *= std::min(1.0, r / indexRows);
+  }
+  return commonGram(together, indexRows, share, rowsLine);
+}
+
 std::string textTableName(const schema::Table& t) { return t.name + "_search"; }
 
 std::string indexName(const schema::Table& t) { return "ix_" + t.name + "_search"; }

@@ -83,6 +83,13 @@ inline bool commonGram(double rows, double indexRows, int64_t share = kCommonSha
          (indexRows > 0 && rows * static_cast<double>(share) > indexRows);
 }
 
+// A text's characters all common in a character index (commonGram of the rows holding every one
+// of them): `rows` holds each character's rows of the `indexRows`. The characters of a name fall
+// apart from one another (王 a surname, 明 a given name), so the rows holding all are taken as
+// the product of their shares: "王明" is in 1,700 of 1,000,000 members, though 王 is in 71,000
+// and 明 in 25,000, and looking those few up beats walking a page's order past 20,000 rows.
+bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine);
+
 // The joined search text with NULL as empty, each column after `qualifier.` when one is given:
 // "coalesce(a,'')||coalesce(b,'')". PostgreSQL's index is built on exactly this expression, so
 // the prefilter writes it the same way.

@@ -10,7 +10,8 @@
 //      and PostgreSQL's ILIKE kept, the plain scan (the member count's covering index stays).
 // Each search is typed as one and two characters, common, middling and rare, and as longer
 // texts (three or more go through the trigram index). While they run, JX_SEARCH_TILLS tills
-// (default 20) post back to back through the same server: each a member's points by its key.
+// (default 20) post through the same server, each a member's points by its key and then a pause
+// of JX_SEARCH_TILL_PAUSE_MS (default 100; 0 posts back to back).
 // Every search reports its mean and, over its fixed number of runs, p50, p99 and max (ms).
 // SQLite by default, JX_BENCH_DB="postgres:<conninfo>" for PostgreSQL (bench/support/bench_db.h;
 // scratch "search").
@@ -223,12 +224,14 @@ void measure(benchmark::State& state, const Search& s) {
 }
 
 // Tills posting through the server while the searches run: each sets a random member's points
-// by its key, back to back, as a till posts a sale's member update.
+// by its key, as a till posts a sale's member update, then pauses `pauseMs` (0: back to back,
+// as many as the server takes: a stress, not a shop).
 class PostingTills {
  public:
-  void start(World& w, int tills) {
+  void start(World& w, int tills, int pauseMs) {
+    pauseMs_ = pauseMs;
     for (int t = 0; t < tills; ++t)
-      threads_.emplace_back([this, &w, t] {
+      threads_.emplace_back([this, &w, t, pauseMs] {
         jx::remote::TSQLConnection c;
         w.server.connect(c);
         std::mt19937 rng(static_cast<unsigned>(t + 1));
@@ -241,6 +244,7 @@ class PostingTills {
           } catch (const std::exception&) {
             ++failed_;
           }
+          if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         }
         c.Close();
       });
@@ -253,7 +257,8 @@ class PostingTills {
     for (auto& t : threads_) t.join();
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     char out[160];
-    snprintf(out, sizeof out, "%zu tills posting: %.0f postings/s, %d failed", threads_.size(), posted_ / s, failed_.load());
+    snprintf(out, sizeof out, "%zu tills posting, %d ms between a till's postings: %.0f postings/s, %d failed",
+             threads_.size(), pauseMs_, posted_ / s, failed_.load());
     threads_.clear();
     return out;
   }
@@ -263,6 +268,7 @@ class PostingTills {
   std::atomic<bool> stop_{false};
   std::atomic<int> posted_{0}, failed_{0};
   std::chrono::steady_clock::time_point started_;
+  int pauseMs_ = 0;
 };
 
 const QString kProducts = QStringLiteral("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB");
@@ -316,8 +322,8 @@ struct Typed {
 };
 const Typed kTyped[] = {
     {"MemberSearch", memberSearch, {"王", "明", "璇", "王明", "张伟", "王小明", "1", "12", "123", "0123457"}},
-    {"ProductList", productList, {"水", "茶", "燕", "牛奶", "面包", "矿泉水", "纯牛奶250ml", "7", "77", "000777"}},
-    {"SaleProductPage", salePage, {"水", "茶", "燕", "牛奶", "面包", "矿泉水", "纯牛奶250ml", "7", "77", "000777"}},
+    {"ProductList", productList, {"水", "茶", "燕", "牛奶", "面包", "矿泉水", "纯牛奶250g", "7", "77", "000777"}},
+    {"SaleProductPage", salePage, {"水", "茶", "燕", "牛奶", "面包", "矿泉水", "纯牛奶250g", "7", "77", "000777"}},
 };
 
 }  // namespace
@@ -344,8 +350,9 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("build", jx::bench::buildType());
   benchmark::AddCustomContext("machine", jx::bench::machineState());
   const char* tills = std::getenv("JX_SEARCH_TILLS");
+  const char* pause = std::getenv("JX_SEARCH_TILL_PAUSE_MS");
   PostingTills posting;
-  posting.start(world(), tills && *tills ? std::atoi(tills) : 20);
+  posting.start(world(), tills && *tills ? std::atoi(tills) : 20, pause && *pause ? std::atoi(pause) : 100);
   benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
   benchmark::RunSpecifiedBenchmarks();
   const std::string posted = posting.stop();

@@ -994,11 +994,13 @@ class PgBackend final : public Backend {
     if (grams.empty()) return false;
     if (index.size() >= 6 && index.compare(index.size() - 6, 6, "_chars") == 0) {
       const auto& common = commonCharacters(index);
+      std::vector<double> rows;
       for (const auto& ch : grams) {
         auto it = common.rows.find(ch);
-        if (it == common.rows.end() || !search::commonGram(it->second, common.indexRows, share, 0)) return false;
+        if (it == common.rows.end()) return false;
+        rows.push_back(it->second);
       }
-      return true;
+      return search::commonTogether(rows, common.indexRows, share, 0);
     }
     const auto& sample = textSample(index);
     for (const auto& gram : grams) {

@@ -478,8 +478,14 @@ class SqliteBackend final : public Backend {
   std::unordered_map<std::string, std::unordered_map<std::string, std::pair<int64_t, std::chrono::steady_clock::time_point>>>
       gramRows_;  // index → gram → rows holding it, when asked
   const search::Routing routing_{{}, [this](const std::string& index, const std::set<std::string>& grams, int64_t share) {
+                                   const double indexRows = static_cast<double>(rowsWithGram(index, {}));
+                                   if (index.size() > 6 && index.compare(index.size() - 6, 6, "_chars") == 0) {
+                                     std::vector<double> rows;
+                                     for (const auto& g : grams) rows.push_back(static_cast<double>(rowsWithGram(index, g)));
+                                     return search::commonTogether(rows, indexRows, share, search::kCommonCharacterRows);
+                                   }
                                    for (const auto& g : grams)
-                                     if (!search::commonGram(rowsWithGram(index, g), rowsWithGram(index, {}), share))
+                                     if (!search::commonGram(static_cast<double>(rowsWithGram(index, g)), indexRows, share))
                                        return false;
                                    return !grams.empty();
                                  }};

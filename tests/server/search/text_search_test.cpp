@@ -78,6 +78,28 @@ TEST(SearchPattern, TheCharacterIndexLooksUpEveryLiteralCharacterAndCaselessText
   for (const auto& c : cases) EXPECT_EQ(search::caseless(c.pattern), c.caseless) << c.pattern;
 }
 
+// Characters found together in few rows are looked up though each is common alone; the line at
+// a number of rows is the caller's.
+TEST(SearchRoute, CharactersAreCommonTogetherByTheProductOfTheirShares) {
+  const double members = 1'000'000, wang = 71'000, ming = 25'000;
+  struct Case {
+    std::vector<double> rows;
+    int64_t share, rowsLine;
+    bool common;
+  } cases[] = {
+      {{wang, ming}, search::kCommonSharePage, 0, false},  // 1,775 members: looked up for a page
+      {{ming}, search::kCommonSharePage, 0, true},         // 25,000: a page walks its order
+      {{ming}, search::kCommonShare, 0, false},            // but a count looks them up
+      {{wang}, search::kCommonShare, 0, false},
+      {{wang}, search::kCommonShare, search::kCommonCharacterRows, true},
+      {{members, 900'000}, search::kCommonShare, 0, true},  // "12" in most numbers and mobiles
+      {{}, search::kCommonShare, 0, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(search::commonTogether(c.rows, members, c.share, c.rowsLine), c.common)
+        << c.rows.size() << " characters, share " << c.share << ", line " << c.rowsLine;
+}
+
 TEST(SearchRoute, KeepsThePrefilterThatHelpsAndWritesLikeForCaselessText) {
   const schema::Table& members = *schema::Catalog::instance().findTable(kMembers);
   auto statement = [&](const sql::DialectRules& rules) {
