@@ -31,10 +31,6 @@ struct ServerSettings {
   // memory knows of the data: the deep-page marks (PageBookmarks) are off, since writes through
   // another server would not reach them. Request ids are in the database either way.
   bool sharedDatabase = false;
-  // A line on stderr for every request answered; false keeps only the failed ones (4xx, 5xx or
-  // with a detail). Not read from the file: a server run inside a bench sets it, so its
-  // tens of thousands of requests do not bury the bench's own output.
-  bool logEveryRequest = true;
   std::string configPath;         // where the settings were read from / are written to
 };
 

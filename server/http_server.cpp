@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <iostream>
 #include <optional>
@@ -176,6 +177,9 @@ struct Call {
 
 struct JxServer::Impl {
   ServerSettings settings;
+  // JX_SERVER_LOG=failures: only failed requests (4xx, 5xx or with a detail) get a line. A
+  // server run inside a bench answers 100,000 requests a run, whose lines buried its table.
+  bool logEveryRequest = true;
   std::unique_ptr<BackendFactory> factory;
   std::unique_ptr<ConnectionPool> pool;
   std::unique_ptr<Authenticator> auth;
@@ -197,7 +201,7 @@ struct JxServer::Impl {
 
   void log(const std::string& method, const std::string& path, const std::string& what, int status,
            Clock::time_point start, const std::string& detail = {}) {
-    if (!settings.logEveryRequest && status < 400 && detail.empty()) return;
+    if (!logEveryRequest && status < 400 && detail.empty()) return;
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
     char ms[32];
     snprintf(ms, sizeof ms, "%.3fms", us / 1000.0);
@@ -500,6 +504,7 @@ struct JxServer::Impl {
 JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
   m.settings = std::move(settings);
+  if (const char* v = std::getenv("JX_SERVER_LOG"); v && std::string_view(v) == "failures") m.logEveryRequest = false;
   // Workers past two a core only contend for the database: on 8 cores 64 of them served 3,344
   // requests/s on SQLite where 8 served 8,221 (docs/protocol.md).
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -7,6 +7,7 @@
 // PostgreSQL (bench/support/bench_db.h; scratch "sales"; JX_BENCH_KEEP=1 reuses it).
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <atomic>
@@ -45,7 +46,6 @@ struct SalesServer {
       o.database = bench->database();
     }
     o.threads = 8;
-    o.adjust = [](jx::server::ServerSettings& s) { s.logEveryRequest = false; };
     server.start(o);
     server.connect(conn);
     // A kept schema (JX_BENCH_KEEP=1) has its company, tills, members and products already.
@@ -339,6 +339,7 @@ BENCHMARK(BM_ConcurrentTills)->Arg(100)->Arg(500)->Iterations(1)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
+  setenv("JX_SERVER_LOG", "failures", 0);  // the servers started here write their failed requests only
   QCoreApplication app(argc, argv);
   jx::ui::FakeServicesGuard services;  // the clock the postings read
   benchmark::Initialize(&argc, argv);

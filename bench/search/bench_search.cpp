@@ -145,7 +145,6 @@ struct World {
     jx::test::InProcessServerOptions o;
     o.database = bench.database();
     o.threads = 8;
-    o.adjust = [](jx::server::ServerSettings& s) { s.logEveryRequest = false; };
     server.start(o);
     server.connect(conn);
   }
@@ -329,6 +328,7 @@ const Typed kTyped[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  setenv("JX_SERVER_LOG", "failures", 0);  // the servers started here write their failed requests only
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   try {

@@ -454,7 +454,6 @@ int run() {
   s.database = database;
   s.threads = threads;
   s.authPasswordHash = jx::hashPassword("bench");
-  s.logEveryRequest = false;  // the failed requests only, beside the table
   for (int n : clientCounts) {
     jx::server::JxServer server(s);
     server.bind();
@@ -468,6 +467,7 @@ int run() {
 }
 
 int main() {
+  setenv("JX_SERVER_LOG", "failures", 0);  // the servers started here write their failed requests only
   try {
     return run();
   } catch (const std::exception& e) {

@@ -54,7 +54,6 @@ struct World {
     s.port = 0;
     s.database = database;
     s.authPasswordHash = jx::hashPassword("bench");
-    s.logEveryRequest = false;
     s.threads = 48;  // the tills' keep-alive connections each hold a worker in this HTTP layer
     server = std::make_unique<jx::server::JxServer>(s);
     server->bind();
@@ -486,6 +485,7 @@ BENCHMARK(BM_CountDirect)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchm
 BENCHMARK(BM_CountServer)->ArgName("all_company")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JournalSumServer)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
+  setenv("JX_SERVER_LOG", "failures", 0);  // the servers started here write their failed requests only
   benchmark::Initialize(&argc, argv);
   try {
     benchmark::AddCustomContext("database", world().bench.settings());
