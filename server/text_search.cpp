@@ -71,7 +71,9 @@ std::string pageHint() { return pageMarker(); }
 bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine) {
   if (rows.empty()) return false;
   double together = *std::min_element(rows.begin(), rows.end());
-  if (indexRows > 0) {
+  // Three or more reach here only when their trigrams were judged common (or a wildcard split
+  // them): such characters go together ("会员七"), and the rarest judges.
+  if (indexRows > 0 && rows.size() <= 2) {
     together = indexRows;
     for (double r : rows) together *= std::min(1.0, r / indexRows);
   }
@@ -399,7 +401,10 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
       share = std::max<int64_t>(1, std::atoll(index.c_str() + tilde + 1));
       index.resize(tilde);
     }
-    if (page) share = std::max(share, kCommonSharePage);
+    // A page walks its order only for one or two characters: a longer text's trigrams overlap,
+    // so even a text whose every trigram is common may be in one row, and walking past every
+    // row of the company to find it took 800 ms ("0123457" among random mobile numbers).
+    if (page && kind == &chars) share = std::max(share, kCommonSharePage);
     bool keep = false;
     auto common = [&](const std::set<std::string>& grams) { return routing.common && routing.common(index, grams, share); };
     if (text && kind == &trigram) {

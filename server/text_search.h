@@ -84,9 +84,9 @@ inline bool commonGram(double rows, double indexRows, int64_t share = kCommonSha
 }
 
 // A text's characters all common in a character index (commonGram of the rows holding every one
-// of them): `rows` holds each character's rows of the `indexRows`. The characters of a name fall
-// apart from one another (王 a surname, 明 a given name), so the rows holding all are taken as
-// the product of their shares: "王明" is in 1,700 of 1,000,000 members, though 王 is in 71,000
+// of them): `rows` holds each character's rows of the `indexRows`. The two characters of a short
+// text typed for a name fall apart from one another (王 a surname, 明 a given name), so the rows
+// holding both are taken as the product of their shares (more characters: the rarest's rows): "王明" is in 1,700 of 1,000,000 members, though 王 is in 71,000
 // and 明 in 25,000, and looking those few up beats walking a page's order past 20,000 rows.
 bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine);
 
@@ -168,8 +168,9 @@ bool hasMarkers(const std::string& sql);
 
 // `sql` with every prefilter cut out that cannot help with the bound text (a trigram one without
 // a trigram run, a character one after a kept trigram one or without characters, either whose
-// grams are all common or whose index is not ready; in a page, common from kCommonSharePage of
-// the index's rows on), and each marked ILIKE written LIKE where its text is caseless; `sql` itself when nothing changes (the common case costs one search for the marker).
+// grams are all common or whose index is not ready; in a page, characters are common from
+// kCommonSharePage of the index's rows on), and each marked ILIKE written LIKE where its text
+// is caseless; `sql` itself when nothing changes (the common case costs one search for the marker).
 // `scratch` holds a changed text.
 const std::string& route(const std::string& sql, const std::vector<Value>& params, const Routing& routing,
                          std::string& scratch);

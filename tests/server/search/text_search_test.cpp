@@ -93,6 +93,7 @@ TEST(SearchRoute, CharactersAreCommonTogetherByTheProductOfTheirShares) {
       {{wang}, search::kCommonShare, 0, false},
       {{wang}, search::kCommonShare, search::kCommonCharacterRows, true},
       {{members, 900'000}, search::kCommonShare, 0, true},  // "12" in most numbers and mobiles
+      {{200'000, 200'000, 200'000}, search::kCommonShare, 0, true},  // "会员七": three go together
       {{}, search::kCommonShare, 0, false},
   };
   for (const auto& c : cases)
@@ -171,6 +172,16 @@ TEST(SearchRoute, KeepsThePrefilterThatHelpsAndWritesLikeForCaselessText) {
       search::route(sql, {Value::text("%王明%")}, asking, scratch);
       EXPECT_EQ(asked, (std::set<std::pair<std::string, int64_t>>{{chars, share}})) << sql;
     }
+    // A longer text's trigrams are judged in a page as in a count.
+    const std::string trigrams = rules == &sql::sqliteRules() ? search::textTableName(members) : search::indexName(members);
+    std::set<std::pair<std::string, int64_t>> asked;
+    search::Routing asking{{}, [&](const std::string& index, const std::set<std::string>&, int64_t s) {
+                             asked.insert({index, s});
+                             return false;
+                           }};
+    std::string scratch;
+    search::route(own + page, {Value::text("%0123457%")}, asking, scratch);
+    EXPECT_EQ(asked, (std::set<std::pair<std::string, int64_t>>{{trigrams, search::kCommonShare}}));
   }
 
   // Text without a marker of this process is never touched, even one that looks like it.
