@@ -159,18 +159,13 @@ void checkApply(const json& request, const std::string& what) {
 }
 
 // What a batch step would be refused for when it runs, short of the database and the catalogue.
-void checkStep(const json& step, size_t i) {
-  const std::string what = "batch: step " + std::to_string(i);
+void checkStepShape(const json& step, const std::string& what) {
   if (!step.is_object()) invalid(what + " is not an object");
   const std::string& op = requireString(step, "op");
   if (step.contains("requestId")) invalid(what + " has a requestId; the batch's own requestId covers its steps");
   if (op == "execute") {
     requireString(step, "sql");
-    try {
-      checkedParams(step);
-    } catch (const DbError& e) {
-      invalid(what + ": " + e.what());
-    }
+    checkedParams(step);
     if (auto expect = step.find("expect"); expect != step.end() && !expect->is_null() && !expect->is_number())
       invalid(what + ": \"expect\" must be a number of rows");
   } else if (op == "apply") {
@@ -182,6 +177,17 @@ void checkStep(const json& step, size_t i) {
     if (!isPostingMethod(name)) invalid(what + ": " + quotedInput(name) + " is no posting method");
   } else if (op != "adjust") {  // checked with the catalogue when the batch runs
     invalid(what + " has unknown op " + quotedInput(op));
+  }
+}
+
+// The refusal names the step.
+void checkStep(const json& step, size_t i) {
+  const std::string what = "batch: step " + std::to_string(i);
+  try {
+    checkStepShape(step, what);
+  } catch (const DbError& e) {
+    if (std::string_view(e.what()).substr(0, what.size()) == what) throw;
+    invalid(what + ": " + e.what());
   }
 }
 

@@ -851,6 +851,59 @@ TEST(DescribeWrite, KindTableAndColumnsSet) {
   }
 }
 
+// A batch is checked before any database worker sees it: every step shape that its run would
+// refuse is refused by the outline alone (a batch of megabytes never reaches the writer), and the
+// shapes a run takes pass.
+TEST(CheckRequest, RefusesEveryStepShapeItsRunWouldRefuse) {
+  const json update = {{"op", "execute"}, {"sql", "update T set a = :a where b = 1"}};
+  auto with = [](json step, const char* field, json value) {
+    step[field] = std::move(value);
+    return step;
+  };
+  const json change = {{"kind", "update"}, {"key", "7"}, {"values", {{"a", "x"}}}};
+  const json apply = {{"op", "apply"}, {"sql", "select a from T"}, {"changes", json::array({change})}};
+  auto applyWith = [&](json c) { return with(apply, "changes", json::array({std::move(c)})); };
+  struct Case {
+    const char* name;
+    json step;
+    const char* says;
+  };
+  const Case refused[] = {
+      {"a parameter that is an array", with(update, "params", {{"a", json::array({1, 2})}}), "parameter"},
+      {"a parameter that is an object", with(update, "params", {{"a", {{"b", "c"}}}}), "parameter"},
+      {"parameters that are no object", with(update, "params", json::array({"x"})), "params"},
+      {"an expected count that is text", with(update, "expect", "1"), "expect"},
+      {"no statement", json{{"op", "execute"}}, "sql"},
+      {"a change's value that is an array", applyWith(with(change, "values", {{"a", json::array()}})), "column"},
+      {"an original that is an object", applyWith(with(change, "original", {{"a", {{"b", 1}}}})), "original"},
+      {"an update without its key", applyWith({{"kind", "update"}, {"values", json::object()}}), "key"},
+      {"an unknown change kind", applyWith({{"kind", "upsert"}, {"values", json::object()}}), "change kind"},
+      {"a method argument that is a number", json{{"op", "method"}, {"name", "SW_KuCunXiuGai"}, {"args", {1}}}, "argument"},
+      {"a method that posts nothing", json{{"op", "method"}, {"name", "ReverseString"}, {"args", json::array()}}, "posting method"},
+      {"an unknown op", json{{"op", "drop"}}, "unknown op"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    json batch = {{"op", "batch"}, {"steps", json::array({update, c.step})}};
+    try {
+      jx::server::checkRequest(batch);
+      ADD_FAILURE() << "passed the outline";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.kind(), DbError::Kind::InvalidArgument);
+      EXPECT_NE(std::string(e.what()).find("step 1"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  const json taken = {
+      with(update, "params", {{"a", nullptr}, {":b", "x"}, {"c", {{"base64", "eA=="}}}}),
+      with(update, "expect", 1),
+      applyWith(with(with(change, "values", {{"a", 1.5}, {"b", true}, {"c", nullptr}}), "original", {{"a", "y"}})),
+      applyWith({{"kind", "insert"}, {"values", {{"a", "x"}}}}),
+      json{{"op", "method"}, {"name", "SW_KuCunXiuGai"}, {"args", {"1", "2"}}},
+  };
+  EXPECT_NO_THROW(jx::server::checkRequest({{"op", "batch"}, {"steps", taken}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ProviderTest, ::testing::ValuesIn(jx::test::backendKinds()),
                          [](const auto& info) { return info.param; });
 
