@@ -1,15 +1,16 @@
 // Turns the client's SQL (the SQL Server dialect subset the windows write, with :name
 // parameters) into one statement for SQLite or PostgreSQL. Rules and their reasons live in
-// docs/sql-dialect.md; each rule is one place in sql_rewriter.cpp.
+// docs/sql-dialect.md; each rule is one place in sql_rewriter.cpp, but right joins in
+// sql_join_turner.cpp; the tokens come from sql_tokenizer.cpp.
 #pragma once
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/dialect.h"
+#include "server/sql_select_of_one_table.h"  // the other reader of client SQL, for its callers
 
 namespace jx::schema { class Catalog; }
 
@@ -42,14 +43,5 @@ constexpr size_t kMaxStatementBytes = 1 << 20;
 // unrecognized tokens, unterminated strings or comments, and statements other than
 // SELECT/INSERT/UPDATE/DELETE/Execute PageShowOne.
 Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& catalog);
-
-// "select [top n] list from Table [where ...] [order by ...]": each row is one row of Table
-// (no join, alias, grouping, DISTINCT or aggregate in the list). `listOffset` is the byte
-// offset of the select list in `sql`. nullopt for any other text, including bad SQL.
-struct SelectOfOneTable {
-  std::string table;  // as written, without quote characters
-  size_t listOffset;
-};
-std::optional<SelectOfOneTable> selectOfOneTable(std::string_view sql);
 
 }  // namespace jx::sql
