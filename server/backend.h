@@ -22,9 +22,8 @@ namespace jx::server {
 // Errors are values with named kinds; the HTTP layer maps each kind to a status.
 class DbError : public std::runtime_error {
  public:
-  // Timeout: the statement ran past its time limit; Cancelled: cancel() stopped it;
-  // Shortfall: an adjust step would take a value below its floor (an overdraft, a stock short).
-  enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError, Timeout, Cancelled, Shortfall };
+  // Timeout: the statement ran past its time limit; Cancelled: cancel() stopped it.
+  enum class Kind { Busy, Constraint, Conflict, InvalidArgument, NotFound, IOError, Timeout, Cancelled };
   // `unsent`: the statement never reached the engine (its connection was found lost first),
   // so the request may run again on another connection without applying anything twice.
   DbError(Kind kind, const std::string& message, bool unsent = false)

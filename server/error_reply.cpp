@@ -12,8 +12,7 @@ int httpStatusOf(DbError::Kind k) {
     case DbError::Kind::InvalidArgument: return 400;
     case DbError::Kind::NotFound: return 404;
     case DbError::Kind::Conflict:
-    case DbError::Kind::Constraint:
-    case DbError::Kind::Shortfall: return 409;
+    case DbError::Kind::Constraint: return 409;
     case DbError::Kind::Busy:
     case DbError::Kind::Timeout:
     case DbError::Kind::Cancelled: return 503;
@@ -32,7 +31,6 @@ const char* kindName(DbError::Kind k) {
     case DbError::Kind::Timeout: return "Timeout";
     case DbError::Kind::Cancelled: return "Cancelled";
     case DbError::Kind::IOError: return "IOError";
-    case DbError::Kind::Shortfall: return "Shortfall";
   }
   return "IOError";
 }

@@ -5,7 +5,6 @@
 #include <exception>
 #include <unordered_map>
 
-#include "server/adjust_step.h"
 #include "server/error_reply.h"
 #include "server/methods.h"
 #include "server/open_reply.h"
@@ -175,7 +174,7 @@ void checkStepShape(const json& step, const std::string& what) {
     for (const auto& a : arrayField(step, "args", what))
       if (!a.is_string()) invalid(what + ": every argument is a string");
     if (!isPostingMethod(name)) invalid(what + ": " + quotedInput(name) + " is no posting method");
-  } else if (op != "adjust") {  // checked with the catalogue when the batch runs
+  } else {
     invalid(what + " has unknown op " + quotedInput(op));
   }
 }
@@ -560,18 +559,7 @@ json Provider::batch(const json& request) {
   if (steps == request.end() || !steps->is_array()) invalid("batch: \"steps\" must be an array");
   std::string requestId = requestIdOf(request);
   std::string digest = requestId.empty() ? std::string() : requestDigest(json{{"op", "batch"}, {"steps", *steps}}.dump());
-  // Adjust steps are checked before anything runs, and their rows locked in one order first.
-  std::vector<std::optional<AdjustStep>> adjusts(steps->size());
-  std::vector<const AdjustStep*> toLock;
-  for (size_t i = 0; i < steps->size(); ++i) {
-    const json& step = (*steps)[i];
-    if (requireString(step, "op") == "adjust") {
-      adjusts[i] = parseAdjustStep(step, catalog_, i);
-      toLock.push_back(&*adjusts[i]);
-    }
-  }
   auto run = [&] {
-    lockAdjustRows(db_, toLock);
     json results = json::array();
     for (size_t index = 0; index < steps->size(); ++index) {
       const json& step = (*steps)[index];
@@ -591,18 +579,6 @@ json Provider::batch(const json& request) {
                                "batch step " + std::to_string(index) + ": the edited row was changed or removed");
       } else if (op == "method") {
         result = methodStep(step, index);
-      } else if (op == "adjust") {
-        const AdjustStep& a = *adjusts[index];
-        WriteNote note;
-        note.kind = WriteNote::Kind::Update;
-        note.table = lowerName(a.table->name);
-        for (const auto& m : a.moves) note.columns.push_back(lowerName(m.column->name));
-        for (const auto& [col, v] : a.sets) note.columns.push_back(lowerName(col->name));
-        std::string key;
-        result = runAdjustStep(db_, a, index, &key);
-        note.keysKnown = true;
-        note.keys.push_back(key);
-        writes_.push_back(std::move(note));
       } else {
         invalid("batch: step " + std::to_string(index) + " has unknown op " + quotedInput(op));
       }

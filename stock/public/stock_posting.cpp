@@ -3,9 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/remote/request_id.h"
-#include "platform/remote/server_methods.h"
-
 namespace jx::stock {
 
 namespace {
@@ -45,22 +42,6 @@ jx::kit::PostingStep stockStep(const QStringList& caller, const StockDocument& d
     d["requestLines"] = doc.requestLines < 0 ? std::string() : std::to_string(doc.requestLines);
   return {QStringLiteral("SW_KuCunDanJu"),
           caller + QStringList{doc.time, doc.number, QString::fromUtf8(kindOf(doc.effect)), QString::fromStdString(d.dump())}};
-}
-
-jx::posting::Outcome postStock(jx::remote::TSQLConnection& connection, const QStringList& caller, const StockDocument& doc) {
-  const jx::kit::PostingStep step = stockStep(caller, doc);
-  jx::remote::TDSServerCommand command(connection);
-  command.CommandType = QStringLiteral("DataSnap.ServerMethod");
-  command.Text = QStringLiteral("TServerMethods1.") + step.method;
-  jx::posting::Outcome out;
-  out.answer = command.ExecuteUpdate(step.args, jx::remote::newRequestId());
-  if (out.answer == nlohmann::json(false)) {
-    out.state = jx::posting::Outcome::State::Refused;
-    out.refusal = command.lastRefusal().value_or(jx::posting::Refusal{.detail = "SW_KuCunDanJu answered false"});
-  } else {
-    out.state = jx::posting::Outcome::State::Posted;
-  }
-  return out;
 }
 
 QStringList uncountedProducts(const jx::posting::Outcome& posted) {

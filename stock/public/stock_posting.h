@@ -18,10 +18,6 @@
 #include "common/posting_outcome.h"
 #include "kit/posting_attempt.h"
 
-namespace jx::remote {
-class TSQLConnection;
-}
-
 namespace jx::stock {
 
 // How each line of a document changes the company's stock row of its product.
@@ -57,11 +53,6 @@ struct StockDocument {
 
 // The document as one posting step, after the caller's four arguments (kit::callerArgs).
 jx::kit::PostingStep stockStep(const QStringList& caller, const StockDocument& doc);
-
-// The same without a window (tills posting side by side): one call under its own request id,
-// resent once after a lost answer. Transport and server failures throw jx::remote::RemoteError.
-jx::posting::Outcome postStock(jx::remote::TSQLConnection& connection, const QStringList& caller,
-                               const StockDocument& doc);
 
 // A posted stock-taking's lines whose product the company holds no stock row of.
 QStringList uncountedProducts(const jx::posting::Outcome& posted);

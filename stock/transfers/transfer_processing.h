@@ -11,6 +11,10 @@
 
 #include "stock/public/stock_posting.h"
 
+namespace jx::remote {
+class TSQLConnection;
+}
+
 namespace jx::stock {
 
 struct TransferJob {

@@ -9,6 +9,7 @@
 #include "stock/public/stock_posting.h"
 #include "stock/transfers/transfer_processing.h"
 #include "tests/kit/kit_fixture.h"
+#include "tests/support/post_attempt.h"
 #include "tests/support/relayed_connection.h"
 
 namespace {
@@ -19,6 +20,11 @@ using jx::stock::StockDocument;
 using jx::stock::StockEffect;
 
 const QStringList kCaller{"YP000001", "GS000002", "CZ001", "王五"};
+
+// A document posted as the stock windows post it: one attempt of its stock step.
+jx::posting::Outcome post(jx::remote::TSQLConnection& c, const QStringList& caller, const StockDocument& doc) {
+  return jx::test::postAttempt(c, {jx::stock::stockStep(caller, doc)});
+}
 
 class StockPostingTest : public jx::kit::testing::KitServerTest {
  protected:
@@ -90,7 +96,7 @@ TEST_P(StockPostingTest, EachDocumentKindChangesOnlyTheRowsItMayAndLeavesOneVouc
       stock(code.startsWith('@') ? "GS000003" : "GS000002", code.startsWith('@') ? code.mid(1) : code, q);
     const QString number = "RK2026121309300" + QString::number(n++);
     if (c.effect == StockEffect::Move) request(number);
-    const auto out = jx::stock::postStock(conn_, kCaller, document(c.effect, number, c.lines));
+    const auto out = post(conn_, kCaller, document(c.effect, number, c.lines));
     ASSERT_TRUE(out.posted()) << out.refusal.detail;
     EXPECT_EQ(jx::stock::uncountedProducts(out), c.uncounted);
     for (const auto& [code, q] : c.after)
@@ -121,7 +127,7 @@ TEST_P(StockPostingTest, ARefusalNamesItsReasonAndWritesNothing) {
   stock("GS000002", "CP1", "3");
   stock("GS000002", "CP5", "五");
   stock("GS000002", "CP6", "99999999999999.99");
-  ASSERT_TRUE(jx::stock::postStock(conn_, kCaller, document(StockEffect::Add, "RK0", {{"CP3", "1", "1", "1.00", ""}})).posted());
+  ASSERT_TRUE(post(conn_, kCaller, document(StockEffect::Add, "RK0", {{"CP3", "1", "1", "1.00", ""}})).posted());
   struct Case {
     const char* name;
     QStringList caller;
@@ -147,7 +153,7 @@ TEST_P(StockPostingTest, ARefusalNamesItsReasonAndWritesNothing) {
   const int before = vouchers();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto out = jx::stock::postStock(conn_, c.caller, c.doc);
+    const auto out = post(conn_, c.caller, c.doc);
     ASSERT_TRUE(out.refused());
     EXPECT_EQ(out.refusal.reason, c.reason) << out.refusal.detail;
     EXPECT_EQ(out.refusal.subject, c.subject) << out.refusal.detail;
@@ -158,7 +164,7 @@ TEST_P(StockPostingTest, ARefusalNamesItsReasonAndWritesNothing) {
   EXPECT_EQ(qty("GS000002", "CP2"), "");
   // Quantities move by exactly what was typed and are rounded once: 1.255 + 1.255 is 2.51.
   for (const char* number : {"RK3", "RK4"})
-    EXPECT_TRUE(jx::stock::postStock(conn_, kCaller, document(StockEffect::Add, number, {{"CP7", "1.255", "1", "1.26", ""}})).posted());
+    EXPECT_TRUE(post(conn_, kCaller, document(StockEffect::Add, number, {{"CP7", "1.255", "1", "1.26", ""}})).posted());
   EXPECT_EQ(qty("GS000002", "CP7"), "2.51");
 }
 
@@ -168,7 +174,7 @@ TEST_P(StockPostingTest, ALostAnswerIsResentAndPostsOnce) {
   stock("GS000002", "CP1", "3");
   jx::test::RelayedConnection via(server_);
   via.relay.dropAnswers(1);
-  const auto out = jx::stock::postStock(via.connection, kCaller, document(StockEffect::Set, "PD1", {{"CP1", "7", "1", "7.00", ""}, {"CP2", "1", "1", "1.00", ""}}));
+  const auto out = post(via.connection, kCaller, document(StockEffect::Set, "PD1", {{"CP1", "7", "1", "7.00", ""}, {"CP2", "1", "1", "1.00", ""}}));
   EXPECT_EQ(via.relay.dropped(), 1);
   ASSERT_TRUE(out.posted()) << out.refusal.detail;
   EXPECT_EQ(jx::stock::uncountedProducts(out), QStringList{"CP2"});  // the first answer, as it was
@@ -196,7 +202,7 @@ TEST_P(StockPostingTest, TillsRacingOnOneRowLoseNoUpdate) {
         if (adds) lines.push_back({"CP2", "1", "1", "", ""});
         const auto p = document(adds ? StockEffect::Add : StockEffect::Move, QString("T%1-%2").arg(t).arg(i), lines);
         try {
-          const auto out = jx::stock::postStock(c, kCaller, p);
+          const auto out = post(c, kCaller, p);
           if (!out.posted()) {
             ++failed;
             fprintf(stderr, "refused: %s\n", out.refusal.detail.c_str());

@@ -425,28 +425,13 @@ TEST_P(BusinessMethodsTest, AmountsThatWouldLeaveTheRangeAreRefusedAndQuantities
     EXPECT_EQ(state(), before);
   }
 
-  // The batch step that moves a stored number refuses a result beyond the range.
-  reset();
-  set("UPDATE XSYW_ChanPinKuCunQingKuang_SJB SET KC_ShuLiang='99999999999999.99' WHERE KC_BianHaoID='CP000002' AND "
-      "KC_GongSiID='GS000001'");
-  const std::string before = state();
-  json adjust{{"op", "batch"},
-              {"steps", {{{"op", "adjust"},
-                          {"table", "XSYW_ChanPinKuCunQingKuang_SJB"},
-                          {"key", {{"KC_GongSiID", "GS000001"}, {"KC_BianHaoID", "CP000002"}}},
-                          {"adjust", {{{"column", "KC_ShuLiang"}, {"by", "0.01"}}}}}}}};
-  EXPECT_THROW(handle(adjust), DbError);
-  EXPECT_EQ(state(), before);
-
   // Quantities are added as typed and rounded once: 1.255 + 1.255 is 2.51, not 1.26 + 1.26.
   reset();
   EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000003", "1.255", "9", "11.30", ""}), json(true));
   EXPECT_EQ(one(stockOf("CP000003")), "1.255");
   EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000003", "1.255", "9", "11.30", ""}), json(true));
   EXPECT_EQ(one(stockOf("CP000003")), "2.51");
-  adjust["steps"][0]["key"]["KC_BianHaoID"] = "CP000003";
-  adjust["steps"][0]["adjust"][0]["by"] = "-1.255";
-  handle(adjust);
+  EXPECT_EQ(call("SW_KuCunXiuGai", {"0", "", "LP1", "CP000003", "1.255", "9", "11.30", ""}), json(true));
   EXPECT_EQ(one(stockOf("CP000003")), "1.26");  // 2.51 - 1.255 = 1.255, rounded once
 }
 

@@ -34,6 +34,7 @@
 #include "stock/transfers/transfer_processing.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/pickers.h"
+#include "tests/support/post_attempt.h"
 #include "tests/support/grid_cells.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
@@ -102,8 +103,8 @@ class Transfers : public jx::kit::testing::KitServerTest {
   // The processing as a till of the job's company posts it.
   static jx::posting::Outcome process(jx::remote::TSQLConnection& c, const jx::stock::TransferJob& j) {
     const bool own = j.company == "GS000002";
-    return jx::stock::postStock(c, {"YP000001", j.company, own ? "CZ001" : "CZ301", own ? "王五" : "赵六"},
-                                jx::stock::transferDocument(j));
+    return jx::test::postAttempt(c, {jx::stock::stockStep({"YP000001", j.company, own ? "CZ001" : "CZ301", own ? "王五" : "赵六"},
+                                                          jx::stock::transferDocument(j))});
   }
   static bool gone(const jx::posting::Outcome& out) {
     return out.refused() && out.refusal.reason == Reason::NotFound && out.refusal.subject == Subject::Document;
@@ -299,7 +300,7 @@ TEST_P(Transfers, ANegativeLineIsRefusedWithNothingWritten) {
   };
   for (const auto& [kind, doc] : cases) {
     SCOPED_TRACE(kind);
-    const auto out = jx::stock::postStock(conn_, {"YP000001", "GS000002", "CZ001", "王五"}, doc);
+    const auto out = jx::test::postAttempt(conn_, {jx::stock::stockStep({"YP000001", "GS000002", "CZ001", "王五"}, doc)});
     ASSERT_TRUE(out.refused());
     EXPECT_EQ(out.refusal.reason, Reason::Invalid);
     EXPECT_EQ(out.refusal.subject, Subject::Stock);
