@@ -1,5 +1,6 @@
-// The operation-log row, written in one place: the audit trail every write that matters
-// appends to CZY_CaoZuoYuanGongCaoZuoJiLu_SJB. The context's writeLog/addLog fill a row from
+// The operation-log row as the client writes it: the audit trail every write that matters
+// appends to CZY_CaoZuoYuanGongCaoZuoJiLu_SJB (the server's postings write their own rows,
+// server/business.cpp: operationLog, counterLog). The context's writeLog/addLog fill a row from
 // the sign-in fields and the clock; the sign-in, which writes its row before the fields are
 // complete, gives the row itself. Widget-free, so tests check the row without a window.
 #pragma once

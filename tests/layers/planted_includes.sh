@@ -32,6 +32,16 @@ cases=(
   'refuse|shell/main/TJX.h:class TJX : public QMainWindow {;shell/login/idle_lock.cpp:#include "shell/main/TJX.h"\nvoid TJX::SQL_GoTimer() {'
   'accept|shell/main/TJX.h:class TJX : public QMainWindow {;shell/main/permissions.cpp:#include "shell/main/TJX.h"\nbool TJX::windowGranted(const QString& window) {'
   'accept|sales/public/posting.h:class CheckoutPosting {;sales/posting.cpp:#include "sales/public/posting.h"\nCheckoutPosting::CheckoutPosting() {'
+  # A menu item whose window class has no file of its name.
+  'refuse|shell/main/menu_commands.cpp:    {"N24", XiTong, "公司信息管理", "公司信息管理", K::ActivateOrDock, "", "TJGongSiXinXiGuanLi"},'
+  'refuse|shell/main/menu_commands.cpp:    {"N24", XiTong, "公司信息管理", "公司信息管理", K::ActivateOrDock, "", "TJGongSiXinXiGuanLi"},;staff/TJGongSiXinXiGuanLi.cpp:int x'
+  'accept|shell/main/menu_commands.cpp:    {"N24", XiTong, "公司信息管理", "公司信息管理", K::ActivateOrDock, "", "TJGongSiXinXiGuanLi"},;staff/TJGongSiXinXiGuanLi.cpp:int x;staff/TJGongSiXinXiGuanLi.h:class TJGongSiXinXiGuanLi : public QWidget {'
+  'accept|shell/main/menu_commands.cpp:    {"N30", XiTong, "退出", "", K::Exit, "", ""},'
+  # Record rows written by a server file other than server/business.cpp.
+  'refuse|server/methods_stock.cpp:  p.insert("XSYW_KuCunBianDing_SJB", {{"BD_DanHao", text(n)}})'
+  'refuse|server/methods_x.cpp:  db.execute("INSERT INTO CZY_CaoZuoYuanGongCaoZuoJiLu_SJB (JL_GongSiID) VALUES ($1)")'
+  'accept|server/business.cpp:  p.insert("XSYW_KuCunBianDing_SJB", {{"BD_DanHao", text(n)}})'
+  'accept|server/methods_stock.cpp:  p.read("XSYW_KuCunBianDing_SJB", "BD_DanHao", text(n), "BD_ID")'
 )
 failed=0
 for row in "${cases[@]}"; do
