@@ -30,21 +30,21 @@ class JoinTurner {
   bool word(size_t i, std::string_view w) const {
     return i < sig_.size() && t_[sig_[i]].type == Tk::Ident && equalNoCase(text(sig_[i]), w);
   }
-  bool op(size_t i, std::string_view o) const { return i < sig_.size() && t_[sig_[i]].type == Tk::Op && text(sig_[i]) == o; }
+  bool op(size_t i, std::string_view o) const {
+    return i < sig_.size() && t_[sig_[i]].type == Tk::Op && text(sig_[i]) == o;
+  }
   // Source text from significant token a to significant token b, inclusive.
   std::string span(size_t a, size_t b) const {
     return std::string(sql_.substr(t_[sig_[a]].start, t_[sig_[b]].start + t_[sig_[b]].len - t_[sig_[a]].start));
   }
   // Number of words of the join operator starting at significant token i (0 if none).
   size_t joinWords(size_t i) const;
-  [[noreturn]] void refuse(const char* what, size_t i) const {
-    fail(sql_, what, t_[sig_[i]].start, t_[sig_[i]].len);
-  }
+  [[noreturn]] void refuse(const char* what, size_t i) const { fail(sql_, what, t_[sig_[i]].start, t_[sig_[i]].len); }
 
   std::string_view sql_;
   const std::vector<Token>& t_;
-  std::vector<size_t> sig_;   // significant tokens
-  std::vector<int> depth_;    // parenthesis depth of each significant token
+  std::vector<size_t> sig_;  // significant tokens
+  std::vector<int> depth_;   // parenthesis depth of each significant token
 };
 
 size_t JoinTurner::joinWords(size_t i) const {
@@ -87,7 +87,8 @@ std::string JoinTurner::run() {
   std::string fromText;
   std::vector<std::string> qualifiers;  // every table's name or alias, in the order written
   auto qualifierOf = [&](size_t a, size_t b) {
-    if (a == b && (t_[sig_[a]].type == Tk::Ident || t_[sig_[a]].type == Tk::QuotedIdent)) return std::string(text(sig_[a]));
+    if (a == b && (t_[sig_[a]].type == Tk::Ident || t_[sig_[a]].type == Tk::QuotedIdent))
+      return std::string(text(sig_[a]));
     if (a < b && t_[sig_[b]].type == Tk::Ident && !isKeyword(text(sig_[b]))) return std::string(text(sig_[b]));
     return std::string();
   };

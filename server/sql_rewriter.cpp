@@ -38,7 +38,8 @@ class Rewriter {
   std::string_view text(size_t i) const { return sql_.substr(t_[i].start, t_[i].len); }
   bool significant(size_t i) const { return t_[i].type != Tk::Space && t_[i].type != Tk::Comment; }
   size_t nextSig(size_t i) const {
-    for (++i; i < t_.size() && !significant(i); ++i) {}
+    for (++i; i < t_.size() && !significant(i); ++i) {
+    }
     return i;
   }
   // The significant token before i; t_.size() when there is none.
@@ -51,9 +52,7 @@ class Rewriter {
   bool isWord(size_t i, std::string_view w) const {
     return i < t_.size() && t_[i].type == Tk::Ident && equalNoCase(text(i), w);
   }
-  bool isOp(size_t i, std::string_view op) const {
-    return i < t_.size() && t_[i].type == Tk::Op && text(i) == op;
-  }
+  bool isOp(size_t i, std::string_view op) const { return i < t_.size() && t_[i].type == Tk::Op && text(i) == op; }
   [[noreturn]] void failAt(const char* what, size_t i) const {
     if (i >= t_.size()) fail(sql_, what, sql_.size(), 0);
     fail(sql_, what, t_[i].start, t_[i].len);
@@ -94,14 +93,14 @@ class Rewriter {
   Rewritten out_;
 
   // Found by scan().
-  size_t end_ = 0;                  // one past the last token of the statement (before ';')
-  size_t lastSig_ = 0;              // last significant token; the tail goes after it
-  size_t topFirst_ = 0, topEnd_ = 0;  // TOP n and the blanks after it, dropped
-  size_t topCount_ = SIZE_MAX;      // token of n
+  size_t end_ = 0;                                  // one past the last token of the statement (before ';')
+  size_t lastSig_ = 0;                              // last significant token; the tail goes after it
+  size_t topFirst_ = 0, topEnd_ = 0;                // TOP n and the blanks after it, dropped
+  size_t topCount_ = SIZE_MAX;                      // token of n
   size_t setFirst_ = SIZE_MAX, setEnd_ = SIZE_MAX;  // UPDATE's SET list: assignments, not comparisons
   bool hasOrderBy_ = false;
   bool severalTables_ = false;
-  std::string_view firstAlias_;     // what the first table is called in the statement
+  std::string_view firstAlias_;  // what the first table is called in the statement
 
   // Tables of the statement's own FROM, for rule 9: a column can be NULL only on the outer
   // side of a join (schema columns default to the empty text).
@@ -126,7 +125,7 @@ class Rewriter {
     size_t first = 0, end = 0;  // its tokens from the blank before LEFT to one past the ON's last
   };
   KeyJoin keyJoin_;
-  std::vector<std::pair<size_t, size_t>> copied_;  // token spans of searches that test A's copy
+  std::vector<std::pair<size_t, size_t>> copied_;           // token spans of searches that test A's copy
   size_t joinOutFirst_ = SIZE_MAX, joinOutEnd_ = SIZE_MAX;  // the join's text in out_.text
   void noteKeyJoin(size_t from, size_t fromEnd);
   bool searchesCopy(const FromTable& f) const;
@@ -352,7 +351,8 @@ void Rewriter::noteKeyJoin(size_t from, size_t fromEnd) {
   const ColumnRef& bKey = l == b ? left : right;
   bool unique = false;
   for (const auto& ix : b->table->indexes)
-    unique = unique || (ix.unique && ix.where.empty() && ix.columns.size() == 1 && equalNoCase(ix.columns[0], bKey.column));
+    unique =
+        unique || (ix.unique && ix.where.empty() && ix.columns.size() == 1 && equalNoCase(ix.columns[0], bKey.column));
   if (!unique) return;
   keyJoin_ = {a, b, (l == a ? left : right).column, bKey.column, lastOfOuter + 1, prevSig(after) + 1};
 }
@@ -453,9 +453,7 @@ void Rewriter::emit(size_t i) {
   const Token& tk = t_[i];
   std::string_view w = text(i);
   switch (tk.type) {
-    case Tk::Param:
-      emitParam(i);
-      return;
+    case Tk::Param: emitParam(i); return;
     case Tk::Number:
       out_.text += w;
       // Rule 1: "2024and" was split; put the blank back.
@@ -523,9 +521,7 @@ void Rewriter::emit(size_t i) {
           (tk.start + tk.len + 1 >= sql_.size() || sql_[tk.start + tk.len + 1] != '\n'))
         out_.text += '\n';
       return;
-    default:
-      out_.text += w;
-      return;
+    default: out_.text += w; return;
   }
 }
 
@@ -539,12 +535,8 @@ Rewriter::Side Rewriter::sideAt(size_t i) const {
   if (i >= end_) return s;
   s.first = s.last = i;
   switch (t_[i].type) {
-    case Tk::String:
-      s.kind = Operand::String;
-      return s;
-    case Tk::Param:
-      s.kind = Operand::Param;
-      return s;
+    case Tk::String: s.kind = Operand::String; return s;
+    case Tk::Param: s.kind = Operand::Param; return s;
     case Tk::Number: {
       std::string_view w = text(i);
       bool integer = w.find_first_not_of("0123456789") == std::string_view::npos;
@@ -563,8 +555,7 @@ Rewriter::Side Rewriter::sideAt(size_t i) const {
       s.kind = Operand::TextColumn;  // until classify() asks the catalogue
       return s;
     }
-    default:
-      return Side{};
+    default: return Side{};
   }
 }
 
@@ -579,15 +570,14 @@ void Rewriter::classify(Side& s) const {
 }
 
 bool isComparison(std::string_view op) {
-  return op == "=" || op == "==" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" ||
-         op == ">=";
+  return op == "=" || op == "==" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=";
 }
 
 // An operator that binds tighter than a comparison: a side next to one is part of a larger
 // expression, which the type rules leave alone.
 bool bindsTighter(std::string_view op) {
-  return op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "||" || op == "." ||
-         op == "::" || op == "(" || op == "~" || op == "&" || op == "|";
+  return op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "||" || op == "." || op == "::" ||
+         op == "(" || op == "~" || op == "&" || op == "|";
 }
 
 // Rules 7 and 8: "side op side" where a type rule applies. Writes the comparison and answers
@@ -634,9 +624,7 @@ size_t Rewriter::tryComparison(size_t i, size_t prev) {
 void Rewriter::emitSide(const Side& side, Cast cast) {
   std::string& o = out_.text;
   switch (cast) {
-    case Cast::Keep:
-      emitRange(side.first, side.last + 1);
-      return;
+    case Cast::Keep: emitRange(side.first, side.last + 1); return;
     case Cast::ToInteger:
       // NULLIF/TRIM: a blank value matches no number instead of failing (PostgreSQL) or
       // reading as 0 (SQLite); both engines then agree.
@@ -651,9 +639,7 @@ void Rewriter::emitSide(const Side& side, Cast cast) {
       emitRange(side.first, side.last + 1);
       o += " AS VARCHAR(20))";
       return;
-    case Cast::BareNumber:
-      o += text(side.first).substr(1, t_[side.first].len - 2);
-      return;
+    case Cast::BareNumber: o += text(side.first).substr(1, t_[side.first].len - 2); return;
     case Cast::NoMatch:
       o += "NULL";  // never equal to anything, and no error for a value such as ''
       return;
@@ -711,7 +697,8 @@ const Rewriter::FromTable* Rewriter::searchedTable(const std::vector<ColumnRef>&
     const FromTable* owner = nullptr;
     for (const auto& f : fromTables_) {
       if (f.table->searchColumns.empty()) continue;
-      if (!c.qualifier.empty() && !equalNoCase(c.qualifier, f.alias) && !equalNoCase(c.qualifier, f.table->name)) continue;
+      if (!c.qualifier.empty() && !equalNoCase(c.qualifier, f.alias) && !equalNoCase(c.qualifier, f.table->name))
+        continue;
       for (const auto& s : f.table->searchColumns)
         if (equalNoCase(s, c.column)) owner = &f;
     }
@@ -794,7 +781,7 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
   }
   out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slot);
   for (size_t x = i; x <= last; ++x) {
-    if (isOp(x, "+")) out_.text += "||";  // Rule 5
+    if (isOp(x, "+")) out_.text += "||";                                                               // Rule 5
     else if (isWord(x, "like")) out_.text += jx::server::search::likeOperator(rules_, text(x), slot);  // Rule 9
     else emit(x);
   }
@@ -879,8 +866,8 @@ Rewritten Rewriter::run() {
         bool numeric = t_[prev].type == Tk::Number && nx < end_ && t_[nx].type == Tk::Number;
         // Binary only after an operand; after an operator or a keyword it is a sign.
         Tk pt = t_[prev].type;
-        bool binary = (pt == Tk::Op && text(prev) == ")") || pt == Tk::Number || pt == Tk::String ||
-                      pt == Tk::Param || pt == Tk::QuotedIdent || (pt == Tk::Ident && !isKeyword(text(prev)));
+        bool binary = (pt == Tk::Op && text(prev) == ")") || pt == Tk::Number || pt == Tk::String || pt == Tk::Param ||
+                      pt == Tk::QuotedIdent || (pt == Tk::Ident && !isKeyword(text(prev)));
         out_.text += (binary && !numeric) ? "||" : "+";
       } else if (tk.type == Tk::Ident && equalNoCase(w, "sum") && sumsText(i)) {
         // Rule 6: exact decimal sum of text amounts.

@@ -12,7 +12,9 @@
 #include "server/dialect.h"
 #include "server/sql_select_of_one_table.h"  // the other reader of client SQL, for its callers
 
-namespace jx::schema { class Catalog; }
+namespace jx::schema {
+class Catalog;
+}
 
 namespace jx::sql {
 
@@ -22,7 +24,7 @@ struct Rewritten {
   std::string text;                 // backend SQL; parameters as ?N (SQLite) or $N (PostgreSQL)
   std::vector<std::string> params;  // parameter names by slot: slot N is params[N-1], no ':'
   StatementKind kind = StatementKind::Select;
-  std::string firstTable;           // first FROM table / INSERT, UPDATE, DELETE target, as written
+  std::string firstTable;  // first FROM table / INSERT, UPDATE, DELETE target, as written
 };
 
 // Bad input is reported with the position (0-based byte offset) and the offending token.

@@ -22,7 +22,9 @@ std::optional<SelectOfOneTable> selectOfOneTable(std::string_view sql) {
     if (all[i].type != Tk::Space && all[i].type != Tk::Comment) t.push_back(i);
   auto text = [&](size_t k) { return sql.substr(all[t[k]].start, all[t[k]].len); };
   auto type = [&](size_t k) { return all[t[k]].type; };
-  auto word = [&](size_t k, std::string_view w) { return k < t.size() && type(k) == Tk::Ident && equalNoCase(text(k), w); };
+  auto word = [&](size_t k, std::string_view w) {
+    return k < t.size() && type(k) == Tk::Ident && equalNoCase(text(k), w);
+  };
   auto op = [&](size_t k, std::string_view o) { return k < t.size() && type(k) == Tk::Op && text(k) == o; };
   size_t end = t.size();
   for (size_t k = 0; k < t.size(); ++k)

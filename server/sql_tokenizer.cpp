@@ -12,24 +12,24 @@ namespace jx::sql {
 namespace {
 
 enum CharClass : uint8_t {
-  kSpace,     // ' ' \t \n \v \f \r: separates tokens
-  kIdent,     // A-Z a-z _ and every byte of a UTF-8 sequence: starts an identifier
-  kDigit,     // 0-9: starts a number
-  kDot,       // .: qualifier dot, or a number such as .5
-  kQuote,     // ': string literal
-  kDQuote,    // ": quoted identifier
-  kBracket,   // [: quoted identifier up to ]
-  kMinus,     // -: minus, or -- comment
-  kSlash,     // /: divide, or /* comment */
-  kColon,     // :: named parameter; :: (a cast) is an operator
-  kLess,      // <: < <= <>
-  kGreater,   // >: > >=
-  kBang,      // !: only as !=
-  kPipe,      // |: | or ||
-  kEquals,    // =: = (== is taken as one token too)
-  kOp,        // + * % , ( ) ~ &: one-byte operator
-  kSemi,      // ;: ends the statement
-  kIllegal,   // anything else (control bytes, # @ $ ? ` { } ^ \): unrecognized token
+  kSpace,    // ' ' \t \n \v \f \r: separates tokens
+  kIdent,    // A-Z a-z _ and every byte of a UTF-8 sequence: starts an identifier
+  kDigit,    // 0-9: starts a number
+  kDot,      // .: qualifier dot, or a number such as .5
+  kQuote,    // ': string literal
+  kDQuote,   // ": quoted identifier
+  kBracket,  // [: quoted identifier up to ]
+  kMinus,    // -: minus, or -- comment
+  kSlash,    // /: divide, or /* comment */
+  kColon,    // :: named parameter; :: (a cast) is an operator
+  kLess,     // <: < <= <>
+  kGreater,  // >: > >=
+  kBang,     // !: only as !=
+  kPipe,     // |: | or ||
+  kEquals,   // =: = (== is taken as one token too)
+  kOp,       // + * % , ( ) ~ &: one-byte operator
+  kSemi,     // ;: ends the statement
+  kIllegal,  // anything else (control bytes, # @ $ ? ` { } ^ \): unrecognized token
 };
 
 constexpr std::array<CharClass, 256> makeClasses() {
@@ -79,8 +79,7 @@ bool isIdentChar(unsigned char c) { return kClass[c] == kIdent || kClass[c] == k
     shown.resize(cut);
     shown += "...";
   }
-  throw SqlError(std::string(what) + ": \"" + shown + "\" at byte " + std::to_string(pos), pos,
-                 std::move(token));
+  throw SqlError(std::string(what) + ": \"" + shown + "\" at byte " + std::to_string(pos), pos, std::move(token));
 }
 
 void tokenize(std::string_view sql, std::vector<Token>& out) {
@@ -197,12 +196,8 @@ void tokenize(std::string_view sql, std::vector<Token>& out) {
         i += (i + 1 < n && s[i + 1] == '|') ? 2 : 1;
         push(start, i, Tk::Op);
         break;
-      case kOp:
-        push(start, ++i, Tk::Op);
-        break;
-      case kSemi:
-        push(start, ++i, Tk::Semi);
-        break;
+      case kOp: push(start, ++i, Tk::Op); break;
+      case kSemi: push(start, ++i, Tk::Semi); break;
       case kIllegal: {
         size_t len = 1;
         while (len < 4 && i + len < n && (s[i + len] & 0xC0) == 0x80) ++len;
@@ -214,12 +209,11 @@ void tokenize(std::string_view sql, std::vector<Token>& out) {
 
 bool isKeyword(std::string_view w) {
   static constexpr std::string_view kWords[] = {
-      "all",    "and",   "as",     "asc",    "between", "by",     "case",  "cast",  "cross",
-      "delete", "desc",  "distinct", "else", "end",     "escape", "exists", "from", "full",
-      "group",  "having", "ilike", "in",     "inner",   "insert", "into",  "is",    "join",
-      "left",   "like",  "limit",  "not",    "null",    "offset", "on",    "or",    "order",
-      "outer",  "right", "select", "set",    "then",    "top",    "union", "update", "values",
-      "when",   "where"};
+      "all",   "and",      "as",     "asc",    "between", "by",     "case",  "cast",  "cross",  "delete",
+      "desc",  "distinct", "else",   "end",    "escape",  "exists", "from",  "full",  "group",  "having",
+      "ilike", "in",       "inner",  "insert", "into",    "is",     "join",  "left",  "like",   "limit",
+      "not",   "null",     "offset", "on",     "or",      "order",  "outer", "right", "select", "set",
+      "then",  "top",      "union",  "update", "values",  "when",   "where"};
   for (std::string_view k : kWords) {
     if (equalNoCase(w, k)) return true;
   }
