@@ -100,7 +100,11 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
     const bool newLine = jx::kit::LineGridModel(StringGrid1->model()).add(p).added;
     if (StringGrid1->TianJiaChanPin(p) && newLine) products->Edit8->setFocus();
   });
-  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, &TJShangPinTuiHuoGuanLi::JiSuanZheJiu);
+  // A recount that leaves the total as it was (the posting's own, a key in the grid) keeps a
+  // refund typed by hand; a new total computes the refund again.
+  connect(StringGrid1, &jx::kit::LineGrid::totalsChanged, this, [this] {
+    if (Label12->text() != depreciatedTotal_) JiSuanZheJiu();
+  });
   connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (t.isEmpty()) jx::ui::warning(this, kHello, QStringLiteral("折旧率不能为空"));
     else JiSuanZheJiu();
@@ -140,6 +144,7 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
 void TJShangPinTuiHuoGuanLi::JiSuanZheJiu() {
   const auto d = jx::sales::returnDepreciation(Label12->text(), Edit2->text(), Edit3->text());
   if (!d) return;
+  depreciatedTotal_ = Label12->text();
   if (Edit3->text() != d->amount) Edit3->setText(d->amount);
   Edit4->setText(d->refund);
   Label19->setText(d->refund);
@@ -160,6 +165,11 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
   }
   if (Edit4->text().isEmpty() || Edit4->text() == QStringLiteral("0")) {
     jx::ui::error(this, kHello, QStringLiteral("实退金额不能为空或0"));
+    return;
+  }
+  if (!jx::sales::amountOf(Edit4->text())) {  // posted as typed, so it must be an amount
+    jx::ui::error(this, kHello, QStringLiteral("“%1”不是有效的数字").arg(Edit4->text()));
+    Edit4->setFocus();
     return;
   }
   const auto& model = StringGrid1->model();

@@ -36,5 +36,6 @@ class TJShangPinTuiHuoGuanLi : public jx::kit::DocumentPage {
   void returned(const std::vector<QStringList>& printed);  // the slip and the next document
 
   jx::kit::ClientContext& ctx_;
+  QString depreciatedTotal_;  // the total the refund was last computed from
   QStringList requestDoc_;  // what the open attempt posted: the same lines resend it
 };

@@ -241,6 +241,32 @@ TEST_P(ReturnsDebtsTest, TheRefundFollowsTheRateTheTypedDepreciationAndTheReset)
   delete w.data();
 }
 
+// A refund typed by hand is the one posted: pressing 退货 recounts the lines but keeps it, and
+// its points follow it; a refund that is no amount is refused before anything is written.
+TEST_P(ReturnsDebtsTest, ARefundTypedByHandIsPostedAsTyped) {
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen='500' where KH_BianHao='KH000001'");
+  QPointer<TJShangPinTuiHuoGuanLi> w = openReturn();
+  retype(w->member->Edit11, "KH000001");  // level rate 9
+  w->member->SpeedButton14->click();
+  pick(w, "CP0001");
+  EXPECT_EQ(w->Edit4->text(), "45.00");
+
+  const QStringList before = everything();
+  retype(w->Edit4, "1.2.3");
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->lastText(), "“1.2.3”不是有效的数字");
+  EXPECT_EQ(everything(), before);
+  EXPECT_EQ(w->Edit4->text(), "1.2.3");
+
+  retype(w->Edit4, "40");
+  EXPECT_EQ(w->Label25->text(), "40");
+  w->SpeedButton1->click();
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "960.00");
+  EXPECT_EQ(member("KH_DangQianJiFen"), "460");
+  EXPECT_EQ(jx::kit::readStaging(staging_).NeiRong.at("内容9"), "40.00元");
+  delete w.data();
+}
+
 // The return's answer is lost though it landed: the window says the outcome is unknown, keeps
 // the document and will not close; 退货 again (a 503 first) settles the same attempt: the
 // stock and points move once, the slip is printed once, the next document starts.
