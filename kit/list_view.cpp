@@ -57,6 +57,12 @@ ListView::ListView(ListModel* model, QWidget* parent) : QTreeView(parent), model
   connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { emit rowDoubleClicked(i.row()); });
 }
 
+void ListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && current.row() >= start && current.row() <= end) selectionModel()->clear();
+  QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 int ListView::selectedRow() const {
   const QModelIndexList rows = selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.first().row();

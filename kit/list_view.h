@@ -38,6 +38,11 @@ class ListView : public QTreeView {
   void rowClicked(int row);
   void rowDoubleClicked(int row);
 
+ protected:
+  // A removed selected row leaves no row selected: a neighbour taking its place would be acted
+  // on by the next command (and the next Enter) without the operator having chosen it.
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
  private:
   ListModel* model_;
   bool selectedBeforeReset_ = false;

@@ -252,6 +252,9 @@ bool TJTongHuaJiLuGuanLi::makePlayer(const QString& file) {
     qWarning().noquote() << "jx: call recording" << player_->source().toLocalFile() << "failed to play:" << detail;
     SpeedButton5->setEnabled(false);
     SpeedButton6->setEnabled(false);
+    // The backend may report one failure more than once: the operator hears of it once a play.
+    if (failureTold_) return;
+    failureTold_ = true;
     jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("录音播放失败"));
   });
   return true;
@@ -264,6 +267,7 @@ void TJTongHuaJiLuGuanLi::SpeedButton4Click() {
     return;
   }
   if (!makePlayer(file)) return;
+  failureTold_ = false;
   player_->setSource(QUrl::fromLocalFile(file));
   player_->play();
   SpeedButton5->setEnabled(true);

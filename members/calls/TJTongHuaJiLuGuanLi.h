@@ -55,4 +55,5 @@ class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
 
   QString path_, number_;  // of the selected row
   QMediaPlayer* player_ = nullptr;
+  bool failureTold_ = false;  // this play's failure has had its box
 };

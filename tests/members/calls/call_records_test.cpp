@@ -288,6 +288,48 @@ TEST_P(CallRecordsTest, EnterInTheNoteHandlesAndACallDeletedMeanwhileIsTold) {
   delete w;
 }
 
+// A handled call leaves the page and no other call takes its place: the note keeps the focus,
+// and the Enters that follow handle nothing, as the operator has chosen no call.
+TEST_P(CallRecordsTest, AfterHandlingNoOtherCallIsSelected) {
+  auto* w = shownWindow();
+  QApplication::setActiveWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  showHandlingPage(w);
+  jx::test::clickRow(w->list()->view(), rowOf(w, "13800000002"));  // a call with another below it
+  QTest::mouseClick(w->Memo2->viewport(), Qt::LeftButton);
+  QTest::keyClicks(w->Memo2, "called back");
+  QTest::keyClick(w->Memo2, Qt::Key_Return);  // 处理, 是, and the message's OK
+  EXPECT_EQ(ui_->lastText(), "通话记录处理成功！");
+  EXPECT_EQ(w->list()->selectedRow(), -1);
+  EXPECT_FALSE(w->SpeedButton3->isEnabled());
+  EXPECT_EQ(w->Memo2->toPlainText(), "");
+  for (int i = 0; i < 2; ++i) QTest::keyClick(w->Memo2, Qt::Key_Return);
+  EXPECT_EQ(rows("select LD_LaiDianHaoMa,LD_ChuLiShuoMing from DXPT_KehuLaiDianXiangXi_SJB where LD_ChuLiFangShi='完成处理'"),
+            QStringList{"13800000002|called back"});
+  EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang='处理通话记录'"), "1");
+  delete w;
+}
+
+// A recording the backend cannot play is told once for each press of 播放, however often the
+// backend reports the failure.
+TEST_P(CallRecordsTest, AFailedPlayIsToldOncePerPress) {
+  jx::media::selectBackend();
+  auto* w = shownWindow();
+  clickPopupItem(w, "13800000001", "录音放音");
+  ASSERT_NE(w->player(), nullptr);
+  ui_->shown.clear();
+  for (int press = 1; press <= 2; ++press) {
+    if (press == 2) QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    // What a failed play brings: the backend's error, reported more than once.
+    emit w->player()->errorOccurred(QMediaPlayer::ResourceError, "could not open resource");
+    emit w->player()->errorOccurred(QMediaPlayer::FormatError, "internal data stream error");
+    ASSERT_EQ(ui_->shown.size(), press);
+    EXPECT_EQ(ui_->lastText(), "录音播放失败");
+    EXPECT_FALSE(w->SpeedButton5->isEnabled());
+  }
+  delete w;
+}
+
 TEST_P(CallRecordsTest, RecordingPopupItemPlaysWithAPlayerMadeOnlyThen) {
   jx::media::selectBackend();
   auto* w = shownWindow();
