@@ -595,6 +595,69 @@ int execPicker(TreePicker* picker, const std::function<void(int)>& read) {
   return execModal(picker, read);
 }
 
+// ---- Panel
+
+namespace {
+
+// A node's texts from the top level down.
+QString nodePath(const QTreeWidgetItem* node) {
+  QString path;
+  for (; node; node = node->parent()) path.prepend(node->text(0).trimmed());
+  return path;
+}
+
+}  // namespace
+
+TreePanel::TreePanel(TreeSource source, ClientContext& context, QWidget* parent)
+    : QFrame(parent), source_(std::move(source)), context_(context) {
+  setFrameShape(QFrame::StyledPanel);
+  setAutoFillBackground(true);  // it lies over the window's inputs
+
+  // Widgets
+  tree = new IdTreeView(this);
+  chooseButton = commandButton(QStringLiteral("选择"), this);
+  giveUpButton = commandButton(QStringLiteral("放弃"), this);
+
+  // Connections
+  connect(chooseButton, &QPushButton::clicked, this, &TreePanel::choose);
+  connect(giveUpButton, &QPushButton::clicked, this, &TreePanel::giveUp);
+  connect(tree, &QTreeWidget::itemDoubleClicked, this, &TreePanel::choose);
+
+  // Layout
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(chooseButton);
+  buttons->addWidget(giveUpButton);
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(4, 4, 4, 4);
+  v->addWidget(tree, 1);
+  v->addLayout(buttons);
+  hide();
+}
+
+bool TreePanel::open() {
+  const auto rows = tree->JiaZaiShu(context_, source_);
+  if (!rows || *rows == 0) {
+    hide();
+    return false;
+  }
+  tree->expandAll();
+  show();
+  raise();
+  tree->setFocus();
+  return true;
+}
+
+void TreePanel::choose() {
+  const QTreeWidgetItem* node = tree->currentItem();
+  if (!node) return;
+  const PickedNode picked{IdTreeView::nodeId(node), node->text(0).trimmed(), nodePath(node)};
+  hide();
+  emit chosen(picked);
+}
+
+void TreePanel::giveUp() { hide(); }
+
 std::optional<PickedNode> pickNode(ClientContext& context, TreeSource source, const PickSetup& setup,
                                    QWidget* parent) {
   auto& f = context.fields();
@@ -607,7 +670,7 @@ std::optional<PickedNode> pickNode(ClientContext& context, TreeSource source, co
   QString path;  // read while the picker still holds its tree
   execPicker(picker, [picker, &path](int result) {
     if (result != QDialog::Accepted) return;
-    for (QTreeWidgetItem* n = picker->tree->currentItem(); n; n = n->parent()) path.prepend(n->text(0).trimmed());
+    path = nodePath(picker->tree->currentItem());
   });
   if (f.ShuJuID.isEmpty()) return std::nullopt;
   const QString name = f.LinShi.trimmed();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFrame>
 #include <QString>
 #include <QVariantMap>
 
@@ -210,6 +211,34 @@ struct PickSetup {
   QString objectName{};
   QString loadFailed{};    // see TreePicker::loadFailed
   bool search = false;     // see TreePicker::addSearch
+};
+
+// A tree to choose one node from inside a window, hidden until opened (a record dialog's
+// category panel over its inputs): open() loads the tree and shows it expanded when it has
+// rows; "选择" or a double click on a node hides the panel and hands the node over, "放弃"
+// hides it. With no node chosen by the operator "选择" does nothing.
+class TreePanel : public QFrame {
+  Q_OBJECT
+
+ public:
+  TreePanel(TreeSource source, ClientContext& context, QWidget* parent = nullptr);
+
+  IdTreeView* tree = nullptr;
+  QPushButton* chooseButton = nullptr;  // 选择
+  QPushButton* giveUpButton = nullptr;  // 放弃
+
+  // Loads and shows the panel, the tree focused; false, and nothing shown, when the load
+  // failed (told as JiaZaiShu tells it) or found no rows.
+  bool open();
+  void choose();
+  void giveUp();
+
+ signals:
+  void chosen(const jx::kit::PickedNode& node);
+
+ private:
+  TreeSource source_;
+  ClientContext& context_;
 };
 
 // Opens a TreePicker of `source` through execModal and answers the node chosen, or nothing when

@@ -2,6 +2,9 @@
 #include "kit/tree_view.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <vector>
@@ -45,6 +48,19 @@ IdTreeView::IdTreeView(QWidget* parent, bool icons) : QTreeWidget(parent), icons
 void IdTreeView::clearNodes() {
   byId_.clear();
   clear();
+}
+
+void IdTreeView::focusInEvent(QFocusEvent* event) {
+  if (currentIndex().isValid()) {
+    QTreeWidget::focusInEvent(event);
+    return;
+  }
+  {
+    const QSignalBlocker quiet(selectionModel());  // the node the base class makes current is no choice
+    QTreeWidget::focusInEvent(event);
+    selectionModel()->clearCurrentIndex();
+  }
+  viewport()->update();
 }
 
 QString IdTreeView::nodeId(const QTreeWidgetItem* node) { return node ? node->data(0, kIdRole).toString() : QString(); }

@@ -53,6 +53,11 @@ class IdTreeView : public QTreeWidget {
 
   void clearNodes();  // clear() leaves the index stale; use this
 
+ protected:
+  // A view given the focus makes its first node current; here a node is current only once the
+  // operator (or the window) chose one, so no command acts on a node nobody picked.
+  void focusInEvent(QFocusEvent* event) override;
+
  private:
   void refreshIcon(QTreeWidgetItem* node);
 

@@ -13,6 +13,7 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/remote/connection.h"
@@ -103,6 +104,10 @@ TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidge
   Edit9 = numberBox(group, true);
   DateTimePicker1 = new QDateEdit(this);
   LianXuTianJia->setChecked(true);
+  Panel3 = new jx::kit::TreePanel(categories(), ctx, this);  // over the inputs while open
+  TreeView1 = Panel3->tree;
+  SpeedButton7 = Panel3->chooseButton;
+  SpeedButton8 = Panel3->giveUpButton;
 
   // Bindings (prices, limits and the category are written by XieRuZiDuan below)
   setKeyBox(Edit1, Edit2);
@@ -123,6 +128,11 @@ TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidge
   // Connections
   connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& name) { Edit3->setText(jx::stock::HuoQuJianMa(name)); });
   connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinXiangXiXinXi::SpeedButton3Click);
+  // The id goes with the name into the box on 选择 only, so the box always shows the category saved.
+  connect(Panel3, &jx::kit::TreePanel::chosen, this, [this](const jx::kit::PickedNode& node) {
+    categoryId_ = node.id;
+    Edit8->setText(node.name);
+  });
   // Taken by the save alone, so the Enter does not move on from the box the save focused.
   jx::kit::enterPresses(Edit9, saveButton);
 
@@ -158,10 +168,11 @@ TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidge
 }
 
 void TJChanPinXiangXiXinXi::SpeedButton3Click() {
-  const auto node = jx::kit::pickNode(context(), categories(), {QStringLiteral("产品类别")}, this);
-  if (!node) return;
-  categoryId_ = node->id;
-  Edit8->setText(node->name);
+  // Under the category box, over the inputs below it, as far down as the dialog allows.
+  const QPoint at = Edit8->mapTo(this, QPoint(0, Edit8->height() + 2));
+  const int width = std::max(260, Edit8->width() + SpeedButton3->width());
+  Panel3->setGeometry(at.x(), at.y(), width, std::max(160, height() - at.y() - 8));
+  Panel3->open();
 }
 
 void TJChanPinXiangXiXinXi::QingKongShuJu() {

@@ -9,7 +9,13 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QToolButton;
+
+namespace jx::kit {
+class IdTreeView;
+class TreePanel;
+}  // namespace jx::kit
 
 namespace jx::stock {
 
@@ -45,9 +51,13 @@ class TJChanPinXiangXiXinXi : public jx::kit::DetailsDialog {
   QPlainTextEdit* Memo2 = nullptr;    // 备注
   QLineEdit* Edit9 = nullptr;         // 数量
   QDateEdit* DateTimePicker1 = nullptr;  // 登记时间
+  jx::kit::TreePanel* Panel3 = nullptr;  // the category chooser, hidden until 类别's button
+  jx::kit::IdTreeView* TreeView1 = nullptr;  // its tree
+  QPushButton* SpeedButton7 = nullptr;   // its 选择
+  QPushButton* SpeedButton8 = nullptr;   // its 放弃
 
   const QString& categoryId() const { return categoryId_; }
-  // The category chooser: the kit's tree picker on the own company's product categories.
+  // The category chooser: the panel of the own company's product categories opens.
   void SpeedButton3Click();
 
   void QingKongShuJu() override;

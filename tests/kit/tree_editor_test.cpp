@@ -1,6 +1,7 @@
 // The id/pid tree editor driven as an operator would on the product categories: the modes,
 // trimmed names stored as typed, per-company scoping, leaf-only and in-use refusals, another
 // client's change in between, each write one batch with its log row; and the tree picker.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,9 +48,12 @@ TreeEditorSetup productCategories() {
 
 class TreeEditorTest : public jx::kit::testing::KitServerTest {
  protected:
+  // Shown and activated as the program opens it, so the focus lands where an operator's does.
   QPointer<TreeEditor> open(TreeEditorSetup s = productCategories()) {
     QPointer<TreeEditor> e = new TreeEditor(std::move(s), ctx_);
     e->show();
+    QApplication::setActiveWindow(e);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(e));
     return e;
   }
   QString addRow(const QString& company, const QString& pid, const QString& name) {
@@ -134,6 +138,10 @@ TEST_P(TreeEditorTest, DeletesOnlyLeavesThatNothingUses) {
   exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_LeiBieID) values('GS000009','CP000001',:c)",
        {{"c", used}});  // a product of another company still counts
   auto e = open();
+  EXPECT_EQ(e->focusWidget(), e->TreeView1);
+  EXPECT_EQ(e->TreeView1->currentItem(), nullptr);  // the focus chooses no node
+  EXPECT_FALSE(e->SpeedButton2->isEnabled());
+  EXPECT_FALSE(e->SpeedButton3->isEnabled());
   e->SpeedButton6->click();
   EXPECT_EQ(ui_->lastText(), "请选择删除类别");
 
@@ -273,7 +281,11 @@ TEST_P(TreeEditorTest, PickerOpensOnRowsOnlyAndFillsIdAndNameOrEmptiesBoth) {
   jx::test::whenModal<jx::kit::TreePicker>([&](jx::kit::TreePicker* p) {
     opened = true;
     EXPECT_FALSE(p->tree->SearchNode(orphan));
-    p->tree->setCurrentItem(p->tree->SearchNode(leaf));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p));
+    EXPECT_EQ(p->focusWidget(), p->tree);
+    p->chooseButton->click();  // the focus it opens with chose no node: nothing is taken
+    ASSERT_TRUE(p->isVisible());
+    jx::test::clickNode(p->tree, p->tree->SearchNode(leaf));
     p->chooseButton->click();
   });
   EXPECT_EQ(jx::kit::execPicker(new jx::kit::TreePicker(source, ctx_)), QDialog::Accepted);

@@ -3,6 +3,7 @@
 // company's tree only, and deletes refused for a department with sub-departments or with staff
 // of any company; a lost server handed to GengXin_Data; the menu command opens it.
 #include <QDateEdit>
+#include <QApplication>
 #include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,9 +21,12 @@ namespace {
 
 class DepartmentsTest : public jx::kit::testing::KitServerTest {
  protected:
+  // Shown and activated as the program opens it: the tree has the focus an operator's has.
   QPointer<TJGongSiBuMenGuanLi> open() {
     QPointer<TJGongSiBuMenGuanLi> e = new TJGongSiBuMenGuanLi(ctx_);
     e->show();
+    QApplication::setActiveWindow(e);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(e));
     return e;
   }
   QString addRow(const QString& company, const QString& pid, const QString& name) {

@@ -84,6 +84,14 @@ class ProductWindows : public jx::kit::testing::KitServerTest {
       picker->chooseButton->click();
     });
   }
+  // Chooses `name` on the dialog's open category panel as the operator does: a click on the node, 选择.
+  static void pickCategory(TJChanPinXiangXiXinXi* d, const QString& name) {
+    ASSERT_TRUE(d->Panel3->isVisible());
+    const auto found = d->TreeView1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    jx::test::clickNode(d->TreeView1, found.first());
+    QTest::mouseClick(d->SpeedButton7, Qt::LeftButton);
+  }
   QPointer<TJChanPinXiangXiXinXi> openDialog(const QString& mode, const QString& number = {}) {
     QPointer<TJChanPinXiangXiXinXi> d = new TJChanPinXiangXiXinXi(ctx_);
     d->Var_GongNeng = mode;
@@ -104,9 +112,9 @@ TEST_P(ProductWindows, AddingProposesNumbersFormatsPricesAndKeepsTheCategoryForT
   jx::test::retype(d->Edit4, "12");
   jx::test::retype(d->Edit5, "12.5");
   jx::test::retype(d->Edit6, "05");
-  pickCategoryWhenAsked("饮料");
   d->saveButton->click();  // no category yet: the chooser opens
   EXPECT_EQ(ui_->shown.front().text, "请选择产品类别");
+  pickCategory(d, "饮料");
   EXPECT_EQ(d->Edit8->text(), "饮料");
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "产品信息添加成功");
@@ -199,8 +207,8 @@ TEST_P(ProductWindows, EnterInTheRemarkAndTheQuantitySaves) {
   EXPECT_EQ(ui_->shown.size(), before);
   EXPECT_EQ(add->Memo2->toPlainText(), "\n");
   jx::test::retype(add->Edit2, "雪碧");
-  pickCategoryWhenAsked("饮料");
   add->SpeedButton3->click();
+  pickCategory(add, "饮料");
   jx::test::retype(add->Edit9, "6");
   QTest::keyClick(add->Edit9, Qt::Key_Return);
   EXPECT_EQ(ui_->lastText(), "产品信息添加成功");
@@ -218,6 +226,40 @@ TEST_P(ProductWindows, EnterInTheRemarkAndTheQuantitySaves) {
   EXPECT_EQ(ui_->lastText(), "产品信息修改成功");
   EXPECT_EQ(scalar("select CP_BeiZhu from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000001'"), "冷藏");
   ctx_.clock.advance(0);
+}
+
+// The category chooser is a panel inside the dialog, under the category box. It opens with no
+// node chosen, so 选择 alone takes nothing; 放弃 leaves the category as it was; only a node the
+// operator chose and 选择 change it.
+TEST_P(ProductWindows, TheCategoryIsChosenOnAPanelInsideTheDialog) {
+  exec("insert into XSYW_ChanPinLeiBieXiangXi_SJB (PID,LB_GongSiID,LB_MingCheng) values ('0','GS000002','零食')");
+  auto d = openDialog("1");
+  QApplication::setActiveWindow(d);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  EXPECT_FALSE(d->Panel3->isVisible());
+  QTest::mouseClick(d->SpeedButton3, Qt::LeftButton);
+  ASSERT_TRUE(d->Panel3->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // no window of its own
+  EXPECT_TRUE(d->rect().contains(d->Panel3->geometry()));
+  EXPECT_EQ(d->focusWidget(), d->TreeView1);
+  EXPECT_EQ(d->TreeView1->topLevelItemCount(), 2);
+
+  QTest::mouseClick(d->SpeedButton7, Qt::LeftButton);  // nothing chosen yet
+  EXPECT_TRUE(d->Panel3->isVisible());
+  EXPECT_EQ(d->Edit8->text(), "");
+
+  jx::test::clickNode(d->TreeView1, d->TreeView1->findItems("零食", Qt::MatchExactly).value(0));
+  QTest::mouseClick(d->SpeedButton8, Qt::LeftButton);  // 放弃
+  EXPECT_FALSE(d->Panel3->isVisible());
+  EXPECT_EQ(d->Edit8->text(), "");
+  EXPECT_EQ(d->categoryId(), "");
+
+  QTest::mouseClick(d->SpeedButton3, Qt::LeftButton);
+  pickCategory(d, "饮料");
+  EXPECT_FALSE(d->Panel3->isVisible());
+  EXPECT_EQ(d->Edit8->text(), "饮料");
+  EXPECT_EQ(d->categoryId(), drinks_);
+  d->close();
 }
 
 TEST_P(ProductWindows, ChangingKeepsTheCategoryAndALostCategoryMustBeChosenAgain) {
@@ -240,11 +282,11 @@ TEST_P(ProductWindows, ChangingKeepsTheCategoryAndALostCategoryMustBeChosenAgain
 
   auto lost = openDialog("2", "CP000002");
   EXPECT_EQ(lost->Edit8->text(), "");
-  QTimer::singleShot(0, [] {
-    if (auto* picker = qobject_cast<jx::kit::TreePicker*>(QApplication::activeModalWidget())) picker->giveUpButton->click();
-  });
   lost->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "请选择产品类别");
+  ASSERT_TRUE(lost->Panel3->isVisible());
+  QTest::mouseClick(lost->SpeedButton8, Qt::LeftButton);  // 放弃
+  EXPECT_FALSE(lost->Panel3->isVisible());
   EXPECT_EQ(scalar("select CP_LeiBieID from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000002'"), "999");
   lost->close();
 
