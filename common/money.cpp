@@ -49,6 +49,23 @@ std::optional<Money> Money::parse(std::string_view text) {
   return Money(neg ? -u : u);
 }
 
+std::optional<Money> Money::parseToCent(std::string_view text) {
+  // Digits past the fourth decimal cannot move a value across a half cent, so they are checked
+  // and dropped before the exact parse.
+  if (const size_t dot = text.find('.'); dot != std::string_view::npos) {
+    size_t end = dot + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end - dot - 1 > 4) {
+      for (size_t i = end; i < text.size(); ++i)
+        if (text[i] != ' ' && text[i] != '\t') return std::nullopt;
+      text = text.substr(0, dot + 5);
+    }
+  }
+  const auto m = parse(text);
+  if (!m) return std::nullopt;
+  return m->times(Money(10000), 2);
+}
+
 std::string Money::formatDecimals(int decimals) const {
   int64_t step = decimals == 2 ? 100 : 10000;
   int64_t a = std::llabs(units_);

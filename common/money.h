@@ -32,6 +32,9 @@ class Money {
   // Parses "12", " 12.5 ", "-0.01", "" (empty is zero); nullopt for anything else, more than
   // four decimals that are not zeros, or a value beyond the limit.
   static std::optional<Money> parse(std::string_view text);
+  // An amount typed with any number of decimals, rounded to the cent (halves away from zero):
+  // "1.23456" is 1.23. nullopt as parse() for anything that is no number or beyond the limit.
+  static std::optional<Money> parseToCent(std::string_view text);
   // The largest amount either way.
   static constexpr Money limit() { return Money(kLimitUnits); }
 

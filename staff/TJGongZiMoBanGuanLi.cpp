@@ -151,7 +151,7 @@ void TJGongZiMoBanGuanLi::SpeedButton1Click() {
   const auto node = jx::kit::pickNode(context(),
                                       {QStringLiteral("YGJBZL_GongSiBuMenXiangXi_SJB"), QStringLiteral("ID"), QStringLiteral("PID"),
                                        QStringLiteral("BM_MingCheng"), QStringLiteral("BM_GongSiID")},
-                                      {}, this);
+                                      {.title = QStringLiteral("类别")}, this);
   if (!node) return;
   Edit1->setText(node->name);
   Edit2->setFocus();

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -160,6 +162,14 @@ void showModal(TJX& jx, QWidget* w) {
   w->setParent(&jx, Qt::Window);
   w->setWindowModality(Qt::ApplicationModal);
   w->setAttribute(Qt::WA_DeleteOnClose);
+  // A dialog is placed over the main window by Qt; a window is not, so it is centred here.
+  QScreen* screen = jx.screen() ? jx.screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();  // the size show() would give it
+    QRect frame(QPoint(), w->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    w->move(frame.topLeft());
+  }
   QEventLoop loop;
   QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
   w->show();

@@ -117,10 +117,10 @@ void TJYuanGongJiangFaGuinLi::SpeedButton1Click() {
 void TJYuanGongJiangFaGuinLi::post() {
   const QString kind = RadioButton1->isChecked() ? QStringLiteral("奖励") : QStringLiteral("罚款");
   const QString typed = Edit1->text().trimmed();
-  const auto amount = jx::Money::parse(typed.toStdString());
-  // "0" alone is refused as the rule says; text that is no amount (the key filter lets "1.2.3"
-  // through) is refused the same way instead of failing after the question.
-  if (typed.isEmpty() || typed == QStringLiteral("0") || !amount) {
+  const auto amount = jx::Money::parseToCent(typed.toStdString());
+  // Any decimals are taken to the cent. What is nothing then, and text that is no amount (the
+  // key filter lets "1.2.3" through), is refused as "0" is, instead of failing after the question.
+  if (typed.isEmpty() || !amount || *amount == jx::Money()) {
     jx::ui::warning(this, kHello, QStringLiteral("奖罚金额不能为空或0"));
     Edit1->setFocus();
     return;

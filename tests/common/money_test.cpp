@@ -58,6 +58,17 @@ TEST(Money, SumsAndProductsBeyondTheRangeAreRefusedNotWrapped) {
   EXPECT_FALSE(Money::parse("1.23456"));  // a fifth decimal the arithmetic would drop
 }
 
+TEST(Money, ATypedAmountIsRoundedToTheCentWhateverItsDecimals) {
+  for (auto [text, want] : {std::pair{"1.23456", "1.23"}, {" 1.23500001 ", "1.24"}, {"-1.234999", "-1.23"},
+                            {"50", "50.00"}, {"0.004999999", "0.00"}}) {
+    const auto v = Money::parseToCent(text);
+    ASSERT_TRUE(v) << text;
+    EXPECT_EQ(v->format2(), want) << text;
+    EXPECT_EQ(v->formatExact(), Money::parse(want)->formatExact()) << text;  // the value itself is to the cent
+  }
+  for (const char* bad : {"1.2.3", "1.23456x", "1.23456 7", "abc", "100000000000000.001"}) EXPECT_FALSE(Money::parseToCent(bad)) << bad;
+}
+
 TEST(Money, ExactTextsReadBackAndRoundOnceWhenShown) {
   for (const char* t : {"1.255", "0", "-3", "0.0001", "-0.5", "99999999999999.9999", "12.1"})
     EXPECT_EQ(m(t).formatExact(), t);

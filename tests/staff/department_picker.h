@@ -17,11 +17,13 @@ struct PickerAnswer {
   const char* node;  // clicked first in every way
 };
 
-// Clicks `button` and answers the picker it opens; false when no picker came up.
-inline bool pickDepartment(QPushButton* button, const PickerAnswer& answer) {
+// Clicks `button` and answers the picker it opens; false when no picker came up. `title`, when
+// given, receives the picker's title.
+inline bool pickDepartment(QPushButton* button, const PickerAnswer& answer, QString* title = nullptr) {
   bool opened = false;
   auto watcher = jx::test::whenModal<jx::kit::TreePicker>([&](jx::kit::TreePicker* p) {
     opened = true;
+    if (title) *title = p->windowTitle();
     const auto found = p->tree->findItems(QString::fromUtf8(answer.node), Qt::MatchExactly | Qt::MatchRecursive);
     if (!found.isEmpty())
       QTest::mouseClick(p->tree->viewport(), Qt::LeftButton, {}, p->tree->visualItemRect(found[0]).center());

@@ -185,7 +185,9 @@ TEST_P(SalaryTemplateTest, DepartmentPickerChoosesGivesUpAndEscapes) {
   jx::test::retype(w->Edit1, {});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer.node);
-    EXPECT_TRUE(jx::staff::testing::pickDepartment(w->SpeedButton1, c.answer));
+    QString title;
+    EXPECT_TRUE(jx::staff::testing::pickDepartment(w->SpeedButton1, c.answer, &title));
+    EXPECT_EQ(title, "类别");  // the field it fills, not the program's name
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(w->Edit1->text(), QString::fromUtf8(c.category));
   }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QPointer>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -112,6 +113,27 @@ TEST_F(MenuCommandsTest, EachOpensItsWindowDockedOnceOrModallyAfterItsPermission
   for (QToolButton* picture : {nav->Image4, nav->Image22, nav->Image6, nav->Image26, nav->Image8}) picture->click();
   EXPECT_EQ(pages(), (QStringList{"欢迎使用", "系统导航", "公司库存管理", "产品入库管理", "公司库存盘点",
                                   "产品调拨管理", "库存产品预警"}));
+}
+
+// A window shown modally that is no dialog (the salary templates) opens centred on the screen,
+// as a dialog does over the main window.
+TEST_F(MenuCommandsTest, AModalWindowThatIsNoDialogOpensCentred) {
+  const QString caption = QStringLiteral("工资模板管理");
+  QRect placed;
+  QPoint centre;
+  jx::kit::registerWindow(caption, [&](jx::kit::ClientContext&) -> QWidget* {
+    auto* w = new QWidget;
+    w->resize(400, 200);
+    QTimer::singleShot(0, w, [w, &placed, &centre] {
+      placed = w->frameGeometry();
+      centre = w->screen()->availableGeometry().center();
+      w->close();
+    });
+    return w;
+  });
+  ASSERT_TRUE(clickCommand("N94"));
+  ASSERT_FALSE(placed.isNull());
+  EXPECT_LE((placed.center() - centre).manhattanLength(), 8) << placed.x() << "," << placed.y();  // the frame's few pixels
 }
 
 TEST_F(MenuCommandsTest, ARefusedOperatorGetsNothingAndImportRefusesEveryone) {

@@ -67,7 +67,11 @@ TEST_P(RewardWindowTest, AFineIsCheckedSavedAndLogged) {
   EXPECT_EQ(QStringList({d->Edit2->text(), d->Edit3->text(), d->Edit4->text(), d->Edit5->text()}),
             QStringList({"YG5", "赵六", "123", "456"}));
 
-  jx::test::retype(d->Edit1, "50");
+  jx::test::retype(d->Edit1, "0.004");  // nothing once taken to the cent
+  d->SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "奖罚金额不能为空或0");
+  ASSERT_EQ(scalar("select count(*) from YGJBZL_YuanGongJiangFaXiangXi_SJB"), "0");
+  jx::test::retype(d->Edit1, "50.00456");  // saved to the cent
   d->RadioButton2->click();
   ASSERT_TRUE(d->CheckBox1->isChecked());  // 打印小票 is ticked at first
   d->CheckBox1->click();
