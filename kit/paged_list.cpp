@@ -262,6 +262,8 @@ bool PagedList::run(const ListQuery& q) {
   const Condition beforeCondition = TiaoJian;
   const QString countBefore = countTable_, countExpressionBefore = countExpression_;
   const QString statusBefore = status_->text();
+  const std::optional<QString> companyBefore = companyOfRows_;
+  companyOfRows_ = host_.fields().GongSiID;
   failText_ = q.failText;
   silent_ = q.silent;
   JinYongAnNiu();
@@ -287,6 +289,7 @@ bool PagedList::run(const ListQuery& q) {
   // The list still shows the old rows: keep the condition, pages and status that go with them.
   state_ = before;
   TiaoJian = beforeCondition;
+  companyOfRows_ = companyBefore;
   countTable_ = countBefore;
   countExpression_ = countExpressionBefore;
   setStatus(statusBefore);
@@ -308,6 +311,8 @@ bool PagedList::FenYeTongJi() {
 }
 
 bool PagedList::FenYeChaXun() {
+  if (companyOfRows_ && *companyOfRows_ != host_.fields().GongSiID && (setup_.startQuery || setup_.scope))
+    return ChuShiTimer();
   host_.goData();
   if (state_.rowCount == 0) {
     // Nothing counted, nothing to fetch: the list empties without a second round trip.

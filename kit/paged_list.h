@@ -191,7 +191,10 @@ class PagedList : public QWidget {
   // failed. The scope is put in front of the query's condition.
   bool run(const ListQuery& q);
   bool FenYeTongJi();   // count the current condition; page 1
-  bool FenYeChaXun();   // GO_Data, fetch the current page, TianChongLieBiao
+  // GO_Data, fetch the current page, TianChongLieBiao. Rows queried for a company another
+  // operator has since signed in to are not paged on: the start query runs again for the
+  // company signed in now.
+  bool FenYeChaXun();
   void TianChongLieBiao();
   void JinYongAnNiu();
   void GengXin();       // "更新": caption, then ChuShi again
@@ -266,6 +269,7 @@ class PagedList : public QWidget {
   std::unique_ptr<jx::remote::TClientDataSet> dataset_;
   PageState state_;
   Condition TiaoJian;  // the current condition
+  std::optional<QString> companyOfRows_;  // the signed-in company TiaoJian was made for
   QString failText_;   // the running step's failure warning; empty: GengXin_Data
   bool silent_ = false;  // the running query's failures are only logged
   QString countTable_;       // the current query's count table
