@@ -133,7 +133,9 @@ std::string usage() {
   return "usage: jx-server [--config FILE] [--port N] [--address ADDR] [--database PATH|postgres:CONNINFO]\n"
          "                 [--data-dir DIR] [--tls-cert FILE --tls-key FILE] [--threads N]\n"
          "                 [--statement-timeout-ms MS]\n"
-         "       jx-server [--config FILE] --set-credentials USER   (password read from standard input)\n";
+         "       jx-server [--config FILE] --set-credentials USER   (password read from standard input)\n"
+         "       jx-server [--config FILE] [--database ...] --add-operator COMPANY NAME\n"
+         "                 (adds an operator to an existing company; password read from standard input)\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -149,6 +151,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") { cl.help = true; continue; }
+    if (a == "--add-operator") {
+      if (i + 2 >= args.size()) throw std::runtime_error("option --add-operator needs a company number and an operator name");
+      cl.addOperator = true;
+      cl.operatorCompany = args[++i];
+      cl.operatorName = args[++i];
+      continue;
+    }
     bool needsValue = a == "--config" || a == "--set-credentials" || flags.count(a);
     if (!needsValue) throw std::runtime_error("unknown option \"" + a + "\"\n" + usage());
     if (i + 1 >= args.size()) throw std::runtime_error("option " + a + " needs a value");

@@ -41,6 +41,9 @@ void saveSettings(const ServerSettings& s, const std::string& path);
 struct CommandLine {
   ServerSettings settings;
   bool setCredentials = false;   // --set-credentials USER: read the password from stdin, save, exit
+  // --add-operator COMPANY NAME: add an operator to a company (password from stdin), exit
+  bool addOperator = false;
+  std::string operatorCompany, operatorName;
   bool help = false;
 };
 // argv overrides the file given by --config (default "jx-server.conf").

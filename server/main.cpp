@@ -3,6 +3,7 @@
 #include <sodium.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "server/config.h"
 #include "server/http_server.h"
 #include "server/backend.h"
+#include "server/operators.h"
+#include "server/schema.h"
 
 namespace {
 
@@ -43,6 +46,18 @@ int main(int argc, char** argv) {
       jx::server::saveSettings(cl.settings, cl.settings.configPath);
       std::cerr << "jx-server: credentials of \"" << cl.settings.authUser << "\" saved to "
                 << cl.settings.configPath << "\n";
+      return 0;
+    }
+    if (cl.addOperator) {
+      std::string password;
+      std::getline(std::cin, password);
+      auto factory = jx::server::makeBackendFactory(cl.settings.database, {cl.settings.statementTimeoutMs});
+      auto db = factory->connect();
+      db->createSchema(jx::schema::Catalog::instance());
+      const std::string number = jx::server::addOperator(*db, cl.operatorCompany, cl.operatorName, password,
+                                                         std::chrono::system_clock::now());
+      std::cerr << "jx-server: operator \"" << cl.operatorName << "\" (" << number << ") added to company "
+                << cl.operatorCompany << "\n";
       return 0;
     }
     if (cl.settings.authPasswordHash.empty())

@@ -2,6 +2,7 @@
 // failed-attempt counter and the limit, the first-run set-up, the refusals the server's
 // answers lead to, the login row, the last-user file and the legacy password upgrade.
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -264,6 +265,54 @@ TEST_F(SignInTest, CompanyWithoutACompanyRowIsRefusedUncounted) {
   // Same name, another company's password: a wrong password, not a missing company.
   press("GS000001", "店长", "pw");
   EXPECT_EQ(fake_->lastText(), "您输入的用户名或密码不正确!");
+}
+
+// A branch gets its first operator from the server's command, the password read from standard
+// input and stored as a hash, and signs in to the branch with it; an unknown company, a name the
+// company has already and an empty password are refused with a word and a failed exit.
+TEST_F(SignInTest, TheServerCommandGivesABranchItsFirstOperator) {
+  firstRun();
+  exec("insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) values('GS000002','分店')");
+  const QString config = QString::fromStdString((dir_ / "admin.conf").string());  // none: the defaults
+  auto run = [&](const QStringList& args, const QByteArray& input) {
+    QProcess p;
+    p.start(JX_SERVER_BIN, QStringList{"--config", config, "--database", QString::fromStdString(server_.databasePath())} + args);
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return std::pair{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+  };
+  const auto [code, said] = run({"--add-operator", "GS000002", "店长"}, "pw 2\n");
+  ASSERT_EQ(code, 0) << said.toStdString();
+  EXPECT_TRUE(said.contains("CZ00002")) << said.toStdString();
+  EXPECT_TRUE(value("select CZY_MiMa from CZY_CaoZuoYuanGong_SJB where CZY_GongSiID='GS000002'").startsWith("$argon2id$"));
+  EXPECT_EQ(value("select JL_CaoZuoYuanID||'|'||JL_CaoZuoQingKuang||'|'||JL_ChuLiJieGuo from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB "
+                  "where JL_GongSiID='GS000002'"),
+            "CZ00002|添加操作员工信息|添加成功");
+  press("GS000002", "店长", "pw 2");
+  EXPECT_TRUE(fake_->shown.isEmpty()) << fake_->lastText().toStdString();
+  ASSERT_TRUE(host_.result.has_value());
+  EXPECT_EQ(host_.result->CaoZuoYuanID, "CZ00002");
+  EXPECT_EQ(host_.result->GongSiID, "GS000002");
+  EXPECT_EQ(host_.result->GS_MingCheng, "分店");
+
+  const struct {
+    QStringList args;
+    QByteArray input;
+    const char* said;
+  } refused[] = {
+      {{"--add-operator", "GS000009", "新人"}, "pw\n", "no company \"GS000009\""},
+      {{"--add-operator", "GS000002", "店长"}, "pw\n", "has an operator named \"店长\" already"},
+      {{"--add-operator", "GS000002", "新人"}, "\n", "empty password"},
+      {{"--add-operator", "GS000002"}, "pw\n", "needs a company number and an operator name"},
+  };
+  for (const auto& r : refused) {
+    const auto [failed, told] = run(r.args, r.input);
+    EXPECT_NE(failed, 0) << r.said;
+    EXPECT_TRUE(told.contains(QString::fromUtf8(r.said))) << told.toStdString();
+  }
+  EXPECT_EQ(value("select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB"), "2");
+  EXPECT_EQ(value("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoLeiBie='操作员工管理'"), "1");
 }
 
 TEST_F(SignInTest, LegacyEncodedPasswordSignsInOnceAndBecomesAHash) {
