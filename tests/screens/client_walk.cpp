@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +36,7 @@
 #include "members/register_windows.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "platform/ui/window_setup.h"
 #include "sales/register_windows.h"
 #include "shell/login/TTDengLu.h"
 #include "shell/main/TJX.h"
@@ -120,6 +122,8 @@ QList<QPointer<QAbstractButton>> clickable(QWidget* part) {
     if (leavesOrWrites(text)) continue;
     out << b;
   }
+  // A print dialog closes after its first print: its preview is looked at before that.
+  std::stable_partition(out.begin(), out.end(), [](const QPointer<QAbstractButton>& b) { return plain(b->text()) == QStringLiteral("预览"); });
   return out;
 }
 
@@ -167,6 +171,11 @@ ClientWalk::ClientWalk(const QString& resources, QSize screen, Visitor visit)
   for (const QFileInfo& f : QDir(resources + QStringLiteral("/vcl")).entryInfoList({QStringLiteral("*.qss")}, QDir::Files))
     QFile::copy(f.filePath(), folder_->filePath(QStringLiteral("vcl/") + f.fileName()));
   QFile::copy(resources + QStringLiteral("/JX_xtpz.ini"), folder_->filePath(QStringLiteral("JX_xtpz.ini")));
+  // The print templates, so a preview shows the page as printed.
+  const QString templates = folder_->filePath(QStringLiteral("DaYinMoBan/客户模板库"));
+  QDir().mkpath(templates);
+  for (const QFileInfo& f : QDir(resources + QStringLiteral("/templates")).entryInfoList({QStringLiteral("*.json")}, QDir::Files))
+    QFile::copy(f.filePath(), templates + QLatin1Char('/') + f.fileName());
   TJX::programFolder() = folder_->path();
   QDir::setCurrent(folder_->path());  // the program runs in its folder (the login reads JX_xtpz.ini there)
   // Qt's own dialogs (colours, printing) in Chinese, as the program shows them.
@@ -276,7 +285,8 @@ QSet<QWidget*> ClientWalk::shownWindows() const {
 }
 
 void ClientWalk::walkStart() {
-  jx_->resize(screen_);
+  // Maximised, as the program shows it: under the title bar, over the task bar.
+  jx_->setGeometry(QRect(QPoint(0, jx::ui::kTitleBarHeight), screen_));
   // The first showing brings up the login window: look at it, then leave it as signed in.
   QTimer login;
   login.setInterval(10);
@@ -293,7 +303,7 @@ void ClientWalk::walkStart() {
   QElapsedTimer t;
   t.start();
   while (login.isActive() && t.elapsed() < 10000) settle(50);
-  jx_->resize(screen_);
+  jx_->setGeometry(QRect(QPoint(0, jx::ui::kTitleBarHeight), screen_));
   settle(600);
   path_ = QStringList{QStringLiteral("主窗口")};
   visit(jx_.get());
@@ -420,9 +430,10 @@ bool ClientWalk::selectFirstRows(QWidget* window, QWidget* part, bool pick) {
     if (qobject_cast<QHeaderView*>(v) || !v->isVisible() || !v->model() || v->model()->rowCount() == 0) continue;
     if (v->editTriggers() != QAbstractItemView::NoEditTriggers) continue;
     if (v->selectionModel() && v->selectionModel()->hasSelection()) continue;
-    const QModelIndex first = v->model()->index(0, 0);
-    QRect r = v->visualRect(first);
-    for (int c = 1; !r.isValid() && c < v->model()->columnCount(); ++c) r = v->visualRect(v->model()->index(0, c));
+    // A row is selected by a click on its cells, not on its tick (which only ticks it).
+    const int from = v->model()->flags(v->model()->index(0, 0)) & Qt::ItemIsUserCheckable ? 1 : 0;
+    QRect r = v->visualRect(v->model()->index(0, from));
+    for (int c = from + 1; (!r.isValid() || r.width() < 8) && c < v->model()->columnCount(); ++c) r = v->visualRect(v->model()->index(0, c));
     if (!r.isValid()) continue;
     const int before = grids();
     if (pick && !picked && !part->findChildren<jx::kit::LineGrid*>().isEmpty() && qobject_cast<jx::kit::ListView*>(v)) {

@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -32,7 +34,12 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
+#include <cstdlib>
+
+#include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace jx::test {
@@ -191,6 +198,172 @@ void checkView(QStringList& out, QAbstractItemView* v, const ScreenLimits& limit
                .arg(v->viewport()->width());
 }
 
+// The columns an operator reads in a list before choosing a row of it, by the window that
+// holds the list: a list whose header has every caption of an entry shows them all without
+// scrolling. Prices and stock beside the products to pick, amounts in a voucher's lines,
+// totals beside debtors.
+struct ReadColumns {
+  const char* window;  // the class of the window or docked page
+  QStringList captions;
+};
+const std::vector<ReadColumns>& readColumns() {
+  static const std::vector<ReadColumns> table = {
+      {"TJShangPinXiaoFeiGuanLi", {"单价", "库存"}},
+      {"TJShangPinTuiHuoGuanLi", {"单价", "库存"}},
+      {"TJChanPinRuKuGuanLi", {"进价", "库存"}},
+      {"TJChanPinDiaoBoGuanL", {"进价", "库存"}},
+      {"TJGongSiKuCunPanDian", {"进价", "库存"}},
+      {"TJKuCunBianDongQingKuang", {"数量", "总价"}},
+      {"TJKuCunBianDongQingKuang", {"数量", "单价", "合计"}},
+      {"TJChanPinCiaoBoQingDan", {"数量", "价格", "合计"}},
+      {"TJXiaoFeiGuaDanGuanLi", {"数量", "价格", "合计"}},
+      {"TJGongZiMoBanGuanLi", {"更新时间"}},
+      {"TJJiFenLiPinDuiHuan", {"积分", "库存"}},
+  };
+  return table;
+}
+
+// A widget's own class name: from its type, as a window without Q_OBJECT names its base's.
+QString className(const QWidget* w) {
+  QString mangled = QString::fromLatin1(typeid(*w).name());  // "N2jx4test5ClassE" or "9TJWindow"
+  if (mangled.endsWith(QLatin1Char('E'))) mangled.chop(1);
+    // The last length-prefixed name: its digits are the length of what follows.
+  QString name;
+  for (qsizetype at = 0; at < mangled.size();) {
+    if (!mangled.at(at).isDigit()) { ++at; continue; }
+    qsizetype end = at;
+    while (end < mangled.size() && mangled.at(end).isDigit()) ++end;
+    const int length = mangled.mid(at, end - at).toInt();
+    if (length <= 0 || end + length > mangled.size()) break;
+    name = mangled.mid(end, length);
+    at = end + length;
+  }
+  return name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()).section(QStringLiteral("::"), -1) : name;
+}
+
+// The class names from `w` up to its window.
+QStringList classesUp(const QWidget* w) {
+  QStringList out;
+  for (const QWidget* p = w; p; p = p->isWindow() ? nullptr : p->parentWidget()) out << className(p);
+  return out;
+}
+
+void checkReadColumns(QStringList& out, QAbstractItemView* v) {
+  auto* table = qobject_cast<QTableView*>(v);
+  auto* tree = qobject_cast<QTreeView*>(v);
+  QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+  QAbstractItemModel* m = v->model();
+  if (!header || !m) return;
+  QHash<QString, int> columns;
+  for (int c = 0; c < m->columnCount(); ++c) columns.insert(m->headerData(c, Qt::Horizontal).toString().trimmed(), c);
+  const QStringList classes = classesUp(v);
+  for (const ReadColumns& entry : readColumns()) {
+    if (!classes.contains(QString::fromLatin1(entry.window))) continue;
+    if (std::any_of(entry.captions.begin(), entry.captions.end(), [&](const QString& c) { return !columns.contains(c); }))
+      continue;
+    QStringList hidden;
+    for (const QString& caption : entry.captions) {
+      const int c = columns.value(caption);
+      if (header->isSectionHidden(c) || header->sectionPosition(c) + header->sectionSize(c) > v->viewport()->width() + 1)
+        hidden << caption;
+    }
+    if (!hidden.isEmpty())
+      out << QStringLiteral("%1 in %2 hides the columns read before choosing: %3 (viewport %4 px wide)")
+                 .arg(describe(v), QString::fromLatin1(entry.window), hidden.join(QLatin1Char('|')))
+                 .arg(v->viewport()->width());
+  }
+}
+
+// A disabled popup item must look disabled: an item of the window's first popup is drawn
+// both ways, under the same style sheet as the popup, and the two pictures compared.
+void checkPopupItems(QStringList& out, QWidget* window) {
+  for (QMenu* menu : window->findChildren<QMenu*>()) {
+    QAction* sample = nullptr;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && !a->text().isEmpty()) {
+        sample = a;
+        break;
+      }
+    if (!sample || !menu->parentWidget()) continue;
+    QMenu probe(menu->parentWidget());
+    probe.setObjectName(menu->objectName());
+    QAction* on = probe.addAction(sample->text());
+    QAction* off = probe.addAction(sample->text());
+    off->setEnabled(false);
+    probe.ensurePolished();
+    probe.adjustSize();
+    const QImage picture = probe.grab().toImage();
+    const QRect a = probe.actionGeometry(on), b = probe.actionGeometry(off);
+    if (a.size() == b.size() && picture.copy(a) == picture.copy(b))
+      out << QStringLiteral("popup %1 draws a disabled item as an enabled one (「%2」)").arg(describe(menu), plain(sample->text()));
+    return;  // one popup tells the style the window's popups are drawn in
+  }
+}
+
+// A tree of records the operator picks from or edits (the id/pid trees of categories,
+// departments, regions) holds no current node until one is chosen: the commands on "the node"
+// would act on one nobody chose.
+void checkTrees(QStringList& out, QWidget* window) {
+  for (QTreeWidget* t : window->findChildren<QTreeWidget*>()) {
+    if (!shown(t) || t->window() != window || !t->inherits("jx::kit::IdTreeView")) continue;
+    QTreeWidgetItem* current = t->currentItem();
+    if (current && t->selectedItems().isEmpty())
+      out << QStringLiteral("%1 has the node 「%2」 current while none is chosen").arg(describe(t), current->text(0).trimmed());
+  }
+}
+
+// Windows placed centred on the screen or on the window that opens them (message boxes, the
+// login, the checkout, choosers and fixed dialogs).
+const QStringList kCentred = {"QMessageBox", "TitledMessageBox", "TTDengLu", "TJXiTongJiBenPeiZhi", "TFFuWuPeiZhi",
+                              "TJXGuanYu", "TJFuFeiZhaoLing", "TJMiMaYanZheng", "TJChanPinLeiBieGuanLi",
+                              "TJChanPinXiangXiXinXi", "TJGongXiXinXiXuanZe", "TJGongSiYuanGongXuanZe",
+                              "TJShangJiaZiLiaoXuanZe", "TJYuanGongJiangFaGuinLi", "TJGongZiMoBanGuanLi",
+                              "TJGongZiXiangMuXiangXi", "TJGongZiFaFangXiangXi", "ReportPreviewDialog"};
+
+// The class a window is known by: its own, or that of the one window of ours it holds (a
+// counter form in a plain dialog).
+QString windowClass(const QWidget* window) {
+  const QString own = className(window);
+  if (own != QLatin1String("QDialog")) return own;
+  for (const QObject* o : window->children())
+    if (auto* w = qobject_cast<const QWidget*>(o); w && !w->isWindow()) return className(w);
+  return own;
+}
+
+void checkPlace(QStringList& out, QWidget* window, const ScreenLimits& limits) {
+  if (!window->isWindow()) return;
+  // The screen a window may use (the task bar at its foot left out), the title bar included.
+  const QRect area(QPoint(0, 0), QSize(limits.screen.width(), limits.screen.height() - limits.panel));
+  const QRect framed = window->geometry().adjusted(0, -limits.titleBar, 0, 0);
+  if (!area.contains(framed))
+    out << QStringLiteral("window at %1,%2 (%3x%4 with its title bar) lies off the screen's %5x%6")
+               .arg(framed.x())
+               .arg(framed.y())
+               .arg(framed.width())
+               .arg(framed.height())
+               .arg(area.width())
+               .arg(area.height());
+  const QString cls = windowClass(window);
+  if (!kCentred.contains(cls)) return;
+  // Centred on the window that opened it or on the screen; one pushed back onto the screen
+  // at an edge counts as centred.
+  const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  const QPoint centre = framed.center();
+  const auto near = [&](QPoint c) { return std::abs(centre.x() - c.x()) <= 16 && std::abs(centre.y() - c.y()) <= limits.titleBar + 2; };
+  const bool atEdge = framed.left() <= area.left() || framed.top() <= area.top() || framed.right() >= area.right() ||
+                      framed.bottom() >= area.bottom();
+  const QRect ownerFramed = owner ? owner->geometry().adjusted(0, -limits.titleBar, 0, 0) : QRect();
+  if (!near(area.center()) && !(owner && near(ownerFramed.center())) && !atEdge)
+    out << QStringLiteral("%1 is not centred: at %2,%3, its centre %4,%5 (the screen's %6,%7)")
+               .arg(cls)
+               .arg(framed.x())
+               .arg(framed.y())
+               .arg(centre.x())
+               .arg(centre.y())
+               .arg(area.center().x())
+               .arg(area.center().y());
+}
+
 bool isWindowRootTitle(const QString& title) {
   return title.trimmed().isEmpty() || title == QApplication::applicationName() ||
          title == QApplication::applicationDisplayName();
@@ -247,6 +420,10 @@ QStringList layoutFaults(QWidget* window, const ScreenLimits& limits) {
                  .arg(window->width());
   }
 
+  checkPlace(out, window, limits);
+  checkPopupItems(out, window);
+  checkTrees(out, window);
+
   // Every control and box that shows, with where it shows.
   struct Item {
     QWidget* w;
@@ -270,7 +447,10 @@ QStringList layoutFaults(QWidget* window, const ScreenLimits& limits) {
     if (!isControl(w) && !box) continue;
     if (auto* l = qobject_cast<QLabel*>(w); l && plain(l->text()).isEmpty() && l->pixmap().isNull()) continue;
     checkText(out, w);
-    if (auto* v = qobject_cast<QAbstractItemView*>(w)) checkView(out, v, limits);
+    if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+      checkView(out, v, limits);
+      checkReadColumns(out, v);
+    }
     const QRect r = shownRect(w, window);
     const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
     if (r != whole && !r.isEmpty() && !inScrollArea(w, window))

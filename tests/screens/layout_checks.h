@@ -1,8 +1,11 @@
 // What a person sees wrong in a window on a small screen, measured on the widgets as laid out
 // under the application's style sheet: a text cut by its button, label, tab or group box, an
-// input lying over another, a window larger than the screen or with a title the title bar
-// cuts, and a grid or list too small to work in. The checks read only geometry and size hints,
-// so they hold for every window without knowing it.
+// input lying over another, a window larger than the screen, placed off it or (one that is
+// placed centred) not centred, a title the title bar cuts, a grid or list too small to work
+// in or hiding the columns read before choosing a row, a popup drawing a disabled item as an
+// enabled one, and a tree of records with a node current that nobody chose. The checks read
+// geometry, size hints and drawn pixels; only the columns read and the centred windows are
+// named, by window.
 #pragma once
 
 #include <QSize>

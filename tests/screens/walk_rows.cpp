@@ -170,7 +170,7 @@ void documents(jx::remote::TSQLConnection& c) {
            {{"CP000001", "1", "268.00", "268.00"}, {"CP000003", "1", "89.90", "89.90"}}, "礼盒包装");
   add(c, "GSCW_GongSiQianKuan_SJB",
       {{"QK_GongSiID", kCompany}, {"QK_BianHao", "XF20261205110000"}, {"QK_LeiBie", "商品消费"}, {"QK_QianKuanRenID", "JX000002"},
-       {"QK_HaiKuanFangShi", "现金"}, {"QK_HaiKuanQiXian", "2027-01-31"}, {"QK_FaPiaoHaoMa", "No.00012345"},
+       {"QK_HaiKuanFangShi", "现金"}, {"QK_HaiKuanQiXian", "2027-01-31"}, {"QK_FaPiaoHaoMa", "XS20261201000001"},
        {"QK_JingShouRen", "超级管理员"}, {"QK_QianKuanJinE", "536.00"}, {"QK_ShiYou", "公司团购，月底统一结算"},
        {"QK_ShiJian", "2026-12-05 11:00:00"}, {"QK_RiQi", "2026-12-05"}});
 }

@@ -1,7 +1,9 @@
 // The whole client at 1366×768 under the shipped style, walked as an operator walks it: every
-// window of every menu, every dialog and picker their buttons open, every message box. Each
-// must fit the screen with every text whole, nothing lying over anything else, and every grid
-// and list big enough to work in (tests/screens/layout_checks.h). One test per top menu, so
+// window of every menu, every dialog and picker their buttons open, every message box, every
+// print preview. Each must fit the screen and lie on it, with every text whole, nothing lying
+// over anything else, every grid and list big enough to work in and showing the columns read
+// before choosing, popups that tell disabled items, and trees with no node current unchosen
+// (tests/screens/layout_checks.h). One test per top menu, so
 // ctest runs them side by side; the login and main window come with the first.
 #include <gtest/gtest.h>
 
