@@ -24,6 +24,18 @@ enum class Reason {
   OutOfRange,     // an amount, quantity or total beyond what is stored
 };
 
+// Why a value was refused (Reason::Invalid): what is wrong with the text in `have`.
+enum class Fault {
+  None,
+  NotANumber,       // no plain decimal number (an empty text too)
+  TooManyDecimals,  // more than four decimals
+  NotWhole,         // points with decimals
+  Negative,
+  Zero,             // zero where the posting needs more
+  Mismatch,         // not what the other values make it (`need`: what they make)
+  Exceeds,          // more than it may be (`need`: the most it may be)
+};
+
 // What the refusal is about: the account that is short, the row that is missing.
 enum class Subject {
   None,
@@ -50,6 +62,10 @@ struct Refusal {
   std::string need;    // Shortfall: what the posting takes
   std::string detail;  // for the administrator's log, in English, with the values involved
   std::string company;  // Stock: whose stock row (a transfer touches two companies' rows)
+  // Invalid, OutOfRange: the value refused, as the method's argument or the stored column is
+  // named ("ChongZhiJinE", "KH_DangQianYuCun"), with its text in `have`; and why (Invalid).
+  std::string field;
+  Fault fault = Fault::None;
 
   nlohmann::json toJson() const;
   // nullopt when `j` is not a refusal's JSON form (an older server's bare false).
@@ -77,5 +93,11 @@ struct Outcome {
 
 const char* reasonName(Reason r);
 const char* subjectName(Subject s);
+const char* faultName(Fault f);
+
+// The operator's words (UTF-8) for a refused value: the field as the windows call it and why
+// ("充值金额“1.2.3”不是数字", "金额超出范围（HY000001的会员余额：922337203685469.99）").
+// Empty unless the refusal is OutOfRange or names a field with its fault.
+std::string valueRefusalText(const Refusal& r);
 
 }  // namespace jx::posting

@@ -70,12 +70,12 @@ bool LineGridModel::complete(int line) const {
          !cell(line, kPrice).trimmed().isEmpty();
 }
 
-LineGridModel::Added LineGridModel::add(const GridProduct& p) {
+LineGridModel::Added LineGridModel::add(const GridProduct& p, bool joinSameProduct) {
   const QString code = p.code.trimmed();
   int free = 0;
   for (int line = 1; line <= lines(); ++line) {
     const QString c = cell(line, kCode).trimmed();
-    if (c == code) return {line, false};
+    if (c == code && joinSameProduct) return {line, false};
     if (c.isEmpty()) {
       free = line;
       break;
@@ -220,9 +220,11 @@ LineGrid::LineGrid(LineGridSetup setup, QWidget* parent)
     setItemDelegate(new DigitsDelegate(setup_.digitsOnly, setup_.wholeQuantities, setup_.unsignedQuantities, this));
   N1 = new QAction(QStringLiteral("删除") + setup_.item, this);
   N2 = new QAction(QStringLiteral("清空") + setup_.item, this);
-  addAction(N1);
-  addAction(N2);
-  setContextMenuPolicy(Qt::ActionsContextMenu);
+  if (setup_.popup) {
+    addAction(N1);
+    addAction(N2);
+  }
+  setContextMenuPolicy(setup_.popup ? Qt::ActionsContextMenu : Qt::PreventContextMenu);
   showModel();
 
   // Connections
@@ -281,15 +283,20 @@ bool LineGrid::TianJiaChanPin(GridProduct p) {
   return true;
 }
 
-bool LineGrid::putLine(const GridProduct& p) {
+bool LineGrid::putLine(const GridProduct& p) { return placeLine(p, true) != 0; }
+
+int LineGrid::appendLine(const GridProduct& p) { return placeLine(p, false); }
+
+int LineGrid::placeLine(const GridProduct& p, bool joinSameProduct) {
   LineGridModel before = model_;
-  if (model_.add(p).line == 0) return false;
+  const int line = model_.add(p, joinSameProduct).line;
+  if (line == 0) return 0;
   if (model_.totals().outOfRange) {
     model_ = before;
-    return false;
+    return 0;
   }
   JiSuanHeJi();
-  return true;
+  return line;
 }
 
 void LineGrid::setCellText(int line, int column, const QString& text) {

@@ -66,8 +66,9 @@ class LineGridModel {
     bool added = false;  // false: the product already had this line, nothing changed
   };
   // TianJiaChanPin: the product's existing line, or the first line without a code filled from
-  // `p` (price "%10.2f" trimmed); then the line amounts are recomputed.
-  Added add(const GridProduct& p);
+  // `p` (price "%10.2f" trimmed); then the line amounts are recomputed. `joinSameProduct`
+  // false: always the first line without a code (a stored document's lines each keep theirs).
+  Added add(const GridProduct& p, bool joinSameProduct = true);
 
   // Column 7 of every complete line := lineAmount; the first line that is not a number stops
   // it and is answered (0: all done).
@@ -105,6 +106,7 @@ struct LineGridSetup {
   bool unsignedQuantities = false;  // the quantity cell takes no minus sign (goods in or moved one way)
   bool priceAsGiven = false;        // a new line keeps the product's price text (points a piece)
   QString item = QStringLiteral("产品");  // what a line is: "删除产品", "是否清空当前产品"
+  bool popup = true;                // "删除" and "清空" on a right click; false: no popup menu
   int lines = 50;
 };
 
@@ -131,6 +133,9 @@ class LineGrid : public QTableWidget {
   // A line as a stored document holds it (a resumed order): added as TianJiaChanPin adds, but
   // with its own quantity and without moving the focus. False when the grid is full.
   bool putLine(const GridProduct& p);
+  // The same in the first empty line even when another line holds the product (a transfer
+  // request's lines are processed one for one). The line taken; 0 when none was.
+  int appendLine(const GridProduct& p);
   // One cell set as if typed: the window's own correction (a quantity capped at the stock).
   void setCellText(int line, int column, const QString& text);
   // The document's 合计数量 and 合计金额 labels, kept showing the totals.
@@ -161,6 +166,7 @@ class LineGrid : public QTableWidget {
  private:
   void showModel();
   void showLine(int line);
+  int placeLine(const GridProduct& p, bool joinSameProduct);  // putLine, appendLine
   void cellEdited(QTableWidgetItem* item);
 
   LineGridSetup setup_;

@@ -252,8 +252,10 @@ QString refusalText(const Refusal& r) {
       return QStringLiteral("数据已被其他操作修改，请更新后重试");
     case Reason::AlreadyPosted: return QStringLiteral("单号%1已经入账").arg(key);
     case Reason::NumberTaken: return QStringLiteral("单号%1已被其他单据使用").arg(key);
-    case Reason::OutOfRange: return QStringLiteral("金额或数量超出范围");
-    case Reason::Invalid: break;
+    case Reason::OutOfRange: return QString::fromStdString(jx::posting::valueRefusalText(r));
+    case Reason::Invalid:
+      if (const std::string value = jx::posting::valueRefusalText(r); !value.empty()) return QString::fromStdString(value);
+      break;
   }
   // A document line whose quantity the server cannot take (no number, or negative for its kind).
   if (r.subject == Subject::Stock && !key.isEmpty())

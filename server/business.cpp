@@ -34,9 +34,11 @@ posting::Subject accountOf(const std::string& table) {
   return posting::Subject::None;
 }
 
-Money storedMoney(Posting& p, const std::string& stored, const std::string& what) {
+// A stored number as read; refuses naming the row and column when it cannot be read.
+Money storedMoney(Posting& p, posting::Subject subject, const std::string& key, const std::string& name,
+                  const std::string& column, const std::string& stored, const std::string& where) {
   auto m = Money::parse(stored);
-  if (!m) p.refuse(what + " holds " + quotedInput(stored) + ", not a number");
+  if (!m) refuseStored(p, subject, key, name, column, stored, where);
   return *m;
 }
 
@@ -102,38 +104,121 @@ std::string daysAfter(const Caller& c, int days) {
   return out;
 }
 
+namespace {
+
+// A number as typed, read: its value, or why it is refused (`fault`, or `beyond` the range).
+struct Typed {
+  std::optional<Money> value;
+  posting::Fault fault = posting::Fault::None;
+  bool beyond = false;
+};
+
+// Digits with at most one point, whole digits within the range; `cents`: rounded to the
+// cent (any decimals, the third alone deciding), otherwise at most four decimals kept.
+// `signedOk`: a leading "-" is read (a stored value), else it refuses as negative.
+Typed readTyped(const std::string& typed, bool cents, bool signedOk = false) {
+  using posting::Fault;
+  const std::string t = trimmed(typed);
+  const bool negative = !t.empty() && t[0] == '-';
+  const std::string body = negative ? t.substr(1) : t;
+  const size_t dot = body.find('.');
+  if (body.empty() || body == "." || body.find_first_not_of("0123456789.") != std::string::npos ||
+      (dot != std::string::npos && body.find('.', dot + 1) != std::string::npos))
+    return {std::nullopt, Fault::NotANumber};
+  if (negative && !signedOk) return {std::nullopt, Fault::Negative};
+  const std::string whole = body.substr(0, dot);
+  const size_t lead = whole.find_first_not_of('0');
+  if (lead != std::string::npos && whole.size() - lead > 14) return {std::nullopt, Fault::None, true};
+  auto m = Money::parse(body);
+  if (!m && !cents) return {std::nullopt, Fault::TooManyDecimals};
+  if (!m) m = Money::parse(body.substr(0, dot + 4));
+  if (cents) m = Money::parse(m->format2());  // 99999999999999.995 rounds out of the range
+  if (!m) return {std::nullopt, Fault::None, true};
+  return {negative ? -*m : *m};
+}
+
+[[noreturn]] void refuseTyped(Posting& p, const std::string& field, const std::string& text, const Typed& r,
+                              const char* what) {
+  const std::string given = trimmed(text);
+  if (r.beyond)
+    p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .have = given,
+                              .detail = field + " " + quotedInput(given) + " is beyond the range of " + what + "s",
+                              .field = field});
+  const posting::Fault fault = r.value ? posting::Fault::Zero : r.fault;
+  refuseValue(p, field, given, fault, "", field + " " + quotedInput(given) + " is no " + what + " (" + posting::faultName(fault) + ")");
+}
+
+}  // namespace
+
 std::optional<Money> amountOf(const std::string& typed, bool zeroAllowed) {
-  std::string t = trimmed(typed);
-  size_t dot = t.find('.');
-  size_t whole = dot == std::string::npos ? t.size() : dot;
-  if (t.empty() || t == "." || whole > 12 || t.find_first_not_of("0123456789.") != std::string::npos ||
-      (dot != std::string::npos && t.find('.', dot + 1) != std::string::npos))
-    return std::nullopt;
-  auto m = Money::parse(t);
-  if (!m) {
-    // More than four decimals: the third one alone decides the rounding to the cent.
-    m = Money::parse(t.substr(0, dot + 4));
-    if (!m) return std::nullopt;
-  }
-  Money cents = *Money::parse(m->format2());
-  if (cents == Money() && !zeroAllowed) return std::nullopt;
-  return cents;
+  const Typed r = readTyped(typed, true);
+  if (!r.value || (*r.value == Money() && !zeroAllowed)) return std::nullopt;
+  return r.value;
 }
 
 std::optional<Money> quantityOf(const std::string& typed) {
-  std::string t = trimmed(typed);
-  if (t.empty() || t == "." || t.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
-  auto m = Money::parse(t);
-  if (!m || *m == Money()) return std::nullopt;
-  return m;
+  const Typed r = readTyped(typed, false);
+  if (!r.value || *r.value == Money()) return std::nullopt;
+  return r.value;
 }
 
 std::optional<int64_t> pointsOf(const std::string& typed, bool zeroAllowed) {
   std::string t = trimmed(typed);
-  if (t.empty() || t.size() > 12 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  if (t.empty() || t.size() > 14 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   int64_t n = std::stoll(t);
   if (n == 0 && !zeroAllowed) return std::nullopt;
   return n;
+}
+
+Money amountArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed) {
+  const Typed r = readTyped(text, true);
+  if (r.value && (zeroAllowed || *r.value != Money())) return *r.value;
+  refuseTyped(p, field, text, r, "amount");
+}
+
+Money quantityArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed) {
+  const Typed r = readTyped(text, false);
+  if (r.value && (zeroAllowed || *r.value != Money())) return *r.value;
+  refuseTyped(p, field, text, r, "quantity");
+}
+
+int64_t pointsArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed) {
+  if (auto n = pointsOf(text, zeroAllowed)) return *n;
+  const std::string t = trimmed(text);
+  Typed r = readTyped(t, false);
+  if (r.value && t.find('.') != std::string::npos) r = {std::nullopt, posting::Fault::NotWhole};
+  else if (r.value && t.size() > 14 && *r.value != Money()) r = {std::nullopt, posting::Fault::None, true};
+  refuseTyped(p, field, text, r, "points");
+}
+
+Money lineQuantity(Posting& p, const std::string& code, const std::function<std::string()>& name,
+                   const std::string& text, bool negativeOk) {
+  const Typed r = readTyped(text, false, negativeOk);
+  if (r.value) return *r.value;
+  const std::string given = trimmed(text);
+  p.refuse(posting::Refusal{.reason = r.beyond ? posting::Reason::OutOfRange : posting::Reason::Invalid,
+                            .subject = posting::Subject::Stock, .key = code, .name = trimmed(name()), .have = given,
+                            .detail = "the quantity " + quotedInput(given) + " of " + code +
+                                      (r.beyond ? " is beyond the range" : " is no quantity"),
+                            .field = "ShuLiang", .fault = r.fault});
+}
+
+void refuseValue(Posting& p, const std::string& field, const std::string& text, posting::Fault fault,
+                 const std::string& need, const std::string& detail, posting::Subject subject) {
+  p.refuse(posting::Refusal{.reason = posting::Reason::Invalid, .subject = subject, .have = text, .need = need,
+                            .detail = detail, .field = field, .fault = fault});
+}
+
+void refuseStored(Posting& p, posting::Subject subject, const std::string& key, const std::string& name,
+                  const std::string& column, const std::string& stored, const std::string& where) {
+  const Typed r = readTyped(stored, false, true);
+  const std::string detail = column + " of " + where + " holds " + quotedInput(stored) +
+                             (r.beyond ? ", beyond the range of amounts" : ", not a number");
+  p.refuse(posting::Refusal{.reason = r.beyond ? posting::Reason::OutOfRange : posting::Reason::Invalid,
+                            .subject = subject, .key = key, .name = name, .have = stored, .detail = detail,
+                            .field = column,
+                            .fault = r.beyond ? posting::Fault::None
+                                     : r.fault == posting::Fault::None ? posting::Fault::NotANumber : r.fault});
 }
 
 const std::string& documentNumber(const std::string& text, Posting& p) {
@@ -145,11 +230,14 @@ Money moveMoney(Posting& p, const std::string& table, const std::string& keyColu
                 const std::string& column, Money delta, bool mayGoNegative) {
   auto row = p.lockRow(table, keyColumn, text(key), {column});
   if (!row) refuseMissing(p, accountOf(table), key, table + " has no row " + keyColumn + " = " + quotedInput(key));
-  Money old = storedMoney(p, (*row)[0].data, column + " of " + key);
+  Money old = storedMoney(p, accountOf(table), key, {}, column, (*row)[0].data, table + " " + quotedInput(key));
   auto moved = old.plus(delta);
   if (!moved)
-    refuseOutOfRange(p, accountOf(table), key,
-                     column + " of " + key + " is " + old.format2() + ": adding " + delta.format2() + " leaves the range of amounts");
+    p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = accountOf(table), .key = key,
+                              .have = old.format2(),
+                              .detail = column + " of " + key + " is " + old.format2() + ": adding " + delta.format2() +
+                                        " leaves the range of amounts",
+                              .field = column});
   Money now = *moved;
   if (now < Money() && !mayGoNegative)
     refuseShort(p, accountOf(table), key, old, -delta,
@@ -172,9 +260,9 @@ Member memberOf(Posting& p, const std::string& number) {
   m.storedPoints = r[2];
   m.storedTotalPoints = r[3];
   m.expiry = trimmed(r[4].data);
-  m.balance = storedMoney(p, r[1].data, "the balance of member " + key);
-  m.points = storedMoney(p, r[2].data, "the points of member " + key);
-  m.totalPoints = storedMoney(p, r[3].data, "the total points of member " + key);
+  m.balance = storedMoney(p, posting::Subject::Balance, key, {}, "KH_DangQianYuCun", r[1].data, "member " + key);
+  m.points = storedMoney(p, posting::Subject::Points, key, {}, "KH_DangQianJiFen", r[2].data, "member " + key);
+  m.totalPoints = storedMoney(p, posting::Subject::Points, key, {}, "KH_ZongJiFen", r[3].data, "member " + key);
   return m;
 }
 
@@ -217,14 +305,13 @@ std::optional<std::vector<std::string>> shiftRow(Posting& p, const std::string& 
     const Value& stored = (*row)[i + 1];
     const bool blank = stored.isNull() || trimmed(stored.data).empty();
     auto old = blank ? std::optional<Money>(Money()) : Money::parse(trimmed(stored.data));
-    if (!old)
-      p.refuse(posting::Refusal{.reason = posting::Reason::Invalid, .subject = subject, .key = keyText, .name = name,
-                                .have = stored.data,
-                                .detail = s.column + " of " + table + " " + quotedInput(key.data) + " holds " +
-                                          quotedInput(stored.data) + ", not a number"});
+    if (!old) refuseStored(p, subject, keyText, name, s.column, stored.data, table + " " + quotedInput(key.data));
     const auto moved = old->plus(s.by);
     if (!moved)
-      refuseOutOfRange(p, subject, keyText, s.column + " of " + quotedInput(key.data) + " would leave the range of amounts");
+      p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = subject, .key = keyText, .name = name,
+                                .have = stored.data,
+                                .detail = s.column + " of " + quotedInput(key.data) + " would leave the range of amounts",
+                                .field = s.column});
     if (s.floor && s.by < Money() && *moved < *s.floor)
       p.refuse(posting::Refusal{.reason = posting::Reason::Shortfall, .subject = subject, .key = keyText, .name = name,
                                 .have = stored.data, .need = (-s.by).formatExact(),
@@ -373,7 +460,7 @@ void stockVoucher(Posting& p, const Caller& c, const std::string& company, const
                          {"BD_CaoZuoYuanID", Value::text(c.operatorId)},
                          {"BD_ZhiFuFangShi", Value::text("")},
                          {"BD_ZhaiYao", Value::text(v.zhaiYao)},
-                         {"BD_HeJiShuLiAng", Value::text(v.quantity.format0())},
+                         {"BD_HeJiShuLiAng", Value::text(v.quantity.formatExact())},
                          {"BD_HeJiJinE", Value::text(v.amount.format2())},
                          {"BD_ShiShouJinE", Value::text(v.amount.format2())},
                          {"BD_LeiXing", Value::text(v.leiXing)},
@@ -381,12 +468,15 @@ void stockVoucher(Posting& p, const Caller& c, const std::string& company, const
                          {"BD_RiQi", Value::text(c.today)}});
   } else {
     const auto& r = head.rows[0];
-    auto quantity = Money::parse(r[1].data), amount = Money::parse(r[2].data), paid = Money::parse(r[3].data);
-    if (!quantity || !amount || !paid) p.refuse("voucher " + v.danHao + " holds totals that are not numbers");
+    auto total = [&](int i, const char* column) {
+      return storedMoney(p, posting::Subject::Document, v.danHao, {}, column, r[i].data, "voucher " + quotedInput(v.danHao));
+    };
+    const Money quantity = total(1, "BD_HeJiShuLiAng"), amount = total(2, "BD_HeJiJinE"), paid = total(3, "BD_ShiShouJinE");
+    // The lines' quantities added exactly: a header of lines 1 and 1.5 holds 2.5.
     p.update(kVouchers, "BD_ID", r[0],
-             {{"BD_HeJiShuLiAng", r[1], Value::text((*quantity + v.quantity).format0())},
-              {"BD_HeJiJinE", r[2], Value::text((*amount + v.amount).format2())},
-              {"BD_ShiShouJinE", r[3], Value::text((*paid + v.amount).format2())}});
+             {{"BD_HeJiShuLiAng", r[1], Value::text((quantity + v.quantity).formatExact())},
+              {"BD_HeJiJinE", r[2], Value::text((amount + v.amount).format2())},
+              {"BD_ShiShouJinE", r[3], Value::text((paid + v.amount).format2())}});
   }
   voucherLine(p, v.danHao, v.code, v.quantityText, v.price.format2(), v.amount.format2(), v.shuoMing);
 }
@@ -461,7 +551,15 @@ std::string docText(const nlohmann::json& j, const char* name, Posting& p) {
 
 std::string docFigure(const nlohmann::json& j, const char* name, Posting& p) {
   std::string t = trimmed(docText(j, name, p));
-  if (!t.empty() && !Money::parse(t)) p.refuse(std::string("the document's ") + name + " " + quotedInput(t) + " is no number");
+  if (!t.empty() && !Money::parse(t)) {
+    const Typed r = readTyped(t, false, true);
+    if (r.beyond)
+      p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .have = t,
+                                .detail = std::string("the document's ") + name + " " + quotedInput(t) + " is beyond the range",
+                                .field = name});
+    refuseValue(p, name, t, r.fault == posting::Fault::None ? posting::Fault::NotANumber : r.fault, "",
+                std::string("the document's ") + name + " " + quotedInput(t) + " is no number");
+  }
   return t;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,16 +48,36 @@ Caller callerOf(const std::vector<std::string>& args, Posting& p);
 // accounts the payment moves refuse it when they are missing. No time: stampedAt() sets it.
 Caller counterCallerOf(const std::vector<std::string>& args, Posting& p);
 
-// An amount as typed: trimmed, a plain decimal, rounded to the cent. nullopt for empty text,
-// anything that is not a number, a negative amount, or zero unless `zeroAllowed`.
+// An amount as typed: trimmed, a plain decimal of at most fourteen whole digits, rounded to
+// the cent (the third decimal alone decides). nullopt for empty text, anything that is not a
+// number, a negative amount, one beyond the range, or zero unless `zeroAllowed`.
 std::optional<Money> amountOf(const std::string& text, bool zeroAllowed = false);
 // A quantity as typed: trimmed, a plain decimal of at most four decimals, kept exactly (it is
 // added to a stock and rounded once there). nullopt for empty text, anything that is not a
-// number, a negative quantity, or zero.
+// number, a negative quantity, one beyond the range, or zero.
 std::optional<Money> quantityOf(const std::string& text);
-// Points as typed: a whole number of digits (trimmed), at most 12 of them. nullopt otherwise
-// or for zero unless `zeroAllowed`.
+// Points as typed: a whole number of digits (trimmed), at most fourteen of them. nullopt
+// otherwise or for zero unless `zeroAllowed`.
 std::optional<int64_t> pointsOf(const std::string& text, bool zeroAllowed = false);
+
+// The same, refusing the posting instead: the refusal names the argument (`field`, as the
+// method's signature calls it), the text given and why (posting::Fault: not a number, more
+// than four decimals, not whole, negative, zero) or that it is beyond the range (OutOfRange).
+Money amountArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed = false);
+Money quantityArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed = false);
+int64_t pointsArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed = false);
+// A document line's quantity as sent: exact, at most four decimals, negative only when
+// `negativeOk` (a count); refuses naming the product (`code`, its name asked for only then).
+Money lineQuantity(Posting& p, const std::string& code, const std::function<std::string()>& name,
+                   const std::string& text, bool negativeOk);
+// A value refused for `fault` (Mismatch and Exceeds: `need` is what it should be, or the most).
+[[noreturn]] void refuseValue(Posting& p, const std::string& field, const std::string& text, posting::Fault fault,
+                              const std::string& need, const std::string& detail,
+                              posting::Subject subject = posting::Subject::None);
+// A stored value the posting cannot read, naming its row (`subject`, `key`, `name`) and column:
+// beyond the range (OutOfRange) when it is a number outside it, otherwise Invalid with why.
+[[noreturn]] void refuseStored(Posting& p, posting::Subject subject, const std::string& key, const std::string& name,
+                               const std::string& column, const std::string& stored, const std::string& where);
 
 // A document number: not empty, at most 40 characters; refuses the posting otherwise.
 const std::string& documentNumber(const std::string& text, Posting& p);

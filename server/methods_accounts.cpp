@@ -45,6 +45,14 @@ void moveAll(Posting& p, std::vector<Move> moves) {
   }
 }
 
+// A member's stored counter that the posting's amount would carry beyond the range.
+[[noreturn]] void refuseStoredSum(Posting& p, posting::Subject subject, const Member& m, const char* column, Money held) {
+  p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = subject, .key = m.number, .name = m.name,
+                            .have = subject == posting::Subject::Points ? held.format0() : held.format2(),
+                            .detail = std::string(column) + " of member " + m.number + " would leave the range",
+                            .field = column});
+}
+
 std::string trimmedArg(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return {};
@@ -66,26 +74,36 @@ json SW_HuiYuanChongZhi(const Args& a, MethodContext& ctx) {
                           : fangShi == "银联结算"   ? "GS_YinLian"
                                                     : nullptr;
     if (!channel && fangShi != kCash) p.refuse("FangShi " + quotedInput(fangShi) + " is no payment kind of a recharge");
-    auto paid = amountOf(a[7], true), bonus = amountOf(a[8], true), total = amountOf(a[9]);
-    auto points = pointsOf(a[10], true);
-    if (!paid || !bonus || !total || !points) p.refuse("an amount or the points are not numbers");
+    const Money paid = amountArg(p, "ChongZhiJinE", a[7], true), bonus = amountArg(p, "ZengSongJine", a[8], true);
+    const Money total = amountArg(p, "ChongZhiHeJi", a[9]);
+    const int64_t points = pointsArg(p, "JiFen", a[10], true);
     // The client computes the total and the points; a stale or edited figure is refused.
-    if (*paid + *bonus != *total) p.refuse("ChongZhiHeJi is not ChongZhiJinE + ZengSongJine");
-    if (total->format0() != std::to_string(*points)) p.refuse("JiFen is not the total rounded to whole points");
+    const auto sum = paid.plus(bonus);
+    if (!sum || *sum != total)
+      refuseValue(p, "ChongZhiHeJi", trimmedArg(a[9]), posting::Fault::Mismatch, sum ? sum->format2() : "",
+                  "ChongZhiHeJi is not ChongZhiJinE + ZengSongJine");
+    if (total.format0() != std::to_string(points))
+      refuseValue(p, "JiFen", trimmedArg(a[10]), posting::Fault::Mismatch, total.format0(),
+                  "JiFen is not the total rounded to whole points");
 
     Member m = memberOf(p, a[5]);
-    writeMember(p, m, m.balance + *total, m.points + pointsMoney(*points), m.totalPoints + pointsMoney(*points));
-    if (*paid > Money()) {
-      if (channel) moveMoney(p, kCompanies, "GS_GongSiID", c.company, channel, *paid);
+    const auto balance = m.balance.plus(total), held = m.points.plus(pointsMoney(points)),
+               earned = m.totalPoints.plus(pointsMoney(points));
+    if (!balance) refuseStoredSum(p, posting::Subject::Balance, m, "KH_DangQianYuCun", m.balance);
+    if (!held) refuseStoredSum(p, posting::Subject::Points, m, "KH_DangQianJiFen", m.points);
+    if (!earned) refuseStoredSum(p, posting::Subject::Points, m, "KH_ZongJiFen", m.totalPoints);
+    writeMember(p, m, *balance, *held, *earned);
+    if (paid > Money()) {
+      if (channel) moveMoney(p, kCompanies, "GS_GongSiID", c.company, channel, paid);
       else {
-        operatorMoney(p, c.operatorId, *paid);
-        operatorCash(p, c, {"", danHao, "会员充值收入", fangShi, a[11], *paid, Money()});
+        operatorMoney(p, c.operatorId, paid);
+        operatorCash(p, c, {"", danHao, "会员充值收入", fangShi, a[11], paid, Money()});
       }
-      journal(p, c, {"", danHao, "收入", m.name, "会员充值", fangShi, a[11], *paid, Money()});
+      journal(p, c, {"", danHao, "收入", m.name, "会员充值", fangShi, a[11], paid, Money()});
     }
-    consumption(p, c, m.number, danHao, "会员充值", fangShi, *total, *paid, std::to_string(*points), a[11]);
-    if (*points > 0) pointsRecord(p, c, m.number, danHao, "会员充值", "收入积分", *points, a[11]);
-    operationLog(p, c, "会员充值", "会员充值", "为会员" + m.number + "充值" + total->format2());
+    consumption(p, c, m.number, danHao, "会员充值", fangShi, total, paid, std::to_string(points), a[11]);
+    if (points > 0) pointsRecord(p, c, m.number, danHao, "会员充值", "收入积分", points, a[11]);
+    operationLog(p, c, "会员充值", "会员充值", "为会员" + m.number + "充值" + total.format2());
     return true;
   });
 }
@@ -96,18 +114,17 @@ json SW_HuiYuanTiXian(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a, p);
     const std::string& danHao = documentNumber(a[4], p);
-    auto amount = amountOf(a[6]);
-    if (!amount) p.refuse("JinE " + quotedInput(a[6]) + " is not a positive amount");
+    const Money amount = amountArg(p, "JinE", a[6]);
     Member m = memberOf(p, a[5]);
     if (expired(m, c)) refuseExpired(p, m);
-    if (*amount > m.balance)
-      refuseShort(p, posting::Subject::Balance, m.number, m.balance, *amount, "member " + m.number + " holds " + m.balance.format2(), m.name);
-    writeMember(p, m, m.balance - *amount, std::nullopt, std::nullopt);
-    operatorMoney(p, c.operatorId, -*amount);
-    operatorCash(p, c, {"", danHao, "会员提现支出", kCash, a[7], Money(), *amount});
-    journal(p, c, {"", danHao, "支出", m.name, "会员提现", kCash, a[7], Money(), *amount});
-    consumption(p, c, m.number, danHao, "会员提现", kCash, *amount, *amount, "0", a[7]);
-    operationLog(p, c, "会员提现", "会员提现", "为会员" + m.number + "提现" + amount->format2());
+    if (amount > m.balance)
+      refuseShort(p, posting::Subject::Balance, m.number, m.balance, amount, "member " + m.number + " holds " + m.balance.format2(), m.name);
+    writeMember(p, m, m.balance - amount, std::nullopt, std::nullopt);
+    operatorMoney(p, c.operatorId, -amount);
+    operatorCash(p, c, {"", danHao, "会员提现支出", kCash, a[7], Money(), amount});
+    journal(p, c, {"", danHao, "支出", m.name, "会员提现", kCash, a[7], Money(), amount});
+    consumption(p, c, m.number, danHao, "会员提现", kCash, amount, amount, "0", a[7]);
+    operationLog(p, c, "会员提现", "会员提现", "为会员" + m.number + "提现" + amount.format2());
     return true;
   });
 }
@@ -119,32 +136,35 @@ json SW_ShangPinTuiHuoJinE(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a, p);
     const std::string& danHao = documentNumber(a[4], p);
-    auto points = pointsOf(a[6], true);
-    auto quantity = amountOf(a[7]), total = amountOf(a[8], true), refund = amountOf(a[9], true);
-    if (!points || !quantity || !total || !refund) p.refuse("a quantity, an amount or the points are not numbers");
-    if (*refund > *total) p.refuse("the refund " + refund->format2() + " exceeds the total " + total->format2());
+    const int64_t points = pointsArg(p, "JiFen", a[6], true);
+    quantityArg(p, "ShuLiang", a[7]);
+    const Money total = amountArg(p, "HeJiJinE", a[8], true);
+    const Money refund = amountArg(p, "ZhiFuJinE", a[9], true);
+    if (refund > total)
+      refuseValue(p, "ZhiFuJinE", trimmedArg(a[9]), posting::Fault::Exceeds, total.format2(),
+                  "the refund " + refund.format2() + " exceeds the total " + total.format2());
     std::string memberName;
     std::string member = trimmedArg(a[5]);
     if (!member.empty()) {
       Member m = memberOf(p, member);
       memberName = m.name;
-      Money left = m.points - pointsMoney(*points);
+      Money left = m.points - pointsMoney(points);
       if (left < Money())
-        refuseShort(p, posting::Subject::Points, m.number, m.points, pointsMoney(*points),
+        refuseShort(p, posting::Subject::Points, m.number, m.points, pointsMoney(points),
                     "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
-      if (*points > 0) writeMember(p, m, std::nullopt, left, std::nullopt);
-      consumption(p, c, m.number, danHao, "商品退货", kCash, *total, *refund,
-                  *points > 0 ? "-" + std::to_string(*points) : "0", a[10]);
-      if (*points > 0) pointsRecord(p, c, m.number, danHao, "商品退货", "支出积分", *points, a[10]);
-    } else if (*points > 0) {
+      if (points > 0) writeMember(p, m, std::nullopt, left, std::nullopt);
+      consumption(p, c, m.number, danHao, "商品退货", kCash, total, refund,
+                  points > 0 ? "-" + std::to_string(points) : "0", a[10]);
+      if (points > 0) pointsRecord(p, c, m.number, danHao, "商品退货", "支出积分", points, a[10]);
+    } else if (points > 0) {
       p.refuse("points to clear without a member");
     }
-    if (*refund > Money()) {
-      operatorMoney(p, c.operatorId, -*refund);
-      operatorCash(p, c, {"", danHao, "商品退货支出", kCash, a[10], Money(), *refund});
-      journal(p, c, {"", danHao, "支出", memberName, "商品退货", kCash, a[10], Money(), *refund});
+    if (refund > Money()) {
+      operatorMoney(p, c.operatorId, -refund);
+      operatorCash(p, c, {"", danHao, "商品退货支出", kCash, a[10], Money(), refund});
+      journal(p, c, {"", danHao, "支出", memberName, "商品退货", kCash, a[10], Money(), refund});
     }
-    operationLog(p, c, "商品退货", "商品退货", "商品退货" + danHao + "退款" + refund->format2());
+    operationLog(p, c, "商品退货", "商品退货", "商品退货" + danHao + "退款" + refund.format2());
     return true;
   });
 }
@@ -159,14 +179,13 @@ json SW_XianJinShouZhi(const Args& a, MethodContext& ctx) {
     if (kind != "收入" && kind != "支出") p.refuse("LeiBie " + quotedInput(kind) + " is neither 收入 nor 支出");
     std::string name = trimmedArg(a[6]);
     if (name.empty()) p.refuse("no MingCheng");
-    auto amount = amountOf(a[8]);
-    if (!amount) p.refuse("JinE " + quotedInput(a[8]) + " is not a positive amount");
+    const Money amount = amountArg(p, "JinE", a[8]);
     bool in = kind == "收入";
-    operatorMoney(p, c.operatorId, in ? *amount : -*amount);
-    Money inAmount = in ? *amount : Money(), outAmount = in ? Money() : *amount;
+    operatorMoney(p, c.operatorId, in ? amount : -amount);
+    Money inAmount = in ? amount : Money(), outAmount = in ? Money() : amount;
     operatorCash(p, c, {"", danHao, name, kCash, a[7], inAmount, outAmount});
     journal(p, c, {"", danHao, kind, name, in ? "现金收入" : "现金支出", kCash, a[7], inAmount, outAmount});
-    operationLog(p, c, "现金收支", in ? "现金收入" : "现金支出", name + amount->format2());
+    operationLog(p, c, "现金收支", in ? "现金收入" : "现金支出", name + amount.format2());
     return true;
   });
 }
@@ -177,8 +196,7 @@ json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a, p);
     const std::string& number = documentNumber(a[4], p);
-    auto amount = amountOf(a[5], true);
-    if (!amount) p.refuse("JinE " + quotedInput(a[5]) + " is not an amount");
+    const Money amount = amountArg(p, "JinE", a[5], true);
     std::string receiver = trimmedArg(a[6]);
     if (receiver.empty() || receiver == c.operatorId) p.refuse("no other operator to hand over to");
     Backend& db = p.db();
@@ -188,10 +206,10 @@ json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx) {
     if (same.rows.empty())
       refuseMissing(p, posting::Subject::Operator, receiver,
                     "operator " + quotedInput(receiver) + " is not an operator of " + c.company);
-    moveAll(p, {{0, c.operatorId, -*amount}, {0, receiver, *amount}});
-    operatorCash(p, c, {"", number, "交班支出", kCash, a[7], Money(), *amount});
-    operatorCash(p, c, {receiver, number, "接班收入", kCash, a[7], *amount, Money()});
-    operationLog(p, c, "员工交班", "员工交班", "交班给" + receiver + amount->format2());
+    moveAll(p, {{0, c.operatorId, -amount}, {0, receiver, amount}});
+    operatorCash(p, c, {"", number, "交班支出", kCash, a[7], Money(), amount});
+    operatorCash(p, c, {receiver, number, "接班收入", kCash, a[7], amount, Money()});
+    operationLog(p, c, "员工交班", "员工交班", "交班给" + receiver + amount.format2());
     return true;
   });
 }
@@ -219,8 +237,7 @@ json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx) {
     if (!kind) p.refuse("LeiBie " + quotedInput(a[5]) + " is no transfer kind");
     std::string from = trimmedArg(a[6]), to = trimmedArg(a[7]);
     if (from.empty() || to.empty() || (kind->from == kind->to && from == to)) p.refuse("no two accounts given");
-    auto amount = amountOf(a[8]);
-    if (!amount) p.refuse("JinE " + quotedInput(a[8]) + " is not a positive amount");
+    const Money amount = amountArg(p, "JinE", a[8]);
     const std::string& why = a[9];
 
     if (kind->from == Supplier || kind->to == Supplier) {
@@ -229,14 +246,14 @@ json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx) {
         refuseMissing(p, posting::Subject::Supplier, supplier, "supplier " + quotedInput(supplier) + " does not exist");
     }
     std::vector<Move> moves;
-    if (kind->from != Supplier) moves.push_back({kind->from == Operator ? 0 : 1, from, -*amount});
-    if (kind->to != Supplier) moves.push_back({kind->to == Operator ? 0 : 1, to, *amount});
+    if (kind->from != Supplier) moves.push_back({kind->from == Operator ? 0 : 1, from, -amount});
+    if (kind->to != Supplier) moves.push_back({kind->to == Operator ? 0 : 1, to, amount});
     moveAll(p, moves);
 
     // The record rows: a company side in the journal, an operator side in the cash book. Money
     // that stays inside the business is "转账", which the income and expense figures leave out.
     auto record = [&](Side side, const std::string& account, const std::string& other, bool incoming) {
-      Money in = incoming ? *amount : Money(), out = incoming ? Money() : *amount;
+      Money in = incoming ? amount : Money(), out = incoming ? Money() : amount;
       if (side == Operator) {
         operatorCash(p, c, {account, danHao, kind->caption, kCash, why, in, out});
       } else if (side == Company) {
@@ -247,7 +264,7 @@ json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx) {
     };
     record(kind->from, from, to, false);
     record(kind->to, to, from, true);
-    operationLog(p, c, "业务转账", kind->caption, from + "转" + to + amount->format2());
+    operationLog(p, c, "业务转账", kind->caption, from + "转" + to + amount.format2());
     return true;
   });
 }
@@ -260,11 +277,10 @@ json SW_JiFenBianDong(const Args& a, MethodContext& ctx) {
     const std::string& danHao = documentNumber(a[4], p);
     bool add = a[5] == "增加";
     if (!add && a[5] != "减小") p.refuse("LeiBie " + quotedInput(a[5]) + " is neither 增加 nor 减小");
-    auto points = pointsOf(a[7]);
-    if (!points) p.refuse("JiFen " + quotedInput(a[7]) + " is not a positive whole number");
+    const int64_t points = pointsArg(p, "JiFen", a[7]);
     Member m = memberOf(p, a[6]);
     if (expired(m, c)) refuseExpired(p, m);
-    Money delta = pointsMoney(*points);
+    Money delta = pointsMoney(points);
     if (add) {
       writeMember(p, m, std::nullopt, m.points + delta, m.totalPoints + delta);
     } else {
@@ -273,8 +289,8 @@ json SW_JiFenBianDong(const Args& a, MethodContext& ctx) {
                     "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
       writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
     }
-    pointsRecord(p, c, m.number, danHao, "积分变动", add ? "收入积分" : "支出积分", *points, a[8]);
-    operationLog(p, c, "会员积分变动", add ? "增加积分" : "减小积分", m.number + " " + std::to_string(*points));
+    pointsRecord(p, c, m.number, danHao, "积分变动", add ? "收入积分" : "支出积分", points, a[8]);
+    operationLog(p, c, "会员积分变动", add ? "增加积分" : "减小积分", m.number + " " + std::to_string(points));
     return true;
   });
 }
@@ -285,23 +301,24 @@ json SW_JiFenXianJinDuiHuan(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a, p);
     const std::string& danHao = documentNumber(a[4], p);
-    auto points = pointsOf(a[6]);
-    auto cash = amountOf(a[7]);
-    if (!points || !cash) p.refuse("JiFen or JinE is not a positive number");
+    const int64_t points = pointsArg(p, "JiFen", a[6]);
+    const Money cash = amountArg(p, "JinE", a[7]);
     // A point is worth a thousandth: 10 ten-thousandths, rounded to the cent.
-    if (Money::fromUnits(*points * 10).format2() != cash->format2()) p.refuse("JinE is not JiFen x 0.001");
+    const std::string worth = Money::fromUnits(points * 10).format2();
+    if (worth != cash.format2())
+      refuseValue(p, "JinE", trimmedArg(a[7]), posting::Fault::Mismatch, worth, "JinE is not JiFen x 0.001");
     Member m = memberOf(p, a[5]);
     if (expired(m, c)) refuseExpired(p, m);
-    Money delta = pointsMoney(*points);
+    Money delta = pointsMoney(points);
     if (delta > m.points)
       refuseShort(p, posting::Subject::Points, m.number, m.points, delta,
                   "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
     writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
-    operatorMoney(p, c.operatorId, -*cash);
-    pointsRecord(p, c, m.number, danHao, "积分现金兑换", "支出积分", *points, a[8]);
-    operatorCash(p, c, {"", danHao, "积分现金兑换支出", kCash, a[8], Money(), *cash});
-    journal(p, c, {"", danHao, "支出", m.name, "积分现金兑换", kCash, a[8], Money(), *cash});
-    operationLog(p, c, "积分现金兑换", "积分现金兑换", m.number + " " + std::to_string(*points));
+    operatorMoney(p, c.operatorId, -cash);
+    pointsRecord(p, c, m.number, danHao, "积分现金兑换", "支出积分", points, a[8]);
+    operatorCash(p, c, {"", danHao, "积分现金兑换支出", kCash, a[8], Money(), cash});
+    journal(p, c, {"", danHao, "支出", m.name, "积分现金兑换", kCash, a[8], Money(), cash});
+    operationLog(p, c, "积分现金兑换", "积分现金兑换", m.number + " " + std::to_string(points));
     return true;
   });
 }
@@ -313,17 +330,16 @@ json SW_JiFenDuiHuan(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a, p);
     const std::string& danHao = documentNumber(a[4], p);
-    auto points = pointsOf(a[6], true);
-    auto quantity = amountOf(a[7]);
-    if (!points || !quantity) p.refuse("JiFen or ShuLiang is not a number");
+    const int64_t points = pointsArg(p, "JiFen", a[6], true);
+    quantityArg(p, "ShuLiang", a[7]);
     Member m = memberOf(p, a[5]);
-    Money delta = pointsMoney(*points);
+    Money delta = pointsMoney(points);
     if (delta > m.points)
       refuseShort(p, posting::Subject::Points, m.number, m.points, delta,
                   "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
-    if (*points > 0) writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
-    pointsRecord(p, c, m.number, danHao, "积分礼品兑换", "支出积分", *points, a[8]);
-    operationLog(p, c, "积分礼品兑换", "积分礼品兑换", m.number + " " + std::to_string(*points));
+    if (points > 0) writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
+    pointsRecord(p, c, m.number, danHao, "积分礼品兑换", "支出积分", points, a[8]);
+    operationLog(p, c, "积分礼品兑换", "积分礼品兑换", m.number + " " + std::to_string(points));
     return true;
   });
 }

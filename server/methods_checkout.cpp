@@ -66,11 +66,11 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
   for (const json& l : *lines) {
     if (!l.is_object()) p.refuse("a sale line is no object");
     const std::string code = trimmed(docText(l, "code", p)), q = trimmed(docText(l, "quantity", p));
-    const auto quantity = Money::parse(q);
-    if (code.empty() || !quantity || *quantity < Money()) p.refuse("sale line " + quotedInput(code) + " has no quantity");
+    if (code.empty()) p.refuse("a sale line names no product");
+    const Money quantity = lineQuantity(p, code, [&] { return docText(l, "name", p); }, q, false);
     auto [d, first] = demand.try_emplace(code);
     if (first) d->second.name = trimmed(docText(l, "name", p));
-    const auto sum = d->second.quantity.plus(*quantity);
+    const auto sum = d->second.quantity.plus(quantity);
     if (!sum)
       p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = posting::Subject::Stock, .key = code,
                                 .name = d->second.name, .detail = "the lines of " + code + " add up beyond the range"});
@@ -120,7 +120,8 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
 }
 
 // Ticked debts the payment repays, oldest first: each as listed, or the posting is refused
-// as changed; one repaid in full is deleted, the one the payment runs out on is lowered.
+// as changed; one repaid in full is deleted, the one the payment runs out on is lowered. A
+// payment above what the debts listed come to is refused.
 void settleDebts(Posting& p, Money paid, const json& debts) {
   if (!debts.is_array() || debts.size() > kMostLines) p.refuse("the debts are no list");
   std::map<int64_t, std::string> listed;  // by identity: oldest first
@@ -157,6 +158,11 @@ void settleDebts(Posting& p, Money paid, const json& debts) {
       left = Money();
     }
   }
+  // Money left over would be taken and lost: every debt listed is repaid and some remains.
+  if (left > Money())
+    refuseValue(p, "ShiFuJinE", paid.format2(), posting::Fault::Exceeds, (paid - left).format2(),
+                "the payment " + paid.format2() + " is more than the debts listed come to, " + (paid - left).format2(),
+                posting::Subject::Debt);
 }
 
 }  // namespace
@@ -179,17 +185,18 @@ json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx) {
       if (a[7] == k.method) kind = &k;
     if (!kind) p.refuse("FangShi " + quotedInput(a[7]) + " is no payment kind");
     const std::string member = trimmed(a[8]), memberName = a[9], note = trimmed(a[15]);
-    const auto due = amountOf(a[10], true), payable = amountOf(a[11]);
-    if (!due || !payable) p.refuse("XiaoFeiJinE or ShiFuJinE is no amount");
+    amountArg(p, "XiaoFeiJinE", a[10], true);
+    const Money payable = amountArg(p, "ShiFuJinE", a[11]);
     const std::string cost = trimmed(a[13]).empty() ? "0" : trimmed(a[13]);
-    if (!Money::parse(cost)) p.refuse("ChengBenJinE " + quotedInput(a[13]) + " is no amount");
+    if (!Money::parse(cost))
+      refuseValue(p, "ChengBenJinE", cost, posting::Fault::NotANumber, "", "ChengBenJinE " + quotedInput(a[13]) + " is no amount");
     json document = json::object();
     if (!trimmed(a[16]).empty()) {
       document = json::parse(a[16], nullptr, false);
       if (!document.is_object()) p.refuse("DanJu is no JSON object");
     }
     // Points as the payable rounded to whole units.
-    const std::string pointsText = payable->format0();
+    const std::string pointsText = payable.format0();
     const int64_t points = std::stoll(pointsText);
 
     // Locked in the order every posting locks: the member, then the till or company account.
@@ -201,20 +208,19 @@ json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx) {
         refuseMissing(p, posting::Subject::Member, member, "member " + quotedInput(member) + " does not exist");
     }
     if (kind->kind == Kind::Credit) {
-      const auto owed = amountOf(a[12]);
-      if (!owed) p.refuse("QianKuanJinE " + quotedInput(a[12]) + " is no debt");
+      const Money owed = amountArg(p, "QianKuanJinE", a[12]);
       debt(p, c, {danHao, leiXing, member, trimmed(a[14]),
-                  "会员：" + memberName + "，编号：" + a[8] + "，挂单欠款：" + a[12] + "元", *owed});
-      consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a[10]), *payable, pointsText, note);
-      journal(p, c, {"", danHao, "收入", trimmed(memberName), kind->method, kind->method, note, *payable, Money(), cost, true});
+                  "会员：" + memberName + "，编号：" + a[8] + "，挂单欠款：" + a[12] + "元", owed});
+      consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a[10]), payable, pointsText, note);
+      journal(p, c, {"", danHao, "收入", trimmed(memberName), kind->method, kind->method, note, payable, Money(), cost, true});
       counterLog(p, c, leiXing, kind->logAction, "结算成功", kind->logAction);
     } else {
       if (!member.empty()) {
         std::vector<Shift> shifts{{"KH_DangQianJiFen", pointsMoney(points), std::nullopt, true},
                                   {"KH_ZongJiFen", pointsMoney(points), std::nullopt, true},
-                                  {"KH_XiaoFeiZongE", *payable}};
+                                  {"KH_XiaoFeiZongE", payable}};
         // Stored value never goes below zero.
-        if (kind->kind == Kind::Account) shifts.push_back({"KH_DangQianYuCun", -*payable, Money()});
+        if (kind->kind == Kind::Account) shifts.push_back({"KH_DangQianYuCun", -payable, Money()});
         counters = shiftRow(p, kMembers, "KH_BianHao", text(member), shifts,
                             {{"KH_ZuiJinYeWu", text(leiXing)}, {"KH_ZuiJinLianXiRiQi", text(c.today)},
                              {"KH_ZuiJinLianXiShiJian", text(c.now)}},
@@ -222,24 +228,24 @@ json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx) {
                             kind->kind == Kind::Account);
       }
       if (kind->kind == Kind::Cash)
-        shiftRow(p, "CZY_CaoZuoYuanGong_SJB", "CZY_CaoZuoYuanID", text(c.operatorId), {{"CZY_JinE", *payable}}, {},
+        shiftRow(p, "CZY_CaoZuoYuanGong_SJB", "CZY_CaoZuoYuanID", text(c.operatorId), {{"CZY_JinE", payable}}, {},
                  posting::Subject::Till);
       if (kind->kind == Kind::Channel)
-        shiftRow(p, "XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", text(c.company), {{kind->channelColumn, *payable}}, {},
+        shiftRow(p, "XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", text(c.company), {{kind->channelColumn, payable}}, {},
                  posting::Subject::CompanyAccount);
       if (counters) {
         answer["KH_DangQianJiFen"] = (*counters)[0];
         if (kind->kind == Kind::Account) answer["KH_DangQianYuCun"] = (*counters)[3];
-        consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a[10]), *payable, pointsText, note);
+        consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a[10]), payable, pointsText, note);
         pointsRecord(p, c, member, danHao, leiXing, "收入积分", points, note);
       }
-      journal(p, c, {"", danHao, "收入", trimmed(memberName), leiXing, kind->method, note, *payable, Money(), cost, true});
-      operatorCash(p, c, {"", danHao, leiXing + "收入", kind->method, note, *payable, Money(), true});
+      journal(p, c, {"", danHao, "收入", trimmed(memberName), leiXing, kind->method, note, payable, Money(), cost, true});
+      operatorCash(p, c, {"", danHao, leiXing + "收入", kind->method, note, payable, Money(), true});
       counterLog(p, c, leiXing, kind->logAction, "收入成功", kind->logAction);
     }
     if (auto sale = document.find("sale"); sale != document.end())
-      settleSale(p, c, danHao, kind->fangShi, payable->format2(), *sale);
-    if (auto debts = document.find("debts"); debts != document.end()) settleDebts(p, *payable, *debts);
+      settleSale(p, c, danHao, kind->fangShi, payable.format2(), *sale);
+    if (auto debts = document.find("debts"); debts != document.end()) settleDebts(p, payable, *debts);
     return true;
   });
   return answer;

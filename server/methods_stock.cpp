@@ -44,14 +44,17 @@ std::string stockCompany(const std::string& cangKu, const Caller& c, Posting& p)
   return company;
 }
 
-// One line of a stock document as sent.
+// One line of a stock document as sent; a transfer's line also carries the request's quantity
+// as the window loaded it (`requested`).
 struct DocLine {
   std::string code, quantityText, price, amount, remark;
   Money quantity;
+  std::string requested;
 };
 
-// The document's lines: each names a product and a quantity that reads as a number.
-std::vector<DocLine> docLines(const json& doc, Posting& p) {
+// The document's lines: each names a product and a quantity that reads as a number, negative
+// only when `negativeOk` (a count may be anything the shelf holds).
+std::vector<DocLine> docLines(const json& doc, Posting& p, bool negativeOk, bool transfer) {
   constexpr size_t kMostLines = 10000;
   const auto lines = doc.find("lines");
   if (lines == doc.end() || !lines->is_array() || lines->empty() || lines->size() > kMostLines)
@@ -60,12 +63,10 @@ std::vector<DocLine> docLines(const json& doc, Posting& p) {
   for (const json& l : *lines) {
     if (!l.is_object()) p.refuse("a document line is no object");
     DocLine d{trimmed(docText(l, "code", p)), trimmed(docText(l, "quantity", p)), trimmed(docText(l, "price", p)),
-              trimmed(docText(l, "amount", p)), docText(l, "remark", p), Money()};
-    const auto q = d.quantityText.empty() ? std::nullopt : Money::parse(d.quantityText);
+              trimmed(docText(l, "amount", p)), docText(l, "remark", p), Money(),
+              transfer ? trimmed(docText(l, "requested", p)) : std::string()};
     if (d.code.empty()) p.refuse("a document line names no product");
-    if (!q) p.refuse(posting::Refusal{.subject = posting::Subject::Stock, .key = d.code,
-                                      .detail = "the quantity " + quotedInput(d.quantityText) + " of " + d.code + " is no number"});
-    d.quantity = *q;
+    d.quantity = lineQuantity(p, d.code, [&] { return productName(p, d.code).value_or(""); }, d.quantityText, negativeOk);
     out.push_back(std::move(d));
   }
   return out;
@@ -82,6 +83,48 @@ std::map<std::string, std::vector<const DocLine*>> byProduct(const std::vector<D
 [[noreturn]] void refuseNoRow(Posting& p, const std::string& company, const std::string& code) {
   p.refuse(posting::Refusal{.reason = posting::Reason::NotFound, .subject = posting::Subject::Stock, .key = code,
                             .detail = "company " + company + " holds no stock row of " + code, .company = company});
+}
+
+// A transfer carries out its request as it stands: each of the request's lines is posted once,
+// as the window loaded it (`requested`; the quantity moved may be the operator's edit), and no
+// other line. Refused (Changed, naming the product) when a line is missing, was not asked
+// for, or the request's quantity is not the one shown; `have` is the request's quantity,
+// `need` the one shown (empty for a line the other side lacks).
+void sameLinesAsRequested(Posting& p, const std::string& danHao, const std::vector<DocLine>& lines) {
+  Backend& db = p.db();
+  ResultSet held = db.query("SELECT DB_BianHaoID, DB_ShuLiang FROM XSYW_ChanPinDiaoBoXiangXi_SJB WHERE DB_DanHao = " +
+                                db.placeholder(1),
+                            {Value::text(danHao)});
+  auto same = [](const std::string& a, const std::string& b) {
+    const auto x = Money::parse(a), y = Money::parse(b);
+    return x && y ? *x == *y : a == b;
+  };
+  auto differs = [&](const std::string& code, const std::string& have, const std::string& need, const std::string& what) {
+    p.refuse(posting::Refusal{.reason = posting::Reason::Changed, .subject = posting::Subject::Stock, .key = code,
+                              .name = trimmed(productName(p, code).value_or("")), .have = have, .need = need,
+                              .detail = "request " + danHao + ": " + code + " " + what});
+  };
+  std::vector<std::pair<std::string, std::string>> asked;  // code, quantity; each taken once
+  for (const auto& r : held.rows) asked.emplace_back(trimmed(r[0].data), trimmed(r[1].data));
+  std::vector<bool> taken(asked.size(), false);
+  for (const DocLine& l : lines) {
+    size_t match = asked.size(), sameCode = asked.size();
+    for (size_t i = 0; i < asked.size() && match == asked.size(); ++i) {
+      if (taken[i] || asked[i].first != l.code) continue;
+      if (same(asked[i].second, l.requested)) match = i;
+      else if (sameCode == asked.size()) sameCode = i;
+    }
+    if (match < asked.size()) {
+      taken[match] = true;
+      continue;
+    }
+    if (sameCode < asked.size())
+      differs(l.code, asked[sameCode].second, l.requested,
+              "is asked for " + quotedInput(asked[sameCode].second) + ", " + quotedInput(l.requested) + " was shown");
+    differs(l.code, "", l.requested, "is not a line of the request");
+  }
+  for (size_t i = 0; i < asked.size(); ++i)
+    if (!taken[i]) differs(asked[i].first, asked[i].second, "", "asked for " + quotedInput(asked[i].second) + " is not posted");
 }
 
 // The stock row moved by `by` (exact, rounded once), stamped with `sets`.
@@ -104,33 +147,34 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
     const std::string& danHao = documentNumber(a[6], p);
     std::string code = trimmed(a[7]);
     // The quantity as typed, exactly: it is added to the stock and rounded once there.
-    auto quantity = quantityOf(a[8]);
-    auto price = amountOf(a[9], true), amount = amountOf(a[10], true);
-    if (!quantity || !price || !amount) p.refuse("ShuLiang, DanJia or HeJi is not a number");
+    const Money quantity = quantityArg(p, "ShuLiang", a[8]);
+    const Money price = amountArg(p, "DanJia", a[9], true), amount = amountArg(p, "HeJi", a[10], true);
     auto name = code.empty() ? std::nullopt : productName(p, code);
     if (!name) refuseMissing(p, posting::Subject::Product, code, "product " + quotedInput(code) + " does not exist");
 
     // Two returns that would both create the row take turns, so the second adds to it.
     auto row = in ? stockRowToCreate(p, company, code) : stockRow(p, company, code);
     if (!row && in) {
-      newStockRow(p, c, company, code, quantity->formatExact(), a[11]);
+      newStockRow(p, c, company, code, quantity.formatExact(), a[11]);
     } else {
       if (!row) refuseMissing(p, posting::Subject::Stock, code, "company " + company + " holds no stock of " + code);
       auto held = Money::parse(row->quantity.data);
-      if (!held) p.refuse("the stock of " + code + " holds " + quotedInput(row->quantity.data) + ", not a number");
-      const auto moved = in ? held->plus(*quantity) : held->minus(*quantity);
+      if (!held)
+        refuseStored(p, posting::Subject::Stock, code, *name, "KC_ShuLiang", row->quantity.data,
+                     "the stock row of " + code + " in " + company);
+      const auto moved = in ? held->plus(quantity) : held->minus(quantity);
       if (!moved)
         refuseOutOfRange(p, posting::Subject::Stock, code, "the stock of " + code + " would leave the range of quantities");
       Money now = *moved;
       if (now < Money())
-        refuseShort(p, posting::Subject::Stock, code, *held, *quantity,
+        refuseShort(p, posting::Subject::Stock, code, *held, quantity,
                     "company " + company + " holds only " + held->format2() + " of " + code, *name);
       p.update(kStock, "KC_ID", row->id,
                {{"KC_ShuLiang", row->quantity, Value::text(now.format2())}});
     }
     stockVoucher(p, c, company,
             {danHao, in ? "商品退货" : "积分礼品兑换", in ? "商品退货入库" : "积分礼品出库", code, trimmed(a[8]),
-             a[11], *quantity, *price, *amount});
+             a[11], quantity, price, amount});
     return true;
   });
 }
@@ -187,8 +231,7 @@ json SW_YuJingFenXi(const Args& a, MethodContext& ctx) {
 json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     std::string company = trimmed(a[0]), code = trimmed(a[1]);
-    auto counted = amountOf(a[2], true);
-    if (!counted) p.refuse("ShuLiang " + quotedInput(a[2]) + " is not a quantity");
+    const Money counted = quantityArg(p, "ShuLiang", a[2], true);
     if (!p.read("XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", Value::text(company), "GS_ID"))
       refuseMissing(p, posting::Subject::Company, company, "company " + quotedInput(company) + " does not exist");
     auto price = p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_JinHuoJia");
@@ -201,7 +244,7 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
              {{"KC_ShuLiang", row->quantity, Value::text(trimmed(a[2]))},
               {"KC_ShiJian", row->time, Value::text(c.now)}});
     Money unit = Money::parse(*price).value_or(Money());
-    const auto worth = counted->times(unit, 2);
+    const auto worth = counted.times(unit, 2);
     if (!worth)
       refuseOutOfRange(p, posting::Subject::Stock, code,
                        "the count of " + code + " at " + unit.format2() + " leaves the range of amounts");
@@ -212,7 +255,7 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
                                   {Value::text(danHao), Value::text(company), Value::text("公司库存盘点")});
     if (same.rows.empty()) danHao = reserveDocumentNumber(p.db(), danHao);
     stockVoucher(p, c, company,
-            {danHao, "公司库存盘点", "修改库存数量", code, trimmed(a[2]), "", *counted, unit,
+            {danHao, "公司库存盘点", "修改库存数量", code, trimmed(a[2]), "", counted, unit,
              *worth});
     return true;
   });
@@ -222,8 +265,9 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
 // whole: "产品入库" adds each line's quantity to the company's row (a missing row is created
 // holding the quantity as typed); "公司库存盘点" writes each counted quantity where the company
 // holds a row (a missing row stays missing); "产品调拨" carries out the company's transfer
-// request DanHao: − at its source, + at its destination, both rows required, the request
-// deleted. A negative quantity is refused but in a stock-taking. Always the voucher header and
+// request DanHao: − at its source, + at its destination, both rows required, each of the
+// request's lines posted once as it stands (the quantity moved may be the operator's edit),
+// the request deleted. A negative quantity is refused but in a stock-taking. Always the voucher header and
 // one line per document line. Answers {"missing": [codes]} for a stock-taking (its lines
 // without a row), {} otherwise.
 json SW_KuCunDanJu(const Args& a, MethodContext& ctx) {
@@ -238,15 +282,9 @@ json SW_KuCunDanJu(const Args& a, MethodContext& ctx) {
       p.refuse("LeiXing " + quotedInput(kind) + " is no stock document");
     const json doc = json::parse(a[7], nullptr, false);
     if (!doc.is_object()) p.refuse("DanJu is no JSON object");
-    const std::vector<DocLine> lines = docLines(doc, p);
     // A stock-in or a transfer moves goods the way its kind says: a negative line would move
     // them the other way. A count may be anything the shelf holds.
-    if (kind != "公司库存盘点")
-      for (const DocLine& l : lines)
-        if (l.quantity < Money())
-          p.refuse(posting::Refusal{.subject = posting::Subject::Stock, .key = l.code,
-                                    .name = trimmed(productName(p, l.code).value_or("")), .have = l.quantityText,
-                                    .detail = "the quantity " + quotedInput(l.quantityText) + " of " + l.code + " is negative"});
+    const std::vector<DocLine> lines = docLines(doc, p, kind == "公司库存盘点", kind == "产品调拨");
     const auto products = byProduct(lines);
     Backend& db = p.db();
     VoucherHeader h{c.company, danHao, "", "", "", "", "", "", "", docFigure(doc, "quantity", p), "", "", "", kind, c.today};
@@ -304,16 +342,7 @@ json SW_KuCunDanJu(const Args& a, MethodContext& ctx) {
         refuseMissing(p, posting::Subject::Document, danHao,
                       "company " + c.company + " has no transfer request " + quotedInput(danHao));
       const std::string from = trimmed(request.rows[0][0].data), to = trimmed(request.rows[0][1].data);
-      // The lines processed are the ones the operator saw: as many as the request holds.
-      const std::string shown = trimmed(docText(doc, "requestLines", p));
-      if (!shown.empty()) {
-        ResultSet held = db.query("SELECT COUNT(*) FROM XSYW_ChanPinDiaoBoXiangXi_SJB WHERE DB_DanHao = " + db.placeholder(1),
-                                  {Value::text(danHao)});
-        if (held.rows.at(0).at(0).data != shown)
-          p.refuse(posting::Refusal{.reason = posting::Reason::Changed, .subject = posting::Subject::Document, .key = danHao,
-                                    .detail = "request " + danHao + " holds " + held.rows[0][0].data + " lines, " + shown +
-                                              " were shown"});
-      }
+      sameLinesAsRequested(p, danHao, lines);
       auto name = [&](const std::string& id) {
         return trimmed(p.read("XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", Value::text(id), "GS_MingCheng").value_or(""));
       };

@@ -22,9 +22,11 @@ std::string text(const QString& s) { return s.toStdString(); }
 
 jx::kit::PostingStep stockStep(const QStringList& caller, const StockDocument& doc) {
   nlohmann::json lines = nlohmann::json::array();
-  for (const VoucherLine& l : doc.lines)
+  for (const VoucherLine& l : doc.lines) {
     lines.push_back({{"code", text(l.code)}, {"quantity", text(l.quantity)}, {"price", text(l.price)},
                      {"amount", text(l.amount)}, {"remark", text(l.remark)}});
+    if (doc.effect == StockEffect::Move) lines.back()["requested"] = text(l.requested);
+  }
   nlohmann::json d{{"quantity", text(doc.totalQuantity)}, {"total", text(doc.totalAmount)}, {"lines", std::move(lines)}};
   if (doc.effect == StockEffect::Add) {
     d["supplier"] = text(doc.supplier);
@@ -38,8 +40,6 @@ jx::kit::PostingStep stockStep(const QStringList& caller, const StockDocument& d
     d["paid"] = text(doc.paid);
     d["date"] = text(doc.date);
   }
-  if (doc.effect == StockEffect::Move)
-    d["requestLines"] = doc.requestLines < 0 ? std::string() : std::to_string(doc.requestLines);
   return {QStringLiteral("SW_KuCunDanJu"),
           caller + QStringList{doc.time, doc.number, QString::fromUtf8(kindOf(doc.effect)), QString::fromStdString(d.dump())}};
 }

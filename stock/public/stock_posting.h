@@ -34,6 +34,9 @@ struct VoucherLine {
   QString price;     // BD_DanJia
   QString amount;    // BD_HeJi
   QString remark;    // BD_ShuoMing; the stock-in also writes it to the row's KC_ShuoMing
+  // A transfer: the request's quantity of the line as it was loaded; the server refuses the
+  // processing when the request no longer holds the lines shown, one for one.
+  QString requested = {};
 };
 
 struct StockDocument {
@@ -45,9 +48,6 @@ struct StockDocument {
   // The stock-in's header as the window shows it.
   QString supplier, payment, summary, rate, discount, fees, tax, afterDiscount, paid;
   QString date;  // "yyyy-MM-dd": the stock-in's BD_RiQi as chosen (the others: the day of `time`)
-  // A transfer: the request's line rows when its lines were shown; the server refuses the
-  // processing when the request holds another count by then. -1: not checked.
-  int requestLines = -1;
   std::vector<VoucherLine> lines;
 };
 

@@ -38,6 +38,7 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
   g.editable = {jx::kit::kQuantity, jx::kit::kRemark};
   g.addedQuantityFromStock = true;  // a loaded line keeps the requested quantity
   g.unsignedQuantities = true;      // the direction is the request's, not the sign's
+  g.popup = false;                  // a request's lines are processed whole: none is deleted here
   StringGrid1 = new jx::kit::LineGrid(g, side);
   Memo1 = new QPlainTextEdit(side);
   Memo1->setMaximumHeight(60);
@@ -103,15 +104,15 @@ void TJChanPinCiaoBoQingDan::rowSelected(int row) {
 
 void TJChanPinCiaoBoQingDan::TongJiTimer() {
   loaded_.clear();
-  loadedLines_ = 0;
+  requested_.clear();
   if (number_.isEmpty()) {
     StringGrid1->clearWithoutAsking();
     return;
   }
-  const int lines = jx::stock::loadRequestLines(context(), number_, *StringGrid1, this);
-  if (lines < 0) return;
+  auto requested = jx::stock::loadRequestLines(context(), number_, *StringGrid1, this);
+  if (!requested) return;
   loaded_ = number_;
-  loadedLines_ = lines;
+  requested_ = std::move(*requested);
 }
 
 void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
@@ -131,12 +132,13 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   const auto& m = StringGrid1->model();
   jx::stock::TransferJob job;
   job.number = number_;
-  job.requestLines = loadedLines_;
   job.company = context().fields().GongSiID.trimmed();
-  for (int line : doc->lines)
+  for (int line : doc->lines) {
+    const auto asked = requested_.find(line);
     job.lines.push_back({m.cell(line, jx::kit::kCode).trimmed(), m.cell(line, jx::kit::kQuantity).trimmed(),
                          m.cell(line, jx::kit::kPrice).trimmed(), m.cell(line, jx::kit::kAmount).trimmed(),
-                         m.cell(line, jx::kit::kRemark).trimmed()});
+                         m.cell(line, jx::kit::kRemark).trimmed(), asked == requested_.end() ? QString() : asked->second});
+  }
   job.totalQuantity = t.quantity;
   job.totalAmount = t.amount;
   std::vector<QStringList> printed;

@@ -2,6 +2,8 @@
 // in a grid beside them (quantities and remarks editable), processing, voiding, export, print.
 #pragma once
 
+#include <map>
+
 #include "kit/form_posting.h"
 #include "kit/list_window.h"
 
@@ -38,7 +40,7 @@ class TJChanPinCiaoBoQingDan : public jx::kit::ListWindow {
   void processed(const jx::kit::DanJu& d);  // the request off the list, its slip, an empty grid
   QString number_;  // the selected request
   QString loaded_;  // the request whose lines the grid holds; empty while none are loaded
-  int loadedLines_ = 0;  // how many line rows that request had
+  std::map<int, QString> requested_;  // that request's quantity by grid line, as loaded
   std::unique_ptr<jx::kit::Deferred> tongJi_;
   jx::kit::FormPosting posting_;  // the processing, open while its outcome is unknown
 };

@@ -112,24 +112,29 @@ jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx) {
 }
 
 
-int loadRequestLines(jx::kit::ClientContext& ctx, const QString& number, jx::kit::LineGrid& grid, QWidget* parent) {
+std::optional<std::map<int, QString>> loadRequestLines(jx::kit::ClientContext& ctx, const QString& number,
+                                                       jx::kit::LineGrid& grid, QWidget* parent) {
   grid.clearWithoutAsking();
   jx::remote::TClientDataSet ds(ctx.connection(), "SQL");
   ds.CommandText = "select DB_BianHaoID,DB_ShuLiang,DB_DanJia,DB_HeJi,DB_ShuoMing from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao=:n";
   ds.Params.set("n", number);
-  if (!jx::kit::openOrReport(ctx, ds, parent, QStringLiteral("查询失败，请确定数据连接或与管理员联系"))) return -1;
-  int lines = 0;
+  if (!jx::kit::openOrReport(ctx, ds, parent, QStringLiteral("查询失败，请确定数据连接或与管理员联系"))) return std::nullopt;
+  std::map<int, QString> requested;
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    ++lines;
     jx::kit::GridProduct p;
     p.code = ds.FieldByName("DB_BianHaoID").AsString().trimmed();
     p.quantity = ds.FieldByName("DB_ShuLiang").AsString().trimmed();
     p.price = ds.FieldByName("DB_DanJia").AsString().trimmed();
     p.remark = ds.FieldByName("DB_ShuoMing").AsString().trimmed();
-    grid.TianJiaChanPin(p);
+    // A line the grid cannot take stays unposted, and the server refuses the request as not whole.
+    if (const int line = grid.appendLine(p)) requested[line] = p.quantity;
   }
   grid.JiSuanHeJi();
-  return lines;
+  if (const int last = requested.empty() ? 0 : requested.rbegin()->first) {
+    grid.setCurrentCell(last - 1, jx::kit::kQuantity);
+    grid.setFocus();
+  }
+  return requested;
 }
 
 std::vector<QStringList> printedLines(const jx::kit::LineGridModel& model) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "kit/list_window.h"
@@ -19,9 +21,11 @@ namespace jx::stock {
 // `ctx` must outlive the window.
 jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx);
 
-// Request `number`'s lines into `grid` (emptied first) as they were asked for; how many line
-// rows the request had, or -1 when the read failed (the operator was told).
-int loadRequestLines(jx::kit::ClientContext& ctx, const QString& number, jx::kit::LineGrid& grid, QWidget* parent);
+// Request `number`'s lines into `grid` (emptied first) as they were asked for, each in a line
+// of its own: the request's quantity by grid line, or nullopt when the read failed (the
+// operator was told).
+std::optional<std::map<int, QString>> loadRequestLines(jx::kit::ClientContext& ctx, const QString& number,
+                                                       jx::kit::LineGrid& grid, QWidget* parent);
 
 // The grid's lines as the printed voucher lists them: code to remark.
 std::vector<QStringList> printedLines(const jx::kit::LineGridModel& model);

@@ -39,7 +39,6 @@ StockDocument transferDocument(const TransferJob& job) {
   d.time = job.now;
   d.totalQuantity = job.totalQuantity;
   d.totalAmount = job.totalAmount;
-  d.requestLines = job.requestLines;
   d.lines = job.lines;
   return d;
 }
@@ -49,6 +48,15 @@ QString transferRefusalText(const jx::posting::Refusal& r, const TransferSides& 
   using jx::posting::Subject;
   if (r.subject == Subject::Document && r.reason == Reason::NotFound) return QStringLiteral("当前单号不存在或已处理");
   if (r.subject == Subject::Document && r.reason == Reason::Changed) return QStringLiteral("调拨信息已变更，请更新后重新处理");
+  if (r.subject == Subject::Stock && r.reason == Reason::Changed) {
+    const QString product = QStringLiteral("产品《") + QString::fromStdString(r.name.empty() ? r.key : r.name) + QStringLiteral("》");
+    const QString have = QString::fromStdString(r.have), need = QString::fromStdString(r.need);
+    QString what;
+    if (need.isEmpty()) what = product + QStringLiteral("（申请数量") + have + QStringLiteral("）没有提交");
+    else if (have.isEmpty()) what = product + QStringLiteral("不在调拨申请中");
+    else what = product + QStringLiteral("的申请数量已由") + need + QStringLiteral("改为") + have;
+    return QStringLiteral("调拨信息已变更，请更新后重新处理：") + what;
+  }
   if (r.subject == Subject::Stock && r.reason == Reason::NotFound) {
     const QString company = QString::fromStdString(r.company);
     return QStringLiteral("产品《") + QString::fromStdString(r.key) + QStringLiteral("》在《") +

@@ -19,11 +19,10 @@ namespace jx::stock {
 
 struct TransferJob {
   QString number;  // DB_DanHao of the request
-  // How many line rows the request had when its lines were loaded; the server refuses the
-  // processing when it holds another count by then (its lines are not the ones shown). -1: not checked.
-  int requestLines = -1;
   QString company;  // the own company: the request's DB_GongSiID
-  std::vector<VoucherLine> lines;  // the grid's lines: the edited quantities are what moves
+  // The grid's lines: the edited quantities are what moves; each carries the request's
+  // quantity as loaded (`requested`), so the server posts the request's lines one for one.
+  std::vector<VoucherLine> lines;
   QString totalQuantity;  // BD_HeJiShuLiAng
   QString totalAmount;    // BD_ShiShouJinE
   QString now;            // "yyyy-MM-dd hh:mm:ss"
@@ -41,7 +40,8 @@ std::optional<TransferSides> transferSides(jx::remote::TSQLConnection& connectio
 StockDocument transferDocument(const TransferJob& job);
 
 // The window's own text for a refusal of the processing ("当前单号不存在或已处理", a side
-// without a stock row, lines changed since shown); empty for any other refusal.
+// without a stock row, a line of the request missing, changed or not asked for); empty for
+// any other refusal.
 QString transferRefusalText(const jx::posting::Refusal& refusal, const TransferSides& sides);
 
 }  // namespace jx::stock

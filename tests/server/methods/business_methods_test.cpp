@@ -53,7 +53,7 @@ const char* const kTables[] = {
     "SJZL_ShangJiaJiBenXianXi_SJB", "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "XSYW_ChanPinKuCunQingKuang_SJB",
     "XTWH_GongSiLiuShuiXiangXi_SJB", "CZY_CaoZuoYuanGongShouZhi_SJB", "KHZL_KeHuXiaoFeiJiLu_SJB",
     "KHZL_KeHuJiFenJiLu_SJB",     "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "XSYW_KuCunBianDing_SJB",
-    "XSYW_ChanPinKuCunBianDingXiangXi_SJB", "XSYW_KuCunChanPinYuJing_SJB", "JX_RequestLog",
+    "XSYW_ChanPinKuCunBianDingXiangXi_SJB", "XSYW_KuCunChanPinYuJing_SJB", "JX_RequestLog", "GSCW_GongSiQianKuan_SJB",
 };
 
 // Everything a posting may change, as one text: balances, stock and the record tables' sizes.
@@ -338,7 +338,7 @@ TEST_P(BusinessMethodsTest, ARefusalCarriesItsReason) {
       {"SW_YeWuZhuanZhang", {"ZZ1", "5", "GS000001", "SJ999999", "1", ""}, "NotFound Supplier SJ999999  "},
       {"SW_YuanGongJiaoBan", {"JB1", "1", "CZ003", ""}, "NotFound Operator CZ003  "},
       {"SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "4", "8", "32", ""}, "Shortfall Stock CP000002 3.00 4.00"},
-      {"SW_HuiYuanTiXian", {"TX1", "HY000001", "-1", ""}, "Invalid    "},
+      {"SW_HuiYuanTiXian", {"TX1", "HY000001", "-1", ""}, "Invalid   -1 "},
   };
   jx::server::ServerSettings settings;
   for (const Refused& c : cases) {
@@ -391,14 +391,13 @@ TEST_P(BusinessMethodsTest, AmountsThatWouldLeaveTheRangeAreRefusedAndQuantities
     std::vector<std::string> setUp;
     const char* method;
     Args args;
-    bool unreadable = false;  // refused as no number (Invalid), not as a sum out of range
   } cases[] = {
       {"a recharge past the largest balance (it wrapped to -921337203685486.17)",
        {"UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET KH_DangQianYuCun='99999999999990.00' WHERE KH_BianHao='HY000001'"},
        "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "100", "0", "100.00", "100", ""}},
-      {"a balance stored beyond the range is no number",
+      {"a balance stored beyond the range",
        {"UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET KH_DangQianYuCun='922337203685469.99' WHERE KH_BianHao='HY000001'"},
-       "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "1", "0", "1.00", "1", ""}, true},
+       "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "1", "0", "1.00", "1", ""}},
       {"cash into a till at the largest amount",
        {"UPDATE CZY_CaoZuoYuanGong_SJB SET CZY_JinE='99999999999999.99' WHERE CZY_CaoZuoYuanID='CZ001'"},
        "SW_XianJinShouZhi", {"XJ1", "收入", "房租", "", "0.01"}},
@@ -421,9 +420,21 @@ TEST_P(BusinessMethodsTest, AmountsThatWouldLeaveTheRangeAreRefusedAndQuantities
     jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
     jx::posting::Refusal r;
     EXPECT_EQ(jx::server::callMethod(c.method, args, ctx, "range-case-request", &r), json(false));
-    EXPECT_EQ(r.reason, c.unreadable ? jx::posting::Reason::Invalid : jx::posting::Reason::OutOfRange) << r.detail;
+    EXPECT_EQ(r.reason, jx::posting::Reason::OutOfRange) << r.detail;
+    EXPECT_NE(jx::posting::valueRefusalText(r).find("超出范围"), std::string::npos) << jx::posting::valueRefusalText(r);
     EXPECT_EQ(state(), before);
   }
+  // A stored value beyond the range says so, naming the row and the value (not "no number").
+  reset();
+  set("UPDATE KHZL_KeHuZiLiaoXiangXi_SJB SET KH_DangQianYuCun='922337203685469.99' WHERE KH_BianHao='HY000001'");
+  jx::posting::Refusal stored;
+  {
+    jx::server::ServerSettings settings;
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    Args args{"YP000001", "GS000001", "CZ001", "admin", "TX1", "HY000001", "1", ""};
+    EXPECT_EQ(jx::server::callMethod("SW_HuiYuanTiXian", args, ctx, "stored-range-request", &stored), json(false));
+  }
+  EXPECT_EQ(jx::posting::valueRefusalText(stored), "金额超出范围（HY000001的会员余额：922337203685469.99）");
 
   // Quantities are added as typed and rounded once: 1.255 + 1.255 is 2.51, not 1.26 + 1.26.
   reset();
@@ -431,8 +442,78 @@ TEST_P(BusinessMethodsTest, AmountsThatWouldLeaveTheRangeAreRefusedAndQuantities
   EXPECT_EQ(one(stockOf("CP000003")), "1.255");
   EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000003", "1.255", "9", "11.30", ""}), json(true));
   EXPECT_EQ(one(stockOf("CP000003")), "2.51");
+  // The voucher's header keeps the decimals its lines add up to.
+  EXPECT_EQ(one("select BD_HeJiShuLiAng from XSYW_KuCunBianDing_SJB where BD_DanHao='TH1'"), "2.51");
   EXPECT_EQ(call("SW_KuCunXiuGai", {"0", "", "LP1", "CP000003", "1.255", "9", "11.30", ""}), json(true));
   EXPECT_EQ(one(stockOf("CP000003")), "1.26");  // 2.51 - 1.255 = 1.255, rounded once
+}
+
+// A value refused names its argument, what was given and why, in the words the windows show;
+// a long amount within the range is taken.
+TEST_P(BusinessMethodsTest, ARefusedValueNamesItsFieldAndWhy) {
+  const struct {
+    const char* method;
+    Args args;
+    const char* field;
+    const char* text;  // the operator's words for it
+  } cases[] = {
+      {"SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "1.2.3", "0", "1.00", "1", ""}, "ChongZhiJinE",
+       "充值金额“1.2.3”不是数字"},
+      {"SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "100", "20", "100.00", "100", ""}, "ChongZhiHeJi",
+       "充值合计“100.00”应为120.00"},
+      {"SW_HuiYuanTiXian", {"TX1", "HY000001", "-1", ""}, "JinE", "金额“-1”不能为负数"},
+      {"SW_HuiYuanTiXian", {"TX1", "HY000001", " ", ""}, "JinE", "金额不能为空"},
+      {"SW_XianJinShouZhi", {"XJ1", "收入", "房租", "", "123456789012345"}, "JinE", "金额超出范围（金额：123456789012345）"},
+      {"SW_JiFenBianDong", {"JF1", "增加", "HY000001", "0", ""}, "JiFen", "积分不能为0"},
+      {"SW_JiFenBianDong", {"JF1", "增加", "HY000001", "1.5", ""}, "JiFen", "积分“1.5”不是整数"},
+      {"SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "1.23456", "1", "1", ""}, "ShuLiang", "数量“1.23456”超过四位小数"},
+      {"SW_ShangPinTuiHuoJinE", {"TH1", "", "0", "1", "10", "10.01", ""}, "ZhiFuJinE", "退款金额“10.01”大于10.00"},
+  };
+  const std::string before = state();
+  jx::server::ServerSettings settings;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Args args = c.args;
+    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    jx::posting::Refusal r;
+    EXPECT_EQ(jx::server::callMethod(c.method, args, ctx, "value-case-request", &r), json(false));
+    EXPECT_EQ(r.field, c.field) << r.detail;
+    EXPECT_EQ(jx::posting::valueRefusalText(r), c.text) << r.detail;
+    EXPECT_EQ(state(), before);
+  }
+  // Fourteen whole digits are an amount like any other.
+  EXPECT_EQ(call("SW_XianJinShouZhi", {"XJ1", "收入", "房租", "", "12345678901234.5"}), json(true));
+  EXPECT_EQ(one(cashOf("CZ001")), "12345678901334.50");
+}
+
+// A settlement pays the debts listed and no more: money beyond them would be taken and lost.
+TEST_P(BusinessMethodsTest, ADebtSettlementAboveTheDebtsListedIsRefused) {
+  conn_->execute("INSERT INTO GSCW_GongSiQianKuan_SJB (QK_BianHao, QK_QianKuanRenID, QK_QianKuanJinE) "
+                 "VALUES ('XF0', 'HY000001', '50.50')",
+                 {});
+  const std::string id = one("select QK_ID from GSCW_GongSiQianKuan_SJB where QK_BianHao='XF0'");
+  const std::string debts = json{{"debts", {{{"id", id}, {"amount", "50.50"}}}}}.dump();
+  auto settle = [&](const char* paid) {
+    return Args{"2026-12-13 09:30:00", "XF0", "欠款结算", "现金结算", "HY000001", "张三", paid, paid, "0", "0", "", "",
+                debts};
+  };
+  const std::string before = state();
+  Args args = settle("500.00");
+  args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+  jx::server::ServerSettings settings;
+  jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+  jx::posting::Refusal r;
+  EXPECT_EQ(jx::server::callMethod("SW_FuFeiJieSuan", args, ctx, "overpaid-debt-request", &r), json(false));
+  EXPECT_EQ(r.subject, jx::posting::Subject::Debt);
+  EXPECT_EQ(r.have + " " + r.need, "500.00 50.50");
+  EXPECT_EQ(jx::posting::valueRefusalText(r), "还款金额大于所选欠款合计，请重新输入");
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "QK_BianHao='XF0'")), "1");
+
+  EXPECT_EQ(call("SW_FuFeiJieSuan", settle("50.50"), "settled-debt-request"), json({{"KH_DangQianJiFen", "251"}}));
+  EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "QK_BianHao='XF0'")), "0");
+  EXPECT_EQ(one(cashOf("CZ001")), "150.50");
 }
 
 TEST_P(BusinessMethodsTest, TwoPostingsUnderOneDocumentNumberBothTakeEffect) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -90,7 +91,11 @@ class Transfers : public jx::kit::testing::KitServerTest {
            "values (:n,:b,:q,'2.00','0','')",
            {{"n", number}, {"b", code}, {"q", q}});
   }
+  // The lines as the window sends them: each with the request's quantity it was loaded with
+  // (the one posted, unless given).
   jx::stock::TransferJob job(const QString& number, std::vector<jx::stock::VoucherLine> lines) {
+    for (auto& l : lines)
+      if (l.requested.isEmpty()) l.requested = l.quantity;
     jx::stock::TransferJob j;
     j.number = number;
     j.company = "GS000002";
@@ -306,7 +311,7 @@ TEST_P(Transfers, ANegativeLineIsRefusedWithNothingWritten) {
     EXPECT_EQ(out.refusal.subject, Subject::Stock);
     EXPECT_EQ(out.refusal.key, "CP1");
     EXPECT_EQ(out.refusal.have, "-5");
-    EXPECT_EQ(jx::kit::refusalText(out.refusal), "《可乐》的数量-5不正确");
+    EXPECT_EQ(jx::kit::refusalText(out.refusal), "《可乐》的数量“-5”不能为负数");
   }
   EXPECT_EQ(rows("select KC_GongSiID,KC_BianHaoID,KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB order by KC_GongSiID,KC_BianHaoID"),
             (QStringList{"GS000002|CP1|20", "GS000003|CP1|3"}));
@@ -322,7 +327,7 @@ TEST_P(Transfers, ANegativeLineIsRefusedWithNothingWritten) {
   ctx_.clock.advance(500);
   ui_->answers = {jx::ui::Answer::Yes};
   QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
-  EXPECT_EQ(ui_->lastText(), "调拨处理失败：《可乐》的数量-5不正确");
+  EXPECT_EQ(ui_->lastText(), "调拨处理失败：《可乐》的数量“-5”不能为负数");
   EXPECT_EQ(qty("GS000002", "CP1"), "20");
   EXPECT_EQ(qty("GS000003", "CP1"), "3");
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DBN'"), 1);
@@ -427,9 +432,93 @@ TEST_P(Transfers, ProcessingPostsTheLinesOfTheRequestConfirmedWhateverTheLoadTim
   exec("insert into XSYW_ChanPinDiaoBoXiangXi_SJB (DB_DanHao,DB_BianHaoID,DB_ShuLiang) values ('DBA','CP2','1')");
   ui_->answers = {jx::ui::Answer::Yes};
   QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
-  EXPECT_EQ(ui_->lastText(), "调拨信息已变更，请更新后重新处理");
+  EXPECT_EQ(ui_->lastText(), "调拨信息已变更，请更新后重新处理：产品《CP2》（申请数量1）没有提交");
   EXPECT_EQ(qty("GS000002", "CP1"), "20");
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DBA'"), 2);
+}
+
+// The request is carried out line for line: each of its lines (a product may come twice) once,
+// the quantity moved as edited; a line missing, not asked for, or asked for otherwise than
+// shown is refused by name and nothing moves.
+TEST_P(Transfers, ProcessingPostsEachLineOfTheRequestOrNamesWhatDiffers) {
+  exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_MingCheng) values ('GS000002','CP2','雪碧')");
+  for (const char* code : {"CP1", "CP2", "CP3"}) {
+    stock("GS000002", code, "20");
+    stock("GS000003", code, "0");
+  }
+  request("DBX", {{"CP1", "5"}, {"CP2", "2"}, {"CP1", "3"}});
+  const jx::stock::VoucherLine one{"CP1", "5", "2.00", "10.00", ""}, two{"CP2", "2", "2.00", "4.00", ""},
+      three{"CP1", "3", "2.00", "6.00", ""};
+  auto shownAs = [](jx::stock::VoucherLine l, const QString& requested) {
+    l.requested = requested;
+    return l;
+  };
+  const jx::stock::TransferSides sides{"GS000002", "GS000003", gsName2_, gsName3_};
+  const struct {
+    const char* what;
+    std::vector<jx::stock::VoucherLine> lines;
+    const char* text;
+  } cases[] = {
+      {"a line dropped", {one, three}, "调拨信息已变更，请更新后重新处理：产品《雪碧》（申请数量2）没有提交"},
+      {"a line not asked for", {one, two, three, {"CP3", "1", "2.00", "2.00", ""}},
+       "调拨信息已变更，请更新后重新处理：产品《CP3》不在调拨申请中"},
+      {"the request's quantity not the one shown", {shownAs(one, "4"), two, three},
+       "调拨信息已变更，请更新后重新处理：产品《CP1》的申请数量已由4改为5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto out = process(conn_, job("DBX", c.lines));
+    ASSERT_TRUE(out.refused());
+    EXPECT_EQ(out.refusal.reason, Reason::Changed) << out.refusal.detail;
+    EXPECT_EQ(jx::stock::transferRefusalText(out.refusal, sides), c.text);
+    EXPECT_EQ(qty("GS000002", "CP1"), "20");
+    EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DBX'"), 3);
+    EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB"), 0);
+  }
+  // Each line once, in any order, one quantity edited: moved as edited.
+  auto edited = shownAs(one, "5");
+  edited.quantity = "4";
+  const auto out = process(conn_, job("DBX", {three, two, edited}));
+  ASSERT_TRUE(out.posted()) << out.refusal.detail;
+  EXPECT_EQ(qty("GS000002", "CP1"), "13.00");
+  EXPECT_EQ(qty("GS000003", "CP1"), "7.00");
+  EXPECT_EQ(qty("GS000003", "CP2"), "2.00");
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DBX'"), 0);
+}
+
+// In the window: the grid shows each line of the request, a product twice as two lines, and has
+// no popup (no line is taken out); a line whose quantity is emptied is not processed quietly.
+TEST_P(Transfers, TheListsGridKeepsEveryLineOfTheRequest) {
+  for (const char* code : {"CP1", "CP2"}) {
+    stock("GS000002", code, "20");
+    stock("GS000003", code, "0");
+  }
+  request("DB1", {{"CP1", "5"}, {"CP2", "2"}, {"CP1", "3"}});
+  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  jx::test::clickRow(w->list()->view(), 0);
+  ctx_.clock.advance(500);
+  auto* grid = w->StringGrid1;
+  EXPECT_EQ(grid->model().cell(3, jx::kit::kCode), "CP1");
+  EXPECT_EQ(w->Label10->text(), "10");
+
+  // A right click on a line opens nothing.
+  jx::test::clickCell(grid, 2, jx::kit::kCode);
+  const QPoint at = grid->visualItemRect(grid->item(1, jx::kit::kCode)).center();
+  QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &menuEvent);
+  QTest::qWait(50);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(grid->actions().isEmpty());
+
+  jx::test::typeCell(grid, 3, jx::kit::kQuantity, "");  // the last line emptied
+  ui_->answers = {jx::ui::Answer::Yes};
+  QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(ui_->lastText(), "调拨信息已变更，请更新后重新处理：产品《CP1》（申请数量3）没有提交");
+  EXPECT_EQ(qty("GS000002", "CP1"), "20");
+  EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB1'"), 3);
 }
 
 TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
