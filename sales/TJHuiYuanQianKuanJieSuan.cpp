@@ -174,7 +174,7 @@ void TJHuiYuanQianKuanJieSuan::XianShiTimer() {
 
 void TJHuiYuanQianKuanJieSuan::ListView2Change() {
   const int row = debts->selectedRow();
-  const jx::Money ticked = jx::sales::tickedTotal(*debts);
+  const auto ticked = jx::sales::tickedTotal(*debts);
   debtActions->button(QStringLiteral("批量结算"))->setEnabled(row >= 0 && ticked != jx::Money());
   page_->form->show(*debts, row, ticked);
 }

@@ -173,7 +173,7 @@ void TJShangPinXiaoFeiGuanLi::JiSuanYouHui() {
   if (!jx::sales::discounted(d).isEmpty()) return;
   if (jx::sales::amountOf(Edit2->text()).value_or(jx::Money()) != jx::Money()) Edit3->setText(d.discount);
   Label19->setText(d.payable);
-  Label25->setText(jx::sales::DaXieJinE(*jx::sales::amountOf(d.payable)));
+  Label25->setText(jx::sales::DaXieJinE(jx::sales::amountOf(d.payable).value_or(jx::Money())));  // discounted() made it
 }
 
 void TJShangPinXiaoFeiGuanLi::XinJianDanJu() {

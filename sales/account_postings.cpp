@@ -13,16 +13,18 @@ std::optional<RechargeSums> rechargeSums(const QString& paid, const QString& bon
   if (paid.trimmed().isEmpty() || bonus.trimmed().isEmpty()) return std::nullopt;
   const auto p = amountOf(paid), b = amountOf(bonus);
   if (!p || !b) return std::nullopt;
+  // The total as shown (to the cent) is what earns points; beyond the range it is no total.
   const auto sum = p->plus(*b);
-  if (!sum) return std::nullopt;  // refused when posted (rechargeRefusal)
-  const Money total = *amountOf(text2(*sum));  // the total as shown is what earns points
-  return RechargeSums{text2(total), text0(pointsFor(total))};
+  const auto total = sum ? amountOf(text2(*sum)) : std::nullopt;
+  if (!total) return RechargeSums{};
+  return RechargeSums{text2(*total), text0(pointsFor(*total))};
 }
 
 QString rechargeRefusal(const QString& balance, const QString& paid, const QString& bonus) {
   const auto p = amountOf(paid), b = amountOf(bonus), held = amountOf(balance);
   if (!p || !b) return {};  // the window's own checks speak of those
-  const auto total = p->plus(*b);
+  const auto sum = p->plus(*b);
+  const auto total = sum ? amountOf(text2(*sum)) : std::nullopt;
   if (!total || !held.value_or(Money()).plus(*total)) return kOutOfRange;
   return {};
 }
@@ -97,14 +99,14 @@ std::vector<DebtShare> debtShares(const std::vector<Debt>& debts, const QString&
 }
 
 QString repaymentRefusal(const std::vector<Debt>& debts, const QString& amount) {
-  const auto a = amountOf(amount);
-  if (amount.trimmed().isEmpty() || !a || *a <= Money()) return QStringLiteral("请输入还款金额");
   Money owed;
   for (const Debt& d : debts) {
     const auto sum = owed.plus(amountOf(d.amount).value_or(Money()));
-    if (!sum) return kOutOfRange;
+    if (!sum) return kOutOfRange;  // before the amount: the window shows none for such debts
     owed = *sum;
   }
+  const auto a = amountOf(amount);
+  if (amount.trimmed().isEmpty() || !a || *a <= Money()) return QStringLiteral("请输入还款金额");
   // More than the debts come to would be charged and lost: the repayment is refused.
   if (*a > owed) return QStringLiteral("还款金额大于所选欠款合计，请重新输入");
   return {};

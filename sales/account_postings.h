@@ -23,7 +23,8 @@ namespace jx::sales {
 // ---- Recharge
 
 // Total ("%10.2f" trimmed) and points ("%10.0f" of the total) of money paid plus bonus;
-// nothing while either box is empty or not a number (the window keeps what it shows).
+// nothing while either box is empty or not a number (the window keeps what it shows); both
+// empty when the total to the cent leaves the range of amounts (rechargeRefusal says so).
 struct RechargeSums {
   QString total, points;
 };

@@ -68,7 +68,7 @@ CheckoutOutcome CheckoutPosting::settle(const jx::posting::Outcome& out) {
     facts.points = counter("KH_DangQianJiFen");
     facts.balance = counter("KH_DangQianYuCun");
     // Points go only to a member the posting found (and never on credit).
-    if (!facts.points.isEmpty()) facts.JiFen = text0(pointsFor(*amountOf(sentInput_.payable.trimmed())));
+    if (!facts.points.isEmpty()) facts.JiFen = text0(pointsFor(amountOf(sentInput_.payable.trimmed()).value_or(jx::Money())));
     return {S::Posted, {}, facts};
   }
   if (out.unknown()) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -29,7 +30,12 @@ namespace {
 
 using jx::kit::Condition;
 using jx::kit::ListColumn;
-using Sums = std::map<QString, jx::Money>;
+// Every member's debt total; a member whose debts add up beyond the range of amounts (or hold
+// a number beyond it) has none, and the debts that make it up are named instead.
+struct Sums {
+  std::map<QString, jx::Money> total;
+  std::map<QString, QStringList> beyond;  // member → his debts' numbers
+};
 
 const QString kWindow = QStringLiteral("会员欠款结算");
 const QString kHasDebt = QStringLiteral("exists (select QK_ID from GSCW_GongSiQianKuan_SJB where QK_QianKuanRenID=KH_BianHao)");
@@ -40,17 +46,41 @@ const QStringList kDebtSources{"QK_BianHao",  "QK_FaPiaoHaoMa", "QK_LeiBie",    
 
 QString padded2(jx::Money m) { return QStringLiteral("%1").arg(jx::sales::text2(m), 10); }
 
+// A stored text that is a plain number, only too large for an amount.
+bool beyondRange(const QString& stored) {
+  static const QRegularExpression number(QStringLiteral("^\\s*-?0*(\\d+)(\\.\\d*)?\\s*$"));
+  const auto m = number.match(stored);
+  return m.hasMatch() && m.captured(1).size() > 14;
+}
+
 // Every member's debt total, summed exactly (debts of every company count).
 void loadSums(jx::kit::ClientContext& ctx, Sums& sums) {
-  sums.clear();
+  sums = {};
   jx::remote::TClientDataSet ds(ctx.connection(), QStringLiteral("SQL"));
-  ds.CommandText = QStringLiteral("select QK_QianKuanRenID,QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB");
+  ds.CommandText = QStringLiteral("select QK_QianKuanRenID,QK_BianHao,QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB order by QK_ID");
   ds.Open();
+  std::map<QString, QStringList> debts;  // member → his debts' numbers, to name them
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    const auto m = jx::sales::storedAmount(ds.FieldByName(QStringLiteral("QK_QianKuanJinE")).AsString());
-    sums[ds.FieldByName(QStringLiteral("QK_QianKuanRenID")).AsString().trimmed()] =
-        sums[ds.FieldByName(QStringLiteral("QK_QianKuanRenID")).AsString().trimmed()] + m.value_or(jx::Money());
+    const QString member = ds.FieldByName(QStringLiteral("QK_QianKuanRenID")).AsString().trimmed();
+    const QString stored = ds.FieldByName(QStringLiteral("QK_QianKuanJinE")).AsString();
+    debts[member] << ds.FieldByName(QStringLiteral("QK_BianHao")).AsString().trimmed();
+    const auto m = jx::sales::storedAmount(stored);
+    const auto sum = sums.total[member].plus(m.value_or(jx::Money()));
+    if (sum && !beyondRange(stored)) sums.total[member] = *sum;
+    else sums.beyond[member];
   }
+  for (auto& [member, numbers] : sums.beyond) {
+    numbers = debts[member];
+    sums.total.erase(member);
+  }
+}
+
+// "金额超出范围" with each such member and his debts, after the status line.
+QString beyondNote(const Sums& sums) {
+  QStringList parts;
+  for (const auto& [member, numbers] : sums.beyond)
+    parts << member + QStringLiteral("（") + numbers.join(QStringLiteral("、")) + QStringLiteral("）");
+  return parts.isEmpty() ? QString() : jx::sales::kOutOfRange + QStringLiteral("：") + parts.join(QStringLiteral("，"));
 }
 
 }  // namespace
@@ -68,8 +98,10 @@ jx::kit::ListWindowSetup debtorListSetup(jx::kit::ClientContext& ctx,
   l.selectStr = QStringLiteral("KH_ID,KH_BianHao,KH_MingCheng,KH_DianHua,KH_ShouJi,KH_DiZhi,KH_ZuiJinLianXiShiJian");
   ListColumn total{QStringLiteral("QK_HeJi"), QStringLiteral("欠款总额"), 88};
   total.derive = [sums](const auto& field) {
-    const auto it = sums->find(field(QStringLiteral("KH_BianHao")).trimmed());
-    return padded2(it == sums->end() ? jx::Money() : it->second);
+    const QString member = field(QStringLiteral("KH_BianHao")).trimmed();
+    if (sums->beyond.count(member)) return jx::sales::kOutOfRange;
+    const auto it = sums->total.find(member);
+    return padded2(it == sums->total.end() ? jx::Money() : it->second);
   };
   l.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("编号"), 98},
                {QStringLiteral("KH_MingCheng"), QStringLiteral("名称"), 98},
@@ -84,6 +116,8 @@ jx::kit::ListWindowSetup debtorListSetup(jx::kit::ClientContext& ctx,
   l.startQuery = [&ctx, sums] {
     loadSums(ctx, *sums);
     jx::kit::ListQuery q{{kHasDebt, {}}, jx::kit::statusFrom(kDebtorStatus)};
+    if (const QString note = beyondNote(*sums); !note.isEmpty())
+      q.status = [status = q.status, note](int n, int m, int k) { return status(n, m, k) + note; };
     q.failText = jx::kit::kGeneralFailureText;  // the start's failures are not the window's to catch
     return q;
   };
@@ -152,10 +186,14 @@ QStringList debtLine(const jx::kit::PagedList& debts, int row) {
   return line;
 }
 
-jx::Money tickedTotal(const jx::kit::PagedList& debts) {
+std::optional<jx::Money> tickedTotal(const jx::kit::PagedList& debts) {
   jx::Money sum;
-  for (int i : debts.tickedRows())
-    sum = sum + jx::sales::amountOf(debts.cell(i, QStringLiteral("QK_QianKuanJinE"))).value_or(jx::Money());
+  for (int i : debts.tickedRows()) {
+    const QString amount = debts.cell(i, QStringLiteral("QK_QianKuanJinE"));
+    const auto added = sum.plus(jx::sales::amountOf(amount).value_or(jx::Money()));
+    if (!added || beyondRange(amount)) return std::nullopt;
+    sum = *added;
+  }
   return sum;
 }
 
@@ -267,7 +305,7 @@ DebtForm::DebtForm(QWidget* parent) : QWidget(parent) {
   groups->addWidget(one, 1);
 }
 
-void DebtForm::show(const jx::kit::PagedList& debts, int row, jx::Money ticked) {
+void DebtForm::show(const jx::kit::PagedList& debts, int row, std::optional<jx::Money> ticked) {
   if (row < 0) {
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit6}) e->clear();
     Memo1->clear();
@@ -275,8 +313,8 @@ void DebtForm::show(const jx::kit::PagedList& debts, int row, jx::Money ticked) 
     Label10->setText(QStringLiteral("0.00元"));
     return;
   }
-  Label12->setText(shortest(ticked) + QStringLiteral("元"));
-  Edit5->setText(shortest(ticked));
+  Label12->setText(ticked ? shortest(*ticked) + QStringLiteral("元") : jx::sales::kOutOfRange);
+  Edit5->setText(ticked ? shortest(*ticked) : QString());
   auto c = [&](const char* source) { return debts.cell(row, QString::fromLatin1(source)).trimmed(); };
   Edit1->setText(c("QK_BianHao"));
   Edit2->setText(c("QK_FaPiaoHaoMa"));

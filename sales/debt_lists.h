@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "common/money.h"
@@ -44,8 +45,8 @@ QString chosenDebtorRefusal(jx::kit::ClientContext& ctx, const QString& number);
 jx::kit::PagedListSetup debtListSetup();
 // A debt as the slips list it: number to time, as shown.
 QStringList debtLine(const jx::kit::PagedList& debts, int row);
-// The ticked debts' amounts added up.
-jx::Money tickedTotal(const jx::kit::PagedList& debts);
+// The ticked debts' amounts added up; nullopt when they add up beyond the range of amounts.
+std::optional<jx::Money> tickedTotal(const jx::kit::PagedList& debts);
 // The shortest decimal form of an amount: 150, 150.5, 0.
 QString shortest(jx::Money m);
 // "会员欠款详细表": debtor `row` of `debtors` and every debt listed, nothing of them received.
@@ -83,8 +84,9 @@ class DebtForm : public QWidget {
   QLineEdit *Edit5 = nullptr, *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit6 = nullptr;
   QPlainTextEdit *Memo1 = nullptr, *Memo2 = nullptr;
 
-  // Debt `row` of `debts` (-1: none: its fields empty, the total as it was) and the ticked total.
-  void show(const jx::kit::PagedList& debts, int row, jx::Money ticked);
+  // Debt `row` of `debts` (-1: none: its fields empty, the total as it was) and the ticked
+  // total ("金额超出范围" and no repayment when there is none).
+  void show(const jx::kit::PagedList& debts, int row, std::optional<jx::Money> ticked);
   void clearTotal();  // no debtor: nothing to repay
 };
 

@@ -55,11 +55,15 @@ QString discounted(SaleDocument& doc) {
   } inputs[] = {{&doc.rate, "优惠率不能为空"}, {&doc.discount, "优惠金额不能为空"}, {&doc.fees, "相关费用不能为空"}, {&doc.tax, "税收不能为空"}};
   for (const auto& in : inputs)
     if (in.text->trimmed().isEmpty() || !amountOf(*in.text)) return QString::fromUtf8(in.empty);
-  const jx::Money total = *amountOf(doc.totalAmount), rate = *amountOf(doc.rate);
+  const auto total = amountOf(doc.totalAmount), rate = amountOf(doc.rate), fees = amountOf(doc.fees), tax = amountOf(doc.tax);
+  if (!total || !rate || !fees || !tax) return kOutOfRange;  // a total the lines could not make
   try {
-    if (rate != jx::Money()) doc.discount = text2(saleDiscount(total, rate));
-    const jx::Money payable = total - *amountOf(doc.discount) + *amountOf(doc.fees) + *amountOf(doc.tax);
-    doc.payable = text2(payable);
+    const jx::Money discount = *rate != jx::Money() ? saleDiscount(*total, *rate) : amountOf(doc.discount).value_or(jx::Money());
+    if (*rate != jx::Money()) doc.discount = text2(discount);
+    // Taken to the cent as shown; a payable that rounds out of the range is none.
+    const auto payable = amountOf(text2(*total - discount + *fees + *tax));
+    if (!payable) return kOutOfRange;
+    doc.payable = text2(*payable);
   } catch (const jx::MoneyOutOfRange&) {
     return kOutOfRange;  // refused before it is shown or posted
   }

@@ -25,9 +25,10 @@ std::optional<DiscountOutcome> computeDiscount(const DiscountInputs& in) try {
     // factor = 1 − rate × 0.1 = (10 − rate) × 0.1, rounded to two decimals before it is used
     const auto factor = jx::kit::lineAmount(text(Money::fromUnits(100000) - *rate), QStringLiteral("0.1"));
     const auto amount = factor ? jx::kit::lineAmount(in.total, *factor) : std::nullopt;
-    if (!amount) return std::nullopt;  // beyond the range of amounts
+    const auto taken = amount ? money(*amount) : std::nullopt;
+    if (!taken) return std::nullopt;  // beyond the range of amounts
     out.amount = amount->trimmed();
-    discount = *money(*out.amount);
+    discount = *taken;
   } else {
     const auto typed = money(in.amount);
     if (!typed) return std::nullopt;

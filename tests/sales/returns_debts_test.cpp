@@ -494,6 +494,36 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});  // no slip for the refused settlement
 }
 
+// Debts that add up beyond the range of amounts are named as such; the other debtors list as
+// ever, and nothing is taken for a lost connection.
+TEST_P(ReturnsDebtsTest, DebtsAddingUpBeyondTheRangeAreNamed) {
+  addDebt("XS001", "99999999999999.99");
+  addDebt("XS002", "1");
+  addDebt("XS009", "7", "KH000002");
+  QPointer<TJHuiYuanQianKuanJieSuan> w = new TJHuiYuanQianKuanJieSuan(ctx_);
+  w->show();
+  ctx_.clock.advance(300);
+  auto* debtors = w->list();
+  ASSERT_EQ(debtors->rowCount(), 2);
+  EXPECT_TRUE(ui_->shown.isEmpty()) << ui_->lastText().toStdString();
+  EXPECT_EQ(debtors->cell(0, "QK_HeJi").trimmed(), "金额超出范围");
+  EXPECT_EQ(debtors->cell(1, "QK_HeJi").trimmed(), "7.00");
+  EXPECT_TRUE(debtors->statusLine()->text().endsWith("金额超出范围：KH000001（XS001、XS002）"))
+      << debtors->statusLine()->text().toStdString();
+
+  // Both ticked: no total to charge, and the batch settlement says why.
+  jx::test::clickRow(debtors->view(), 0);
+  ctx_.clock.advance(300);
+  clickTick(w->debts->view(), debtRow(w, "XS001"));
+  clickTick(w->debts->view(), debtRow(w, "XS002"));
+  jx::test::clickRow(w->debts->view(), debtRow(w, "XS002"));
+  EXPECT_EQ(w->Label12->text(), "金额超出范围");
+  const QStringList before = everything();
+  w->debtActions->button("批量结算")->click();
+  EXPECT_EQ(ui_->lastText(), "金额超出范围");
+  EXPECT_EQ(everything(), before);
+}
+
 // A single settlement takes only its debt from the list: the debtor stays selected with the
 // debts it still owes, and nothing is selected among them.
 TEST_P(ReturnsDebtsTest, ASingleSettlementKeepsTheDebtorAndItsOtherDebts) {
