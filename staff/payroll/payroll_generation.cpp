@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QMetaObject>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <stdexcept>
@@ -27,6 +28,52 @@ void open(jx::remote::TClientDataSet& ds, const QString& sql, const jx::remote::
   ds.Open();
 }
 
+// Why a stored amount cannot be read, in the operator's words.
+QString whyUnreadable(const QString& value) {
+  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?0*(\\d*)(?:\\.(\\d*))?\\s*$"));
+  const auto m = number.match(value);
+  if (m.hasMatch() && m.captured(1).size() > 14) return QStringLiteral("金额超出范围");
+  if (m.hasMatch() && m.captured(2).size() > 4) return QStringLiteral("超过四位小数");
+  return QStringLiteral("不是数字");
+}
+
+// One source summed by staff member (and kind): the server's grouped sum, or, when the server
+// cannot add a value up (one that is no number), the rows themselves added up here, so the
+// value that stops the payroll is found with its staff member. `sumSql` and `rowSql` select
+// the staff id (and a kind), then the sum or the value; `into` takes each kind's sums; `what`
+// names the rows (empty: the kind + "金额").
+void sumBy(jx::remote::TClientDataSet& ds, const QString& sumSql, const QString& rowSql, const jx::remote::TParams& p,
+           const std::function<std::map<QString, Money>*(const QString& kind)>& into, const QString& what, bool round,
+           Sources& s) {
+  const auto keyOf = [&] { return ds.FieldCount() > 2 ? ds.Fields(1).AsString() : QString(); };
+  const auto named = [&](const QString& kind) { return what.isEmpty() ? kind.trimmed() + QStringLiteral("金额") : what; };
+  try {
+    open(ds, sumSql, p);
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      auto* sums = into(keyOf());
+      if (!sums) continue;
+      const QString staff = ds.Fields(0).AsString(), text = ds.Fields(ds.FieldCount() - 1).AsString();
+      if (const auto m = Money::parse(text.toStdString())) (*sums)[staff] = round ? roundCents(*m) : *m;
+      else s.unreadableSums.emplace(staff, Unreadable{named(keyOf()), text});  // beyond the range of amounts
+    }
+    return;
+  } catch (const jx::remote::RemoteError& e) {
+    if (e.kind() != QStringLiteral("InvalidArgument")) throw;
+  }
+  std::map<std::pair<QString, QString>, Money> added;
+  open(ds, rowSql, p);
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const QString staff = ds.Fields(0).AsString(), kind = keyOf(), text = ds.Fields(ds.FieldCount() - 1).AsString();
+    Money& sum = added[{staff, kind}];
+    const auto m = text.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(text.toStdString());
+    const auto next = m ? sum.plus(*m) : std::nullopt;
+    if (next) sum = *next;
+    else s.unreadableSums.emplace(staff, Unreadable{named(kind), text});
+  }
+  for (const auto& [key, sum] : added)
+    if (auto* sums = into(key.second)) (*sums)[key.first] = round ? roundCents(sum) : sum;
+}
+
 }  // namespace
 
 Sources readSources(jx::remote::TSQLConnection& connection, const Period& period) {
@@ -44,45 +91,40 @@ Sources readSources(jx::remote::TSQLConnection& connection, const Period& period
   // Item by item, added up here: an amount that cannot be read is found with its template.
   open(ds, QStringLiteral("select PZ_BianHao,PZ_LeiXing,PZ_JinE from GSCW_GongZiMoBanPeiZhi_SJB"));
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    const QString number = ds.Fields(0).AsString(), value = ds.Fields(2).AsString();
-    Money& sum = s.items[number][ds.Fields(1).AsString()];
+    const QString number = ds.Fields(0).AsString(), kind = ds.Fields(1).AsString(), value = ds.Fields(2).AsString();
+    Money& sum = s.items[number][kind];
     const auto m = value.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(value.toStdString());
     const auto added = m ? sum.plus(*m) : std::nullopt;
     if (added) sum = *added;
-    else s.unreadableItems.emplace(number, value);
+    else s.unreadableItems.emplace(number, Unreadable{kind.trimmed(), value});
   }
   for (auto& [number, kinds] : s.items)
     for (auto& [kind, sum] : kinds) sum = roundCents(sum);
 
   // Debts keyed by a staff member's id, of every date.
-  open(ds, QStringLiteral("select QK_BianHao,sum(QK_QianKuanJinE) as QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB "
-                          "where QK_BianHao in (select YG_YuanGongID from YGJBZL_YuanGongJibenXinXi_SJB) "
-                          "group by QK_BianHao"));
-  auto sumOf = [&s](std::map<QString, Money>& into, const QString& staff, const QString& text, bool round) {
-    const auto m = Money::parse(text.toStdString());
-    if (m) into[staff] = round ? roundCents(*m) : *m;
-    else s.unreadableSums.emplace(staff, text);
-  };
-  for (ds.First(); !ds.Eof(); ds.Next()) sumOf(s.debts, ds.Fields(0).AsString(), ds.Fields(1).AsString(), true);
+  const QString ofStaff = QStringLiteral(" from GSCW_GongSiQianKuan_SJB where QK_BianHao in "
+                                         "(select YG_YuanGongID from YGJBZL_YuanGongJibenXinXi_SJB)");
+  sumBy(ds, QStringLiteral("select QK_BianHao,sum(QK_QianKuanJinE) as QK_QianKuanJinE") + ofStaff + QStringLiteral(" group by QK_BianHao"),
+        QStringLiteral("select QK_BianHao,QK_QianKuanJinE") + ofStaff, {}, [&](const QString&) { return &s.debts; },
+        QStringLiteral("欠款金额"), true, s);
 
   jx::remote::TParams p;
   p.set("a", period.first).set("b", period.last).set("r", kReward).set("f", kFine);
-  open(ds, QStringLiteral("select JF_YuanGongID,JF_LeiBie,sum(JF_JinE) as JF_JinE from YGJBZL_YuanGongJiangFaXiangXi_SJB "
-                          "where JF_RiQi>=:a and JF_RiQi<=:b and (JF_LeiBie=:r or JF_LeiBie=:f) "
-                          "group by JF_YuanGongID,JF_LeiBie"),
-       p);
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    auto& into = ds.Fields(1).AsString() == kReward ? s.rewards : s.fines;
-    sumOf(into, ds.Fields(0).AsString(), ds.Fields(2).AsString(), true);
-  }
+  const QString inMonth = QStringLiteral(" from YGJBZL_YuanGongJiangFaXiangXi_SJB "
+                                         "where JF_RiQi>=:a and JF_RiQi<=:b and (JF_LeiBie=:r or JF_LeiBie=:f)");
+  sumBy(ds, QStringLiteral("select JF_YuanGongID,JF_LeiBie,sum(JF_JinE) as JF_JinE") + inMonth +
+                QStringLiteral(" group by JF_YuanGongID,JF_LeiBie"),
+        QStringLiteral("select JF_YuanGongID,JF_LeiBie,JF_JinE") + inMonth, p,
+        [&](const QString& kind) { return kind == kReward ? &s.rewards : &s.fines; }, QString(), true, s);
 
   jx::remote::TParams q;
   q.set("a", period.first).set("b", period.last).set("k", kSale);
-  open(ds, QStringLiteral("select DZ_YuanGongID,sum(DZ_ZongE) as DZ_ZongE from YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB "
-                          "where DZ_LeiBie=:k and DZ_RiQi>=:a and DZ_RiQi<=:b group by DZ_YuanGongID"),
-       q);
+  const QString sold = QStringLiteral(" from YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB "
+                                      "where DZ_LeiBie=:k and DZ_RiQi>=:a and DZ_RiQi<=:b");
   // Not rounded yet: the commission rounds once, after the fraction.
-  for (ds.First(); !ds.Eof(); ds.Next()) sumOf(s.sales, ds.Fields(0).AsString(), ds.Fields(1).AsString(), false);
+  sumBy(ds, QStringLiteral("select DZ_YuanGongID,sum(DZ_ZongE) as DZ_ZongE") + sold + QStringLiteral(" group by DZ_YuanGongID"),
+        QStringLiteral("select DZ_YuanGongID,DZ_ZongE") + sold, q, [&](const QString&) { return &s.sales; },
+        QStringLiteral("销售金额"), false, s);
   return s;
 }
 
@@ -103,8 +145,9 @@ std::vector<Slip> computeSlips(const Sources& s, const std::function<void(const 
     if (cancel && cancel->load()) break;
     Slip slip{e.id.trimmed(), e.name.trimmed(), {}};
     Amounts& a = slip.a;
-    if (auto bad = s.unreadableItems.find(e.templateNo); bad != s.unreadableItems.end()) throw UnreadableValue(e, bad->second);
-    if (auto bad = s.unreadableSums.find(e.id); bad != s.unreadableSums.end()) throw UnreadableValue(e, bad->second);
+    if (auto bad = s.unreadableItems.find(e.templateNo); bad != s.unreadableItems.end())
+      throw UnreadableValue(e, e.templateNo, bad->second);
+    if (auto bad = s.unreadableSums.find(e.id); bad != s.unreadableSums.end()) throw UnreadableValue(e, {}, bad->second);
     if (auto it = s.items.find(e.templateNo); it != s.items.end()) {
       a.GZZE = find(it->second, kItemSalary);
       a.BTZE = find(it->second, kItemAllowance);
@@ -117,7 +160,10 @@ std::vector<Slip> computeSlips(const Sources& s, const std::function<void(const 
       auto t = s.fractions.find(e.templateNo);
       const QString fraction = t == s.fractions.end() ? QStringLiteral("0") : t->second;
       const auto c = commission(sale->second, fraction);
-      if (!c) throw UnreadableValue(e, fraction);
+      if (!c && !Money::parse(fraction.toStdString())) throw UnreadableValue(e, e.templateNo, {QStringLiteral("提成比例"), fraction});
+      if (!c)
+        throw UnreadableValue(e, e.templateNo, {QStringLiteral("销售提成"), QString::fromStdString(sale->second.format2()) + QStringLiteral("×") + fraction},
+                              QStringLiteral("金额超出范围"));
       a.YWTC1 = *c;
     }
     if (line) {
@@ -131,11 +177,15 @@ std::vector<Slip> computeSlips(const Sources& s, const std::function<void(const 
   return out;
 }
 
-UnreadableValue::UnreadableValue(const StaffMember& who, const QString& value)
+UnreadableValue::UnreadableValue(const StaffMember& who, const QString& templateNo, const Unreadable& value,
+                                 const QString& why)
     : std::runtime_error("payroll: staff " + who.id.toStdString() + " template \"" + who.templateNo.toStdString() +
-                         "\": \"" + value.toStdString() + "\" is not an amount the payroll can read"),
-      text_(QStringLiteral("员工：") + who.id.trimmed() + QStringLiteral("（") + who.name.trimmed() +
-            QStringLiteral("），工资模板：") + who.templateNo.trimmed() + QStringLiteral("，数值：") + value.trimmed()) {}
+                         "\": " + value.kind.toStdString() + " \"" + value.value.toStdString() +
+                         "\" is not an amount the payroll can read"),
+      text_(QStringLiteral("员工：") + who.id.trimmed() + QStringLiteral("（") + who.name.trimmed() + QStringLiteral("）") +
+            (templateNo.trimmed().isEmpty() ? QString() : QStringLiteral("，工资模板：") + templateNo.trimmed()) +
+            QStringLiteral("，") + value.kind + QStringLiteral("：") + value.value.trimmed() + QStringLiteral("，") +
+            (why.isEmpty() ? whyUnreadable(value.value) : why)) {}
 
 Money totalDue(const std::vector<Slip>& slips) {
   Money t;

@@ -33,23 +33,31 @@ struct StaffMember {
   QString id, name, templateNo;
 };
 
+// A value the payroll cannot read: what kind of row holds it ("补贴项目", "欠款金额") and the
+// value as stored.
+struct Unreadable {
+  QString kind, value;
+};
+
 // Everything a month's payslips are made of, keyed as the rows key them. A value the payroll
-// cannot read is kept as its text in `unreadable` (template number or staff id → the value),
-// so the failure can name the staff member it stops at.
+// cannot read is kept with its kind (template number or staff id → the row), so the failure
+// can name the staff member it stops at.
 struct Sources {
   std::vector<StaffMember> staff;                        // every staff row of every company
   std::map<QString, std::map<QString, Money>> items;     // template number → kind → sum
   std::map<QString, QString> fractions;                  // template number → MB_JSFS1 (first row)
   std::map<QString, Money> debts, rewards, fines, sales;  // staff id → sum
-  std::map<QString, QString> unreadableItems;            // template number → an item amount
-  std::map<QString, QString> unreadableSums;             // staff id → a debt, reward, fine or sales sum
+  std::map<QString, Unreadable> unreadableItems;         // template number → an item amount
+  std::map<QString, Unreadable> unreadableSums;          // staff id → a debt, reward, fine or sale
 };
 
-// A value the payroll cannot read (more than four decimals, no number, beyond the range of
-// amounts), said for the operator: the staff member, the template and the value.
+// A value the payroll cannot read (no number, more than four decimals, beyond the range of
+// amounts), said for the operator: the staff member, the template when the value is one of
+// its own, the kind of row, the value and why.
 class UnreadableValue : public std::runtime_error {
  public:
-  UnreadableValue(const StaffMember& who, const QString& value);
+  UnreadableValue(const StaffMember& who, const QString& templateNo, const Unreadable& value,
+                  const QString& why = QString());
   const QString& text() const { return text_; }
 
  private:

@@ -4,6 +4,7 @@
 // two generations of one month at once.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "payroll_fixture.h"
@@ -122,13 +123,36 @@ TEST_P(GenerationTest, RefusedOrFailedGenerationsLeaveTheMonthAsItWas) {
   const JobOutcome bad = generate(2026, 11);
   EXPECT_EQ(bad.kind, Kind::Failed);
   EXPECT_TRUE(bad.error.contains("MB1")) << bad.error.toStdString();
-  EXPECT_EQ(bad.reason, "员工：YG1（张三），工资模板：MB1，数值：0.1.2");
+  EXPECT_EQ(bad.reason, "员工：YG1（张三），工资模板：MB1，提成比例：0.1.2，不是数字");
   EXPECT_EQ(slips("2026年11月") + runs("2026年11月"), before);
   exec("update GSCW_YuanGongGongZiMoBan_SJB set MB_JSFS1='0.1'");
   item("MB1", "补贴项目", "0.12345");
-  EXPECT_EQ(generate(2026, 11).reason, "员工：YG1（张三），工资模板：MB1，数值：0.12345");
+  EXPECT_EQ(generate(2026, 11).reason, "员工：YG1（张三），工资模板：MB1，补贴项目：0.12345，超过四位小数");
   EXPECT_EQ(slips("2026年11月") + runs("2026年11月"), before);
   exec("delete from GSCW_GongZiMoBanPeiZhi_SJB where PZ_JinE='0.12345'");
+
+  // A value the server's sum cannot add up: the generation names whose row it is, of which
+  // kind, and the value, whichever staff member comes first.
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    const char* reason;
+  } sums[] = {
+      {"a debt", [&] { debt("YG2", "12,50", "2026-11-02"); }, "员工：YG2（李四），欠款金额：12,50，不是数字"},
+      {"a fine", [&] { rewardOrFine("YG2", "罚款", "1e", "2026-11-03"); }, "员工：YG2（李四），罚款金额：1e，不是数字"},
+      {"a sale", [&] { sale("YG2", "999999999999999", "2026-11-04"); }, "员工：YG2（李四），销售金额：999999999999999，金额超出范围"},
+  };
+  for (const auto& c : sums) {
+    SCOPED_TRACE(c.what);
+    c.write();
+    const JobOutcome o = generate(2026, 11);
+    EXPECT_EQ(o.kind, Kind::Failed);
+    EXPECT_EQ(o.reason, c.reason) << o.error.toStdString();
+    EXPECT_EQ(slips("2026年11月") + runs("2026年11月"), before);
+    exec("delete from GSCW_GongSiQianKuan_SJB");
+    exec("delete from YGJBZL_YuanGongJiangFaXiangXi_SJB");
+    exec("delete from YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB where DZ_ZongE<>'10'");
+  }
 
   // Cancelled (the window closed) before the write: nothing.
   EXPECT_EQ(generate(2026, 11, true).kind, Kind::Cancelled);

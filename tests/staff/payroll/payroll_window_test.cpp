@@ -280,7 +280,7 @@ TEST_P(PayrollWindowTest, AFailedGenerationSaysWhichStaffTemplateAndValue) {
   item("MB1", "补贴项目", "0.12345");  // written by another program: the item dialog refuses it
   QPointer<TJGongZiFaFangGuanLi> w = open();
   generate(w);
-  EXPECT_EQ(ui_->lastText(), "工资自动生成出错，请从新生成\n员工：YG1（张三），工资模板：MB1，数值：0.12345");
+  EXPECT_EQ(ui_->lastText(), "工资自动生成出错，请从新生成\n员工：YG1（张三），工资模板：MB1，补贴项目：0.12345，超过四位小数");
   EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB"), "0");
   delete w;
 }
