@@ -508,9 +508,14 @@ TEST_P(Transfers, TheListsGridKeepsEveryLineOfTheRequest) {
   const QPoint at = grid->visualItemRect(grid->item(1, jx::kit::kCode)).center();
   QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+  QWidget* opened = nullptr;  // a menu opened by the event runs its own loop: looked at and closed from it
+  QTimer::singleShot(50, [&] {
+    opened = QApplication::activePopupWidget();
+    if (opened) opened->close();
+  });
   QApplication::sendEvent(grid->viewport(), &menuEvent);
-  QTest::qWait(50);
-  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QTest::qWait(100);
+  EXPECT_EQ(opened, nullptr);
   EXPECT_TRUE(grid->actions().isEmpty());
 
   jx::test::typeCell(grid, 3, jx::kit::kQuantity, "");  // the last line emptied
