@@ -69,6 +69,8 @@ DocumentPage::DocumentPage(ClientContext& ctx, DocumentParts parts, QWidget* par
   StringGrid1->showTotalsIn(Label10, Label12);
   SpeedButton1 = command(parts_.post, parts_.toolButtons, this);
   close_ = command(parts_.close, parts_.toolButtons, this);
+  posting_.pressedBy(parts_.post);
+  posting_.namedBy([this] { return QStringLiteral("单号") + Label2->text().trimmed(); });
   connect(close_, &QAbstractButton::clicked, this, &DocumentPage::closeClick);
 }
 

@@ -1,9 +1,14 @@
 // See form_posting.h.
 #include "kit/form_posting.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QWidget>
+
+#include <utility>
 
 #include "kit/client_context.h"
 #include "platform/remote/batch.h"
@@ -13,7 +18,9 @@
 namespace jx::kit {
 namespace {
 
-// The form's frame close and Escape give up nothing while an attempt is open.
+constexpr int kWaitForDialogMs = 250;
+
+// The window's frame close and Escape give up nothing while an attempt is open.
 class CloseGuard : public QObject {
  public:
   CloseGuard(QWidget* form, FormPosting& posting) : QObject(form), posting_(posting) {}
@@ -34,7 +41,11 @@ class CloseGuard : public QObject {
 
 FormPosting::FormPosting(ClientContext& ctx, QWidget* form) : ctx_(ctx), form_(form), attempt_(ctx, form) {
   form->installEventFilter(new CloseGuard(form, *this));
-  attempt_.onSettled([this](const jx::posting::Outcome& out) { handle(out); });
+  // A deferred resend settled the attempt: shown once no dialog stands in the way.
+  attempt_.onSettled([this](const jx::posting::Outcome& out) {
+    kept_ = out;
+    deliver();
+  });
 }
 
 FormPosting::~FormPosting() = default;
@@ -43,23 +54,43 @@ void FormPosting::carries(QList<QWidget*> inputs) {
   for (QWidget* w : inputs) carried_.push_back(w);
 }
 
-void FormPosting::post(PostingRequest request, PostingTexts texts, Posted posted) {
-  texts_ = std::move(texts);
-  posted_ = std::move(posted);
+void FormPosting::post(PostingRequest request, PostingTexts texts, Posted posted, QStringList content) {
+  if (attempt_.open()) {
+    if (content == content_) {
+      handle(attempt_.resend());
+      return;
+    }
+    // Changed since it was sent: whether the first landed is read, and only a posting that
+    // did not land makes way for the new one.
+    const jx::posting::Outcome read = attempt_.readBack();
+    if (!read.notPosted()) {
+      handle(read);
+      return;
+    }
+  }
+  take(std::move(texts), std::move(posted));
+  content_ = std::move(content);
   handle(attempt_.post(std::move(request)));
 }
 
 void FormPosting::post(jx::remote::TBatch& batch, const LogEntry& log, PostingTexts texts, Posted posted) {
   ctx_.addLog(batch, log);
-  texts_ = std::move(texts);
-  posted_ = std::move(posted);
+  take(std::move(texts), std::move(posted));
   handle(attempt_.postBatch(batch.steps()));
 }
 
 void FormPosting::settle(const jx::posting::Outcome& out, PostingTexts texts, Posted posted) {
-  texts_ = std::move(texts);
-  posted_ = std::move(posted);
+  take(std::move(texts), std::move(posted));
   handle(out);
+}
+
+void FormPosting::take(PostingTexts texts, Posted posted) {
+  texts_ = std::move(texts);
+  if (texts_.document.isEmpty() && name_) texts_.document = name_();
+  if (texts_.landed.isEmpty()) texts_.landed = texts_.document;
+  posted_ = std::move(posted);
+  content_.clear();
+  toldUnknown_ = false;
 }
 
 bool FormPosting::settleOpen() {
@@ -68,31 +99,95 @@ bool FormPosting::settleOpen() {
   return true;
 }
 
+QString FormPosting::closeRefusal() const {
+  return attempt_.open() ? closeRefusedText(texts_.action, texts_.document) : QString();
+}
+
 bool FormPosting::mayClose() {
   if (!attempt_.open()) return true;
-  jx::ui::warning(form_, kHello, closeRefusedText(texts_.action));
+  say(closeRefusal());
   return false;
 }
 
+void FormPosting::say(const QString& text, bool notice) {
+  ++showing_;
+  if (notice) jx::ui::information(boxParent(), kHello, text);
+  else jx::ui::warning(boxParent(), kHello, text);
+  --showing_;
+  deliver();  // an outcome that became known meanwhile
+}
+
+void FormPosting::showIn(QDialog* view) {
+  view_ = view;
+  if (!view) deliver();
+}
+
+QWidget* FormPosting::boxParent() const { return view_ ? static_cast<QWidget*>(view_.data()) : form_; }
+
+void FormPosting::deliver() {
+  if (!kept_) return;
+  // The posting's own box ("unknown", a refused close) goes: the outcome replaces it once its
+  // call has returned.
+  if (showing_ > 0) {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(QMessageBox::Ok);
+    return;
+  }
+  // The dialog showing the attempt closes first; the caller's showIn(nullptr) brings it here.
+  if (view_ && kept_->posted()) {
+    view_->accept();
+    return;
+  }
+  // Any other dialog (a question, a picker, the login after a sign-out) is waited for.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != form_->window() && modal != view_) {
+    if (waiting_) return;
+    waiting_ = true;
+    ctx_.later(kWaitForDialogMs, form_, [this] {
+      waiting_ = false;
+      deliver();
+    });
+    return;
+  }
+  const jx::posting::Outcome out = *kept_;
+  kept_.reset();
+  handle(out);
+}
+
 void FormPosting::handle(const jx::posting::Outcome& out) {
-  // The main window's tab close asks no question: it reads this.
-  form_->setProperty(kCloseRefusedProperty, attempt_.open() ? closeRefusedText(texts_.action) : QString());
+  // A posting landed while its dialog is up: the dialog closes before anything is said.
+  if (out.posted() && view_) {
+    kept_ = out;
+    return deliver();
+  }
+  form_->setProperty(kCloseRefusedProperty, closeRefusal());
   if (out.unknown()) {
     lock(true);
-    return jx::ui::warning(form_, kHello, unknownOutcomeText(texts_.action));
+    toldUnknown_ = true;
+    return say(unknownOutcomeText(texts_.action, texts_.document, button_));
   }
   lock(false);
+  const bool told = std::exchange(toldUnknown_, false);
+  content_.clear();
   if (out.posted()) {
+    if (told && !texts_.landed.isEmpty()) {
+      ++showing_;  // the step runs after this box, not from inside it
+      jx::ui::information(boxParent(), kHello, landedText(texts_.action, texts_.landed));
+      --showing_;
+    }
     if (posted_) posted_(out);
     return;
   }
+  if (out.notPosted()) return;  // read back: it never landed, and never will
   if (out.refused() && texts_.refused)
-    if (const QString own = texts_.refused(out.refusal); !own.isEmpty()) return jx::ui::warning(form_, kHello, own);
+    if (const QString own = texts_.refused(out.refusal); !own.isEmpty() || texts_.refusedOnly) {
+      if (!own.isEmpty()) say(own);
+      return;
+    }
   if (out.refused() && out.refusal.reason == jx::posting::Reason::Changed && !texts_.changed.isEmpty())
-    return jx::ui::warning(form_, kHello, texts_.changed);
+    return say(texts_.changed);
   std::optional<jx::posting::Refusal> why;
   if (out.refused()) why = out.refusal;
-  jx::ui::warning(form_, kHello, failedBecause(texts_.failed, why));
+  say(failedBecause(texts_.failed, why));
 }
 
 void FormPosting::lock(bool locked) {
@@ -107,6 +202,17 @@ void FormPosting::lock(bool locked) {
   for (const QPointer<QWidget>& w : locked_)
     if (w) w->setEnabled(true);
   locked_.clear();
+}
+
+QString documentLanded(const QString& number, const QString& quantity, const QString& amount) {
+  return QStringLiteral("单号") + number.trimmed() + QStringLiteral("，合计数量") + quantity.trimmed() + QStringLiteral("，合计金额") +
+         amount.trimmed() + QStringLiteral("元");
+}
+
+QString openPostingRefusal() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (const QString refused = w->property(kCloseRefusedProperty).toString(); !refused.isEmpty()) return refused;
+  return {};
 }
 
 }  // namespace jx::kit

@@ -1,30 +1,41 @@
-// A counter form's posting: the form's PostingAttempt and what the form shows about it. The
-// attempt lives as long as the form (the form is the document), so a lost answer is settled
-// by pressing the posting button again, never posted a second time:
-// - posted: the form's own `posted` step runs (its receipt, closing);
-// - refused by the posting's checks: "<failed>：<reason>", the inputs free again;
-// - unknown (no answer, busy, a server failure): "<action>结果未知：…", the inputs the attempt
-//   carried locked as they were sent, 关闭 refused (the frame close, Escape and the main
-//   window's tab close too: kCloseRefusedProperty), the attempt resent on the context's clock;
-//   pressing the posting button again resends it at once.
+// The one posting policy of a window: its PostingAttempt and what the window shows about it.
+// The attempt lives as long as the window (the window holds the document), so a lost answer
+// is settled by pressing the posting button again, never posted a second time:
+// - posted: the window's own `posted` step runs (its slip of what was booked, clearing); when
+//   the operator had been told the outcome was unknown, "<action>已入账：<landed>" comes first;
+// - refused by the posting's checks: "<failed>：<reason>" (or the window's own text), the inputs
+//   free again;
+// - unknown (no answer, busy, a server failure): "<action>结果未知：…<document>…", the inputs
+//   the attempt carried locked as they were sent, every way of closing refused naming the
+//   document (the window's close command, its frame, Escape, the main window's tab and every
+//   way the program ends: kCloseRefusedProperty, openPostingRefusal()), the attempt resent on
+//   the context's clock; pressing the posting button again resends it at once, or reads it
+//   back when what the operator confirms now differs from what was sent.
+// An outcome that becomes known while a dialog is up is never shown inside it: the "unknown"
+// box and a dialog showing the attempt (showIn(): the checkout) are closed first, any other
+// dialog is waited for.
 //
-//   jx::kit::FormPosting posting_{ctx, this};       // a member of the form
+//   jx::kit::FormPosting posting_{ctx, this};       // a member of the window
 //   void post() {
 //     if (posting_.settleOpen()) return;            // the open attempt first
 //     ...checks...
-//     posting_.post({{"SW_XianJinShouZhi", callerArgs(ctx_) + args}}, {"现金支出失败", "现金支出"},
-//                   [this](const jx::posting::Outcome&) { receipt(); done(QDialog::Accepted); });
+//     posting_.post({{"SW_XianJinShouZhi", callerArgs(ctx_) + args}},
+//                   {.failed = "现金支出失败", .action = "现金支出", .document = "单号" + number},
+//                   [this, slip](const jx::posting::Outcome&) { print(slip); clear(); });
 //   }
 #pragma once
 
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include "kit/posting_attempt.h"
 
+class QDialog;
 class QWidget;
 
 namespace jx::remote {
@@ -36,22 +47,24 @@ namespace jx::kit {
 class ClientContext;
 struct LogEntry;
 
-// What the form says about a posting: its failure text and the action that may have landed.
+// What the window says about a posting.
 struct PostingTexts {
-  QString failed;   // "现金支出失败": shown alone or before "：" and the server's reason
-  QString action;   // "现金支出": "现金支出结果未知：…"
-  QString changed;  // when not empty: shown alone for a guarded row gone or changed meanwhile
-  // When set: the form's own text for a refusal, shown alone (empty: the failure text and the reason).
+  QString failed;    // "现金支出失败": shown alone or before "：" and the server's reason
+  QString action;    // "现金支出": "现金支出结果未知：…"
+  QString changed;   // when not empty: shown alone for a guarded row gone or changed meanwhile
+  QString document;  // names the document in the unknown and close texts ("单号RK…")
+  QString landed;    // what the posting books (number, amount, kind): said when found landed
+  // When set: the window's own text for a refusal, shown alone (empty: the failure text and
+  // the reason; with `refusedOnly`, empty shows nothing).
   std::function<QString(const jx::posting::Refusal&)> refused;
-  PostingTexts() = default;
-  PostingTexts(QString f, QString a, QString c = {}) : failed(std::move(f)), action(std::move(a)), changed(std::move(c)) {}
+  bool refusedOnly = false;
 };
 
 class FormPosting {
  public:
   using Posted = std::function<void(const jx::posting::Outcome&)>;
 
-  // `ctx` must outlive the form; `form` owns this object (a member of it).
+  // `ctx` must outlive the window; `form` owns this object (a member of it).
   FormPosting(ClientContext& ctx, QWidget* form);
   ~FormPosting();
   FormPosting(const FormPosting&) = delete;
@@ -59,26 +72,46 @@ class FormPosting {
 
   // The inputs an attempt carries: locked while its outcome is unknown.
   void carries(QList<QWidget*> inputs);
+  // The caption of the button that settles an open attempt, named in the unknown text.
+  void pressedBy(const QString& caption) { button_ = caption; }
+  // Names the document when a posting's texts do not ("单号" and the number shown).
+  void namedBy(std::function<QString()> name) { name_ = std::move(name); }
 
-  // Sends `request` as a new attempt (no attempt may be open: settleOpen() first).
-  void post(PostingRequest request, PostingTexts texts, Posted posted);
+  // Sends `request` as a new attempt. While one is open it is settled first: `content` (what
+  // the operator confirmed, without times) equal to the open attempt's resends it; other
+  // content reads it back: landed says what was booked and runs that attempt's `posted`
+  // step (the new content is not posted); not landed posts `request`.
+  void post(PostingRequest request, PostingTexts texts, Posted posted, QStringList content = {});
   // The same for a posting written as statements: `batch` with the operation-log row `log`
   // added, one transaction.
   void post(jx::remote::TBatch& batch, const LogEntry& log, PostingTexts texts, Posted posted);
-  // The same for a posting the form sent itself through attempt() (a batch built after a read):
-  // shows what became of it as post() does.
+  // The same for a posting the window sent itself through attempt() (a batch built after a
+  // read): shows what became of it as post() does.
   void settle(const jx::posting::Outcome& out, PostingTexts texts, Posted posted);
-  // When an attempt is open: sends it again now, as it was sent, and answers true (the form
+  // When an attempt is open: sends it again now, as it was sent, and answers true (the window
   // does nothing else). False when none is open.
   bool settleOpen();
   bool open() const { return attempt_.open(); }
-  // 关闭 and the window's close: false (with the reason shown) while an attempt is open.
+  // What the open attempt carries (post()'s `content`).
+  const QStringList& content() const { return content_; }
+  // The window's close command and its close: false (the reason shown) while an attempt is open.
   bool mayClose();
+  // The text that refuses closing now; empty when the window may close.
+  QString closeRefusal() const;
+
+  // `view` shows the open attempt (the checkout dialog): an outcome that becomes known while it
+  // is up closes it (Posted: accepted) and is handled once the caller calls showIn(nullptr).
+  void showIn(QDialog* view);
+  QWidget* boxParent() const;  // where the posting's boxes stand: the view, else the window
 
   PostingAttempt& attempt() { return attempt_; }
 
  private:
+  void take(PostingTexts texts, Posted posted);  // a new attempt's texts and step
+  // One of the posting's own boxes: an outcome known while it is up replaces it.
+  void say(const QString& text, bool notice = false);
   void handle(const jx::posting::Outcome& out);
+  void deliver();  // the outcome kept while a box or dialog was up, once none is
   void lock(bool locked);
 
   ClientContext& ctx_;
@@ -86,8 +119,23 @@ class FormPosting {
   PostingAttempt attempt_;
   QList<QPointer<QWidget>> carried_;
   QList<QPointer<QWidget>> locked_;  // the carried inputs locked now (those that were enabled)
+  QString button_;
+  std::function<QString()> name_;
   PostingTexts texts_;
   Posted posted_;
+  QStringList content_;   // what the open attempt carries, as the window compares it
+  bool toldUnknown_ = false;  // the operator was told this attempt's outcome is unknown
+  int showing_ = 0;           // the posting's own boxes up now
+  bool waiting_ = false;      // a deferred delivery is scheduled
+  QPointer<QDialog> view_;
+  std::optional<jx::posting::Outcome> kept_;  // known, not yet shown
 };
+
+// What a document with lines books, for PostingTexts::landed: "单号…，合计数量…，合计金额…元".
+QString documentLanded(const QString& number, const QString& quantity, const QString& amount);
+
+// The close text of the first window whose posting's outcome is unknown (the main window asks
+// it before the program ends); empty when nothing is open.
+QString openPostingRefusal();
 
 }  // namespace jx::kit

@@ -1,5 +1,5 @@
-// See posting_attempt.h. Sends with the connection's plain post(): the attempt itself is the
-// one place that resends a posting.
+// See posting_attempt.h. Sends with the connection's postOnce(), the one place that sends a
+// request again on a fresh socket; every later resend is the attempt's own, under its id.
 #include "kit/posting_attempt.h"
 
 #include <algorithm>
@@ -98,13 +98,7 @@ Outcome PostingAttempt::resend() {
   return readingBack_ ? readBack() : send();
 }
 
-Outcome PostingAttempt::send() {
-  Outcome out = sendOnce();
-  // A kept-alive socket the server closed meanwhile fails before anything arrives: once more
-  // at once, before the operator is told anything.
-  if (out.unknown() && out.failure.rfind("Transport", 0) == 0) out = sendOnce();
-  return answered(out);
-}
+Outcome PostingAttempt::send() { return answered(sendOnce()); }
 
 Outcome PostingAttempt::answered(Outcome out) {
   if (out.unknown()) {
@@ -134,7 +128,7 @@ Outcome PostingAttempt::sendOnce() {
     body = {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", std::move(steps)}};
   }
   try {
-    nlohmann::json reply = ctx_.connection().post(path, body);
+    nlohmann::json reply = ctx_.connection().postOnce(path, body);
     if (batch()) {
       Outcome o;
       o.state = Outcome::State::Posted;
@@ -170,7 +164,7 @@ Outcome PostingAttempt::readBackOnce() {
   ++sends_;
   try {
     nlohmann::json reply =
-        ctx_.connection().post(kBatchPath, {{"op", "outcome"}, {"requestId", requestId_.toStdString()}});
+        ctx_.connection().postOnce(kBatchPath, {{"op", "outcome"}, {"requestId", requestId_.toStdString()}});
     Outcome o;
     if (reply.value("state", std::string()) != "posted") {
       o.state = Outcome::State::NotPosted;
@@ -212,12 +206,19 @@ QString failedBecause(const QString& failed, const std::optional<Refusal>& refus
   return refusal ? failed + QStringLiteral("：") + refusalText(*refusal) : failed;
 }
 
-QString unknownOutcomeText(const QString& action) {
-  return action + QStringLiteral("结果未知：服务器没有应答，可能已经入账。请勿另行办理，稍后再按原样提交，系统将按原单查询");
+QString unknownOutcomeText(const QString& action, const QString& document, const QString& button) {
+  const QString again = button.isEmpty() ? QStringLiteral("原样提交") : QStringLiteral("“") + button + QStringLiteral("”");
+  return action + QStringLiteral("结果未知：服务器没有应答，") + document + QStringLiteral("可能已经入账。请勿另行办理，稍后再按") +
+         again + QStringLiteral("，系统将按原单查询");
 }
 
-QString closeRefusedText(const QString& action) {
-  return action + QStringLiteral("结果未知，请先再次提交，确认结果后再关闭");
+QString closeRefusedText(const QString& action, const QString& document) {
+  const QString named = document.isEmpty() ? QString() : QStringLiteral("（") + document + QStringLiteral("）");
+  return action + named + QStringLiteral("结果未知，请先再次提交，确认结果后再关闭");
+}
+
+QString landedText(const QString& action, const QString& landed) {
+  return action + QStringLiteral("已入账：") + landed;
 }
 
 QString refusalText(const Refusal& r) {

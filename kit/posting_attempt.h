@@ -19,8 +19,8 @@
 //   copy still on its way is refused). onSettled() hears of a settlement the window did not
 //   ask for (a deferred resend).
 // Only the posting's own refusal ends an attempt that did not land; busy, a failed sign-in,
-// server errors and timeouts never do. A lost connection is resent once at once (a kept-alive
-// socket the server closed), then on the clock.
+// server errors and timeouts never do. A lost connection is resent once at once on a fresh
+// socket (TSQLConnection::postOnce: a kept-alive socket the server closed), then on the clock.
 //
 // Contract: `ctx` must outlive the attempt; deferred resends run only while `owner` lives and
 // the attempt exists. Every call runs on the UI thread; none sleeps.
@@ -132,17 +132,22 @@ class PostingAttempt {
 jx::posting::Outcome refusedBy(const jx::remote::RemoteError& e);
 
 // A window whose document has an open attempt sets this property to the text that explains
-// why it may not be closed yet; the main window's tab close (which asks no question) shows
-// the text and keeps the page instead of dropping the document. Empty or unset: it may close.
+// why it may not be closed yet, naming the document; the main window's tab close and every way
+// the program ends read it (openPostingRefusal(), form_posting.h) and keep the page. Empty or
+// unset: it may close.
 inline constexpr const char* kCloseRefusedProperty = "jxCloseRefused";
 
 // The refusal's reason as the window shows it after its own failure text ("…失败：" + this).
 QString refusalText(const jx::posting::Refusal& refusal);
 // The window's failure text with the server's reason after it, when the server gave one.
 QString failedBecause(const QString& failed, const std::optional<jx::posting::Refusal>& refusal);
-// What a window says while a posting's outcome is unknown: `action` ("商品退货") may have landed.
-QString unknownOutcomeText(const QString& action);
-// What a window says when it is closed while that outcome is unknown.
-QString closeRefusedText(const QString& action);
+// What a window says while a posting's outcome is unknown: `action` ("商品退货") of `document`
+// ("单号TH…") may have landed; pressing `button` again settles it (empty: "原样提交").
+QString unknownOutcomeText(const QString& action, const QString& document = {}, const QString& button = {});
+// What a window says when it (or the program) is closed while that outcome is unknown.
+QString closeRefusedText(const QString& action, const QString& document = {});
+// What a window says when an attempt whose outcome was unknown is found landed: `landed` names
+// what was booked (number, amount, payment kind).
+QString landedText(const QString& action, const QString& landed);
 
 }  // namespace jx::kit

@@ -33,6 +33,8 @@ PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget
   print_->setChecked(true);
   post_ = commandButton(postCaption, nullptr);
   close_ = commandButton(QStringLiteral("关闭"), nullptr);
+  posting_.pressedBy(postCaption);
+  posting_.namedBy([this] { return setup_.prefix.isEmpty() ? QString() : QStringLiteral("单号") + number_->text().trimmed(); });
   connect(post_, &QPushButton::clicked, this, &PostingForm::postClick);
   connect(close_, &QPushButton::clicked, this, &PostingForm::closeClick);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -100,7 +102,7 @@ void PostingForm::stamp() {
 
 
 void PostingForm::postClick() {
-  if (posting_.settleOpen()) return;
+  if (!setup_.postSettles && posting_.settleOpen()) return;
   post();
 }
 

@@ -72,6 +72,9 @@ struct PostingFormSetup {
   bool askToClose = true;         // 关闭 asks "是否确定退出…"; false: closes at once
   QString tickCaption = QStringLiteral("打印小票");  // the foot's tick (printTick())
   bool enterMovesOn = false;  // Enter in an input moves to the next control (jx::ui::installEnterAsTab)
+  // The posting button calls post() also while an attempt is open (the quick sale's checkout
+  // shows the open payment again); false: the button resends it as it was.
+  bool postSettles = false;
 };
 
 class PostingForm : public QDialog {
@@ -96,8 +99,8 @@ class PostingForm : public QDialog {
   void describe(PostingFormSetup setup);
   // The form's posting: its checks, then posting().post(…).
   virtual void post() = 0;
-  // 关闭, Escape and the frame's close: false (the reason shown) while the form's posting is
-  // unknown. A form that posts through an attempt of its own (the checkout's) adds its check.
+  // 关闭, Escape and the frame's close: false (the reason shown, naming the document) while the
+  // form's posting is unknown.
   virtual bool mayClose();
   void reject() override;
 

@@ -23,11 +23,19 @@
 
 using jx::sales::PayKind;
 
-TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent, jx::sales::CheckoutPosting* posting)
+namespace {
+std::unique_ptr<jx::kit::FormPosting> policyFor(jx::kit::ClientContext& ctx, const jx::sales::CheckoutRequest& r, QDialog* d) {
+  return r.posting ? nullptr : std::make_unique<jx::kit::FormPosting>(ctx, d);
+}
+}  // namespace
+
+TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, jx::sales::CheckoutRequest request, QWidget* parent)
     : QDialog(parent),
       ctx_(ctx),
-      own_(posting ? nullptr : std::make_unique<jx::sales::CheckoutPosting>(ctx, this)),
-      posting_(posting ? *posting : *own_) {
+      request_(std::move(request)),
+      ownPolicy_(policyFor(ctx, request_, this)),
+      own_(ownPolicy_ ? std::make_unique<jx::sales::CheckoutPosting>(ctx, *ownPolicy_) : nullptr),
+      posting_(request_.posting ? *request_.posting : *own_) {
   auto line = [this](bool enabled) {
     auto* e = new QLineEdit(this);
     e->setEnabled(enabled);
@@ -102,19 +110,26 @@ TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent, j
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   jx::kit::onFirstShow(this, [this] { Edit8->setFocus(); });
 
-  // A resend the posting makes by itself while the dialog is open settles here.
-  before_ = posting_.settledHandler();
-  posting_.onSettled([this](const jx::sales::CheckoutOutcome& out) {
-    if (out.status == jx::sales::CheckoutOutcome::Status::Posted) return this->paid(out.facts);
-    if (!out.message.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), out.message);
-  });
+  // The request as data; the boxes only show it.
+  const jx::sales::CheckoutRequest& r = request_;
+  Edit1->setText(r.memberId.trimmed());
+  Edit2->setText(r.memberName.trimmed());
+  Edit3->setText(r.balance.trimmed());
+  Edit4->setText(r.consumption.trimmed());
+  Edit5->setText(r.discount.trimmed());
+  Edit6->setText(r.fees.trimmed());
+  Edit14->setText(r.tax.trimmed());
+  Edit15->setText(r.payable.trimmed());
+  Memo1->setPlainText(r.note.trimmed());
+  RadioButton6->setVisible(r.creditShown);
+  showPending();
 }
 
-TJFuFeiZhaoLing::~TJFuFeiZhaoLing() { posting_.onSettled(before_); }
+TJFuFeiZhaoLing::~TJFuFeiZhaoLing() = default;
 
 void TJFuFeiZhaoLing::showPending() {
-  if (!posting_.hasPendingAttempt()) return;
-  const jx::sales::CheckoutInput& sent = posting_.pendingInput();
+  if (!posting_.open()) return;
+  const jx::sales::CheckoutInput& sent = posting_.sentInput();
   QRadioButton* kinds[] = {RadioButton2, RadioButton5, RadioButton3, RadioButton4, RadioButton1, RadioButton6};
   kinds[static_cast<int>(sent.kind)]->setChecked(true);
   Edit8->setText(sent.received);
@@ -159,57 +174,40 @@ void TJFuFeiZhaoLing::SpeedButton1Click() {
   const PayKind kind = checkedKind();
   const auto& text = jx::sales::payKindText(kind);
   const QString& hello = jx::kit::kHello;
-  if (Edit15->text().trimmed() == QStringLiteral("0.00")) {
+  if (request_.payable.trimmed() == QStringLiteral("0.00")) {
     jx::ui::warning(this, hello, QStringLiteral("当前实际应付为 0"));
     return;
   }
   if (!jx::ui::question(this, hello, QStringLiteral("是否确定《") + text.question + QStringLiteral("》金额"))) return;
 
-  auto& jx = ctx_.fields();
   jx::sales::CheckoutInput in;
-  in.DanHao = I_DanHao;
-  in.LeiXing = C_LeiXing;
-  in.ChengBenJinE = M_ChengBenJinE;
-  in.ShiYou = ShiYou;
-  in.memberId = Edit1->text();
-  in.memberName = Edit2->text();
-  in.consumption = Edit4->text();
-  in.payable = Edit15->text();
+  in.DanHao = request_.I_DanHao;
+  in.LeiXing = request_.C_LeiXing;
+  in.ChengBenJinE = request_.M_ChengBenJinE;
+  in.ShiYou = request_.ShiYou;
+  in.memberId = request_.memberId.trimmed();
+  in.memberName = request_.memberName.trimmed();
+  in.consumption = request_.consumption.trimmed();
+  in.payable = request_.payable.trimmed();
   in.received = Edit8->text();
   in.note = Memo1->toPlainText();
   in.kind = kind;
   // The member's password guards a new payment from stored value; a resend of the one he
   // confirmed already asks no more.
-  if (kind == PayKind::Account && !posting_.resends(in, document)) {
-    if (Edit1->text().trimmed().isEmpty()) {
+  if (kind == PayKind::Account && !posting_.resends(in, request_.document)) {
+    if (in.memberId.isEmpty()) {
       jx::ui::warning(this, hello, QStringLiteral("当前账户为空，请选择结算会员"));
       return;
     }
-    if (!jx::kit::verifyPasswordDialog(ctx_, QStringLiteral("客户"), QStringLiteral("请输入会员密码"), Edit1->text().trimmed(), this)) {
-      jx.ShouFei_True = QStringLiteral("0");
+    if (!jx::kit::verifyPasswordDialog(ctx_, QStringLiteral("客户"), QStringLiteral("请输入会员密码"), in.memberId, this)) {
+      ctx_.fields().ShouFei_True = QStringLiteral("0");
       return;
     }
   }
 
   ctx_.goData();
-  const auto out = posting_.post(in, document);
-  if (out.status != jx::sales::CheckoutOutcome::Status::Posted) {
-    jx.ShouFei_True = QStringLiteral("0");
-    if (!out.message.isEmpty()) jx::ui::warning(this, hello, out.message);
-    return;
-  }
-  if (!out.message.isEmpty()) jx::ui::information(this, hello, out.message);
-  paid(out.facts);
-}
-
-void TJFuFeiZhaoLing::paid(const jx::sales::CheckoutFacts& facts) {
-  auto& jx = ctx_.fields();
-  jx.ShouFei_True = QStringLiteral("1");
-  jx.XiaoFei = facts.XiaoFei;
-  jx.ShiFu = facts.ShiFu;
-  jx.FangShi = facts.FangShi;
-  jx.JiFen = facts.JiFen;
-  done(QDialog::Accepted);
+  // Posted: the policy closes this dialog, and the window's step runs once it is closed.
+  posting_.post(in, request_.document);
 }
 
 void TJFuFeiZhaoLing::SpeedButton2Click() {
@@ -222,25 +220,13 @@ void TJFuFeiZhaoLing::reject() { SpeedButton2Click(); }
 namespace jx::sales {
 
 bool openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& r, QWidget* parent) {
-  auto* d = new TJFuFeiZhaoLing(ctx, parent, r.posting);
-  d->I_DanHao = r.I_DanHao;
-  d->C_LeiXing = r.C_LeiXing;
-  d->M_ChengBenJinE = r.M_ChengBenJinE;
-  d->ShiYou = r.ShiYou;
-  d->document = r.document;
-  d->Edit1->setText(r.memberId.trimmed());
-  d->Edit2->setText(r.memberName.trimmed());
-  d->Edit3->setText(r.balance.trimmed());
-  d->Edit4->setText(r.consumption.trimmed());
-  d->Edit5->setText(r.discount.trimmed());
-  d->Edit6->setText(r.fees.trimmed());
-  d->Edit14->setText(r.tax.trimmed());
-  d->Edit15->setText(r.payable.trimmed());
-  d->Memo1->setPlainText(r.note.trimmed());
-  d->RadioButton6->setVisible(r.creditShown);
-  d->showPending();
+  auto* d = new TJFuFeiZhaoLing(ctx, r, parent);
+  jx::kit::FormPosting& policy = d->posting().policy();
   ctx.fields().ShouFei_True = QStringLiteral("0");
-  jx::kit::execModal(d);
+  policy.showIn(d);
+  // A payment booked while the dialog was up is handled once it is closed, before it goes
+  // (a dialog without a window's posting holds its own).
+  jx::kit::execModal(d, [&policy](int) { policy.showIn(nullptr); });
   return ctx.fields().ShouFei_True == QStringLiteral("1");
 }
 

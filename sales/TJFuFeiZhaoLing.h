@@ -1,6 +1,7 @@
-// The checkout dialog "付费找零": the amounts, the payment kind, the amount received and the
-// change; "确定结算" asks, checks the member's password for stored value, and hands the
-// payment to CheckoutPosting. Callers open it through openCheckout (sales/public/checkout.h).
+// The checkout dialog "付费找零": the request it was opened with (shown in disabled boxes, read
+// from the request itself), the payment kind, the amount received and the change; "确定结算"
+// asks, checks the member's password for stored value, and hands the payment to the window's
+// CheckoutPosting. Callers open it through openCheckout (sales/public/checkout.h).
 #pragma once
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+#include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 
 class QLabel;
@@ -22,13 +24,12 @@ class ClientContext;
 
 class TJFuFeiZhaoLing : public QDialog {
  public:
-  // `posting`: the document's posting, which outlives the dialog (null: the dialog's own).
-  explicit TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, QWidget* parent = nullptr,
-                           jx::sales::CheckoutPosting* posting = nullptr);
+  // `request.posting`: the document's posting, which outlives the dialog (null: the dialog's own).
+  TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, jx::sales::CheckoutRequest request, QWidget* parent = nullptr);
   ~TJFuFeiZhaoLing() override;
 
-  QString I_DanHao, C_LeiXing, M_ChengBenJinE, ShiYou, ShuoMing;
-  jx::sales::SettledDocument document;
+  const jx::sales::CheckoutRequest& request() const { return request_; }
+  jx::sales::CheckoutPosting& posting() { return posting_; }
 
   QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit14, *Edit15, *Edit8, *Edit7, *Edit10;
   QPlainTextEdit* Memo1;
@@ -41,17 +42,17 @@ class TJFuFeiZhaoLing : public QDialog {
   void SpeedButton1Click();
   void SpeedButton2Click();
   jx::sales::PayKind checkedKind() const;
-  // An open attempt of the document: its payment is shown as it was sent.
-  void showPending();
 
  protected:
   void reject() override;  // a system close is "放弃"
 
  private:
-  void paid(const jx::sales::CheckoutFacts& facts);
+  // An open attempt of the document: its payment is shown as it was sent.
+  void showPending();
 
   jx::kit::ClientContext& ctx_;
+  jx::sales::CheckoutRequest request_;
+  std::unique_ptr<jx::kit::FormPosting> ownPolicy_;  // without a window's posting: the dialog's own
   std::unique_ptr<jx::sales::CheckoutPosting> own_;
   jx::sales::CheckoutPosting& posting_;
-  jx::sales::CheckoutPosting::Settled before_;  // the document's handler, given back on closing
 };

@@ -2,7 +2,6 @@
 // the form in debt_lists.cpp) and the window's own actions: the searches and the settlements.
 #include "sales/TJHuiYuanQianKuanJieSuan.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,13 +26,10 @@
 using jx::kit::Condition;
 using jx::kit::kHello;
 
-namespace {
-const QString kAction = QStringLiteral("欠款结算");
-}  // namespace
-
 TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, QWidget* parent)
     : ListWindow(ctx, jx::sales::debtorListSetup(ctx, [this](const QString& typed) { return quickSearch(typed); }), parent),
-      checkout_(ctx, this) {
+      posting_(ctx, this),
+      checkout_(ctx, posting_) {
   auto& l = *list();
 
   // Widgets: the quick search is the query panel's; beside the debtors the debts with their form
@@ -41,7 +37,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   auto* advanced = new QPushButton(QStringLiteral("高级查询"));
   query()->addGroup(advanced);
   const auto exit = [this] {
-    if (mayClose()) jx::kit::confirmClose(this);
+    if (posting_.mayClose()) jx::kit::confirmClose(this);
   };
   // The bar holds 会员详细 and 关闭; the debtors' reload, export and print are popup items only.
   using jx::kit::popupOnly;
@@ -105,6 +101,10 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   // Layout: beside the debtors, not under them: on a 768-pixel screen both lists keep eight rows.
   setBesidePanel(page_, 2);
   ListView2Change();
+  // What a settlement carries: the debtor, his debts and the amounts, and the searches that
+  // would change them.
+  posting_.carries({list(), query(), advanced, debts, Edit5, Edit6});
+  checkout_.onBooked([this](const jx::sales::CheckoutBooking& b) { booked(b); });
 }
 
 bool TJHuiYuanQianKuanJieSuan::showDebtors(const Condition& c, const QString& failText) {
@@ -179,7 +179,8 @@ void TJHuiYuanQianKuanJieSuan::ListView2Change() {
   page_->form->show(*debts, row, ticked);
 }
 
-bool TJHuiYuanQianKuanJieSuan::settle(const QString& amount, const std::vector<jx::sales::Debt>& chosen) {
+void TJHuiYuanQianKuanJieSuan::settle(const QString& amount, const std::vector<jx::sales::Debt>& chosen, const QString& button,
+                                      jx::kit::DanJu slip, bool batch) {
   context().goData();
   const auto a = jx::sales::amountOf(amount);
   jx::sales::CheckoutRequest r;
@@ -193,17 +194,42 @@ bool TJHuiYuanQianKuanJieSuan::settle(const QString& amount, const std::vector<j
   r.creditShown = false;
   r.document = jx::sales::debtSettlement(chosen);
   r.posting = &checkout_;
-  const bool posted = jx::sales::openCheckout(context(), r, this);
-  markPending();
-  return posted;
+  sent_ = r;
+  slip_ = std::move(slip);
+  batch_ = batch;
+  posting_.pressedBy(button);
+  jx::sales::openCheckout(context(), r, this);
+}
+
+void TJHuiYuanQianKuanJieSuan::booked(const jx::sales::CheckoutBooking& b) {
+  jx::kit::DanJu d = slip_;
+  d.NeiRong[5] = jx::sales::receiptAmount(b.facts.ShiFu);
+  if (batch_) {
+    // Each debt's line says what it received and what remains of it.
+    std::vector<jx::sales::Debt> chosen;
+    for (const auto& debt : b.document.value("debts", nlohmann::json::array()))
+      chosen.push_back({QString::fromStdString(debt.value("id", std::string())), QString::fromStdString(debt.value("number", std::string())),
+                        QString::fromStdString(debt.value("amount", std::string()))});
+    const auto shares = jx::sales::debtShares(chosen, b.facts.ShiFu);
+    for (size_t i = 0; i < d.XiangXi.size() && i < shares.size(); ++i) d.XiangXi[i] << shares[i].received << shares[i].remains;
+  }
+  jx::kit::DaYinDanJu(context(), d, this);
+  // The single settlement keeps the debtor selected with the debts he still owes; the batch
+  // builds the debtors again.
+  if (batch_) return settled();
+  debts->selectRow(-1);
+  XianShiTimer();
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
+  // The open settlement first, as it was sent (the debts and amounts are locked meanwhile).
+  if (checkout_.open()) {
+    jx::sales::openCheckout(context(), sent_, this);
+    return;
+  }
   const int row = debts->selectedRow();
   if (row < 0 || debtor_.isEmpty()) return;
   const QString amount = Edit6->text().trimmed();
-  if (!settle(amount, {{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}})) return;
-
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("会员单项还款单");
   d.BianHao = debtor_;
@@ -211,18 +237,17 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
   d.NeiRong = {{1, Edit1->text().trimmed()},
                {2, Edit2->text().trimmed()},
                {3, Edit3->text().trimmed()},
-               {4, Memo1->toPlainText().trimmed() + QStringLiteral("元")},
-               {5, jx::sales::receiptAmount(context().fields().ShiFu)}};
+               {4, Memo1->toPlainText().trimmed() + QStringLiteral("元")}};
   d.TiShi = QStringLiteral("还款成功，是否打印当前还款单");
   d.MoBan = QStringLiteral("会员单项还款单");
-  jx::kit::DaYinDanJu(context(), d, this);
-  // Only the settled debt goes: the debtor stays selected with the debts it still owes.
-  debts->selectRow(-1);
-  debts->removeRow(row);
-  ListView2Change();
+  settle(amount, {{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}}, QStringLiteral("单项结算"), d, false);
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
+  if (checkout_.open()) {
+    jx::sales::openCheckout(context(), sent_, this);
+    return;
+  }
   if (debts->selectedRow() < 0 || debtor_.isEmpty()) return;
   std::vector<jx::sales::Debt> chosen;
   std::vector<QStringList> lines;
@@ -237,42 +262,16 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
     Edit5->setFocus();
     return;
   }
-  if (!settle(amount, chosen)) return;
-
   const int row = list()->selectedRow();
   auto debtorCell = [&](const char* source) { return row < 0 ? QString() : list()->cell(row, QString::fromLatin1(source)).trimmed(); };
-  // Each debt's line says what it received and what remains of it.
-  const auto shares = jx::sales::debtShares(chosen, context().fields().ShiFu);
-  for (size_t i = 0; i < lines.size(); ++i) lines[i] << shares[i].received << shares[i].remains;
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("会员批量还款单");
   d.BianHao = debtor_;
-  d.NeiRong = {{1, debtorCell("KH_MingCheng")},
-               {2, debtorCell("KH_DianHua")},
-               {3, debtorCell("KH_ShouJi")},
-               {4, debtorCell("KH_DiZhi")},
-               {5, jx::sales::receiptAmount(context().fields().ShiFu)}};
+  d.NeiRong = {{1, debtorCell("KH_MingCheng")}, {2, debtorCell("KH_DianHua")}, {3, debtorCell("KH_ShouJi")}, {4, debtorCell("KH_DiZhi")}};
   d.XiangXi = lines;
   d.TiShi = QStringLiteral("结算成功，是否打印当前会员欠款详细单");
   d.MoBan = QStringLiteral("会员欠款详细单");
-  jx::kit::DaYinDanJu(context(), d, this);
-  settled();
-}
-
-bool TJHuiYuanQianKuanJieSuan::mayClose() {
-  if (!checkout_.hasPendingAttempt()) return true;
-  jx::ui::warning(this, kHello, jx::kit::closeRefusedText(kAction));
-  return false;
-}
-
-void TJHuiYuanQianKuanJieSuan::markPending() {
-  setProperty(jx::kit::kCloseRefusedProperty,
-              checkout_.hasPendingAttempt() ? jx::kit::closeRefusedText(kAction) : QString());
-}
-
-void TJHuiYuanQianKuanJieSuan::closeEvent(QCloseEvent* e) {
-  if (!mayClose()) return e->ignore();
-  ListWindow::closeEvent(e);
+  settle(amount, chosen, QStringLiteral("批量结算"), d, true);
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {

@@ -10,10 +10,12 @@
 
 #include "kit/colour_box.h"
 #include "kit/deferred.h"
+#include "kit/form_posting.h"
 #include "kit/list_window.h"
+#include "kit/print_staging.h"
+#include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 
-class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -57,19 +59,23 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   // 快速查询 ("查询"): the debtors among the members the typed text finds; none found leaves
   // the lists as they were.
   jx::kit::QueryOutcome quickSearch(const QString& typed);
-  // The settlement's posting attempt: one whose answer was lost outlives the checkout dialog.
+  // The settlement's posting: while its outcome is unknown the debtor, the debts and the
+  // amounts stay as sent and closing is refused; one whose answer was lost outlives the checkout.
+  jx::kit::FormPosting posting_;
   jx::sales::CheckoutPosting checkout_;
   bool showDebtors(const jx::kit::Condition& c, const QString& failText);
-  // `amount` paid toward `chosen` through the checkout; true once it is posted.
-  bool settle(const QString& amount, const std::vector<jx::sales::Debt>& chosen);
+  // `amount` paid toward `chosen` through the checkout; `slip` printed once it is booked.
+  void settle(const QString& amount, const std::vector<jx::sales::Debt>& chosen, const QString& button, jx::kit::DanJu slip,
+              bool batch);
+  // The booked settlement: its slip, then the debts as they are now.
+  void booked(const jx::sales::CheckoutBooking& b);
   void settled();
-  // Closing (关闭, the frame, the main window's tab) gives up nothing while the settlement's
-  // outcome is unknown: refused with the reason until it is settled.
-  bool mayClose();
-  void markPending();
-  void closeEvent(QCloseEvent* e) override;
 
   jx::sales::DebtsPage* page_ = nullptr;
   std::unique_ptr<jx::kit::Deferred> xianShi_;  // XianShi: the debts 300 ms after the last selection
   QString debtor_, debtorName_;  // whose debts are listed: the one a settlement charges
+  // The settlement handed to the checkout last: shown again while its outcome is unknown.
+  jx::sales::CheckoutRequest sent_;
+  jx::kit::DanJu slip_;  // its slip, the amount filled from what was booked
+  bool batch_ = false;
 };

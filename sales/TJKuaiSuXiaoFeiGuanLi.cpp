@@ -38,7 +38,7 @@ QuickAmounts quickAmounts(const QString& amount, const QString& rate) {
 }  // namespace jx::sales
 
 TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("确定结算"), parent), checkout_(ctx, this) {
+    : PostingForm(ctx, QStringLiteral("确定结算"), parent), checkout_(ctx, posting()) {
   auto line = [this](bool enabled, const QString& text = {}) {
     auto* e = new QLineEdit(text, this);
     e->setEnabled(enabled);
@@ -99,7 +99,14 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
                            {QStringLiteral("优惠金额"), Edit3},
                            {QStringLiteral("折后金额"), Edit4},
                            {QStringLiteral("说明"), Memo1}}}},
-            .enterMovesOn = true});
+            .carried = {member, Edit2, Memo1},  // locked as sent while the payment is unknown
+            .enterMovesOn = true,
+            .postSettles = true});
+  // A booked payment (also one a deferred resend or a read-back found landed): the receipt of
+  // the sale as it was sent, and the form closes.
+  checkout_.onBooked([this](const jx::sales::CheckoutBooking& b) {
+    receipt(jx::sales::quickSaleReceipt(sale_, b.facts), QStringLiteral("结算成功"));
+  });
 }
 
 void TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui() {
@@ -113,6 +120,11 @@ void TJKuaiSuXiaoFeiGuanLi::JiSuanYouHui() {
 }
 
 void TJKuaiSuXiaoFeiGuanLi::post() {
+  // The open payment first, as it was sent (its inputs are locked meanwhile).
+  if (checkout_.open()) {
+    jx::sales::openCheckout(context(), sent_, this);
+    return;
+  }
   const QString& hello = jx::kit::kHello;
   if (!jx::kit::checkRequired(this, {jx::kit::requiredAmount(Edit2, QStringLiteral("请输入消费金额"))})) return;
   if (member->expired(context().ui().now().date()))
@@ -137,18 +149,7 @@ void TJKuaiSuXiaoFeiGuanLi::post() {
   r.payable = Edit4->text();
   r.note = Memo1->toPlainText();
   r.posting = &checkout_;
-  if (!jx::sales::openCheckout(context(), r, this)) return;
-
-  const auto& jx = context().fields();
-  const jx::sales::QuickSale sale{r.I_DanHao, Edit2->text(), Edit3->text(), Memo1->toPlainText()};
-  receipt(jx::sales::quickSaleReceipt(sale, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen}), QStringLiteral("结算成功"));
-}
-
-bool TJKuaiSuXiaoFeiGuanLi::mayClose() {
-  // The sale goes with the window: not while its payment may have landed unseen.
-  if (checkout_.hasPendingAttempt()) {
-    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果"));
-    return false;
-  }
-  return PostingForm::mayClose();
+  sent_ = r;
+  sale_ = {r.I_DanHao, Edit2->text(), Edit3->text(), Memo1->toPlainText()};
+  jx::sales::openCheckout(context(), r, this);
 }

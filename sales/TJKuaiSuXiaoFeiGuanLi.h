@@ -6,7 +6,9 @@
 #include <QString>
 
 #include "kit/posting_form.h"
+#include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
+#include "sales/sale_posting.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -44,10 +46,10 @@ class TJKuaiSuXiaoFeiGuanLi : public jx::kit::PostingForm {
   void JiSuanYouHui();
 
  protected:
-  void post() override;  // 确定结算: the checkout, then the receipt
-  // 关闭, Esc and the frame's close: refused while the sale's payment may have landed unseen.
-  bool mayClose() override;
+  void post() override;  // 确定结算: the checkout (the open payment's again while it is unknown)
 
  private:
-  jx::sales::CheckoutPosting checkout_;  // the sale's posting attempt, kept past a given-up checkout
+  jx::sales::CheckoutPosting checkout_;  // the checkout's side of the form's posting
+  jx::sales::CheckoutRequest sent_;      // the request of the payment last handed to the checkout
+  jx::sales::QuickSale sale_;            // and the sale it books, for the receipt
 };

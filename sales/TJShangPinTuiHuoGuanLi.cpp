@@ -194,30 +194,15 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
     doc.lines.push_back({l[0], l[1], l[2], l[3], l[4]});
   const auto printed = lineCells({1, 2, 3, 4, 5, 6, 7, 8});
   // The refund and every line in one posting. A lost answer is resent under the same id while
-  // the lines stay as sent; lines changed meanwhile first read whether the return landed.
+  // the document stays as sent; one changed meanwhile first reads whether the return landed.
   QStringList content{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.HeJiJinE, doc.ZhiFuJinE, doc.ShuoMing};
   for (const auto& l : printed) content << l;
   ctx_.goData();
-  if (posting().open()) {
-    if (content == requestDoc_) {
-      posting().settleOpen();
-      return;
-    }
-    const auto read = posting().attempt().readBack();
-    if (read.unknown()) {
-      jx::ui::warning(this, kHello, jx::kit::unknownOutcomeText(QStringLiteral("商品退货")));
-      return;
-    }
-    if (read.posted()) {
-      jx::ui::information(this, kHello, QStringLiteral("该退货单已按原单退货成功，未按修改后的内容退货"));
-      clearLines();
-      newNumber();
-      return;
-    }
-  }
-  requestDoc_ = content;
-  posting().post({jx::sales::returnPosting(ctx_, doc)}, {QStringLiteral("商品退货失败"), QStringLiteral("商品退货")},
-                 [this, printed](const jx::posting::Outcome&) { returned(printed); });
+  jx::kit::PostingTexts texts{QStringLiteral("商品退货失败"), QStringLiteral("商品退货")};
+  texts.document = QStringLiteral("单号") + doc.DanHao;
+  texts.landed = texts.document + QStringLiteral("，实退金额") + doc.ZhiFuJinE + QStringLiteral("元");
+  posting().post({jx::sales::returnPosting(ctx_, doc)}, texts, [this, printed](const jx::posting::Outcome&) { returned(printed); },
+                 content);
 }
 
 void TJShangPinTuiHuoGuanLi::returned(const std::vector<QStringList>& printed) {

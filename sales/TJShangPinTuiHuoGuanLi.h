@@ -37,5 +37,4 @@ class TJShangPinTuiHuoGuanLi : public jx::kit::DocumentPage {
 
   jx::kit::ClientContext& ctx_;
   QString depreciatedTotal_;  // the total the refund was last computed from
-  QStringList requestDoc_;  // what the open attempt posted: the same lines resend it
 };

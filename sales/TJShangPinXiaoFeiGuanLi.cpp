@@ -28,12 +28,11 @@ using jx::kit::kHello;
 const QString kReadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
 
 const QString kPrefix = QStringLiteral("XF");
-const QString kOutcomePending = QStringLiteral("当前单据的结算结果未知，请先按“结算”确认结算结果");
 
 }  // namespace
 
 TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DocumentPage(ctx, {kPrefix, jx::kit::LineGridSetup::products(QStringLiteral("销售单价"), QStringLiteral("单项合计")), QStringLiteral("结算")}, parent), ctx_(ctx), checkout_(ctx, this) {
+    : DocumentPage(ctx, {kPrefix, jx::kit::LineGridSetup::products(QStringLiteral("销售单价"), QStringLiteral("单项合计")), QStringLiteral("结算")}, parent), ctx_(ctx), checkout_(ctx, posting_) {
   // The page acts on the request it was opened with; a later print request changes GongNeng.
   mode_ = ctx_.fields().GongNeng;
   if (mode_ == QStringLiteral("2")) resumeNumber_ = ctx_.fields().ShuJu1;
@@ -111,24 +110,17 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
                        jx::kit::line({{"提成员工", Edit7, 1}, {SpeedButton8}}),
                        jx::kit::line({{"大写：", Label25, 1}, {SpeedButton1}, {SpeedButton5}, {SpeedButton2}})},
             .columnMargins = {4, 0, 0, 0},
-            .columnSpacing = 4});
+            .columnSpacing = 4,
+            // Locked as sent while a settle's outcome is unknown.
+            .carried = {page, member, StringGrid1, Edit2, Edit3, Edit4, Edit5, Edit6, SpeedButton8, SpeedButton5}});
   setAttribute(Qt::WA_DeleteOnClose);
   jx::kit::onFirstShow(this, [this] { member->Edit11->setFocus(); });
 
-  // The attempt a checkout left open settled by itself (a deferred resend was answered).
-  checkout_.onSettled([this](const jx::sales::CheckoutOutcome& out) {
-    if (!sent_) return;
-    if (out.status == jx::sales::CheckoutOutcome::Status::Posted) return paid(*sent_, out.facts);
-    sent_.reset();
-    lockInputs(false);
-    if (!out.message.isEmpty()) jx::ui::warning(this, kHello, out.message);
+  // A booked settle (also one a deferred resend or a read-back found landed): its receipt, then
+  // a new document.
+  checkout_.onBooked([this](const jx::sales::CheckoutBooking& b) {
+    if (sent_ && sent_->DanHao.trimmed() == b.input.DanHao.trimmed()) paid(*sent_, b.facts);
   });
-}
-
-void TJShangPinXiaoFeiGuanLi::lockInputs(bool locked) {
-  for (QWidget* w : std::initializer_list<QWidget*>{page, member, StringGrid1, Edit2, Edit3, Edit4, Edit5, Edit6, SpeedButton8, SpeedButton5})
-    w->setEnabled(!locked);
-  setProperty(jx::kit::kCloseRefusedProperty, locked ? kOutcomePending : QString());
 }
 
 void TJShangPinXiaoFeiGuanLi::ChuShiTimer() {
@@ -228,7 +220,7 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton8Click() {
 void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
   // The document's attempt whose answer is missing goes first, as it was sent: its stock was
   // checked then (and may be lowered by it now).
-  if (checkout_.hasPendingAttempt() && sent_) return settle(*sent_);
+  if (checkout_.open() && sent_) return settle(*sent_);
   jx::sales::SaleDocument d = document();
   if (!d.memberId.isEmpty() && member->expired(ctx_.ui().now().date()))
     jx::ui::warning(this, kHello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
@@ -262,19 +254,13 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
 }
 
 void TJShangPinXiaoFeiGuanLi::settle(const jx::sales::SaleDocument& d) {
-  if (jx::sales::settleThroughCheckout(ctx_, d, this, &checkout_)) {
-    const auto& jx = ctx_.fields();
-    return paid(d, {jx.XiaoFei, jx.ShiFu, jx.FangShi, jx.JiFen});
-  }
-  const bool open = checkout_.hasPendingAttempt();
-  if (!open) sent_.reset();
-  lockInputs(open);
+  // Booked: paid() through onBooked; unknown: the page's posting keeps the inputs locked.
+  jx::sales::settleThroughCheckout(ctx_, d, this, &checkout_);
 }
 
 void TJShangPinXiaoFeiGuanLi::paid(const jx::sales::SaleDocument& d, const jx::sales::CheckoutFacts& facts) {
   const jx::sales::SaleDocument sold = d;  // `d` may be sent_, reset here
   sent_.reset();
-  lockInputs(false);
   member->refreshFigures();  // the next document's checkout starts from the balance as it is now
   jx::kit::DaYinDanJu(ctx_, jx::sales::saleReceipt(sold, facts), this);
   XinJianDanJu();
@@ -339,11 +325,4 @@ void TJShangPinXiaoFeiGuanLi::resume() {
   for (const auto& l : d->lines) StringGrid1->putLine({l.code, l.name, l.guiGe, l.unit, l.quantity, l.price, l.note});
   JiSuanYouHui();
   selectLine(std::max(0, static_cast<int>(d->lines.size()) - 1));  // the line loaded last is the current one
-}
-
-bool TJShangPinXiaoFeiGuanLi::mayClose() {
-  // The document goes with the page: not while its settle may have landed unseen.
-  if (!checkout_.hasPendingAttempt()) return true;
-  jx::ui::warning(this, kHello, kOutcomePending);
-  return false;
 }

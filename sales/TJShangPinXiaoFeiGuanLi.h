@@ -51,22 +51,16 @@ class TJShangPinXiaoFeiGuanLi : public jx::kit::DocumentPage {
   // The document as the controls hold it, totals and payable computed.
   jx::sales::SaleDocument document() const;
 
- protected:
-  // Closed through 关闭, the frame or the dock: refused while the document's settle may have
-  // landed unseen.
-  bool mayClose() override;
-
  private:
   void settle(const jx::sales::SaleDocument& d);
   void paid(const jx::sales::SaleDocument& d, const jx::sales::CheckoutFacts& facts);
-  void lockInputs(bool locked);
   void pick(const jx::kit::GridProduct& p, bool fromList);
   void checkQuantity(int line);
   void resume();
   void selectLine(int index);
 
   jx::kit::ClientContext& ctx_;
-  jx::sales::CheckoutPosting checkout_;          // the document's posting attempt
+  jx::sales::CheckoutPosting checkout_;          // the checkout's side of the page's posting
   std::optional<jx::sales::SaleDocument> sent_;  // the document as its open attempt sent it
   QString staffId_;
   QString mode_, resumeNumber_, resumeCaption_;  // GongNeng, ShuJu1, ShuJu2 as opened

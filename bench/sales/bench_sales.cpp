@@ -129,7 +129,7 @@ void BM_CheckoutCashMemberServer(benchmark::State& state) {
   SalesServer& s = salesServer();
   jx::test::FakeContext ctx(&s.conn);
   signIn(ctx, till(0));
-  jx::sales::CheckoutPosting posting(ctx);
+  jx::sales::PaymentPoster posting(ctx);
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -144,7 +144,7 @@ void BM_Settle5LinesServer(benchmark::State& state) {
   SalesServer& s = salesServer();
   jx::test::FakeContext ctx(&s.conn);
   signIn(ctx, till(0));
-  jx::sales::CheckoutPosting posting(ctx);
+  jx::sales::PaymentPoster posting(ctx);
   std::mt19937 rng(7);
   std::vector<double> ms;
   for (auto _ : state) {
@@ -312,7 +312,7 @@ void BM_ConcurrentTills(benchmark::State& state) {
         s.server.connect(c);
         jx::test::FakeContext ctx(&c);
         signIn(ctx, till(t));
-        jx::sales::CheckoutPosting posting(ctx);
+        jx::sales::PaymentPoster posting(ctx);
         std::mt19937 rng(t);
         for (int i = 0; i < each; ++i) {
           const auto doc = fiveLines(rng, member(static_cast<int>(rng() % kMembers)));

@@ -7,12 +7,11 @@
 // so tills paying at once never fail each other's posting, and refuses with its reason
 // (stored value or stock short, a number posted already), which becomes the operator's text.
 //
-// A CheckoutPosting holds its document's posting attempt (kit/posting_attempt.h): the window
-// that owns the document owns it and hands it to each checkout it opens, so giving the dialog
-// up cannot lose an attempt whose answer is missing. While that attempt is open the next press
-// of "确定结算" settles it first: the same payment is sent again under its request id; a
-// changed payment is not sent, the attempt's outcome is read back instead (landed: the sale is
-// paid as first confirmed, and the operator is told; not landed: the new payment is posted).
+// A CheckoutPosting is the checkout's side of its window's posting policy (kit/form_posting.h):
+// the window that holds the document owns both and hands the CheckoutPosting to each checkout
+// it opens, so giving the dialog up cannot lose an attempt whose answer is missing; the policy
+// locks the window's inputs, refuses its closing, resends or reads back. What the window does
+// with a booked payment (its slip, clearing) is its onBooked() step, given what was booked.
 #pragma once
 
 #include <QString>
@@ -25,6 +24,7 @@
 
 #include "common/money.h"
 
+#include "kit/form_posting.h"
 #include "kit/posting_attempt.h"
 
 class QObject;
@@ -80,48 +80,75 @@ struct CheckoutOutcome {
   // attempt stays open. Failed: nothing was sent (a read before it failed).
   enum class Status { Posted, Refused, Failed, Unknown };
   Status status = Status::Failed;
-  QString message;      // Refused/Failed/Unknown: the warning to show (empty shows none);
-                        // Posted: a notice to show first (a payment read back as landed)
+  QString message;      // Refused/Failed/Unknown: the operator's text (empty: none)
   CheckoutFacts facts;  // Posted: the results
 };
 
+// What a posted payment booked: the payment and the document as they were sent, and the
+// results. A window's slip is made from this, never from what it shows now.
+struct CheckoutBooking {
+  CheckoutInput input;
+  SettledDocument document;
+  CheckoutFacts facts;
+};
+
+// The client's own checks of a payment before it is sent: the operator's text, empty when it
+// may be posted.
+QString paymentRefusal(const CheckoutInput& input);
+// The payment and its document as one posting step (SW_FuFeiJieSuan), confirmed now.
+jx::kit::PostingStep paymentStep(jx::kit::ClientContext& ctx, const CheckoutInput& input, const SettledDocument& document);
+// The operator's text for the server's refusal of a payment of `kind`; empty: none is shown.
+QString paymentRefusalText(PayKind kind, const jx::posting::Refusal& refusal);
+// The results of a posted payment, with the member's counters as the server wrote them.
+CheckoutFacts paymentFacts(const CheckoutInput& input, const jx::posting::Outcome& posted);
+// What a payment books, for "…已入账：": the document's number, the amount and the kind.
+QString paymentLanded(const CheckoutInput& input);
+
 class CheckoutPosting {
  public:
-  // `ctx` must outlive this object; deferred resends run only while `owner` lives (null: the
-  // posting's own life).
-  explicit CheckoutPosting(jx::kit::ClientContext& ctx, QObject* owner = nullptr);
-  ~CheckoutPosting();
+  using Booked = std::function<void(const CheckoutBooking&)>;
+
+  // `ctx` and `policy` (the window's posting) must outlive this object.
+  CheckoutPosting(jx::kit::ClientContext& ctx, jx::kit::FormPosting& policy);
   CheckoutPosting(const CheckoutPosting&) = delete;
   CheckoutPosting& operator=(const CheckoutPosting&) = delete;
 
-  // One press of "确定结算" after the question (and for stored value after the password).
-  CheckoutOutcome post(const CheckoutInput& input, const SettledDocument& document = {});
-  // Sent and not settled (or settled by itself and not yet heard): the payment as it was
-  // sent, which the dialog shows again.
-  bool hasPendingAttempt() const { return attempt_.open() || unseen_.has_value(); }
-  const CheckoutInput& pendingInput() const { return sentInput_; }
-  // post(input, document) would send the open attempt again (the same payment of the same
-  // document), not read it back.
+  // The window's step for a booked payment (also when a deferred resend or a read-back finds it
+  // landed): JX's results are written from the booking first.
+  void onBooked(Booked booked) { booked_ = std::move(booked); }
+
+  // One press of "确定结算" after the question (and for stored value after the password): the
+  // policy settles an open attempt first (the same payment resent, a changed one read back).
+  void post(const CheckoutInput& input, const SettledDocument& document = {});
+  // Sent and not settled: the payment as it was sent, which the dialog shows again.
+  bool open() const { return policy_.open(); }
+  const CheckoutInput& sentInput() const { return sent_.input; }
+  const SettledDocument& sentDocument() const { return sent_.document; }
+  // post(input, document) would send the open attempt again, not read it back.
   bool resends(const CheckoutInput& input, const SettledDocument& document = {}) const;
-  // Heard when a deferred resend settles the open attempt (Posted or Refused); the holder of
-  // the document (or the dialog showing it) sets it.
-  using Settled = std::function<void(const CheckoutOutcome&)>;
-  void onSettled(Settled settled) { settled_ = std::move(settled); }
-  const Settled& settledHandler() const { return settled_; }
-  int sends() const { return attempt_.sends(); }
+  jx::kit::FormPosting& policy() { return policy_; }
 
  private:
-  // What a settled attempt means for the checkout: the facts, or the operator's text.
-  CheckoutOutcome settle(const jx::posting::Outcome& out);
-  bool sameAsSent(const CheckoutInput& input) const;
-
   jx::kit::ClientContext& ctx_;
-  jx::kit::PostingAttempt attempt_;
-  CheckoutInput sentInput_;  // the open (or last) attempt's payment
-  SettledDocument sentDocument_;  // and the document it settles
-  CheckoutFacts sentFacts_;
-  Settled settled_;
-  std::optional<CheckoutOutcome> unseen_;  // posted by a deferred resend nobody heard of yet
+  jx::kit::FormPosting& policy_;
+  CheckoutBooking sent_;  // the open attempt's payment and document
+  Booked booked_;
+};
+
+// A payment posted without a window (tills side by side, benchmarks): the same checks, request
+// and texts as the checkout, under an attempt of its own; a press while it is open resends it.
+class PaymentPoster {
+ public:
+  explicit PaymentPoster(jx::kit::ClientContext& ctx);
+  ~PaymentPoster();
+  CheckoutOutcome post(const CheckoutInput& input, const SettledDocument& document = {});
+  bool open() const;
+  int sends() const;
+
+ private:
+  jx::kit::ClientContext& ctx_;
+  std::unique_ptr<jx::kit::PostingAttempt> attempt_;
+  CheckoutInput sent_;
 };
 
 }  // namespace jx::sales

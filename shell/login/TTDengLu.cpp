@@ -328,6 +328,7 @@ void TTDengLu::CL_DengLu() {
 }
 
 void TTDengLu::SpeedButton2Click() {
+  if (!shell_.mayEnd(this)) return;
   if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + systemTitle(shell_.fields()) + QStringLiteral("系统")))
     return;
   endProgram();

@@ -31,6 +31,9 @@ class LoginShell {
   virtual QString connectionFailedText() = 0;  // with the provider's contact request
   virtual void readSystemInfo() = 0;           // the start-up command, when main() has not run it
   virtual void sessionStarted() = 0;           // the settings, then the timers of a signed-in session
+  // False, the reason shown over `parent`, while a page left open holds a posting whose
+  // outcome is unknown (signing out keeps the pages): the program may not end.
+  virtual bool mayEnd(QWidget* parent) = 0;
 };
 
 }  // namespace jx::shell

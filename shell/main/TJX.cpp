@@ -36,6 +36,7 @@
 #include "platform/ui/window_setup.h"
 #include "kit/first_show.h"
 #include "kit/operation_log.h"
+#include "kit/form_posting.h"
 #include "kit/posting_attempt.h"
 #include "kit/window_registry.h"
 #include "kit/data_call.h"
@@ -377,6 +378,7 @@ void TJX::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   if (fading_) return;
+  if (!mayEnd(this)) return;
   fading_ = true;
   if (TData) TData->SQLConnection1.Close();
   // The fade is for the eye; the close follows the clock, so it happens after a second
@@ -386,6 +388,13 @@ void TJX::closeEvent(QCloseEvent* event) {
     fadedOut_ = true;
     close();
   });
+}
+
+bool TJX::mayEnd(QWidget* parent) {
+  const QString refused = jx::kit::openPostingRefusal();
+  if (refused.isEmpty()) return true;
+  jx::ui::warning(parent, QStringLiteral("您好"), refused);
+  return false;
 }
 
 bool TJX::eventFilter(QObject* watched, QEvent* event) {

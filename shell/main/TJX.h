@@ -139,6 +139,9 @@ class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::Client
   static QString dateLabelText(const QDateTime& t);
   // Closes the page at `index` and frees its window at once (the tab double click).
   void closePage(int index);
+  // False, the reason shown over `parent` (naming the document), while a page's posting outcome
+  // is unknown: the program may not end then.
+  bool mayEnd(QWidget* parent);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

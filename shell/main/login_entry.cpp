@@ -22,6 +22,7 @@ class MainWindowLogin final : public jx::shell::LoginShell {
     JX->SQL_Go->start();
     JX->JianCe->start();
   }
+  bool mayEnd(QWidget* parent) override { return JX->mayEnd(parent); }
 };
 
 }  // namespace

@@ -285,7 +285,7 @@ void runCommand(TJX& jx, const MenuCommand& c) {
       jx.ZhuXiao();
       return;
     case K::Exit:
-      if (jx::ui::question(&jx, QStringLiteral("您好"),
+      if (jx.mayEnd(&jx) && jx::ui::question(&jx, QStringLiteral("您好"),
                            QStringLiteral("是否确定退出") + jx.MingCheng.trimmed() + QStringLiteral("系统")))
         jx.close();
       return;

@@ -186,6 +186,7 @@ void TJChanPinRuKuGuanLi::SpeedButton1Click() {
 
   ctx_.goData();
   jx::kit::PostingTexts texts{QStringLiteral("产品入库失败"), QStringLiteral("产品入库")};
+  texts.landed = jx::kit::documentLanded(doc.number, doc.totalQuantity, doc.totalAmount);
   texts.refused = [number = doc.number](const jx::posting::Refusal& r) {
     return r.reason == jx::posting::Reason::NumberTaken ? QStringLiteral("当前单号已存在：") + number : QString();
   };

@@ -81,7 +81,9 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
     p.lines.push_back({m.cell(line, jx::kit::kCode).trimmed(), m.cell(line, jx::kit::kQuantity).trimmed(),
                        m.cell(line, jx::kit::kPrice).trimmed(), m.cell(line, jx::kit::kAmount).trimmed(),
                        m.cell(line, jx::kit::kRemark).trimmed()});
-  posting_.post({jx::stock::stockStep(jx::kit::callerArgs(ctx_), p)}, {QStringLiteral("库存修改失败"), QStringLiteral("库存修改")},
+  jx::kit::PostingTexts texts{QStringLiteral("库存修改失败"), QStringLiteral("库存修改")};
+  texts.landed = jx::kit::documentLanded(p.number, t.quantity, t.amount);
+  posting_.post({jx::stock::stockStep(jx::kit::callerArgs(ctx_), p)}, texts,
                 [this, t, number = p.number](const jx::posting::Outcome& out) {
                   posted(number, t, jx::stock::uncountedProducts(out));
                 });

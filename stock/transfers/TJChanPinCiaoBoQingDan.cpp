@@ -163,6 +163,8 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
     return;
   }
   jx::kit::PostingTexts texts{QStringLiteral("调拨处理失败"), QStringLiteral("调拨处理")};
+  texts.document = QStringLiteral("单号") + job.number;
+  texts.landed = jx::kit::documentLanded(job.number, job.totalQuantity, job.totalAmount);
   texts.refused = [s = *sides](const jx::posting::Refusal& r) { return jx::stock::transferRefusalText(r, s); };
   const QString operatorId = context().fields().CaoZuoYuanID.trimmed();
   posting_.post({jx::stock::stockStep(jx::kit::callerArgs(context()), jx::stock::transferDocument(job))}, texts,

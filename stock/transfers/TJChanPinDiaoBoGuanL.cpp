@@ -137,7 +137,9 @@ void TJChanPinDiaoBoGuanL::SpeedButton1Click() {
   d.XiangXi = lineCells({1, 2, 3, 4, 5, 6, 7, 8});
   d.TiShi = QStringLiteral("调拨成功，是否打印当前产品调拨信息");
   d.MoBan = QStringLiteral("产品调拨详细");
-  posting_.post(batch, log, {QStringLiteral("调拨失败"), QStringLiteral("调拨申请")}, [this, d](const jx::posting::Outcome&) {
+  jx::kit::PostingTexts texts{QStringLiteral("调拨失败"), QStringLiteral("调拨申请")};
+  texts.landed = jx::kit::documentLanded(number, t.quantity, t.amount);
+  posting_.post(batch, log, texts, [this, d](const jx::posting::Outcome&) {
     jx::kit::DaYinDanJu(ctx_, d, this);
     page->list()->ChuShi()->start();
     clearLines();

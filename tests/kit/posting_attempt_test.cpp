@@ -5,13 +5,19 @@
 // when JX_TEST_PG is set.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QObject>
+#include <QTest>
+#include <QTimer>
 
 #include "common/money.h"
+#include "kit/form_posting.h"
 #include "kit/posting_attempt.h"
 #include "platform/remote/connection.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/fake_context.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/sql_rows.h"
@@ -171,6 +177,105 @@ TEST_P(PostingAttemptTest, ReadingTheOutcomeBackSettlesWithoutPosting) {
   }
   EXPECT_EQ(balance(), "60.00");
   EXPECT_EQ(journal(), 1);
+}
+
+// A window's posting policy. While the outcome is unknown the inputs it carried are locked and
+// every close is refused naming the document; a deferred resend that lands while the "unknown"
+// box is up replaces it: what landed is said after the box, never from inside it, then the
+// window's step runs once.
+TEST_P(PostingAttemptTest, AWindowSaysWhatLandedAfterItsBoxAndRefusesClosingMeanwhile) {
+  jx::ui::FakeServicesGuard ui;
+  QWidget form;
+  auto* amount = new QLineEdit(&form);
+  jx::kit::FormPosting posting(ctx_, &form);
+  posting.carries({amount});
+  posting.pressedBy("会员充值");
+  form.show();
+  const QString number = "单号CZ20261213093000";
+  jx::kit::PostingTexts texts{"会员充值失败", "会员充值"};
+  texts.document = number;
+  texts.landed = number + "，金额10.00元";
+  int steps = 0;
+  QStringList shownAtStep;
+  const auto step = [&](const Outcome&) {
+    ++steps;
+    for (const auto& m : ui->shown) shownAtStep << m.text;
+  };
+
+  via_->relay.dropAnswers(2);
+  posting.post(recharge("10.00"), texts, step, {"10.00"});
+  EXPECT_EQ(ui->lastText(), "会员充值结果未知：服务器没有应答，" + number + "可能已经入账。请勿另行办理，稍后再按“会员充值”，系统将按原单查询");
+  EXPECT_FALSE(amount->isEnabled());
+  const QString refused = "会员充值（" + number + "）结果未知，请先再次提交，确认结果后再关闭";
+  EXPECT_FALSE(form.close());
+  EXPECT_EQ(ui->lastText(), refused);
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(jx::kit::openPostingRefusal(), refused);  // what ending the program reads
+  EXPECT_EQ(steps, 0);
+
+  // The resend lands while the refusal's box is up.
+  ui->shown.clear();
+  ui->whileShowing = [&](const QString& text) {
+    if (text == refused) ctx_.clock.advance(1000);
+  };
+  form.close();
+  ui->whileShowing = nullptr;
+  ASSERT_EQ(ui->shown.size(), 2);
+  EXPECT_EQ(ui->shown[1].text, "会员充值已入账：" + number + "，金额10.00元");
+  EXPECT_EQ(ui->shown[1].depth, 0) << "said from inside the box it replaces";
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(shownAtStep.size(), 2) << "the step ran before what landed was said";
+  EXPECT_TRUE(amount->isEnabled());
+  EXPECT_TRUE(jx::kit::openPostingRefusal().isEmpty());
+  EXPECT_EQ(balance(), "60.00");
+
+  // Another dialog is waited for: the outcome is shown once it has closed.
+  via_->relay.dropAnswers(2);
+  posting.post(recharge("1.00"), texts, step, {"1.00"});
+  ui->shown.clear();
+  QDialog other(&form);
+  QTimer::singleShot(0, &other, [&] {
+    ctx_.clock.advance(1000);  // landed while the other dialog is up
+    EXPECT_TRUE(ui->shown.isEmpty());
+    other.accept();
+  });
+  other.exec();
+  EXPECT_EQ(steps, 1);
+  ctx_.clock.advance(250);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(ui->lastText(), "会员充值已入账：" + number + "，金额10.00元");
+}
+
+// Pressed again with the same content, the open attempt is resent; with other content it is
+// read back: landed, the first step runs with what it booked and the new content is not posted;
+// not landed, the new content is posted.
+TEST_P(PostingAttemptTest, AWindowReadsBackAChangedPostingAndBooksWhatLanded) {
+  jx::ui::FakeServicesGuard ui;
+  QWidget form;
+  jx::kit::FormPosting posting(ctx_, &form);
+  QStringList booked;
+  const auto post = [&](const QString& amount) {
+    posting.post(recharge(amount), {"会员充值失败", "会员充值"}, [&, amount](const Outcome&) { booked << amount; }, {amount});
+  };
+  via_->relay.dropAnswers(2);
+  post("10.00");
+  ASSERT_TRUE(posting.open());
+  post("20.00");  // changed: the first is read back, and it landed
+  EXPECT_EQ(booked, QStringList{"10.00"});
+  EXPECT_EQ(balance(), "60.00");
+  EXPECT_FALSE(posting.open());
+
+  via_->relay.answerBusy(2);
+  post("5.00");  // never reached the server
+  ASSERT_TRUE(posting.open());
+  post("5.00");  // the same: resent under its id, busy again
+  EXPECT_TRUE(posting.open());
+  post("7.00");  // changed: read back as not posted, and 7.00 goes
+  EXPECT_EQ(booked, (QStringList{"10.00", "7.00"}));
+  EXPECT_EQ(balance(), "67.00");
+  ctx_.clock.advance(60000);
+  EXPECT_EQ(balance(), "67.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PostingAttemptTest, ::testing::ValuesIn(jx::test::backendKinds()),

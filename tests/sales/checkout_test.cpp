@@ -23,7 +23,7 @@ namespace {
 
 using jx::sales::CheckoutInput;
 using jx::sales::CheckoutOutcome;
-using jx::sales::CheckoutPosting;
+using jx::sales::PaymentPoster;
 using jx::sales::PayKind;
 using Status = jx::sales::CheckoutOutcome::Status;
 using jx::test::retype;
@@ -69,7 +69,7 @@ TEST_P(CheckoutTest, EachPaymentKindCreditsItsAccountAndWritesItsRows) {
     SCOPED_TRACE(std::string(c.method) + " member " + c.member);
     TearDown();
     SetUp();
-    CheckoutPosting posting(ctx_);
+    PaymentPoster posting(ctx_);
     const auto out = posting.post(payment(c.kind, c.member, "87.60"));
     ASSERT_EQ(out.status, Status::Posted) << out.message.toStdString();
     EXPECT_EQ(out.facts.FangShi, QString::fromUtf8(c.fangShi));
@@ -100,7 +100,7 @@ TEST_P(CheckoutTest, EachPaymentKindCreditsItsAccountAndWritesItsRows) {
 
 TEST_P(CheckoutTest, StoredValueIsNeverOverdrawn) {
   const QStringList before = everything();
-  CheckoutPosting posting(ctx_);
+  PaymentPoster posting(ctx_);
   auto out = posting.post(payment(PayKind::Account, "KH000001", "200.01"));
   EXPECT_EQ(out.status, Status::Refused);
   EXPECT_EQ(out.message, "当前账户金额不足");
@@ -127,7 +127,7 @@ TEST_P(CheckoutTest, StoredValueIsNeverOverdrawn) {
 
 TEST_P(CheckoutTest, RefusedPayablesWriteNothing) {
   const QStringList before = everything();
-  CheckoutPosting posting(ctx_);
+  PaymentPoster posting(ctx_);
   for (const char* payable : {"0.00", "0", "-5.00", "abc"}) {
     const auto out = posting.post(payment(PayKind::Cash, "KH000001", payable));
     EXPECT_EQ(out.status, Status::Refused) << payable;
@@ -137,7 +137,7 @@ TEST_P(CheckoutTest, RefusedPayablesWriteNothing) {
 }
 
 TEST_P(CheckoutTest, CreditBooksTheReceivedAmountAsADebtAndCreditsNothing) {
-  CheckoutPosting posting(ctx_);
+  PaymentPoster posting(ctx_);
   auto in = payment(PayKind::Credit, "KH000001", "87.60");
   in.received = "80.5";
   in.ShiYou = "月底结";
@@ -188,17 +188,17 @@ TEST_P(CheckoutTest, AFailureAtAnyStepLeavesEveryTableUnchanged) {
     SCOPED_TRACE(s.table);
     const QStringList before = everything();
     failOn(s.table);
-    CheckoutPosting posting(ctx_);
+    PaymentPoster posting(ctx_);
     const auto out = posting.post(payment(s.kind, "KH000001", "87.60"));
     // Refused by the step (409), or a server failure (500) whose outcome the checkout cannot
     // know: never posted, never called failed while it may have landed.
     if (out.status == Status::Unknown) {
       EXPECT_TRUE(out.message.startsWith("结算结果未知"));
-      EXPECT_TRUE(posting.hasPendingAttempt());
+      EXPECT_TRUE(posting.open());
     } else {
       EXPECT_EQ(out.status, Status::Refused);
       EXPECT_TRUE(out.message.startsWith("结算失败"));
-      EXPECT_FALSE(posting.hasPendingAttempt());
+      EXPECT_FALSE(posting.open());
     }
     healAll(s.table);
     EXPECT_EQ(everything(), before);
@@ -211,13 +211,13 @@ TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
   signIn(till);
   till.setConnection(via.connection);
 
-  CheckoutPosting posting(till);
+  PaymentPoster posting(till);
   // The posting's answer and that of its own resend are lost.
   via.relay.dropAnswers(2);
   auto out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"));
   EXPECT_EQ(out.status, Status::Unknown);
   EXPECT_TRUE(out.message.startsWith("结算结果未知"));
-  EXPECT_TRUE(posting.hasPendingAttempt());
+  EXPECT_TRUE(posting.open());
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "187.60");  // it did land
 
   out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"));
@@ -239,7 +239,7 @@ TEST_P(CheckoutTest, TillsPayingAtOnceLoseNoUpdate) {
       server_.connect(c);
       jx::test::FakeContext till(&c);
       signIn(till);
-      CheckoutPosting posting(till);
+      PaymentPoster posting(till);
       const PayKind kind = t % 2 ? PayKind::Cash : PayKind::Account;
       for (int i = 0; i < kEach; ++i) {
         // Every till in the same second: the same document number, never a key.

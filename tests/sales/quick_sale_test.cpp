@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "members/public/ChaXunHuiYuan.h"
 #include "sales/TJFuFeiZhaoLing.h"
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
 #include "tests/support/pickers.h"
@@ -123,8 +124,8 @@ TEST_P(QuickSaleTest, AnExpiredMemberIsOnlyWarnedAbout) {
 }
 
 // The window holds its payment's attempt: the answer is lost (the sale is in), the operator
-// gives the checkout up, cannot close the window, and presses 结算 again: the same attempt is
-// resent and the sale stands once.
+// gives the checkout up; the amount, the member and the note stay as sent, the window cannot be
+// closed, and 确定结算 again resends the same attempt: the sale stands once.
 TEST_P(QuickSaleTest, ALostAnswerGivenUpAndSettledAgainPostsOnce) {
   jx::test::RelayedConnection via(server_, ctx_);
   QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
@@ -140,13 +141,15 @@ TEST_P(QuickSaleTest, ALostAnswerGivenUpAndSettledAgainPostsOnce) {
   w->SpeedButton1->click();
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "130.00");  // it did land
   EXPECT_EQ(w->Label2->text(), "XF20261213093000");
+  EXPECT_TRUE(ui_->lastText().endsWith("稍后再按“确定结算”，系统将按原单查询")) << ui_->lastText().toStdString();
+  for (QWidget* carried : std::initializer_list<QWidget*>{w->Edit2, w->member, w->Memo1}) EXPECT_FALSE(carried->isEnabled());
 
   for (auto close : std::initializer_list<std::function<void()>>{[&] { w->SpeedButton2->click(); },
                                                                    [&] { QTest::keyClick(w, Qt::Key_Escape); }}) {
     ui_->shown.clear();
     close();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(ui_->lastText(), "当前单据的结算结果未知，请先按“结算”确认结算结果");
+    EXPECT_EQ(ui_->lastText(), "结算（单号XF20261213093000）结果未知，请先再次提交，确认结果后再关闭");
   }
 
   payInCash();

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
@@ -281,7 +282,7 @@ TEST_P(ReturnsDebtsTest, AReturnWhoseAnswerIsLostIsSettledNotPostedTwice) {
   EXPECT_EQ(stock("CP0001"), "6.00");  // it did land
   w->SpeedButton12->click();
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(ui_->lastText(), "商品退货结果未知，请先再次提交，确认结果后再关闭");
+  EXPECT_EQ(ui_->lastText(), "商品退货（单号TH20261213093000）结果未知，请先再次提交，确认结果后再关闭");
   EXPECT_EQ(w->Label2->text(), "TH20261213093000");
 
   via.relay.answerBusy(1);
@@ -550,11 +551,16 @@ TEST_P(ReturnsDebtsTest, ASingleSettlementKeepsTheDebtorAndItsOtherDebts) {
   w->close();
 }
 
-// The settlement's answer is lost and the operator gives up the checkout: the window keeps the
-// attempt and refuses closing (关闭, its frame, the main window's tab) until the settlement is
-// pressed again, which posts it once.
-TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownKeepsItsWindowUntilSettled) {
-  addDebt("XS001", "100");
+// The settlement's answer is lost and the operator gives up the checkout. Until it is settled
+// the debtor, the debts and the amounts stay as sent and every close is refused naming the debt;
+// pressing again shows the settlement as sent, and what landed is said and printed: the debt
+// that was paid with the amount booked, never the one selected now.
+TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownBooksAndPrintsWhatLanded) {
+  addDebt("XS001", "15");
+  addDebt("XS002", "25");
+  const auto wasShown = [this](const QString& text) {
+    return std::any_of(ui_->shown.begin(), ui_->shown.end(), [&](const auto& m) { return m.text == text; });
+  };
   jx::test::RelayedConnection via(server_, ctx_);
   QPointer<TJHuiYuanQianKuanJieSuan> w = openOnDebt("XS001");
   whenModal<TJFuFeiZhaoLing>([&via](TJFuFeiZhaoLing* d) {
@@ -564,22 +570,66 @@ TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownKeepsItsWindowUntil
   });
   w->debtActions->button("单项结算")->click();
   EXPECT_EQ(via.relay.dropped(), 2);
-  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1100.00");  // it did land
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1015.00");  // it did land
+  EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知：服务器没有应答，单号XS001可能已经入账")) << ui_->lastText().toStdString();
+  for (QWidget* carried : std::initializer_list<QWidget*>{w->debts, w->list(), w->Edit5, w->Edit6})
+    EXPECT_FALSE(carried->isEnabled());
 
-  const QString refused = "欠款结算结果未知，请先再次提交，确认结果后再关闭";
-  EXPECT_EQ(w->property(jx::kit::kCloseRefusedProperty).toString(), refused);  // what the main window's tab reads
+  const QString refused = "结算（单号XS001）结果未知，请先再次提交，确认结果后再关闭";
+  EXPECT_EQ(w->property(jx::kit::kCloseRefusedProperty).toString(), refused);  // what the main window reads
   ui_->shown.clear();
   w->button("关闭")->click();
   EXPECT_EQ(ui_->lastText(), refused);
   EXPECT_FALSE(w->close());
   ASSERT_TRUE(w->isVisible());
 
-  payInCash();
+  // The 25.00 debt cannot be chosen meanwhile; pressed again, the checkout shows the 15.00 sent.
+  jx::test::clickRow(w->debts->view(), debtRow(w, "XS002"));
+  EXPECT_EQ(w->Edit1->text(), "XS001");
+  QString payable;
+  whenModal<TJFuFeiZhaoLing>([&payable](TJFuFeiZhaoLing* d) {
+    payable = d->Edit15->text();
+    d->RadioButton3->click();  // another kind: the first is read back, and it landed
+    d->SpeedButton1->click();
+    if (d->result() != QDialog::Accepted) {
+      ADD_FAILURE() << "the checkout stayed open over the payment that was booked";
+      d->SpeedButton2->click();
+    }
+  });
   w->debtActions->button("单项结算")->click();
-  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1100.00");
+  EXPECT_EQ(payable, "15.00");
+  EXPECT_TRUE(wasShown("结算已入账：单号XS001，金额15.00元，现金支付"));
+  EXPECT_EQ(ctx_.jx.FangShi, "现金支付");
+  EXPECT_EQ(ctx_.jx.ShiFu, "15.00");
+  const auto slip = jx::kit::readStaging(staging_).NeiRong;
+  EXPECT_EQ(slip.at("内容1"), "XS001");
+  EXPECT_EQ(slip.at("内容5"), "15.00元");
   EXPECT_EQ(scalar("select count(*) from XTWH_GongSiLiuShuiXiangXi_SJB"), "1");
-  EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});
+  EXPECT_EQ(rows("select QK_BianHao,QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB"), QStringList{"XS002|25"});
+  ASSERT_EQ(w->debts->rowCount(), 1);
+  EXPECT_EQ(w->debts->cell(0, "QK_BianHao").trimmed(), "XS002");
+  EXPECT_TRUE(w->debts->isEnabled());
   EXPECT_TRUE(w->property(jx::kit::kCloseRefusedProperty).toString().isEmpty());
+
+  // A deferred resend lands while the checkout is still up: the checkout closes, then what
+  // landed is said and its slip printed.
+  jx::test::clickRow(w->debts->view(), 0);
+  ui_->shown.clear();
+  bool closedItself = false;
+  whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
+    via.relay.dropAnswers(2);
+    d->SpeedButton1->click();
+    ctx_.clock.advance(1000);
+    closedItself = d->result() == QDialog::Accepted;
+    if (!closedItself) d->SpeedButton2->click();
+  });
+  w->debtActions->button("单项结算")->click();
+  EXPECT_TRUE(closedItself);
+  EXPECT_TRUE(wasShown("结算已入账：单号XS002，金额25.00元，现金支付"));
+  EXPECT_EQ(jx::kit::readStaging(staging_).NeiRong.at("内容1"), "XS002");
+  EXPECT_EQ(scalar("select count(*) from GSCW_GongSiQianKuan_SJB"), "0");
+  EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1040.00");
+  for (const auto& m : ui_->shown) EXPECT_EQ(m.depth, 0) << m.text.toStdString();
   ui_->answers = {jx::ui::Answer::Yes};
   w->button("关闭")->click();
   EXPECT_FALSE(w->isVisible());

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <thread>
 
+#include <QPushButton>
+
+#include "sales/TJFuFeiZhaoLing.h"
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
 #include "sales/sale_posting.h"
@@ -12,7 +15,7 @@
 namespace {
 
 using jx::sales::CheckoutInput;
-using jx::sales::CheckoutPosting;
+using jx::sales::PaymentPoster;
 using jx::sales::PayKind;
 using jx::sales::SaleDocument;
 using jx::sales::SaleLine;
@@ -91,7 +94,7 @@ TEST_P(SaleTest, ASettlePostsThePaymentTheStockAndEveryRowOnce) {
   exec("insert into XSYW_XiaoFeiGuaDan_SJB(GD_GongSiID,GD_DanHao) values('GS000001','XF20261213093000')");
   exec("insert into XSYW_XiaoFeiGuaDanXiangXi_SJB(GD_DanHao,GD_BianHaoID) values('XF20261213093000','CP0001')");
   const SaleDocument d = sale();
-  CheckoutPosting posting(ctx_);
+  PaymentPoster posting(ctx_);
   const auto out = posting.post(paying(d, PayKind::WeChat), jx::sales::saleSettlement(d));
   ASSERT_EQ(out.status, Status::Posted) << out.message.toStdString();
 
@@ -121,6 +124,24 @@ TEST_P(SaleTest, ASettlePostsThePaymentTheStockAndEveryRowOnce) {
   EXPECT_EQ(receipt.XiangXi[1], (QStringList{"CP0002", "毛巾", "", "条", "3", "12.50", "37.50"}));
 }
 
+// A refusal of the settle (the voucher's number is in the books already) is shown as the
+// refusal it is, with the server's reason: no connection trouble is reported or reconnected.
+TEST_P(SaleTest, ARefusedSettleIsShownWithItsReasonNeverAsConnectionTrouble) {
+  const SaleDocument d = sale();
+  PaymentPoster first(ctx_);
+  ASSERT_EQ(first.post(paying(d), jx::sales::saleSettlement(d)).status, Status::Posted);
+  const QStringList before = everything();
+  jx::sales::testing::whenModal<TJFuFeiZhaoLing>([](TJFuFeiZhaoLing* checkout) {
+    checkout->SpeedButton1->click();
+    EXPECT_TRUE(checkout->isVisible());
+    checkout->SpeedButton2->click();
+  });
+  EXPECT_FALSE(jx::sales::settleThroughCheckout(ctx_, d, nullptr, nullptr));
+  EXPECT_EQ(ui_->lastText(), "结算失败：单号XF20261213093000已经入账");
+  EXPECT_EQ(ctx_.failures, 0);
+  EXPECT_EQ(everything(), before);
+}
+
 TEST_P(SaleTest, AShortfallOrAFailureAtAnyStepPostsNothing) {
   SaleDocument d = sale();
   d.lines.push_back({"CP0002", "毛巾", "", "条", "1", "12.50", "", ""});  // 4 towels over two lines, 3 in stock
@@ -131,7 +152,7 @@ TEST_P(SaleTest, AShortfallOrAFailureAtAnyStepPostsNothing) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->line, 1);
   EXPECT_EQ(refused->message, "当前《毛巾》商品库存数量不足，目前库存数量--《3》");
-  CheckoutPosting posting(ctx_);
+  PaymentPoster posting(ctx_);
   auto out = posting.post(paying(d), jx::sales::saleSettlement(d));
   EXPECT_EQ(out.status, Status::Refused);
   EXPECT_EQ(out.message, refused->message);
@@ -147,7 +168,7 @@ TEST_P(SaleTest, AShortfallOrAFailureAtAnyStepPostsNothing) {
                             "YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB", "CZY_CaoZuoYuanGong_SJB"}) {
     SCOPED_TRACE(table);
     failOn(table);
-    CheckoutPosting fresh(ctx_);
+    PaymentPoster fresh(ctx_);
     out = fresh.post(paying(d), jx::sales::saleSettlement(d));
     EXPECT_NE(out.status, Status::Posted);  // refused (409), or unknown after a server failure (500)
     EXPECT_TRUE(out.message.startsWith("结算")) << out.message.toStdString();
@@ -169,7 +190,7 @@ TEST_P(SaleTest, TillsSellingFromOneStockRowAtOnceBothTakeEffect) {
       jx::test::FakeContext till(&c);
       signIn(till);
       till.jx.CaoZuoYuanID = t ? "CZ002" : "CZ001";
-      CheckoutPosting posting(till);
+      PaymentPoster posting(till);
       for (int i = 0; i < kEach; ++i) {
         SaleDocument d = sale("");
         d.DanHao = QStringLiteral("XF2026121309%1%2").arg(t).arg(i, 3, 10, QLatin1Char('0'));  // each sale its own number

@@ -140,11 +140,11 @@ TEST_P(SaleWindowTest, ASettleWhoseAnswerIsLostPostsOnceWhenSettledAgain) {
   EXPECT_FALSE(w->SpeedButton5->isEnabled());
   w->SpeedButton2->click();
   EXPECT_TRUE(w->isVisible());  // not closed while its settle may have landed unseen
-  EXPECT_EQ(ui_->lastText(), "当前单据的结算结果未知，请先按“结算”确认结算结果");
+  EXPECT_EQ(ui_->lastText(), "结算（单号XF20261213093000）结果未知，请先再次提交，确认结果后再关闭");
   ui_->shown.clear();
   w->close();  // the window frame's close, as 关闭
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(ui_->lastText(), "当前单据的结算结果未知，请先按“结算”确认结算结果");
+  EXPECT_EQ(ui_->lastText(), "结算（单号XF20261213093000）结果未知，请先再次提交，确认结果后再关闭");
 
   printOnce();
   whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
@@ -195,7 +195,7 @@ TEST_P(SaleWindowTest, APaymentChangedAfterAnUnknownOutcomeBooksWhatLanded) {
     EXPECT_EQ(sold(), c.books);
     EXPECT_EQ(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 1);
     if (c.landed) {
-      EXPECT_TRUE(wasShown("该单已按《现金支付》25.00元结算成功，未按新的支付方式结算"));
+      EXPECT_TRUE(wasShown("结算已入账：单号XF20261213093000，金额25.00元，现金支付"));
     }
     EXPECT_EQ(ctx_.jx.FangShi, QString::fromUtf8(c.receipt));
     EXPECT_EQ(cell(w, 1, kCode), "");

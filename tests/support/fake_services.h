@@ -19,6 +19,7 @@ struct ShownMessage {
   QString title, text;
   Icon icon;
   Buttons buttons;
+  int depth = 0;  // boxes already open beneath it: 0 unless shown from inside another box
 };
 
 class FakeServices : public Services {
@@ -28,6 +29,8 @@ class FakeServices : public Services {
   // Runs while a box that asks is open, before it is answered: what the program's event loop
   // does meanwhile (timers firing while the operator reads the question).
   std::function<void()> whileAsking;
+  // The same for every box, with its text (timers firing while the operator reads a warning).
+  std::function<void(const QString& text)> whileShowing;
   QDateTime clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
   QString nextSaveFile, nextOpenFile;
   bool printerChosen = true;
@@ -35,9 +38,12 @@ class FakeServices : public Services {
   QList<QUrl> opened;
 
   Answer messageBox(QWidget*, const QString& title, const QString& text, Icon icon, Buttons buttons) override {
-    shown.push_back({title, text, icon, buttons});
+    shown.push_back({title, text, icon, buttons, open_});
+    ++open_;
+    if (whileShowing) whileShowing(text);
+    if (buttons != Buttons::Ok && whileAsking) whileAsking();
+    --open_;
     if (buttons == Buttons::Ok) return Answer::Ok;
-    if (whileAsking) whileAsking();
     if (answers.empty()) return buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
     Answer a = answers.front();
     answers.pop_front();
@@ -63,6 +69,9 @@ class FakeServices : public Services {
     return true;
   }
   QString lastText() const { return shown.isEmpty() ? QString() : shown.back().text; }
+
+ private:
+  int open_ = 0;
 };
 
 // Installs a FakeServices for the lifetime of the guard.

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAction>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -360,8 +361,9 @@ TEST_F(ShellTest, DoubleClickOnATabClosesItAtOnceWelcomePageToo) {
 // ---------------------------------------------------------------------------------------
 // Clock
 
-// A docked document whose posting's answer is lost stays: neither a double-click on its tab
-// nor its own 关闭 drops it until the operator presses again and the posting settles, once.
+// A docked document whose posting's answer is lost stays: neither a double-click on its tab,
+// its own 关闭 nor any way of ending the program drops it, a sign-out keeps it as it was, and
+// the resend that lands is told after the box it replaces; the stock moves once.
 TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   start();
   jx::test::LossyRelay relay(server_.port());
@@ -403,7 +405,8 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
 
   QTabBar* bar = JX->PageControl1->tabBar();
   const int tabs = bar->count();
-  const QString refused = "库存修改结果未知，请先再次提交，确认结果后再关闭";
+  const QString number = page->Label2->text();
+  const QString refused = "库存修改（单号" + number + "）结果未知，请先再次提交，确认结果后再关闭";
   QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(JX->PageControl1->indexOf(page)).center());
   EXPECT_EQ(bar->count(), tabs);
   EXPECT_EQ(fake_->lastText(), refused);
@@ -412,9 +415,65 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   EXPECT_EQ(fake_->lastText(), refused);
   ASSERT_FALSE(page.isNull());
 
-  // Pressed again: the resend is answered from the first posting; nothing moves twice.
-  jx::test::whenModal<TJXiTongDaYin>([](TJXiTongDaYin* d) { d->reject(); });
-  page->SpeedButton1->click();
+  // Ending the program is refused naming the document: the main window's close box, 退出 in
+  // the menu (before it asks), and 退出 in the login window after 用户注销, which keeps the page
+  // and its attempt as they were.
+  fake_->shown.clear();
+  EXPECT_FALSE(JX->close());
+  EXPECT_EQ(fake_->lastText(), refused);
+  fake_->shown.clear();
+  JX->findChild<QAction*>("N30")->trigger();
+  ASSERT_EQ(fake_->shown.size(), 1);
+  EXPECT_EQ(fake_->lastText(), refused);
+  int ended = 0;
+  TDengLu->endProgramHook = [&ended] { ++ended; };
+  bool loginShown = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!TDengLu->isVisible()) return;
+    poll.stop();
+    loginShown = true;
+    fake_->shown.clear();
+    TDengLu->SpeedButton2->click();  // 退出
+    EXPECT_EQ(fake_->lastText(), refused);
+    TDengLu->done(0);
+  });
+  poll.start();
+  JX->ZhuXiao();
+  EXPECT_TRUE(loginShown);
+  EXPECT_EQ(ended, 0);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_TRUE(JX->isVisible());
+  EXPECT_FALSE(page->StringGrid1->isEnabled());
+  EXPECT_TRUE(page->posting().open());
+  EXPECT_EQ(page->Label2->text(), number);
+
+  // The deferred resend lands while the refusal's box is up: the box goes first, then what
+  // landed is said and its slip offered, never from inside the box; then the page is cleared.
+  int shownAtPrint = -1;
+  jx::test::whenModal<TJXiTongDaYin>([&](TJXiTongDaYin* d) {
+    shownAtPrint = fake_->shown.size();
+    d->reject();
+  });
+  fake_->shown.clear();
+  fake_->whileShowing = [&](const QString& text) {
+    if (text == refused) fake_->advance(30000);
+  };
+  page->SpeedButton2->click();
+  fake_->whileShowing = nullptr;
+  QStringList told;
+  for (const auto& m : fake_->shown) {
+    told << m.text;
+    EXPECT_EQ(m.depth, 0) << m.text.toStdString();
+  }
+  EXPECT_EQ(told, (QStringList{refused, "库存修改已入账：单号" + number + "，合计数量6，合计金额9.00元"}))
+      << told.join("|").toStdString();
+  EXPECT_EQ(shownAtPrint, 2) << "the slip offered before what landed was said";
+  ASSERT_FALSE(page.isNull());
+  EXPECT_FALSE(page->posting().open());
+  EXPECT_TRUE(page->StringGrid1->isEnabled());
+  EXPECT_EQ(page->Label10->text(), "0");  // cleared
   jx::remote::TClientDataSet vouchers(TData->SQLConnection1, "SQL");
   vouchers.CommandText = "select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB";
   vouchers.Open();
