@@ -407,6 +407,17 @@ void operationLog(Posting& p, const Caller& c, const std::string& category, cons
                                                 {"JL_BeiZhu", text("客户端：" + c.machine)}});
 }
 
+void commandLog(Backend& db, const Caller& c, const std::string& category, const std::string& action,
+                const std::string& result, const std::string& description, const std::string& command) {
+  std::string sql =
+      "INSERT INTO CZY_CaoZuoYuanGongCaoZuoJiLu_SJB (JL_GongSiID, JL_CaoZuoYuanID, JL_CaoZuoLeiBie, "
+      "JL_CaoZuoQingKuang, JL_ChuLiJieGuo, JL_ShuoMing, JL_ShiJian, JL_RiQi, JL_BeiZhu) VALUES (";
+  for (int i = 1; i <= 9; ++i) sql += db.placeholder(i) + (i < 9 ? ", " : ")");
+  db.execute(sql, {Value::text(c.company), Value::text(c.operatorId), Value::text(category), Value::text(action),
+                   Value::text(result), Value::text(description), Value::text(c.now), Value::text(c.today),
+                   Value::text(command)});
+}
+
 void counterLog(Posting& p, const Caller& c, const std::string& category, const std::string& action,
                 const std::string& result, const std::string& description) {
   p.insert("CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", {{"JL_GongSiID", text(c.company)},

@@ -156,6 +156,9 @@ void operationLog(Posting& p, const Caller& c, const std::string& category, cons
 // The counter's log row: its own result text, described after the company and operator names.
 void counterLog(Posting& p, const Caller& c, const std::string& category, const std::string& action,
                 const std::string& result, const std::string& text);
+// The log row of a command run on the server itself (no till): its note names the command.
+void commandLog(Backend& db, const Caller& c, const std::string& category, const std::string& action,
+                const std::string& result, const std::string& description, const std::string& command);
 // A member's debt booked under the document's number (GSCW_GongSiQianKuan_SJB); refuses
 // AlreadyPosted when a debt holds the number.
 struct DebtRow {

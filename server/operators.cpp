@@ -3,6 +3,7 @@
 #include "common/datetime.h"
 #include "common/password.h"
 #include "server/backend.h"
+#include "server/business.h"
 
 namespace jx::server {
 namespace {
@@ -55,12 +56,13 @@ std::string addOperator(Backend& db, const std::string& companyArg, const std::s
     // A new operator's account opens at 0.01, as the operator dialog opens it.
     db.execute(sql, {Value::text(company), Value::text(number), Value::text(name), Value::text(hash), Value::text(today),
                      Value::text("0.01")});
-    sql = "INSERT INTO CZY_CaoZuoYuanGongCaoZuoJiLu_SJB (JL_GongSiID, JL_CaoZuoYuanID, JL_CaoZuoLeiBie, "
-          "JL_CaoZuoQingKuang, JL_ChuLiJieGuo, JL_ShuoMing, JL_ShiJian, JL_RiQi, JL_BeiZhu) VALUES (";
-    for (int i = 1; i <= 9; ++i) sql += p(i) + (i < 9 ? ", " : ")");
-    db.execute(sql, {Value::text(company), Value::text(number), Value::text("操作员工管理"), Value::text("添加操作员工信息"),
-                     Value::text("添加成功"), Value::text("服务器命令添加操作员工信息：" + name), Value::text(stamp),
-                     Value::text(today), Value::text("jx-server --add-operator")});
+    business::Caller who;
+    who.company = company;
+    who.operatorId = number;
+    who.now = stamp;
+    who.today = today;
+    business::commandLog(db, who, "操作员工管理", "添加操作员工信息", "添加成功", "服务器命令添加操作员工信息：" + name,
+                         "jx-server --add-operator");
     return number;
   });
 }
