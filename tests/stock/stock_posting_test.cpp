@@ -45,11 +45,17 @@ class StockPostingTest : public jx::kit::testing::KitServerTest {
                   {{"g", company}, {"b", code}});
   }
   // A transfer request of GS000002 from GS000002 to GS000003.
-  void request(const QString& number) {
+  // A transfer request holding `lines` as asked for; processing posts them as loaded.
+  void request(const QString& number, const std::vector<jx::stock::VoucherLine>& lines) {
     exec("insert into XSYW_ChanPinDiaoBo_SJB (DB_GongSiID,DB_DanHao,DB_DiaoChu,DB_DiaoRu) values ('GS000002',:n,'GS000002','GS000003')",
          {{"n", number}});
+    for (const auto& l : lines)
+      exec("insert into XSYW_ChanPinDiaoBoXiangXi_SJB (DB_DanHao,DB_BianHaoID,DB_ShuLiang) values (:n,:c,:q)",
+           {{"n", number}, {"c", l.code}, {"q", l.quantity}});
   }
   static StockDocument document(StockEffect e, const QString& number, std::vector<jx::stock::VoucherLine> lines) {
+    if (e == StockEffect::Move)
+      for (auto& l : lines) l.requested = l.quantity;
     StockDocument p;
     p.effect = e;
     p.number = number;
@@ -95,7 +101,7 @@ TEST_P(StockPostingTest, EachDocumentKindChangesOnlyTheRowsItMayAndLeavesOneVouc
     for (const auto& [code, q] : c.before)
       stock(code.startsWith('@') ? "GS000003" : "GS000002", code.startsWith('@') ? code.mid(1) : code, q);
     const QString number = "RK2026121309300" + QString::number(n++);
-    if (c.effect == StockEffect::Move) request(number);
+    if (c.effect == StockEffect::Move) request(number, c.lines);
     const auto out = post(conn_, kCaller, document(c.effect, number, c.lines));
     ASSERT_TRUE(out.posted()) << out.refusal.detail;
     EXPECT_EQ(jx::stock::uncountedProducts(out), c.uncounted);
@@ -188,7 +194,7 @@ TEST_P(StockPostingTest, TillsRacingOnOneRowLoseNoUpdate) {
   stock("GS000003", "CP1", "0");
   constexpr int kTills = 6, kEach = 5;
   for (int t = 1; t < kTills; t += 2)
-    for (int i = 0; i < kEach; ++i) request(QString("T%1-%2").arg(t).arg(i));
+    for (int i = 0; i < kEach; ++i) request(QString("T%1-%2").arg(t).arg(i), {{"CP1", "1", "1", "", ""}});
   std::atomic<int> failed{0};
   std::vector<std::thread> tills;
   for (int t = 0; t < kTills; ++t) {
