@@ -20,6 +20,7 @@
 #include "platform/ui/window_setup.h"
 #include "shell/data/TTData.h"
 #include "kit/first_show.h"
+#include "kit/form_posting.h"
 #include "kit/texts.h"
 
 namespace {
@@ -97,6 +98,12 @@ void TFFuWuPeiZhi::FormShow() {
 }
 
 void TFFuWuPeiZhi::SpeedButton1Click() {
+  // A save ends the program, and a posting whose outcome is unknown must be resent to the
+  // server it went to: refused while one is open, as every other way of ending is.
+  if (const QString refused = jx::kit::openPostingRefusal(); !refused.isEmpty()) {
+    jx::ui::warning(this, kHello, refused);
+    return;
+  }
   const struct {
     QWidget* box;
     QString text;

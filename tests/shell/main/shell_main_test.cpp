@@ -39,6 +39,7 @@
 #include "platform/ui/window_setup.h"
 #include "shell/main/TJX.h"
 #include "shell/login/TTDengLu.h"
+#include "shell/login/TFFuWuPeiZhi.h"
 #include "shell/main/TJXiTongJiBenPeiZhi.h"
 #include "shell/main/menu_commands.h"
 #include "shell/main/shell_windows.h"
@@ -436,6 +437,13 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
     loginShown = true;
     fake_->shown.clear();
     TDengLu->SpeedButton2->click();  // 退出
+    EXPECT_EQ(fake_->lastText(), refused);
+    // Saving the server settings ends the program too.
+    TFFuWuPeiZhi settings(JX);
+    settings.endProgramHook = [&ended] { ++ended; };
+    settings.show();
+    fake_->shown.clear();
+    settings.SpeedButton1->click();
     EXPECT_EQ(fake_->lastText(), refused);
     TDengLu->done(0);
   });
