@@ -50,8 +50,7 @@ Outcome refusedBy(const jx::remote::RemoteError& e) {
   } else {
     Refusal r;
     r.detail = e.what();
-    if (e.kind() == QStringLiteral("Shortfall")) r.reason = Reason::Shortfall;
-    else if (e.kind() == QStringLiteral("Conflict")) r.reason = Reason::Changed;
+    if (e.kind() == QStringLiteral("Conflict")) r.reason = Reason::Changed;
     o = refused(std::move(r));
   }
   o.step = e.step();

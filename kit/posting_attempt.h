@@ -84,7 +84,7 @@ class PostingAttempt {
   // window settles the document's attempt first: resend() or readBack()); throws
   // std::logic_error then. Unknown keeps the attempt open and schedules its resends.
   jx::posting::Outcome post(PostingRequest request);
-  // The same for a posting that still goes as a batch of statement and adjust steps
+  // The same for a posting that still goes as a batch of statement steps
   // (jx::remote::TBatch::steps()): one batch, one transaction; a Posted answer is the batch's
   // "results", a refusal names the step (Outcome::step).
   jx::posting::Outcome postBatch(nlohmann::json steps);

@@ -27,7 +27,7 @@ class RemoteError : public std::runtime_error {
       : std::runtime_error(message.toStdString()), status_(status), kind_(std::move(kind)), step_(step),
         refusal_(std::move(refusal)) {}
   int status() const { return status_; }     // HTTP status; 0 when the server was not reached
-  const QString& kind() const { return kind_; }  // "Unauthorized", "InvalidArgument", "Conflict", "Shortfall", ...
+  const QString& kind() const { return kind_; }  // "Unauthorized", "InvalidArgument", "Conflict", ...
   int step() const { return step_; }  // the batch step that failed (TBatch order); -1 when not a step
   // A posting method's refusal with its reason, when the server gave one (a refused batch step).
   const std::optional<jx::posting::Refusal>& refusal() const { return refusal_; }
