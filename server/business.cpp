@@ -44,8 +44,8 @@ Money storedMoney(Posting& p, posting::Subject subject, const std::string& key, 
 
 }  // namespace
 
-Caller callerOf(const std::vector<std::string>& a, Posting& p) {
-  Caller c{a.at(0), trimmed(a.at(1)), trimmed(a.at(2)), a.at(3), {}, {}};
+Caller callerOf(const methods::CallerArgs<std::string>& a, Posting& p) {
+  Caller c{a.YingPanID, trimmed(a.GongSi), trimmed(a.CaoZuoYuanID), a.CaoZuoYuan, {}, {}};
   auto clock = std::chrono::system_clock::now();
   c.now = formatDateTime(clock);
   c.today = formatDate(clock);
@@ -63,8 +63,8 @@ Caller callerOf(const std::vector<std::string>& a, Posting& p) {
   return c;
 }
 
-Caller counterCallerOf(const std::vector<std::string>& a, Posting& p) {
-  Caller c{a.at(0), trimmed(a.at(1)), trimmed(a.at(2)), a.at(3), {}, {}};
+Caller counterCallerOf(const methods::CallerArgs<std::string>& a, Posting& p) {
+  Caller c{a.YingPanID, trimmed(a.GongSi), trimmed(a.CaoZuoYuanID), a.CaoZuoYuan, {}, {}};
   if (c.company.empty() || c.operatorId.empty()) p.refuse("no company or operator given");
   Backend& db = p.db();
   if (db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_CaoZuoYuanID = " + db.placeholder(1) + " LIMIT 1",

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/method_args.h"
 #include "common/money.h"
 #include "server/posting.h"
 
@@ -42,11 +43,11 @@ void stampedAt(Caller& c, const std::string& shiJian, Posting& p);
 std::string daysAfter(const Caller& c, int days);
 
 // Refuses the posting (Posting::refuse) unless the company and the operator check out.
-Caller callerOf(const std::vector<std::string>& args, Posting& p);
+Caller callerOf(const methods::CallerArgs<std::string>& args, Posting& p);
 // The counter's checkout: the operator must exist; the company is the one the till signed in
 // to, as the counter's rows have always taken it (an operator may work a branch's till). The
 // accounts the payment moves refuse it when they are missing. No time: stampedAt() sets it.
-Caller counterCallerOf(const std::vector<std::string>& args, Posting& p);
+Caller counterCallerOf(const methods::CallerArgs<std::string>& args, Posting& p);
 
 // An amount as typed: trimmed, a plain decimal of at most fourteen whole digits, rounded to
 // the cent (the third decimal alone decides). nullopt for empty text, anything that is not a
@@ -220,23 +221,38 @@ nlohmann::json posted(MethodContext& ctx, const std::function<bool(Posting&)>& b
 
 }  // namespace business
 
-// The handlers; `a` holds every argument, the four leading ones first.
-using Args = std::vector<std::string>;
-nlohmann::json SW_HuiYuanChongZhi(const Args& a, MethodContext& ctx);
-nlohmann::json SW_HuiYuanTiXian(const Args& a, MethodContext& ctx);
-nlohmann::json SW_ShangPinTuiHuoJinE(const Args& a, MethodContext& ctx);
-nlohmann::json SW_XianJinShouZhi(const Args& a, MethodContext& ctx);
-nlohmann::json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx);
-nlohmann::json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx);
-nlohmann::json SW_JiFenBianDong(const Args& a, MethodContext& ctx);
-nlohmann::json SW_JiFenXianJinDuiHuan(const Args& a, MethodContext& ctx);
-nlohmann::json SW_JiFenDuiHuan(const Args& a, MethodContext& ctx);
-nlohmann::json SW_KuCunXiuGai(const Args& a, MethodContext& ctx);
-nlohmann::json SW_YuJingFenXi(const Args& a, MethodContext& ctx);
-nlohmann::json SW_KuCunPanDian(const Args& a, MethodContext& ctx);
-nlohmann::json SW_KuCunDanJu(const Args& a, MethodContext& ctx);
-nlohmann::json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx);
-nlohmann::json SW_ShangPinTuiHuo(const Args& a, MethodContext& ctx);
-nlohmann::json SW_JiFenLiPinDuiHuan(const Args& a, MethodContext& ctx);
+// The handlers, each reading its method's arguments as common/method_args.h names them.
+using HuiYuanChongZhiArgs = methods::HuiYuanChongZhi<std::string>;
+using HuiYuanTiXianArgs = methods::HuiYuanTiXian<std::string>;
+using ShangPinTuiHuoJinEArgs = methods::ShangPinTuiHuoJinE<std::string>;
+using XianJinShouZhiArgs = methods::XianJinShouZhi<std::string>;
+using YuanGongJiaoBanArgs = methods::YuanGongJiaoBan<std::string>;
+using YeWuZhuanZhangArgs = methods::YeWuZhuanZhang<std::string>;
+using JiFenBianDongArgs = methods::JiFenBianDong<std::string>;
+using JiFenXianJinDuiHuanArgs = methods::JiFenXianJinDuiHuan<std::string>;
+using JiFenDuiHuanArgs = methods::JiFenDuiHuan<std::string>;
+using KuCunXiuGaiArgs = methods::KuCunXiuGai<std::string>;
+using YuJingFenXiArgs = methods::YuJingFenXi<std::string>;
+using KuCunPanDianArgs = methods::KuCunPanDian<std::string>;
+using KuCunDanJuArgs = methods::KuCunDanJu<std::string>;
+using FuFeiJieSuanArgs = methods::FuFeiJieSuan<std::string>;
+using ShangPinTuiHuoArgs = methods::ShangPinTuiHuo<std::string>;
+using JiFenLiPinDuiHuanArgs = methods::JiFenLiPinDuiHuan<std::string>;
+nlohmann::json SW_HuiYuanChongZhi(const HuiYuanChongZhiArgs& a, MethodContext& ctx);
+nlohmann::json SW_HuiYuanTiXian(const HuiYuanTiXianArgs& a, MethodContext& ctx);
+nlohmann::json SW_ShangPinTuiHuoJinE(const ShangPinTuiHuoJinEArgs& a, MethodContext& ctx);
+nlohmann::json SW_XianJinShouZhi(const XianJinShouZhiArgs& a, MethodContext& ctx);
+nlohmann::json SW_YuanGongJiaoBan(const YuanGongJiaoBanArgs& a, MethodContext& ctx);
+nlohmann::json SW_YeWuZhuanZhang(const YeWuZhuanZhangArgs& a, MethodContext& ctx);
+nlohmann::json SW_JiFenBianDong(const JiFenBianDongArgs& a, MethodContext& ctx);
+nlohmann::json SW_JiFenXianJinDuiHuan(const JiFenXianJinDuiHuanArgs& a, MethodContext& ctx);
+nlohmann::json SW_JiFenDuiHuan(const JiFenDuiHuanArgs& a, MethodContext& ctx);
+nlohmann::json SW_KuCunXiuGai(const KuCunXiuGaiArgs& a, MethodContext& ctx);
+nlohmann::json SW_YuJingFenXi(const YuJingFenXiArgs& a, MethodContext& ctx);
+nlohmann::json SW_KuCunPanDian(const KuCunPanDianArgs& a, MethodContext& ctx);
+nlohmann::json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx);
+nlohmann::json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx);
+nlohmann::json SW_ShangPinTuiHuo(const ShangPinTuiHuoArgs& a, MethodContext& ctx);
+nlohmann::json SW_JiFenLiPinDuiHuan(const JiFenLiPinDuiHuanArgs& a, MethodContext& ctx);
 
 }  // namespace jx::server

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/datetime.h"
+#include "common/method_args.h"
 #include "common/password.h"
 #include "server/business.h"
 #include "server/document_numbers.h"
@@ -24,9 +25,20 @@ using Handler = std::function<json(const std::vector<std::string>&, MethodContex
 
 struct Method {
   const char* name;
-  size_t argCount;  // including the four leading ones of the business methods
+  std::vector<std::string> args;  // in the order sent, the four leading ones of the business methods first
+  bool posting;                   // moves money, points or stock: a batch may carry it as a step
   Handler handler;
 };
+constexpr bool kPosting = true, kOther = false;
+
+// The row of a method whose arguments are a struct of common/method_args.h: the struct gives
+// its name and arguments, and the handler reads the list into it.
+template <class A>
+Method typed(json (*handler)(const A&, MethodContext&), bool posting) {
+  return {A::kName, methods::argNames<A>(), posting, [handler](const std::vector<std::string>& a, MethodContext& ctx) {
+            return handler(methods::fromList<A>(a), ctx);
+          }};
+}
 
 std::string ph(const MethodContext& ctx, int slot) { return ctx.db.placeholder(slot); }
 
@@ -167,35 +179,38 @@ json documentNumber(const std::vector<std::string>& a, MethodContext& ctx) { ret
 const std::vector<Method>& methods() {
   static const std::vector<Method> table{
       // Business methods: YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, then their own.
-      {"SW_YuJingFenXi", 4 + 1, SW_YuJingFenXi},
-      {"SW_XianJinShouZhi", 4 + 5, SW_XianJinShouZhi},
-      {"SW_HuiYuanChongZhi", 4 + 8, SW_HuiYuanChongZhi},
-      {"SW_HuiYuanTiXian", 4 + 4, SW_HuiYuanTiXian},
-      {"SW_ShangPinTuiHuoJinE", 4 + 7, SW_ShangPinTuiHuoJinE},
-      {"SW_KuCunXiuGai", 4 + 8, SW_KuCunXiuGai},
-      {"SW_ShangPinTuiHuo", 4 + 8, SW_ShangPinTuiHuo},
-      {"SW_KuCunDanJu", 4 + 4, SW_KuCunDanJu},
-      {"SW_FuFeiJieSuan", 4 + 13, SW_FuFeiJieSuan},
-      {"SW_YuanGongJiaoBan", 4 + 4, SW_YuanGongJiaoBan},
-      {"SW_YeWuZhuanZhang", 4 + 6, SW_YeWuZhuanZhang},
-      {"SW_JiFenDuiHuan", 4 + 5, SW_JiFenDuiHuan},
-      {"SW_JiFenLiPinDuiHuan", 4 + 6, SW_JiFenLiPinDuiHuan},
-      {"SW_JiFenXianJinDuiHuan", 4 + 5, SW_JiFenXianJinDuiHuan},
-      {"SW_JiFenBianDong", 4 + 5, SW_JiFenBianDong},
-      {"SW_ChuShi", 1, SW_ChuShi},
-      {"SW_BianHaoShengCheng", 7, SW_BianHaoShengCheng},
-      {"SW_KuCunPanDian", 3, SW_KuCunPanDian},
+      typed(SW_YuJingFenXi, kPosting),
+      typed(SW_XianJinShouZhi, kPosting),
+      typed(SW_HuiYuanChongZhi, kPosting),
+      typed(SW_HuiYuanTiXian, kPosting),
+      typed(SW_ShangPinTuiHuoJinE, kPosting),
+      typed(SW_KuCunXiuGai, kPosting),
+      typed(SW_ShangPinTuiHuo, kPosting),
+      typed(SW_KuCunDanJu, kPosting),
+      typed(SW_FuFeiJieSuan, kPosting),
+      typed(SW_YuanGongJiaoBan, kPosting),
+      typed(SW_YeWuZhuanZhang, kPosting),
+      typed(SW_JiFenDuiHuan, kPosting),
+      typed(SW_JiFenLiPinDuiHuan, kPosting),
+      typed(SW_JiFenXianJinDuiHuan, kPosting),
+      typed(SW_JiFenBianDong, kPosting),
+      {"SW_ChuShi", {"CanShu"}, kOther, SW_ChuShi},
+      {"SW_BianHaoShengCheng",
+       {"LeiBie", "ShuJuBiao", "XuHao", "BianHao", "Data1", "Data2", "Data3"},
+       kOther,
+       SW_BianHaoShengCheng},
+      typed(SW_KuCunPanDian, kPosting),
       // Our own.
-      {"JX_DocumentNumber", 1, documentNumber},
+      {"JX_DocumentNumber", {"Proposal"}, kOther, documentNumber},
       // The server class's sample methods.
-      {"DSServerModuleCreate", 1, nothing},
-      {"DSServerModuleDestroy", 1, nothing},
-      {"EchoString", 1, echo},
-      {"ReverseString", 1, reverse},
-      {"QueryAllArticles", 0, notYet},
-      {"GetArticleID", 0, notYet},
-      {"ModifyArticle", 1, notYet},
-      {"AddArticle", 5, notYet},
+      {"DSServerModuleCreate", {"Sender"}, kOther, nothing},
+      {"DSServerModuleDestroy", {"Sender"}, kOther, nothing},
+      {"EchoString", {"Value"}, kOther, echo},
+      {"ReverseString", {"Value"}, kOther, reverse},
+      {"QueryAllArticles", {}, kOther, notYet},
+      {"GetArticleID", {}, kOther, notYet},
+      {"ModifyArticle", {"jaArticle"}, kOther, notYet},
+      {"AddArticle", {"Name", "MeMa", "vkemu1", "vkemu2", "vkemu3"}, kOther, notYet},
   };
   return table;
 }
@@ -207,8 +222,8 @@ json callMethod(const std::string& name, const std::vector<std::string>& args, M
   const auto& table = methods();
   auto it = std::find_if(table.begin(), table.end(), [&](const Method& m) { return name == m.name; });
   if (it == table.end()) throw DbError(DbError::Kind::NotFound, "no server method " + quotedInput(name));
-  if (args.size() != it->argCount)
-    throw DbError(DbError::Kind::InvalidArgument, name + " takes " + std::to_string(it->argCount) +
+  if (args.size() != it->args.size())
+    throw DbError(DbError::Kind::InvalidArgument, name + " takes " + std::to_string(it->args.size()) +
                                                       " arguments, got " + std::to_string(args.size()));
   // Methods write through the recorder, so page marks learn which tables and columns moved.
   std::optional<WriteRecorder> recorder;
@@ -226,19 +241,15 @@ json callMethod(const std::string& name, const std::vector<std::string>& args, M
 }
 
 bool isPostingMethod(const std::string& name) {
-  // The business methods: the ones after the four leading arguments, and the stock-taking.
-  static const std::set<std::string> postings{
-      "SW_YuJingFenXi",   "SW_XianJinShouZhi", "SW_HuiYuanChongZhi", "SW_HuiYuanTiXian",
-      "SW_ShangPinTuiHuoJinE", "SW_KuCunXiuGai", "SW_YuanGongJiaoBan", "SW_YeWuZhuanZhang",
-      "SW_JiFenDuiHuan", "SW_JiFenXianJinDuiHuan", "SW_JiFenBianDong", "SW_KuCunPanDian",
-      "SW_FuFeiJieSuan", "SW_ShangPinTuiHuo", "SW_KuCunDanJu", "SW_JiFenLiPinDuiHuan"};
-  return postings.count(name) > 0;
+  const auto& table = methods();
+  auto it = std::find_if(table.begin(), table.end(), [&](const Method& m) { return name == m.name; });
+  return it != table.end() && it->posting;
 }
 
-std::vector<std::string> methodNames() {
-  std::vector<std::string> names;
-  for (const auto& m : methods()) names.push_back(m.name);
-  return names;
+std::vector<MethodRow> methodTable() {
+  std::vector<MethodRow> rows;
+  for (const auto& m : methods()) rows.push_back({m.name, m.args, m.posting});
+  return rows;
 }
 
 }  // namespace jx::server

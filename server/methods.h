@@ -1,5 +1,5 @@
-// The server methods of TServerMethods1: one table row per method with its argument count
-// and handler. Each call runs in one transaction; false means nothing changed.
+// The server methods of TServerMethods1: one table row per method with its arguments, whether
+// it posts, and its handler. Each call runs in one transaction; false means nothing changed.
 #pragma once
 
 #include <string>
@@ -37,7 +37,12 @@ nlohmann::json callMethod(const std::string& name, const std::vector<std::string
 // True for the methods that post money, points or stock (the ones a batch may carry as a step).
 bool isPostingMethod(const std::string& name);
 
-// Every method name the dispatcher knows, in declaration order.
-std::vector<std::string> methodNames();
+// Every method the dispatcher knows, in declaration order, as its table has it.
+struct MethodRow {
+  std::string name;
+  std::vector<std::string> args;  // in the order sent, the four leading ones of the business methods first
+  bool posting;
+};
+std::vector<MethodRow> methodTable();
 
 }  // namespace jx::server

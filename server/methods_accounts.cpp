@@ -64,29 +64,30 @@ std::string trimmedArg(const std::string& s) {
 // SW_HuiYuanChongZhi(DanHao, HuiYuanID, FangShi, ChongZhiJinE, ZengSongJine, ChongZhiHeJi,
 // JiFen, ShuoMing): the member's balance grows by the money paid plus the bonus and his points
 // by the points earned; the money paid goes to the account of the payment kind.
-json SW_HuiYuanChongZhi(const Args& a, MethodContext& ctx) {
+json SW_HuiYuanChongZhi(const HuiYuanChongZhiArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    const std::string& danHao = documentNumber(a[4], p);
-    const std::string& fangShi = a[6];
+    Caller c = callerOf(a.caller, p);
+    const std::string& danHao = documentNumber(a.DanHao, p);
+    const std::string& fangShi = a.FangShi;
     const char* channel = fangShi == "微信结算"     ? "GS_WeiXin"
                           : fangShi == "支付宝结算" ? "GS_ZhiFuBao"
                           : fangShi == "银联结算"   ? "GS_YinLian"
                                                     : nullptr;
     if (!channel && fangShi != kCash) p.refuse("FangShi " + quotedInput(fangShi) + " is no payment kind of a recharge");
-    const Money paid = amountArg(p, "ChongZhiJinE", a[7], true), bonus = amountArg(p, "ZengSongJine", a[8], true);
-    const Money total = amountArg(p, "ChongZhiHeJi", a[9]);
-    const int64_t points = pointsArg(p, "JiFen", a[10], true);
+    const Money paid = amountArg(p, "ChongZhiJinE", a.ChongZhiJinE, true),
+                bonus = amountArg(p, "ZengSongJine", a.ZengSongJine, true);
+    const Money total = amountArg(p, "ChongZhiHeJi", a.ChongZhiHeJi);
+    const int64_t points = pointsArg(p, "JiFen", a.JiFen, true);
     // The client computes the total and the points; a stale or edited figure is refused.
     const auto sum = paid.plus(bonus);
     if (!sum || *sum != total)
-      refuseValue(p, "ChongZhiHeJi", trimmedArg(a[9]), posting::Fault::Mismatch, sum ? sum->format2() : "",
+      refuseValue(p, "ChongZhiHeJi", trimmedArg(a.ChongZhiHeJi), posting::Fault::Mismatch, sum ? sum->format2() : "",
                   "ChongZhiHeJi is not ChongZhiJinE + ZengSongJine");
     if (total.format0() != std::to_string(points))
-      refuseValue(p, "JiFen", trimmedArg(a[10]), posting::Fault::Mismatch, total.format0(),
+      refuseValue(p, "JiFen", trimmedArg(a.JiFen), posting::Fault::Mismatch, total.format0(),
                   "JiFen is not the total rounded to whole points");
 
-    Member m = memberOf(p, a[5]);
+    Member m = memberOf(p, a.HuiYuanID);
     const auto balance = m.balance.plus(total), held = m.points.plus(pointsMoney(points)),
                earned = m.totalPoints.plus(pointsMoney(points));
     if (!balance) refuseStoredSum(p, posting::Subject::Balance, m, "KH_DangQianYuCun", m.balance);
@@ -97,12 +98,12 @@ json SW_HuiYuanChongZhi(const Args& a, MethodContext& ctx) {
       if (channel) moveMoney(p, kCompanies, "GS_GongSiID", c.company, channel, paid);
       else {
         operatorMoney(p, c.operatorId, paid);
-        operatorCash(p, c, {"", danHao, "会员充值收入", fangShi, a[11], paid, Money()});
+        operatorCash(p, c, {"", danHao, "会员充值收入", fangShi, a.ShuoMing, paid, Money()});
       }
-      journal(p, c, {"", danHao, "收入", m.name, "会员充值", fangShi, a[11], paid, Money()});
+      journal(p, c, {"", danHao, "收入", m.name, "会员充值", fangShi, a.ShuoMing, paid, Money()});
     }
-    consumption(p, c, m.number, danHao, "会员充值", fangShi, total, paid, std::to_string(points), a[11]);
-    if (points > 0) pointsRecord(p, c, m.number, danHao, "会员充值", "收入积分", points, a[11]);
+    consumption(p, c, m.number, danHao, "会员充值", fangShi, total, paid, std::to_string(points), a.ShuoMing);
+    if (points > 0) pointsRecord(p, c, m.number, danHao, "会员充值", "收入积分", points, a.ShuoMing);
     operationLog(p, c, "会员充值", "会员充值", "为会员" + m.number + "充值" + total.format2());
     return true;
   });
@@ -110,20 +111,20 @@ json SW_HuiYuanChongZhi(const Args& a, MethodContext& ctx) {
 
 // SW_HuiYuanTiXian(DanHao, HuiYuanID, JinE, ShuoMing): the member's balance pays out cash from
 // the operator's till. Refused above the balance or the till, and for an expired member.
-json SW_HuiYuanTiXian(const Args& a, MethodContext& ctx) {
+json SW_HuiYuanTiXian(const HuiYuanTiXianArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    const std::string& danHao = documentNumber(a[4], p);
-    const Money amount = amountArg(p, "JinE", a[6]);
-    Member m = memberOf(p, a[5]);
+    Caller c = callerOf(a.caller, p);
+    const std::string& danHao = documentNumber(a.DanHao, p);
+    const Money amount = amountArg(p, "JinE", a.JinE);
+    Member m = memberOf(p, a.HuiYuanID);
     if (expired(m, c)) refuseExpired(p, m);
     if (amount > m.balance)
       refuseShort(p, posting::Subject::Balance, m.number, m.balance, amount, "member " + m.number + " holds " + m.balance.format2(), m.name);
     writeMember(p, m, m.balance - amount, std::nullopt, std::nullopt);
     operatorMoney(p, c.operatorId, -amount);
-    operatorCash(p, c, {"", danHao, "会员提现支出", kCash, a[7], Money(), amount});
-    journal(p, c, {"", danHao, "支出", m.name, "会员提现", kCash, a[7], Money(), amount});
-    consumption(p, c, m.number, danHao, "会员提现", kCash, amount, amount, "0", a[7]);
+    operatorCash(p, c, {"", danHao, "会员提现支出", kCash, a.ShuoMing, Money(), amount});
+    journal(p, c, {"", danHao, "支出", m.name, "会员提现", kCash, a.ShuoMing, Money(), amount});
+    consumption(p, c, m.number, danHao, "会员提现", kCash, amount, amount, "0", a.ShuoMing);
     operationLog(p, c, "会员提现", "会员提现", "为会员" + m.number + "提现" + amount.format2());
     return true;
   });
@@ -132,19 +133,19 @@ json SW_HuiYuanTiXian(const Args& a, MethodContext& ctx) {
 // SW_ShangPinTuiHuoJinE(DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE, ZhiFuJinE, ShuoMing): the
 // money and points side of a return. The refund leaves the operator's till; the member (when
 // given) loses the points to clear. A walk-in return (HuiYuanID empty) clears no points.
-json SW_ShangPinTuiHuoJinE(const Args& a, MethodContext& ctx) {
+json SW_ShangPinTuiHuoJinE(const ShangPinTuiHuoJinEArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    const std::string& danHao = documentNumber(a[4], p);
-    const int64_t points = pointsArg(p, "JiFen", a[6], true);
-    quantityArg(p, "ShuLiang", a[7]);
-    const Money total = amountArg(p, "HeJiJinE", a[8], true);
-    const Money refund = amountArg(p, "ZhiFuJinE", a[9], true);
+    Caller c = callerOf(a.caller, p);
+    const std::string& danHao = documentNumber(a.DanHao, p);
+    const int64_t points = pointsArg(p, "JiFen", a.JiFen, true);
+    quantityArg(p, "ShuLiang", a.ShuLiang);
+    const Money total = amountArg(p, "HeJiJinE", a.HeJiJinE, true);
+    const Money refund = amountArg(p, "ZhiFuJinE", a.ZhiFuJinE, true);
     if (refund > total)
-      refuseValue(p, "ZhiFuJinE", trimmedArg(a[9]), posting::Fault::Exceeds, total.format2(),
+      refuseValue(p, "ZhiFuJinE", trimmedArg(a.ZhiFuJinE), posting::Fault::Exceeds, total.format2(),
                   "the refund " + refund.format2() + " exceeds the total " + total.format2());
     std::string memberName;
-    std::string member = trimmedArg(a[5]);
+    std::string member = trimmedArg(a.HuiYuanID);
     if (!member.empty()) {
       Member m = memberOf(p, member);
       memberName = m.name;
@@ -154,15 +155,15 @@ json SW_ShangPinTuiHuoJinE(const Args& a, MethodContext& ctx) {
                     "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
       if (points > 0) writeMember(p, m, std::nullopt, left, std::nullopt);
       consumption(p, c, m.number, danHao, "商品退货", kCash, total, refund,
-                  points > 0 ? "-" + std::to_string(points) : "0", a[10]);
-      if (points > 0) pointsRecord(p, c, m.number, danHao, "商品退货", "支出积分", points, a[10]);
+                  points > 0 ? "-" + std::to_string(points) : "0", a.ShuoMing);
+      if (points > 0) pointsRecord(p, c, m.number, danHao, "商品退货", "支出积分", points, a.ShuoMing);
     } else if (points > 0) {
       p.refuse("points to clear without a member");
     }
     if (refund > Money()) {
       operatorMoney(p, c.operatorId, -refund);
-      operatorCash(p, c, {"", danHao, "商品退货支出", kCash, a[10], Money(), refund});
-      journal(p, c, {"", danHao, "支出", memberName, "商品退货", kCash, a[10], Money(), refund});
+      operatorCash(p, c, {"", danHao, "商品退货支出", kCash, a.ShuoMing, Money(), refund});
+      journal(p, c, {"", danHao, "支出", memberName, "商品退货", kCash, a.ShuoMing, Money(), refund});
     }
     operationLog(p, c, "商品退货", "商品退货", "商品退货" + danHao + "退款" + refund.format2());
     return true;
@@ -171,20 +172,20 @@ json SW_ShangPinTuiHuoJinE(const Args& a, MethodContext& ctx) {
 
 // SW_XianJinShouZhi(DanHao, LeiBie, MingCheng, ShuoMing, JinE): cash taken in ("收入") or paid
 // out ("支出") at the operator's till.
-json SW_XianJinShouZhi(const Args& a, MethodContext& ctx) {
+json SW_XianJinShouZhi(const XianJinShouZhiArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    const std::string& danHao = documentNumber(a[4], p);
-    const std::string& kind = a[5];
+    Caller c = callerOf(a.caller, p);
+    const std::string& danHao = documentNumber(a.DanHao, p);
+    const std::string& kind = a.LeiBie;
     if (kind != "收入" && kind != "支出") p.refuse("LeiBie " + quotedInput(kind) + " is neither 收入 nor 支出");
-    std::string name = trimmedArg(a[6]);
+    std::string name = trimmedArg(a.MingCheng);
     if (name.empty()) p.refuse("no MingCheng");
-    const Money amount = amountArg(p, "JinE", a[8]);
+    const Money amount = amountArg(p, "JinE", a.JinE);
     bool in = kind == "收入";
     operatorMoney(p, c.operatorId, in ? amount : -amount);
     Money inAmount = in ? amount : Money(), outAmount = in ? Money() : amount;
-    operatorCash(p, c, {"", danHao, name, kCash, a[7], inAmount, outAmount});
-    journal(p, c, {"", danHao, kind, name, in ? "现金收入" : "现金支出", kCash, a[7], inAmount, outAmount});
+    operatorCash(p, c, {"", danHao, name, kCash, a.ShuoMing, inAmount, outAmount});
+    journal(p, c, {"", danHao, kind, name, in ? "现金收入" : "现金支出", kCash, a.ShuoMing, inAmount, outAmount});
     operationLog(p, c, "现金收支", in ? "现金收入" : "现金支出", name + amount.format2());
     return true;
   });
@@ -192,12 +193,12 @@ json SW_XianJinShouZhi(const Args& a, MethodContext& ctx) {
 
 // SW_YuanGongJiaoBan(BianHao, JinE, JieBanID, ShuoMing): the signed-in operator hands cash of
 // his till to another operator of the same company. An amount of 0 is a handover too.
-json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx) {
+json SW_YuanGongJiaoBan(const YuanGongJiaoBanArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    const std::string& number = documentNumber(a[4], p);
-    const Money amount = amountArg(p, "JinE", a[5], true);
-    std::string receiver = trimmedArg(a[6]);
+    Caller c = callerOf(a.caller, p);
+    const std::string& number = documentNumber(a.BianHao, p);
+    const Money amount = amountArg(p, "JinE", a.JinE, true);
+    std::string receiver = trimmedArg(a.JieBanID);
     if (receiver.empty() || receiver == c.operatorId) p.refuse("no other operator to hand over to");
     Backend& db = p.db();
     ResultSet same = db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_GongSiID = " + db.placeholder(1) +
@@ -207,8 +208,8 @@ json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx) {
       refuseMissing(p, posting::Subject::Operator, receiver,
                     "operator " + quotedInput(receiver) + " is not an operator of " + c.company);
     moveAll(p, {{0, c.operatorId, -amount}, {0, receiver, amount}});
-    operatorCash(p, c, {"", number, "交班支出", kCash, a[7], Money(), amount});
-    operatorCash(p, c, {receiver, number, "接班收入", kCash, a[7], amount, Money()});
+    operatorCash(p, c, {"", number, "交班支出", kCash, a.ShuoMing, Money(), amount});
+    operatorCash(p, c, {receiver, number, "接班收入", kCash, a.ShuoMing, amount, Money()});
     operationLog(p, c, "员工交班", "员工交班", "交班给" + receiver + amount.format2());
     return true;
   });
@@ -216,7 +217,7 @@ json SW_YuanGongJiaoBan(const Args& a, MethodContext& ctx) {
 
 // SW_YeWuZhuanZhang(DanHao, LeiBie, DiaohuID, DiaoRuID, JinE, ShuoMing): money between company
 // cash (GS_XianJin), operator cash (CZY_JinE) and suppliers, by kind "1" to "6".
-json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx) {
+json SW_YeWuZhuanZhang(const YeWuZhuanZhangArgs& a, MethodContext& ctx) {
   enum Side { Company, Operator, Supplier };
   struct Kind {
     const char* code;
@@ -229,16 +230,16 @@ json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx) {
       {"5", "公司转商家", Company, Supplier},  {"6", "商家转公司", Supplier, Company},
   };
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    const std::string& danHao = documentNumber(a[4], p);
+    Caller c = callerOf(a.caller, p);
+    const std::string& danHao = documentNumber(a.DanHao, p);
     const Kind* kind = nullptr;
     for (const Kind& k : kinds)
-      if (a[5] == k.code) kind = &k;
-    if (!kind) p.refuse("LeiBie " + quotedInput(a[5]) + " is no transfer kind");
-    std::string from = trimmedArg(a[6]), to = trimmedArg(a[7]);
+      if (a.LeiBie == k.code) kind = &k;
+    if (!kind) p.refuse("LeiBie " + quotedInput(a.LeiBie) + " is no transfer kind");
+    std::string from = trimmedArg(a.DiaohuID), to = trimmedArg(a.DiaoRuID);
     if (from.empty() || to.empty() || (kind->from == kind->to && from == to)) p.refuse("no two accounts given");
-    const Money amount = amountArg(p, "JinE", a[8]);
-    const std::string& why = a[9];
+    const Money amount = amountArg(p, "JinE", a.JinE);
+    const std::string& why = a.ShuoMing;
 
     if (kind->from == Supplier || kind->to == Supplier) {
       const std::string& supplier = kind->from == Supplier ? from : to;
@@ -271,14 +272,14 @@ json SW_YeWuZhuanZhang(const Args& a, MethodContext& ctx) {
 
 // SW_JiFenBianDong(DanHao, LeiBie, HuiYuanID, JiFen, ShuoMing): points added ("增加") to the
 // member's points and total, or taken away ("减小") from his points, never below zero.
-json SW_JiFenBianDong(const Args& a, MethodContext& ctx) {
+json SW_JiFenBianDong(const JiFenBianDongArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    const std::string& danHao = documentNumber(a[4], p);
-    bool add = a[5] == "增加";
-    if (!add && a[5] != "减小") p.refuse("LeiBie " + quotedInput(a[5]) + " is neither 增加 nor 减小");
-    const int64_t points = pointsArg(p, "JiFen", a[7]);
-    Member m = memberOf(p, a[6]);
+    Caller c = callerOf(a.caller, p);
+    const std::string& danHao = documentNumber(a.DanHao, p);
+    bool add = a.LeiBie == "增加";
+    if (!add && a.LeiBie != "减小") p.refuse("LeiBie " + quotedInput(a.LeiBie) + " is neither 增加 nor 减小");
+    const int64_t points = pointsArg(p, "JiFen", a.JiFen);
+    Member m = memberOf(p, a.HuiYuanID);
     if (expired(m, c)) refuseExpired(p, m);
     Money delta = pointsMoney(points);
     if (add) {
@@ -289,7 +290,7 @@ json SW_JiFenBianDong(const Args& a, MethodContext& ctx) {
                     "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
       writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
     }
-    pointsRecord(p, c, m.number, danHao, "积分变动", add ? "收入积分" : "支出积分", points, a[8]);
+    pointsRecord(p, c, m.number, danHao, "积分变动", add ? "收入积分" : "支出积分", points, a.ShuoMing);
     operationLog(p, c, "会员积分变动", add ? "增加积分" : "减小积分", m.number + " " + std::to_string(points));
     return true;
   });
@@ -297,17 +298,17 @@ json SW_JiFenBianDong(const Args& a, MethodContext& ctx) {
 
 // SW_JiFenXianJinDuiHuan(DanHao, HuiYuanID, JiFen, JinE, ShuoMing): points turned into cash at
 // 0.001 a point, paid from the operator's till.
-json SW_JiFenXianJinDuiHuan(const Args& a, MethodContext& ctx) {
+json SW_JiFenXianJinDuiHuan(const JiFenXianJinDuiHuanArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    const std::string& danHao = documentNumber(a[4], p);
-    const int64_t points = pointsArg(p, "JiFen", a[6]);
-    const Money cash = amountArg(p, "JinE", a[7]);
+    Caller c = callerOf(a.caller, p);
+    const std::string& danHao = documentNumber(a.DanHao, p);
+    const int64_t points = pointsArg(p, "JiFen", a.JiFen);
+    const Money cash = amountArg(p, "JinE", a.JinE);
     // A point is worth a thousandth: 10 ten-thousandths, rounded to the cent.
     const std::string worth = Money::fromUnits(points * 10).format2();
     if (worth != cash.format2())
-      refuseValue(p, "JinE", trimmedArg(a[7]), posting::Fault::Mismatch, worth, "JinE is not JiFen x 0.001");
-    Member m = memberOf(p, a[5]);
+      refuseValue(p, "JinE", trimmedArg(a.JinE), posting::Fault::Mismatch, worth, "JinE is not JiFen x 0.001");
+    Member m = memberOf(p, a.HuiYuanID);
     if (expired(m, c)) refuseExpired(p, m);
     Money delta = pointsMoney(points);
     if (delta > m.points)
@@ -315,9 +316,9 @@ json SW_JiFenXianJinDuiHuan(const Args& a, MethodContext& ctx) {
                   "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
     writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
     operatorMoney(p, c.operatorId, -cash);
-    pointsRecord(p, c, m.number, danHao, "积分现金兑换", "支出积分", points, a[8]);
-    operatorCash(p, c, {"", danHao, "积分现金兑换支出", kCash, a[8], Money(), cash});
-    journal(p, c, {"", danHao, "支出", m.name, "积分现金兑换", kCash, a[8], Money(), cash});
+    pointsRecord(p, c, m.number, danHao, "积分现金兑换", "支出积分", points, a.ShuoMing);
+    operatorCash(p, c, {"", danHao, "积分现金兑换支出", kCash, a.ShuoMing, Money(), cash});
+    journal(p, c, {"", danHao, "支出", m.name, "积分现金兑换", kCash, a.ShuoMing, Money(), cash});
     operationLog(p, c, "积分现金兑换", "积分现金兑换", m.number + " " + std::to_string(points));
     return true;
   });
@@ -326,19 +327,19 @@ json SW_JiFenXianJinDuiHuan(const Args& a, MethodContext& ctx) {
 // SW_JiFenDuiHuan(DanHao, HuiYuanID, JiFen, ShuLiang, ShuoMing): the points side of a gift
 // exchange; the gifts leave the stock through SW_KuCunXiuGai "0", both inside
 // SW_JiFenLiPinDuiHuan, so they stand or fall together.
-json SW_JiFenDuiHuan(const Args& a, MethodContext& ctx) {
+json SW_JiFenDuiHuan(const JiFenDuiHuanArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    const std::string& danHao = documentNumber(a[4], p);
-    const int64_t points = pointsArg(p, "JiFen", a[6], true);
-    quantityArg(p, "ShuLiang", a[7]);
-    Member m = memberOf(p, a[5]);
+    Caller c = callerOf(a.caller, p);
+    const std::string& danHao = documentNumber(a.DanHao, p);
+    const int64_t points = pointsArg(p, "JiFen", a.JiFen, true);
+    quantityArg(p, "ShuLiang", a.ShuLiang);
+    Member m = memberOf(p, a.HuiYuanID);
     Money delta = pointsMoney(points);
     if (delta > m.points)
       refuseShort(p, posting::Subject::Points, m.number, m.points, delta,
                   "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
     if (points > 0) writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
-    pointsRecord(p, c, m.number, danHao, "积分礼品兑换", "支出积分", points, a[8]);
+    pointsRecord(p, c, m.number, danHao, "积分礼品兑换", "支出积分", points, a.ShuoMing);
     operationLog(p, c, "积分礼品兑换", "积分礼品兑换", m.number + " " + std::to_string(points));
     return true;
   });

@@ -50,6 +50,20 @@ const KindOf kKinds[] = {
     {"欠款挂单", Kind::Credit, nullptr, "欠款挂单", "欠款挂单"},
 };
 
+// A return's or gift's document line as SW_KuCunXiuGai takes it: "1" into the stock, "0" out.
+KuCunXiuGaiArgs stockLine(const methods::CallerArgs<std::string>& caller, const char* leiXing,
+                          const std::string& danHao, const json& l, Posting& p) {
+  return {.caller = caller,
+          .LeiXing = leiXing,
+          .CangKu = "",
+          .DanHao = danHao,
+          .BianHao = docText(l, "code", p),
+          .ShuLiang = docText(l, "quantity", p),
+          .DanJia = docText(l, "price", p),
+          .HeJi = docText(l, "amount", p),
+          .ShuoMing = docText(l, "remark", p)};
+}
+
 // The product sale the payment settles: the stock of each product lowered by what its lines
 // sell (refused below zero), the movement voucher and its lines, the commission row, and the
 // suspended order of the number removed.
@@ -172,27 +186,28 @@ void settleDebts(Posting& p, Money paid, const json& debts) {
 // the document it settles (DanJu: JSON, {} for the payment alone, {"sale": ...} or
 // {"debts": [...]}). Answers the member's counters as written ({"KH_DangQianJiFen": ..., and
 // "KH_DangQianYuCun" when paid from stored value}; {} when no member's row moved).
-json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx) {
+json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
   json answer = json::object();
   posted(ctx, [&](Posting& p) {
-    Caller c = counterCallerOf(a, p);
-    stampedAt(c, a[4], p);
-    const std::string danHao = trimmed(a[5]);
+    Caller c = counterCallerOf(a.caller, p);
+    stampedAt(c, a.ShiJian, p);
+    const std::string danHao = trimmed(a.DanHao);
     documentNumber(danHao, p);
-    const std::string& leiXing = a[6];
+    const std::string& leiXing = a.LeiXing;
     const KindOf* kind = nullptr;
     for (const KindOf& k : kKinds)
-      if (a[7] == k.method) kind = &k;
-    if (!kind) p.refuse("FangShi " + quotedInput(a[7]) + " is no payment kind");
-    const std::string member = trimmed(a[8]), memberName = a[9], note = trimmed(a[15]);
-    amountArg(p, "XiaoFeiJinE", a[10], true);
-    const Money payable = amountArg(p, "ShiFuJinE", a[11]);
-    const std::string cost = trimmed(a[13]).empty() ? "0" : trimmed(a[13]);
+      if (a.FangShi == k.method) kind = &k;
+    if (!kind) p.refuse("FangShi " + quotedInput(a.FangShi) + " is no payment kind");
+    const std::string member = trimmed(a.HuiYuanID), memberName = a.HuiYuanMingCheng, note = trimmed(a.ShuoMing);
+    amountArg(p, "XiaoFeiJinE", a.XiaoFeiJinE, true);
+    const Money payable = amountArg(p, "ShiFuJinE", a.ShiFuJinE);
+    const std::string cost = trimmed(a.ChengBenJinE).empty() ? "0" : trimmed(a.ChengBenJinE);
     if (!Money::parse(cost))
-      refuseValue(p, "ChengBenJinE", cost, posting::Fault::NotANumber, "", "ChengBenJinE " + quotedInput(a[13]) + " is no amount");
+      refuseValue(p, "ChengBenJinE", cost, posting::Fault::NotANumber, "",
+                  "ChengBenJinE " + quotedInput(a.ChengBenJinE) + " is no amount");
     json document = json::object();
-    if (!trimmed(a[16]).empty()) {
-      document = json::parse(a[16], nullptr, false);
+    if (!trimmed(a.DanJu).empty()) {
+      document = json::parse(a.DanJu, nullptr, false);
       if (!document.is_object()) p.refuse("DanJu is no JSON object");
     }
     // Points as the payable rounded to whole units.
@@ -202,16 +217,19 @@ json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx) {
     // Locked in the order every posting locks: the member, then the till or company account.
     std::optional<std::vector<std::string>> counters;
     if (kind->kind == Kind::Credit || kind->kind == Kind::Account) {
-      if (member.empty()) p.refuse(posting::Refusal{.reason = posting::Reason::NotFound, .subject = posting::Subject::Member,
-                                                    .detail = "the payment kind " + std::string(kind->method) + " takes a member"});
+      if (member.empty())
+        p.refuse(posting::Refusal{.reason = posting::Reason::NotFound,
+                                  .subject = posting::Subject::Member,
+                                  .detail = "the payment kind " + std::string(kind->method) + " takes a member"});
       if (!p.read(kMembers, "KH_BianHao", text(member), "KH_ID"))
         refuseMissing(p, posting::Subject::Member, member, "member " + quotedInput(member) + " does not exist");
     }
     if (kind->kind == Kind::Credit) {
-      const Money owed = amountArg(p, "QianKuanJinE", a[12]);
-      debt(p, c, {danHao, leiXing, member, trimmed(a[14]),
-                  "会员：" + memberName + "，编号：" + a[8] + "，挂单欠款：" + a[12] + "元", owed});
-      consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a[10]), payable, pointsText, note);
+      const Money owed = amountArg(p, "QianKuanJinE", a.QianKuanJinE);
+      debt(p, c,
+           {danHao, leiXing, member, trimmed(a.ShiYou),
+            "会员：" + memberName + "，编号：" + a.HuiYuanID + "，挂单欠款：" + a.QianKuanJinE + "元", owed});
+      consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a.XiaoFeiJinE), payable, pointsText, note);
       journal(p, c, {"", danHao, "收入", trimmed(memberName), kind->method, kind->method, note, payable, Money(), cost, true});
       counterLog(p, c, leiXing, kind->logAction, "结算成功", kind->logAction);
     } else {
@@ -236,7 +254,7 @@ json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx) {
       if (counters) {
         answer["KH_DangQianJiFen"] = (*counters)[0];
         if (kind->kind == Kind::Account) answer["KH_DangQianYuCun"] = (*counters)[3];
-        consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a[10]), payable, pointsText, note);
+        consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a.XiaoFeiJinE), payable, pointsText, note);
         pointsRecord(p, c, member, danHao, leiXing, "收入积分", points, note);
       }
       journal(p, c, {"", danHao, "收入", trimmed(memberName), leiXing, kind->method, note, payable, Money(), cost, true});
@@ -255,16 +273,22 @@ json SW_FuFeiJieSuan(const Args& a, MethodContext& ctx) {
 // a return whole: its money and points side (SW_ShangPinTuiHuoJinE) and each line of MingXi
 // (JSON: [{"code", "quantity", "price", "amount", "remark"}, ...]) into the stock
 // (SW_KuCunXiuGai, LeiXing "1"), standing or falling together.
-json SW_ShangPinTuiHuo(const Args& a, MethodContext& ctx) {
+json SW_ShangPinTuiHuo(const ShangPinTuiHuoArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    const json lines = json::parse(a[11], nullptr, false);
+    const json lines = json::parse(a.MingXi, nullptr, false);
     if (!lines.is_array() || lines.empty() || lines.size() > kMostLines) p.refuse("MingXi is no list of lines");
-    SW_ShangPinTuiHuoJinE(Args(a.begin(), a.begin() + 11), ctx);
+    SW_ShangPinTuiHuoJinE({.caller = a.caller,
+                           .DanHao = a.DanHao,
+                           .HuiYuanID = a.HuiYuanID,
+                           .JiFen = a.JiFen,
+                           .ShuLiang = a.ShuLiang,
+                           .HeJiJinE = a.HeJiJinE,
+                           .ZhiFuJinE = a.ZhiFuJinE,
+                           .ShuoMing = a.ShuoMing},
+                          ctx);
     for (const json& l : lines) {
       if (!l.is_object()) p.refuse("a return line is no object");
-      SW_KuCunXiuGai({a[0], a[1], a[2], a[3], "1", "", a[4], docText(l, "code", p), docText(l, "quantity", p),
-                      docText(l, "price", p), docText(l, "amount", p), docText(l, "remark", p)},
-                     ctx);
+      SW_KuCunXiuGai(stockLine(a.caller, "1", a.DanHao, l, p), ctx);
     }
     return true;
   });
@@ -275,17 +299,23 @@ json SW_ShangPinTuiHuo(const Args& a, MethodContext& ctx) {
 // "quantity", "price", "amount", "remark"}, ...], price the points a piece) out of the stock
 // (SW_KuCunXiuGai, LeiXing "0"), standing or falling together. Refused as the window refuses:
 // no points due, a member of another company or expired, points or a gift short.
-json SW_JiFenLiPinDuiHuan(const Args& a, MethodContext& ctx) {
+json SW_JiFenLiPinDuiHuan(const JiFenLiPinDuiHuanArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    const json lines = json::parse(a[9], nullptr, false);
+    const json lines = json::parse(a.MingXi, nullptr, false);
     if (!lines.is_array() || lines.empty() || lines.size() > kMostLines) p.refuse("MingXi is no list of gifts");
-    const Caller c = callerOf(a, p);
-    if (!pointsOf(a[6])) p.refuse("JiFen " + quotedInput(a[6]) + " is no positive whole number of points");
-    const Member m = memberOf(p, a[5]);
+    const Caller c = callerOf(a.caller, p);
+    if (!pointsOf(a.JiFen)) p.refuse("JiFen " + quotedInput(a.JiFen) + " is no positive whole number of points");
+    const Member m = memberOf(p, a.HuiYuanID);
     if (trimmed(p.read(kMembers, "KH_BianHao", text(m.number), "KH_GongSiID").value_or("")) != c.company)
       refuseMissing(p, posting::Subject::Member, m.number, "member " + quotedInput(m.number) + " is no member of " + c.company);
     if (expired(m, c)) refuseExpired(p, m);
-    SW_JiFenDuiHuan(Args(a.begin(), a.begin() + 9), ctx);
+    SW_JiFenDuiHuan({.caller = a.caller,
+                     .DanHao = a.DanHao,
+                     .HuiYuanID = a.HuiYuanID,
+                     .JiFen = a.JiFen,
+                     .ShuLiang = a.ShuLiang,
+                     .ShuoMing = a.ShuoMing},
+                    ctx);
     std::set<std::string> codes;
     for (const json& l : lines) {
       if (!l.is_object()) p.refuse("a gift line is no object");
@@ -294,10 +324,7 @@ json SW_JiFenLiPinDuiHuan(const Args& a, MethodContext& ctx) {
     // The gifts' stock rows locked by product first, so two exchanges never wait for each
     // other in a circle; the voucher's lines then follow the document.
     for (const std::string& code : codes) stockRow(p, c.company, code);
-    for (const json& l : lines)
-      SW_KuCunXiuGai({a[0], a[1], a[2], a[3], "0", "", a[4], docText(l, "code", p), docText(l, "quantity", p),
-                      docText(l, "price", p), docText(l, "amount", p), docText(l, "remark", p)},
-                     ctx);
+    for (const json& l : lines) SW_KuCunXiuGai(stockLine(a.caller, "0", a.DanHao, l, p), ctx);
     return true;
   });
 }

@@ -138,24 +138,24 @@ void shiftStock(Posting& p, const StockRow& row, const std::string& code, Money 
 // SW_KuCunXiuGai(LeiXing, CangKu, DanHao, BianHao, ShuLiang, DanJia, HeJi, ShuoMing): one line
 // of a return into the stock ("1", a missing stock row is created) or of a gift exchange out
 // of it ("0", refused without a row or beyond the quantity held), with its voucher line.
-json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
+json SW_KuCunXiuGai(const KuCunXiuGaiArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    bool in = a[4] == "1";
-    if (!in && a[4] != "0") p.refuse("LeiXing " + quotedInput(a[4]) + " is neither 1 nor 0");
-    std::string company = stockCompany(a[5], c, p);
-    const std::string& danHao = documentNumber(a[6], p);
-    std::string code = trimmed(a[7]);
+    Caller c = callerOf(a.caller, p);
+    bool in = a.LeiXing == "1";
+    if (!in && a.LeiXing != "0") p.refuse("LeiXing " + quotedInput(a.LeiXing) + " is neither 1 nor 0");
+    std::string company = stockCompany(a.CangKu, c, p);
+    const std::string& danHao = documentNumber(a.DanHao, p);
+    std::string code = trimmed(a.BianHao);
     // The quantity as typed, exactly: it is added to the stock and rounded once there.
-    const Money quantity = quantityArg(p, "ShuLiang", a[8]);
-    const Money price = amountArg(p, "DanJia", a[9], true), amount = amountArg(p, "HeJi", a[10], true);
+    const Money quantity = quantityArg(p, "ShuLiang", a.ShuLiang);
+    const Money price = amountArg(p, "DanJia", a.DanJia, true), amount = amountArg(p, "HeJi", a.HeJi, true);
     auto name = code.empty() ? std::nullopt : productName(p, code);
     if (!name) refuseMissing(p, posting::Subject::Product, code, "product " + quotedInput(code) + " does not exist");
 
     // Two returns that would both create the row take turns, so the second adds to it.
     auto row = in ? stockRowToCreate(p, company, code) : stockRow(p, company, code);
     if (!row && in) {
-      newStockRow(p, c, company, code, quantity.formatExact(), a[11]);
+      newStockRow(p, c, company, code, quantity.formatExact(), a.ShuoMing);
     } else {
       if (!row) refuseMissing(p, posting::Subject::Stock, code, "company " + company + " holds no stock of " + code);
       auto held = Money::parse(row->quantity.data);
@@ -173,8 +173,8 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
                {{"KC_ShuLiang", row->quantity, Value::text(now.format2())}});
     }
     stockVoucher(p, c, company,
-            {danHao, in ? "商品退货" : "积分礼品兑换", in ? "商品退货入库" : "积分礼品出库", code, trimmed(a[8]),
-             a[11], quantity, price, amount});
+                 {danHao, in ? "商品退货" : "积分礼品兑换", in ? "商品退货入库" : "积分礼品出库", code,
+                  trimmed(a.ShuLiang), a.ShuoMing, quantity, price, amount});
     return true;
   });
 }
@@ -182,10 +182,10 @@ json SW_KuCunXiuGai(const Args& a, MethodContext& ctx) {
 // SW_YuJingFenXi(CangKu): the company's warning rows rebuilt in one transaction: one row for
 // each stock row whose quantity is below its product's lower limit (CP_XiaXian; a product
 // without a limit never warns). Readers see the old list or the new one, never a half.
-json SW_YuJingFenXi(const Args& a, MethodContext& ctx) {
+json SW_YuJingFenXi(const YuJingFenXiArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    std::string company = stockCompany(a[4], c, p);
+    Caller c = callerOf(a.caller, p);
+    std::string company = stockCompany(a.CangKu, c, p);
     Backend& db = p.db();
     db.lockSetUpStep(kWarningRebuildLock);  // two rebuilds at once leave one list
     db.execute("DELETE FROM XSYW_KuCunChanPinYuJing_SJB WHERE YJ_GongSiID = " + db.placeholder(1),
@@ -228,10 +228,10 @@ json SW_YuJingFenXi(const Args& a, MethodContext& ctx) {
 // second count of the company in the same second joins that voucher; a number another voucher
 // holds is bumped to a free one). Refused without a stock row: a count through this method
 // creates none.
-json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
+json SW_KuCunPanDian(const KuCunPanDianArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    std::string company = trimmed(a[0]), code = trimmed(a[1]);
-    const Money counted = quantityArg(p, "ShuLiang", a[2], true);
+    std::string company = trimmed(a.CangKu), code = trimmed(a.BianHao);
+    const Money counted = quantityArg(p, "ShuLiang", a.ShuLiang, true);
     if (!p.read("XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", Value::text(company), "GS_ID"))
       refuseMissing(p, posting::Subject::Company, company, "company " + quotedInput(company) + " does not exist");
     auto price = p.read("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB", "CP_BianHao", Value::text(code), "CP_JinHuoJia");
@@ -241,7 +241,7 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
     auto clock = std::chrono::system_clock::now();
     Caller c{"", company, "", "", formatDateTime(clock), formatDate(clock)};
     p.update(kStock, "KC_ID", row->id,
-             {{"KC_ShuLiang", row->quantity, Value::text(trimmed(a[2]))},
+             {{"KC_ShuLiang", row->quantity, Value::text(trimmed(a.ShuLiang))},
               {"KC_ShiJian", row->time, Value::text(c.now)}});
     Money unit = Money::parse(*price).value_or(Money());
     const auto worth = counted.times(unit, 2);
@@ -255,8 +255,7 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
                                   {Value::text(danHao), Value::text(company), Value::text("公司库存盘点")});
     if (same.rows.empty()) danHao = reserveDocumentNumber(p.db(), danHao);
     stockVoucher(p, c, company,
-            {danHao, "公司库存盘点", "修改库存数量", code, trimmed(a[2]), "", counted, unit,
-             *worth});
+                 {danHao, "公司库存盘点", "修改库存数量", code, trimmed(a.ShuLiang), "", counted, unit, *worth});
     return true;
   });
 }
@@ -270,17 +269,17 @@ json SW_KuCunPanDian(const Args& a, MethodContext& ctx) {
 // the request deleted. A negative quantity is refused but in a stock-taking. Always the voucher header and
 // one line per document line. Answers {"missing": [codes]} for a stock-taking (its lines
 // without a row), {} otherwise.
-json SW_KuCunDanJu(const Args& a, MethodContext& ctx) {
+json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx) {
   json answer = json::object();
   posted(ctx, [&](Posting& p) {
-    Caller c = callerOf(a, p);
-    stampedAt(c, a[4], p);
-    const std::string danHao = trimmed(a[5]);
+    Caller c = callerOf(a.caller, p);
+    stampedAt(c, a.ShiJian, p);
+    const std::string danHao = trimmed(a.DanHao);
     documentNumber(danHao, p);
-    const std::string& kind = a[6];
+    const std::string& kind = a.LeiXing;
     if (kind != "产品入库" && kind != "公司库存盘点" && kind != "产品调拨")
       p.refuse("LeiXing " + quotedInput(kind) + " is no stock document");
-    const json doc = json::parse(a[7], nullptr, false);
+    const json doc = json::parse(a.DanJu, nullptr, false);
     if (!doc.is_object()) p.refuse("DanJu is no JSON object");
     // A stock-in or a transfer moves goods the way its kind says: a negative line would move
     // them the other way. A count may be anything the shelf holds.
