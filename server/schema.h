@@ -44,6 +44,10 @@ struct Table {
   // The joined text a `%text%` look-up runs over (code + short code + name, say), served by a
   // trigram index (server/text_search.h); empty for a table without one.
   std::vector<std::string> searchColumns;
+  // The column every search of the table names a value of (its company): PostgreSQL's
+  // character index holds it beside the characters, so a count of one company's holders of a
+  // common character reads theirs alone, not every company's. Empty: the characters only.
+  std::string searchScope;
   // A copy, in `column` of this table, of table `of`'s joined search columns (a||b||c, NULL
   // when no row of `of` has `ofKey` equal to this row's `key`), kept by triggers: a search over
   // "this LEFT JOIN of ON of.ofKey = this.key" tests the copy instead of joining every row

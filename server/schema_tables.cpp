@@ -111,6 +111,7 @@ std::vector<Table> serverTables() {
   t.back().retiredIndexes = {ix({"KH_MingCheng"}), ix({"KH_GongSiID", "KH_RiQi"})};  // now with KH_ID
   // The member list's fuzzy search and the look-ups over number, name and mobile together.
   t.back().searchColumns = {"KH_BianHao", "KH_MingCheng", "KH_ShouJi"};
+  t.back().searchScope = "KH_GongSiID";
   t.push_back(table("KHZL_KeHuLeiBieXiangXi_SJB",
       {"ID", "PID", "LB_GongSiID", "LB_MingCheng", "LB_SheKou", "LB_JiFen", "LB_BeiZhu",
        "LB_RiQi"},
@@ -202,6 +203,7 @@ std::vector<Table> serverTables() {
   t.back().retiredIndexes = {ix({"CP_LeiBieID"})};
   // The product searches of the product list and the documents' product page.
   t.back().searchColumns = {"CP_BianHao", "CP_JianMa", "CP_MingCheng"};
+  t.back().searchScope = "CP_GongSiID";
   t.push_back(table("XSYW_ChanPinLeiBieXiangXi_SJB",
       {"ID", "PID", "LB_GongSiID", "LB_MingCheng", "LB_BeiZhu"},
       {ix({"LB_GongSiID"}), ix({"PID"})}));

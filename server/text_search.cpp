@@ -86,7 +86,9 @@ std::string indexName(const schema::Table& t) { return "ix_" + t.name + "_search
 
 std::string charsTableName(const schema::Table& t) { return t.name + "_chars"; }
 
-std::string charsIndexName(const schema::Table& t) { return "ix_" + t.name + "_chars"; }
+std::string charsIndexName(const schema::Table& t) {
+  return "ix_" + t.name + (t.searchScope.empty() ? "" : "_" + t.searchScope) + "_chars";
+}
 
 std::string statisticsName(const schema::Table& t) { return "st_" + t.name + "_text"; }
 
@@ -229,11 +231,18 @@ std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, st
 std::string prefilterThrough(const schema::Table& t, const sql::DialectRules& rules, std::string_view outerKey,
                              std::string_view key, size_t slot) {
   const std::string alias = "jx_copied";
+  // PostgreSQL: the keys found as an array got once before the rows are read. As a join the
+  // planner weighs the look-up (costed as calling jx_chars on every row found) against testing
+  // the copy of each of the company's rows, and for a rare text ("燕", 20 of 100,000 stock rows)
+  // took the test of all 100,000 now and then (100-200 ms, against 0.5 ms). route() keeps the
+  // prefilter only for texts in few of the copied rows, so the array stays short.
+  const bool array = !rules.searchThroughTextTable;
   std::string out;
   for (const auto& [marker, condition] :
        prefilterConditions(t, rules, alias, slot, "~" + std::to_string(kCommonShareThroughCopy)))
-    out += marker + std::string(outerKey) + " IN (SELECT " + alias + "." + std::string(key) + " FROM " + t.name + " " +
-           alias + " WHERE " + condition + ") AND " + endMarker();
+    out += marker + std::string(outerKey) + (array ? " = ANY(ARRAY(SELECT " : " IN (SELECT ") + alias + "." +
+           std::string(key) + " FROM " + t.name + " " + alias + " WHERE " + condition + (array ? "))" : ")") + " AND " +
+           endMarker();
   return out;
 }
 
@@ -426,7 +435,7 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
 }
 
 std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::Dialect d,
-                                          const std::string& trgmSchema) {
+                                          const std::string& trgmSchema, bool scopeInCharacters) {
   std::vector<std::string> out;
   bool charFunctions = false;
   for (const auto& t : catalog.tables()) {
@@ -450,8 +459,14 @@ std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::D
             "IF c IS NOT NULL THEN out := out || lower(c); END IF; i := i + 1; END LOOP; RETURN out; END $$");
         charFunctions = true;
       }
-      out.push_back("CREATE INDEX IF NOT EXISTS " + charsIndexName(t) + " ON " + t.name + " USING gin (jx_chars(" +
-                    joinedText(t) + "))");
+      // With the company beside the characters the engine intersects the two inside the index:
+      // "王" in 71,000 of 1,000,000 members is 14,000 rows of one company to read, not 71,000.
+      const bool scoped = scopeInCharacters && !t.searchScope.empty();
+      out.push_back("CREATE INDEX IF NOT EXISTS " + charsIndexName(t) + " ON " + t.name + " USING gin (" +
+                    (scoped ? t.searchScope + ", " : "") + "jx_chars(" + joinedText(t) + "))");
+      // The index of the characters alone that such a table had before, made redundant.
+      if (const std::string alone = "ix_" + t.name + "_chars"; alone != charsIndexName(t))
+        out.push_back("DROP INDEX IF EXISTS " + alone);
       // The search columns joined as a search writes them ("CP_BianHao+CP_JianMa+CP_MingCheng
       // like"): without statistics on that text the planner takes a LIKE over it for a rare
       // match and joins a text in most rows (the sale's product page) row by row through an

@@ -124,7 +124,8 @@ std::string unescapedSuperset(std::string_view pattern);
 // written by likeOperator().
 std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot);
 // The same prefilters for the rows of another table that keep a copy of `t`'s search text
-// (schema::Table::searchCopy): "<outerKey> IN (SELECT <t's key> FROM t WHERE <prefilter>)", which
+// (schema::Table::searchCopy): "<outerKey> IN (SELECT <t's key> FROM t WHERE <prefilter>)" (on
+// PostgreSQL "= ANY(ARRAY(SELECT ...))", the keys got before the rows are read), which
 // names no column of the statement's own `t`, so a statement that reads nothing else of `t`
 // need not join it.
 std::string prefilterThrough(const schema::Table& t, const sql::DialectRules& rules, std::string_view outerKey,
@@ -177,7 +178,10 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
 
 // Creates each search table's indexes; `trgmSchema` is where pg_trgm lives (PostgreSQL; empty
 // when the extension is missing, then no trigram index is made and route() cuts those prefilters).
+// `scopeInCharacters`: btree_gin is in the database, so PostgreSQL's character index of a table
+// with a searchScope holds that column too (without it, the index of that name holds the
+// characters alone).
 std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::Dialect d,
-                                          const std::string& trgmSchema);
+                                          const std::string& trgmSchema, bool scopeInCharacters = false);
 
 }  // namespace jx::server::search

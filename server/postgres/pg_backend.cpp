@@ -390,9 +390,11 @@ class PgBackend final : public Backend {
     for (const auto& statement : first.tables) exec(statement);  // touches no table that exists
     int stored = storedSchemaVersion(*this);
     if (stored == schema::kSchemaVersion && !searchIndexesMissing(catalog)) return;  // another server did it
-    std::string trgm = trigramSchema();
+    std::string trgm = extensionSchema("pg_trgm", "text searches over products and members scan their rows");
+    const bool btreeGin = !extensionSchema("btree_gin", "searches of one or two characters read every company's holders")
+                               .empty();
     std::vector<SchemaChange> changes = schemaUpgrade(catalog, sql::Dialect::Postgres, stored).changes;
-    for (auto& statement : search::schemaStatements(catalog, sql::Dialect::Postgres, trgm))
+    for (auto& statement : search::schemaStatements(catalog, sql::Dialect::Postgres, trgm, btreeGin))
       changes.push_back(schemaChange(std::move(statement)));
     // Only what changes anything is run, and only the tables it touches are held: an index
     // statement over an index that is there (or gone) would wait for the table's writers.
@@ -430,47 +432,49 @@ class PgBackend final : public Backend {
     for (const SchemaChange* c : run) exec(c->sql);
   }
 
-  // pg_trgm is in the database and a search index is not (made before it was): an upgrade
-  // makes them. Without pg_trgm only an upgrade of the version tries to create it.
+  // A search index is missing (made before it was, or before its extension): an upgrade
+  // makes it. Without pg_trgm only an upgrade of the version tries to create it.
   bool searchIndexesMissing(const schema::Catalog& catalog) {
-    if (query("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'", {}).rows.empty()) {
+    const bool trgm = !query("SELECT 1 FROM pg_extension WHERE extname = 'pg_trgm'", {}).rows.empty();
+    if (!trgm)
       std::cerr << "jx-server: pg_trgm is not installed in the database; text searches over products and members "
                    "scan their rows\n";
-      return false;
-    }
     for (const auto& t : catalog.tables()) {
       if (t.searchColumns.empty()) continue;
-      auto found = query("SELECT to_regclass($1) IS NOT NULL", {Value::text(search::indexName(t))});
-      if (found.rows.empty() || found.rows[0][0].data != "t") return true;
+      for (const auto& index : {search::indexName(t), search::charsIndexName(t)}) {
+        if (!trgm && index == search::indexName(t)) continue;
+        auto found = query("SELECT to_regclass($1) IS NOT NULL", {Value::text(index)});
+        if (found.rows.empty() || found.rows[0][0].data != "t") return true;
+      }
     }
     return false;
   }
 
-  // Where pg_trgm lives, made when missing: a trusted extension, so the database's owner may
-  // create it. Without it (not installed, or no right to create it) the searches scan as they
-  // did before the index; the note says so once per start.
-  std::string trigramSchema() {
+  // Where the extension `name` lives, made when missing: pg_trgm and btree_gin are trusted
+  // extensions, so the database's owner may create them. Without one (not installed, or no
+  // right to create it) the note says once per start what its lack costs (`without`).
+  std::string extensionSchema(const std::string& name, const char* without) {
     const std::string find =
-        "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'pg_trgm'";
+        "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = '" + name +
+        "'";
     auto found = query(find, {});
     if (!found.rows.empty()) return found.rows[0][0].data;
-    const char* creates[] = {"CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public",
-                             "CREATE EXTENSION IF NOT EXISTS pg_trgm"};  // public may not be ours
+    const std::string creates[] = {"CREATE EXTENSION IF NOT EXISTS " + name + " WITH SCHEMA public",
+                                   "CREATE EXTENSION IF NOT EXISTS " + name};  // public may not be ours
     std::string why;
-    for (const char* create : creates) {
-      exec("SAVEPOINT jx_trgm");
+    for (const std::string& create : creates) {
+      exec("SAVEPOINT jx_extension");
       try {
         exec(create);
-        exec("RELEASE SAVEPOINT jx_trgm");
+        exec("RELEASE SAVEPOINT jx_extension");
         found = query(find, {});
         if (!found.rows.empty()) return found.rows[0][0].data;
       } catch (const DbError& e) {
-        exec("ROLLBACK TO SAVEPOINT jx_trgm");
+        exec("ROLLBACK TO SAVEPOINT jx_extension");
         why = e.what();
       }
     }
-    std::cerr << "jx-server: pg_trgm is not available (" << why
-              << "); text searches over products and members scan their rows\n";
+    std::cerr << "jx-server: " << name << " is not available (" << why << "); " << without << "\n";
     return {};
   }
 

@@ -378,13 +378,15 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   // One or two characters few rows hold go through the character index; one that every row
   // holds ("name1", "name2", ...) is left to the plain scan.
   auto chars = [&](const std::string& table) {
-    return pg ? "ix_" + std::string(table == kMembers ? "khzl_kehuziliaoxiangxi_sjb" : "xsyw_chanpinjibenziliaoxiangxi_sjb") +
-                    "_chars"
-              : table + "_chars";
+    const schema::Table& t = *schema::Catalog::instance().findTable(table);
+    return pg ? search::foldAscii(search::charsIndexName(t)) : search::charsTableName(t);
   };
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng='王明' where KH_BianHao in ('HY10', 'HY20')");
   p = plan(members, "王");
   EXPECT_NE(p.find(chars(kMembers)), std::string::npos) << p;
+  // PostgreSQL's index holds the company beside the characters: the other companies' holders
+  // are not read.
+  if (pg) { EXPECT_NE(p.find("Index Cond: ((kh_gongsiid = "), std::string::npos) << p; }
   p = plan(members, "王明");
   EXPECT_NE(p.find(chars(kMembers)), std::string::npos) << p;
   p = plan(members, "e");
@@ -397,6 +399,19 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
             std::string::npos)
       << p;
   if (!pg) { EXPECT_NE(p.find("(KC_GongSiID=? AND KC_BianHaoID=?)"), std::string::npos) << p; }
+  // A character in a few products: those products lead, as run, not the test of the copy on
+  // every stock row of the company (PostgreSQL's planner weighed that cheaper now and then).
+  if (pg) {
+    db_->execute("UPDATE XSYW_ChanPinjiBenZiLiaoXiangXi_SJB SET CP_MingCheng = '燕窝' || CP_ID WHERE CP_ID % 5000 = 0", {});
+    auto rw = sql::rewrite(salePage, db_->dialect(), schema::Catalog::instance());
+    auto rs = db_->query("EXPLAIN ANALYZE " + rw.text, bindByName(rw.params, {{"g", "GS1"}, {"t", typed("燕")}}));
+    std::string run;
+    for (const auto& row : rs.rows) run += row.back().data + "\n";
+    for (size_t at = run.find("Rows Removed by Filter: "); at != std::string::npos;
+         at = run.find("Rows Removed by Filter: ", at + 1))
+      EXPECT_LT(std::stoll(run.substr(at + 24)), 1000) << run;
+    EXPECT_EQ(run.find("Seq Scan"), std::string::npos) << run;
+  }
 }
 
 // Member numbers in step with the steps of PostgreSQL's histogram of the indexed text (2,001
@@ -626,6 +641,24 @@ TEST_P(TextSearch, AnOlderDatabaseIsIndexedAtTheNextStart) {
   db_->createSchema(schema::Catalog::instance());
   EXPECT_EQ(found(kEachColumn, "张三丰"), std::set<std::string>{"HY001"});
   EXPECT_EQ(found(kEachColumn, "Li Si"), std::set<std::string>{"HY002"});
+}
+
+// A PostgreSQL database whose character index holds the characters alone (made before the
+// company joined them) gets the company's at the next start, and the old one goes.
+TEST_P(TextSearch, AnOlderCharacterIndexGetsTheCompanyAtTheNextStart) {
+  if (db_->dialect() != sql::Dialect::Postgres) GTEST_SKIP() << "SQLite's character index is a text table";
+  const schema::Table& members = *schema::Catalog::instance().findTable(kMembers);
+  const std::string old = "ix_" + kMembers + "_chars";
+  db_->execute("DROP INDEX " + search::charsIndexName(members), {});
+  db_->execute("CREATE INDEX " + old + " ON " + kMembers + " USING gin (jx_chars(" + search::joinedText(members) + "))", {});
+  db_->createSchema(schema::Catalog::instance());
+  auto present = [&](const std::string& index) {
+    return db_->query("SELECT to_regclass($1) IS NOT NULL", {Value::text(index)}).rows.at(0).at(0).data == "t";
+  };
+  EXPECT_TRUE(present(search::charsIndexName(members)));
+  EXPECT_FALSE(present(old));
+  addMember("HY001", "王小明", "");
+  EXPECT_EQ(found(kEachColumn, "王"), std::set<std::string>{"HY001"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TextSearch, ::testing::ValuesIn(jx::test::backendKinds()),
