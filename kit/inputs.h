@@ -1,5 +1,6 @@
 // The small inputs the windows build again and again, made once: a box that takes digits (and a
-// point) only, an editable text box with offered items, a read-only box for a chosen value.
+// point) only, an editable text box with offered items, a read-only box for a chosen value, a
+// note box of several lines.
 #pragma once
 
 #include <QString>
@@ -7,6 +8,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace jx::kit {
@@ -22,5 +24,8 @@ void takeOnly(QLineEdit* box, Digits digits);
 QLineEdit* numberBox(QWidget* parent, const QString& text = {}, Digits digits = Digits::Decimal);
 QComboBox* textBox(QWidget* parent, const QStringList& items = {});  // editable; the first item shown
 QLineEdit* readOnlyBox(QWidget* parent);
+// A multi-line box that a layout short of room squeezes no lower than `lines` lines of its font,
+// whatever least height the style sheet gives inputs (one line's).
+QPlainTextEdit* noteBox(QWidget* parent, int lines = 3);
 
 }  // namespace jx::kit

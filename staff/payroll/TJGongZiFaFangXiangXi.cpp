@@ -13,6 +13,7 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/first_show.h"
+#include "kit/inputs.h"
 #include "kit/print_staging.h"
 #include "staff/payroll/payroll_rules.h"
 #include "kit/texts.h"
@@ -55,7 +56,7 @@ TJGongZiFaFangXiangXi::TJGongZiFaFangXiangXi(jx::kit::ClientContext& ctx, QWidge
   DateTimePicker1->setEnabled(false);
   for (QLabel** l : {&FaFangQingKuang, &YueFen, &GZZE, &JTZE, &BTZE, &KCXE, &KGZE, &JKZE, &JLZE, &FKZE, &YWTC1, &HeJi})
     *l = new QLabel(this);
-  Memo1 = new QPlainTextEdit(this);
+  Memo1 = jx::kit::noteBox(this, 3);
   Edit12 = new QLineEdit(QStringLiteral("0.00"), this);
   CheckBox1 = printTick();
   SpeedButton1 = postButton();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -473,6 +474,27 @@ TEST_P(PayrollWindowTest, ThePayoutDialogsFailuresAreTheGeneralFailure) {
   EXPECT_EQ(told, QStringList({"是否确定发放编号：《YG2》姓名:《李四》员工工资", jx::kit::kGeneralFailureText}));
   EXPECT_EQ(ctx_.failures, 0);
   EXPECT_EQ(ctx_.goDataCalls, 0);
+  delete w;
+}
+
+// Under the shipped style, which gives every single-line box its height, the payout dialog's
+// note still shows several lines as the dialog opens, not one.
+TEST_P(PayrollWindowTest, ThePayoutNoteShowsSeveralLinesUnderTheShippedStyle) {
+  QFile qss(JX_STYLE_FILE);
+  ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
+  qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+  const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+  QPointer<TJGongZiFaFangGuanLi> w = auditedAndTicked();
+  selectSlip(w, "YG1");
+  int height = 0, line = 0;
+  whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi* d) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    height = d->Memo1->viewport()->height();
+    line = d->Memo1->fontMetrics().lineSpacing();
+    d->SpeedButton2->click();
+  });
+  w->ToolButton10->click();
+  EXPECT_GE(height, 3 * line) << "the note is " << height << " px high, a line " << line << " px";
   delete w;
 }
 
