@@ -208,15 +208,30 @@ void ListWindow::setSidePanel(QWidget* panel, int expandedWidth) {
   all_->insertWidget(1, new jx::kit::CollapseBar(panel, expandedWidth, this));
 }
 
-void ListWindow::setBesidePanel(QWidget* panel, int stretch) {
-  panel->setParent(this);
-  all_->addWidget(panel, stretch);
-}
-
-void ListWindow::setBelowPanel(QWidget* panel) {
+void ListWindow::setBelowPanel(QWidget* panel, bool wholeWidth) {
   auto* split = new QSplitter(Qt::Vertical, this);
-  delete right_->replaceWidget(list_, split);
-  split->addWidget(list_);
+  if (wholeWidth) {
+    // The window's row (query panel, its bar, the list's side) becomes the splitter's top.
+    auto* top = new QWidget(split);
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    while (all_->count() > 0) {
+      const int stretch = all_->stretch(0);
+      QLayoutItem* item = all_->takeAt(0);
+      if (QLayout* l = item->layout()) {
+        row->addLayout(l, stretch);  // the item is the layout itself
+      } else {
+        if (QWidget* w = item->widget()) row->addWidget(w, stretch);
+        delete item;
+      }
+    }
+    all_->addWidget(split);
+    split->addWidget(top);
+  } else {
+    delete right_->replaceWidget(list_, split);
+    split->addWidget(list_);
+  }
   split->addWidget(panel);
   split->setChildrenCollapsible(false);
   split_ = split;

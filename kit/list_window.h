@@ -75,10 +75,10 @@ class ListWindow : public QWidget {
   // A window's own search panel in place of the query panel: on the left, with the collapse
   // bar that folds it to 1 pixel and opens it to `expandedWidth`.
   void setSidePanel(QWidget* panel, int expandedWidth = 268);
-  // A window's own panel right of the list (the lines of the selected document).
-  void setBesidePanel(QWidget* panel, int stretch = 1);
-  // Or under the list, the two split by what their hints ask (a window without panes).
-  void setBelowPanel(QWidget* panel);
+  // A window's own panel under the list, the two split by what their hints ask (a window
+  // without panes); `wholeWidth`: under the query panel too, which then stands beside the list
+  // only and leaves the list its width.
+  void setBelowPanel(QWidget* panel, bool wholeWidth = false);
   // Copies the items of a contact menu (dial, QQ, e-mail, ...) to the end of the row menu:
   // enabled with a selected row, each run only after the window's function `function`.
   // `popupTexts` gives an item another text in the row menu, where the window names it so.

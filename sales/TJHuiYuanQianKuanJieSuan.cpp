@@ -98,8 +98,9 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   connect(debts, &jx::kit::PagedList::rowSelected, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
   connect(debts, &jx::kit::PagedList::tickChanged, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
 
-  // Layout: beside the debtors, not under them: on a 768-pixel screen both lists keep eight rows.
-  setBesidePanel(page_, 2);
+  // Layout: the debts under the search and the debtors, across the window: the debtors' columns
+  // up to the last contact show whole beside the search, and both lists keep eight rows.
+  setBelowPanel(page_, true);
   ListView2Change();
   // What a settlement carries: the debtor, his debts and the amounts, and the searches that
   // would change them.

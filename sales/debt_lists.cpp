@@ -279,18 +279,18 @@ DebtForm::DebtForm(QWidget* parent) : QWidget(parent) {
   Memo2 = new QPlainTextEdit(this);
   Memo1->setReadOnly(true);
   Memo2->setReadOnly(true);
-  for (QPlainTextEdit* m : {Memo1, Memo2}) m->setFixedHeight(32);  // a line each (they scroll): the debts above keep eight rows
+  for (QPlainTextEdit* m : {Memo1, Memo2}) m->setFixedHeight(32);  // a line each (they scroll): the page under the debtors stays low
 
   // Layout
   auto* all = new QGroupBox(QStringLiteral("合计欠款"), this);
-  auto* allLayout = new QGridLayout(all);
+  auto* allLayout = new QGridLayout(all);  // one line
   allLayout->addWidget(new QLabel(QStringLiteral("合计金额："), all), 0, 0);
   allLayout->addWidget(Label12, 0, 1);
-  allLayout->addWidget(new QLabel(QStringLiteral("还款金额"), all), 1, 0);
-  allLayout->addWidget(Edit5, 1, 1);
+  allLayout->addWidget(new QLabel(QStringLiteral("还款金额"), all), 0, 2);
+  allLayout->addWidget(Edit5, 0, 3);
   auto* one = new QGroupBox(QStringLiteral("单项欠款"), this);
   auto* oneLayout = new QGridLayout(one);
-  // Two label/box pairs a line: below the debts the form leaves them eight rows.
+  // Two label/box pairs a line: the form stays low beside the debts.
   int at = 0;
   for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
            {"单号", Edit1}, {"发票编号", Edit2}, {"类别", Edit3}, {"约定还款", Edit4}, {"事由", Memo1}, {"说明", Memo2},
@@ -299,10 +299,12 @@ DebtForm::DebtForm(QWidget* parent) : QWidget(parent) {
     oneLayout->addWidget(w, at / 2, at % 2 * 2 + 1);
     ++at;
   }
-  auto* groups = new QHBoxLayout(this);
+  // One above the other beside the debts: the debts keep the width to show their amounts.
+  auto* groups = new QVBoxLayout(this);
   groups->setContentsMargins(0, 0, 0, 0);
   groups->addWidget(all);
-  groups->addWidget(one, 1);
+  groups->addWidget(one);
+  groups->addStretch(1);
 }
 
 void DebtForm::show(const jx::kit::PagedList& debts, int row, std::optional<jx::Money> ticked) {
@@ -348,11 +350,19 @@ DebtsPage::DebtsPage(jx::kit::ClientContext& ctx, std::vector<jx::kit::ListActio
   connect(legend, &DueLegend::changed, debts, &jx::kit::PagedList::recolour);
 
   // Layout
-  auto* column = new QVBoxLayout(page);
-  column->addWidget(actions);
+  // The legend beside the commands and the form beside the debts, not under them: under the
+  // debtors the page keeps eight rows.
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(actions);
+  bar->addStretch(1);
+  bar->addWidget(legend);
+  auto* column = new QVBoxLayout;
+  column->addLayout(bar);
   column->addWidget(debts, 1);
-  column->addWidget(form);
-  column->addWidget(legend);
+  auto* row = new QHBoxLayout(page);
+  row->setContentsMargins(4, 4, 4, 4);
+  row->addLayout(column, 3);
+  row->addWidget(form, 2);
   addTab(page, QStringLiteral("欠款详细"));
 }
 

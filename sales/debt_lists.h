@@ -52,7 +52,7 @@ QString shortest(jx::Money m);
 // "会员欠款详细表": debtor `row` of `debtors` and every debt listed, nothing of them received.
 jx::kit::DanJu debtsSlip(const jx::kit::PagedList& debtors, int row, const jx::kit::PagedList& debts, const QString& debtor);
 
-// The legend under the debts: within the agreed date, past it, and due within SpinEdit1 days
+// The legend over the debts: within the agreed date, past it, and due within SpinEdit1 days
 // ("最近收款"); a colour box opens the colour picker.
 class DueLegend : public QWidget {
   Q_OBJECT
@@ -72,7 +72,7 @@ class DueLegend : public QWidget {
 
 };
 
-// "合计欠款" (the ticked debts' total, the repayment typed for them) beside "单项欠款" (the
+// "合计欠款" (the ticked debts' total, the repayment typed for them) above "单项欠款" (the
 // selected debt's fields).
 class DebtForm : public QWidget {
   Q_OBJECT
@@ -90,8 +90,8 @@ class DebtForm : public QWidget {
   void clearTotal();  // no debtor: nothing to repay
 };
 
-// The tab "欠款详细" beside the debtors: the debts (coloured by the legend, against the
-// context's today) under their command bar made of `actions`, the form and the legend.
+// The tab "欠款详细" under the debtors: the debts (coloured by the legend, against the
+// context's today) under their command bar made of `actions` and the legend, the form beside.
 class DebtsPage : public QTabWidget {
   Q_OBJECT
 

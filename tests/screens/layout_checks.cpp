@@ -201,7 +201,7 @@ void checkView(QStringList& out, QAbstractItemView* v, const ScreenLimits& limit
 // The columns an operator reads in a list before choosing a row of it, by the window that
 // holds the list: a list whose header has every caption of an entry shows them all without
 // scrolling. Prices and stock beside the products to pick, amounts in a voucher's lines,
-// totals beside debtors.
+// totals and the last contact beside debtors.
 struct ReadColumns {
   const char* window;  // the class of the window or docked page
   QStringList captions;
@@ -218,6 +218,7 @@ const std::vector<ReadColumns>& readColumns() {
       {"TJChanPinCiaoBoQingDan", {"数量", "价格", "合计"}},
       {"TJXiaoFeiGuaDanGuanLi", {"数量", "价格", "合计"}},
       {"TJGongZiMoBanGuanLi", {"更新时间"}},
+      {"TJHuiYuanQianKuanJieSuan", {"欠款总额", "最近联系时间"}},
       {"TJJiFenLiPinDuiHuan", {"积分", "库存"}},
   };
   return table;
