@@ -501,6 +501,11 @@ void HttpTransport::run() {
           m.ioc->run_one_for(kStandbyWatch);
           if (m.needsStandby(kStandbyWatch)) needed = Clock::now();
         }
+        // A handler run here may have queued its continuation (a body's next read) for this
+        // thread to run next, and Asio wakes no other thread for it. Leaving, wake the main one,
+        // or the continuation waits for the connection's next event: none, once the client has
+        // sent all it can, and the request then sat until the client gave up and hung up.
+        net::post(*m.ioc, [] {});
         active = Clock::now();
       }
     });

@@ -29,6 +29,7 @@
 #include "common/password.h"
 #include "common/value.h"
 #include "server/http_server.h"
+#include "server/http_transport.h"
 #include "tests/server/support/test_db.h"
 
 using json = nlohmann::json;
@@ -116,6 +117,7 @@ class RawConnection {
   }
 
   bool connected() const { return connected_; }
+  void hangUp() { ::shutdown(fd_, SHUT_RDWR); }
 
   // True when something of an answer has arrived (or the server closed the connection).
   bool answerArrived() {
@@ -745,3 +747,40 @@ TEST(HttpPoolTest, ConnectionsKilledUnderThePoolAreReplacedUnnoticed) {
 }
 
 }  // namespace
+
+// The standby I/O thread serves only while it is needed. A body it was reading when it left
+// must go on being read by the main one, not wait for the client to give up and hang up: each
+// round holds an I/O thread a moment (the standby joins) while a large body streams in.
+TEST(HttpTransportTest, BodiesReadWhileTheStandbyThreadComesAndGoesAreAnswered) {
+  using namespace jx::server;
+  HttpTransport transport(
+      TransportLimits{},  // two I/O threads
+      [](HttpRequest&& req, std::shared_ptr<Exchange> exchange) {
+        if (req.path == "/hold") std::this_thread::sleep_for(5ms);
+        HttpResponse r;
+        r.body = std::to_string(req.body.size());
+        exchange->respond(std::move(r));
+      },
+      [](const std::string&, const std::string&, const TransportRefusal& why) {
+        HttpResponse r;
+        r.status = why.status;
+        return r;
+      },
+      "", "");
+  transport.bind("127.0.0.1", 0);
+  std::thread io([&] { transport.run(); });
+  const std::string body(8 << 20, 'x');  // more than loopback buffers hold: the client waits on the reads
+  for (int round = 0; round < 100 && !HasFailure(); ++round) {
+    RawConnection hold(transport.port());
+    ASSERT_TRUE(hold.send(request("POST", "/hold", "{}")));
+    RawConnection big(transport.port());
+    std::thread sender([&] { big.send(request("POST", "/big", body)); });
+    Reply r = big.read(5s);
+    if (r.status == 0) big.hangUp();  // frees the sender
+    sender.join();
+    EXPECT_EQ(r.body, std::to_string(body.size())) << "round " << round << ": the body was left unread";
+    EXPECT_EQ(hold.read().status, 200);
+  }
+  transport.stop();
+  io.join();
+}
