@@ -28,6 +28,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/inputs.h"
 #include "kit/photo.h"
 #include "kit/texts.h"
 
@@ -384,11 +385,12 @@ void DetailsDialog::XianShiXinXi() {
   for (Binding* b : std::as_const(bindings_)) {
     if (!ds.HasField(b->column)) continue;
     const QString v = ds.FieldByName(b->column).AsString();
-    if (b->line) b->line->setText(v);
+    if (b->line) showValue(b->line, v);
     if (b->combo) {
       const int i = b->combo->findText(v);
       b->combo->setCurrentIndex(i);
       if (i < 0) b->combo->setEditText(v);  // free text is allowed
+      showFromStart(b->combo);
     }
     if (b->memo) b->memo->setPlainText(v);
     if (b->shown) b->shown->setText(v);

@@ -62,6 +62,15 @@ QLineEdit* readOnlyBox(QWidget* parent) {
   return box;
 }
 
+void showValue(QLineEdit* box, const QString& value) {
+  box->setText(value);
+  box->setCursorPosition(0);
+}
+
+void showFromStart(QComboBox* box) {
+  if (QLineEdit* line = box->lineEdit()) line->setCursorPosition(0);
+}
+
 QPlainTextEdit* noteBox(QWidget* parent, int lines) { return new NoteBox(lines, parent); }
 
 }  // namespace jx::kit

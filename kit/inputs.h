@@ -24,6 +24,11 @@ void takeOnly(QLineEdit* box, Digits digits);
 QLineEdit* numberBox(QWidget* parent, const QString& text = {}, Digits digits = Digits::Decimal);
 QComboBox* textBox(QWidget* parent, const QStringList& items = {});  // editable; the first item shown
 QLineEdit* readOnlyBox(QWidget* parent);
+// Shows a value read from a record in `box` from its beginning: setText leaves the cursor, and
+// with it the view of a text longer than the box, at the end (an address would show its
+// house number, not its city). For an editable combo box, its line.
+void showValue(QLineEdit* box, const QString& value);
+void showFromStart(QComboBox* box);
 // A multi-line box that a layout short of room squeezes no lower than `lines` lines of its font,
 // whatever least height the style sheet gives inputs (one line's).
 QPlainTextEdit* noteBox(QWidget* parent, int lines = 3);

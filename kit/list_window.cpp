@@ -17,6 +17,7 @@
 #include "platform/ui/window_setup.h"
 #include "kit/client_context.h"
 #include "kit/first_show.h"
+#include "kit/inputs.h"
 #include "platform/ui/services.h"
 
 namespace jx::kit {
@@ -121,7 +122,7 @@ ListWindow::ListWindow(ClientContext& ctx, ListWindowSetup setup, QWidget* paren
   }
   if (note_) {
     connect(list_, &jx::kit::PagedList::rowSelected, this,
-            [this, column = setup.noteColumn](int row) { note_->setText(row >= 0 ? list_->cell(row, column) : QString()); });
+            [this, column = setup.noteColumn](int row) { showValue(note_, row >= 0 ? list_->cell(row, column) : QString()); });
   }
 
   // Layout

@@ -13,6 +13,7 @@
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "kit/deferred.h"
+#include "kit/inputs.h"
 #include "kit/paged_list.h"
 #include "kit/required_inputs.h"
 #include "kit/window_registry.h"
@@ -171,7 +172,7 @@ QString TJGongSiXinXiGuanLi::detail(const QString& column) const {
 }
 
 void TJGongSiXinXiGuanLi::showDetails(const QHash<QString, QString>& values) {
-  for (auto it = details_.begin(); it != details_.end(); ++it) it.value()->setText(values.value(it.key()).trimmed());
+  for (auto it = details_.begin(); it != details_.end(); ++it) jx::kit::showValue(it.value(), values.value(it.key()).trimmed());
   JianJie->setPlainText(values.value(QStringLiteral("GS_JianJie")).trimmed());
 }
 

@@ -74,7 +74,9 @@ TEST_P(CompanyListTest, BranchStartsWithItsOwnRowButSearchesEveryCompany) {
 // The details pane shows the selected company's fields under their labels, and nothing once
 // no company is selected.
 TEST_P(CompanyListTest, TheDetailsPaneShowsTheSelectedCompany) {
-  exec("update XTWH_GongSiJiBenXinXi_SJB set GS_DianHua=' 0571-1 ',GS_JianJie='老店' where GS_GongSiID='GS000002'");
+  const QString address = QStringLiteral("浙江省杭州市西湖区文三路西湖国际科技大厦十八层一八零一室");
+  exec("update XTWH_GongSiJiBenXinXi_SJB set GS_DianHua=' 0571-1 ',GS_JianJie='老店',GS_DiZhi=:a where GS_GongSiID='GS000002'",
+       {{"a", address}});
   openAs("GS000001");
   select("GS000002");
   EXPECT_EQ(win_->detail("GS_MingCheng"), "");  // read once the selection has settled
@@ -83,6 +85,11 @@ TEST_P(CompanyListTest, TheDetailsPaneShowsTheSelectedCompany) {
   EXPECT_EQ(win_->detail("GS_MingCheng"), "一分店");
   EXPECT_EQ(win_->detail("GS_DianHua"), "0571-1");
   EXPECT_EQ(win_->detail("GS_JianJie"), "老店");
+  // A long address shows its beginning, as every box of the pane does.
+  int shown = 0;
+  for (QLineEdit* box : win_->findChildren<QLineEdit*>())
+    if (box->text() == address) EXPECT_EQ((++shown, box->cursorPosition()), 0);
+  EXPECT_EQ(shown, 1);
   const int row = win_->list()->selectedRow();  // Ctrl and a click let the selection go
   QTest::mouseClick(win_->list()->view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                     jx::test::rowPoint(win_->list()->view(), row));

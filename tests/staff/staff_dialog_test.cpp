@@ -30,6 +30,8 @@
 
 namespace {
 
+const QString kLongAddress = QStringLiteral("浙江省杭州市西湖区文三路西湖国际科技大厦十八层一八零一室");
+
 class StaffDialogTest : public jx::staff::testing::StaffServerTest {
  protected:
   void SetUp() override {
@@ -173,8 +175,8 @@ TEST_P(StaffDialogTest, TwoClientsProposingTheSameNumberAddOnlyOne) {
 
 TEST_P(StaffDialogTest, EditShowsTheRecordAndKeepsOrReplacesThePassword) {
   exec("insert into YGJBZL_YuanGongJibenXinXi_SJB(YG_YuanGongID,YG_XingMing,YG_GongSiID,YG_BuMenID,YG_GongZiMoKuai,"
-       "YG_MiMa) values('YG000007','王五','GS000002','2','MB20261201090000',:m)",
-       {{"m", QString::fromStdString(jx::hashPassword("old"))}});
+       "YG_MiMa,YG_DiZhi) values('YG000007','王五','GS000002','2','MB20261201090000',:m,:a)",
+       {{"m", QString::fromStdString(jx::hashPassword("old"))}, {"a", kLongAddress}});
   const QString before = field("YG000007", "YG_MiMa");
   for (const char* typed : {"", "new"}) {
     SCOPED_TRACE(typed);
@@ -183,6 +185,8 @@ TEST_P(StaffDialogTest, EditShowsTheRecordAndKeepsOrReplacesThePassword) {
     EXPECT_EQ(d->Edit7->text(), "总部财务");  // another company's department is shown too
     EXPECT_EQ(ctx_.jx.BuMenID, "2");          // and becomes the run's current department
     EXPECT_EQ(d->Edit6->text(), "店员模板");
+    EXPECT_EQ(d->ComboBox5->currentText(), kLongAddress);
+    EXPECT_EQ(d->ComboBox5->lineEdit()->cursorPosition(), 0) << "a long address shows its beginning";
     EXPECT_FALSE(d->Edit1->isEnabled());
     jx::test::retype(d->Edit4, QString::fromUtf8(typed));
     d->saveButton->click();
