@@ -135,7 +135,8 @@ std::string usage() {
          "                 [--statement-timeout-ms MS]\n"
          "       jx-server [--config FILE] --set-credentials USER   (password read from standard input)\n"
          "       jx-server [--config FILE] [--database ...] --add-operator COMPANY NAME\n"
-         "                 (adds an operator to an existing company; password read from standard input)\n";
+         "                 (adds an operator with every right to an existing company; password read from\n"
+         "                 standard input)\n";
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
       const std::string number = jx::server::addOperator(*db, cl.operatorCompany, cl.operatorName, password,
                                                          std::chrono::system_clock::now());
       std::cerr << "jx-server: operator \"" << cl.operatorName << "\" (" << number << ") added to company "
-                << cl.operatorCompany << "\n";
+                << cl.operatorCompany << " with every right\n";
       return 0;
     }
     if (cl.settings.authPasswordHash.empty())

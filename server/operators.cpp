@@ -2,6 +2,7 @@
 
 #include "common/datetime.h"
 #include "common/password.h"
+#include "common/rights_table.h"
 #include "server/backend.h"
 #include "server/business.h"
 
@@ -56,12 +57,22 @@ std::string addOperator(Backend& db, const std::string& companyArg, const std::s
     // A new operator's account opens at 0.01, as the operator dialog opens it.
     db.execute(sql, {Value::text(company), Value::text(number), Value::text(name), Value::text(hash), Value::text(today),
                      Value::text("0.01")});
+    // The branch's administrator: every right the rights editor can grant, so that this
+    // operator can reach the branch's windows and grant rights to the branch's other operators
+    // (the head company's CZ001 edits only its own company's operators). Rows as the editor
+    // stores them, under the operator's company.
+    const std::string grant =
+        "INSERT INTO CZY_CaoZuoYuanGongQuanXian_SJB (QX_GongSiID, QX_CaoZuoYuanID, QX_CaoZuoMingCheng, "
+        "QX_QuanXianMingCheng, QX_QuanXianID) VALUES (" + p(1) + ", " + p(2) + ", " + p(3) + ", " + p(4) + ", '1')";
+    for (const auto& [parent, node] : storedRights())
+      db.execute(grant, {Value::text(company), Value::text(number), Value::text(parent), Value::text(node)});
     business::Caller who;
     who.company = company;
     who.operatorId = number;
     who.now = stamp;
     who.today = today;
-    business::commandLog(db, who, "操作员工管理", "添加操作员工信息", "添加成功", "服务器命令添加操作员工信息：" + name,
+    business::commandLog(db, who, "操作员工管理", "添加操作员工信息", "添加成功",
+                         "服务器命令添加操作员工信息：" + name + "（" + number + "），授予全部操作权限",
                          "jx-server --add-operator");
     return number;
   });

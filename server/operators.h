@@ -18,8 +18,9 @@ class OperatorRefused : public std::runtime_error {
 };
 
 // Adds the operator `name` (the name the login asks for) to the existing company `company`
-// with `password`, stored as an Argon2id hash as the client stores it, and writes a log row,
-// in one transaction. The operator number is the next free "CZ" number, as the operator
+// with `password`, stored as an Argon2id hash as the client stores it, grants it every right
+// of the rights vocabulary (the company's administrator) and writes a log row saying both, in
+// one transaction. The operator number is the next free "CZ" number, as the operator
 // dialog proposes it. Answers that number. Throws OperatorRefused for an empty name or
 // password, an unknown company or a name the company has already; nothing is written then.
 std::string addOperator(Backend& db, const std::string& company, const std::string& name, const std::string& password,

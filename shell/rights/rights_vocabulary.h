@@ -1,6 +1,6 @@
-// The fixed vocabulary of operator rights: eight groups, their windows, the windows' actions
-// and a few sub-actions, 184 nodes in tree order. A right is stored as a node's text with its
-// parent's text, so this table is the only list of names the rights editor can grant. The tick
+// The fixed vocabulary of operator rights as the editor's tree: the 184 nodes of
+// common/rights_table.h in tree order. A right is stored as a node's text with its parent's
+// text, so that table is the only list of names the rights editor can grant. The tick
 // cascade of the editor lives here too: it is plain tree logic and is tested without widgets.
 #pragma once
 

@@ -1,7 +1,7 @@
 // A list's rows in tests: clicked as an operator does (the row scrolled into view and clicked,
 // or double-clicked, in its first shown column that is not the check boxes'; the list must be
 // on screen), a row's tick clicked, an item of the list's popup clicked, and the colour a cell is
-// painted in; a tree's node clicked or double-clicked the same way.
+// painted in; a tree's node, or its check box, clicked or double-clicked the same way.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -90,6 +90,19 @@ inline QPoint nodePoint(QTreeWidget* tree, QTreeWidgetItem* node) {
 
 inline void clickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, nodePoint(tree, node));
+}
+
+// A node's check box clicked where the tree paints it (the tree on screen).
+inline void clickNodeTick(QTreeWidget* tree, QTreeWidgetItem* node) {
+  ASSERT_TRUE(tree->isVisible());
+  tree->scrollToItem(node);
+  QStyleOptionViewItem option;
+  option.initFrom(tree);
+  option.rect = tree->visualItemRect(node);
+  option.rect.setWidth(tree->columnWidth(0));
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
 }
 
 // The node carrying `id`, clicked.

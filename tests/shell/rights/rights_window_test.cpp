@@ -302,23 +302,6 @@ TEST(NavigationPage, StaysCentred) {
   EXPECT_EQ(page.Panel_Top->height(), 112);
 }
 
-namespace {
-
-// A node's check box clicked where the tree paints it (the tree on screen).
-void clickCheckBox(QTreeWidget* tree, QTreeWidgetItem* node) {
-  ASSERT_TRUE(tree->isVisible());
-  tree->scrollToItem(node);
-  QStyleOptionViewItem option;
-  option.initFrom(tree);
-  option.rect = tree->visualItemRect(node);
-  option.rect.setWidth(tree->columnWidth(0));
-  option.features |= QStyleOptionViewItem::HasCheckIndicator;
-  const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
-  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
-}
-
-}  // namespace
-
 TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   grant("CZ009", "系统维护", "系统基本配置");  // another operator keeps his rows
   TJCaoZuoQuanXianGuanLi editor(*jx_, jx_.get());
@@ -330,11 +313,11 @@ TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   QTreeWidgetItem* group = editor.TreeView1->topLevelItem(0);
   ASSERT_EQ(group->text(0), "系统维护");
 
-  clickCheckBox(editor.TreeView1, group);
+  jx::test::clickNodeTick(editor.TreeView1, group);
   QTreeWidgetItem* window = group->child(0);
   EXPECT_EQ(window->checkState(0), Qt::Checked);
   EXPECT_EQ(window->child(4)->checkState(0), Qt::Checked);
-  clickCheckBox(editor.TreeView1, window->child(0));  // 公司信息管理/添加
+  jx::test::clickNodeTick(editor.TreeView1, window->child(0));  // 公司信息管理/添加
   EXPECT_EQ(window->checkState(0), Qt::Unchecked);
   EXPECT_EQ(group->checkState(0), Qt::Unchecked);
 
@@ -352,7 +335,7 @@ TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   EXPECT_EQ(editor.ListView1->topLevelItem(3)->text(1), "4");
 
   editor.CheckBox1->click();  // tick every row
-  clickCheckBox(editor.ListView1, editor.ListView1->topLevelItem(1));
+  jx::test::clickNodeTick(editor.ListView1, editor.ListView1->topLevelItem(1));
   fake_->shown.clear();
   editor.SpeedButton2->click();
   EXPECT_EQ(texts(), (QStringList{"您好:是否确定删除：《李四》选择操作权限\r注意：删除后操作权限立即生效",
@@ -374,7 +357,7 @@ TEST_F(ShellRightsTest, EditorAddsListsDeletesAndClears) {
   ASSERT_TRUE(editor.CheckBox2->isChecked());
   editor.CheckBox2->click();
   QTreeWidgetItem* other = editor.TreeView1->topLevelItem(1);
-  clickCheckBox(editor.TreeView1, other);
+  jx::test::clickNodeTick(editor.TreeView1, other);
   EXPECT_EQ(other->child(0)->checkState(0), Qt::Unchecked);
 }
 
