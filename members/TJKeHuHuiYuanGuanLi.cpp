@@ -24,71 +24,16 @@ const QString kContacts = QStringLiteral("会员联系人");
 const QString kNumber = QStringLiteral("KH_BianHao");
 const QString kPageSize = jx::members::kMemberPages;
 
-// A level or region node lists that node's own members (taken by id: its name may be another
-// company's too).
-jx::kit::TreePage memberTree(const QString& caption, jx::kit::TreeSource source, const QString& column, const QString& what) {
-  return {caption, std::move(source), {}, false, {}, [column, what](const QString& id, const QString&) {
-            return std::optional(jx::kit::ListQuery{
-                {column + QStringLiteral("=:t"), {{QStringLiteral("t"), id}}},
-                jx::kit::statusFrom(QStringLiteral("系统提示：当前") + what + QStringLiteral("共查询到 {n} 位客户会员信息，") + kPageSize)});
-          }};
-}
-
 }  // namespace
-
 
 namespace {
 
 jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJKeHuHuiYuanGuanLi* w) {
   jx::kit::ListWindowSetup s;
   s.list = jx::members::memberListSetup([&ctx] { return ctx.fields().GongSiID.trimmed(); });
-  s.query = jx::kit::QueryPanelSetup{
-      .tabCaption = QStringLiteral("会员查询"),
-      .dateColumn = QStringLiteral("KH_RiQi"),
-      .maxRangeDays = 30,
-      .fuzzy = {{QStringLiteral("按会员卡号、姓名、手机查询"), {kNumber, QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")}}},
-      .textHint = QStringLiteral("请输入会员卡号、姓名、手机查询"),
-      .doubleClickClears = true,
-      .refusedCharacters = QStringLiteral("=,+-?/"),
-      .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 位客户会员信息，") + kPageSize,
-      .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 位客户会员信息，") + kPageSize,
-      .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 位客户会员信息，") + kPageSize,
-      // One page "会员查询": the quick query, the advanced query, the card dates; the two
-      // trees are pages of their own.
-      .calendar = false,
-      .textFirst = true,
-      .textCaption = QStringLiteral("快速查询 "),
-      .dateCaption = QStringLiteral("日期查询"),
-      .fromLabel = QStringLiteral("办卡日期"),
-      .toLabel = QStringLiteral("至"),
-      .form = jx::members::advancedForm(ctx, [w](const jx::members::AdvancedQuery& q) {
-        w->advancedQuery(q);
-        return std::optional<jx::kit::ListQuery>();
-      }),
-      .trees = {memberTree(QStringLiteral("会员等级"), jx::members::levelTree(), QStringLiteral("KH_LeiBieID"), QStringLiteral("等级")),
-                memberTree(QStringLiteral("会员区域"), jx::members::regionTree(), QStringLiteral("KH_QuYuID"), QStringLiteral("区域"))},
-  };
-  // Below the list: the selected member's contact persons.
-  jx::kit::RelatedRows contacts{
-      QStringLiteral("会员联系人"),
-      QStringLiteral("select LXR_ID,LXR_GuanXi,LXR_XingMing,LXR_XingBie,LXR_DianHua,LXR_ShouJi,LXR_QQ,LXR_ChuShengRiQi,"
-                     "LXR_DiZhi,LXR_RiQi from KHZL_KehuLianXiRenXiangXi_SJB where LXR_KeHuID=:n"),
-      kNumber,
-      {{QStringLiteral("LXR_ID"), QStringLiteral("ID"), 0, jx::kit::ColumnFormat::Text, true},
-       {QStringLiteral("LXR_GuanXi"), QStringLiteral("关系"), 60},
-       {QStringLiteral("LXR_XingMing"), QStringLiteral("姓名"), 80},
-       {QStringLiteral("LXR_XingBie"), QStringLiteral("姓别"), 50},
-       {QStringLiteral("LXR_DianHua"), QStringLiteral("电话"), 100},
-       {QStringLiteral("LXR_ShouJi"), QStringLiteral("手机"), 100},
-       {QStringLiteral("LXR_QQ"), QStringLiteral("QQ"), 80},
-       {QStringLiteral("LXR_ChuShengRiQi"), QStringLiteral("生日"), 90},
-       {QStringLiteral("LXR_DiZhi"), QStringLiteral("地址"), 158, jx::kit::ColumnFormat::Text, false, true},
-       {QStringLiteral("LXR_RiQi"), QStringLiteral("创建日期"), 90}},
-      QStringLiteral("系统提示：系统自动显示当前会员的联系人。"),
-      QStringLiteral("LXR_ID"),
-      {QStringLiteral("LXR_XingMing"), QStringLiteral("LXR_ShouJi")},
-      QStringLiteral("请输入联系人姓名、手机查询"),
-      QStringLiteral("系统提示：共查询到 {n} 条联系人。")};
+  s.query = jx::members::memberQueryPanel(ctx, [w](const jx::members::AdvancedQuery& q) { w->advancedQuery(q); });
+  // Below the list: the selected member's contact persons, with the window's commands.
+  jx::kit::RelatedRows contacts = jx::members::memberContactsPane();
   contacts.permissionWindow = kContacts;
   contacts.actions = {{QStringLiteral("添加"), QStringLiteral("添加"), false, [w] { w->contactAdd(); }, false, QStringLiteral("联系人添加")},
                       {QStringLiteral("修改"), QStringLiteral("修改"), true, [w] { w->contactEdit(); }, false, QStringLiteral("联系人修改")},
@@ -98,8 +43,6 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx, TJKeHuHuiYuanG
                       {QStringLiteral("短信"), QStringLiteral("短信"), true,
                        [w, &ctx] { ctx.smsTo(w->related()->selected(0, QStringLiteral("LXR_ShouJi"))); }},
                       {QStringLiteral("更新"), {}, false, [w] { w->related()->TongJiTimer(); }, false, QStringLiteral("更新")}};
-  contacts.listTools = true;
-  contacts.quietLoad = true;
   s.related = {std::move(contacts)};
   s.relatedOpenHeight = 288;  // the bar on top folds the contacts away and brings them back
   return s;

@@ -1,10 +1,27 @@
-// The member list's description and its delete rules; see member_list.h.
+// The member list's description (list, query panel, contacts pane) and its delete rules; see
+// member_list.h.
 #include "members/member_list.h"
 
 #include "common/money.h"
+#include "members/member_query.h"
+#include "members/public/member_trees.h"
 #include "platform/remote/batch.h"
 
 namespace jx::members {
+
+namespace {
+
+// A level or region node lists that node's own members (taken by id: its name may be another
+// company's too).
+jx::kit::TreePage memberTree(const QString& caption, jx::kit::TreeSource source, const QString& column, const QString& what) {
+  return {caption, std::move(source), {}, false, {}, [column, what](const QString& id, const QString&) {
+            return std::optional(jx::kit::ListQuery{
+                {column + QStringLiteral("=:t"), {{QStringLiteral("t"), id}}},
+                jx::kit::statusFrom(QStringLiteral("系统提示：当前") + what + QStringLiteral("共查询到 {n} 位客户会员信息，") + kMemberPages)});
+          }};
+}
+
+}  // namespace
 
 jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
   using jx::kit::ColumnFormat;
@@ -59,6 +76,64 @@ jx::kit::PagedListSetup memberListSetup(std::function<QString()> company) {
   return s;
 }
 
+
+jx::kit::QueryPanelSetup memberQueryPanel(jx::kit::ClientContext& ctx, std::function<void(const AdvancedQuery&)> advanced) {
+  return {
+      .tabCaption = QStringLiteral("会员查询"),
+      .dateColumn = QStringLiteral("KH_RiQi"),
+      .maxRangeDays = 30,
+      .fuzzy = {{QStringLiteral("按会员卡号、姓名、手机查询"),
+                 {QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), QStringLiteral("KH_ShouJi")}}},
+      .textHint = QStringLiteral("请输入会员卡号、姓名、手机查询"),
+      .doubleClickClears = true,
+      .refusedCharacters = QStringLiteral("=,+-?/"),
+      .dayStatus = QStringLiteral("系统提示：{day}日共登记 {n} 位客户会员信息，") + kMemberPages,
+      .rangeStatus = QStringLiteral("系统提示：从{from}到{to}日共登记 {n} 位客户会员信息，") + kMemberPages,
+      .fuzzyStatus = QStringLiteral("系统提示：系统共查询到 {n} 位客户会员信息，") + kMemberPages,
+      // One page "会员查询": the quick query, the advanced query, the card dates; the two
+      // trees are pages of their own.
+      .calendar = false,
+      .textFirst = true,
+      .textCaption = QStringLiteral("快速查询 "),
+      .dateCaption = QStringLiteral("日期查询"),
+      .fromLabel = QStringLiteral("办卡日期"),
+      .toLabel = QStringLiteral("至"),
+      .form = advancedForm(ctx,
+                           [advanced = std::move(advanced)](const AdvancedQuery& q) {
+                             advanced(q);
+                             return std::optional<jx::kit::ListQuery>();
+                           }),
+      .trees = {memberTree(QStringLiteral("会员等级"), levelTree(), QStringLiteral("KH_LeiBieID"), QStringLiteral("等级")),
+                memberTree(QStringLiteral("会员区域"), regionTree(), QStringLiteral("KH_QuYuID"), QStringLiteral("区域"))},
+  };
+}
+
+jx::kit::RelatedRows memberContactsPane() {
+  using jx::kit::ColumnFormat;
+  return {
+      .caption = QStringLiteral("会员联系人"),
+      .sql = QStringLiteral("select LXR_ID,LXR_GuanXi,LXR_XingMing,LXR_XingBie,LXR_DianHua,LXR_ShouJi,LXR_QQ,"
+                            "LXR_ChuShengRiQi,LXR_DiZhi,LXR_RiQi from KHZL_KehuLianXiRenXiangXi_SJB where LXR_KeHuID=:n"),
+      .key = QStringLiteral("KH_BianHao"),
+      .columns = {{QStringLiteral("LXR_ID"), QStringLiteral("ID"), 0, ColumnFormat::Text, true},
+                  {QStringLiteral("LXR_GuanXi"), QStringLiteral("关系"), 60},
+                  {QStringLiteral("LXR_XingMing"), QStringLiteral("姓名"), 80},
+                  {QStringLiteral("LXR_XingBie"), QStringLiteral("姓别"), 50},
+                  {QStringLiteral("LXR_DianHua"), QStringLiteral("电话"), 100},
+                  {QStringLiteral("LXR_ShouJi"), QStringLiteral("手机"), 100},
+                  {QStringLiteral("LXR_QQ"), QStringLiteral("QQ"), 80},
+                  {QStringLiteral("LXR_ChuShengRiQi"), QStringLiteral("生日"), 90},
+                  {QStringLiteral("LXR_DiZhi"), QStringLiteral("地址"), 158, ColumnFormat::Text, false, true},
+                  {QStringLiteral("LXR_RiQi"), QStringLiteral("创建日期"), 90}},
+      .status = QStringLiteral("系统提示：系统自动显示当前会员的联系人。"),
+      .order = QStringLiteral("LXR_ID"),
+      .searchColumns = {QStringLiteral("LXR_XingMing"), QStringLiteral("LXR_ShouJi")},
+      .searchHint = QStringLiteral("请输入联系人姓名、手机查询"),
+      .loadedStatus = QStringLiteral("系统提示：共查询到 {n} 条联系人。"),
+      .quietLoad = true,
+      .listTools = true,
+  };
+}
 
 QString deleteRefusal(const QString& balance) {
   const QString b = balance.trimmed();

@@ -7,17 +7,31 @@
 #include <functional>
 
 #include "kit/paged_list.h"
+#include "kit/query_panel.h"
+#include "kit/related_rows.h"
 
+namespace jx::kit {
+class ClientContext;
+}
 namespace jx::remote {
 class TBatch;
 }
 
 namespace jx::members {
 
+struct AdvancedQuery;
+
 inline const QString kMemberPages = QStringLiteral("合计：{m} 页，每页 {k} 位。 ");
 
 // The members of `company()`, newest first, with their level and shop; 15 coloured columns.
 jx::kit::PagedListSetup memberListSetup(std::function<QString()> company);
+// The query panel: the quick query over card number, name and mobile, the card dates, the
+// advanced query page (its 查询 hands the inputs to `advanced`, which runs the query itself)
+// and a page each for the level and region trees. `ctx` must outlive the panel.
+jx::kit::QueryPanelSetup memberQueryPanel(jx::kit::ClientContext& ctx, std::function<void(const AdvancedQuery&)> advanced);
+// The pane of the selected member's contact persons, searchable by name and mobile; its
+// commands are the window's.
+jx::kit::RelatedRows memberContactsPane();
 
 // The refusal of deleting a member whose balance (as stored) is `balance`; empty when it may go.
 QString deleteRefusal(const QString& balance);

@@ -30,22 +30,22 @@ jx::kit::ListWindowSetup templateWindowSetup(jx::kit::ClientContext& ctx, ItemCo
   const QString add = QStringLiteral("添加"), change = QStringLiteral("修改"), remove = QStringLiteral("删除");
   for (int kind = 0; kind < 3; ++kind) {
     const QString name = kSalaryKinds[kind];
-    jx::kit::RelatedRows pane{name,
-                              QStringLiteral("select PZ_ID,PZ_XiangMu,PZ_JinE,PZ_ShuoMing from ") + kItemTable +
-                                  QStringLiteral(" where PZ_BianHao=:n and PZ_LeiXing=:l"),
-                              QStringLiteral("MB_BianHao"),
-                              {{QStringLiteral("PZ_ID"), QStringLiteral("ID"), 0, jx::kit::ColumnFormat::Text, true},
-                               {QStringLiteral("PZ_XiangMu"), QStringLiteral("项目"), 118},
-                               {QStringLiteral("PZ_JinE"), QStringLiteral("金额"), 88, jx::kit::ColumnFormat::Money},
-                               {QStringLiteral("PZ_ShuoMing"), QStringLiteral("说明"), 118, jx::kit::ColumnFormat::Text, false, true}}};
-    pane.binds = {{QStringLiteral("l"), name}};
-    pane.loadedStatus = QStringLiteral("系统提示：当前共有 {n} 条") + name + QStringLiteral("。");
-    pane.permissionWindow = kTemplateWindow;
-    pane.actions = {{add, add, false, [items, kind] { items.add(kind); }},
+    s.related.push_back(jx::kit::RelatedRows{
+        .caption = name,
+        .sql = QStringLiteral("select PZ_ID,PZ_XiangMu,PZ_JinE,PZ_ShuoMing from ") + kItemTable +
+               QStringLiteral(" where PZ_BianHao=:n and PZ_LeiXing=:l"),
+        .key = QStringLiteral("MB_BianHao"),
+        .columns = {{QStringLiteral("PZ_ID"), QStringLiteral("ID"), 0, jx::kit::ColumnFormat::Text, true},
+                    {QStringLiteral("PZ_XiangMu"), QStringLiteral("项目"), 118},
+                    {QStringLiteral("PZ_JinE"), QStringLiteral("金额"), 88, jx::kit::ColumnFormat::Money},
+                    {QStringLiteral("PZ_ShuoMing"), QStringLiteral("说明"), 118, jx::kit::ColumnFormat::Text, false, true}},
+        .loadedStatus = QStringLiteral("系统提示：当前共有 {n} 条") + name + QStringLiteral("。"),
+        .permissionWindow = kTemplateWindow,
+        .actions = {{add, add, false, [items, kind] { items.add(kind); }},
                     {change, change, true, [items, kind] { items.change(kind); }},
                     {remove, remove, true, [items, kind] { items.remove(kind); }},
-                    {QStringLiteral("更新"), {}, false, [items] { items.refresh(); }}};
-    s.related.push_back(std::move(pane));
+                    {QStringLiteral("更新"), {}, false, [items] { items.refresh(); }}},
+        .binds = {{QStringLiteral("l"), name}}});
   }
   s.relatedBeside = true;
   s.relatedDelayMs = 0;
