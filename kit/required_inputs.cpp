@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include <algorithm>
+
 #include "platform/ui/services.h"
 #include "kit/texts.h"
 
@@ -52,6 +54,15 @@ bool checkRequired(QWidget* parent, const std::vector<Required>& rows) {
     return false;
   }
   return true;
+}
+
+bool checkSearchText(QWidget* parent, QLineEdit* box, const QString& refusedCharacters) {
+  if (!checkRequired(parent, {required(box, QStringLiteral("请输入查询信息"))})) return false;
+  const QString typed = box->text().trimmed();
+  if (std::none_of(typed.begin(), typed.end(), [&](QChar c) { return refusedCharacters.contains(c); })) return true;
+  jx::ui::warning(parent, QStringLiteral("警告"), QStringLiteral("输入有非法字符"));
+  box->setFocus();
+  return false;
 }
 
 bool refused(QWidget* parent, const QString& refusal) {

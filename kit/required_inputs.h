@@ -37,6 +37,11 @@ Required required(std::function<QString()> value, const QString& warning, std::f
 // every row holds something.
 bool checkRequired(QWidget* parent, const std::vector<Required>& rows);
 
+// A search box's typed text: nothing typed warns "请输入查询信息" ("您好"), one of `refusedCharacters`
+// warns "输入有非法字符" ("警告"), each over `parent` with the focus back in the box; true when the
+// text may be searched.
+bool checkSearchText(QWidget* parent, QLineEdit* box, const QString& refusedCharacters = QStringLiteral("=,+-?/"));
+
 // A rule's refusal ("当前公司为系统默认，不能进行删除操作") warned ("您好") over `parent`; true
 // when there is one and the action stops, false for an empty refusal.
 bool refused(QWidget* parent, const QString& refusal);

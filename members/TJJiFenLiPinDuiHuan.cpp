@@ -17,6 +17,7 @@
 #include "kit/document_page.h"
 #include "kit/first_show.h"
 #include "kit/print_staging.h"
+#include "kit/required_inputs.h"
 #include "kit/texts.h"
 #include "members/points_forms.h"
 #include "members/public/ChaXunHuiYuan.h"
@@ -139,17 +140,8 @@ TJJiFenLiPinDuiHuan::TJJiFenLiPinDuiHuan(jx::kit::ClientContext& ctx, QWidget* p
 
 
 void TJJiFenLiPinDuiHuan::SpeedButton13Click() {
+  if (!jx::kit::checkSearchText(this, Edit8)) return;
   const QString typed = Edit8->text().trimmed();
-  if (typed.isEmpty()) {
-    jx::ui::warning(this, kHello, QStringLiteral("请输入查询信息"));
-    Edit8->setFocus();
-    return;
-  }
-  if (jx::stock::hasRefusedCharacter(typed)) {
-    jx::ui::warning(this, QStringLiteral("警告"), QStringLiteral("输入有非法字符"));
-    Edit8->setFocus();
-    return;
-  }
   ctx_.goData();
   jx::kit::ListQuery q{jx::stock::productTextCondition(typed),
                          jx::kit::statusFrom(QStringLiteral("系统提示：系统共查询到 {n} 条礼品信息，合计：{m} 页，每页{k} 条。 "))};

@@ -9,8 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <algorithm>
-
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "members/public/member_details.h"
 #include "platform/remote/dataset.h"
@@ -32,7 +30,6 @@ const QString kLevelJoin = QStringLiteral(
     " on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID");
 const QString kCompanyJoin = QStringLiteral(
     " left join XTWH_GongSiJiBenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GongSiID=XTWH_GongSiJiBenXinXi_SJB.GS_GongSiID");
-const QString kIllegal = QStringLiteral("=,+-?/");
 
 }  // namespace
 
@@ -175,12 +172,7 @@ jx::kit::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, co
 bool ChaXunHuiYuan::ChaXun() {
   const QString x = Edit11->text().trimmed();
   if (setup_.checkInput) {
-    if (!jx::kit::checkRequired(this, {jx::kit::required(Edit11, QStringLiteral("请输入查询信息"))})) return false;
-    if (std::any_of(x.begin(), x.end(), [](QChar c) { return kIllegal.contains(c); })) {
-      jx::ui::warning(this, QStringLiteral("警告"), QStringLiteral("输入有非法字符"));
-      Edit11->setFocus();
-      return false;
-    }
+    if (!jx::kit::checkSearchText(this, Edit11)) return false;
   } else if (x.isEmpty()) {
     return false;
   }
