@@ -13,44 +13,18 @@
 #include "members/public/member_details.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "kit/chooser_dialog.h"
 #include "kit/client_context.h"
 #include "kit/input_grid.h"
 #include "kit/paged_list_core.h"
 #include "kit/texts.h"
-#include "kit/modal.h"
 #include "kit/required_inputs.h"
 
 namespace jx::members {
 namespace {
 
 using jx::kit::kHello;
-const QString kLevelJoin = QStringLiteral(
-    "KHZL_KeHuZiLiaoXiangXi_SJB left join KHZL_KeHuLeiBieXiangXi_SJB"
-    " on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID");
-const QString kCompanyJoin = QStringLiteral(
-    " left join XTWH_GongSiJiBenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GongSiID=XTWH_GongSiJiBenXinXi_SJB.GS_GongSiID");
 
 }  // namespace
-
-QStringList memberColumns(ChaXunHuiYuanSetup::Columns set) {
-  switch (set) {
-    case ChaXunHuiYuanSetup::Columns::A:
-      return {"KH_BianHao", "KH_MingCheng", "KH_DangQianYuCun", "KH_DangQianJiFen", "KH_ShuoMing",
-              "KH_YouXiaoQiXian", "LB_MingCheng", "LB_SheKou"};
-    case ChaXunHuiYuanSetup::Columns::B:
-      return {"KH_BianHao", "KH_MingCheng", "KH_DangQianYuCun", "KH_DangQianJiFen", "KH_YouXiaoQiXian", "LB_MingCheng"};
-    case ChaXunHuiYuanSetup::Columns::C:
-      return {"KH_BianHao", "KH_MingCheng", "KH_LeiBieID", "KH_DangQianYuCun", "KH_DangQianJiFen",
-              "KH_YouXiaoQiXian", "KH_ShouJi", "LB_MingCheng"};
-  }
-  return {};
-}
-
-bool memberExpired(const QString& youXiaoQiXian, const QDate& today) {
-  const QDate end = QDate::fromString(youXiaoQiXian.trimmed(), QStringLiteral("yyyy-MM-dd"));
-  return end.isValid() && today > end;
-}
 
 ChaXunHuiYuan::ChaXunHuiYuan(ChaXunHuiYuanSetup setup, jx::kit::ClientContext& context, QWidget* parent)
     : QGroupBox(parent), setup_(std::move(setup)), ctx_(context) {
@@ -117,58 +91,6 @@ bool ChaXunHuiYuan::expired(const QDate& today) const {
   return !memberNumber().isEmpty() && today > CalendarPicker1->date();
 }
 
-QString ChaXunHuiYuan::from() const { return kLevelJoin; }
-
-jx::kit::Condition memberTextCondition(const QString& typed, const QString& company) {
-  const QString x = typed.trimmed();
-  jx::kit::Condition c{QStringLiteral("(KH_BianHao=:b or KH_MingCheng=:m or KH_ShouJi=:s)"), {{"b", x}, {"m", x}, {"s", x}}};
-  if (!company.isEmpty()) {
-    c.where = QStringLiteral("KH_GongSiID=:g and ") + c.where;
-    c.params.insert("g", company);
-  }
-  return c;
-}
-
-QString chooseAmongMatches(jx::kit::ClientContext& ctx, QWidget* parent, const jx::kit::Condition& matches) {
-  jx::kit::ChooserSetup s;
-  s.title = QStringLiteral("选择会员");
-  s.table = kLevelJoin + kCompanyJoin;
-  s.columns = {{QStringLiteral("KH_BianHao"), QStringLiteral("卡号"), 100},
-               {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 90},
-               {QStringLiteral("KH_ShouJi"), QStringLiteral("手机"), 110},
-               {QStringLiteral("LB_MingCheng"), QStringLiteral("会员等级"), 90},
-               {QStringLiteral("GS_MingCheng"), QStringLiteral("所属店铺"), 130}};
-  s.chooseBy(QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), {QStringLiteral("KH_ShouJi")});
-  s.emptySearchWarning.clear();
-  s.closeBox = true;
-  s.scope = [matches](jx::kit::JXFields&) { return matches; };
-  s.countTexts(QStringLiteral("系统提示：共有 %1 位会员符合查询条件，请双击选择。"),
-               QStringLiteral("系统提示：共查询到 %1 位会员信息。"));
-  auto& f = ctx.fields();
-  f.ShuJuID.clear();
-  f.LinShi.clear();
-  auto* chooser = new jx::kit::ChooserDialog(std::move(s), ctx, parent);
-  chooser->setObjectName(QStringLiteral("HuiYuanDuoXuan"));
-  jx::kit::execModal(chooser);
-  return f.ShuJuID.trimmed();
-}
-
-jx::kit::FoundRecord findMember(jx::kit::ClientContext& ctx, QWidget* parent, const QString& typed) {
-  const jx::kit::Condition c = memberTextCondition(typed);
-  jx::remote::TClientDataSet ds(ctx.connection(), QStringLiteral("SQL"));
-  // Two rows are enough to know the text is ambiguous.
-  ds.CommandText = QStringLiteral("select top 2 KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where ") + c.where +
-                   QStringLiteral(" order by KH_ID");
-  for (auto it = c.params.begin(); it != c.params.end(); ++it) ds.Params.set(it.key(), it.value());
-  ds.Open();
-  if (ds.IsEmpty()) return {};
-  ds.First();
-  const QString first = ds.FieldByName(QStringLiteral("KH_BianHao")).AsString().trimmed();
-  ds.Next();
-  if (ds.Eof()) return {first, true};
-  return {{}, true, [&ctx, parent, c] { return chooseAmongMatches(ctx, parent, c); }};
-}
-
 bool ChaXunHuiYuan::ChaXun() {
   const QString x = Edit11->text().trimmed();
   if (setup_.checkInput) {
@@ -180,14 +102,8 @@ bool ChaXunHuiYuan::ChaXun() {
   switch (load(c.where, c.params, true)) {
     case Outcome::Shown: return true;
     case Outcome::GivenUp: return false;
-    case Outcome::Missing:
-      jx::ui::warning(this, kHello, setup_.notFoundText);
-      Edit11->setFocus();
-      return false;
-    case Outcome::Failed:
-      if (setup_.lookupFailure.isEmpty()) ctx_.dataFailed();
-      else jx::ui::warning(this, kHello, setup_.lookupFailure);
-      return false;
+    case Outcome::Missing: tellMissing(); return false;
+    case Outcome::Failed: tellFailure(setup_.lookupFailure); return false;
   }
   return false;
 }
@@ -199,15 +115,9 @@ void ChaXunHuiYuan::GaoJiChaXun() {
     case Outcome::Shown:
     case Outcome::GivenUp: return;
     case Outcome::Missing:
-      if (setup_.reportMissingAfterChooser) {
-        jx::ui::warning(this, kHello, setup_.notFoundText);
-        Edit11->setFocus();
-      }
+      if (setup_.reportMissingAfterChooser) tellMissing();
       return;
-    case Outcome::Failed:
-      if (setup_.chooserFailure.isEmpty()) ctx_.dataFailed();
-      else jx::ui::warning(this, kHello, setup_.chooserFailure);
-      return;
+    case Outcome::Failed: tellFailure(setup_.chooserFailure); return;
   }
 }
 
@@ -215,13 +125,20 @@ bool ChaXunHuiYuan::showMember(const QString& bianHao) {
   switch (load(QStringLiteral("KH_BianHao=:b"), {{"b", bianHao.trimmed()}}, false)) {
     case Outcome::Shown: return true;
     case Outcome::Missing: return false;
-    case Outcome::Failed:
-      if (setup_.lookupFailure.isEmpty()) ctx_.dataFailed();
-      else jx::ui::warning(this, kHello, setup_.lookupFailure);
-      return false;
+    case Outcome::Failed: tellFailure(setup_.lookupFailure); return false;
     case Outcome::GivenUp: return false;
   }
   return false;
+}
+
+void ChaXunHuiYuan::tellMissing() {
+  jx::ui::warning(this, kHello, setup_.notFoundText);
+  Edit11->setFocus();
+}
+
+void ChaXunHuiYuan::tellFailure(const QString& text) {
+  if (text.isEmpty()) ctx_.dataFailed();
+  else jx::ui::warning(this, kHello, text);
 }
 
 ChaXunHuiYuan::Outcome ChaXunHuiYuan::load(const QString& where, const QVariantMap& params, bool pickAmongSeveral) {
@@ -232,7 +149,7 @@ ChaXunHuiYuan::Outcome ChaXunHuiYuan::load(const QString& where, const QVariantM
     jx::remote::TClientDataSet ds(ctx_.connection(), QStringLiteral("SQL"));
     // Two rows are enough to know the text is ambiguous; the lowest identity first, so the
     // same text always shows the same member when only one is wanted.
-    ds.CommandText = QStringLiteral("select top 2 ") + columns.join(',') + QStringLiteral(" from ") + from() +
+    ds.CommandText = QStringLiteral("select top 2 ") + columns.join(',') + QStringLiteral(" from ") + memberLevelJoin() +
                      QStringLiteral(" where ") + where + QStringLiteral(" order by KH_ID");
     for (auto it = params.begin(); it != params.end(); ++it) ds.Params.set(it.key(), it.value());
     ds.Open();

@@ -59,6 +59,8 @@ struct ChaXunHuiYuanSetup {
   std::function<void()> reset;
 };
 
+// The members joined to their level, as the look-up reads them.
+QString memberLevelJoin();
 // The column list of a set, as the select names it.
 QStringList memberColumns(ChaXunHuiYuanSetup::Columns set);
 
@@ -128,7 +130,8 @@ class ChaXunHuiYuan : public QGroupBox {
   enum class Outcome { Shown, Missing, Failed, GivenUp };
   Outcome load(const QString& where, const QVariantMap& params, bool pickAmongSeveral);
   void show(const MemberRow& row);
-  QString from() const;
+  void tellMissing();                    // notFoundText, the focus back on the typed text
+  void tellFailure(const QString& text);  // `text`; empty: GengXin_Data
 
   ChaXunHuiYuanSetup setup_;
   jx::kit::ClientContext& ctx_;
