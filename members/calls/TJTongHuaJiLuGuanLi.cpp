@@ -1,26 +1,22 @@
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
 
 #include <QAction>
-#include <QAudioOutput>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "members/calls/call_list.h"
 #include "members/calls/recording_path.h"
+#include "members/calls/recording_player.h"
 #include "members/public/member_details.h"
-#include "platform/media/playback.h"
 #include "platform/plugin/telephony_channel.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
@@ -51,10 +47,11 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   Memo1->setReadOnly(true);
   Memo2 = new QPlainTextEdit;
   SpeedButton3 = new QPushButton(QStringLiteral("处理"));
-  SpeedButton4 = new QPushButton(QStringLiteral("播放"));
-  SpeedButton5 = new QPushButton(QStringLiteral("暂停"));
-  SpeedButton6 = new QPushButton(QStringLiteral("停止"));
-  TrackBar1 = new QSlider(Qt::Horizontal);
+  recordingPlayer = new jx::members::RecordingPlayer([this] { return playable(); });
+  SpeedButton4 = recordingPlayer->playButton;
+  SpeedButton5 = recordingPlayer->pauseButton;
+  SpeedButton6 = recordingPlayer->stopButton;
+  TrackBar1 = recordingPlayer->track;
   auto* details = new QTabWidget;
   auto* notes = new QWidget;
   auto* nl = new QHBoxLayout(notes);
@@ -69,13 +66,6 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   hl->addWidget(SpeedButton3);
   details->addTab(handling, QStringLiteral("处理说明"));
   details->setMaximumHeight(110);
-  auto* playerRow = new QWidget;
-  auto* pl = new QHBoxLayout(playerRow);
-  pl->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : {static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5),
-                     static_cast<QWidget*>(SpeedButton6)})
-    pl->addWidget(w);
-  pl->addWidget(TrackBar1, 1);
   // The three colour boxes: a choice repaints the rows at once and is not kept.
   auto* colourRow = new QWidget;
   auto* cl = new QHBoxLayout(colourRow);
@@ -89,13 +79,8 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   }
   cl->addStretch();
   l.insertBelowList(details);
-  l.insertBelowList(playerRow);
+  l.insertBelowList(recordingPlayer);
   l.insertBelowList(colourRow);
-  for (QWidget* w : {static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5),
-                     static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(TrackBar1)})
-    w->hide();
-  SpeedButton5->setEnabled(false);
-  SpeedButton6->setEnabled(false);
   l.addRowButton(SpeedButton3);
   jx::kit::enterPresses(Memo2, SpeedButton3);  // Enter in the handling note handles the call
 
@@ -121,9 +106,6 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   // Connections
   connect(&l, &jx::kit::PagedList::rowSelected, this, &TJTongHuaJiLuGuanLi::rowChanged);
   connect(SpeedButton3, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton3Click);
-  connect(SpeedButton4, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton4Click);
-  connect(SpeedButton5, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton5Click);
-  connect(SpeedButton6, &QPushButton::clicked, this, &TJTongHuaJiLuGuanLi::SpeedButton6Click);
 }
 
 void TJTongHuaJiLuGuanLi::setColour(int type, const QColor& c) {
@@ -139,11 +121,8 @@ void TJTongHuaJiLuGuanLi::rowChanged(int row) {
   Edit1->setText(row >= 0 ? l.cell(row, QStringLiteral("LD_YeWuShiXiang")) : QString());
   Memo1->setPlainText(row >= 0 ? l.cell(row, QStringLiteral("LD_ZhaiYao")) : QString());
   Memo2->setPlainText(row >= 0 ? l.cell(row, QStringLiteral("LD_ChuLiShuoMing")) : QString());
-  const bool recorded = !path_.isEmpty();
-  N7->setEnabled(recorded);
-  for (QWidget* w : {static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(SpeedButton5),
-                     static_cast<QWidget*>(SpeedButton6), static_cast<QWidget*>(TrackBar1)})
-    w->setVisible(recorded);
+  N7->setEnabled(!path_.isEmpty());
+  recordingPlayer->setRecorded(!path_.isEmpty());
 }
 
 void TJTongHuaJiLuGuanLi::SpeedButton3Click() {
@@ -198,7 +177,7 @@ void TJTongHuaJiLuGuanLi::deleteTicked() {
                                 QStringLiteral("批量删除通话记录")};
     if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("通话记录删除失败"), false)) return;
     if (!recording.isEmpty()) {
-      if (player_ && player_->source() == QUrl::fromLocalFile(recording)) player_->setSource({});
+      recordingPlayer->release(recording);
       QFile::remove(recording);
     }
     l.removeRow(row);
@@ -233,54 +212,3 @@ void TJTongHuaJiLuGuanLi::callBack() {
 }
 
 QString TJTongHuaJiLuGuanLi::playable() const { return jx::members::recordingInside(path_, recordingsFolder); }
-
-bool TJTongHuaJiLuGuanLi::makePlayer(const QString& file) {
-  if (const QString problem = jx::media::playbackProblem(file); !problem.isEmpty()) {
-    qWarning().noquote() << "jx: call recording" << file << "cannot be played here:" << problem;
-    jx::ui::warning(this, QStringLiteral("您好"),
-                    jx::media::missingPlayerElements().isEmpty() ? QStringLiteral("本机不能播放这种格式的录音")
-                                                                 : QStringLiteral("本机没有安装放音组件，不能播放录音"));
-    return false;
-  }
-  if (player_) return true;
-  player_ = new QMediaPlayer(this);
-  player_->setAudioOutput(new QAudioOutput(player_));
-  connect(player_, &QMediaPlayer::durationChanged, TrackBar1, [this](qint64 d) { TrackBar1->setMaximum(int(d / 1000)); });
-  connect(player_, &QMediaPlayer::positionChanged, TrackBar1, [this](qint64 p) { TrackBar1->setValue(int(p / 1000)); });
-  // The backend's own text is English and technical: the log gets it, the operator ours.
-  connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& detail) {
-    qWarning().noquote() << "jx: call recording" << player_->source().toLocalFile() << "failed to play:" << detail;
-    SpeedButton5->setEnabled(false);
-    SpeedButton6->setEnabled(false);
-    // The backend may report one failure more than once: the operator hears of it once a play.
-    if (failureTold_) return;
-    failureTold_ = true;
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("录音播放失败"));
-  });
-  return true;
-}
-
-void TJTongHuaJiLuGuanLi::SpeedButton4Click() {
-  const QString file = playable();
-  if (file.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前没有录音文件"));
-    return;
-  }
-  if (!makePlayer(file)) return;
-  failureTold_ = false;
-  player_->setSource(QUrl::fromLocalFile(file));
-  player_->play();
-  SpeedButton5->setEnabled(true);
-  SpeedButton6->setEnabled(true);
-}
-
-void TJTongHuaJiLuGuanLi::SpeedButton5Click() {
-  if (player_ && !playable().isEmpty()) player_->pause();
-}
-
-void TJTongHuaJiLuGuanLi::SpeedButton6Click() {
-  if (playable().isEmpty()) return;
-  if (player_) player_->stop();  // back to the start
-  SpeedButton5->setEnabled(false);
-  SpeedButton6->setEnabled(false);
-}

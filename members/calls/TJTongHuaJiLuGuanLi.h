@@ -1,8 +1,7 @@
 // "通话记录管理": the calls the telephony plug-in recorded for the own company, page by page, with
 // the date, day, number and kind queries, rows coloured by call type, handling with a note,
-// deleting rows with their recordings, the member by phone, call back, SMS and playback. A
-// recording is reached only inside the recordings folder; the player is made at the first play,
-// and only where this machine can play (platform/media), so the window works without sound.
+// deleting rows with their recordings, the member by phone, call back, SMS and playback
+// (recording_player.h). A recording is reached only inside the recordings folder.
 #pragma once
 
 #include <QColor>
@@ -11,6 +10,7 @@
 
 #include "kit/colour_box.h"
 #include "kit/list_window.h"
+#include "members/calls/recording_player.h"
 
 class QAction;
 class QLineEdit;
@@ -34,6 +34,7 @@ class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
   QPushButton* SpeedButton6 = nullptr;  // 停止
   QAction* N7 = nullptr;                // popup "录音放音": 播放, while the row has a recording
   QSlider* TrackBar1 = nullptr;
+  jx::members::RecordingPlayer* recordingPlayer = nullptr;  // 播放, 暂停, 停止 and TrackBar1
   QColor colours[3] = {{192, 220, 192}, {255, 255, 0}, {166, 202, 240}};  // 拨出, 拨入, 未接
   jx::kit::ColourBox* colourBoxes[3] = {};  // ColorBox1..3: pick the colour of their type's rows
   QString recordingsFolder;  // the only place recordings are played from or deleted in
@@ -43,17 +44,11 @@ class TJTongHuaJiLuGuanLi : public jx::kit::ListWindow {
   void deleteTicked();       // 删除
   void showMemberOfCall();   // 详细
   void callBack();           // 联系
-  void SpeedButton4Click();  // 播放
-  void SpeedButton5Click();  // 暂停
-  void SpeedButton6Click();  // 停止
-  QMediaPlayer* player() const { return player_; }  // null until a recording was played
+  QMediaPlayer* player() const { return recordingPlayer->player(); }  // null until a recording was played
 
  private:
   void rowChanged(int row);
   QString playable() const;  // the selected row's recording inside the folder, or empty
-  bool makePlayer(const QString& file);  // false (the operator told) where it cannot play here
 
   QString path_, number_;  // of the selected row
-  QMediaPlayer* player_ = nullptr;
-  bool failureTold_ = false;  // this play's failure has had its box
 };
