@@ -1,16 +1,11 @@
 // The salary template window: the templates' description, the template form and the commands.
 #include "staff/TJGongZiMoBanGuanLi.h"
 
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTabBar>
-#include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
@@ -18,7 +13,6 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/document_number.h"
-#include "kit/inputs.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
 #include "kit/tree_editor.h"
@@ -26,6 +20,7 @@
 #include "kit/modal.h"
 #include "staff/TJGongZiXiangMuXiangXi.h"
 #include "staff/salary_template_list.h"
+#include "staff/template_form.h"
 
 namespace {
 
@@ -52,17 +47,9 @@ TJGongZiMoBanGuanLi::TJGongZiMoBanGuanLi(jx::kit::ClientContext& ctx, QWidget* p
               jx::kit::exitAction(this)});
 
   // Widgets: the page 工资详细
-  TabSheet1 = new QWidget;
-  Label2 = new QLabel(TabSheet1);
-  Edit1 = new QLineEdit(TabSheet1);
-  SpeedButton1 = new QPushButton(QStringLiteral("…"), TabSheet1);
-  SpeedButton1->setFixedWidth(28);
-  Edit2 = new QLineEdit(TabSheet1);
-  Memo1 = new QPlainTextEdit(TabSheet1);
-  Memo1->setFixedHeight(60);
-  Edit3 = jx::kit::numberBox(TabSheet1, QStringLiteral("0"), jx::kit::Digits::OnePoint);
-  SpeedButton2 = new QPushButton(kAdd, TabSheet1);
-  SpeedButton3 = new QPushButton(QStringLiteral("放弃"), TabSheet1);
+  TabSheet1 = form_ = new jx::staff::TemplateForm;
+  Label2 = form_->Label2, Edit1 = form_->Edit1, SpeedButton1 = form_->SpeedButton1, Edit2 = form_->Edit2;
+  Memo1 = form_->Memo1, Edit3 = form_->Edit3, SpeedButton2 = form_->SpeedButton2, SpeedButton3 = form_->SpeedButton3;
   related()->insertPage(TabSheet1, QStringLiteral("工资详细"));
   related()->setMinimumWidth(related()->tabBar()->sizeHint().width() + 16);  // every tab's caption shows
 
@@ -73,29 +60,6 @@ TJGongZiMoBanGuanLi::TJGongZiMoBanGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   connect(&l, &jx::kit::PagedList::rowSelected, this, &TJGongZiMoBanGuanLi::showTemplate);
 
   // Layout
-  auto* info = new QGroupBox(QStringLiteral("模板信息"), TabSheet1);
-  auto* form = new QFormLayout(info);
-  form->addRow(QStringLiteral("编号："), Label2);
-  auto* category = new QHBoxLayout;
-  category->addWidget(Edit1, 1);
-  category->addWidget(SpeedButton1);
-  form->addRow(QStringLiteral("类别"), category);
-  form->addRow(QStringLiteral("名称"), Edit2);
-  form->addRow(QStringLiteral("说明"), Memo1);
-  auto* commission = new QGroupBox(QStringLiteral("业务提成"), TabSheet1);
-  auto* c = new QHBoxLayout(commission);
-  c->addWidget(new QLabel(QStringLiteral("销售提成"), commission));
-  c->addWidget(Edit3, 1);
-  c->addWidget(new QLabel(QStringLiteral("提成百分比(0.1~1)"), commission));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(SpeedButton2);
-  buttons->addWidget(SpeedButton3);
-  auto* right = new QVBoxLayout(TabSheet1);
-  right->addWidget(info);
-  right->addWidget(commission);
-  right->addLayout(buttons);
-  right->addStretch(1);
   setFixedSize(1028, 387);
 
   // Start: browsing, nothing selected
@@ -113,8 +77,7 @@ void TJGongZiMoBanGuanLi::setBrowsing(bool browsing) {
 }
 
 void TJGongZiMoBanGuanLi::showTemplate(int row) {
-  for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->clear();
-  Memo1->clear();
+  form_->clear();
   Label2->setText(row < 0 ? QString() : list()->cell(row, QStringLiteral("MB_BianHao")).trimmed());
   if (row < 0) return;
   jx::kit::runOrReport(context(), [this] {
@@ -123,10 +86,7 @@ void TJGongZiMoBanGuanLi::showTemplate(int row) {
       jx::ui::warning(this, kHello, QStringLiteral("当前工资模板不存在"));
       return;
     }
-    Edit1->setText(t->category);
-    Edit2->setText(t->name);
-    Memo1->setPlainText(t->note);
-    Edit3->setText(t->fraction);
+    form_->setTemplate(*t);
   });
 }
 
@@ -134,9 +94,7 @@ void TJGongZiMoBanGuanLi::ToolButton2Click() {
   setBrowsing(false);
   jx::kit::startDocument(context(), Label2, jx::staff::kTemplatePrefix);
   SpeedButton2->setText(kAdd);
-  for (QLineEdit* e : {Edit1, Edit2}) e->clear();
-  Memo1->clear();
-  Edit3->setText(QStringLiteral("0"));
+  form_->clear(QStringLiteral("0"));
   Edit1->setFocus();
 }
 
@@ -180,11 +138,7 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
         exists = jx::staff::anyRow(context().connection(), jx::staff::kTemplateTable, QStringLiteral("MB_BianHao"), number);
       }))
     return;
-  if (adding && exists) {
-    jx::ui::warning(this, kHello, QStringLiteral("当前编号已存在"));
-    jx::kit::startDocument(context(), Label2, jx::staff::kTemplatePrefix);
-    return;
-  }
+  if (adding && exists) return numberTaken();
   if (!adding && !exists) {
     jx::ui::warning(this, kHello, QStringLiteral("当前工资模板不存在或已删除"));
     return;
@@ -192,10 +146,7 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
   if (!jx::ui::question(this, kHello, adding ? QStringLiteral("是否添加当前工资模板") : QStringLiteral("是否修改当前模板信息")))
     return;
   jx::remote::TBatch batch(context().connection(), QStringLiteral("SQL"));
-  jx::staff::addTemplateSaveSteps(batch, adding,
-                                  {number, context().fields().GongSiID.trimmed(), Edit1->text().trimmed(), Edit2->text().trimmed(),
-                                   Memo1->toPlainText().trimmed(), Edit3->text().trimmed()},
-                                  now);
+  jx::staff::addTemplateSaveSteps(batch, adding, form_->typed(context().fields().GongSiID.trimmed()), now);
   const QString action = adding ? QStringLiteral("添加工资模板") : QStringLiteral("修改工资模板");
   const jx::kit::LogEntry log{kWindow, action, adding ? QStringLiteral("添加成功") : QStringLiteral("修改成功"), action};
   try {
@@ -203,11 +154,7 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
     // A number taken meanwhile (another till's 添加 in the same second) fails the insert.
-    if (adding && e.kind() == "Constraint") {
-      jx::ui::warning(this, kHello, QStringLiteral("当前编号已存在"));
-      jx::kit::startDocument(context(), Label2, jx::staff::kTemplatePrefix);
-      return;
-    }
+    if (adding && e.kind() == "Constraint") return numberTaken();
     jx::ui::warning(this, kHello, adding ? QStringLiteral("工资模板添加失败") : QStringLiteral("工资模板修改失败"));
     context().goData();
     return;
@@ -215,6 +162,11 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
   jx::ui::information(this, kHello, adding ? QStringLiteral("工资模板添加成功") : QStringLiteral("工资模板修改成功"));
   setBrowsing(true);
   list()->ChuShiTimer();
+}
+
+void TJGongZiMoBanGuanLi::numberTaken() {
+  jx::ui::warning(this, kHello, QStringLiteral("当前编号已存在"));
+  jx::kit::startDocument(context(), Label2, jx::staff::kTemplatePrefix);
 }
 
 void TJGongZiMoBanGuanLi::SpeedButton3Click() {

@@ -13,6 +13,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace jx::staff {
+class TemplateForm;
+}
+
 class TJGongZiMoBanGuanLi : public jx::kit::ListWindow {
   Q_OBJECT
 
@@ -20,7 +24,7 @@ class TJGongZiMoBanGuanLi : public jx::kit::ListWindow {
   // `ctx` must outlive the window; it frees itself when closed.
   explicit TJGongZiMoBanGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  // The page 工资详细, in front of the item panes.
+  // The page 工资详细, in front of the item panes (template_form.h).
   QWidget* TabSheet1 = nullptr;
   QLabel* Label2 = nullptr;            // the number on show
   QLineEdit* Edit1 = nullptr;          // 类别
@@ -46,7 +50,10 @@ class TJGongZiMoBanGuanLi : public jx::kit::ListWindow {
  private:
   void showTemplate(int row);  // the selected template in the form; -1: none
   void setBrowsing(bool browsing);
+  void numberTaken();  // the number went to another template: told, and a new one taken
   void openItem(int kind, const QString& mode, const QString& id);
+
+  jx::staff::TemplateForm* form_ = nullptr;  // TabSheet1
 };
 
 // Hooks the window into the menu command "工资模板管理".
