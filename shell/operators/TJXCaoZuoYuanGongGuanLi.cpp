@@ -52,27 +52,30 @@ std::vector<jx::kit::RelatedRows> lowerPanes() {
   auto noteOf = [](const char* source) {  // the 说明 column takes the extra width
     return jx::kit::ListColumn{source, QStringLiteral("说明"), kLeastStretch, ColumnFormat::Text, false, true};
   };
-  jx::kit::RelatedRows log{
-      .caption = QStringLiteral("操作记录详细"),
-      .sql = "select top 10  JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShiJian,JL_ShuoMing,JL_BeiZhu "
-             "from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:n order by JL_ID desc",
-      .key = kNumber,
-      .columns = {{"JL_CaoZuoLeiBie", QStringLiteral("操作类别")}, {"JL_CaoZuoQingKuang", QStringLiteral("操作情况")},
-                  {"JL_ChuLiJieGuo", QStringLiteral("处理结果")}, {"JL_ShiJian", QStringLiteral("发生时间")},
-                  noteOf("JL_ShuoMing"), {"JL_BeiZhu", QStringLiteral("备注")}},
-      .status = QStringLiteral("系统提示：系统自动显示最新10条操作员工操作记录。")};
-  jx::kit::RelatedRows cash{
-      .caption = QStringLiteral("收支记录详细"),
-      .sql = "select top 10 SH_DanHao,SH_MingCheng,SH_ShouRuJinE,SH_ZhiChuJinE,SH_JieSuanFangShi,SH_ShuoMing,"
-             "SH_ShiJian from CZY_CaoZuoYuanGongShouZhi_SJB where SH_CaoZuoYuanID=:n order by SH_ID desc",
-      .key = kNumber,
-      .columns = {{"SH_DanHao", QStringLiteral("单号")}, {"SH_MingCheng", QStringLiteral("名称")},
-                  {"SH_ShouRuJinE", QStringLiteral("收入金额"), 80, ColumnFormat::Money},
-                  {"SH_ZhiChuJinE", QStringLiteral("支出金额"), 80, ColumnFormat::Money},
-                  {"SH_JieSuanFangShi", QStringLiteral("结算方式")}, noteOf("SH_ShuoMing"),
-                  {"SH_ShiJian", QStringLiteral("发生时间")}},
-      .status = QStringLiteral("系统提示：系统自动显示最新10条操作员工收支记录。")};
-  return {log, cash};
+  // The selected operator's latest ten rows of one kind; `kind` names them in the status.
+  auto latestTen = [](const QString& caption, const QString& sql, std::vector<jx::kit::ListColumn> columns, const QString& kind) {
+    return jx::kit::RelatedRows{.caption = caption,
+                                .sql = sql,
+                                .key = kNumber,
+                                .columns = std::move(columns),
+                                .status = QStringLiteral("系统提示：系统自动显示最新10条操作员工") + kind + QStringLiteral("记录。")};
+  };
+  return {latestTen(QStringLiteral("操作记录详细"),
+                    "select top 10  JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShiJian,JL_ShuoMing,JL_BeiZhu "
+                    "from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:n order by JL_ID desc",
+                    {{"JL_CaoZuoLeiBie", QStringLiteral("操作类别")}, {"JL_CaoZuoQingKuang", QStringLiteral("操作情况")},
+                     {"JL_ChuLiJieGuo", QStringLiteral("处理结果")}, {"JL_ShiJian", QStringLiteral("发生时间")},
+                     noteOf("JL_ShuoMing"), {"JL_BeiZhu", QStringLiteral("备注")}},
+                    QStringLiteral("操作")),
+          latestTen(QStringLiteral("收支记录详细"),
+                    "select top 10 SH_DanHao,SH_MingCheng,SH_ShouRuJinE,SH_ZhiChuJinE,SH_JieSuanFangShi,SH_ShuoMing,"
+                    "SH_ShiJian from CZY_CaoZuoYuanGongShouZhi_SJB where SH_CaoZuoYuanID=:n order by SH_ID desc",
+                    {{"SH_DanHao", QStringLiteral("单号")}, {"SH_MingCheng", QStringLiteral("名称")},
+                     {"SH_ShouRuJinE", QStringLiteral("收入金额"), 80, ColumnFormat::Money},
+                     {"SH_ZhiChuJinE", QStringLiteral("支出金额"), 80, ColumnFormat::Money},
+                     {"SH_JieSuanFangShi", QStringLiteral("结算方式")}, noteOf("SH_ShuoMing"),
+                     {"SH_ShiJian", QStringLiteral("发生时间")}},
+                    QStringLiteral("收支"))};
 }
 
 jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
