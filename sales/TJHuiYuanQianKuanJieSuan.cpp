@@ -3,7 +3,6 @@
 #include "sales/TJHuiYuanQianKuanJieSuan.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
@@ -183,17 +182,7 @@ void TJHuiYuanQianKuanJieSuan::ListView2Change() {
 void TJHuiYuanQianKuanJieSuan::settle(const QString& amount, const std::vector<jx::sales::Debt>& chosen, const QString& button,
                                       jx::kit::DanJu slip, bool batch) {
   context().goData();
-  const auto a = jx::sales::amountOf(amount);
-  jx::sales::CheckoutRequest r;
-  r.I_DanHao = Edit1->text();
-  r.C_LeiXing = QStringLiteral("欠款结算");
-  r.memberId = debtor_;
-  r.memberName = debtorName_;
-  r.balance = r.discount = r.fees = r.tax = QStringLiteral("0");
-  r.consumption = amount;
-  r.payable = a ? jx::sales::text2(*a) : amount;
-  r.creditShown = false;
-  r.document = jx::sales::debtSettlement(chosen);
+  jx::sales::CheckoutRequest r = jx::sales::debtCheckout(Edit1->text(), debtor_, debtorName_, amount, chosen);
   r.posting = &checkout_;
   sent_ = r;
   slip_ = std::move(slip);
@@ -207,11 +196,7 @@ void TJHuiYuanQianKuanJieSuan::booked(const jx::sales::CheckoutBooking& b) {
   d.NeiRong[5] = jx::sales::receiptAmount(b.facts.ShiFu);
   if (batch_) {
     // Each debt's line says what it received and what remains of it.
-    std::vector<jx::sales::Debt> chosen;
-    for (const auto& debt : b.document.value("debts", nlohmann::json::array()))
-      chosen.push_back({QString::fromStdString(debt.value("id", std::string())), QString::fromStdString(debt.value("number", std::string())),
-                        QString::fromStdString(debt.value("amount", std::string()))});
-    const auto shares = jx::sales::debtShares(chosen, b.facts.ShiFu);
+    const auto shares = jx::sales::debtShares(jx::sales::settledDebts(b.document), b.facts.ShiFu);
     for (size_t i = 0; i < d.XiangXi.size() && i < shares.size(); ++i) d.XiangXi[i] << shares[i].received << shares[i].remains;
   }
   jx::kit::DaYinDanJu(context(), d, this);
@@ -222,33 +207,24 @@ void TJHuiYuanQianKuanJieSuan::booked(const jx::sales::CheckoutBooking& b) {
   XianShiTimer();
 }
 
-void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
+bool TJHuiYuanQianKuanJieSuan::resumeOpenSettlement() {
   // The open settlement first, as it was sent (the debts and amounts are locked meanwhile).
-  if (checkout_.open()) {
-    jx::sales::openCheckout(context(), sent_, this);
-    return;
-  }
+  if (!checkout_.open()) return false;
+  jx::sales::openCheckout(context(), sent_, this);
+  return true;
+}
+
+void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
+  if (resumeOpenSettlement()) return;
   const int row = debts->selectedRow();
   if (row < 0 || debtor_.isEmpty()) return;
   const QString amount = Edit6->text().trimmed();
-  jx::kit::DanJu d;
-  d.BiaoTi = QStringLiteral("会员单项还款单");
-  d.BianHao = debtor_;
-  d.ShuoMing = Memo2->toPlainText().trimmed();
-  d.NeiRong = {{1, Edit1->text().trimmed()},
-               {2, Edit2->text().trimmed()},
-               {3, Edit3->text().trimmed()},
-               {4, Memo1->toPlainText().trimmed() + QStringLiteral("元")}};
-  d.TiShi = QStringLiteral("还款成功，是否打印当前还款单");
-  d.MoBan = QStringLiteral("会员单项还款单");
-  settle(amount, {{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}}, QStringLiteral("单项结算"), d, false);
+  settle(amount, {{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}}, QStringLiteral("单项结算"),
+         jx::sales::singleRepaymentSlip(*page_->form, debtor_), false);
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
-  if (checkout_.open()) {
-    jx::sales::openCheckout(context(), sent_, this);
-    return;
-  }
+  if (resumeOpenSettlement()) return;
   if (debts->selectedRow() < 0 || debtor_.isEmpty()) return;
   std::vector<jx::sales::Debt> chosen;
   std::vector<QStringList> lines;
@@ -263,16 +239,8 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
     Edit5->setFocus();
     return;
   }
-  const int row = list()->selectedRow();
-  auto debtorCell = [&](const char* source) { return row < 0 ? QString() : list()->cell(row, QString::fromLatin1(source)).trimmed(); };
-  jx::kit::DanJu d;
-  d.BiaoTi = QStringLiteral("会员批量还款单");
-  d.BianHao = debtor_;
-  d.NeiRong = {{1, debtorCell("KH_MingCheng")}, {2, debtorCell("KH_DianHua")}, {3, debtorCell("KH_ShouJi")}, {4, debtorCell("KH_DiZhi")}};
-  d.XiangXi = lines;
-  d.TiShi = QStringLiteral("结算成功，是否打印当前会员欠款详细单");
-  d.MoBan = QStringLiteral("会员欠款详细单");
-  settle(amount, chosen, QStringLiteral("批量结算"), d, true);
+  settle(amount, chosen, QStringLiteral("批量结算"),
+         jx::sales::batchRepaymentSlip(*list(), list()->selectedRow(), std::move(lines), debtor_), true);
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {

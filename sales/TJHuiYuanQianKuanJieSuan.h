@@ -69,6 +69,8 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
               bool batch);
   // The booked settlement: its slip, then the debts as they are now.
   void booked(const jx::sales::CheckoutBooking& b);
+  // True when a settlement's outcome is still open: it is shown again, as it was sent.
+  bool resumeOpenSettlement();
   void settled();
 
   jx::sales::DebtsPage* page_ = nullptr;

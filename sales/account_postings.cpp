@@ -82,6 +82,30 @@ SettledDocument debtSettlement(const std::vector<Debt>& debts) {
   return {{"debts", std::move(list)}};
 }
 
+std::vector<Debt> settledDebts(const SettledDocument& document) {
+  std::vector<Debt> out;
+  for (const auto& debt : document.value("debts", nlohmann::json::array()))
+    out.push_back({QString::fromStdString(debt.value("id", std::string())), QString::fromStdString(debt.value("number", std::string())),
+                   QString::fromStdString(debt.value("amount", std::string()))});
+  return out;
+}
+
+CheckoutRequest debtCheckout(const QString& number, const QString& debtor, const QString& name, const QString& amount,
+                             const std::vector<Debt>& debts) {
+  const auto a = amountOf(amount);
+  CheckoutRequest r;
+  r.I_DanHao = number;
+  r.C_LeiXing = QStringLiteral("欠款结算");
+  r.memberId = debtor;
+  r.memberName = name;
+  r.balance = r.discount = r.fees = r.tax = QStringLiteral("0");
+  r.consumption = amount;
+  r.payable = a ? text2(*a) : amount;
+  r.creditShown = false;
+  r.document = debtSettlement(debts);
+  return r;
+}
+
 std::vector<DebtShare> debtShares(const std::vector<Debt>& debts, const QString& paid) {
   std::vector<size_t> order(debts.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;

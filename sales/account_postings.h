@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 
 #include "kit/posting_attempt.h"
@@ -74,6 +75,12 @@ struct Debt {
 // reach stays. A debt settled or changed by another till meanwhile (not as listed) refuses the
 // settlement ("欠款信息已变更，请更新后重新结算").
 SettledDocument debtSettlement(const std::vector<Debt>& debts);
+// The debts of a settlement document as debtSettlement wrote them (id and amount).
+std::vector<Debt> settledDebts(const SettledDocument& document);
+// The checkout of document `number`: member `debtor` (`name`) repays `amount` (as typed) of
+// `debts`; nothing else is charged and "欠款挂单" is not offered.
+CheckoutRequest debtCheckout(const QString& number, const QString& debtor, const QString& name, const QString& amount,
+                             const std::vector<Debt>& debts);
 
 // What a repayment of `paid` gives each debt as the server posts it (oldest first), in the
 // order the debts are given: the amount received and what remains owed ("%10.2f" trimmed).

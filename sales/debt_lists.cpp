@@ -204,18 +204,52 @@ QString shortest(jx::Money m) {
   return t;
 }
 
-jx::kit::DanJu debtsSlip(const jx::kit::PagedList& debtors, int row, const jx::kit::PagedList& debts, const QString& debtor) {
+namespace {
+
+// A debtor slip's head: debtor `row` of `debtors` (none: empty) as its lines 1 to 4.
+jx::kit::DanJu debtorSlip(const QString& title, const jx::kit::PagedList& debtors, int row, const QString& debtor) {
   auto cell = [&](const char* source) { return row < 0 ? QString() : debtors.cell(row, QString::fromLatin1(source)).trimmed(); };
   jx::kit::DanJu d;
-  d.BiaoTi = QStringLiteral("会员欠款详细表");
+  d.BiaoTi = title;
   d.BianHao = debtor;
-  d.NeiRong = {{1, cell("KH_MingCheng")}, {2, cell("KH_DianHua")}, {3, cell("KH_ShouJi")}, {4, cell("KH_DiZhi")}, {5, cell("QK_HeJi")}};
+  d.NeiRong = {{1, cell("KH_MingCheng")}, {2, cell("KH_DianHua")}, {3, cell("KH_ShouJi")}, {4, cell("KH_DiZhi")}};
+  return d;
+}
+
+}  // namespace
+
+jx::kit::DanJu debtsSlip(const jx::kit::PagedList& debtors, int row, const jx::kit::PagedList& debts, const QString& debtor) {
+  jx::kit::DanJu d = debtorSlip(QStringLiteral("会员欠款详细表"), debtors, row, debtor);
+  d.NeiRong[5] = row < 0 ? QString() : debtors.cell(row, QStringLiteral("QK_HeJi")).trimmed();
   for (int i = 0; i < debts.rowCount(); ++i) {
     QStringList line = debtLine(debts, i);
     line << QString() << debts.cell(i, QStringLiteral("QK_QianKuanJinE")).trimmed();  // nothing received: all remains
     d.XiangXi.push_back(line);
   }
   d.TiShi = QStringLiteral("是否打印当前会员欠款详细单");
+  d.MoBan = QStringLiteral("会员欠款详细单");
+  return d;
+}
+
+jx::kit::DanJu singleRepaymentSlip(const DebtForm& form, const QString& debtor) {
+  jx::kit::DanJu d;
+  d.BiaoTi = QStringLiteral("会员单项还款单");
+  d.BianHao = debtor;
+  d.ShuoMing = form.Memo2->toPlainText().trimmed();
+  d.NeiRong = {{1, form.Edit1->text().trimmed()},
+               {2, form.Edit2->text().trimmed()},
+               {3, form.Edit3->text().trimmed()},
+               {4, form.Memo1->toPlainText().trimmed() + QStringLiteral("元")}};
+  d.TiShi = QStringLiteral("还款成功，是否打印当前还款单");
+  d.MoBan = QStringLiteral("会员单项还款单");
+  return d;
+}
+
+jx::kit::DanJu batchRepaymentSlip(const jx::kit::PagedList& debtors, int row, std::vector<QStringList> lines,
+                                  const QString& debtor) {
+  jx::kit::DanJu d = debtorSlip(QStringLiteral("会员批量还款单"), debtors, row, debtor);
+  d.XiangXi = std::move(lines);
+  d.TiShi = QStringLiteral("结算成功，是否打印当前会员欠款详细单");
   d.MoBan = QStringLiteral("会员欠款详细单");
   return d;
 }

@@ -29,6 +29,8 @@ class QSpinBox;
 
 namespace jx::sales {
 
+class DebtForm;
+
 // The members of the operator's company (every company's for the head company) that owe money,
 // with their debts' total read afresh at each full load; the panel's quick search is
 // `quickSearch`. `ctx` must outlive the window.
@@ -51,6 +53,11 @@ std::optional<jx::Money> tickedTotal(const jx::kit::PagedList& debts);
 QString shortest(jx::Money m);
 // "会员欠款详细表": debtor `row` of `debtors` and every debt listed, nothing of them received.
 jx::kit::DanJu debtsSlip(const jx::kit::PagedList& debtors, int row, const jx::kit::PagedList& debts, const QString& debtor);
+// "会员单项还款单": the form's selected debt, repaid by debtor `debtor`.
+jx::kit::DanJu singleRepaymentSlip(const DebtForm& form, const QString& debtor);
+// "会员批量还款单": debtor `row` of `debtors` and the settled debts' `lines` (debtLine).
+jx::kit::DanJu batchRepaymentSlip(const jx::kit::PagedList& debtors, int row, std::vector<QStringList> lines,
+                                  const QString& debtor);
 
 // The legend over the debts: within the agreed date, past it, and due within SpinEdit1 days
 // ("最近收款"); a colour box opens the colour picker.
