@@ -20,7 +20,6 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/colour_box.h"
 #include "kit/data_call.h"
 #include "kit/first_show.h"
 #include "kit/form_posting.h"
@@ -35,6 +34,7 @@
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
 #include "staff/payroll/payroll_generation.h"
 #include "staff/payroll/payroll_lists.h"
+#include "staff/payroll/payslip_page.h"
 
 using namespace jx::staff::payroll;
 using jx::kit::Condition;
@@ -87,44 +87,13 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
 
   // Payslip page.
   PageControl1 = new QTabWidget(this);
-  auto* page = new QWidget(PageControl1);
-  ComboBox1 = new QComboBox(page);
-  ComboBox1->setEditable(true);
-  ComboBox1->setMinimumWidth(160);
-  ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("请输入员工编号"));
-  ToolButton7 = new QToolButton(page);
-  ToolButton9 = new QToolButton(page);
-  ToolButton10 = new QToolButton(page);
-  ToolButton13 = new QToolButton(page);
-  ToolButton7->setText(QStringLiteral("查询"));
-  ToolButton9->setText(QStringLiteral("批量"));
-  ToolButton10->setText(QStringLiteral("发放"));
-  ToolButton13->setText(QStringLiteral("更新"));
-  ToolButton9->setEnabled(false);
-  ToolButton10->setEnabled(false);
-  // The legend: the colours of paid rows and of rows waiting for payout, the operator's to change.
-  ColorBox1 = new jx::kit::ColourBox(QColor(0, 255, 0), page);
-  ColorBox2 = new jx::kit::ColourBox(QColor(255, 255, 0), page);
-  slips_ = new jx::kit::PagedList(slipList(ColorBox1, ColorBox2), ctx_.connection(), nullptr, ctx_, page);
-  for (auto* box : {ColorBox1, ColorBox2})
-    connect(box, &jx::kit::ColourBox::colourChanged, slips_, &jx::kit::PagedList::recolour);
+  auto* page = new PayslipPage(ctx_, PageControl1);
+  slips_ = page->slips, StatusBar1 = page->StatusBar1, ComboBox1 = page->ComboBox1;
+  ToolButton7 = page->ToolButton7, ToolButton9 = page->ToolButton9, ToolButton10 = page->ToolButton10;
+  ToolButton13 = page->ToolButton13, ColorBox1 = page->ColorBox1, ColorBox2 = page->ColorBox2;
   posting_.carries({runs_, slips_});  // the month and payslips a posting carries
-  // The slips' count goes in their list's own status line, under the list.
-  StatusBar1 = slips_->statusLine();
   // The runs have no status of their own: the line would only take a row from the list.
   runs_->statusLine()->hide();
-  auto* bar = new QHBoxLayout;
-  bar->addWidget(ComboBox1);
-  for (QToolButton* b : {ToolButton7, ToolButton9, ToolButton10, ToolButton13}) bar->addWidget(b);
-  bar->addStretch();
-  bar->addWidget(new QLabel(QStringLiteral("发放完成颜色"), page));
-  bar->addWidget(ColorBox1);
-  bar->addWidget(new QLabel(QStringLiteral("等待发放颜色"), page));
-  bar->addWidget(ColorBox2);
-  auto* pl = new QVBoxLayout(page);
-  pl->setContentsMargins(2, 2, 2, 2);
-  pl->addLayout(bar);
-  pl->addWidget(slips_, 1);
   PageControl1->addTab(page, QStringLiteral("工资发放i详细"));
 
   Panel3 = new QLabel(QStringLiteral("系统正在生成工资中，请等待......"), this);

@@ -1,6 +1,6 @@
 // The payroll window "工资发放管理": the run list with its month query, the generation on a
 // worker (payroll_generation.h) with its progress memo and busy panel, and the payslip page
-// with audit, void, single and batch payout, search, export and print. Both lists are the
+// (payslip_page.h) with audit, void, single and batch payout, search, export and print. Both lists are the
 // kit's list, not paged.
 #pragma once
 
