@@ -11,18 +11,12 @@
 #include "server/methods.h"
 #include "server/quoted.h"
 #include "server/schema.h"
+#include "server/text.h"
 
 namespace jx::server::business {
 namespace {
 
 constexpr const char* kMembers = "KHZL_KeHuZiLiaoXiangXi_SJB";
-
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
 
 Value text(const std::string& s) { return Value::text(s); }
 

@@ -7,13 +7,10 @@
 #include <map>
 #include <stdexcept>
 
+#include "server/text.h"
+
 namespace jx::server {
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
 
 int toPort(const std::string& v, const std::string& where) {
   try {
@@ -89,12 +86,12 @@ ServerSettings loadSettings(const std::string& path) {
   int n = 0;
   while (std::getline(in, line)) {
     ++n;
-    std::string t = trim(line);
+    std::string t = trimmed(line);
     if (t.empty() || t[0] == '#' || t[0] == ';') continue;
     auto eq = t.find('=');
     std::string where = path + ":" + std::to_string(n);
     if (eq == std::string::npos) throw std::runtime_error(where + ": expected key = value");
-    std::string key = trim(t.substr(0, eq)), value = trim(t.substr(eq + 1));
+    std::string key = trimmed(t.substr(0, eq)), value = trimmed(t.substr(eq + 1));
     auto it = setters().find(key);
     if (it == setters().end()) throw std::runtime_error(where + ": unknown setting \"" + key + "\"");
     it->second(s, value, where);

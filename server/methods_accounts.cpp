@@ -9,6 +9,7 @@
 #include "server/business.h"
 #include "server/methods.h"
 #include "server/quoted.h"
+#include "server/text.h"
 
 namespace jx::server {
 
@@ -53,12 +54,6 @@ void moveAll(Posting& p, std::vector<Move> moves) {
                             .field = column});
 }
 
-std::string trimmedArg(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 }  // namespace
 
 // SW_HuiYuanChongZhi(DanHao, HuiYuanID, FangShi, ChongZhiJinE, ZengSongJine, ChongZhiHeJi,
@@ -81,10 +76,10 @@ json SW_HuiYuanChongZhi(const HuiYuanChongZhiArgs& a, MethodContext& ctx) {
     // The client computes the total and the points; a stale or edited figure is refused.
     const auto sum = paid.plus(bonus);
     if (!sum || *sum != total)
-      refuseValue(p, "ChongZhiHeJi", trimmedArg(a.ChongZhiHeJi), posting::Fault::Mismatch, sum ? sum->format2() : "",
+      refuseValue(p, "ChongZhiHeJi", trimmed(a.ChongZhiHeJi), posting::Fault::Mismatch, sum ? sum->format2() : "",
                   "ChongZhiHeJi is not ChongZhiJinE + ZengSongJine");
     if (total.format0() != std::to_string(points))
-      refuseValue(p, "JiFen", trimmedArg(a.JiFen), posting::Fault::Mismatch, total.format0(),
+      refuseValue(p, "JiFen", trimmed(a.JiFen), posting::Fault::Mismatch, total.format0(),
                   "JiFen is not the total rounded to whole points");
 
     Member m = memberOf(p, a.HuiYuanID);
@@ -142,10 +137,10 @@ json SW_ShangPinTuiHuoJinE(const ShangPinTuiHuoJinEArgs& a, MethodContext& ctx) 
     const Money total = amountArg(p, "HeJiJinE", a.HeJiJinE, true);
     const Money refund = amountArg(p, "ZhiFuJinE", a.ZhiFuJinE, true);
     if (refund > total)
-      refuseValue(p, "ZhiFuJinE", trimmedArg(a.ZhiFuJinE), posting::Fault::Exceeds, total.format2(),
+      refuseValue(p, "ZhiFuJinE", trimmed(a.ZhiFuJinE), posting::Fault::Exceeds, total.format2(),
                   "the refund " + refund.format2() + " exceeds the total " + total.format2());
     std::string memberName;
-    std::string member = trimmedArg(a.HuiYuanID);
+    std::string member = trimmed(a.HuiYuanID);
     if (!member.empty()) {
       Member m = memberOf(p, member);
       memberName = m.name;
@@ -178,7 +173,7 @@ json SW_XianJinShouZhi(const XianJinShouZhiArgs& a, MethodContext& ctx) {
     const std::string& danHao = documentNumber(a.DanHao, p);
     const std::string& kind = a.LeiBie;
     if (kind != "收入" && kind != "支出") p.refuse("LeiBie " + quotedInput(kind) + " is neither 收入 nor 支出");
-    std::string name = trimmedArg(a.MingCheng);
+    std::string name = trimmed(a.MingCheng);
     if (name.empty()) p.refuse("no MingCheng");
     const Money amount = amountArg(p, "JinE", a.JinE);
     bool in = kind == "收入";
@@ -198,7 +193,7 @@ json SW_YuanGongJiaoBan(const YuanGongJiaoBanArgs& a, MethodContext& ctx) {
     Caller c = callerOf(a.caller, p);
     const std::string& number = documentNumber(a.BianHao, p);
     const Money amount = amountArg(p, "JinE", a.JinE, true);
-    std::string receiver = trimmedArg(a.JieBanID);
+    std::string receiver = trimmed(a.JieBanID);
     if (receiver.empty() || receiver == c.operatorId) p.refuse("no other operator to hand over to");
     Backend& db = p.db();
     ResultSet same = db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_GongSiID = " + db.placeholder(1) +
@@ -236,7 +231,7 @@ json SW_YeWuZhuanZhang(const YeWuZhuanZhangArgs& a, MethodContext& ctx) {
     for (const Kind& k : kinds)
       if (a.LeiBie == k.code) kind = &k;
     if (!kind) p.refuse("LeiBie " + quotedInput(a.LeiBie) + " is no transfer kind");
-    std::string from = trimmedArg(a.DiaohuID), to = trimmedArg(a.DiaoRuID);
+    std::string from = trimmed(a.DiaohuID), to = trimmed(a.DiaoRuID);
     if (from.empty() || to.empty() || (kind->from == kind->to && from == to)) p.refuse("no two accounts given");
     const Money amount = amountArg(p, "JinE", a.JinE);
     const std::string& why = a.ShuoMing;
@@ -307,7 +302,7 @@ json SW_JiFenXianJinDuiHuan(const JiFenXianJinDuiHuanArgs& a, MethodContext& ctx
     // A point is worth a thousandth: 10 ten-thousandths, rounded to the cent.
     const std::string worth = Money::fromUnits(points * 10).format2();
     if (worth != cash.format2())
-      refuseValue(p, "JinE", trimmedArg(a.JinE), posting::Fault::Mismatch, worth, "JinE is not JiFen x 0.001");
+      refuseValue(p, "JinE", trimmed(a.JinE), posting::Fault::Mismatch, worth, "JinE is not JiFen x 0.001");
     Member m = memberOf(p, a.HuiYuanID);
     if (expired(m, c)) refuseExpired(p, m);
     Money delta = pointsMoney(points);

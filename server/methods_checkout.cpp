@@ -10,6 +10,7 @@
 #include "server/business.h"
 #include "server/methods.h"
 #include "server/quoted.h"
+#include "server/text.h"
 
 namespace jx::server {
 
@@ -22,12 +23,6 @@ constexpr const char* kMembers = "KHZL_KeHuZiLiaoXiangXi_SJB";
 constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
 constexpr const char* kDebts = "GSCW_GongSiQianKuan_SJB";
 constexpr size_t kMostLines = 1000;
-
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 Value text(const std::string& s) { return Value::text(s); }
 

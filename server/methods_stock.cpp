@@ -12,6 +12,7 @@
 #include "server/document_numbers.h"
 #include "server/methods.h"
 #include "server/quoted.h"
+#include "server/text.h"
 
 namespace jx::server {
 
@@ -23,12 +24,6 @@ namespace {
 constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
 // Rebuilds of the warnings take turns (set-up step numbers: 19801 schema, 19802 first run).
 constexpr int64_t kWarningRebuildLock = 19803;
-
-std::string trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 // The product's name (a refusal names it to the operator); nullopt when no product has the code.
 std::optional<std::string> productName(Posting& p, const std::string& code) {

@@ -5,15 +5,10 @@
 #include "common/rights_table.h"
 #include "server/backend.h"
 #include "server/business.h"
+#include "server/text.h"
 
 namespace jx::server {
 namespace {
-
-std::string trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 bool exists(Backend& db, const std::string& sql, const std::vector<Value>& params) {
   return db.query(sql, params).rows.at(0).at(0).data != "0";
