@@ -17,6 +17,7 @@ namespace jx::server::business {
 namespace {
 
 constexpr const char* kMembers = "KHZL_KeHuZiLiaoXiangXi_SJB";
+constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
 
 Value text(const std::string& s) { return Value::text(s); }
 
@@ -546,6 +547,39 @@ void newStockRow(Posting& p, const Caller& c, const std::string& company, const 
                                               {"KC_ShuoMing", text(remark)},
                                               {"KC_ShiJian", text(c.now)},
                                               {"KC_RiQi", text(c.today)}});
+}
+
+void moveStock(Posting& p, const StockRow& row, const std::string& code, const StockMove& m) {
+  std::vector<std::string> columns{"KC_ShuLiang"};
+  for (const auto& set : m.sets) columns.push_back(set.first);  // read for the guard
+  auto held = p.lockRow(kStock, "KC_ID", row.id, columns);
+  if (!held) refuseMissing(p, posting::Subject::Stock, code, "the stock row " + row.id.data + " of " + code + " is gone");
+  const Value& stored = (*held)[0];
+  const std::string where = std::string(kStock) + " " + quotedInput(row.id.data) + " (" + code + ")";
+  const Money old = stored.isNull() || trimmed(stored.data).empty()
+                        ? Money()
+                        : storedMoney(p, posting::Subject::Stock, code, m.name, "KC_ShuLiang", trimmed(stored.data), where);
+  const auto moved = old.plus(m.by);
+  if (!moved)
+    p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = posting::Subject::Stock, .key = code,
+                              .name = m.name, .have = stored.data,
+                              .detail = "the stock of " + where + " would leave the range of quantities",
+                              .field = "KC_ShuLiang"});
+  if (m.floor && *moved < *m.floor) {
+    const Money asked = m.by < Money() ? -m.by : m.by;
+    p.refuse(posting::Refusal{.reason = posting::Reason::Shortfall, .subject = posting::Subject::Stock, .key = code,
+                              .name = m.name,
+                              .have = m.figuresAsStored ? stored.data : old.format2(),
+                              .need = m.figuresAsStored ? asked.formatExact() : asked.format2(),
+                              .detail = where + " holds " + quotedInput(stored.data) + ", short of " + asked.formatExact()});
+  }
+  std::vector<Posting::Change> changes{{"KC_ShuLiang", stored, text(moved->format2())}};
+  for (size_t i = 0; i < m.sets.size(); ++i) changes.push_back({m.sets[i].first, (*held)[1 + i], m.sets[i].second});
+  p.update(kStock, "KC_ID", row.id, changes);
+}
+
+void countStock(Posting& p, const StockRow& row, const std::string& counted, const std::string& now) {
+  p.update(kStock, "KC_ID", row.id, {{"KC_ShuLiang", row.quantity, text(counted)}, {"KC_ShiJian", row.time, text(now)}});
 }
 
 std::string docText(const nlohmann::json& j, const char* name, Posting& p) {

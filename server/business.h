@@ -200,6 +200,24 @@ std::optional<StockRow> stockRowToCreate(Posting& p, const std::string& company,
 void newStockRow(Posting& p, const Caller& c, const std::string& company, const std::string& code,
                  const std::string& quantity, const std::string& remark);
 
+// The one way a stock row's quantity changes: moved by `by` (exact, the sum rounded once to two
+// places) with the further columns `sets`, or set to a counted quantity. Each is the guarded
+// update of the row stockRow found; moveStock reads the quantity again under the lock, since a
+// document's lines of one product move the same row in turn. A blank quantity counts as zero;
+// a stored text that is no number refuses (Invalid or OutOfRange), as does a sum beyond the
+// range (OutOfRange) and, with a `floor`, a quantity that would end below it (Shortfall).
+struct StockMove {
+  Money by;
+  std::optional<Money> floor = {};  // none: the row may go below zero (a stock-in, a transfer)
+  std::string name = {};            // the product's name, for a refusal
+  std::vector<std::pair<std::string, Value>> sets = {};
+  // A shortfall names the quantity held as stored and the quantity asked for exactly (the
+  // checkout shows the shelf's own text), or both to two places (a return's or gift's line).
+  bool figuresAsStored = true;
+};
+void moveStock(Posting& p, const StockRow& row, const std::string& code, const StockMove& move);
+void countStock(Posting& p, const StockRow& row, const std::string& counted, const std::string& now);
+
 // A field of a document sent as JSON: a string, or the posting is refused.
 std::string docText(const nlohmann::json& j, const char* name, Posting& p);
 // A figure the document shows (a rate, a total): trimmed, written as given once it reads as

@@ -20,7 +20,6 @@ using namespace business;
 namespace {
 
 constexpr const char* kMembers = "KHZL_KeHuZiLiaoXiangXi_SJB";
-constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
 constexpr const char* kDebts = "GSCW_GongSiQianKuan_SJB";
 constexpr size_t kMostLines = 1000;
 
@@ -94,15 +93,11 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
                 posting::Reason::AlreadyPosted);
   // By exactly the quantity sold: subtracted, then rounded once.
   for (const auto& [code, d] : demand) {
-    Backend& db = p.db();
-    ResultSet row = db.query("SELECT KC_ID FROM " + std::string(kStock) + " WHERE KC_GongSiID = " + db.placeholder(1) +
-                                 " AND KC_BianHaoID = " + db.placeholder(2) + " ORDER BY KC_ID LIMIT 1",
-                             {text(c.company), text(code)});
-    if (row.rows.empty())
+    auto row = stockRow(p, c.company, code);
+    if (!row)
       p.refuse(posting::Refusal{.reason = posting::Reason::NotFound, .subject = posting::Subject::Stock, .key = code,
                                 .name = d.name, .detail = "company " + c.company + " holds no stock of " + code});
-    shiftRow(p, kStock, "KC_ID", row.rows[0][0], {{"KC_ShuLiang", -d.quantity, Money()}}, {}, posting::Subject::Stock, d.name, true,
-             code);
+    moveStock(p, *row, code, {.by = -d.quantity, .floor = Money(), .name = d.name});
   }
   for (const json& l : *lines)
     voucherLine(p, danHao, trimmed(docText(l, "code", p)), trimmed(docText(l, "quantity", p)), trimmed(docText(l, "price", p)),

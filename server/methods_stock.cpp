@@ -21,7 +21,6 @@ using namespace business;
 
 namespace {
 
-constexpr const char* kStock = "XSYW_ChanPinKuCunQingKuang_SJB";
 // Rebuilds of the warnings take turns (set-up step numbers: 19801 schema, 19802 first run).
 constexpr int64_t kWarningRebuildLock = 19803;
 
@@ -122,12 +121,6 @@ void sameLinesAsRequested(Posting& p, const std::string& danHao, const std::vect
     if (!taken[i]) differs(asked[i].first, asked[i].second, "", "asked for " + quotedInput(asked[i].second) + " is not posted");
 }
 
-// The stock row moved by `by` (exact, rounded once), stamped with `sets`.
-void shiftStock(Posting& p, const StockRow& row, const std::string& code, Money by,
-                const std::vector<std::pair<std::string, Value>>& sets = {}) {
-  shiftRow(p, kStock, "KC_ID", row.id, {{"KC_ShuLiang", by}}, sets, posting::Subject::Stock, {}, true, code);
-}
-
 }  // namespace
 
 // SW_KuCunXiuGai(LeiXing, CangKu, DanHao, BianHao, ShuLiang, DanJia, HeJi, ShuoMing): one line
@@ -153,19 +146,8 @@ json SW_KuCunXiuGai(const KuCunXiuGaiArgs& a, MethodContext& ctx) {
       newStockRow(p, c, company, code, quantity.formatExact(), a.ShuoMing);
     } else {
       if (!row) refuseMissing(p, posting::Subject::Stock, code, "company " + company + " holds no stock of " + code);
-      auto held = Money::parse(row->quantity.data);
-      if (!held)
-        refuseStored(p, posting::Subject::Stock, code, *name, "KC_ShuLiang", row->quantity.data,
-                     "the stock row of " + code + " in " + company);
-      const auto moved = in ? held->plus(quantity) : held->minus(quantity);
-      if (!moved)
-        refuseOutOfRange(p, posting::Subject::Stock, code, "the stock of " + code + " would leave the range of quantities");
-      Money now = *moved;
-      if (now < Money())
-        refuseShort(p, posting::Subject::Stock, code, *held, quantity,
-                    "company " + company + " holds only " + held->format2() + " of " + code, *name);
-      p.update(kStock, "KC_ID", row->id,
-               {{"KC_ShuLiang", row->quantity, Value::text(now.format2())}});
+      moveStock(p, *row, code,
+                {.by = in ? quantity : -quantity, .floor = Money(), .name = *name, .figuresAsStored = false});
     }
     stockVoucher(p, c, company,
                  {danHao, in ? "商品退货" : "积分礼品兑换", in ? "商品退货入库" : "积分礼品出库", code,
@@ -235,9 +217,7 @@ json SW_KuCunPanDian(const KuCunPanDianArgs& a, MethodContext& ctx) {
     if (!row) refuseMissing(p, posting::Subject::Stock, code, "company " + company + " holds no stock row of " + code);
     auto clock = std::chrono::system_clock::now();
     Caller c{"", company, "", "", formatDateTime(clock), formatDate(clock)};
-    p.update(kStock, "KC_ID", row->id,
-             {{"KC_ShuLiang", row->quantity, Value::text(trimmed(a.ShuLiang))},
-              {"KC_ShiJian", row->time, Value::text(c.now)}});
+    countStock(p, *row, trimmed(a.ShuLiang), c.now);
     Money unit = Money::parse(*price).value_or(Money());
     const auto worth = counted.times(unit, 2);
     if (!worth)
@@ -302,7 +282,7 @@ json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx) {
         for (const DocLine* l : its) {
           const std::vector<std::pair<std::string, Value>> stamp{{"KC_ShuoMing", Value::text(l->remark)},
                                                                  {"KC_ShiJian", Value::text(c.now)}};
-          if (auto row = stockRowToCreate(p, c.company, code)) shiftStock(p, *row, code, l->quantity, stamp);
+          if (auto row = stockRowToCreate(p, c.company, code)) moveStock(p, *row, code, {.by = l->quantity, .sets = stamp});
           else newStockRow(p, c, c.company, code, l->quantityText, l->remark);
         }
       }
@@ -317,8 +297,7 @@ json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx) {
             missing.insert(code);
             continue;
           }
-          p.update(kStock, "KC_ID", row->id,
-                   {{"KC_ShuLiang", row->quantity, Value::text(l->quantityText)}, {"KC_ShiJian", row->time, Value::text(c.now)}});
+          countStock(p, *row, l->quantityText, c.now);
         }
       }
       answer["missing"] = json::array();
@@ -354,8 +333,8 @@ json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx) {
         for (const std::string& side : {from, to})
           if (!rows.count(side)) refuseNoRow(p, side, code);
         for (const DocLine* l : its) {
-          shiftStock(p, rows.at(from), code, -l->quantity);
-          shiftStock(p, rows.at(to), code, l->quantity);
+          moveStock(p, rows.at(from), code, {.by = -l->quantity});
+          moveStock(p, rows.at(to), code, {.by = l->quantity});
         }
       }
       db.execute("DELETE FROM XSYW_ChanPinDiaoBoXiangXi_SJB WHERE DB_DanHao = " + db.placeholder(1), {Value::text(danHao)});
