@@ -76,6 +76,15 @@ struct DialectRules {
   // (server/text_search.h): through a text table joined by the row's identity (SQLite's FTS5),
   // or through an index on the joined expression itself (PostgreSQL's pg_trgm).
   bool searchThroughTextTable;
+  // The planner's statistics on a column may be drawn from a larger sample than its default
+  // (PostgreSQL's SET STATISTICS); SQLite has no such setting.
+  bool columnStatisticsTarget;
+  // A BEFORE ... FOR EACH ROW trigger may set the row about to be written (PostgreSQL's NEW),
+  // so a value kept in the row is written with it; SQLite's triggers write the row again after.
+  bool beforeTriggerSetsRow;
+  // Write transactions run one at a time (SQLite: BEGIN IMMEDIATE shuts out every other
+  // writer), so the server's write lane keeps one connection and one group at a time.
+  bool oneWriterAtATime;
 };
 
 const DialectRules& sqliteRules();    // sqlite/sqlite_dialect.cpp

@@ -516,7 +516,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   // Servers sharing the database learn each other's writes from it (server/paging.h).
   if (m.settings.sharedDatabase) m.bookmarks.shareThroughDatabase();
   m.factory = makeBackendFactory(m.settings.database, {m.settings.statementTimeoutMs});
-  bool sqlite = false;
+  bool oneWriter = false;
   {
     auto db = m.factory->connect();
     db->createSchema(schema::Catalog::instance());
@@ -524,7 +524,7 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
     if (!forgetOldRequests(*db, kRequestLogDays))
       std::cerr << "jx-server: the database stayed locked; request records older than " << kRequestLogDays
                 << " days are left for the next start\n";
-    sqlite = db->dialect() == sql::Dialect::SQLite;
+    oneWriter = db->rules().oneWriterAtATime;
   }
   const int inlineSlots = m.settings.ioThreads > 1 ? 1 : 0;
   m.pool = std::make_unique<ConnectionPool>(*m.factory, static_cast<size_t>(m.settings.threads + inlineSlots));
@@ -556,12 +556,12 @@ JxServer::JxServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
   // subtransactions no longer fit in the engine's shared cache and every other session's
   // snapshot checks get slower.
   // The lane's time is its throughput: the I/O threads write its answers.
-  m.writeGroups = std::make_unique<WriteGroups>(*m.factory, sqlite ? 1 : kPostgresLaneThreads,
+  m.writeGroups = std::make_unique<WriteGroups>(*m.factory, oneWriter ? 1 : kPostgresLaneThreads,
                                                 static_cast<size_t>(m.settings.queueLimit),
                                                 &m.bookmarks,
                                                 [] { HttpTransport::leaveWritesToIoThreads(); },
-                                                sqlite ? WriteGroups::kMaxGroup : 48,
-                                                sqlite ? 1 : kPostgresParallelGroups, kPostgresGroupLockWaitMs);
+                                                oneWriter ? WriteGroups::kMaxGroup : 48,
+                                                oneWriter ? 1 : kPostgresParallelGroups, kPostgresGroupLockWaitMs);
 }
 
 JxServer::~JxServer() {

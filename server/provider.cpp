@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <optional>
 #include <unordered_map>
 
 #include "server/error_reply.h"
@@ -57,7 +58,7 @@ sql::Rewritten rewriteOnce(const std::string& text, sql::Dialect dialect, const 
   if (text.size() > kCachedTextMax) return sql::rewrite(text, dialect, catalog);
   struct Cache {
     const schema::Catalog* catalog = nullptr;
-    sql::Dialect dialect = sql::Dialect::SQLite;
+    std::optional<sql::Dialect> dialect;
     std::unordered_map<std::string, sql::Rewritten> texts;
   };
   thread_local Cache cache;

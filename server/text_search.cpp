@@ -292,7 +292,7 @@ std::vector<std::string> copyFill(const schema::Catalog& catalog) {
 
 std::vector<std::string> copyStatistics(const schema::Catalog& catalog, sql::Dialect d) {
   std::vector<std::string> out;
-  if (d != sql::Dialect::Postgres) return out;
+  if (!sql::rulesOf(d).columnStatisticsTarget) return out;
   for (const auto& [t, of] : copies(catalog))
     out.push_back("ALTER TABLE " + t->name + " ALTER COLUMN " + t->searchCopy.column + " SET STATISTICS " +
                   std::to_string(kCopyStatistics));
@@ -312,7 +312,7 @@ std::vector<std::string> copyTriggers(const schema::Catalog& catalog, sql::Diale
       return "UPDATE " + t->name + " SET " + c.column + " = " + copiedText(*t, *of, t->name) + " WHERE " + c.key + " = " +
              row + "." + c.ofKey + ";";
     };
-    if (d == sql::Dialect::Postgres) {
+    if (sql::rulesOf(d).beforeTriggerSetsRow) {
       // The row's own copy is set before it is written, so a bulk insert writes each row once.
       out.push_back("CREATE OR REPLACE FUNCTION " + own + "_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW." +
                     c.column + " := " + copiedText(*t, *of, "NEW") + "; RETURN NEW; END $$");
@@ -440,7 +440,7 @@ std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::D
   bool charFunctions = false;
   for (const auto& t : catalog.tables()) {
     if (t.searchColumns.empty()) continue;
-    if (d == sql::Dialect::Postgres) {
+    if (!sql::rulesOf(d).searchThroughTextTable) {
       if (!trgmSchema.empty())
         out.push_back("CREATE INDEX IF NOT EXISTS " + indexName(t) + " ON " + t.name + " USING gin ((" +
                       joinedText(t) + ") \"" + trgmSchema + "\".gin_trgm_ops)");

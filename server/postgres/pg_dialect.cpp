@@ -47,6 +47,9 @@ const DialectRules& postgresRules() {
       .currentTransaction = "lpad(pg_current_xact_id()::text, 20, '0')",
       .finishedBelow = "lpad(pg_snapshot_xmin(pg_current_snapshot())::text, 20, '0')",
       .searchThroughTextTable = false,  // pg_trgm GIN index on the joined expression
+      .columnStatisticsTarget = true,
+      .beforeTriggerSetsRow = true,
+      .oneWriterAtATime = false,
   };
   return rules;
 }

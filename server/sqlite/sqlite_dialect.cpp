@@ -29,6 +29,9 @@ const DialectRules& sqliteRules() {
       .currentTransaction = "''",  // one writer at a time: entries commit in identity order
       .finishedBelow = nullptr,
       .searchThroughTextTable = true,  // FTS5 trigram table, kept by triggers
+      .columnStatisticsTarget = false,
+      .beforeTriggerSetsRow = false,
+      .oneWriterAtATime = true,
   };
   return rules;
 }

@@ -42,6 +42,11 @@ cases=(
   'refuse|server/methods_x.cpp:  db.execute("INSERT INTO CZY_CaoZuoYuanGongCaoZuoJiLu_SJB (JL_GongSiID) VALUES ($1)")'
   'accept|server/business.cpp:  p.insert("XSYW_KuCunBianDing_SJB", {{"BD_DanHao", text(n)}})'
   'accept|server/methods_stock.cpp:  p.read("XSYW_KuCunBianDing_SJB", "BD_DanHao", text(n), "BD_ID")'
+  # A database named outside its backend.
+  'refuse|server/http_server.cpp:  const bool sqlite = db->dialect() == sql::Dialect::SQLite;'
+  'refuse|server/text_search.cpp:  if (d != sql::Dialect::Postgres) return out;'
+  'accept|server/postgres/pg_backend.cpp:  schemaUpgrade(catalog, sql::Dialect::Postgres, stored);'
+  'accept|server/text_search.cpp:  if (!sql::rulesOf(d).searchThroughTextTable) {'
 )
 failed=0
 for row in "${cases[@]}"; do
