@@ -389,8 +389,10 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   if (pg) { EXPECT_NE(p.find("Index Cond: ((kh_gongsiid = "), std::string::npos) << p; }
   p = plan(members, "王明");
   EXPECT_NE(p.find(chars(kMembers)), std::string::npos) << p;
+  // PostgreSQL may still read the company's rows through that index's company entries: the
+  // characters are what must not be looked up.
   p = plan(members, "e");
-  EXPECT_EQ(p.find(chars(kMembers)), std::string::npos) << p;
+  EXPECT_EQ(p.find(pg ? "jx_chars(" : chars(kMembers)), std::string::npos) << p;
   p = plan(salePage, "产品7777");
   EXPECT_NE(p.find(index("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB")), std::string::npos) << p;
   // The stock rows are reached through their (company, product) index with the products the
