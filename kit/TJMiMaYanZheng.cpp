@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/password.h"
+#include "kit/texts.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
@@ -46,7 +47,7 @@ TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : Q
 void TJMiMaYanZheng::SpeedButton1Click() {
   const QString typed = Edit1->text();
   if (typed.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("请输入密码"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("请输入密码"));
     return;
   }
   const bool member = GongNeng == QStringLiteral("客户");
@@ -67,7 +68,7 @@ void TJMiMaYanZheng::SpeedButton1Click() {
                            ? jx::verifyPassword(stored.toStdString(), typed.toStdString(), ctx_.encKey())
                            : jx::PasswordCheck{};
     if (!check.ok) {
-      jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("密码错误，请从新输入"));
+      jx::ui::warning(this, jx::kit::kHello, QStringLiteral("密码错误，请从新输入"));
       Edit1->clear();
       Edit1->setFocus();
       return;
@@ -87,7 +88,7 @@ void TJMiMaYanZheng::SpeedButton1Click() {
       }
     }
   } catch (const jx::remote::RemoteError&) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("查询失败，请确定数据连接或从新查询"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("查询失败，请确定数据连接或从新查询"));
     return;
   }
   ctx_.fields().ShouFei_True = QStringLiteral("1");

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 
+#include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/paged_list.h"
@@ -199,7 +200,7 @@ void AnalysisChart::renderStretched(QPainter& painter, const QRect& page) {
 }
 
 bool AnalysisChart::printChart(ClientContext& ctx, const QString& question) {
-  if (!jx::ui::question(this, QStringLiteral("您好"), question)) return false;
+  if (!jx::ui::question(this, jx::kit::kHello, question)) return false;
   QPrinter printer;
   if (!ctx.ui().choosePrinter(this, printer)) return false;
   QPainter painter(&printer);

@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "kit/texts.h"
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
@@ -28,7 +29,7 @@ void logFailure(const QString& where, const std::exception& e) {
 
 void reportFailure(QWidget* parent, const QString& failText, const std::exception& e) {
   logFailure(whereOf(parent), e);
-  jx::ui::warning(parent, QStringLiteral("您好"), failText.isEmpty() ? kGeneralFailureText : failText);
+  jx::ui::warning(parent, jx::kit::kHello, failText.isEmpty() ? kGeneralFailureText : failText);
 }
 
 bool runGuarded(QWidget* parent, const QString& failText, const std::function<void()>& step) {
@@ -45,7 +46,7 @@ void reportOrReconnect(ClientContext& ctx, QWidget* parent, const QString& failT
   logFailure(whereOf(parent), e);
   // A window that names its failure tells it and leaves the connection be; the others hand
   // the failure to GengXin_Data, which tells the operator and reconnects.
-  if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
+  if (!failText.isEmpty()) jx::ui::warning(parent, jx::kit::kHello, failText);
   else ctx.dataFailed();
 }
 
@@ -71,7 +72,7 @@ bool commitWithLog(ClientContext& ctx, jx::remote::TBatch& batch, const LogEntry
     return true;
   } catch (const std::exception& e) {
     logFailure(whereOf(parent), e);
-    if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
+    if (!failText.isEmpty()) jx::ui::warning(parent, jx::kit::kHello, failText);
     if (reconnect) ctx.dataFailed();
     return false;
   }

@@ -6,6 +6,7 @@
 
 #include <xlsxwriter.h>
 
+#include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "kit/paged_list.h"
 
@@ -62,10 +63,10 @@ void DaoChuShuJu(PagedList& list, QWidget* parent) {
     return;
   }
   if (!setup.exportDoneText.isEmpty()) {
-    jx::ui::information(parent, QStringLiteral("您好"), setup.exportDoneText);
+    jx::ui::information(parent, jx::kit::kHello, setup.exportDoneText);
     return;
   }
-  if (jx::ui::question(parent, QStringLiteral("您好"), setup.exportQuestion))
+  if (jx::ui::question(parent, jx::kit::kHello, setup.exportQuestion))
     jx::ui::services().openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 

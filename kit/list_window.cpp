@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "kit/texts.h"
 #include "platform/ui/window_setup.h"
 #include "kit/client_context.h"
 #include "kit/first_show.h"
@@ -255,7 +256,7 @@ void ListWindow::addToRowMenu(QMenu* items, const QString& function, const QHash
 
 void ListWindow::openLink(const std::optional<QUrl>& url, const QString& invalidText) {
   if (!url) {
-    jx::ui::warning(this, QStringLiteral("您好"), invalidText);
+    jx::ui::warning(this, jx::kit::kHello, invalidText);
     return;
   }
   ctx_.ui().openUrl(*url);

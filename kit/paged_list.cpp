@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/texts.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
@@ -501,7 +502,7 @@ void PagedList::goTo(PageMove move) {
                                                                                    : last_;
   if (setup_.pauseAfterJump) button->setEnabled(false);
   const PageStep step = movePage(state_, move);
-  if (!step.warning.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), step.warning);
+  if (!step.warning.isEmpty()) jx::ui::warning(this, jx::kit::kHello, step.warning);
   failText_ = setup_.pageFailText;
   silent_ = setup_.quietPages;
   const int before = state_.current;
@@ -531,7 +532,7 @@ void PagedList::pageButtonDone(QPushButton* b) {
 void PagedList::jumpFromBox() {
   const PageJump j = jumpToPage(pageBox_->text(), state_.maxPageCount);
   if (!j.page) {
-    jx::ui::error(this, QStringLiteral("您好"), j.error);
+    jx::ui::error(this, jx::kit::kHello, j.error);
     return;
   }
   if (setup_.pauseAfterJump) jump_->setEnabled(false);
@@ -644,7 +645,7 @@ void CollapseBar::paintEvent(QPaintEvent*) {
 }
 
 void confirmClose(QWidget* window) {
-  if (jx::ui::question(window, QStringLiteral("您好"), QStringLiteral("是否确定退出") + window->windowTitle()))
+  if (jx::ui::question(window, jx::kit::kHello, QStringLiteral("是否确定退出") + window->windowTitle()))
     window->close();
 }
 

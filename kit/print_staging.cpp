@@ -182,8 +182,8 @@ bool stage(jx::kit::ClientContext& ctx, const StagedPrint& print, const std::opt
   } catch (const std::exception& e) {
     jx::kit::logFailure(QStringLiteral("打印数据准备"), e);
     if (reconnect) ctx.dataFailed();
-    else if (!failText.isEmpty()) jx::ui::warning(parent, QStringLiteral("您好"), failText);
-    else jx::ui::warning(parent, QStringLiteral("您好"), jx::kit::kGeneralFailureText);
+    else if (!failText.isEmpty()) jx::ui::warning(parent, jx::kit::kHello, failText);
+    else jx::ui::warning(parent, jx::kit::kHello, jx::kit::kGeneralFailureText);
     return false;
   }
 }

@@ -1,6 +1,7 @@
 // See query_panel.h.
 #include "kit/query_panel.h"
 
+#include "kit/texts.h"
 #include "platform/ui/window_setup.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ namespace {
 
 QString text(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-QueryOutcome refusal(const QString& error, const QString& title = QStringLiteral("您好")) {
+QueryOutcome refusal(const QString& error, const QString& title = jx::kit::kHello) {
   QueryOutcome q;
   q.error = error;
   q.errorTitle = title;
@@ -119,7 +120,7 @@ QueryPanel::QueryPanel(QueryPanelSetup setup, ClientContext& context, QWidget* p
     if (i < 0 || i >= static_cast<int>(trees_.size())) return;
     const TreePage& page = setup_.trees[i];
     if (page.loadWhenShown) loadTree(i);
-    if (!page.emptyWarning.isEmpty() && trees_[i]->topLevelItemCount() == 0) jx::ui::warning(this, QStringLiteral("您好"), page.emptyWarning);
+    if (!page.emptyWarning.isEmpty() && trees_[i]->topLevelItemCount() == 0) jx::ui::warning(this, jx::kit::kHello, page.emptyWarning);
   });
 
   // Layout

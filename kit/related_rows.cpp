@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kit/texts.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
@@ -192,12 +193,12 @@ void RelatedPanes::search(int i) {
   const int row = list_.selectedRow();
   if (row < 0) return;
   if (box->text().trimmed().isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), r.searchHint);
+    jx::ui::warning(this, jx::kit::kHello, r.searchHint);
     box->setFocus();
     return;
   }
   views_[i]->rows()->clear();  // the row commands go with the selection while the search runs
-  if (!load(i, list_.cell(row, r.key).trimmed(), box->text(), true)) jx::ui::warning(this, QStringLiteral("您好"), r.searchFailed);
+  if (!load(i, list_.cell(row, r.key).trimmed(), box->text(), true)) jx::ui::warning(this, jx::kit::kHello, r.searchFailed);
 }
 
 bool RelatedPanes::load(int i, const QString& value, const QString& typed, bool searching) {
@@ -218,7 +219,7 @@ bool RelatedPanes::load(int i, const QString& value, const QString& typed, bool 
     logFailure(r.caption, e);
     if (searching) return false;  // the search tells its own text
     if (r.quietLoad) list_.host().goData();
-    else if (!r.loadFailed.isEmpty()) jx::ui::warning(this, QStringLiteral("您好"), r.loadFailed);
+    else if (!r.loadFailed.isEmpty()) jx::ui::warning(this, jx::kit::kHello, r.loadFailed);
     else list_.host().dataFailed();
     return false;
   }

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "kit/texts.h"
 #include "members/TJKeHuLianXiRenXiangXi.h"
 #include "members/member_list.h"
 #include "members/member_query.h"
@@ -125,7 +126,7 @@ void TJKeHuHuiYuanGuanLi::ShanChuClick() {
   const int row = list()->selectedRow();
   if (row < 0) return;
   const QString number = selected(kNumber);
-  if (!jx::ui::question(this, QStringLiteral("您好"),
+  if (!jx::ui::question(this, jx::kit::kHello,
                         QStringLiteral("是否确定删除卡号：《") + number + QStringLiteral("》《") + selected(QStringLiteral("KH_MingCheng")) +
                             QStringLiteral("》会员信息") + "\r" + QStringLiteral("注意：系统将会自动删除当前会员全部信息")))
     return;
@@ -149,13 +150,13 @@ void TJKeHuHuiYuanGuanLi::ShanChuClick() {
     return;
   }
   list()->removeRow(row);
-  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("公司客户会员删除成功,"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("公司客户会员删除成功,"));
 }
 
 void TJKeHuHuiYuanGuanLi::dialMember(bool mobile) {
   if (!context().functionGranted(kWindow, QStringLiteral("联系"))) return;
   if (list()->selectedRow() < 0) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("请选择会员"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("请选择会员"));
     return;
   }
   jx::kit::dialRequest(this, mobile ? jx::plugin::DialTarget::MemberMobile : jx::plugin::DialTarget::MemberPhone,
@@ -184,7 +185,7 @@ void TJKeHuHuiYuanGuanLi::contactView() {
 void TJKeHuHuiYuanGuanLi::contactDelete() {
   const QString id = related()->selected(0, QStringLiteral("LXR_ID"));
   if (id.isEmpty()) return;
-  if (!jx::ui::question(this, QStringLiteral("您好"),
+  if (!jx::ui::question(this, jx::kit::kHello,
                         QStringLiteral("是否确定删除联系人：《") + related()->selected(0, QStringLiteral("LXR_XingMing")) +
                             QStringLiteral("》信息")))
     return;
@@ -199,13 +200,13 @@ void TJKeHuHuiYuanGuanLi::contactDelete() {
     return;
   }
   related()->pane(0)->rows()->removeRow(related()->pane(0)->selectedRow());
-  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("会员联系人删除成功,"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("会员联系人删除成功,"));
 }
 
 void TJKeHuHuiYuanGuanLi::dialContact(bool mobile) {
   if (!context().functionGranted(kContacts, QStringLiteral("联系"))) return;
   if (related()->selected(0, QStringLiteral("LXR_ID")).isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("请选择联系人"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("请选择联系人"));
     return;
   }
   jx::kit::dialRequest(this, mobile ? jx::plugin::DialTarget::ContactMobile : jx::plugin::DialTarget::ContactPhone,

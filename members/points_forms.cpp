@@ -120,7 +120,7 @@ void stampDocument(jx::kit::ClientContext& ctx, QLabel* number, QLabel* time, co
 }
 
 void askExit(QDialog* window) {
-  if (jx::ui::question(window, QStringLiteral("您好"), QStringLiteral("是否确定退出") + window->windowTitle()))
+  if (jx::ui::question(window, jx::kit::kHello, QStringLiteral("是否确定退出") + window->windowTitle()))
     window->done(QDialog::Rejected);
 }
 

@@ -26,6 +26,7 @@
 #include "kit/data_call.h"
 #include "kit/list_actions.h"
 #include "kit/operation_log.h"
+#include "kit/texts.h"
 
 namespace {
 
@@ -129,9 +130,9 @@ void TJTongHuaJiLuGuanLi::SpeedButton3Click() {
   context().goData();
   const QString id = selected(QStringLiteral("LD_ID"));
   const QString fail = QStringLiteral("通话记录处理失败");
-  if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否处理当前通话记录"))) return;
+  if (!jx::ui::question(this, jx::kit::kHello, QStringLiteral("是否处理当前通话记录"))) return;
   if (id.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), fail);
+    jx::ui::warning(this, jx::kit::kHello, fail);
     return;
   }
   bool there = false;
@@ -144,7 +145,7 @@ void TJTongHuaJiLuGuanLi::SpeedButton3Click() {
       }))
     return;
   if (!there) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前通话记录不存在或已删除"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("当前通话记录不存在或已删除"));
     return;
   }
   // One batch: the row of the own company must still be there (one row), and the log row.
@@ -157,11 +158,11 @@ void TJTongHuaJiLuGuanLi::SpeedButton3Click() {
   const jx::kit::LogEntry log{kWindow, QStringLiteral("处理通话记录"), QStringLiteral("处理成功"), QStringLiteral("处理通话记录")};
   if (!jx::kit::commitWithLog(context(), batch, log, this, fail, false)) return;
   list()->removeRow(list()->selectedRow());
-  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("通话记录处理成功！"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("通话记录处理成功！"));
 }
 
 void TJTongHuaJiLuGuanLi::deleteTicked() {
-  if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否删除当前选择通话记录"))) return;
+  if (!jx::ui::question(this, jx::kit::kHello, QStringLiteral("是否删除当前选择通话记录"))) return;
   auto& l = *list();
   const std::vector<int> ticked = l.tickedRows();
   for (auto it = ticked.rbegin(); it != ticked.rend(); ++it) {
@@ -182,7 +183,7 @@ void TJTongHuaJiLuGuanLi::deleteTicked() {
     }
     l.removeRow(row);
   }
-  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("选择通话记录删除完成"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("选择通话记录删除完成"));
 }
 
 void TJTongHuaJiLuGuanLi::showMemberOfCall() {
@@ -193,7 +194,7 @@ void TJTongHuaJiLuGuanLi::showMemberOfCall() {
   ds.Params.set("n", number_);
   if (!jx::kit::openOrReport(context(), ds, this, jx::kit::kGeneralFailureText)) return;  // not the window's to catch
   if (ds.IsEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("当前客户不存在或没有登记"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("当前客户不存在或没有登记"));
     return;
   }
   jx::members::openMemberDetails(context(), this, QStringLiteral("0"), ds.FieldByName(QStringLiteral("KH_BianHao")).AsString().trimmed());
@@ -201,14 +202,14 @@ void TJTongHuaJiLuGuanLi::showMemberOfCall() {
 
 void TJTongHuaJiLuGuanLi::callBack() {
   if (number_.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("请选择会员"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("请选择会员"));
     return;
   }
-  if (!jx::ui::question(this, QStringLiteral("您好"),
+  if (!jx::ui::question(this, jx::kit::kHello,
                         QStringLiteral("是否确定拨打：《") + number_ + QStringLiteral("》电话\r提示：请摘机当前电话")))
     return;
   if (!jx::plugin::TelephonyChannel().requestDial(number_))
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("配置文件不全或不存在"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("配置文件不全或不存在"));
 }
 
 QString TJTongHuaJiLuGuanLi::playable() const { return jx::members::recordingInside(path_, recordingsFolder); }

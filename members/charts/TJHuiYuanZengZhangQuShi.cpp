@@ -5,6 +5,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "kit/texts.h"
 #include "members/charts/member_counts.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
@@ -30,7 +31,7 @@ TJHuiYuanZengZhangQuShi::TJHuiYuanZengZhangQuShi(jx::kit::ClientContext& ctx, QW
 void TJHuiYuanZengZhangQuShi::run() {
   const QString refused = jx::members::growthRangeRefusal(CalendarPicker1->date(), CalendarPicker2->date());
   if (!refused.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), refused);
+    jx::ui::warning(this, jx::kit::kHello, refused);
     CalendarPicker1->setFocus();
     return;
   }
@@ -41,7 +42,7 @@ void TJHuiYuanZengZhangQuShi::count() {
   const QDate from = CalendarPicker1->date(), to = CalendarPicker2->date();
   const QString refused = jx::members::growthOrderRefusal(from, to);
   if (!refused.isEmpty()) {  // the chart keeps its points
-    jx::ui::warning(this, QStringLiteral("您好"), refused);
+    jx::ui::warning(this, jx::kit::kHello, refused);
     CalendarPicker1->setFocus();
     return;
   }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "kit/lookup_text.h"
 
@@ -111,7 +112,7 @@ RecordsPanel::RecordsPanel(RecordsPanelSetup setup, const QDate& today, QWidget*
 void RecordsPanel::SpeedButton13Click() {
   const RecordsQuery q = quickQuery(setup_, Edit1->text());
   if (!q.error.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), q.error);
+    jx::ui::warning(this, jx::kit::kHello, q.error);
     Edit1->setFocus();
     return;
   }

@@ -3,6 +3,7 @@
 #include "shell/lists/TJXCaoZuoJiLuChaXun.h"
 
 
+#include "kit/texts.h"
 #include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
@@ -42,7 +43,7 @@ void TJXCaoZuoJiLuChaXun::SpeedButton2Click() {
 }
 
 void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {
-  if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否删除当前选择的操作记录"))) return;
+  if (!jx::ui::question(this, jx::kit::kHello, QStringLiteral("是否删除当前选择的操作记录"))) return;
   jx::remote::TBatch batch(context().connection(), list()->setup().provider);
   std::vector<int> gone;
   for (int i : list()->tickedRows()) {
@@ -57,7 +58,7 @@ void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {
                               QStringLiteral("批量删除操作记录")};
   if (!jx::kit::commitWithLog(context(), batch, log, this, QStringLiteral("操作记录删除失败"), false)) return;
   list()->removeRows(gone);
-  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("操作记录删除完成"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("操作记录删除完成"));
 }
 
 void registerOperationLogWindow() {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "kit/texts.h"
 #include "platform/plugin/ini_file.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
@@ -55,7 +56,7 @@ std::optional<InputRefusal> checkDengLuInput(const DengLuInput& in) {
       {&in.Mima, "请输入管理密码", "=,", "密码输入有非法字符", DengLuBox::Mima},
   };
   for (const Rule& r : rules) {
-    if (r.text->trimmed().isEmpty()) return InputRefusal{QStringLiteral("您好"), r.emptyText, r.box, false};
+    if (r.text->trimmed().isEmpty()) return InputRefusal{jx::kit::kHello, r.emptyText, r.box, false};
     for (QChar c : r.illegal)
       if (r.text->contains(c)) return InputRefusal{QStringLiteral("警告"), r.illegalText, r.box, true};
   }
@@ -160,7 +161,7 @@ void CL_DengLu::signIn(DengLuInput in) {
   bool signedIn = false;
   try {
     onUi([&] { parent = host_.messageParent(); });
-    auto warn = [&](const QString& text) { return onUi([&] { jx::ui::warning(parent, "您好", text); }); };
+    auto warn = [&](const QString& text) { return onUi([&] { jx::ui::warning(parent, jx::kit::kHello, text); }); };
 
     conn.Close();
     try {
@@ -177,16 +178,16 @@ void CL_DengLu::signIn(DengLuInput in) {
     SQL.Open();
     if (SQL.IsEmpty()) {
       bool yes = false;
-      if (!onUi([&] { yes = jx::ui::question(parent, "您好", "欢迎使用玑星系列软件,是否初始管理账户"); }) || !yes)
+      if (!onUi([&] { yes = jx::ui::question(parent, jx::kit::kHello, "欢迎使用玑星系列软件,是否初始管理账户"); }) || !yes)
         throw Reported{};
       const bool ok = data_.ServerMethods1Client().SW_ChuShi("1");
       onUi([&] {
         if (ok)
-          jx::ui::information(parent, "您好",
+          jx::ui::information(parent, jx::kit::kHello,
                               QStringLiteral("欢迎使用玑星系列软件,系统默认") + "\n" + "管理员：超级管理员" + "\n" +
                                   "密码：" + settings_.firstPassword);
         else
-          jx::ui::warning(parent, "您好", "系统初始化失败，请与我们联系");
+          jx::ui::warning(parent, jx::kit::kHello, "系统初始化失败，请与我们联系");
       });
       throw Reported{};
     }
@@ -212,7 +213,7 @@ void CL_DengLu::signIn(DengLuInput in) {
     if (!check.ok) {
       conn.Close();
       onUi([&] {
-        jx::ui::warning(parent, "您好", "您输入的用户名或密码不正确!");
+        jx::ui::warning(parent, jx::kit::kHello, "您输入的用户名或密码不正确!");
         ++*failures_;
         host_.focus(DengLuBox::Mima);
       });
@@ -267,7 +268,7 @@ void CL_DengLu::signIn(DengLuInput in) {
   } catch (const std::exception&) {
     signedIn = false;
     try {
-      onUi([&] { jx::ui::warning(parent, "您好", "服务器连接失败，请从新连接"); });
+      onUi([&] { jx::ui::warning(parent, jx::kit::kHello, "服务器连接失败，请从新连接"); });
     } catch (...) {
     }
   }

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "kit/texts.h"
 #include "platform/plugin/ini_file.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
@@ -266,7 +267,7 @@ void TTDengLu::FormShow() {
   if (QFile::exists(ini))
     YongHuMing->setCurrentText(jx::plugin::readIniValue(ini, "DengLuXinZi", "ZhangHao").value_or(QString()));
   else
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("系统加载失败，问题#002"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("系统加载失败，问题#002"));
   if (TData) {
     const auto& row = TData->SQLIP;
     const jx::shell::ServerAddress a = jx::shell::withRunEnvironment(
@@ -329,7 +330,7 @@ void TTDengLu::CL_DengLu() {
 
 void TTDengLu::SpeedButton2Click() {
   if (!shell_.mayEnd(this)) return;
-  if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + systemTitle(shell_.fields()) + QStringLiteral("系统")))
+  if (!jx::ui::question(this, jx::kit::kHello, QStringLiteral("是否确定退出") + systemTitle(shell_.fields()) + QStringLiteral("系统")))
     return;
   endProgram();
 }
@@ -352,10 +353,10 @@ void TTDengLu::SpeedButton3Click() {
     ok = false;
   }
   if (ok) {
-    if (!jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("远程服务器连接成功，是否修改服务器配置信息")))
+    if (!jx::ui::question(this, jx::kit::kHello, QStringLiteral("远程服务器连接成功，是否修改服务器配置信息")))
       return;
   } else {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("远程服务器连接失败，请设置服务器配置信息"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("远程服务器连接失败，请设置服务器配置信息"));
   }
   auto* dialog = new TFFuWuPeiZhi(this);
   dialog->endProgramHook = endProgramHook;

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <exception>
 
+#include "kit/texts.h"
 #include "platform/plugin/ini_file.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
@@ -393,7 +394,7 @@ void TJX::closeEvent(QCloseEvent* event) {
 bool TJX::mayEnd(QWidget* parent) {
   const QString refused = jx::kit::openPostingRefusal();
   if (refused.isEmpty()) return true;
-  jx::ui::warning(parent, QStringLiteral("您好"), refused);
+  jx::ui::warning(parent, jx::kit::kHello, refused);
   return false;
 }
 
@@ -455,7 +456,7 @@ void TJX::closePage(int index) {
   if (!page) return;
   // A page whose posting may have landed unseen stays, and says why.
   if (const QString refused = page->property(jx::kit::kCloseRefusedProperty).toString(); !refused.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), refused);
+    jx::ui::warning(this, jx::kit::kHello, refused);
     return;
   }
   PageControl1->removeTab(index);
@@ -488,14 +489,14 @@ void TJX::SpeedButton3Click() {
       return;
     }
   }
-  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("没有找到系统计算器"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("没有找到系统计算器"));
 }
 
 void TJX::SpeedButton4Click() {
   const QString text = Edit1->text().trimmed();
   // A blank search would match members whose mobile is empty, so blanks count as empty.
   if (text.isEmpty()) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("请输入查询信息"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("请输入查询信息"));
     return;
   }
   if (ComboBox1->currentText() != QStringLiteral("会员")) return;
@@ -504,7 +505,7 @@ void TJX::SpeedButton4Click() {
   // answer, the operator chooses one (empty key: he gave up), but only once he may see one.
   const auto find = jx::kit::recordFinder(QStringLiteral("客户会员"));
   if (!find) {
-    jx::ui::warning(this, QStringLiteral("您好"), jx::kit::kWindowMissingText);
+    jx::ui::warning(this, jx::kit::kHello, jx::kit::kWindowMissingText);
     return;
   }
   jx::kit::FoundRecord found;
@@ -516,7 +517,7 @@ void TJX::SpeedButton4Click() {
     return;
   }
   if (!found.matched) {
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("没有查询到当前会员信息"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("没有查询到当前会员信息"));
     Edit1->setFocus();
     return;
   }

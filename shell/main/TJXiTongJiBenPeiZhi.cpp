@@ -16,13 +16,13 @@
 
 #include <exception>
 
+#include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window_setup.h"
 #include "shell/main/TJX.h"
 #include "shell/data/TTData.h"
 
 namespace {
-const QString kTitle = QStringLiteral("您好");
 const QString kSettingsRow = QStringLiteral("select top 1 * from FL_XiTongPeiZhi_SJB");
 }  // namespace
 
@@ -111,7 +111,7 @@ void TJXiTongJiBenPeiZhi::FormShow() {
 }
 
 void TJXiTongJiBenPeiZhi::SpeedButton1Click() {
-  if (!jx::ui::question(this, kTitle, QStringLiteral("是否修改当前配置"))) return;
+  if (!jx::ui::question(this, jx::kit::kHello, QStringLiteral("是否修改当前配置"))) return;
   if (!TData) return;
   const QString title = ComboBox1->currentText().trimmed();
   const QString pageText = Edit1->text().trimmed();
@@ -139,17 +139,17 @@ void TJXiTongJiBenPeiZhi::SpeedButton1Click() {
       row.Open();
     } catch (const std::exception&) {
     }
-    jx::ui::information(this, kTitle, QStringLiteral("系统配置失败"));
+    jx::ui::information(this, jx::kit::kHello, QStringLiteral("系统配置失败"));
     return;
   }
-  jx::ui::information(this, kTitle, QStringLiteral("系统配置成功，从启后自动生效"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("系统配置成功，从启后自动生效"));
   if (!JX) return;
   JX->setWindowTitle(title);
   if (pageSizeValid) {
     JX->Xing_shu = pageSize;
     JX->DaYin = row.AsString("I_ShuLiang");
   } else {
-    jx::ui::information(this, kTitle,
+    jx::ui::information(this, jx::kit::kHello,
                         QStringLiteral("每页显示条数未填写或为0，仍按每页%1条显示").arg(JX->Xing_shu));
   }
   JX->XianShi = CheckBox1->isChecked() ? QStringLiteral("True") : QStringLiteral("False");

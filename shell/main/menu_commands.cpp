@@ -20,6 +20,7 @@
 
 #include <exception>
 
+#include "kit/texts.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "shell/main/TJHuiYuanGuinLiDaoHang.h"
@@ -147,7 +148,7 @@ QWidget* makeWindow(TJX& jx, const MenuCommand& c) {
     return new TJHuiYuanGuinLiDaoHang;
   const kit::WindowFactory make = kit::registeredWindow(QString::fromUtf8(c.permission));
   QWidget* w = make ? make(jx) : nullptr;
-  if (!w) jx::ui::information(&jx, QStringLiteral("您好"), kit::kWindowMissingText);
+  if (!w) jx::ui::information(&jx, jx::kit::kHello, kit::kWindowMissingText);
   return w;
 }
 
@@ -187,19 +188,19 @@ void handover(TJX& jx) {
     SQL.Params.set("czy", jx.CaoZuoYuanID);
     SQL.Open();
     if (SQL.IsEmpty()) {
-      jx::ui::warning(&jx, QStringLiteral("您好"), QStringLiteral("您的账户不存在"));
+      jx::ui::warning(&jx, jx::kit::kHello, QStringLiteral("您的账户不存在"));
       return;
     }
     id = SQL.FieldByName("CZY_CaoZuoYuanID").AsString().trimmed();
     name = SQL.FieldByName("CZY_XingMing").AsString().trimmed();
     cash = SQL.FieldByName("CZY_JinE").AsString().trimmed();
   } catch (const std::exception&) {
-    jx::ui::warning(&jx, QStringLiteral("您好"), QStringLiteral("启动失败，请确定数据连接或更新数据连接"));
+    jx::ui::warning(&jx, jx::kit::kHello, QStringLiteral("启动失败，请确定数据连接或更新数据连接"));
     return;
   }
   QWidget* w = kit::handoverWindow() ? kit::handoverWindow()(jx, id, name, cash) : nullptr;
   if (!w) {
-    jx::ui::information(&jx, QStringLiteral("您好"), kit::kWindowMissingText);
+    jx::ui::information(&jx, jx::kit::kHello, kit::kWindowMissingText);
     return;
   }
   bool handedOver = false;
@@ -285,7 +286,7 @@ void runCommand(TJX& jx, const MenuCommand& c) {
       jx.ZhuXiao();
       return;
     case K::Exit:
-      if (jx.mayEnd(&jx) && jx::ui::question(&jx, QStringLiteral("您好"),
+      if (jx.mayEnd(&jx) && jx::ui::question(&jx, jx::kit::kHello,
                            QStringLiteral("是否确定退出") + jx.MingCheng.trimmed() + QStringLiteral("系统")))
         jx.close();
       return;

@@ -2,6 +2,7 @@
 // goes on: the context's windowGranted/functionGranted. SW_ChuangKouQuanXian and
 // SW_GongNengQuanXian are the same check in the field form (MuCanShu/ZiCanShu in, GQuanXian
 // out). The query runs on the data module's single dataset QuanXian.
+#include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "shell/data/TTData.h"
@@ -26,9 +27,9 @@ bool check(TJX& jx, jx::shell::RightKind kind) {
     jx.GQuanXian = "0";
     jx::kit::logFailure(QStringLiteral("权限检测 ") + jx.MuCanShu, e);
     if (function)
-      jx::ui::warning(&jx, "您好", jx::shell::kCheckFailedText);
+      jx::ui::warning(&jx, jx::kit::kHello, jx::shell::kCheckFailedText);
     else
-      jx::ui::error(&jx, "您好", jx::shell::kCheckFailedText);
+      jx::ui::error(&jx, jx::kit::kHello, jx::shell::kCheckFailedText);
     return false;
   }
   jx.GQuanXian = granted ? "1" : "0";

@@ -7,14 +7,13 @@
 
 #include <exception>
 
+#include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "shell/main/TJX.h"
 #include "shell/data/TTData.h"
 
 namespace {
-
-const QString kTitle = QStringLiteral("您好");
 
 // Connects SQLConnection1 again; false (and nothing thrown) when the server cannot be reached.
 bool reconnect() {
@@ -38,18 +37,18 @@ void TJX::GO_Data() {
   try {
     TData->SQLConnection1.Close();
   } catch (const std::exception&) {
-    jx::ui::warning(this, kTitle, QStringLiteral("数据连接失败，请确定数据连接或与管理员联系"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("数据连接失败，请确定数据连接或与管理员联系"));
     return;
   }
   if (reconnect())
     DataShiJian = 0;
   else
-    jx::ui::warning(this, kTitle, connectionFailedText());  // the counter stays: the next call retries
+    jx::ui::warning(this, jx::kit::kHello, connectionFailedText());  // the counter stays: the next call retries
 }
 
 void TJX::GengXin_Data() {
   TiShiChuShi->start();
-  jx::ui::warning(this, kTitle, QStringLiteral("正在连接数据中，请等待......\n或请更新数据。"));
+  jx::ui::warning(this, jx::kit::kHello, QStringLiteral("正在连接数据中，请等待......\n或请更新数据。"));
 }
 
 void TJX::TiShiChuShiTimer() {
@@ -65,7 +64,7 @@ void TJX::SW_GengXin() {
   if (reconnect())
     DataShiJian = 0;
   else
-    jx::ui::warning(this, kTitle, connectionFailedText());
+    jx::ui::warning(this, jx::kit::kHello, connectionFailedText());
 }
 
 void TJX::SpeedButton2Click() { SW_GengXin(); }

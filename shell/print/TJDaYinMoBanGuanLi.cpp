@@ -12,6 +12,7 @@
 
 #include <exception>
 
+#include "kit/texts.h"
 #include "platform/report/report_preview.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
@@ -171,7 +172,7 @@ void TJDaYinMoBanGuanLi::SheJiClick() {
 }
 
 void TJDaYinMoBanGuanLi::GuanBiClick() {
-  if (jx::ui::question(this, QStringLiteral("您好"), QStringLiteral("是否确定退出") + windowTitle())) close();
+  if (jx::ui::question(this, jx::kit::kHello, QStringLiteral("是否确定退出") + windowTitle())) close();
 }
 
 void registerPrintWindows() {

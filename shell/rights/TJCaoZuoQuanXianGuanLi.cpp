@@ -14,6 +14,7 @@
 
 #include <exception>
 
+#include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
@@ -171,7 +172,7 @@ void TJCaoZuoQuanXianGuanLi::busy(bool on) {
 }
 
 bool TJCaoZuoQuanXianGuanLi::confirmChange(const QString& verb, const QString& what) {
-  return jx::ui::question(this, QStringLiteral("您好"),
+  return jx::ui::question(this, jx::kit::kHello,
                           QStringLiteral("是否确定") + verb + QStringLiteral("：《") + MingCheng + QStringLiteral("》") + what +
                               "\r" + QStringLiteral("注意：") + verb + QStringLiteral("后操作权限立即生效"));
 }
@@ -183,13 +184,13 @@ void TJCaoZuoQuanXianGuanLi::SpeedButton1Click() {
     jx::shell::RightsStore(ctx_).addTicked(CaoZuoYuanID, ticks_);
   } catch (const std::exception&) {
     busy(false);
-    jx::ui::warning(this, QStringLiteral("您好"), QStringLiteral("操作权限添加失败"));
+    jx::ui::warning(this, jx::kit::kHello, QStringLiteral("操作权限添加失败"));
     ctx_.dataFailed();
     return;
   }
   JiaZaiLieBiao();
   busy(false);
-  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("操作员工权限添加成功"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("操作员工权限添加成功"));
 }
 
 void TJCaoZuoQuanXianGuanLi::SpeedButton2Click() {
@@ -205,7 +206,7 @@ void TJCaoZuoQuanXianGuanLi::SpeedButton2Click() {
   if (!jx::kit::runOrReport(ctx_, [&] { jx::shell::RightsStore(ctx_).removeIds(ids); }, this, QStringLiteral("操作权限删除失败")))
     return;
   qDeleteAll(rows);
-  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("操作权限删除完成"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("操作权限删除完成"));
 }
 
 void TJCaoZuoQuanXianGuanLi::SpeedButton3Click() {
@@ -213,7 +214,7 @@ void TJCaoZuoQuanXianGuanLi::SpeedButton3Click() {
   if (!jx::kit::runOrReport(ctx_, [this] { jx::shell::RightsStore(ctx_).clearAll(CaoZuoYuanID); }, this,
                             QStringLiteral("清空操作权限失败")))
     return;
-  jx::ui::information(this, QStringLiteral("您好"), QStringLiteral("清空操作权限完成"));
+  jx::ui::information(this, jx::kit::kHello, QStringLiteral("清空操作权限完成"));
 }
 
 void TJCaoZuoQuanXianGuanLi::CheckBox1Click() {

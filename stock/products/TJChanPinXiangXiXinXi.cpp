@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "kit/texts.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "kit/button_row.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-const QString kHello = QStringLiteral("您好");
+using jx::kit::kHello;
 
 const jx::kit::TreeSource& categories() {
   static const jx::kit::TreeSource s{QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
