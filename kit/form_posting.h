@@ -19,7 +19,7 @@
 //   void post() {
 //     if (posting_.settleOpen()) return;            // the open attempt first
 //     ...checks...
-//     posting_.post({{"SW_XianJinShouZhi", callerArgs(ctx_) + args}},
+//     posting_.post({postingStep(XianJinShouZhi{.caller = callerArgs(ctx_), .DanHao = number, ...})},
 //                   {.failed = "现金支出失败", .action = "现金支出", .document = "单号" + number},
 //                   [this, slip](const jx::posting::Outcome&) { print(slip); clear(); });
 //   }

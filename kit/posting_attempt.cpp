@@ -58,11 +58,6 @@ Outcome refusedBy(const jx::remote::RemoteError& e) {
   return o;
 }
 
-QStringList callerArgs(ClientContext& ctx) {
-  const JXFields& jx = ctx.fields();
-  return {jx.YingPan, jx.GongSiID, jx.CaoZuoYuanID, jx.CaoZuoYuan};
-}
-
 PostingAttempt::PostingAttempt(ClientContext& ctx, QObject* owner) : ctx_(ctx), owner_(owner) {}
 
 PostingAttempt::~PostingAttempt() { *alive_ = false; }

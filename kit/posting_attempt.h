@@ -27,7 +27,7 @@
 //
 //   jx::kit::PostingAttempt attempt_{ctx, this};              // a member of the window
 //   if (attempt_.open()) return resendOrSay();                  // the document's attempt first
-//   auto out = attempt_.post({{"SW_HuiYuanTiXian", callerArgs(ctx) + QStringList{danHao, ...}}});
+//   auto out = attempt_.post({postingStep(HuiYuanTiXian{.caller = callerArgs(ctx), .DanHao = danHao, ...})});
 //   if (out.refused()) warn(QStringLiteral("会员提现失败：") + refusalText(out.refusal));
 #pragma once
 
@@ -53,17 +53,14 @@ namespace jx::kit {
 
 class ClientContext;
 
-// One step of a posting: a posting server method and every argument it takes (the caller's
-// four first, where the method takes them: callerArgs()).
+// One step of a posting: a posting server method and every argument it takes, in the order
+// sent (a window makes it with postingStep(), kit/posting_methods.h).
 struct PostingStep {
   QString method;
   QStringList args;
 };
 // One step: a server-method call. Several: one batch of method steps, one transaction.
 using PostingRequest = std::vector<PostingStep>;
-
-// YingPan, GongSiID, CaoZuoYuanID, CaoZuoYuan of the signed-in operator.
-QStringList callerArgs(ClientContext& ctx);
 
 class PostingAttempt {
  public:

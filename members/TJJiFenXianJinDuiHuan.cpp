@@ -11,6 +11,7 @@
 #include "platform/ui/services.h"
 #include "kit/TJMiMaYanZheng.h"
 #include "kit/client_context.h"
+#include "kit/posting_methods.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 
@@ -72,8 +73,12 @@ void TJJiFenXianJinDuiHuan::post() {
     jx::ui::warning(this, hello, failed);
     return;
   }
-  const QStringList args{number, member, Edit2->text().trimmed(), Label15->text(), Memo1->toPlainText().trimmed()};
-  posting().post({{QStringLiteral("SW_JiFenXianJinDuiHuan"), jx::kit::callerArgs(context()) + args}},
+  posting().post({jx::kit::postingStep(jx::kit::JiFenXianJinDuiHuan{.caller = jx::kit::callerArgs(context()),
+                                                                    .DanHao = number,
+                                                                    .HuiYuanID = member,
+                                                                    .JiFen = Edit2->text().trimmed(),
+                                                                    .JinE = Label15->text(),
+                                                                    .ShuoMing = Memo1->toPlainText().trimmed()})},
                  {failed, QStringLiteral("积分现金兑换")}, [this, member](const jx::posting::Outcome&) {
                    jx::kit::DanJu d;
                    d.BiaoTi = QStringLiteral("积分现金兑换单");

@@ -16,6 +16,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
+#include "kit/posting_methods.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -79,8 +80,13 @@ void TJKeHuJiFenBianDong::post() {
     return;
   }
   const QString points = Edit2->text().trimmed();
-  const QStringList args{number, add ? QStringLiteral("增加") : QStringLiteral("减小"), member, points, Memo1->toPlainText().trimmed()};
-  posting().post({{QStringLiteral("SW_JiFenBianDong"), jx::kit::callerArgs(context()) + args}},
+  posting().post({jx::kit::postingStep(
+                     jx::kit::JiFenBianDong{.caller = jx::kit::callerArgs(context()),
+                                            .DanHao = number,
+                                            .LeiBie = add ? QStringLiteral("增加") : QStringLiteral("减小"),
+                                            .HuiYuanID = member,
+                                            .JiFen = points,
+                                            .ShuoMing = Memo1->toPlainText().trimmed()})},
                  {failed, add ? QStringLiteral("会员积分增加") : QStringLiteral("会员积分减小")},
                  [this, add, caption, member, points](const jx::posting::Outcome&) {
                    jx::kit::DanJu d;

@@ -52,13 +52,18 @@ std::optional<QString> giftPointsDue(const QString& totalPoints, const QString& 
   return QString::fromStdString(jx::Money::fromUnits(static_cast<int64_t>(units)).format0());
 }
 
-jx::kit::PostingStep giftPosting(const QStringList& caller, const GiftExchange& doc) {
+jx::kit::PostingStep giftPosting(const jx::kit::CallerArgs& caller, const GiftExchange& doc) {
   nlohmann::json lines = nlohmann::json::array();
   for (const GiftLine& l : doc.lines)
     lines.push_back({{"code", l.code.toStdString()}, {"quantity", l.quantity.toStdString()}, {"price", l.points.toStdString()},
                      {"amount", l.total.toStdString()}, {"remark", l.remark.toStdString()}});
-  return {QStringLiteral("SW_JiFenLiPinDuiHuan"), caller + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang,
-                                                                      doc.ShuoMing, QString::fromStdString(lines.dump())}};
+  return jx::kit::postingStep(jx::kit::JiFenLiPinDuiHuan{.caller = caller,
+                                                         .DanHao = doc.DanHao,
+                                                         .HuiYuanID = doc.HuiYuanID,
+                                                         .JiFen = doc.JiFen,
+                                                         .ShuLiang = doc.ShuLiang,
+                                                         .ShuoMing = doc.ShuoMing,
+                                                         .MingXi = QString::fromStdString(lines.dump())});
 }
 
 jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx) {

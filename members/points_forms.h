@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kit/paged_list.h"
-#include "kit/posting_attempt.h"
+#include "kit/posting_methods.h"
 #include "members/public/ChaXunHuiYuan.h"
 
 class QDateTime;
@@ -43,7 +43,7 @@ struct GiftExchange {
 };
 // The exchange as one server posting (SW_JiFenLiPinDuiHuan): the points are taken only when
 // every gift leaves the stock, and the other way round. `caller`: callerArgs().
-jx::kit::PostingStep giftPosting(const QStringList& caller, const GiftExchange& doc);
+jx::kit::PostingStep giftPosting(const jx::kit::CallerArgs& caller, const GiftExchange& doc);
 // The gifts an exchange picks from: the own company's stock rows of gifts, their points a piece.
 jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx);
 // The member's points as stored, in the own company; nothing when the member is not there.

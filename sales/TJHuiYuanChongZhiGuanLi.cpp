@@ -20,6 +20,7 @@
 #include "sales/public/amounts.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/posting_methods.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -93,9 +94,15 @@ void TJHuiYuanChongZhiGuanLi::post() {
     jx::ui::warning(this, hello, QStringLiteral("充值失败，请确定数据连接或与管理员联系"));
     return;
   }
-  const QStringList args{document, member->Edit1->text(), fangShi, Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text(),
-                         Memo1->toPlainText()};
-  posting().post({{QStringLiteral("SW_HuiYuanChongZhi"), jx::kit::callerArgs(ctx) + args}},
+  posting().post({jx::kit::postingStep(jx::kit::HuiYuanChongZhi{.caller = jx::kit::callerArgs(ctx),
+                                                                .DanHao = document,
+                                                                .HuiYuanID = member->Edit1->text(),
+                                                                .FangShi = fangShi,
+                                                                .ChongZhiJinE = Edit3->text(),
+                                                                .ZengSongJine = Edit4->text(),
+                                                                .ChongZhiHeJi = Edit5->text(),
+                                                                .JiFen = Edit6->text(),
+                                                                .ShuoMing = Memo1->toPlainText()})},
                  {fangShi == QStringLiteral("现金结算") ? QStringLiteral("充值收入失败") : QStringLiteral("充值失败"),
                   QStringLiteral("会员充值")},
                  [this, fangShi](const jx::posting::Outcome&) { posted(fangShi); });

@@ -17,6 +17,7 @@
 #include "kit/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
+#include "kit/posting_methods.h"
 #include "kit/print_staging.h"
 #include "kit/posting_attempt.h"
 #include "kit/texts.h"
@@ -63,9 +64,13 @@ void TJHuiYuanTiXianGuanLi::post() {
     jx::ui::warning(this, hello, QStringLiteral("提现失败，请确定数据连接或与管理员联系"));
     return;
   }
-  const QStringList args{document, member->Edit1->text(), Edit2->text(), Memo1->toPlainText()};
-  posting().post({{QStringLiteral("SW_HuiYuanTiXian"), jx::kit::callerArgs(ctx) + args}},
-                 {QStringLiteral("提现失败"), QStringLiteral("会员提现")}, [this](const jx::posting::Outcome&) { posted(); });
+  posting().post({jx::kit::postingStep(jx::kit::HuiYuanTiXian{.caller = jx::kit::callerArgs(ctx),
+                                                              .DanHao = document,
+                                                              .HuiYuanID = member->Edit1->text(),
+                                                              .JinE = Edit2->text(),
+                                                              .ShuoMing = Memo1->toPlainText()})},
+                 {QStringLiteral("提现失败"), QStringLiteral("会员提现")},
+                 [this](const jx::posting::Outcome&) { posted(); });
 }
 
 void TJHuiYuanTiXianGuanLi::posted() {

@@ -12,6 +12,7 @@
 #include "sales/counter_forms.h"
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
+#include "kit/posting_methods.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -63,9 +64,14 @@ void TJXianjinShouZhiGuanLi::post() {
     jx::ui::warning(this, hello, QStringLiteral("结算失败，请确定数据连接或更新数据连接"));
     return;
   }
-  const QStringList args{number, income ? QStringLiteral("收入") : QStringLiteral("支出"), name, Memo1->toPlainText().trimmed(), amount};
-  posting().post({{QStringLiteral("SW_XianJinShouZhi"), jx::kit::callerArgs(context()) + args}}, {kind + QStringLiteral("失败"), kind},
-                 [this, kind, amount](const jx::posting::Outcome&) {
+  posting().post({jx::kit::postingStep(
+                     jx::kit::XianJinShouZhi{.caller = jx::kit::callerArgs(context()),
+                                             .DanHao = number,
+                                             .LeiBie = income ? QStringLiteral("收入") : QStringLiteral("支出"),
+                                             .MingCheng = name,
+                                             .ShuoMing = Memo1->toPlainText().trimmed(),
+                                             .JinE = amount})},
+                 {kind + QStringLiteral("失败"), kind}, [this, kind, amount](const jx::posting::Outcome&) {
                    jx::kit::DanJu d;
                    d.BiaoTi = QStringLiteral("现金收支单");
                    d.BianHao = Label2->text().trimmed();

@@ -18,6 +18,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
+#include "kit/posting_methods.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "kit/data_call.h"
@@ -193,9 +194,13 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
     if (held && *want > *held) return jx::ui::warning(this, hello, QStringLiteral("当前账户金额不足，系统不能进行业务转账管理。"));
   }
 
-  const QStringList args{documentNumber(), k.leiBie, source, destination, amount,
-                         Memo1->toPlainText().trimmed()};
-  posting().post({{QStringLiteral("SW_YeWuZhuanZhang"), jx::kit::callerArgs(context()) + args}},
+  posting().post({jx::kit::postingStep(jx::kit::YeWuZhuanZhang{.caller = jx::kit::callerArgs(context()),
+                                                               .DanHao = documentNumber(),
+                                                               .LeiBie = k.leiBie,
+                                                               .DiaohuID = source,
+                                                               .DiaoRuID = destination,
+                                                               .JinE = amount,
+                                                               .ShuoMing = Memo1->toPlainText().trimmed()})},
                 {QStringLiteral("业务转帐失败"), QStringLiteral("业务转帐")}, [this, source, destination, amount](const jx::posting::Outcome&) {
                   if (CheckBox1->isChecked()) {
                     jx::kit::DanJu d;

@@ -16,6 +16,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/document_number.h"
+#include "kit/posting_methods.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -109,8 +110,11 @@ void TJYuanGongJiaoBanGuinLi::handOver() {
   if (!amount) throw std::invalid_argument("the handover amount is not a number: " + Edit6->text().toStdString());
   if (held && *amount > *held) return jx::ui::warning(this, hello, QStringLiteral("交班账户金额不足"));
 
-  const QStringList args{documentNumber(), Edit6->text().trimmed(), receiver, Memo1->toPlainText()};
-  posting().post({{QStringLiteral("SW_YuanGongJiaoBan"), jx::kit::callerArgs(context()) + args}},
+  posting().post({jx::kit::postingStep(jx::kit::YuanGongJiaoBan{.caller = jx::kit::callerArgs(context()),
+                                                                .BianHao = documentNumber(),
+                                                                .JinE = Edit6->text().trimmed(),
+                                                                .JieBanID = receiver,
+                                                                .ShuoMing = Memo1->toPlainText()})},
                 {QStringLiteral("交班失败"), QStringLiteral("交班")}, [this, giver, receiver](const jx::posting::Outcome&) {
                   jx::kit::DanJu d;
                   d.BiaoTi = QStringLiteral("交班详细单");

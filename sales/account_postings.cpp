@@ -4,6 +4,7 @@
 
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
+#include "kit/posting_methods.h"
 
 namespace jx::sales {
 
@@ -71,9 +72,15 @@ jx::kit::PostingStep returnPosting(jx::kit::ClientContext& ctx, const ReturnDocu
   for (const ReturnLine& l : doc.lines)
     lines.push_back({{"code", l.code.toStdString()}, {"quantity", l.quantity.toStdString()}, {"price", l.price.toStdString()},
                      {"amount", l.amount.toStdString()}, {"remark", l.remark.toStdString()}});
-  return {QStringLiteral("SW_ShangPinTuiHuo"),
-          jx::kit::callerArgs(ctx) + QStringList{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.HeJiJinE, doc.ZhiFuJinE,
-                                                 doc.ShuoMing, QString::fromStdString(lines.dump())}};
+  return jx::kit::postingStep(jx::kit::ShangPinTuiHuo{.caller = jx::kit::callerArgs(ctx),
+                                                      .DanHao = doc.DanHao,
+                                                      .HuiYuanID = doc.HuiYuanID,
+                                                      .JiFen = doc.JiFen,
+                                                      .ShuLiang = doc.ShuLiang,
+                                                      .HeJiJinE = doc.HeJiJinE,
+                                                      .ZhiFuJinE = doc.ZhiFuJinE,
+                                                      .ShuoMing = doc.ShuoMing,
+                                                      .MingXi = QString::fromStdString(lines.dump())});
 }
 
 SettledDocument debtSettlement(const std::vector<Debt>& debts) {

@@ -4,6 +4,7 @@
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
+#include "kit/posting_methods.h"
 #include "kit/texts.h"
 
 namespace jx::sales {
@@ -52,9 +53,20 @@ QString paymentRefusal(const CheckoutInput& in) {
 jx::kit::PostingStep paymentStep(jx::kit::ClientContext& ctx, const CheckoutInput& in, const SettledDocument& document) {
   const QString time = ctx.ui().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
   const QString danJu = document.is_null() ? QString() : QString::fromStdString(document.dump());
-  return {QStringLiteral("SW_FuFeiJieSuan"),
-          jx::kit::callerArgs(ctx) + QStringList{time, in.DanHao, in.LeiXing, payKindText(in.kind).method, in.memberId, in.memberName,
-                                                 in.consumption, in.payable, in.received, in.ChengBenJinE, in.ShiYou, in.note, danJu}};
+  return jx::kit::postingStep(jx::kit::FuFeiJieSuan{.caller = jx::kit::callerArgs(ctx),
+                                                    .ShiJian = time,
+                                                    .DanHao = in.DanHao,
+                                                    .LeiXing = in.LeiXing,
+                                                    .FangShi = payKindText(in.kind).method,
+                                                    .HuiYuanID = in.memberId,
+                                                    .HuiYuanMingCheng = in.memberName,
+                                                    .XiaoFeiJinE = in.consumption,
+                                                    .ShiFuJinE = in.payable,
+                                                    .QianKuanJinE = in.received,
+                                                    .ChengBenJinE = in.ChengBenJinE,
+                                                    .ShiYou = in.ShiYou,
+                                                    .ShuoMing = in.note,
+                                                    .DanJu = danJu});
 }
 
 CheckoutFacts paymentFacts(const CheckoutInput& in, const jx::posting::Outcome& out) {

@@ -130,7 +130,7 @@ void BM_DocumentProductPage(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentProductPage)->Arg(1)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-const QStringList kCaller{"YP", "GS000003", "CZ301", "bench"};
+const jx::kit::CallerArgs kCaller{"YP", "GS000003", "CZ301", "bench"};
 
 jx::stock::StockDocument stockIn(const QString& number, int first, int lines) {
   jx::stock::StockDocument p;

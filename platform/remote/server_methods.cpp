@@ -1,5 +1,6 @@
 #include "platform/remote/server_methods.h"
 
+#include "common/method_args.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/request_id.h"
 
@@ -101,14 +102,20 @@ bool TServerMethods1Client::AddArticle(const QString& Name, const QString& MeMa,
 bool TServerMethods1Client::SW_YuJingFenXi(const QString& YingPanID, const QString& GongSi,
                                            const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                            const QString& CangKu) {
-  return post(FYuJingFenXiCommand, "SW_YuJingFenXi", {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, CangKu});
+  const jx::methods::YuJingFenXi<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan}, .CangKu = CangKu};
+  return post(FYuJingFenXiCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_XianJinShouZhi(const QString& YingPanID, const QString& GongSi,
                                               const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                               const QString& DanHao, const QString& LeiBie, const QString& MingCheng,
                                               const QString& ShuoMing, const QString& JinE) {
-  return post(FXianJinShouZhiCommand, "SW_XianJinShouZhi",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, LeiBie, MingCheng, ShuoMing, JinE});
+  const jx::methods::XianJinShouZhi<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                               .DanHao = DanHao,
+                                               .LeiBie = LeiBie,
+                                               .MingCheng = MingCheng,
+                                               .ShuoMing = ShuoMing,
+                                               .JinE = JinE};
+  return post(FXianJinShouZhiCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_HuiYuanChongZhi(const QString& YingPanID, const QString& GongSi,
                                                const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
@@ -116,16 +123,27 @@ bool TServerMethods1Client::SW_HuiYuanChongZhi(const QString& YingPanID, const Q
                                                const QString& FangShi, const QString& ChongZhiJinE,
                                                const QString& ZengSongJine, const QString& ChongZhiHeJi,
                                                const QString& JiFen, const QString& ShuoMing) {
-  return post(FHuiYuanChongZhiCommand, "SW_HuiYuanChongZhi",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, FangShi, ChongZhiJinE,
-                   ZengSongJine, ChongZhiHeJi, JiFen, ShuoMing});
+  const jx::methods::HuiYuanChongZhi<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                                .DanHao = DanHao,
+                                                .HuiYuanID = HuiYuanID,
+                                                .FangShi = FangShi,
+                                                .ChongZhiJinE = ChongZhiJinE,
+                                                .ZengSongJine = ZengSongJine,
+                                                .ChongZhiHeJi = ChongZhiHeJi,
+                                                .JiFen = JiFen,
+                                                .ShuoMing = ShuoMing};
+  return post(FHuiYuanChongZhiCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_HuiYuanTiXian(const QString& YingPanID, const QString& GongSi,
                                              const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                              const QString& DanHao, const QString& HuiYuanID, const QString& JinE,
                                              const QString& ShuoMing) {
-  return post(FHuiYuanTiXianCommand, "SW_HuiYuanTiXian",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JinE, ShuoMing});
+  const jx::methods::HuiYuanTiXian<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                              .DanHao = DanHao,
+                                              .HuiYuanID = HuiYuanID,
+                                              .JinE = JinE,
+                                              .ShuoMing = ShuoMing};
+  return post(FHuiYuanTiXianCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_ShangPinTuiHuoJinE(const QString& YingPanID, const QString& GongSi,
                                                   const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
@@ -133,54 +151,92 @@ bool TServerMethods1Client::SW_ShangPinTuiHuoJinE(const QString& YingPanID, cons
                                                   const QString& JiFen, const QString& ShuLiang,
                                                   const QString& HeJiJinE, const QString& ZhiFuJinE,
                                                   const QString& ShuoMing) {
-  return post(FShangPinTuiHuoJinECommand, "SW_ShangPinTuiHuoJinE",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE,
-                   ZhiFuJinE, ShuoMing});
+  const jx::methods::ShangPinTuiHuoJinE<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                                   .DanHao = DanHao,
+                                                   .HuiYuanID = HuiYuanID,
+                                                   .JiFen = JiFen,
+                                                   .ShuLiang = ShuLiang,
+                                                   .HeJiJinE = HeJiJinE,
+                                                   .ZhiFuJinE = ZhiFuJinE,
+                                                   .ShuoMing = ShuoMing};
+  return post(FShangPinTuiHuoJinECommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_KuCunXiuGai(const QString& YingPanID, const QString& GongSi,
                                            const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                            const QString& LeiXing, const QString& CangKu, const QString& DanHao,
                                            const QString& BianHao, const QString& ShuLiang, const QString& DanJia,
                                            const QString& HeJi, const QString& ShuoMing) {
-  return post(FKuCunXiuGaiCommand, "SW_KuCunXiuGai",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, LeiXing, CangKu, DanHao, BianHao, ShuLiang, DanJia,
-                   HeJi, ShuoMing});
+  const jx::methods::KuCunXiuGai<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                            .LeiXing = LeiXing,
+                                            .CangKu = CangKu,
+                                            .DanHao = DanHao,
+                                            .BianHao = BianHao,
+                                            .ShuLiang = ShuLiang,
+                                            .DanJia = DanJia,
+                                            .HeJi = HeJi,
+                                            .ShuoMing = ShuoMing};
+  return post(FKuCunXiuGaiCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_YuanGongJiaoBan(const QString& YingPanID, const QString& GongSi,
                                                const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                                const QString& BianHao, const QString& JinE, const QString& JieBanID,
                                                const QString& ShuoMing) {
-  return post(FYuanGongJiaoBanCommand, "SW_YuanGongJiaoBan",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, BianHao, JinE, JieBanID, ShuoMing});
+  const jx::methods::YuanGongJiaoBan<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                                .BianHao = BianHao,
+                                                .JinE = JinE,
+                                                .JieBanID = JieBanID,
+                                                .ShuoMing = ShuoMing};
+  return post(FYuanGongJiaoBanCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_YeWuZhuanZhang(const QString& YingPanID, const QString& GongSi,
                                               const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                               const QString& DanHao, const QString& LeiBie, const QString& DiaohuID,
                                               const QString& DiaoRuID, const QString& JinE, const QString& ShuoMing) {
-  return post(FYeWuZhuanZhangCommand, "SW_YeWuZhuanZhang",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, LeiBie, DiaohuID, DiaoRuID, JinE, ShuoMing});
+  const jx::methods::YeWuZhuanZhang<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                               .DanHao = DanHao,
+                                               .LeiBie = LeiBie,
+                                               .DiaohuID = DiaohuID,
+                                               .DiaoRuID = DiaoRuID,
+                                               .JinE = JinE,
+                                               .ShuoMing = ShuoMing};
+  return post(FYeWuZhuanZhangCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_JiFenDuiHuan(const QString& YingPanID, const QString& GongSi,
                                             const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                             const QString& DanHao, const QString& HuiYuanID, const QString& JiFen,
                                             const QString& ShuLiang, const QString& ShuoMing) {
-  return post(FJiFenDuiHuanCommand, "SW_JiFenDuiHuan",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JiFen, ShuLiang, ShuoMing});
+  const jx::methods::JiFenDuiHuan<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                             .DanHao = DanHao,
+                                             .HuiYuanID = HuiYuanID,
+                                             .JiFen = JiFen,
+                                             .ShuLiang = ShuLiang,
+                                             .ShuoMing = ShuoMing};
+  return post(FJiFenDuiHuanCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_JiFenXianJinDuiHuan(const QString& YingPanID, const QString& GongSi,
                                                    const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                                    const QString& DanHao, const QString& HuiYuanID,
                                                    const QString& JiFen, const QString& JinE,
                                                    const QString& ShuoMing) {
-  return post(FJiFenXianJinDuiHuanCommand, "SW_JiFenXianJinDuiHuan",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, HuiYuanID, JiFen, JinE, ShuoMing});
+  const jx::methods::JiFenXianJinDuiHuan<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                                    .DanHao = DanHao,
+                                                    .HuiYuanID = HuiYuanID,
+                                                    .JiFen = JiFen,
+                                                    .JinE = JinE,
+                                                    .ShuoMing = ShuoMing};
+  return post(FJiFenXianJinDuiHuanCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_JiFenBianDong(const QString& YingPanID, const QString& GongSi,
                                              const QString& CaoZuoYuanID, const QString& CaoZuoYuan,
                                              const QString& DanHao, const QString& LeiBie, const QString& HuiYuanID,
                                              const QString& JiFen, const QString& ShuoMing) {
-  return post(FJiFenBianDongCommand, "SW_JiFenBianDong",
-                  {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan, DanHao, LeiBie, HuiYuanID, JiFen, ShuoMing});
+  const jx::methods::JiFenBianDong<QString> a{.caller = {YingPanID, GongSi, CaoZuoYuanID, CaoZuoYuan},
+                                              .DanHao = DanHao,
+                                              .LeiBie = LeiBie,
+                                              .HuiYuanID = HuiYuanID,
+                                              .JiFen = JiFen,
+                                              .ShuoMing = ShuoMing};
+  return post(FJiFenBianDongCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 bool TServerMethods1Client::SW_ChuShi(const QString& CanShu) { return post(FChuShiCommand, "SW_ChuShi", {CanShu}); }
 QString TServerMethods1Client::SW_BianHaoShengCheng(const QString& LeiBie, const QString& ShuJuBiao,
@@ -192,7 +248,8 @@ QString TServerMethods1Client::SW_BianHaoShengCheng(const QString& LeiBie, const
   return answer;
 }
 bool TServerMethods1Client::SW_KuCunPanDian(const QString& CangKu, const QString& BianHao, const QString& ShuLiang) {
-  return post(FKuCunPanDianCommand, "SW_KuCunPanDian", {CangKu, BianHao, ShuLiang});
+  const jx::methods::KuCunPanDian<QString> a{.CangKu = CangKu, .BianHao = BianHao, .ShuLiang = ShuLiang};
+  return post(FKuCunPanDianCommand, a.kName, jx::methods::toList<QStringList>(a));
 }
 QString TServerMethods1Client::JX_DocumentNumber(const QString& Proposal) {
   return asText(call(FDocumentNumberCommand, "JX_DocumentNumber", {Proposal}));

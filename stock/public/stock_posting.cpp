@@ -20,7 +20,7 @@ std::string text(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
-jx::kit::PostingStep stockStep(const QStringList& caller, const StockDocument& doc) {
+jx::kit::PostingStep stockStep(const jx::kit::CallerArgs& caller, const StockDocument& doc) {
   nlohmann::json lines = nlohmann::json::array();
   for (const VoucherLine& l : doc.lines) {
     lines.push_back({{"code", text(l.code)}, {"quantity", text(l.quantity)}, {"price", text(l.price)},
@@ -40,8 +40,11 @@ jx::kit::PostingStep stockStep(const QStringList& caller, const StockDocument& d
     d["paid"] = text(doc.paid);
     d["date"] = text(doc.date);
   }
-  return {QStringLiteral("SW_KuCunDanJu"),
-          caller + QStringList{doc.time, doc.number, QString::fromUtf8(kindOf(doc.effect)), QString::fromStdString(d.dump())}};
+  return jx::kit::postingStep(jx::kit::KuCunDanJu{.caller = caller,
+                                                  .ShiJian = doc.time,
+                                                  .DanHao = doc.number,
+                                                  .LeiXing = QString::fromUtf8(kindOf(doc.effect)),
+                                                  .DanJu = QString::fromStdString(d.dump())});
 }
 
 QStringList uncountedProducts(const jx::posting::Outcome& posted) {

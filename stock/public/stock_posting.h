@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/posting_outcome.h"
-#include "kit/posting_attempt.h"
+#include "kit/posting_methods.h"
 
 namespace jx::stock {
 
@@ -51,8 +51,8 @@ struct StockDocument {
   std::vector<VoucherLine> lines;
 };
 
-// The document as one posting step, after the caller's four arguments (kit::callerArgs).
-jx::kit::PostingStep stockStep(const QStringList& caller, const StockDocument& doc);
+// The document as one posting step, with the caller's four arguments (kit::callerArgs).
+jx::kit::PostingStep stockStep(const jx::kit::CallerArgs& caller, const StockDocument& doc);
 
 // A posted stock-taking's lines whose product the company holds no stock row of.
 QStringList uncountedProducts(const jx::posting::Outcome& posted);

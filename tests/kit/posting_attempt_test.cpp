@@ -14,6 +14,7 @@
 #include "common/money.h"
 #include "kit/form_posting.h"
 #include "kit/posting_attempt.h"
+#include "kit/posting_methods.h"
 #include "platform/remote/connection.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/fake_context.h"
@@ -62,11 +63,18 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
 
   static QString points(const QString& amount) { return QString::fromStdString(jx::Money::parse(amount.toStdString())->format0()); }
   PostingRequest recharge(const QString& amount) {
-    return {{"SW_HuiYuanChongZhi", jx::kit::callerArgs(ctx_) + QStringList{"CZ20261213093000", "KH000001", "现金结算",
-                                                                           amount, "0", amount, points(amount), ""}}};
+    return {jx::kit::postingStep(jx::kit::HuiYuanChongZhi{.caller = jx::kit::callerArgs(ctx_),
+                                                          .DanHao = "CZ20261213093000",
+                                                          .HuiYuanID = "KH000001",
+                                                          .FangShi = "现金结算",
+                                                          .ChongZhiJinE = amount,
+                                                          .ZengSongJine = "0",
+                                                          .ChongZhiHeJi = amount,
+                                                          .JiFen = points(amount)})};
   }
   PostingRequest withdrawal(const QString& amount) {
-    return {{"SW_HuiYuanTiXian", jx::kit::callerArgs(ctx_) + QStringList{"CZ20261213093000", "KH000001", amount, ""}}};
+    return {jx::kit::postingStep(jx::kit::HuiYuanTiXian{
+        .caller = jx::kit::callerArgs(ctx_), .DanHao = "CZ20261213093000", .HuiYuanID = "KH000001", .JinE = amount})};
   }
 
   std::unique_ptr<jx::test::TestDatabase> db_;

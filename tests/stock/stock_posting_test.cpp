@@ -19,10 +19,10 @@ using jx::posting::Subject;
 using jx::stock::StockDocument;
 using jx::stock::StockEffect;
 
-const QStringList kCaller{"YP000001", "GS000002", "CZ001", "王五"};
+const jx::kit::CallerArgs kCaller{"YP000001", "GS000002", "CZ001", "王五"};
 
 // A document posted as the stock windows post it: one attempt of its stock step.
-jx::posting::Outcome post(jx::remote::TSQLConnection& c, const QStringList& caller, const StockDocument& doc) {
+jx::posting::Outcome post(jx::remote::TSQLConnection& c, const jx::kit::CallerArgs& caller, const StockDocument& doc) {
   return jx::test::postAttempt(c, {jx::stock::stockStep(caller, doc)});
 }
 
@@ -136,7 +136,7 @@ TEST_P(StockPostingTest, ARefusalNamesItsReasonAndWritesNothing) {
   ASSERT_TRUE(post(conn_, kCaller, document(StockEffect::Add, "RK0", {{"CP3", "1", "1", "1.00", ""}})).posted());
   struct Case {
     const char* name;
-    QStringList caller;
+    jx::kit::CallerArgs caller;
     StockDocument doc;
     Reason reason;
     Subject subject;
