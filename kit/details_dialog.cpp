@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -125,6 +126,78 @@ QPixmap placeholderPhoto(const QSize& size) {
   return pix;
 }
 
+// ---- The field table
+
+namespace {
+
+// Keeps the made control in the dialog's pointer.
+template <class W>
+std::function<void(QWidget*)> keepIn(W** slot) {
+  return [slot](QWidget* w) { *slot = static_cast<W*>(w); };
+}
+
+void setUpDate(QDateEdit* box, const QDate& today) {
+  box->setDisplayFormat("yyyy-MM-dd");
+  box->setCalendarPopup(true);
+  box->setDate(today);  // a record without a date shows today, not the epoch
+}
+
+}  // namespace
+
+DetailsField::DetailsField(QString caption, QString column, QLineEdit** box, Kind kind)
+    : caption(std::move(caption)), column(std::move(column)), kind(kind), keep(keepIn(box)) {}
+DetailsField::DetailsField(QString caption, QString column, QComboBox** box, QStringList items, Kind kind)
+    : caption(std::move(caption)), column(std::move(column)), kind(kind), items(std::move(items)), keep(keepIn(box)) {}
+DetailsField::DetailsField(QString caption, QString column, QPlainTextEdit** box, int height)
+    : caption(std::move(caption)), column(std::move(column)), kind(Memo), height(height), keep(keepIn(box)) {}
+DetailsField::DetailsField(QString caption, QString column, QDateEdit** box)
+    : caption(std::move(caption)), column(std::move(column)), kind(Date), keep(keepIn(box)) {}
+
+DetailsField DetailsField::own(std::function<InputCell(QWidget*)> make) {
+  DetailsField r(QString(), QString(), static_cast<QLineEdit**>(nullptr), Own);
+  r.keep = nullptr;
+  r.make = std::move(make);
+  return r;
+}
+
+DetailsField DetailsField::marked() const {
+  auto r = *this;
+  r.markedCell = true;
+  return r;
+}
+
+DetailsField DetailsField::wide() const {
+  auto r = *this;
+  r.wideCell = true;
+  return r;
+}
+
+DetailsField DetailsField::side() const {
+  auto r = *this;
+  r.sideCell = true;
+  return r;
+}
+
+DetailsField DetailsField::required(QString warning, bool asTyped) const {
+  auto r = *this;
+  r.requiredText = std::move(warning);
+  r.requiredAsTyped = asTyped;
+  return r;
+}
+
+DetailsField DetailsField::buttonGap(int spacing) const {
+  auto r = *this;
+  r.buttonSpacing = spacing;
+  return r;
+}
+
+DetailsField DetailsField::savesOnEnter(bool exceptAdding) const {
+  auto r = *this;
+  r.entersSave = true;
+  r.entersSaveExceptAdding = exceptAdding;
+  return r;
+}
+
 // ---- The picture control
 
 class PhotoBox : public QLabel {
@@ -194,9 +267,97 @@ DetailsDialog::DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig co
 
 DetailsDialog::~DetailsDialog() { qDeleteAll(bindings_); }
 
+InputCell DetailsDialog::makeField(const DetailsField& f, QWidget* parent) {
+  using K = DetailsField::Kind;
+  if (f.kind == K::Own) return f.make(parent);
+  QWidget* input = nullptr;
+  switch (f.kind) {
+    case K::Combo: input = textBox(parent, f.items); break;
+    case K::List: {
+      auto* box = new QComboBox(parent);
+      box->addItems(f.items);
+      input = box;
+      break;
+    }
+    case K::Memo: {
+      auto* memo = new QPlainTextEdit(parent);
+      memo->setFixedHeight(f.height);
+      input = memo;
+      break;
+    }
+    case K::Date: {
+      auto* date = new QDateEdit(parent);
+      setUpDate(date, ctx_.ui().now().date());
+      input = date;
+      break;
+    }
+    default: {
+      auto* box = new QLineEdit(parent);
+      if (f.kind == K::Password) box->setEchoMode(QLineEdit::Password);
+      if (f.kind == K::ReadOnly) box->setReadOnly(true);
+      if (f.kind == K::Off) box->setEnabled(false);
+      // Digits (and one point after a digit for prices): what is typed stays a number.
+      if (f.kind == K::Whole || f.kind == K::Price)
+        box->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(f.kind == K::Price ? "([0-9]+(\\.[0-9]*)?)?" : "[0-9]*"), box));
+      input = box;
+    }
+  }
+  f.keep(input);
+
+  auto* line = qobject_cast<QLineEdit*>(input);
+  auto* combo = qobject_cast<QComboBox*>(input);
+  auto* memo = qobject_cast<QPlainTextEdit*>(input);
+  if (!f.column.isEmpty()) {
+    Binding& b = addBinding(f.column);
+    b.line = line;
+    b.combo = combo;
+    b.memo = memo;
+    b.date = qobject_cast<QDateEdit*>(input);
+  }
+  if (!f.requiredText.isEmpty()) {
+    if (line) require(jx::kit::required(line, f.requiredText, nullptr, !f.requiredAsTyped));
+    if (combo) require(jx::kit::required(combo, f.requiredText, nullptr, !f.requiredAsTyped));
+    if (memo) require(jx::kit::required(memo, f.requiredText));
+  }
+  if (f.entersSave) {
+    enterPresses(combo && combo->lineEdit() ? combo->lineEdit() : input, saveButton,
+                 [this, except = f.entersSaveExceptAdding] { return !except || Var_GongNeng != "1"; });
+  }
+
+  InputCell cell(f.caption, input);
+  if (f.makeButton) {
+    QAbstractButton* button = f.makeButton(parent);
+    button->setText(QStringLiteral("…"));
+    if (qobject_cast<QPushButton*>(button)) button->setFixedWidth(28);
+    connect(button, &QAbstractButton::clicked, this, [onPick = f.onPick] { onPick(); });
+    cell = InputCell(f.caption, withButton(input, button, f.buttonSpacing));
+  }
+  if (f.markedCell) cell = cell.marked();
+  if (f.wideCell) cell = cell.wide();
+  return cell;
+}
+
 void DetailsDialog::finishLayout(QWidget* side) {
+  std::vector<InputCell> cells;
+  QWidget* sideFields = nullptr;  // made at the first side row, so the focus keeps the table's order
+  for (const DetailsField& f : config_.fields) {
+    if (!f.sideCell) {
+      cells.push_back(makeField(f, inputGroup_));
+      continue;
+    }
+    if (!sideFields) {
+      sideFields = new QWidget(this);
+      new QVBoxLayout(sideFields);
+    }
+    sideFields->layout()->addWidget(new QLabel(f.caption, sideFields));
+    sideFields->layout()->addWidget(makeField(f, sideFields).widget);
+  }
+  if (!config_.fields.empty()) inputGrid(inputGroup_, cells, config_.inputWidth);
+
   auto* right = new QVBoxLayout;
   if (side) right->addWidget(side);
+  if (sideFields) right->addWidget(sideFields);
   if (photoBox_) {
     right->addWidget(photoBox_, 0, Qt::AlignHCenter);
     right->addWidget(importButton_, 0, Qt::AlignHCenter);
@@ -204,7 +365,7 @@ void DetailsDialog::finishLayout(QWidget* side) {
   right->addStretch(1);
   auto* body = new QHBoxLayout;
   body->addWidget(inputGroup_, 1);
-  if (side || photoBox_) body->addLayout(right);
+  if (side || sideFields || photoBox_) body->addLayout(right);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(LianXuTianJia);
   buttons->addStretch(1);
@@ -231,9 +392,7 @@ void DetailsDialog::bind(const QString& column, QLineEdit* box) { addBinding(col
 void DetailsDialog::bind(const QString& column, QComboBox* box) { addBinding(column).combo = box; }
 void DetailsDialog::bind(const QString& column, QPlainTextEdit* box) { addBinding(column).memo = box; }
 void DetailsDialog::bind(const QString& column, QDateEdit* box) {
-  box->setDisplayFormat("yyyy-MM-dd");
-  box->setCalendarPopup(true);
-  box->setDate(ctx_.ui().now().date());  // a record without a date shows today, not the epoch
+  setUpDate(box, ctx_.ui().now().date());
   addBinding(column).date = box;
 }
 void DetailsDialog::bindShown(const QString& column, QLabel* label, const QString& clearText) {
@@ -326,9 +485,6 @@ void DetailsDialog::closeLater() {
 }
 
 void DetailsDialog::require(Required row, bool addingOnly) { required_.push_back({std::move(row), addingOnly}); }
-void DetailsDialog::enterSaves(QPlainTextEdit* memo, bool exceptAdding) {
-  enterPresses(memo, saveButton, [this, exceptAdding] { return !exceptAdding || Var_GongNeng != "1"; });
-}
 
 void DetailsDialog::requireAfterKey(Required row) { requiredAfterKey_.push_back(std::move(row)); }
 

@@ -2,8 +2,9 @@
 // suppliers, companies, staff): view/add/edit modes, the start-up caption and one-shot timer,
 // clearing, loading, showing and writing the record through column bindings, the proposal of
 // the next number, "连续添加", the close question and photo import. A family's dialog derives
-// from DetailsDialog, fills a DetailsDialogConfig, builds its controls into inputGroup(), binds
-// them to columns and overrides only the steps its record does differently.
+// from DetailsDialog and fills a DetailsDialogConfig whose field table lists its inputs, one
+// row each; the kit makes, binds, places and requires them, and the family overrides only the
+// steps its record does differently.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -21,8 +23,10 @@
 
 #include "platform/remote/dataset.h"
 #include "kit/deferred.h"
+#include "kit/input_grid.h"
 #include "kit/required_inputs.h"
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -68,6 +72,66 @@ QString photoWorkFolder(const QString& programDir);
 
 // ---- The dialog
 
+// One input of a record dialog: a row of DetailsDialogConfig::fields, in reading order. When the
+// dialog lays itself out (finishLayout) the kit makes the control into the dialog's pointer,
+// binds it to `column`, places it in the input grid and adds its required row.
+struct DetailsField {
+  enum Kind {
+    Text,      // a line box
+    Password,  // a line box showing dots; never bound (the dialog stores a hash)
+    ReadOnly,  // a line box the dialog fills (a chosen name, a counter)
+    Off,       // a greyed line box the dialog fills
+    Whole,     // digits only
+    Price,     // digits, then one point and digits
+    Combo,     // editable; `items` offered, the first shown
+    List,      // one of `items`, the first shown
+    Memo,      // `height` high
+    Date,      // yyyy-MM-dd with a calendar; today while the record has none
+    Own,       // a cell of the dialog's own, made by `make` when its turn comes
+  };
+
+  DetailsField(QString caption, QString column, QLineEdit** box, Kind kind = Text);
+  DetailsField(QString caption, QString column, QComboBox** box, QStringList items = {}, Kind kind = Combo);
+  DetailsField(QString caption, QString column, QPlainTextEdit** box, int height);
+  DetailsField(QString caption, QString column, QDateEdit** box);
+  // Made in its turn, so the focus still runs in the order of the table; may bind what it makes.
+  static DetailsField own(std::function<InputCell(QWidget* group)> make);
+
+  DetailsField marked() const;  // the caption in the colour of a required input
+  DetailsField wide() const;    // over the rest of its row
+  // Beside the input group, its caption above it (outside the group: never greyed in view mode).
+  DetailsField side() const;
+  // Saving stops on it while empty, with `warning` and the focus in it; as typed, blanks pass.
+  DetailsField required(QString warning, bool asTyped = false) const;
+  // Enter in it saves (not while adding, with `exceptAdding`) instead of moving on.
+  DetailsField savesOnEnter(bool exceptAdding = false) const;
+  // The "…" button beside the box, running `onClick` (the choice that fills the box); a push
+  // button is kept narrow.
+  template <class Button>
+  DetailsField picker(Button** button, std::function<void()> onClick) const {
+    auto r = *this;
+    r.makeButton = [button](QWidget* parent) { return *button = new Button(parent); };
+    r.onPick = std::move(onClick);
+    return r;
+  }
+  DetailsField buttonGap(int spacing) const;  // between the box and its picker button
+
+  QString caption;
+  QString column;  // empty: the dialog shows and writes the value itself
+  Kind kind = Text;
+  QStringList items;  // Combo, List
+  int height = 0;     // Memo
+  bool markedCell = false, wideCell = false, sideCell = false;
+  QString requiredText;
+  bool requiredAsTyped = false;
+  bool entersSave = false, entersSaveExceptAdding = false;
+  std::function<void(QWidget*)> keep;  // stores the made control in the dialog's pointer
+  std::function<QAbstractButton*(QWidget*)> makeButton;
+  std::function<void()> onPick;
+  int buttonSpacing = -1;
+  std::function<InputCell(QWidget*)> make;  // Own
+};
+
 struct DetailsDialogConfig {
   // Record
   QString table;        // "CZY_CaoZuoYuanGong_SJB"
@@ -88,8 +152,8 @@ struct DetailsDialogConfig {
   // The save asks its question first and only then tests that the key is free (adding) or the
   // record still there (editing); without it the test comes first and only then the question.
   bool askBeforeCheck = false;
-  QString saveCaption = QStringLiteral("保存");
-  QString exitCaption = QStringLiteral("退出");
+  QString saveCaption = QStringLiteral("确定");
+  QString exitCaption = QStringLiteral("关闭");
   QString readFailText;     // shown alone on a failed start-up read; empty: GengXin_Data
   // "连续添加" leaves the number just used in the key box for the operator to change, instead
   // of proposing the next one.
@@ -122,6 +186,10 @@ struct DetailsDialogConfig {
   // ("是否添加当前商家信息"), `outcome` in the outcomes ("商家信息添加成功") and `logged` in the
   // log actions ("添加商家信息"); the last two are `asked` when empty.
   void nameRecord(const QString& asked, const QString& outcome = {}, const QString& logged = {});
+
+  // The inputs, one row each in reading order, and the least width of the grid's input columns.
+  std::vector<DetailsField> fields;
+  int inputWidth = 150;
 };
 
 // A picture box that imports on click and shows a placeholder while it holds no photo.
@@ -168,8 +236,9 @@ class DetailsDialog : public QDialog {
   // which must outlive the dialog.
   DetailsDialog(jx::kit::ClientContext& ctx, DetailsDialogConfig config, QWidget* parent);
 
-  // Layout: call once the controls are in inputGroup(); `side` (may be null) goes beside the
-  // input group, above the photo when there is one.
+  // Makes the field table's controls into inputGroup(), binds, places and requires them, and lays
+  // the dialog out; the dialog's pointers are set from then on. `side` (may be null) goes beside
+  // the input group, above the photo when there is one.
   void finishLayout(QWidget* side = nullptr);
 
   // Bindings: the control shows the column and writes it back trimmed.
@@ -178,13 +247,11 @@ class DetailsDialog : public QDialog {
   void bind(const QString& column, QComboBox* box);
   void bind(const QString& column, QPlainTextEdit* box);
   void bind(const QString& column, QDateEdit* box);
-  // Enter in `memo` saves instead of breaking the line; with `exceptAdding`, not while adding.
-  void enterSaves(QPlainTextEdit* memo, bool exceptAdding = false);
   // Shown as read, never written; `clearText` on a fresh record.
   void bindShown(const QString& column, QLabel* label, const QString& clearText);
 
   // A required input, checked in the order given before checkInputs when saving (only when
-  // adding with `addingOnly`).
+  // adding with `addingOnly`); the field table's rows are added by finishLayout.
   void require(Required row, bool addingOnly = false);
   // A required input of an add, checked once the number is known to be free.
   void requireAfterKey(Required row);
@@ -208,6 +275,7 @@ class DetailsDialog : public QDialog {
  private:
   struct Binding;
   Binding& addBinding(const QString& column);  // kept in bindings_, deleted with the dialog
+  InputCell makeField(const DetailsField& field, QWidget* parent);
   void addRecord();
   void editRecord();
   void setPhoto(const QByteArray& jpeg);  // empty: the placeholder

@@ -19,7 +19,6 @@
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
-#include "kit/input_grid.h"
 #include "kit/modal.h"
 #include "staff/public/staff_chooser.h"
 #include "kit/texts.h"
@@ -40,7 +39,9 @@ std::optional<jx::kit::PickedNode> pickOwn(jx::kit::ClientContext& ctx, QWidget*
                            setup, parent);
 }
 
-jx::kit::DetailsDialogConfig memberDetailsConfig() {
+}  // namespace
+
+jx::kit::DetailsDialogConfig TJKeHuHuiYuanXiangXi::configFor(TJKeHuHuiYuanXiangXi& d) {
   jx::kit::DetailsDialogConfig c;
   c.table = kTable;
   c.identity = QStringLiteral("KH_ID");
@@ -50,8 +51,6 @@ jx::kit::DetailsDialogConfig memberDetailsConfig() {
   c.addCaption = QStringLiteral("客户会员添加");
   c.editCaption = QStringLiteral("客户会员修改");
   c.startDelayMs = 500;
-  c.saveCaption = QStringLiteral("确定");
-  c.exitCaption = QStringLiteral("关闭");
   c.readFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   c.photoColumn = QStringLiteral("KH_XiangPian");
   c.storePlaceholder = true;  // a member added without an imported photo keeps the placeholder
@@ -59,52 +58,91 @@ jx::kit::DetailsDialogConfig memberDetailsConfig() {
   c.goneText = QStringLiteral("当前会员不存在或已删除");
   c.nameRecord(QStringLiteral("会员信息"), QStringLiteral("客户会员信息"), QStringLiteral("客户会员信息"));
   c.logCategory = QStringLiteral("公司客户会员管理");
+  // The card number, ids, password and counters are handled by the steps below.
+  using F = jx::kit::DetailsField;
+  c.inputWidth = 190;  // an identity card's eighteen digits whole, beside the combo's arrow
+  // One line a row of the grid.
+  // clang-format off
+  c.fields = {
+      F("卡号", {}, &d.Edit9).marked(), F("编号：", {}, &d.Edit1).marked(),
+      F("姓名", "KH_MingCheng", &d.Edit2).marked(), {"性别", "KH_XingBie", &d.ComboBox17, {"", "先生", "小姐"}, F::List},
+      F("业务主管", {}, &d.Edit5, F::ReadOnly).picker(&d.staffButton, [&d] { d.chooseStaff(); }).buttonGap(2).marked(),
+      F("推荐人", {}, &d.ComboBox2, F::ReadOnly).picker(&d.referrerButton, [&d] { d.chooseReferrer(); }).buttonGap(2),
+      F("会员等级", {}, &d.ComboBox1, F::ReadOnly).picker(&d.levelButton, [&d] { d.chooseLevel(); }).buttonGap(2).marked(),
+      F("所在区域", {}, &d.ComboBox9, F::ReadOnly).picker(&d.regionButton, [&d] { d.chooseRegion(); }).buttonGap(2),
+      {"电话", "KH_DianHua", &d.ComboBox3}, {"传真", "KH_ChuanZhen", &d.ComboBox4},
+      {"手机", "KH_ShouJi", &d.ComboBox5}, {"QQ", "KH_QQ", &d.ComboBox6},
+      {"微信", "KH_WeiXin", &d.ComboBox7}, {"Email", "KH_Email", &d.ComboBox8},
+      {"身份证号", "KH_ShenFenZheng", &d.ComboBox10}, {"邮编", "KH_YouZhengBianMa", &d.ComboBox11},
+      {"会员生日", "KH_ChuShengRiQi", &d.DateTimePicker2}, {"建卡日期", "KH_RiQi", &d.DateTimePicker1},
+      F("初始密码", {}, &d.Edit6, F::Password).marked(), F::own([&d](QWidget* g) { return d.statusCell(g); }),
+      F("有效期限", "KH_YouXiaoQiXian", &d.DateTimePicker3).marked(), {"会员积分", {}, &d.Edit3, F::ReadOnly},
+      F::own([](QWidget*) { return jx::kit::InputCell::gap(); }), {"预存金额", {}, &d.Edit4, F::ReadOnly},
+      F("详细地址", "KH_DiZhi", &d.ComboBox12).picker(&d.addressButton, [&d] { d.addressGroup->show(); }).buttonGap(2).wide(),
+      F::own([&d](QWidget* g) { return jx::kit::InputCell::across(d.addressBuilder(g)); }),
+      F("备注", "KH_BeiZhu", &d.Memo1, 56).wide()};
+  // clang-format on
   return c;
 }
 
-}  // namespace
-
 TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DetailsDialog(ctx, memberDetailsConfig(), parent) {
+    : DetailsDialog(ctx, configFor(*this), parent) {
   setObjectName(QStringLiteral("TJKeHuHuiYuanXiangXi"));
-  // Widgets
-  QWidget* g = inputGroup();
-  Edit1 = new QLineEdit(g);
-  Edit9 = new QLineEdit(g);
-  Edit2 = new QLineEdit(g);
-  Edit5 = jx::kit::readOnlyBox(g);
-  staffButton = new QPushButton(QStringLiteral("..."), g);
-  ComboBox2 = jx::kit::readOnlyBox(g);
-  referrerButton = new QPushButton(QStringLiteral("..."), g);
-  ComboBox17 = new QComboBox(g);
-  ComboBox17->addItems({QString(), QStringLiteral("先生"), QStringLiteral("小姐")});
-  ComboBox3 = jx::kit::textBox(g);
-  ComboBox4 = jx::kit::textBox(g);
-  ComboBox5 = jx::kit::textBox(g);
-  ComboBox6 = jx::kit::textBox(g);
-  ComboBox7 = jx::kit::textBox(g);
-  ComboBox8 = jx::kit::textBox(g);
-  ComboBox10 = jx::kit::textBox(g);
-  ComboBox9 = jx::kit::readOnlyBox(g);
-  regionButton = new QPushButton(QStringLiteral("..."), g);
-  ComboBox11 = jx::kit::textBox(g);
-  ComboBox1 = jx::kit::readOnlyBox(g);
-  levelButton = new QPushButton(QStringLiteral("..."), g);
-  DateTimePicker2 = new QDateEdit(g);
-  ComboBox12 = jx::kit::textBox(g);
-  Memo1 = new QPlainTextEdit(g);
-  Memo1->setFixedHeight(56);
-  Edit6 = new QLineEdit(g);
-  Edit6->setEchoMode(QLineEdit::Password);
-  Edit7 = jx::kit::readOnlyBox(g);
-  ComboBox19 = new QComboBox(g);
+  // Widgets, bindings and layout: the field table.
+  finishLayout(new QLabel(QStringLiteral("相片"), this));
+  setKeyBox(Edit1, Edit2);
+  for (QPushButton* b : {staffButton, referrerButton, regionButton, levelButton, addressButton}) {
+    b->setText(QStringLiteral("..."));
+    b->setAutoDefault(false);
+  }
+  // Tab and Enter go the member's way, not the reading order: from the card number to the name,
+  // sex after the referrer, region after the identity card, and so on.
+  setTabOrder(Edit1, Edit9);
+  setTabOrder(referrerButton, ComboBox17);
+  setTabOrder(ComboBox10, ComboBox9);
+  setTabOrder(ComboBox9, regionButton);
+  setTabOrder(ComboBox11, ComboBox1);
+  setTabOrder(ComboBox1, levelButton);
+  setTabOrder(DateTimePicker2, ComboBox12);
+  setTabOrder(ComboBox12, Memo1);
+  setTabOrder(Edit4, DateTimePicker1);
+
+  // Connections
+  connect(Edit9, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (Var_GongNeng == QStringLiteral("1")) Edit1->setText(text.trimmed());
+  });
+  connect(ComboBox19, &QComboBox::activated, this, [this](int i) { Edit7->setText(ComboBox19->itemText(i)); });
+  connect(addressGiveUp, &QPushButton::clicked, addressGroup, &QWidget::hide);
+  connect(addressOk, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::writeAddress);
+
+  // Required inputs
+  using jx::kit::required;
+  require(required(Edit1, QStringLiteral("请输入会员卡号"), Edit9), true);
+  require(required(Edit2, QStringLiteral("请输入会员姓名"), nullptr, false));
+  require(required([this] { return C_LeiBieID; }, QStringLiteral("请选择会员等级"), [this] { chooseLevel(); }));
+  require(required([this] { return GuanLiYuanID; }, QStringLiteral("请选择业务主管"), [this] { chooseStaff(); }));
+  require(required(Edit7, QStringLiteral("请选择会员状态"), ComboBox19));
+  requireAfterKey(required(Edit6, QStringLiteral("请输入管理密码"), nullptr, false));
+
+  // Title
+  setWindowTitle(QStringLiteral("客户会员详细"));
+}
+
+// The status as stored and the selector that sets it.
+jx::kit::InputCell TJKeHuHuiYuanXiangXi::statusCell(QWidget* group) {
+  Edit7 = jx::kit::readOnlyBox(group);
+  ComboBox19 = new QComboBox(group);
   ComboBox19->addItems({QStringLiteral("正常"), QStringLiteral("锁定"), QStringLiteral("挂失"), QString()});
-  DateTimePicker3 = new QDateEdit(g);
-  Edit3 = jx::kit::readOnlyBox(g);
-  Edit4 = jx::kit::readOnlyBox(g);
-  DateTimePicker1 = new QDateEdit(g);
-  addressButton = new QPushButton(QStringLiteral("..."), g);
-  addressGroup = new QGroupBox(QStringLiteral("详细地址选择"), g);
+  bind(QStringLiteral("KH_ZhuangTai"), Edit7);
+  auto* status = new QHBoxLayout;
+  status->addWidget(Edit7, 1);
+  status->addWidget(ComboBox19);
+  return jx::kit::InputCell(QStringLiteral("会员状态"), status).marked();
+}
+
+// The address builder "详细地址选择": building, 栋/座, unit, room, suffix; shown by 详细地址's button.
+QGroupBox* TJKeHuHuiYuanXiangXi::addressBuilder(QWidget* group) {
+  addressGroup = new QGroupBox(QStringLiteral("详细地址选择"), group);
   ComboBox13 = new QComboBox(addressGroup);
   ComboBox13->addItem(QString());
   for (int i = 1; i <= 20; ++i) ComboBox13->addItem(QString::number(i));
@@ -122,84 +160,11 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   addressGiveUp = new QPushButton(QStringLiteral("放弃"), addressGroup);
   addressGroup->hide();
   for (QPushButton* b : {addressOk, addressGiveUp}) b->setAutoDefault(false);
-  for (QPushButton* b : {staffButton, referrerButton, regionButton, levelButton, addressButton}) {
-    b->setAutoDefault(false);
-    b->setFixedWidth(28);
-  }
-
-  // Bindings (the card number, ids, password and counters are handled by the steps below)
-  setKeyBox(Edit1, Edit2);
-  bind(QStringLiteral("KH_MingCheng"), Edit2);
-  bind(QStringLiteral("KH_XingBie"), ComboBox17);
-  bind(QStringLiteral("KH_DianHua"), ComboBox3);
-  bind(QStringLiteral("KH_ChuanZhen"), ComboBox4);
-  bind(QStringLiteral("KH_ShouJi"), ComboBox5);
-  bind(QStringLiteral("KH_QQ"), ComboBox6);
-  bind(QStringLiteral("KH_WeiXin"), ComboBox7);
-  bind(QStringLiteral("KH_Email"), ComboBox8);
-  bind(QStringLiteral("KH_ShenFenZheng"), ComboBox10);
-  bind(QStringLiteral("KH_YouZhengBianMa"), ComboBox11);
-  bind(QStringLiteral("KH_ChuShengRiQi"), DateTimePicker2);
-  bind(QStringLiteral("KH_DiZhi"), ComboBox12);
-  bind(QStringLiteral("KH_BeiZhu"), Memo1);
-  bind(QStringLiteral("KH_ZhuangTai"), Edit7);
-  bind(QStringLiteral("KH_YouXiaoQiXian"), DateTimePicker3);
-  bind(QStringLiteral("KH_RiQi"), DateTimePicker1);
-
-  // Connections
-  connect(Edit9, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (Var_GongNeng == QStringLiteral("1")) Edit1->setText(text.trimmed());
-  });
-  connect(ComboBox19, &QComboBox::activated, this, [this](int i) { Edit7->setText(ComboBox19->itemText(i)); });
-  connect(levelButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseLevel);
-  connect(regionButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseRegion);
-  connect(staffButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseStaff);
-  connect(referrerButton, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::chooseReferrer);
-  connect(addressButton, &QPushButton::clicked, addressGroup, &QWidget::show);
-  connect(addressGiveUp, &QPushButton::clicked, addressGroup, &QWidget::hide);
-  connect(addressOk, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::writeAddress);
-
-  // Layout
-  auto* status = new QHBoxLayout;
-  status->addWidget(Edit7, 1);
-  status->addWidget(ComboBox19);
   auto* address = new QHBoxLayout(addressGroup);
   for (QWidget* w : std::initializer_list<QWidget*>{ComboBox13, RadioButton1, RadioButton2, ComboBox14, ComboBox15,
                                                     ComboBox16, addressOk, addressGiveUp})
     address->addWidget(w);
-  using Cell = jx::kit::InputCell;
-  using jx::kit::withButton;
-  jx::kit::inputGrid(g,
-                     {Cell(QStringLiteral("卡号"), Edit9).marked(), Cell(QStringLiteral("编号："), Edit1).marked(),
-                      Cell(QStringLiteral("姓名"), Edit2).marked(), {QStringLiteral("性别"), ComboBox17},
-                      Cell(QStringLiteral("业务主管"), withButton(Edit5, staffButton, 2)).marked(),
-                      {QStringLiteral("推荐人"), withButton(ComboBox2, referrerButton, 2)},
-                      Cell(QStringLiteral("会员等级"), withButton(ComboBox1, levelButton, 2)).marked(),
-                      {QStringLiteral("所在区域"), withButton(ComboBox9, regionButton, 2)},
-                      {QStringLiteral("电话"), ComboBox3}, {QStringLiteral("传真"), ComboBox4},
-                      {QStringLiteral("手机"), ComboBox5}, {QStringLiteral("QQ"), ComboBox6},
-                      {QStringLiteral("微信"), ComboBox7}, {QStringLiteral("Email"), ComboBox8},
-                      {QStringLiteral("身份证号"), ComboBox10}, {QStringLiteral("邮编"), ComboBox11},
-                      {QStringLiteral("会员生日"), DateTimePicker2}, {QStringLiteral("建卡日期"), DateTimePicker1},
-                      Cell(QStringLiteral("初始密码"), Edit6).marked(), Cell(QStringLiteral("会员状态"), status).marked(),
-                      Cell(QStringLiteral("有效期限"), DateTimePicker3).marked(), {QStringLiteral("会员积分"), Edit3},
-                      Cell::gap(), {QStringLiteral("预存金额"), Edit4},
-                      Cell(QStringLiteral("详细地址"), withButton(ComboBox12, addressButton, 2)).wide(),
-                      Cell::across(addressGroup), Cell(QStringLiteral("备注"), Memo1).wide()},
-                     190);  // an identity card's eighteen digits whole, beside the combo's arrow
-  finishLayout(new QLabel(QStringLiteral("相片"), this));
-
-  // Required inputs
-  using jx::kit::required;
-  require(required(Edit1, QStringLiteral("请输入会员卡号"), Edit9), true);
-  require(required(Edit2, QStringLiteral("请输入会员姓名"), nullptr, false));
-  require(required([this] { return C_LeiBieID; }, QStringLiteral("请选择会员等级"), [this] { chooseLevel(); }));
-  require(required([this] { return GuanLiYuanID; }, QStringLiteral("请选择业务主管"), [this] { chooseStaff(); }));
-  require(required(Edit7, QStringLiteral("请选择会员状态"), ComboBox19));
-  requireAfterKey(required(Edit6, QStringLiteral("请输入管理密码"), nullptr, false));
-
-  // Title
-  setWindowTitle(QStringLiteral("客户会员详细"));
+  return addressGroup;
 }
 
 // ---- The family steps

@@ -83,6 +83,11 @@ class TJKeHuHuiYuanXiangXi : public jx::kit::DetailsDialog {
   void modeReady(const QString& mode) override;
 
  private:
+  // Table, key ("JX" numbers), captions, texts, log rows and fields.
+  static jx::kit::DetailsDialogConfig configFor(TJKeHuHuiYuanXiangXi& d);
+  jx::kit::InputCell statusCell(QWidget* group);
+  QGroupBox* addressBuilder(QWidget* group);
+
   QString levelName_, regionName_, staffName_, referrerName_;  // read with the record
   QString regionPath_;  // the chosen region node's texts from the top level down, once picked here
 };

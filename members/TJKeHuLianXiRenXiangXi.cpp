@@ -11,14 +11,15 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
-#include "kit/input_grid.h"
 #include "kit/modal.h"
 
 namespace {
 
 using jx::kit::kHello;
 
-jx::kit::DetailsDialogConfig contactConfig() {
+}  // namespace
+
+jx::kit::DetailsDialogConfig TJKeHuLianXiRenXiangXi::configFor(TJKeHuLianXiRenXiangXi& d) {
   jx::kit::DetailsDialogConfig c;
   c.table = QStringLiteral("KHZL_KehuLianXiRenXiangXi_SJB");
   c.identity = QStringLiteral("LXR_ID");
@@ -28,69 +29,38 @@ jx::kit::DetailsDialogConfig contactConfig() {
   c.addCaption = QStringLiteral("联系人添加");
   c.editCaption = QStringLiteral("联系人修改");
   c.startDelayMs = 300;
-  c.saveCaption = QStringLiteral("确定");
-  c.exitCaption = QStringLiteral("关闭");
   c.readFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   c.goneText = QStringLiteral("当前信息不存在，系统将会自动关闭当前窗口");
   c.goneCloses = true;  // as the text says: an edit of a contact deleted meanwhile ends the dialog
   c.nameRecord(QStringLiteral("联系人"), QStringLiteral("客户会员联系人"), QStringLiteral("客户会员联系人信息"));
   c.askEdit = QStringLiteral("是否修改当前客户会员联系人");
   c.logCategory = QStringLiteral("公司客户会员管理");
+  // 编号 is the member's number, fixed by the opener and written by fillNewRow.
+  using F = jx::kit::DetailsField;
+  // One line a row of the grid.
+  // clang-format off
+  c.fields = {
+      {"编号", {}, &d.Edit1, F::Off}, F("姓名", "LXR_XingMing", &d.ComboBox1).required(QStringLiteral("姓名不能为空")),
+      {"关系", "LXR_GuanXi", &d.ComboBox2, {"家人", "亲属", "朋友"}}, {"姓别", "LXR_XingBie", &d.ComboBox3, {"保密", "男", "女"}},
+      {"电话", "LXR_DianHua", &d.ComboBox4}, {"传真", "LXR_ChuanZhen", &d.ComboBox5},
+      {"手机", "LXR_ShouJi", &d.ComboBox6}, {"QQ", "LXR_QQ", &d.ComboBox7},
+      {"微信", "LXR_WeiXin", &d.ComboBox8}, {"信箱", "LXR_Email", &d.ComboBox9},
+      {"生日", "LXR_ChuShengRiQi", &d.DateTimePicker2},
+      F("地址", "LXR_DiZhi", &d.ComboBox10).wide(),
+      F("备注", "LXR_BeiZhu", &d.Memo1, 56).wide().savesOnEnter()};
+  // clang-format on
   return c;
 }
 
-}  // namespace
-
 TJKeHuLianXiRenXiangXi::TJKeHuLianXiRenXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DetailsDialog(ctx, contactConfig(), parent) {
+    : DetailsDialog(ctx, configFor(*this), parent) {
   setObjectName(QStringLiteral("TJKeHuLianXiRenXiangXi"));
-  // Widgets
-  QWidget* g = inputGroup();
-  auto* key = new QLineEdit(g);  // LXR_ID, never shown
+  // Widgets, bindings, layout and the required name: the field table; the key is never shown.
+  auto* key = new QLineEdit(inputGroup());  // LXR_ID
   key->hide();
-  Edit1 = new QLineEdit(g);
-  Edit1->setEnabled(false);
-  QComboBox** boxes[] = {&ComboBox1, &ComboBox2, &ComboBox3, &ComboBox4, &ComboBox5,
-                         &ComboBox6, &ComboBox7, &ComboBox8, &ComboBox9, &ComboBox10};
-  for (QComboBox** b : boxes) {
-    *b = new QComboBox(g);
-    (*b)->setEditable(true);
-  }
-  ComboBox2->addItems({QStringLiteral("家人"), QStringLiteral("亲属"), QStringLiteral("朋友")});
-  ComboBox3->addItems({QStringLiteral("保密"), QStringLiteral("男"), QStringLiteral("女")});
-  Memo1 = new QPlainTextEdit(g);
-  Memo1->setFixedHeight(56);
-  DateTimePicker2 = new QDateEdit(g);
-
-  // Bindings
-  setKeyBox(key, ComboBox1);
-  bind(QStringLiteral("LXR_XingMing"), ComboBox1);
-  bind(QStringLiteral("LXR_GuanXi"), ComboBox2);
-  bind(QStringLiteral("LXR_XingBie"), ComboBox3);
-  bind(QStringLiteral("LXR_DianHua"), ComboBox4);
-  bind(QStringLiteral("LXR_ChuanZhen"), ComboBox5);
-  bind(QStringLiteral("LXR_ShouJi"), ComboBox6);
-  bind(QStringLiteral("LXR_QQ"), ComboBox7);
-  bind(QStringLiteral("LXR_WeiXin"), ComboBox8);
-  bind(QStringLiteral("LXR_Email"), ComboBox9);
-  bind(QStringLiteral("LXR_DiZhi"), ComboBox10);
-  bind(QStringLiteral("LXR_BeiZhu"), Memo1);
-  enterSaves(Memo1);
-  bind(QStringLiteral("LXR_ChuShengRiQi"), DateTimePicker2);
-
-  // Layout
-  using Cell = jx::kit::InputCell;
-  jx::kit::inputGrid(g,
-                     {{QStringLiteral("编号"), Edit1}, {QStringLiteral("姓名"), ComboBox1},
-                      {QStringLiteral("关系"), ComboBox2}, {QStringLiteral("姓别"), ComboBox3},
-                      {QStringLiteral("电话"), ComboBox4}, {QStringLiteral("传真"), ComboBox5},
-                      {QStringLiteral("手机"), ComboBox6}, {QStringLiteral("QQ"), ComboBox7},
-                      {QStringLiteral("微信"), ComboBox8}, {QStringLiteral("信箱"), ComboBox9},
-                      {QStringLiteral("生日"), DateTimePicker2}, Cell(QStringLiteral("地址"), ComboBox10).wide(),
-                      Cell(QStringLiteral("备注"), Memo1).wide()},
-                     150);
   finishLayout();
-  require(jx::kit::required(ComboBox1, QStringLiteral("姓名不能为空")));
+  setKeyBox(key, ComboBox1);
+  setTabOrder(Memo1, DateTimePicker2);  // the birthday is the last stop, as it always was
 
   // Title
   setWindowTitle(QStringLiteral("会员联系人详细"));

@@ -33,6 +33,9 @@ class TJKeHuLianXiRenXiangXi : public jx::kit::DetailsDialog {
   bool checkInputs(bool adding) override;
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
+
+ private:
+  static jx::kit::DetailsDialogConfig configFor(TJKeHuLianXiRenXiangXi& d);
 };
 
 namespace jx::members {

@@ -1,11 +1,8 @@
 // The staff member's own controls, checks and columns; everything else is the shared dialog's.
 #include "staff/TJGongSiYuanGongXiangXi.h"
 
-#include "kit/button_row.h"
-
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,7 +16,6 @@
 #include "kit/data_call.h"
 #include "kit/tree_editor.h"
 #include "kit/texts.h"
-#include "kit/input_grid.h"
 #include "kit/modal.h"
 
 namespace {
@@ -57,9 +53,7 @@ jx::kit::ChooserSetup templateChooser() {
 
 }  // namespace
 
-namespace jx::staff {
-
-jx::kit::DetailsDialogConfig staffDetailsConfig() {
+jx::kit::DetailsDialogConfig TJGongSiYuanGongXiangXi::configFor(TJGongSiYuanGongXiangXi& d) {
   jx::kit::DetailsDialogConfig c;
   c.table = QStringLiteral("YGJBZL_YuanGongJibenXinXi_SJB");
   c.identity = QStringLiteral("YG_ID");
@@ -69,6 +63,8 @@ jx::kit::DetailsDialogConfig staffDetailsConfig() {
   c.addCaption = QStringLiteral("公司员工添加");
   c.editCaption = QStringLiteral("公司员工修改");
   c.startDelayMs = 100;
+  c.saveCaption = QStringLiteral("保存");
+  c.exitCaption = QStringLiteral("退出");
   c.photoColumn = QStringLiteral("YG_XiangPian");
   c.storePlaceholder = true;  // a staff member added without a photo keeps the placeholder
   c.photoOnDoubleClick = true;
@@ -79,94 +75,41 @@ jx::kit::DetailsDialogConfig staffDetailsConfig() {
   // The dialog, its panels and its choosers handle no failed data access of their own: the
   // general failure, the dialog open.
   c.readFailText = c.addErrorText = c.editErrorText = jx::kit::kGeneralFailureText;
+  // The department, the template and the password are written by the dialog itself; number and
+  // name are required as typed.
+  using F = jx::kit::DetailsField;
+  c.inputWidth = 190;  // an identity card's eighteen digits whole, beside the combo's arrow
+  // One line a row of the grid.
+  // clang-format off
+  c.fields = {
+      F("所在部门", {}, &d.Edit7, F::Off).picker(&d.SpeedButton6, [&d] { d.SpeedButton6Click(); })
+          .required(QStringLiteral("请选择员工所属部门")),
+      F("员工编号", {}, &d.Edit1).required(QStringLiteral("请输入员工编号"), true),
+      F("员工姓名", "YG_XingMing", &d.Edit2).required(QStringLiteral("请输入员工姓名"), true),
+      {"拼音简码", "YG_JianMa", &d.Edit3},
+      {"管理密码", {}, &d.Edit4, F::Password}, {"性别", "YG_XingBie", &d.ComboBox1, {"男", "女", "无指定"}},
+      {"员工籍贯", "YG_JiGuan", &d.ComboBox2}, {"员工民族", "YG_MinZu", &d.ComboBox3},
+      {"身份证号", "YG_ShenFenZheng", &d.ComboBox4}, {"地址", "YG_DiZhi", &d.ComboBox5},
+      {"在职情况", "YG_ZaiZhiQingKuang", &d.ComboBox6, {"在职", "离职", "体假"}}, {"微信", "YG_WeiXin", &d.ComboBox7},
+      {"电话", "YG_DianHua", &d.ComboBox13}, {"手机", "YG_ShouJi", &d.ComboBox14},
+      {"QQ", "YG_QQ", &d.ComboBox15}, {"信箱", "YG_Email", &d.ComboBox16},
+      F("备注", "YG_BeiZhu", &d.Memo1, 60).wide().savesOnEnter(),
+      {"创建日期", "YG_RiQi", &d.datetimepicker1},
+      F("工资模板", {}, &d.Edit6, F::Off).picker(&d.SpeedButton4, [&d] { d.SpeedButton4Click(); })};
+  // clang-format on
   return c;
 }
 
-}  // namespace jx::staff
-
 TJGongSiYuanGongXiangXi::TJGongSiYuanGongXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DetailsDialog(ctx, jx::staff::staffDetailsConfig(), parent) {
+    : DetailsDialog(ctx, configFor(*this), parent) {
   setObjectName(QStringLiteral("TJGongSiYuanGongXiangXi"));
-  // Widgets
-  QWidget* group = inputGroup();
-  Edit7 = new QLineEdit(group);
-  Edit7->setEnabled(false);
-  SpeedButton6 = new QPushButton(QStringLiteral("…"), group);
-  Edit1 = new QLineEdit(group);
-  Edit2 = new QLineEdit(group);
-  Edit3 = new QLineEdit(group);
-  Edit4 = new QLineEdit(group);
-  Edit4->setEchoMode(QLineEdit::Password);
-  auto combo = [group](QStringList items = {}) {
-    auto* c = new QComboBox(group);
-    c->setEditable(true);  // any text is accepted; the items are proposals
-    c->addItems(items);
-    c->setCurrentIndex(-1);
-    return c;
-  };
-  ComboBox1 = combo({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("无指定")});
-  ComboBox2 = combo();
-  ComboBox3 = combo();
-  ComboBox4 = combo();
-  ComboBox5 = combo();
-  ComboBox6 = combo({QStringLiteral("在职"), QStringLiteral("离职"), QStringLiteral("体假")});
-  ComboBox7 = combo();
-  ComboBox13 = combo();
-  ComboBox14 = combo();
-  ComboBox15 = combo();
-  ComboBox16 = combo();
-  Memo1 = new QPlainTextEdit(group);
-  Memo1->setFixedHeight(60);
-  datetimepicker1 = new QDateEdit(group);
-  Edit6 = new QLineEdit(group);
-  Edit6->setEnabled(false);
-  SpeedButton4 = new QPushButton(QStringLiteral("…"), group);
-  for (QPushButton* b : {SpeedButton6, SpeedButton4}) b->setFixedWidth(28);
-
-  // Bindings
-  setKeyBox(Edit1, Edit2);
-  bind(QStringLiteral("YG_XingMing"), Edit2);
-  bind(QStringLiteral("YG_JianMa"), Edit3);
-  bind(QStringLiteral("YG_XingBie"), ComboBox1);
-  bind(QStringLiteral("YG_JiGuan"), ComboBox2);
-  bind(QStringLiteral("YG_MinZu"), ComboBox3);
-  bind(QStringLiteral("YG_ShenFenZheng"), ComboBox4);
-  bind(QStringLiteral("YG_DiZhi"), ComboBox5);
-  bind(QStringLiteral("YG_ZaiZhiQingKuang"), ComboBox6);
-  bind(QStringLiteral("YG_WeiXin"), ComboBox7);
-  bind(QStringLiteral("YG_DianHua"), ComboBox13);
-  bind(QStringLiteral("YG_ShouJi"), ComboBox14);
-  bind(QStringLiteral("YG_QQ"), ComboBox15);
-  bind(QStringLiteral("YG_Email"), ComboBox16);
-  bind(QStringLiteral("YG_BeiZhu"), Memo1);
-  bind(QStringLiteral("YG_RiQi"), datetimepicker1);
-
-  // Connections
-  connect(SpeedButton6, &QPushButton::clicked, this, &TJGongSiYuanGongXiangXi::SpeedButton6Click);
-  connect(SpeedButton4, &QPushButton::clicked, this, &TJGongSiYuanGongXiangXi::SpeedButton4Click);
-  jx::kit::enterPresses(Memo1, saveButton);  // Enter in 备注 saves
-
-  // Layout
-  using Cell = jx::kit::InputCell;
-  jx::kit::inputGrid(group,
-                     {{QStringLiteral("所在部门"), jx::kit::withButton(Edit7, SpeedButton6)}, {QStringLiteral("员工编号"), Edit1},
-                      {QStringLiteral("员工姓名"), Edit2}, {QStringLiteral("拼音简码"), Edit3},
-                      {QStringLiteral("管理密码"), Edit4}, {QStringLiteral("性别"), ComboBox1},
-                      {QStringLiteral("员工籍贯"), ComboBox2}, {QStringLiteral("员工民族"), ComboBox3},
-                      {QStringLiteral("身份证号"), ComboBox4}, {QStringLiteral("地址"), ComboBox5},
-                      {QStringLiteral("在职情况"), ComboBox6}, {QStringLiteral("微信"), ComboBox7},
-                      {QStringLiteral("电话"), ComboBox13}, {QStringLiteral("手机"), ComboBox14},
-                      {QStringLiteral("QQ"), ComboBox15}, {QStringLiteral("信箱"), ComboBox16},
-                      Cell(QStringLiteral("备注"), Memo1).wide(),
-                      {QStringLiteral("创建日期"), datetimepicker1}, {QStringLiteral("工资模板"), jx::kit::withButton(Edit6, SpeedButton4)}},
-                     190);  // an identity card's eighteen digits whole, beside the combo's arrow
+  // Widgets, bindings, layout and the required boxes: the field table.
   finishLayout(new QLabel(QStringLiteral("相片 "), this));
+  setKeyBox(Edit1, Edit2);
+  for (QComboBox* proposals : {ComboBox1, ComboBox6}) proposals->setCurrentIndex(-1);  // none chosen yet
 
-  // Required inputs, tested as typed.
+  // Required choices and the password an add needs
   using jx::kit::required;
-  require(required([this] { return Edit7->text(); }, QStringLiteral("请选择员工所属部门"), {}));
-  require(required(Edit1, QStringLiteral("请输入员工编号"), nullptr, false));
-  require(required(Edit2, QStringLiteral("请输入员工姓名"), nullptr, false));
   require(required([this] { return template_; }, QStringLiteral("请选择员工工资模板"), [this] { SpeedButton4Click(); }));
   requireAfterKey(required(Edit4, QStringLiteral("请输入管理密码"), nullptr, false));
 

@@ -15,11 +15,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace jx::staff {
-// Table, key ("YG" numbers), captions, texts and log rows.
-jx::kit::DetailsDialogConfig staffDetailsConfig();
-}  // namespace jx::staff
-
 class TJGongSiYuanGongXiangXi : public jx::kit::DetailsDialog {
   Q_OBJECT
 
@@ -69,6 +64,9 @@ class TJGongSiYuanGongXiangXi : public jx::kit::DetailsDialog {
   void modeReady(const QString& mode) override;
 
  private:
+  // Table, key ("YG" numbers), captions, texts, log rows and fields.
+  static jx::kit::DetailsDialogConfig configFor(TJGongSiYuanGongXiangXi& d);
+
   QString template_;  // current template number
 };
 

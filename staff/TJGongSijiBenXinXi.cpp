@@ -18,10 +18,7 @@
 #include "kit/data_call.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
-#include "kit/inputs.h"
 #include "kit/modal.h"
-#include "kit/button_row.h"
-#include "kit/input_grid.h"
 
 namespace {
 
@@ -33,9 +30,7 @@ const char* const kBalances[] = {"GS_XianJin", "GS_YinLian", "GS_WeiXin", "GS_Zh
 
 }  // namespace
 
-namespace jx::staff {
-
-jx::kit::DetailsDialogConfig companyDetailsConfig() {
+jx::kit::DetailsDialogConfig TJGongSijiBenXinXi::configFor(TJGongSijiBenXinXi& d) {
   jx::kit::DetailsDialogConfig c;
   c.table = "XTWH_GongSiJiBenXinXi_SJB";
   c.identity = "GS_ID";
@@ -44,7 +39,7 @@ jx::kit::DetailsDialogConfig companyDetailsConfig() {
   c.viewCaption = QStringLiteral("公司信息详细");
   c.addCaption = QStringLiteral("公司信息添加");
   c.editCaption = QStringLiteral("公司信息修改");
-  c.saveCaption = QStringLiteral("确定");
+  c.exitCaption = QStringLiteral("退出");
   c.continuousAdd = false;
   c.askBeforeCheck = true;
   c.existsText = QStringLiteral("当前编号已存在，请更改公司编号");
@@ -53,31 +48,40 @@ jx::kit::DetailsDialogConfig companyDetailsConfig() {
   c.logCategory = QStringLiteral("公司信息管理");
   // The dialog handles no failed data access of its own: the general failure, the dialog open.
   c.readFailText = c.addErrorText = c.editErrorText = jx::kit::kGeneralFailureText;
+  // Required inputs are tested as typed: blanks pass and are written trimmed. The registration
+  // date is written on add only, the state is a pair of radio buttons: both the dialog's own.
+  using F = jx::kit::DetailsField;
+  c.inputWidth = 160;
+  // One line a row of the grid.
+  // clang-format off
+  c.fields = {
+      F("公司编号", {}, &d.Edit2).required(QStringLiteral("请输入公司编号"), true), {"登记日期", {}, &d.CalendarPicker1},
+      F("公司名称", "GS_MingCheng", &d.Edit1).wide().required(QStringLiteral("请输入公司名称"), true),
+      F("公司简称", "GS_JianCheng", &d.ComboBox1).required(QStringLiteral("请输入公司简称"), true),
+      F("公司电话", "GS_DianHua", &d.ComboBox2).required(QStringLiteral("请输入公司电话"), true),
+      {"公司传真", "GS_ChuanZhen", &d.ComboBox3}, {"QQ", "GS_QQ", &d.ComboBox4},
+      F("电子信箱", "GS_Email", &d.ComboBox5).wide(),
+      F("公司地址", "GS_DiZhi", &d.ComboBox6).wide().required(QStringLiteral("请输入公司地址"), true),
+      F("公司简介", "GS_JianJie", &d.Memo1, 60).wide(),
+      F("联系人", "GS_LianXiRen", &d.ComboBox7).savesOnEnter(),
+      F::own([&d](QWidget* g) { return jx::kit::InputCell::across(d.runGroup(g)); })};
+  // clang-format on
   return c;
 }
 
-}  // namespace jx::staff
-
 TJGongSijiBenXinXi::TJGongSijiBenXinXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DetailsDialog(ctx, jx::staff::companyDetailsConfig(), parent) {
+    : DetailsDialog(ctx, configFor(*this), parent) {
   setObjectName("TJGongSijiBenXinXi");
-  // Widgets
-  QWidget* group = inputGroup();
-  Edit2 = new QLineEdit(group);
-  CalendarPicker1 = new QDateEdit(group);
-  CalendarPicker1->setDisplayFormat("yyyy-MM-dd");
-  CalendarPicker1->setCalendarPopup(true);
-  CalendarPicker1->setDate(ctx.ui().now().date());
-  Edit1 = new QLineEdit(group);
-  ComboBox1 = jx::kit::textBox(group);
-  ComboBox2 = jx::kit::textBox(group);
-  ComboBox3 = jx::kit::textBox(group);
-  ComboBox4 = jx::kit::textBox(group);
-  ComboBox5 = jx::kit::textBox(group);
-  ComboBox6 = jx::kit::textBox(group);
-  Memo1 = new QPlainTextEdit(group);
-  Memo1->setFixedHeight(60);
-  ComboBox7 = jx::kit::textBox(group);
+  // Widgets, bindings, layout and required inputs: the field table.
+  finishLayout();
+  setKeyBox(Edit2, Edit1);
+
+  // Title
+  setWindowTitle(QStringLiteral("公司信息详细"));
+}
+
+// "运行管理": the running state, the expiry date and its note.
+QGroupBox* TJGongSijiBenXinXi::runGroup(QWidget* group) {
   YunXingGuanLi = new QGroupBox(QStringLiteral("运行管理"), group);
   RadioButton1 = new QRadioButton(kRunning, YunXingGuanLi);
   RadioButton2 = new QRadioButton(kStopped, YunXingGuanLi);
@@ -85,26 +89,8 @@ TJGongSijiBenXinXi::TJGongSijiBenXinXi(jx::kit::ClientContext& ctx, QWidget* par
   CalendarPicker2 = new QDateEdit(YunXingGuanLi);
   Memo2 = new QPlainTextEdit(YunXingGuanLi);
   Memo2->setFixedHeight(60);
-
-  // Bindings: the registration date and the state are the dialog's own (written on add only,
-  // and a pair of radio buttons).
-  setKeyBox(Edit2, Edit1);
-  bind("GS_MingCheng", Edit1);
-  bind("GS_JianCheng", ComboBox1);
-  bind("GS_DianHua", ComboBox2);
-  bind("GS_ChuanZhen", ComboBox3);
-  bind("GS_QQ", ComboBox4);
-  bind("GS_Email", ComboBox5);
-  bind("GS_DiZhi", ComboBox6);
-  bind("GS_LianXiRen", ComboBox7);
-  bind("GS_JianJie", Memo1);
   bind("GS_ShuoMing", Memo2);
   bind("GS_QiXian", CalendarPicker2);
-
-  // Connections
-  jx::kit::enterPresses(ComboBox7->lineEdit(), saveButton);  // Enter in the contact box saves
-
-  // Layout
   auto* run = new QGridLayout(YunXingGuanLi);
   auto* state = new QHBoxLayout;
   state->addWidget(RadioButton1);
@@ -115,28 +101,7 @@ TJGongSijiBenXinXi::TJGongSijiBenXinXi(jx::kit::ClientContext& ctx, QWidget* par
   run->addWidget(CalendarPicker2, 1, 1);
   run->addWidget(new QLabel(QStringLiteral("说明"), YunXingGuanLi), 2, 0, Qt::AlignTop);
   run->addWidget(Memo2, 2, 1);
-  using Cell = jx::kit::InputCell;
-  jx::kit::inputGrid(group,
-                     {{QStringLiteral("公司编号"), Edit2}, {QStringLiteral("登记日期"), CalendarPicker1},
-                      Cell(QStringLiteral("公司名称"), Edit1).wide(),
-                      {QStringLiteral("公司简称"), ComboBox1}, {QStringLiteral("公司电话"), ComboBox2},
-                      {QStringLiteral("公司传真"), ComboBox3}, {QStringLiteral("QQ"), ComboBox4},
-                      Cell(QStringLiteral("电子信箱"), ComboBox5).wide(), Cell(QStringLiteral("公司地址"), ComboBox6).wide(),
-                      Cell(QStringLiteral("公司简介"), Memo1).wide(), {QStringLiteral("联系人"), ComboBox7},
-                      Cell::across(YunXingGuanLi)},
-                     160);
-  finishLayout();
-
-  // Required inputs, tested as typed: blanks pass and are written trimmed.
-  using jx::kit::required;
-  require(required(Edit2, QStringLiteral("请输入公司编号"), nullptr, false));
-  require(required(Edit1, QStringLiteral("请输入公司名称"), nullptr, false));
-  require(required(ComboBox1, QStringLiteral("请输入公司简称"), nullptr, false));
-  require(required(ComboBox2, QStringLiteral("请输入公司电话"), nullptr, false));
-  require(required(ComboBox6, QStringLiteral("请输入公司地址"), nullptr, false));
-
-  // Title
-  setWindowTitle(QStringLiteral("公司信息详细"));
+  return YunXingGuanLi;
 }
 
 void TJGongSijiBenXinXi::QingKongShuJu() {

@@ -13,11 +13,6 @@ class QPlainTextEdit;
 class QRadioButton;
 class QWidget;
 
-namespace jx::staff {
-// The dialog's description: table, key, number proposal, captions, texts and log rows.
-jx::kit::DetailsDialogConfig companyDetailsConfig();
-}  // namespace jx::staff
-
 class TJGongSijiBenXinXi : public jx::kit::DetailsDialog {
   Q_OBJECT
 
@@ -52,6 +47,11 @@ class TJGongSijiBenXinXi : public jx::kit::DetailsDialog {
   ~TJGongSijiBenXinXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
+
+ private:
+  // The dialog's description: table, key, number proposal, captions, texts, log rows and fields.
+  static jx::kit::DetailsDialogConfig configFor(TJGongSijiBenXinXi& d);
+  QGroupBox* runGroup(QWidget* group);
 };
 
 // Opens the company dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number` and

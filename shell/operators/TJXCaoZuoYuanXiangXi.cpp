@@ -3,25 +3,16 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 
 #include "common/password.h"
-#include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/texts.h"
-#include "kit/input_grid.h"
 #include "kit/modal.h"
 
-namespace {
-using jx::kit::kHello;
-}
-
-jx::kit::DetailsDialogConfig operatorDetailsConfig() {
+jx::kit::DetailsDialogConfig TJXCaoZuoYuanXiangXi::configFor(TJXCaoZuoYuanXiangXi& d) {
   jx::kit::DetailsDialogConfig c;
   c.table = "CZY_CaoZuoYuanGong_SJB";
   c.identity = "CZY_ID";
@@ -32,84 +23,55 @@ jx::kit::DetailsDialogConfig operatorDetailsConfig() {
   c.editCaption = QStringLiteral("操作员工修改");
   c.startDelayMs = 100;
   c.askOnClose = false;  // "退出" closes at once here
+  c.saveCaption = QStringLiteral("保存");
+  c.exitCaption = QStringLiteral("退出");
   c.photoColumn = "CZY_XiangPian";
   c.existsText = QStringLiteral("当前员工编号已存在");
   c.goneText = QStringLiteral("当前操作员工不存在或已删除");
   c.nameRecord(QStringLiteral("员工信息"), QStringLiteral("操作员工信息"), QStringLiteral("操作员工信息"));
   c.logCategory = QStringLiteral("操作员工管理");
+  using F = jx::kit::DetailsField;
+  // One line a row of the grid.
+  // clang-format off
+  c.fields = {
+      F("员工编号", {}, &d.Edit1).required(QStringLiteral("请输入员工编号")),
+      F("员工姓名", "CZY_XingMing", &d.Edit2).required(QStringLiteral("请输入员工姓名")),
+      {"简码", "CZY_JianMa", &d.Edit3}, {"管理密码", {}, &d.Edit4, F::Password},
+      {"性别", "CZY_XingBie", &d.ComboBox1, {"男", "女", "无指定"}}, {"员工籍贯", "CZY_JiGuan", &d.ComboBox2, {"中国"}},
+      {"员工民族", "CZY_MinZu", &d.ComboBox3}, {"联系方式", "CZY_LianXiFangShi", &d.Edit5},
+      F("身份证", "CZY_ShenFenZheng", &d.Edit6).wide(),
+      F("地址", "CZY_Dizhi", &d.Edit7).wide(),
+      F("备注", "CZY_BeiZhu", &d.Memo1, 60).wide(),
+      {"创建日期", "CZY_RiQi", &d.DateTimePicker1}, F::own([&d](QWidget* g) { return d.cashCell(g); })};
+  // clang-format on
   return c;
 }
 
 TJXCaoZuoYuanXiangXi::TJXCaoZuoYuanXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DetailsDialog(ctx, operatorDetailsConfig(), parent) {
+    : DetailsDialog(ctx, configFor(*this), parent) {
   setObjectName("TJXCaoZuoYuanXiangXi");
-  // Widgets
-  QWidget* group = inputGroup();
-  Edit1 = new QLineEdit(group);
-  Edit2 = new QLineEdit(group);
-  Edit3 = new QLineEdit(group);
-  Edit4 = new QLineEdit(group);
-  Edit4->setEchoMode(QLineEdit::Password);
-  ComboBox1 = new QComboBox(group);
-  ComboBox1->setEditable(true);
-  ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("无指定")});
-  ComboBox2 = new QComboBox(group);
-  ComboBox2->setEditable(true);
-  ComboBox2->addItem(QStringLiteral("中国"));
-  ComboBox3 = new QComboBox(group);
-  ComboBox3->setEditable(true);
-  Edit5 = new QLineEdit(group);
-  Edit6 = new QLineEdit(group);
-  Edit7 = new QLineEdit(group);
-  Memo1 = new QPlainTextEdit(group);
-  Memo1->setFixedHeight(60);
-  DateTimePicker1 = new QDateEdit(group);
+  // Widgets, bindings, layout and the required boxes of the table; the password is given once.
+  finishLayout(new QLabel(QStringLiteral("相片 "), this));
+  setKeyBox(Edit1, Edit2);
+  require(jx::kit::required(Edit4, QStringLiteral("请输入管理密码"), nullptr, false), true);
+
+  // Title
+  setWindowTitle(QStringLiteral("操作员工详细"));
+}
+
+// The account's cash as read, hidden in view mode.
+jx::kit::InputCell TJXCaoZuoYuanXiangXi::cashCell(QWidget* group) {
   Label13 = new QLabel(QStringLiteral("账户现金"), group);
   JinE = new QLabel(QStringLiteral("0"), group);
   Label14 = new QLabel(QStringLiteral("元"), group);
   JinE->setStyleSheet("color: #c00000; font-weight: bold;");
-
-  // Bindings
-  setKeyBox(Edit1, Edit2);
-  bind("CZY_XingMing", Edit2);
-  bind("CZY_JianMa", Edit3);
-  bind("CZY_LianXiFangShi", Edit5);
-  bind("CZY_XingBie", ComboBox1);
-  bind("CZY_JiGuan", ComboBox2);
-  bind("CZY_MinZu", ComboBox3);
-  bind("CZY_ShenFenZheng", Edit6);
-  bind("CZY_Dizhi", Edit7);
-  bind("CZY_BeiZhu", Memo1);
-  bind("CZY_RiQi", DateTimePicker1);
   bindShown("CZY_JinE", JinE, QStringLiteral("0"));
-
-  // Layout
   auto* cash = new QHBoxLayout;
   cash->addWidget(Label13);
   cash->addWidget(JinE);
   cash->addWidget(Label14);
   cash->addStretch(1);
-  using Cell = jx::kit::InputCell;
-  jx::kit::inputGrid(group,
-                     {{QStringLiteral("员工编号"), Edit1}, {QStringLiteral("员工姓名"), Edit2},
-                      {QStringLiteral("简码"), Edit3}, {QStringLiteral("管理密码"), Edit4},
-                      {QStringLiteral("性别"), ComboBox1}, {QStringLiteral("员工籍贯"), ComboBox2},
-                      {QStringLiteral("员工民族"), ComboBox3}, {QStringLiteral("联系方式"), Edit5},
-                      Cell(QStringLiteral("身份证"), Edit6).wide(), Cell(QStringLiteral("地址"), Edit7).wide(),
-                      Cell(QStringLiteral("备注"), Memo1).wide(),
-                      {QStringLiteral("创建日期"), DateTimePicker1}, {QString(), cash}},
-                     150);
-  auto* photoCaption = new QLabel(QStringLiteral("相片 "), this);
-  finishLayout(photoCaption);
-
-  // Required inputs
-  using jx::kit::required;
-  require(required(Edit1, QStringLiteral("请输入员工编号")));
-  require(required(Edit2, QStringLiteral("请输入员工姓名")));
-  require(required(Edit4, QStringLiteral("请输入管理密码"), nullptr, false), true);
-
-  // Title
-  setWindowTitle(QStringLiteral("操作员工详细"));
+  return {QString(), cash};
 }
 
 void TJXCaoZuoYuanXiangXi::QingKongShuJu() {

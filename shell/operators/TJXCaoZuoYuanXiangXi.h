@@ -11,9 +11,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
-// The dialog's description: table, key, captions, texts and log rows.
-jx::kit::DetailsDialogConfig operatorDetailsConfig();
-
 class TJXCaoZuoYuanXiangXi : public jx::kit::DetailsDialog {
   Q_OBJECT
 
@@ -51,6 +48,11 @@ class TJXCaoZuoYuanXiangXi : public jx::kit::DetailsDialog {
   ~TJXCaoZuoYuanXiangXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
+
+ private:
+  // The dialog's description: table, key, captions, texts, log rows and the field table.
+  static jx::kit::DetailsDialogConfig configFor(TJXCaoZuoYuanXiangXi& d);
+  jx::kit::InputCell cashCell(QWidget* group);
 };
 
 // Opens the operator dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number`;

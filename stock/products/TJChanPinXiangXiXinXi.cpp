@@ -4,13 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 #include <algorithm>
@@ -19,11 +15,9 @@
 #include "kit/texts.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
-#include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/line_grid.h"
 #include "kit/tree_editor.h"
-#include "kit/input_grid.h"
 #include "kit/modal.h"
 #include "stock/products/short_code.h"
 
@@ -37,19 +31,16 @@ const jx::kit::TreeSource& categories() {
   return s;
 }
 
-// Digits (and one point where decimals are taken, after a digit): what is typed stays a
-// number, so the save never meets one it cannot read.
-QLineEdit* numberBox(QWidget* parent, bool decimals) {
-  auto* box = new QLineEdit(parent);
-  box->setValidator(new QRegularExpressionValidator(QRegularExpression(decimals ? "([0-9]+(\\.[0-9]*)?)?" : "[0-9]*"), box));
-  return box;
-}
-
 }  // namespace
 
 namespace jx::stock {
 
-jx::kit::DetailsDialogConfig productDetailsConfig() {
+std::optional<QString> productPrice(const QString& typed) { return jx::kit::format2(typed); }
+std::optional<QString> productWhole(const QString& typed) { return jx::kit::format0(typed); }
+
+}  // namespace jx::stock
+
+jx::kit::DetailsDialogConfig TJChanPinXiangXiXinXi::configFor(TJChanPinXiangXiXinXi& d) {
   jx::kit::DetailsDialogConfig c;
   c.table = "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB";
   c.identity = "CP_ID";
@@ -59,110 +50,61 @@ jx::kit::DetailsDialogConfig productDetailsConfig() {
   c.addCaption = QStringLiteral("产品信息添加");
   c.editCaption = QStringLiteral("产品信息修改");
   c.startDelayMs = 200;
-  c.saveCaption = QStringLiteral("确定");
-  c.exitCaption = QStringLiteral("关闭");
   c.readFailText = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
   c.lookupFailText = QStringLiteral("数据读取失败，系统强制退出本窗口");
   c.existsText = QStringLiteral("当前产品编号已存在");
   c.goneText = QStringLiteral("当前产品信息不存在或已删除");
   c.nameRecord(QStringLiteral("产品信息"));
   c.logCategory = QStringLiteral("产品信息管理");
+  // Prices, limits and the category are written by XieRuZiDuan below; the quantity on add only.
+  using F = jx::kit::DetailsField;
+  // One line a row of the grid.
+  // clang-format off
+  c.fields = {
+      F("类别", {}, &d.Edit8, F::ReadOnly).picker(&d.SpeedButton3, [&d] { d.SpeedButton3Click(); }),
+      {"类型", "CP_LeiXing", &d.ComboBox2, {"销售产品", "服务项目", "公司礼品"}, F::List},
+      {"编号", {}, &d.Edit1}, F("名称", "CP_MingCheng", &d.Edit2).required(QStringLiteral("请输入名称")),
+      {"简码", "CP_JianMa", &d.Edit3}, {"规格", "CP_GuiGe", &d.ComboBox3},
+      {"单位", "CP_DanWei", &d.ComboBox4, {"只", "次", "包", "瓶", "个", "盒", "套"}},
+      F("零售价", "CP_XiaoShouJia", &d.Edit4, F::Price).required(QStringLiteral("零售价不能为空")),
+      F("进货价", "CP_JinHuoJia", &d.Edit5, F::Price).required(QStringLiteral("进货价不能为空")),
+      F("下限", "CP_XiaXian", &d.Edit6, F::Whole).required(QStringLiteral("下限不能为空")),
+      F("积分", "CP_JiFen", &d.Edit7, F::Whole).required(QStringLiteral("积分不能为空")),
+      // Taken by the save alone, so the Enter does not move on from the box the save focused.
+      F("数量", {}, &d.Edit9, F::Price).savesOnEnter(),
+      F("简介", "CP_ShuoMing", &d.Memo1, 60).wide(),
+      F("备注", "CP_BeiZhu", &d.Memo2, 48).wide().savesOnEnter(true),
+      F("登记时间", "CP_RiQi", &d.DateTimePicker1).side()};
+  // clang-format on
   return c;
 }
 
-std::optional<QString> productPrice(const QString& typed) { return jx::kit::format2(typed); }
-std::optional<QString> productWhole(const QString& typed) { return jx::kit::format0(typed); }
-
-}  // namespace jx::stock
-
 TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DetailsDialog(ctx, jx::stock::productDetailsConfig(), parent) {
+    : DetailsDialog(ctx, configFor(*this), parent) {
   setObjectName("TJChanPinXiangXiXinXi");
-  // Widgets
-  QWidget* group = inputGroup();
-  Edit8 = new QLineEdit(group);
-  Edit8->setReadOnly(true);
-  SpeedButton3 = new QToolButton(group);
-  SpeedButton3->setText(QStringLiteral("…"));
-  ComboBox2 = new QComboBox(group);
-  ComboBox2->addItems({QStringLiteral("销售产品"), QStringLiteral("服务项目"), QStringLiteral("公司礼品")});
-  Edit1 = new QLineEdit(group);
-  Edit2 = new QLineEdit(group);
-  Edit3 = new QLineEdit(group);
-  ComboBox3 = new QComboBox(group);
-  ComboBox3->setEditable(true);
-  ComboBox4 = new QComboBox(group);
-  ComboBox4->setEditable(true);
-  ComboBox4->addItems({"只", "次", "包", "瓶", "个", "盒", "套"});
-  Edit4 = numberBox(group, true);
-  Edit5 = numberBox(group, true);
-  Edit6 = numberBox(group, false);
-  Edit7 = numberBox(group, false);
-  Memo1 = new QPlainTextEdit(group);
-  Memo1->setFixedHeight(60);
-  Memo2 = new QPlainTextEdit(group);
-  Memo2->setFixedHeight(48);
-  Edit9 = numberBox(group, true);
-  DateTimePicker1 = new QDateEdit(this);
+  // Widgets, bindings, layout and required inputs: the category first, the table's, then the
+  // number of a new product.
+  using jx::kit::required;
+  require(
+      required([this] { return Edit8->text(); }, QStringLiteral("请选择产品类别"), [this] { SpeedButton3Click(); }));
+  finishLayout();
+  require(required(Edit1, QStringLiteral("请输入产品编号")), true);
+  setKeyBox(Edit1, Edit2);
+  setTabOrder(Memo2, Edit9);  // the quantity, which saves, is the last input
   LianXuTianJia->setChecked(true);
   Panel3 = new jx::kit::TreePanel(categories(), ctx, this);  // over the inputs while open
   TreeView1 = Panel3->tree;
   SpeedButton7 = Panel3->chooseButton;
   SpeedButton8 = Panel3->giveUpButton;
 
-  // Bindings (prices, limits and the category are written by XieRuZiDuan below)
-  setKeyBox(Edit1, Edit2);
-  bind("CP_LeiXing", ComboBox2);
-  bind("CP_MingCheng", Edit2);
-  bind("CP_JianMa", Edit3);
-  bind("CP_GuiGe", ComboBox3);
-  bind("CP_DanWei", ComboBox4);
-  bind("CP_XiaoShouJia", Edit4);
-  bind("CP_JinHuoJia", Edit5);
-  bind("CP_XiaXian", Edit6);
-  bind("CP_JiFen", Edit7);
-  bind("CP_ShuoMing", Memo1);
-  bind("CP_BeiZhu", Memo2);
-  enterSaves(Memo2, true);
-  bind("CP_RiQi", DateTimePicker1);
-
   // Connections
-  connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& name) { Edit3->setText(jx::stock::HuoQuJianMa(name)); });
-  connect(SpeedButton3, &QToolButton::clicked, this, &TJChanPinXiangXiXinXi::SpeedButton3Click);
+  connect(Edit2, &QLineEdit::textChanged, this,
+          [this](const QString& name) { Edit3->setText(jx::stock::HuoQuJianMa(name)); });
   // The id goes with the name into the box on 选择 only, so the box always shows the category saved.
   connect(Panel3, &jx::kit::TreePanel::chosen, this, [this](const jx::kit::PickedNode& node) {
     categoryId_ = node.id;
     Edit8->setText(node.name);
   });
-  // Taken by the save alone, so the Enter does not move on from the box the save focused.
-  jx::kit::enterPresses(Edit9, saveButton);
-
-  // Layout
-  using Cell = jx::kit::InputCell;
-  jx::kit::inputGrid(group,
-                     {{QStringLiteral("类别"), jx::kit::withButton(Edit8, SpeedButton3)}, {QStringLiteral("类型"), ComboBox2},
-                      {QStringLiteral("编号"), Edit1}, {QStringLiteral("名称"), Edit2},
-                      {QStringLiteral("简码"), Edit3}, {QStringLiteral("规格"), ComboBox3},
-                      {QStringLiteral("单位"), ComboBox4}, {QStringLiteral("零售价"), Edit4},
-                      {QStringLiteral("进货价"), Edit5}, {QStringLiteral("下限"), Edit6},
-                      {QStringLiteral("积分"), Edit7}, {QStringLiteral("数量"), Edit9},
-                      Cell(QStringLiteral("简介"), Memo1).wide(), Cell(QStringLiteral("备注"), Memo2).wide()},
-                     150);
-  auto* side = new QWidget(this);
-  auto* date = new QVBoxLayout(side);
-  date->addWidget(new QLabel(QStringLiteral("登记时间"), side));
-  date->addWidget(DateTimePicker1);
-  finishLayout(side);
-
-  // Required inputs
-  using jx::kit::required;
-  require(required([this] { return Edit8->text(); }, QStringLiteral("请选择产品类别"), [this] { SpeedButton3Click(); }));
-  require(required(Edit2, QStringLiteral("请输入名称")));
-  require(required(Edit4, QStringLiteral("零售价不能为空")));
-  require(required(Edit5, QStringLiteral("进货价不能为空")));
-  require(required(Edit6, QStringLiteral("下限不能为空")));
-  require(required(Edit7, QStringLiteral("积分不能为空")));
-  require(required(Edit1, QStringLiteral("请输入产品编号")), true);
 
   // Title
   setWindowTitle(QStringLiteral("产品详细信息"));

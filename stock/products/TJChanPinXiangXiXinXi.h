@@ -19,8 +19,6 @@ class TreePanel;
 
 namespace jx::stock {
 
-jx::kit::DetailsDialogConfig productDetailsConfig();
-
 // The saved texts of the number boxes: prices "%10.2f", limit and points "%10.0f", trimmed;
 // nothing when the text is not a number (the save stops).
 std::optional<QString> productPrice(const QString& typed);
@@ -72,6 +70,8 @@ class TJChanPinXiangXiXinXi : public jx::kit::DetailsDialog {
   void modeReady(const QString& mode) override;
 
  private:
+  static jx::kit::DetailsDialogConfig configFor(TJChanPinXiangXiXinXi& d);
+
   QString categoryId_;  // written to CP_LeiBieID by every save
 };
 

@@ -3,10 +3,8 @@
 #include "stock/suppliers/TJShangJiaXiangXiXinXi.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QToolButton>
 
 #include "platform/remote/dataset.h"
@@ -14,27 +12,9 @@
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
 #include "kit/modal.h"
-#include "kit/button_row.h"
-#include "kit/input_grid.h"
 #include "stock/public/category_trees.h"
-#include "kit/texts.h"
-#include "kit/inputs.h"
 
-namespace {
-
-using jx::kit::kHello;
-
-QPlainTextEdit* memo(QWidget* parent) {
-  auto* m = new QPlainTextEdit(parent);
-  m->setFixedHeight(48);
-  return m;
-}
-
-}  // namespace
-
-namespace jx::stock {
-
-jx::kit::DetailsDialogConfig supplierDetailsConfig() {
+jx::kit::DetailsDialogConfig TJShangJiaXiangXiXinXi::configFor(TJShangJiaXiangXiXinXi& d) {
   jx::kit::DetailsDialogConfig c;
   c.table = "SJZL_ShangJiaJiBenXianXi_SJB";
   c.identity = "SJ_ID";
@@ -45,83 +25,40 @@ jx::kit::DetailsDialogConfig supplierDetailsConfig() {
   c.addCaption = QStringLiteral("商家信息添加");
   c.editCaption = QStringLiteral("商家信息修改");
   c.startDelayMs = 300;
-  c.saveCaption = QStringLiteral("确定");
-  c.exitCaption = QStringLiteral("关闭");
   c.existsText = QStringLiteral("当前商家编号已存在");
   c.goneText = QStringLiteral("当前商家信息不存在或已删除");
   c.nameRecord(QStringLiteral("商家信息"));
   c.addErrorText = QStringLiteral("添加失败，请确定数据连接或更新数据连接");
   c.editErrorText = QStringLiteral("修改失败，请确定数据连接或更新数据连接");
   c.logCategory = QStringLiteral("商家资料管理");
+  // Required inputs are tested as typed: blanks pass and are written trimmed. The category is
+  // held by its name, filled only by the category tree.
+  using F = jx::kit::DetailsField;
+  c.inputWidth = 160;
+  // One line a row of the grid.
+  // clang-format off
+  c.fields = {
+      F("编号", {}, &d.Edit1).marked().required(QStringLiteral("商家编号不能为空"), true),
+      F("类别", "SJ_LeiBieID", &d.Edit2, F::Off).picker(&d.SpeedButton3, [&d] { d.SpeedButton3Click(); }).marked(),
+      F("名称", "SJ_MingCheng", &d.ComboBox2).wide().marked().required(QStringLiteral("商家名称不能为空"), true),
+      {"电话", "SJ_DianHua", &d.ComboBox3}, {"手机", "SJ_ShouJi", &d.ComboBox4},
+      {"传真", "SJ_ChuanZhen", &d.ComboBox5}, {"QQ", "SJ_QQ", &d.ComboBox6},
+      {"网址", "SJ_WangZhi", &d.ComboBox7}, {"信箱", "SJ_Email", &d.ComboBox8},
+      F("银行账户", "SJ_YinHangZhangHao", &d.Memo1, 48).wide(),
+      {"法人代表", "SJ_FaRen", &d.ComboBox9}, {"邮政编码", "SJ_YouZhengBianMa", &d.ComboBox10},
+      F("商家地址", "SJ_DiZhi", &d.Memo2, 48).wide(),
+      F("经营范围", "SJ_JiangYingFanWei", &d.Memo3, 48).wide(),
+      F("备注", "SJ_BeiZhu", &d.Memo4, 48).wide().savesOnEnter()};
+  // clang-format on
   return c;
 }
 
-}  // namespace jx::stock
-
 TJShangJiaXiangXiXinXi::TJShangJiaXiangXiXinXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DetailsDialog(ctx, jx::stock::supplierDetailsConfig(), parent) {
+    : DetailsDialog(ctx, configFor(*this), parent) {
   setObjectName("TJShangJiaXiangXiXinXi");
-  // Widgets
-  QWidget* group = inputGroup();
-  Edit1 = new QLineEdit(group);
-  Edit2 = new QLineEdit(group);
-  Edit2->setEnabled(false);
-  SpeedButton3 = new QToolButton(group);
-  SpeedButton3->setText(QStringLiteral("…"));
-  ComboBox2 = jx::kit::textBox(group);
-  ComboBox3 = jx::kit::textBox(group);
-  ComboBox4 = jx::kit::textBox(group);
-  ComboBox5 = jx::kit::textBox(group);
-  ComboBox6 = jx::kit::textBox(group);
-  ComboBox7 = jx::kit::textBox(group);
-  ComboBox8 = jx::kit::textBox(group);
-  Memo1 = memo(group);
-  ComboBox9 = jx::kit::textBox(group);
-  ComboBox10 = jx::kit::textBox(group);
-  Memo2 = memo(group);
-  Memo3 = memo(group);
-  Memo4 = memo(group);
-
-  // Bindings
-  setKeyBox(Edit1, ComboBox2);
-  bind("SJ_LeiBieID", Edit2);
-  bind("SJ_MingCheng", ComboBox2);
-  bind("SJ_DianHua", ComboBox3);
-  bind("SJ_ShouJi", ComboBox4);
-  bind("SJ_ChuanZhen", ComboBox5);
-  bind("SJ_QQ", ComboBox6);
-  bind("SJ_WangZhi", ComboBox7);
-  bind("SJ_Email", ComboBox8);
-  bind("SJ_YinHangZhangHao", Memo1);
-  bind("SJ_FaRen", ComboBox9);
-  bind("SJ_YouZhengBianMa", ComboBox10);
-  bind("SJ_DiZhi", Memo2);
-  bind("SJ_JiangYingFanWei", Memo3);
-  bind("SJ_BeiZhu", Memo4);
-
-  // Connections
-  connect(SpeedButton3, &QToolButton::clicked, this, &TJShangJiaXiangXiXinXi::SpeedButton3Click);
-  jx::kit::enterPresses(Memo4, saveButton);  // Enter in the remark saves
-
-  // Layout
-  using Cell = jx::kit::InputCell;
-  jx::kit::inputGrid(group,
-                     {Cell(QStringLiteral("编号"), Edit1).marked(), Cell(QStringLiteral("类别"), jx::kit::withButton(Edit2, SpeedButton3)).marked(),
-                      Cell(QStringLiteral("名称"), ComboBox2).wide().marked(),
-                      {QStringLiteral("电话"), ComboBox3}, {QStringLiteral("手机"), ComboBox4},
-                      {QStringLiteral("传真"), ComboBox5}, {QStringLiteral("QQ"), ComboBox6},
-                      {QStringLiteral("网址"), ComboBox7}, {QStringLiteral("信箱"), ComboBox8},
-                      Cell(QStringLiteral("银行账户"), Memo1).wide(),
-                      {QStringLiteral("法人代表"), ComboBox9}, {QStringLiteral("邮政编码"), ComboBox10},
-                      Cell(QStringLiteral("商家地址"), Memo2).wide(), Cell(QStringLiteral("经营范围"), Memo3).wide(),
-                      Cell(QStringLiteral("备注"), Memo4).wide()},
-                     160);
+  // Widgets, bindings, layout and required inputs: the field table.
   finishLayout();
-
-  // Required inputs, tested as typed: blanks pass and are written trimmed.
-  using jx::kit::required;
-  require(required(Edit1, QStringLiteral("商家编号不能为空"), nullptr, false));
-  require(required(ComboBox2, QStringLiteral("商家名称不能为空"), nullptr, false));
+  setKeyBox(Edit1, ComboBox2);
 
   // Title
   setWindowTitle(QStringLiteral("商家详细信息"));

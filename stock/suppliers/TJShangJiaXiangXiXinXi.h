@@ -11,11 +11,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 
-namespace jx::stock {
-// The dialog's description: table, key, number proposal, captions, texts and log rows.
-jx::kit::DetailsDialogConfig supplierDetailsConfig();
-}  // namespace jx::stock
-
 class TJShangJiaXiangXiXinXi : public jx::kit::DetailsDialog {
   Q_OBJECT
 
@@ -47,6 +42,10 @@ class TJShangJiaXiangXiXinXi : public jx::kit::DetailsDialog {
   ~TJShangJiaXiangXiXinXi() override = default;  // opened through jx::kit::execModal, never on the stack
   void fillNewRow(jx::remote::TClientDataSet& ds) override;
   void modeReady(const QString& mode) override;
+
+ private:
+  // The dialog's description: table, key, number proposal, captions, texts, log rows and fields.
+  static jx::kit::DetailsDialogConfig configFor(TJShangJiaXiangXiXinXi& d);
 };
 
 // Opens the supplier dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number` and

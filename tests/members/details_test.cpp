@@ -2,10 +2,13 @@
 // card number copied, level, staff and referrer choices, the checks in order, the number unique
 // over every company, "连续添加"), two tills adding the first member at once, editing while a
 // till posts to the same member, and viewing.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +24,7 @@
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
 #include "kit/window_registry.h"
+#include "tests/support/focus_order.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/pickers.h"
@@ -124,6 +128,24 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
 // Two tills register the first member at once: both dialogs propose JX000001 and both checks
 // find it free. The one that writes second is told the number is taken, keeps what was typed
 // and writes nothing; the table holds one JX000001.
+// Enter (Tab on a "..." button) takes the operator through the member's inputs in the dialog's
+// own order, not the reading order: from the card number straight to the name, the referrer
+// before the sex, the region after the identity card, the join date after the counters.
+TEST_P(DetailsTest, MovingOnFollowsTheMembersOwnOrder) {
+  QPointer<TJKeHuHuiYuanXiangXi> d = open("1");
+  QApplication::setActiveWindow(d);
+  const std::vector<std::vector<QWidget*>> runs = {
+      {d->Edit1,          d->Edit9,       d->Edit2,           d->Edit5,      d->staffButton,  d->ComboBox2,
+       d->referrerButton, d->ComboBox17,  d->ComboBox3,       d->ComboBox4,  d->ComboBox5,    d->ComboBox6,
+       d->ComboBox7,      d->ComboBox8,   d->ComboBox10,      d->ComboBox9,  d->regionButton, d->ComboBox11,
+       d->ComboBox1,      d->levelButton, d->DateTimePicker2, d->ComboBox12, d->Memo1},
+      {d->Edit6, d->Edit7, d->ComboBox19, d->DateTimePicker3, d->Edit3, d->Edit4, d->DateTimePicker1,
+       d->addressButton}};
+  for (const auto& run : runs)
+    for (size_t i = 0; i + 1 < run.size(); ++i) EXPECT_TRUE(jx::test::movesOnTo(run[i], run[i + 1])) << i;
+  d->close();
+}
+
 TEST_P(DetailsTest, TwoTillsAddingTheFirstMemberAtOnceMakeOneRow) {
   auto ready = [](TJKeHuHuiYuanXiangXi* d, const char* name) {
     retype(d->Edit2, QString::fromUtf8(name));  // typed through the input method

@@ -41,6 +41,7 @@
 #include "kit/related_rows.h"
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
+#include "tests/support/focus_order.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 #include "tests/support/wait_until.h"
@@ -400,6 +401,23 @@ TEST_P(ListTest, ContinuousContactAddsKeepTheMemberAndTheBirthday) {
   EXPECT_EQ(after, (QStringList{"JX000001", "", "1990-05-01"}));
   EXPECT_EQ(rows("select LXR_XingMing,LXR_ChuShengRiQi from KHZL_KehuLianXiRenXiangXi_SJB order by LXR_ID"),
             (QStringList{"张子|1990-05-01", "张女|1990-05-01"}));
+  w->close();
+}
+
+// The birthday, though it stands before the address, is the contact's last stop.
+TEST_P(ListTest, ContactBirthdayIsTheLastStop) {
+  QPointer<TJKeHuHuiYuanGuanLi> w = open();
+  select(*w, "JX000001");
+  bool walked = false;
+  jx::test::whenModal<TJKeHuLianXiRenXiangXi>([&](TJKeHuLianXiRenXiangXi* d) {
+    QApplication::setActiveWindow(d);
+    EXPECT_TRUE(jx::test::movesOnTo(d->ComboBox9, d->ComboBox10));
+    EXPECT_TRUE(jx::test::movesOnTo(d->ComboBox10, d->Memo1));
+    walked = true;
+    d->close();
+  });
+  contactButton(*w, "添加")->click();
+  EXPECT_TRUE(walked);
   w->close();
 }
 

@@ -24,6 +24,7 @@
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
 #include "tests/kit/kit_fixture.h"
 #include "kit/query_panel.h"
+#include "tests/support/focus_order.h"
 #include "tests/support/pickers.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
@@ -225,6 +226,19 @@ TEST_P(ProductWindows, EnterInTheRemarkAndTheQuantitySaves) {
   QTest::keyClick(edit->Memo2, Qt::Key_Return);
   EXPECT_EQ(ui_->lastText(), "产品信息修改成功");
   EXPECT_EQ(scalar("select CP_BeiZhu from XSYW_ChanPinjiBenZiLiaoXiangXi_SJB where CP_BianHao='CP000001'"), "冷藏");
+  ctx_.clock.advance(0);
+}
+
+// Enter from the last price goes on to the remarks: the quantity, whose Enter saves, is the last
+// stop after them although it stands above them.
+TEST_P(ProductWindows, TheQuantityIsTheLastStop) {
+  auto add = openDialog("1");
+  QApplication::setActiveWindow(add);
+  EXPECT_TRUE(jx::test::movesOnTo(add->Edit7, add->Memo1));
+  add->Edit9->setFocus();
+  QTest::keyClick(add->Edit9, Qt::Key_Backtab);
+  EXPECT_TRUE(add->Memo2->hasFocus());
+  add->close();
   ctx_.clock.advance(0);
 }
 
