@@ -121,6 +121,129 @@ void sameLinesAsRequested(Posting& p, const std::string& danHao, const std::vect
     if (!taken[i]) differs(asked[i].first, asked[i].second, "", "asked for " + quotedInput(asked[i].second) + " is not posted");
 }
 
+// A stock document as every kind posts it: checked caller and number, the document, its lines
+// (also by product, the order rows are locked in) and the voucher header each kind completes.
+struct StockDocument {
+  Caller c;
+  std::string danHao;
+  json doc;
+  std::vector<DocLine> lines;
+  std::map<std::string, std::vector<const DocLine*>> products;
+  VoucherHeader h;
+};
+
+// "产品入库": each line's quantity added to the company's first row of the product, exactly and
+// rounded once; a missing row is created holding the quantity as typed.
+void stockIn(Posting& p, StockDocument& d, json&) {
+  const json& doc = d.doc;
+  const Caller& c = d.c;
+  VoucherHeader& h = d.h;
+  h.yeWu = trimmed(docText(doc, "supplier", p));
+  h.fangShi = trimmed(docText(doc, "payment", p));
+  h.zhaiYao = trimmed(docText(doc, "summary", p));
+  h.rate = docFigure(doc, "rate", p);
+  h.discount = docFigure(doc, "discount", p);
+  h.fees = docFigure(doc, "fees", p);
+  h.tax = docFigure(doc, "tax", p);
+  h.total = docFigure(doc, "total", p);
+  h.payable = docFigure(doc, "afterDiscount", p);
+  h.paid = docFigure(doc, "paid", p);
+  // The document's date as the operator chose it; rows created carry the posting's day.
+  h.riQi = trimmed(docText(doc, "date", p));
+  Caller dated = c;
+  stampedAt(dated, h.riQi + " 00:00:00", p);  // refuses any other shape than "yyyy-mm-dd"
+  for (const auto& [code, its] : d.products) {
+    for (const DocLine* l : its) {
+      const std::vector<std::pair<std::string, Value>> stamp{{"KC_ShuoMing", Value::text(l->remark)},
+                                                             {"KC_ShiJian", Value::text(c.now)}};
+      if (auto row = stockRowToCreate(p, c.company, code)) moveStock(p, *row, code, {.by = l->quantity, .sets = stamp});
+      else newStockRow(p, c, c.company, code, l->quantityText, l->remark);
+    }
+  }
+}
+
+// "公司库存盘点": each counted quantity written where the company holds a row; the products
+// without one are answered in `missing`, in line order, and stay missing.
+void stockTaking(Posting& p, StockDocument& d, json& answer) {
+  const Caller& c = d.c;
+  d.h.zhaiYao = "修改库存数量";
+  d.h.total = d.h.paid = docFigure(d.doc, "total", p);
+  std::set<std::string> missing;
+  for (const auto& [code, its] : d.products) {
+    for (const DocLine* l : its) {
+      auto row = stockRow(p, c.company, code);
+      if (!row) {
+        missing.insert(code);
+        continue;
+      }
+      countStock(p, *row, l->quantityText, c.now);
+    }
+  }
+  answer["missing"] = json::array();
+  std::set<std::string> told;
+  for (const DocLine& l : d.lines)
+    if (missing.count(l.code) && told.insert(l.code).second) answer["missing"].push_back(l.code);
+  counterLog(p, c, d.h.leiXing, "修改产品库存", "修改成功", "修改产品库");
+}
+
+// "产品调拨": the company's transfer request DanHao carried out as it stands: − at its source,
+// + at its destination, both rows required; the request deleted.
+void transfer(Posting& p, StockDocument& d, json&) {
+  const Caller& c = d.c;
+  const std::string& danHao = d.danHao;
+  Backend& db = p.db();
+  // The request, locked: of two tills processing it, the second finds it gone.
+  ResultSet request =
+      db.query("SELECT DB_DiaoChu, DB_DiaoRu FROM XSYW_ChanPinDiaoBo_SJB WHERE DB_DanHao = " + db.placeholder(1) +
+                   " AND DB_GongSiID = " + db.placeholder(2) + db.rules().lockRowsForWrite,
+               {Value::text(danHao), Value::text(c.company)});
+  if (request.rows.empty())
+    refuseMissing(p, posting::Subject::Document, danHao,
+                  "company " + c.company + " has no transfer request " + quotedInput(danHao));
+  const std::string from = trimmed(request.rows[0][0].data), to = trimmed(request.rows[0][1].data);
+  sameLinesAsRequested(p, danHao, d.lines);
+  auto name = [&](const std::string& id) {
+    return trimmed(p.read("XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", Value::text(id), "GS_MingCheng").value_or(""));
+  };
+  d.h.zhaiYao = "系统从" + name(from) + "调入到" + name(to);
+  d.h.paid = docFigure(d.doc, "total", p);
+  for (const auto& [code, its] : d.products) {
+    // Both rows locked in company order, so two transfers between the same companies
+    // never wait for each other in a circle.
+    std::map<std::string, StockRow> rows;
+    for (const std::string& side : std::set<std::string>{from, to}) {
+      auto row = stockRow(p, side, code);
+      if (row) rows.emplace(side, *row);
+    }
+    // Moving onto a missing row would lower one side and lose the goods: refused.
+    for (const std::string& side : {from, to})
+      if (!rows.count(side)) refuseNoRow(p, side, code);
+    for (const DocLine* l : its) {
+      moveStock(p, rows.at(from), code, {.by = -l->quantity});
+      moveStock(p, rows.at(to), code, {.by = l->quantity});
+    }
+  }
+  db.execute("DELETE FROM XSYW_ChanPinDiaoBoXiangXi_SJB WHERE DB_DanHao = " + db.placeholder(1), {Value::text(danHao)});
+  db.execute("DELETE FROM XSYW_ChanPinDiaoBo_SJB WHERE DB_DanHao = " + db.placeholder(1) +
+                 " AND DB_GongSiID = " + db.placeholder(2),
+             {Value::text(danHao), Value::text(c.company)});
+  counterLog(p, c, "产品调拨清单", "调拨处理" + danHao, "处理成功", "调拨处理");
+}
+
+// The kinds of stock document, by the voucher's BD_LeiXing.
+struct StockKind {
+  const char* leiXing;
+  bool negativeOk;  // a line may be negative: a count may be anything the shelf holds, a stock-in
+                    // or a transfer would move goods the other way
+  bool requested;   // each line carries the request's quantity as the window loaded it
+  void (*post)(Posting&, StockDocument&, json& answer);
+};
+const StockKind kStockKinds[] = {
+    {"产品入库", false, false, stockIn},
+    {"公司库存盘点", true, false, stockTaking},
+    {"产品调拨", false, true, transfer},
+};
+
 }  // namespace
 
 // SW_KuCunXiuGai(LeiXing, CangKu, DanHao, BianHao, ShuLiang, DanJia, HeJi, ShuoMing): one line
@@ -236,14 +359,9 @@ json SW_KuCunPanDian(const KuCunPanDianArgs& a, MethodContext& ctx) {
 }
 
 // SW_KuCunDanJu(ShiJian, DanHao, LeiXing, DanJu): one stock document of the company GongSi,
-// whole: "产品入库" adds each line's quantity to the company's row (a missing row is created
-// holding the quantity as typed); "公司库存盘点" writes each counted quantity where the company
-// holds a row (a missing row stays missing); "产品调拨" carries out the company's transfer
-// request DanHao: − at its source, + at its destination, both rows required, each of the
-// request's lines posted once as it stands (the quantity moved may be the operator's edit),
-// the request deleted. A negative quantity is refused but in a stock-taking. Always the voucher header and
-// one line per document line. Answers {"missing": [codes]} for a stock-taking (its lines
-// without a row), {} otherwise.
+// whole, posted by its kind (kStockKinds); a negative quantity is refused but in a
+// stock-taking. Every kind ends in the voucher: its header and one line per document line.
+// Answers {"missing": [codes]} for a stock-taking (its lines without a row), {} otherwise.
 json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx) {
   json answer = json::object();
   posted(ctx, [&](Posting& p) {
@@ -251,100 +369,19 @@ json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx) {
     stampedAt(c, a.ShiJian, p);
     const std::string danHao = trimmed(a.DanHao);
     documentNumber(danHao, p);
-    const std::string& kind = a.LeiXing;
-    if (kind != "产品入库" && kind != "公司库存盘点" && kind != "产品调拨")
-      p.refuse("LeiXing " + quotedInput(kind) + " is no stock document");
+    const StockKind* kind = nullptr;
+    for (const StockKind& k : kStockKinds)
+      if (a.LeiXing == k.leiXing) kind = &k;
+    if (!kind) p.refuse("LeiXing " + quotedInput(a.LeiXing) + " is no stock document");
     const json doc = json::parse(a.DanJu, nullptr, false);
     if (!doc.is_object()) p.refuse("DanJu is no JSON object");
-    // A stock-in or a transfer moves goods the way its kind says: a negative line would move
-    // them the other way. A count may be anything the shelf holds.
-    const std::vector<DocLine> lines = docLines(doc, p, kind == "公司库存盘点", kind == "产品调拨");
-    const auto products = byProduct(lines);
-    Backend& db = p.db();
-    VoucherHeader h{c.company, danHao, "", "", "", "", "", "", "", docFigure(doc, "quantity", p), "", "", "", kind, c.today};
-
-    if (kind == "产品入库") {
-      h.yeWu = trimmed(docText(doc, "supplier", p));
-      h.fangShi = trimmed(docText(doc, "payment", p));
-      h.zhaiYao = trimmed(docText(doc, "summary", p));
-      h.rate = docFigure(doc, "rate", p);
-      h.discount = docFigure(doc, "discount", p);
-      h.fees = docFigure(doc, "fees", p);
-      h.tax = docFigure(doc, "tax", p);
-      h.total = docFigure(doc, "total", p);
-      h.payable = docFigure(doc, "afterDiscount", p);
-      h.paid = docFigure(doc, "paid", p);
-      // The document's date as the operator chose it; rows created carry the posting's day.
-      h.riQi = trimmed(docText(doc, "date", p));
-      Caller dated = c;
-      stampedAt(dated, h.riQi + " 00:00:00", p);  // refuses any other shape than "yyyy-mm-dd"
-      for (const auto& [code, its] : products) {
-        for (const DocLine* l : its) {
-          const std::vector<std::pair<std::string, Value>> stamp{{"KC_ShuoMing", Value::text(l->remark)},
-                                                                 {"KC_ShiJian", Value::text(c.now)}};
-          if (auto row = stockRowToCreate(p, c.company, code)) moveStock(p, *row, code, {.by = l->quantity, .sets = stamp});
-          else newStockRow(p, c, c.company, code, l->quantityText, l->remark);
-        }
-      }
-    } else if (kind == "公司库存盘点") {
-      h.zhaiYao = "修改库存数量";
-      h.total = h.paid = docFigure(doc, "total", p);
-      std::set<std::string> missing;
-      for (const auto& [code, its] : products) {
-        for (const DocLine* l : its) {
-          auto row = stockRow(p, c.company, code);
-          if (!row) {
-            missing.insert(code);
-            continue;
-          }
-          countStock(p, *row, l->quantityText, c.now);
-        }
-      }
-      answer["missing"] = json::array();
-      std::set<std::string> told;
-      for (const DocLine& l : lines)
-        if (missing.count(l.code) && told.insert(l.code).second) answer["missing"].push_back(l.code);
-      counterLog(p, c, kind, "修改产品库存", "修改成功", "修改产品库");
-    } else {
-      // The request, locked: of two tills processing it, the second finds it gone.
-      ResultSet request = db.query("SELECT DB_DiaoChu, DB_DiaoRu FROM XSYW_ChanPinDiaoBo_SJB WHERE DB_DanHao = " +
-                                       db.placeholder(1) + " AND DB_GongSiID = " + db.placeholder(2) +
-                                       db.rules().lockRowsForWrite,
-                                   {Value::text(danHao), Value::text(c.company)});
-      if (request.rows.empty())
-        refuseMissing(p, posting::Subject::Document, danHao,
-                      "company " + c.company + " has no transfer request " + quotedInput(danHao));
-      const std::string from = trimmed(request.rows[0][0].data), to = trimmed(request.rows[0][1].data);
-      sameLinesAsRequested(p, danHao, lines);
-      auto name = [&](const std::string& id) {
-        return trimmed(p.read("XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", Value::text(id), "GS_MingCheng").value_or(""));
-      };
-      h.zhaiYao = "系统从" + name(from) + "调入到" + name(to);
-      h.paid = docFigure(doc, "total", p);
-      for (const auto& [code, its] : products) {
-        // Both rows locked in company order, so two transfers between the same companies
-        // never wait for each other in a circle.
-        std::map<std::string, StockRow> rows;
-        for (const std::string& side : std::set<std::string>{from, to}) {
-          auto row = stockRow(p, side, code);
-          if (row) rows.emplace(side, *row);
-        }
-        // Moving onto a missing row would lower one side and lose the goods: refused.
-        for (const std::string& side : {from, to})
-          if (!rows.count(side)) refuseNoRow(p, side, code);
-        for (const DocLine* l : its) {
-          moveStock(p, rows.at(from), code, {.by = -l->quantity});
-          moveStock(p, rows.at(to), code, {.by = l->quantity});
-        }
-      }
-      db.execute("DELETE FROM XSYW_ChanPinDiaoBoXiangXi_SJB WHERE DB_DanHao = " + db.placeholder(1), {Value::text(danHao)});
-      db.execute("DELETE FROM XSYW_ChanPinDiaoBo_SJB WHERE DB_DanHao = " + db.placeholder(1) + " AND DB_GongSiID = " +
-                     db.placeholder(2),
-                 {Value::text(danHao), Value::text(c.company)});
-      counterLog(p, c, "产品调拨清单", "调拨处理" + danHao, "处理成功", "调拨处理");
-    }
-    voucherHeader(p, c, h, posting::Reason::NumberTaken);
-    for (const DocLine& l : lines) voucherLine(p, danHao, l.code, l.quantityText, l.price, l.amount, l.remark);
+    StockDocument d{c, danHao, doc, docLines(doc, p, kind->negativeOk, kind->requested), {}, {}};
+    d.products = byProduct(d.lines);
+    d.h = {c.company, danHao, "", "",        "",     "", "", "", "", docFigure(doc, "quantity", p),
+           "",        "",     "", a.LeiXing, c.today};
+    kind->post(p, d, answer);
+    voucherHeader(p, c, d.h, posting::Reason::NumberTaken);
+    for (const DocLine& l : d.lines) voucherLine(p, danHao, l.code, l.quantityText, l.price, l.amount, l.remark);
     return true;
   });
   return answer;
