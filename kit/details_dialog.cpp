@@ -449,7 +449,7 @@ void DetailsDialog::ChuShiTimer() {
 }
 
 void DetailsDialog::start(const QString& mode) {
-  jx::kit::runOrReport(ctx_, [this, &mode] {
+  const bool ready = jx::kit::runOrReport(ctx_, [this, &mode] {
     if (mode == "1") {
       QingKongShuJu();
       if (keyBox_) keyBox_->setFocus();
@@ -477,6 +477,12 @@ void DetailsDialog::start(const QString& mode) {
     }
     modeReady(mode);
   }, this, config_.readFailText);
+  // An edit whose record could not be read shows blanks or half a record: saving it would
+  // write them over the stored one. It stays open to be read, but cannot save.
+  if (!ready && mode != "1") {
+    saveButton->setEnabled(false);
+    inputGroup_->setEnabled(false);
+  }
 }
 
 void DetailsDialog::closeLater() {

@@ -337,7 +337,14 @@ TEST_P(StaffDialogTest, FailuresOnTheConnectionAreTheGeneralFailure) {
   auto viewing = open("0", "YG000007");  // the start's read
   EXPECT_EQ(ui_->lastText(), general);
   EXPECT_TRUE(viewing->isVisible());
+  // An edit that could not read its record must not save its blank inputs over it.
+  auto blind = open("2", "YG000007");
+  EXPECT_EQ(ui_->lastText(), general);
+  EXPECT_TRUE(blind->isVisible());
+  EXPECT_EQ(blind->Edit2->text(), "");
+  EXPECT_FALSE(blind->saveButton->isEnabled());
   EXPECT_EQ(ctx_.failures, failures);
+  blind->close();
   viewing->close();
   editing->close();
 }
