@@ -56,15 +56,15 @@ enum class Subject {
 struct Refusal {
   Reason reason = Reason::Invalid;
   Subject subject = Subject::None;
-  std::string key;     // which row
-  std::string name;    // how the operator knows it (a product's name), may be empty
-  std::string have;    // Shortfall: what is held; Expired: the expiry date
-  std::string need;    // Shortfall: what the posting takes
-  std::string detail;  // for the administrator's log, in English, with the values involved
-  std::string company;  // Stock: whose stock row (a transfer touches two companies' rows)
+  std::string key = {};  // which row
+  std::string name = {};  // how the operator knows it (a product's name), may be empty
+  std::string have = {};  // Shortfall: what is held; Expired: the expiry date
+  std::string need = {};  // Shortfall: what the posting takes
+  std::string detail = {};  // for the administrator's log, in English, with the values involved
+  std::string company = {};  // Stock: whose stock row (a transfer touches two companies' rows)
   // Invalid, OutOfRange: the value refused, as the method's argument or the stored column is
   // named ("ChongZhiJinE", "KH_DangQianYuCun"), with its text in `have`; and why (Invalid).
-  std::string field;
+  std::string field = {};
   Fault fault = Fault::None;
 
   nlohmann::json toJson() const;

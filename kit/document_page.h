@@ -77,18 +77,18 @@ struct DocumentParts {
 };
 
 struct DocumentSetup {
-  QString title;               // the window's
-  QString loadingTitle;        // shown until the first number is taken; empty: the title
+  QString title = {};          // the window's
+  QString loadingTitle = {};   // shown until the first number is taken; empty: the title
   bool numberInTitle = false;  // the title reads title + "--" + number once a number is taken
-  QString closeQuestion;       // asked before closing; empty: closes at once
+  QString closeQuestion = {};  // asked before closing; empty: closes at once
   QWidget* products = nullptr;  // left of the document: the product page or the window's own list
   bool splitter = true;        // beside the document in a splitter; false: half the width each
-  QList<int> sizes;            // the splitter's first sizes; empty: the products as wide as they ask
+  QList<int> sizes = {};       // the splitter's first sizes; empty: the products as wide as they ask
   bool framed = false;         // the style's margins round the page; false: none
-  std::vector<DocumentBand> column;
-  QMargins columnMargins;
+  std::vector<DocumentBand> column = {};
+  QMargins columnMargins = {};
   int columnSpacing = -1;      // the style's when negative
-  std::vector<QWidget*> carried;  // the inputs a posting carries: locked while it is unknown
+  std::vector<QWidget*> carried = {};  // the inputs a posting carries: locked while it is unknown
   bool enterMovesOn = false;      // Enter in an input moves to the next control (installEnterAsTab)
 };
 

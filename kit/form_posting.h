@@ -49,14 +49,14 @@ struct LogEntry;
 
 // What the window says about a posting.
 struct PostingTexts {
-  QString failed;    // "现金支出失败": shown alone or before "：" and the server's reason
-  QString action;    // "现金支出": "现金支出结果未知：…"
-  QString changed;   // when not empty: shown alone for a guarded row gone or changed meanwhile
-  QString document;  // names the document in the unknown and close texts ("单号RK…")
-  QString landed;    // what the posting books (number, amount, kind): said when found landed
+  QString failed = {};  // "现金支出失败": shown alone or before "：" and the server's reason
+  QString action = {};  // "现金支出": "现金支出结果未知：…"
+  QString changed = {};  // when not empty: shown alone for a guarded row gone or changed meanwhile
+  QString document = {};  // names the document in the unknown and close texts ("单号RK…")
+  QString landed = {};  // what the posting books (number, amount, kind): said when found landed
   // When set: the window's own text for a refusal, shown alone (empty: the failure text and
   // the reason; with `refusedOnly`, empty shows nothing).
-  std::function<QString(const jx::posting::Refusal&)> refused;
+  std::function<QString(const jx::posting::Refusal&)> refused = {};
   bool refusedOnly = false;
 };
 

@@ -21,13 +21,13 @@ namespace jx::kit { class PagedList; }
 namespace jx::kit {
 
 struct ListAction {
-  QString text;            // the tool button; empty: a popup item only (it runs the command)
-  QString menuText;        // the popup item (it clicks the button); empty: not in the popup
-  QString permission;      // function check (list's window name, permission); empty: none
+  QString text = {};       // the tool button; empty: a popup item only (it runs the command)
+  QString menuText = {};   // the popup item (it clicks the button); empty: not in the popup
+  QString permission = {};  // function check (list's window name, permission); empty: none
   bool needsRow = false;   // enabled only while a row is selected
-  std::function<void()> run;
+  std::function<void()> run = {};
   bool onDoubleClick = false;  // a double click on a row runs it
-  std::function<void()> menuRun;  // the popup item's own action, run as it stands; empty: it clicks the button
+  std::function<void()> menuRun = {};  // the popup item's own action, run as it stands; empty: it clicks the button
 };
 
 // A window's own command asking the permission named as its button: `run` is a member of

@@ -21,8 +21,8 @@ class ListModel : public QAbstractTableModel {
  public:
   // One column: its header caption and the source its cells are read by (empty: none).
   struct Column {
-    QString caption;
-    QString source;
+    QString caption = {};
+    QString source = {};
     Qt::Alignment alignment = {};  // the cells' alignment; none: the view's own
   };
   // With `ticks` column 0 carries the rows' check boxes (beside its text, if any).
@@ -69,9 +69,9 @@ class ListModel : public QAbstractTableModel {
 
  private:
   struct Row {
-    QStringList texts;
+    QStringList texts = {};
     bool ticked = false;
-    QColor own;  // the row's own colour; invalid: by position
+    QColor own = {};  // the row's own colour; invalid: by position
   };
   QColor cellColour(int row, int column) const;
 

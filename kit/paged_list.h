@@ -46,8 +46,8 @@ class TSQLConnection;
 namespace jx::kit {
 
 struct ListColumn {
-  QString source;   // field of the page's select list; cells are read by it
-  QString caption;  // the list header, the export header
+  QString source = {};  // field of the page's select list; cells are read by it
+  QString caption = {};  // the list header, the export header
   int width = 100;  // the least width; a wider content widens the column
   ColumnFormat format = ColumnFormat::Text;
   bool hidden = false;
@@ -55,7 +55,7 @@ struct ListColumn {
                          // there, rather than pushing the columns after it out of view
   bool exported = true;  // a value of every exported line (and printed one, unless `printed` says)
   // The cell's text from the stored value, in place of `format` (e.g. a tick for a state).
-  std::function<QString(const QString& value)> shown;
+  std::function<QString(const QString& value)> shown = {};
   // A cell computed from the row's fields (read by source, untrimmed) instead of read from
   // `source`, e.g. a subtotal of two columns.
   std::function<QString(const std::function<QString(const QString&)>& field)> derive = nullptr;
@@ -68,8 +68,8 @@ struct ListColumn {
 // A query of the window: its condition (count and page use the same one) and its status line
 // from the row count N, the page count M and the page size K.
 struct ListQuery {
-  Condition condition;
-  std::function<QString(int n, int m, int k)> status;
+  Condition condition = {};
+  std::function<QString(int n, int m, int k)> status = {};
   bool keepPage = false;  // fetch the page that was current instead of page 1 (a few searches do)
   // This query's count table when it counts the same rows faster than the list's (e.g. the
   // stock rows alone instead of their join with products); the list's when empty.
@@ -95,23 +95,23 @@ std::function<QString(int n, int m, int k)> statusFrom(const QString& pattern, c
 class PagedList;
 
 struct PagedListSetup {
-  QString windowName;       // caption after loading; the function checks' window name
+  QString windowName = {};  // caption after loading; the function checks' window name
   bool paged = true;        // false: every query loads all matches, no page controls
   bool ticks = true;        // false: no check boxes (nothing is done to several rows at once)
   QString provider = QStringLiteral("SQL");
-  QString countTable;       // table (with joins) of the count query
-  QString fromStr;          // @FromStr; the count table when empty
-  QString pageJoin;         // put in front of every page condition when the page joins in WHERE
-  QString key;              // identity: counted, @FdName, order key desc
+  QString countTable = {};  // table (with joins) of the count query
+  QString fromStr = {};     // @FromStr; the count table when empty
+  QString pageJoin = {};    // put in front of every page condition when the page joins in WHERE
+  QString key = {};         // identity: counted, @FdName, order key desc
   // @OrderByStr; key + " desc" when empty (not paged: no order). It must place every row: when
   // a join repeats the key, the joined table's identity follows the key.
-  QString orderBy;
-  QString selectStr;        // @SelectStr; the columns' sources joined when empty
+  QString orderBy = {};
+  QString selectStr = {};   // @SelectStr; the columns' sources joined when empty
   QString keyCaption = QStringLiteral("ID");
   QString numberCaption = QStringLiteral("序号");  // the running number's column title
-  std::vector<ListColumn> columns;  // sub-items 2, 3, ...
+  std::vector<ListColumn> columns = {};  // sub-items 2, 3, ...
   int highestColoured = 10;
-  std::map<int, QColor> colourOverrides;  // the few windows that differ from sub-item 11 on
+  std::map<int, QColor> colourOverrides = {};  // the few windows that differ from sub-item 11 on
   // Colour n (and highestColoured, colourOverrides) counts list columns from the check column,
   // so "序号" takes colour 1: the windows whose own colour tables number columns that way.
   bool coloursByColumn = false;
@@ -126,16 +126,16 @@ struct PagedListSetup {
   QString loadingCaption = QStringLiteral("数据正在获取中，请等待。。。。");
   QString refreshingCaption = QStringLiteral("数据正在更新中，请等待。。。。");
   // Every query's condition is put behind this one (the own company); none when empty.
-  std::function<Condition()> scope;
+  std::function<Condition()> scope = {};
   // The query ChuShi and "更新" run; when empty, the scope alone with `startStatus`.
-  std::function<ListQuery()> startQuery;
-  QString startStatus;
+  std::function<ListQuery()> startQuery = {};
+  QString startStatus = {};
   QString startFailText = {};  // the start's failure warning (where its query names none); empty: GengXin_Data
   // A page button's or the page box's failed fetch shows this warning and starts no
   // reconnection; empty: GengXin_Data.
   QString pageFailText = {};
   bool quietPages = false;  // a page button's or the page box's failed fetch is only logged
-  QString printTitle, printQuestion, printTemplate;
+  QString printTitle = {}, printQuestion = {}, printTemplate = {};
   QString printFailText = {};  // a print that could not be staged: this warning; empty: the general failure
   bool printReconnects = false;  // a print that could not be staged calls GengXin_Data instead
   bool printLastFirst = false;   // the lines from the last row to the first
@@ -147,8 +147,8 @@ struct PagedListSetup {
   QString exportDoneText = {};  // in place of the question: this information, the file not opened
   // Rows painted in a colour of their own (e.g. by a type column) in place of the column or
   // alternating colours; an invalid colour leaves the row as usual.
-  std::function<QColor(const PagedList& list, int row)> rowColour;
-  QString toolTip;  // over the rows, e.g. what a double click does
+  std::function<QColor(const PagedList& list, int row)> rowColour = {};
+  QString toolTip = {};  // over the rows, e.g. what a double click does
 };
 
 class PagedList : public QWidget {

@@ -55,14 +55,14 @@ struct FormSection {
 };
 
 struct PostingFormSetup {
-  QString title;   // the window's
-  QString prefix;  // the document number's ("XJ"); empty: the form has no number and no time
+  QString title = {};   // the window's
+  QString prefix = {};  // the document number's ("XJ"); empty: the form has no number and no time
   // Where the number stands: the first rows of the first section ("单号：", then "时间：" when
   // timeCaption is given), or a line of its own above the sections, `lineEnd` at its right end
   // (timeLabel() there shows the time).
   bool numberLine = false;
   QString numberCaption = QStringLiteral("单号：");
-  QString timeCaption;
+  QString timeCaption = {};
   bool numberMarked = true;  // the number in bold red
   QWidget* lineEnd = nullptr;
   QWidget* above = nullptr;  // the member box, above everything

@@ -69,15 +69,15 @@ struct QueryField {
     Date,    // a day, today at first
     Pick,    // read-only, filled by `pick` (its "…" button)
   };
-  QString name;   // how the query reads the input
-  QString label;
+  QString name = {};  // how the query reads the input
+  QString label = {};
   Kind kind = Kind::Text;
-  QStringList choices;
+  QStringList choices = {};
   bool editable = false;  // Choice: a text may be typed too
   // Pick: opens a chooser or picker; true with the choice in the context's ShuJuID (the id)
   // and LinShi (what the box shows). False (given up) keeps the earlier choice.
-  std::function<bool(QWidget* parent)> pick;
-  QString hint;  // Text and Pick: the grey text of the empty box
+  std::function<bool(QWidget* parent)> pick = {};
+  QString hint = {};  // Text and Pick: the grey text of the empty box
 };
 
 // The form's inputs as they stood when "查询" was pressed, by field name.
@@ -110,33 +110,33 @@ struct QueryForm {
 
 // A page holding a tree: a node chosen (clicked, or made current) lists its rows.
 struct TreePage {
-  QString caption;
+  QString caption = {};
   // An id/pid table, loaded at each full load of the list (the start and "更新")...
-  TreeSource source;
+  TreeSource source = {};
   // ...or, without a table, fixed nodes: groups and their leaves, the leaves' ids "0", "1", ...
   // in order and a group's id empty.
-  std::vector<std::pair<QString, QStringList>> fixed;
+  std::vector<std::pair<QString, QStringList>> fixed = {};
   bool loadWhenShown = false;  // a table loaded each time the page is shown instead
-  QString emptyWarning;        // shown when the page is shown and the table gave no node
+  QString emptyWarning = {};   // shown when the page is shown and the table gave no node
   // The query of the node `id` captioned `caption`; nothing: none runs.
-  std::function<std::optional<ListQuery>(const QString& id, const QString& caption)> query;
+  std::function<std::optional<ListQuery>(const QString& id, const QString& caption)> query = {};
 };
 
 struct QueryPanelSetup {
-  QString tabCaption;               // "员工查询", "记录查询"; empty with one page: no tab bar
-  QString dateColumn;               // what the day and the range compare ("yyyy-MM-dd" text); empty: no dates
+  QString tabCaption = {};          // "员工查询", "记录查询"; empty with one page: no tab bar
+  QString dateColumn = {};          // what the day and the range compare ("yyyy-MM-dd" text); empty: no dates
   int maxRangeDays = 0;             // a longer range is refused ("查询日期最多为N天"); 0: any
-  std::vector<TextChoice> fuzzy;    // LIKE '%text%', the text taken literally
-  std::vector<TextChoice> exact;    // equal to the text; with items, "精确查询" and "模糊查询"
+  std::vector<TextChoice> fuzzy = {};  // LIKE '%text%', the text taken literally
+  std::vector<TextChoice> exact = {};  // equal to the text; with items, "精确查询" and "模糊查询"
   int fuzzyDefault = 0;             // the fuzzy item selected when the fuzzy choices are shown
   QString emptyText = QStringLiteral("请输入查询信息");  // nothing typed
   QString textHint = {};  // the text box's hint
   QString textToolTip = {};  // and its tool tip
   bool doubleClickClears = false;  // a double click on the text box (or the quick search's) empties it
   bool emptyListsAll = false;       // nothing typed is no refusal: the text query lists every row
-  QString refusedCharacters;        // typed text holding one is refused ("输入有非法字符")
+  QString refusedCharacters = {};   // typed text holding one is refused ("输入有非法字符")
   // Status lines (statusFrom patterns: {n} {m} {k}, {day}, {from}, {to}).
-  QString dayStatus, rangeStatus, exactStatus, fuzzyStatus;
+  QString dayStatus = {}, rangeStatus = {}, exactStatus = {}, fuzzyStatus = {};
   // A failed text or date query shows this warning and starts no reconnection; empty:
   // GengXin_Data.
   QString textFailText = {}, dateFailText = {};

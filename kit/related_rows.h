@@ -37,24 +37,24 @@ struct PaneAction {
 };
 
 struct RelatedRows {
-  QString caption;                              // the tab
-  QString sql;                                  // select ...; :n is the key's value
-  QString key;                                  // the list column whose trimmed value is :n
-  std::vector<jx::kit::ListColumn> columns;   // after "序号"; a stretching one takes the rest
-  QString status;                               // the line under the pane
-  QString order;                                // " order by <order>", after a search's test too
-  QStringList searchColumns;   // run together, they contain the typed text; none: no search box
-  QString searchHint;          // the box's hint, and the warning when it is searched empty
+  QString caption = {};                         // the tab
+  QString sql = {};                             // select ...; :n is the key's value
+  QString key = {};                             // the list column whose trimmed value is :n
+  std::vector<jx::kit::ListColumn> columns = {};  // after "序号"; a stretching one takes the rest
+  QString status = {};                          // the line under the pane
+  QString order = {};                           // " order by <order>", after a search's test too
+  QStringList searchColumns = {};  // run together, they contain the typed text; none: no search box
+  QString searchHint = {};     // the box's hint, and the warning when it is searched empty
   // After each load, "{n}" the rows, and `status` again when the selection goes; empty:
   // `status` stays.
-  QString loadedStatus;
+  QString loadedStatus = {};
   QString searchFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");  // told alone
   // A failed load on the selection: this warning; empty: GengXin_Data.
   QString loadFailed = {};
   bool quietLoad = false;  // a failed load on the selection calls GO_Data and shows nothing
-  QString permissionWindow;          // the window name the pane's commands' permissions belong to
-  std::vector<PaneAction> actions;   // the pane's command bar; none: no bar
-  QVariantMap binds;                 // further values of the select (a kind, a state)
+  QString permissionWindow = {};     // the window name the pane's commands' permissions belong to
+  std::vector<PaneAction> actions = {};  // the pane's command bar; none: no bar
+  QVariantMap binds = {};            // further values of the select (a kind, a state)
   // The lists' row tools: a check box on every row with the tick-all box above them, and
   // sorting by a column header.
   bool listTools = false;

@@ -27,13 +27,13 @@ namespace business {
 // exists and the operator is one of its operators. `now` and `today` are taken once, so every
 // row of one posting carries the same time.
 struct Caller {
-  std::string machine;     // YingPanID
-  std::string company;     // GongSi
-  std::string operatorId;  // CaoZuoYuanID
-  std::string operatorName;
-  std::string now;    // "yyyy-mm-dd hh:nn:ss"
-  std::string today;  // "yyyy-mm-dd"
-  std::string companyName;  // GS_MingCheng of the company (the counter's log rows name it)
+  std::string machine = {};  // YingPanID
+  std::string company = {};  // GongSi
+  std::string operatorId = {};  // CaoZuoYuanID
+  std::string operatorName = {};
+  std::string now = {};  // "yyyy-mm-dd hh:nn:ss"
+  std::string today = {};  // "yyyy-mm-dd"
+  std::string companyName = {};  // GS_MingCheng of the company (the counter's log rows name it)
 };
 
 // Takes the posting's time from the operator's confirmation ("yyyy-mm-dd hh:nn:ss", the
@@ -116,9 +116,9 @@ Money pointsMoney(int64_t points);  // whole points as Money, for the arithmetic
 // about. Answers the new texts, in the order of `shifts`; nullopt for a missing row when
 // `missingRefuses` is false.
 struct Shift {
-  std::string column;
-  Money by;
-  std::optional<Money> floor;
+  std::string column = {};
+  Money by = {};
+  std::optional<Money> floor = {};
   bool whole = false;  // written "%10.0f" trimmed (points); otherwise "%10.2f"
 };
 std::optional<std::vector<std::string>> shiftRow(Posting& p, const std::string& table, const std::string& keyColumn,

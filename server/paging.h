@@ -66,8 +66,8 @@ struct WriteNote {
   std::string table;                 // lower case; empty when unknown (then any table)
   std::vector<std::string> columns;  // Update: the columns set, lower case; empty means unknown
   bool keysKnown = false;            // `keys` holds the identity of every row written
-  std::vector<std::string> keys;
-  std::vector<std::string> whereEquals;  // columns the WHERE sets equal (AND only), lower case
+  std::vector<std::string> keys = {};
+  std::vector<std::string> whereEquals = {};  // columns the WHERE sets equal (AND only), lower case
 };
 
 // Reads a backend statement (placeholders ?N or $N) for its kind, table and SET columns.

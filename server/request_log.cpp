@@ -18,8 +18,8 @@ using json = nlohmann::json;
 
 // Leaves the transaction without keeping anything, carrying the answer (or the refusal) out.
 struct NotKept {
-  json result;
-  std::optional<PostingRefused> refused;
+  json result = {};
+  std::optional<PostingRefused> refused = {};
 };
 
 // The digest an id closed by settleRequest() carries: no request's digest is ever this.

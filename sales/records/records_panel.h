@@ -27,8 +27,8 @@ struct RecordsPanelSetup {
   QString choiceLabel, choiceHint;
   QStringList choices;
   QString dateColumn;         // LS_RiQi / XF_RiQi, "yyyy-mm-dd"
-  QString memberColumn;       // XF_KeHuID; empty: no "会员" button
-  QString quickStatus, conditionStatus, memberStatus;  // statusFrom patterns
+  QString memberColumn = {};  // XF_KeHuID; empty: no "会员" button
+  QString quickStatus = {}, conditionStatus = {}, memberStatus = {};  // statusFrom patterns
 };
 
 // A query, or the warning that refuses it.

@@ -103,7 +103,7 @@ struct JobOutcome {
   QString error;  // for the administrator's log: what failed, where
   Money total;
   int slips = 0;
-  QString reason;  // Failed on a value: for the operator, which staff member, template and value
+  QString reason = {};  // Failed on a value: for the operator, which staff member, template and value
 };
 
 // Runs one generation on a thread of its own. The caller builds the batch's log step on the

@@ -30,11 +30,11 @@ using jx::kit::PagedList;
 // newest); rows 0 and 2 of three are ticked.
 struct ListCase {
   QString window;
-  QString exportButton, printButton;  // bar buttons (popup items with `inPopup`); empty: not checked here
+  QString exportButton = {}, printButton = {};  // bar buttons (popup items with `inPopup`); empty: not checked here
   bool selectFirst = true;            // false: export and print work without a selected row
   QString permission = "导出";        // the export's function check
-  QStringList header;                 // sheet row 1; empty: no title row, rows from sheet row 1
-  QString firstExported, lastExported;  // sources of a row's first and last workbook cells
+  QStringList header = {};            // sheet row 1; empty: no title row, rows from sheet row 1
+  QString firstExported = {}, lastExported = {};  // sources of a row's first and last workbook cells
   QString question = "数据导出成功，是否打开当前数据";  // empty: no question asked
   QString doneText = {};                // the information shown instead of the question
   std::vector<std::pair<int, QString>> printed = {};  // 内容n and the source it shows

@@ -70,11 +70,13 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
                                                           .ChongZhiJinE = amount,
                                                           .ZengSongJine = "0",
                                                           .ChongZhiHeJi = amount,
-                                                          .JiFen = points(amount)})};
+                                                          .JiFen = points(amount),
+                                                          .ShuoMing = {}})};
   }
   PostingRequest withdrawal(const QString& amount) {
     return {jx::kit::postingStep(jx::kit::HuiYuanTiXian{
-        .caller = jx::kit::callerArgs(ctx_), .DanHao = "CZ20261213093000", .HuiYuanID = "KH000001", .JinE = amount})};
+        .caller = jx::kit::callerArgs(ctx_), .DanHao = "CZ20261213093000", .HuiYuanID = "KH000001", .JinE = amount,
+        .ShuoMing = {}})};
   }
 
   std::unique_ptr<jx::test::TestDatabase> db_;

@@ -26,9 +26,9 @@ struct InProcessServerOptions {
   std::string user = "JXServer";
   std::string password = "s3cret";  // stored by the server only as its hash
   int threads = 2;
-  std::string tlsCert, tlsKey;  // both set: HTTPS, and configure() trusts tlsCert
+  std::string tlsCert = {}, tlsKey = {};  // both set: HTTPS, and configure() trusts tlsCert
   // Last word on the settings, for whatever else a test varies (dataDir, firstPassword, ...).
-  std::function<void(jx::server::ServerSettings&)> adjust;
+  std::function<void(jx::server::ServerSettings&)> adjust = {};
 };
 
 class InProcessServer {
