@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtDebug>
 
 #include "platform/remote/batch.h"
 #include "platform/remote/dataset.h"
@@ -32,8 +31,9 @@
 #include "kit/modal.h"
 #include "kit/required_inputs.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
-#include "staff/payroll/payroll_generation.h"
+#include "staff/payroll/generation_run.h"
 #include "staff/payroll/payroll_lists.h"
+#include "staff/payroll/payroll_rules.h"
 #include "staff/payroll/payslip_page.h"
 
 using namespace jx::staff::payroll;
@@ -78,12 +78,10 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   }
   SpeedButton6 = new QPushButton(QStringLiteral("退出"), this);
 
-  // Run list and progress memo.
+  // Run list, the generation's progress memo and busy panel.
   runs_ = new jx::kit::PagedList(runList(), ctx_.connection(), nullptr, ctx_, this);
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setReadOnly(true);
-  Memo1->hide();
-  Memo1->viewport()->installEventFilter(this);
+  generation_ = new GenerationRun(ctx_, this);
+  Memo1 = generation_->memo(), Panel3 = generation_->busyPanel();
 
   // Payslip page.
   PageControl1 = new QTabWidget(this);
@@ -95,10 +93,6 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   // The runs have no status of their own: the line would only take a row from the list.
   runs_->statusLine()->hide();
   PageControl1->addTab(page, QStringLiteral("工资发放i详细"));
-
-  Panel3 = new QLabel(QStringLiteral("系统正在生成工资中，请等待......"), this);
-  Panel3->setStyleSheet(QStringLiteral("background:#ffffe0;border:1px solid gray;padding:16px"));
-  Panel3->hide();
 
   setRunButtons(false);
   buildPopups();
@@ -112,6 +106,8 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   connect(SpeedButton6, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton6Click);
   connect(SpeedButton7, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton7Click);
   connect(SpeedButton8, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::JiaZaiYueFen);
+  connect(generation_, &GenerationRun::busyChanged, this, [this](bool busy) { PageControl1->setEnabled(!busy); });
+  connect(generation_, &GenerationRun::generated, this, &TJGongZiFaFangGuanLi::JiaZaiYueFen);
   connect(ToolButton7, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton7Click);
   connect(ToolButton9, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton9Click);
   connect(ToolButton10, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton10Click);
@@ -160,8 +156,6 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   jx::kit::onFirstShow(this, [this] { FormShow(); });
 }
 
-TJGongZiFaFangGuanLi::~TJGongZiFaFangGuanLi() { job_.reset(); }  // cancels and waits first
-
 void TJGongZiFaFangGuanLi::buildPopups() {
   jx::kit::buttonPopup(*runs_, {{QStringLiteral("更新"), SpeedButton8}, {QStringLiteral("生成工资"), SpeedButton1},
                                 {QStringLiteral("审核工资"), SpeedButton2}, {QStringLiteral("作废工资"), SpeedButton3},
@@ -171,12 +165,7 @@ void TJGongZiFaFangGuanLi::buildPopups() {
                                  {QStringLiteral("员工工资发放"), ToolButton10}, {QStringLiteral("退出"), SpeedButton6}});
 }
 
-bool TJGongZiFaFangGuanLi::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonDblClick) Memo1->hide();
-  return QWidget::eventFilter(watched, event);
-}
-
-bool TJGongZiFaFangGuanLi::generating() const { return job_ != nullptr; }
+bool TJGongZiFaFangGuanLi::generating() const { return generation_->running(); }
 
 void TJGongZiFaFangGuanLi::FormShow() {
   const QDate today = ctx_.ui().now().date();
@@ -244,84 +233,7 @@ void TJGongZiFaFangGuanLi::ToolButton7Click() {
 
 void TJGongZiFaFangGuanLi::SpeedButton1Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("生成"))) return;
-  // One generation per window at a time; 生成 stays usable meanwhile and says so.
-  if (job_ || Panel3->isVisibleTo(this)) {
-    jx::ui::warning(this, kHello, QStringLiteral("系统正在生成工资中，请等待......"));
-    return;
-  }
-  const int year = DateTimePicker3->date().year(), monthNo = DateTimePicker4->date().month();
-  const QString month = monthText(year, monthNo);
-  const QVariantMap m{{QStringLiteral("m"), month}, {QStringLiteral("p"), kSlipPaid}};
-  const auto run = firstValue(ctx_, this, QStringLiteral("select top 1 SC_ID from ") + kRuns +
-                                              QStringLiteral(" where SC_YueFen=:m"), m);
-  if (!run) return;
-  QString ask = QStringLiteral("是否生成当前月份工资单");
-  if (!run->isEmpty()) {
-    const auto paid = firstValue(ctx_, this, QStringLiteral("select top 1 LS_ID from ") + kSlips +
-                                                 QStringLiteral(" where LS_YueFen=:m and LS_FFQK=:p"), m);
-    if (!paid) return;
-    if (!paid->isEmpty()) {
-      jx::ui::warning(this, kHello, QStringLiteral("当前月份工资已开始发放，不能再次生成工资单"));
-      return;
-    }
-    ask = QStringLiteral("当前月份工资已生成，是否从新生成工资单");
-  }
-  if (!jx::ui::question(this, kHello, ask)) return;
-  year_ = year;
-  monthNo_ = monthNo;
-  Panel3->show();
-  PageControl1->setEnabled(false);
-  Memo1->clear();
-  Memo1->show();
-  ctx_.later(1000, this, [this] { Timer1Timer(); });
-}
-
-void TJGongZiFaFangGuanLi::Timer1Timer() {
-  const QDateTime now = ctx_.ui().now();
-  const QString month = monthText(year_, monthNo_);
-  Stamp stamp{month, ctx_.fields().CaoZuoYuanID.trimmed(), now.toString(QStringLiteral("yyyy-MM-dd")),
-              now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
-  job_ = std::make_unique<PayrollJob>(
-      ctx_.connection(), year_, monthNo_, stamp, this,
-      PayrollJob::Callbacks{[this](const QStringList& l) { generationLines(l); },
-                            [this](const JobOutcome& o) { generationEnded(o); }});
-  // The log row goes into the month's one transaction: both are written, or neither.
-  ctx_.addLog(job_->batch(), {kWindow, QStringLiteral("自动生成员工工资"), QStringLiteral("生成成功"),
-                              QStringLiteral("自动生成员工工资，月份：") + month});
-  job_->start();
-}
-
-void TJGongZiFaFangGuanLi::generationLines(const QStringList& lines) { Memo1->appendPlainText(lines.join('\n')); }
-
-void TJGongZiFaFangGuanLi::ShengChengChuCuo(const QString& text) {
-  Memo1->hide();
-  Panel3->hide();
-  PageControl1->setEnabled(true);
-  jx::ui::warning(this, kHello, text);
-}
-
-void TJGongZiFaFangGuanLi::generationEnded(const JobOutcome& o) {
-  job_.reset();  // its thread has ended: this was its last word
-  using K = JobOutcome::Kind;
-  switch (o.kind) {
-    case K::Done:
-      Memo1->appendPlainText(QStringLiteral("员工工资生成完成，时间：") +
-                             ctx_.ui().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-      Panel3->hide();
-      PageControl1->setEnabled(true);
-      jx::ui::information(this, kHello, QStringLiteral("系统自动生成工资单成功"));
-      JiaZaiYueFen();
-      return;
-    case K::NoStaff: ShengChengChuCuo(QStringLiteral("当前员工为空，不能自动生成工资")); return;
-    case K::PaidMeanwhile: ShengChengChuCuo(QStringLiteral("当前月份工资已开始发放，不能再次生成工资单")); return;
-    case K::Cancelled: return;
-    case K::Failed:
-      qWarning().noquote() << "payroll generation of" << monthText(year_, monthNo_) << "failed:" << o.error;
-      // A value the payroll cannot read is named, so the operator knows what to mend.
-      ShengChengChuCuo(QStringLiteral("工资自动生成出错，请从新生成") +
-                       (o.reason.isEmpty() ? QString() : QStringLiteral("\n") + o.reason));
-      return;
-  }
+  generation_->generate(DateTimePicker3->date().year(), DateTimePicker4->date().month());
 }
 
 // ---- Audit, void, payouts

@@ -1,13 +1,11 @@
-// The payroll window "工资发放管理": the run list with its month query, the generation on a
-// worker (payroll_generation.h) with its progress memo and busy panel, and the payslip page
+// The payroll window "工资发放管理": the run list with its month query, the generation
+// (generation_run.h) with its progress memo and busy panel, and the payslip page
 // (payslip_page.h) with audit, void, single and batch payout, search, export and print. Both lists are the
 // kit's list, not paged.
 #pragma once
 
 #include <QString>
 #include <QWidget>
-
-#include <memory>
 
 #include "kit/form_posting.h"
 
@@ -24,10 +22,7 @@ namespace jx::kit { class ClientContext; }
 namespace jx::kit { class PagedList; }
 namespace jx::kit { class ColourBox; }
 
-namespace jx::staff::payroll {
-class PayrollJob;
-struct JobOutcome;
-}  // namespace jx::staff::payroll
+namespace jx::staff::payroll { class GenerationRun; }
 
 class TJGongZiFaFangGuanLi : public QWidget {
   Q_OBJECT
@@ -36,7 +31,6 @@ class TJGongZiFaFangGuanLi : public QWidget {
   // `ctx` must outlive the window. The window frees itself when closed; a generation still
   // running is cancelled and waited for (nothing or the whole month is written).
   explicit TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
-  ~TJGongZiFaFangGuanLi() override;
 
   // Top panel.
   QDateEdit *DateTimePicker1, *DateTimePicker2, *DateTimePicker3, *DateTimePicker4;
@@ -59,7 +53,6 @@ class TJGongZiFaFangGuanLi : public QWidget {
   void FormShow();
   void JiaZaiYueFen();
   void SpeedButton1Click();  // 生成
-  void Timer1Timer();        // starts the worker
   void SpeedButton2Click();  // 审核
   void SpeedButton3Click();  // 作废
   void SpeedButton4Click();  // 导出
@@ -73,13 +66,7 @@ class TJGongZiFaFangGuanLi : public QWidget {
   void ToolButton10Click();  // 发放
   void ToolButton13Click();  // 更新
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;  // a double click hides the memo
-
  private:
-  void generationLines(const QStringList& lines);
-  void generationEnded(const jx::staff::payroll::JobOutcome& o);
-  void ShengChengChuCuo(const QString& text);
   void setRunButtons(bool on);
   void buildPopups();
   void TongJi();
@@ -89,8 +76,7 @@ class TJGongZiFaFangGuanLi : public QWidget {
   jx::kit::PagedList* runs_ = nullptr;
   jx::kit::PagedList* slips_ = nullptr;
   QString month_, runId_;  // the selected run
-  int year_ = 0, monthNo_ = 0;  // the month being generated
-  std::unique_ptr<jx::staff::payroll::PayrollJob> job_;
+  jx::staff::payroll::GenerationRun* generation_ = nullptr;
 };
 
 void registerPayrollWindow();

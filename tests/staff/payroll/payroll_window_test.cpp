@@ -519,6 +519,38 @@ TEST_P(PayrollWindowTest, AWorkerLostOnTheConnectionTellsTheGenerationsFailure) 
   delete w;
 }
 
+// While a generation runs the busy panel shows and the payslip page is locked; a generation that
+// ends well gives the page back and leaves its lines up until the operator double-clicks them.
+TEST_P(PayrollWindowTest, AGenerationLocksThePayslipPageUntilItEndsAndItsLinesStayUntilDoubleClicked) {
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  w->SpeedButton1->click();
+  EXPECT_TRUE(w->Panel3->isVisibleTo(w));
+  EXPECT_FALSE(w->PageControl1->isEnabled());
+  ctx_.clock.advance(1000);
+  ASSERT_TRUE(waitFor([&] { return !w->generating(); }));
+  ASSERT_EQ(ui_->lastText(), "系统自动生成工资单成功");
+  EXPECT_FALSE(w->Panel3->isVisibleTo(w));
+  EXPECT_TRUE(w->PageControl1->isEnabled());
+  ASSERT_TRUE(w->Memo1->isVisibleTo(w));
+  QTest::mouseDClick(w->Memo1->viewport(), Qt::LeftButton);
+  EXPECT_FALSE(w->Memo1->isVisibleTo(w));
+  delete w;
+}
+
+// 退出 during a run ends the worker with the window: nothing is written once the window is gone.
+TEST_P(PayrollWindowTest, NoWorkerOutlivesTheWindowLeftByExit) {
+  for (int i = 0; i < 400; ++i) staff(QString("YX%1").arg(i), "员工", "MB1");
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  w->SpeedButton1->click();
+  ctx_.clock.advance(1000);
+  ASSERT_TRUE(w->generating());
+  w->SpeedButton6->click();
+  ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
+  const QString n = scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB");
+  QTest::qWait(1500);
+  EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB"), n);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PayrollWindowTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
