@@ -1,5 +1,5 @@
-// See TJGongZiFaFangGuanLi.h. Every write is one batch with its log row; the payouts and the
-// audit are guarded updates, so two operators never pay a payslip twice or audit a run twice.
+// See TJGongZiFaFangGuanLi.h. Every write is one batch with its log row; the audit is a guarded
+// update, so two operators never audit a run twice.
 #include "staff/payroll/TJGongZiFaFangGuanLi.h"
 
 #include <QComboBox>
@@ -28,9 +28,6 @@
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "kit/window_registry.h"
-#include "kit/modal.h"
-#include "kit/required_inputs.h"
-#include "staff/payroll/TJGongZiFaFangXiangXi.h"
 #include "staff/payroll/generation_run.h"
 #include "staff/payroll/payroll_lists.h"
 #include "staff/payroll/payroll_rules.h"
@@ -85,14 +82,14 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
 
   // Payslip page.
   PageControl1 = new QTabWidget(this);
-  auto* page = new PayslipPage(ctx_, PageControl1);
-  slips_ = page->slips, StatusBar1 = page->StatusBar1, ComboBox1 = page->ComboBox1;
-  ToolButton7 = page->ToolButton7, ToolButton9 = page->ToolButton9, ToolButton10 = page->ToolButton10;
-  ToolButton13 = page->ToolButton13, ColorBox1 = page->ColorBox1, ColorBox2 = page->ColorBox2;
+  page_ = new PayslipPage(ctx_, posting_, this, PageControl1);
+  slips_ = page_->slips, StatusBar1 = page_->StatusBar1, ComboBox1 = page_->ComboBox1;
+  ToolButton7 = page_->ToolButton7, ToolButton9 = page_->ToolButton9, ToolButton10 = page_->ToolButton10;
+  ToolButton13 = page_->ToolButton13, ColorBox1 = page_->ColorBox1, ColorBox2 = page_->ColorBox2;
   posting_.carries({runs_, slips_});  // the month and payslips a posting carries
   // The runs have no status of their own: the line would only take a row from the list.
   runs_->statusLine()->hide();
-  PageControl1->addTab(page, QStringLiteral("工资发放i详细"));
+  PageControl1->addTab(page_, QStringLiteral("工资发放i详细"));
 
   setRunButtons(false);
   buildPopups();
@@ -108,20 +105,12 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   connect(SpeedButton8, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::JiaZaiYueFen);
   connect(generation_, &GenerationRun::busyChanged, this, [this](bool busy) { PageControl1->setEnabled(!busy); });
   connect(generation_, &GenerationRun::generated, this, &TJGongZiFaFangGuanLi::JiaZaiYueFen);
-  connect(ToolButton7, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton7Click);
-  connect(ToolButton9, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton9Click);
-  connect(ToolButton10, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton10Click);
-  connect(ToolButton13, &QToolButton::clicked, this, &TJGongZiFaFangGuanLi::ToolButton13Click);
-  connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, &TJGongZiFaFangGuanLi::ToolButton7Click);
   connect(runs_, &jx::kit::PagedList::rowSelected, this, &TJGongZiFaFangGuanLi::ListView1Change);
   connect(slips_, &jx::kit::PagedList::rowSelected, this, [this](int row) {
     const int run = runs_->selectedRow();
     const bool on = row >= 0 && run >= 0 && runs_->cell(run, QStringLiteral("SC_QingKuang")).trimmed() == kRunAudited;
     ToolButton9->setEnabled(on);
     ToolButton10->setEnabled(on);
-  });
-  connect(slips_, &jx::kit::PagedList::rowDoubleClicked, this, [this] {
-    if (ToolButton10->isEnabled()) ToolButton10->click();
   });
 
   // Layout: the query and generation boxes stacked beside the runs, whose columns need no
@@ -192,41 +181,14 @@ void TJGongZiFaFangGuanLi::SpeedButton7Click() {
 void TJGongZiFaFangGuanLi::SpeedButton6Click() { jx::kit::confirmClose(this); }
 
 void TJGongZiFaFangGuanLi::ListView1Change(int row) {
-  if (row < 0) {
-    setRunButtons(false);
-    ToolButton9->setEnabled(false);
-    ToolButton10->setEnabled(false);
-    runId_.clear();
-    month_.clear();
-    slips_->clearRows();
-    return;
+  setRunButtons(row >= 0);
+  runId_.clear();
+  month_.clear();
+  if (row >= 0) {
+    runId_ = runs_->cell(row, QStringLiteral("SC_ID")).trimmed();
+    month_ = runs_->cell(row, QStringLiteral("SC_YueFen")).trimmed();
   }
-  setRunButtons(true);
-  runId_ = runs_->cell(row, QStringLiteral("SC_ID")).trimmed();
-  month_ = runs_->cell(row, QStringLiteral("SC_YueFen")).trimmed();
-  ctx_.later(258, this, [this] { TongJi(); });
-}
-
-void TJGongZiFaFangGuanLi::TongJi() { JiaZaiGongZiDan(); }
-
-void TJGongZiFaFangGuanLi::JiaZaiGongZiDan() {
-  if (month_.isEmpty()) return;
-  slips_->run(ListQuery{.condition = Condition{QStringLiteral("LS_YueFen=:m"), {{QStringLiteral("m"), month_}}},
-                        .failText = jx::kit::kGeneralFailureText});
-}
-
-void TJGongZiFaFangGuanLi::ToolButton13Click() {
-  ctx_.later(258, this, [this] { TongJi(); });
-}
-
-void TJGongZiFaFangGuanLi::ToolButton7Click() {
-  if (!jx::kit::checkRequired(this, {jx::kit::required(ComboBox1, QStringLiteral("请输入查询信息"))})) return;
-  const QString id = ComboBox1->currentText().trimmed();
-  Condition c{QStringLiteral("LS_YueFen=:m and LS_YuanGongID=:id"), {{QStringLiteral("m"), month_}, {QStringLiteral("id"), id}}};
-  if (!slips_->run(ListQuery{.condition = c, .failText = jx::kit::kGeneralFailureText})) return;
-  const int n = slips_->rowCount();
-  if (n == 0) jx::ui::warning(this, kHello, QStringLiteral("没有查询到员工工资信息"));
-  StatusBar1->setText(QStringLiteral("系统提示：共查询到 %1 条工资记录。").arg(n));
+  page_->showMonth(month_);  // none: the payslips cleared, the payouts disabled
 }
 
 // ---- Generation
@@ -236,7 +198,7 @@ void TJGongZiFaFangGuanLi::SpeedButton1Click() {
   generation_->generate(DateTimePicker3->date().year(), DateTimePicker4->date().month());
 }
 
-// ---- Audit, void, payouts
+// ---- Audit and void
 
 void TJGongZiFaFangGuanLi::SpeedButton2Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("审核"))) return;
@@ -293,37 +255,6 @@ void TJGongZiFaFangGuanLi::SpeedButton3Click() {
     runs_->removeRow(row);
     slips_->clearRows();
     jx::ui::information(this, kHello, QStringLiteral("工资单作废成功"));
-  });
-}
-
-void TJGongZiFaFangGuanLi::ToolButton10Click() {
-  if (!ctx_.functionGranted(kWindow, QStringLiteral("发放"))) return;
-  const int row = slips_->selectedRow();
-  if (row < 0) return;
-  const bool paid = slips_->cell(row, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid;
-  if (paid && !jx::ui::question(this, kHello, QStringLiteral("当前员工工资已发放，是否查看工资详细"))) return;
-  auto* d = new TJGongZiFaFangXiangXi(ctx_, this);
-  d->Var_ShuJuID = slips_->cell(row, QStringLiteral("LS_ID")).trimmed();
-  d->SpeedButton1->setVisible(!paid);
-  jx::kit::execModal(d);
-  ToolButton13Click();
-}
-
-void TJGongZiFaFangGuanLi::ToolButton9Click() {
-  if (!ctx_.functionGranted(kWindow, QStringLiteral("批量"))) return;
-  if (posting_.settleOpen()) return;  // the month's posting whose answer was lost, first
-  if (!jx::ui::question(this, kHello, QStringLiteral("是否批量发放当前选择员工工资"))) return;
-  jx::remote::TBatch batch(ctx_.connection(), QStringLiteral("SQL"));
-  for (int i : slips_->tickedRows()) {
-    if (slips_->cell(i, QStringLiteral("LS_FFQK")).trimmed() == kSlipPaid) continue;
-    addPayout(batch, slips_->cell(i, QStringLiteral("LS_ID")).trimmed(),
-              slips_->cell(i, QStringLiteral("LS_YFGZ")).trimmed(), QStringLiteral("批量发放工资"), {}, false);
-  }
-  const jx::kit::LogEntry log{kWindow, QStringLiteral("批量发放工资"), QStringLiteral("发放成功"),
-                              QStringLiteral("批量发放工资，发放月份：") + month_};
-  posting_.post(batch, log, {QStringLiteral("员工工资发放失败"), QStringLiteral("批量工资发放")}, [this](const jx::posting::Outcome&) {
-    jx::ui::information(this, kHello, QStringLiteral("批量工资发放完成"));
-    JiaZaiGongZiDan();
   });
 }
 

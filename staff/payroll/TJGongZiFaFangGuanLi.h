@@ -1,7 +1,7 @@
-// The payroll window "工资发放管理": the run list with its month query, the generation
-// (generation_run.h) with its progress memo and busy panel, and the payslip page
-// (payslip_page.h) with audit, void, single and batch payout, search, export and print. Both lists are the
-// kit's list, not paged.
+// The payroll window "工资发放管理": the run list with its month query and generation box, the
+// generation (generation_run.h) with its progress memo and busy panel, and the payslip page
+// (payslip_page.h) with its search and payouts; the window itself selects the run, audits,
+// voids, exports and prints. Both lists are the kit's list, not paged.
 #pragma once
 
 #include <QString>
@@ -22,7 +22,10 @@ namespace jx::kit { class ClientContext; }
 namespace jx::kit { class PagedList; }
 namespace jx::kit { class ColourBox; }
 
-namespace jx::staff::payroll { class GenerationRun; }
+namespace jx::staff::payroll {
+class GenerationRun;
+class PayslipPage;
+}  // namespace jx::staff::payroll
 
 class TJGongZiFaFangGuanLi : public QWidget {
   Q_OBJECT
@@ -60,16 +63,10 @@ class TJGongZiFaFangGuanLi : public QWidget {
   void SpeedButton6Click();  // 退出
   void SpeedButton7Click();  // 查询
   void ListView1Change(int row);
-  void JiaZaiGongZiDan();
-  void ToolButton7Click();   // 查询 a staff member's payslip
-  void ToolButton9Click();   // 批量
-  void ToolButton10Click();  // 发放
-  void ToolButton13Click();  // 更新
 
  private:
   void setRunButtons(bool on);
   void buildPopups();
-  void TongJi();
 
   jx::kit::ClientContext& ctx_;
   jx::kit::FormPosting posting_;  // open while a posting's outcome is unknown
@@ -77,6 +74,7 @@ class TJGongZiFaFangGuanLi : public QWidget {
   jx::kit::PagedList* slips_ = nullptr;
   QString month_, runId_;  // the selected run
   jx::staff::payroll::GenerationRun* generation_ = nullptr;
+  jx::staff::payroll::PayslipPage* page_ = nullptr;
 };
 
 void registerPayrollWindow();

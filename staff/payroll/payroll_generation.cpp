@@ -250,7 +250,7 @@ struct PayrollJob::State {
   std::unique_ptr<jx::remote::TBatch> batch;
   int year = 0, month = 0;
   Stamp stamp;
-  QObject* receiver = nullptr;  // outlives the job (the window ends the job first)
+  QObject* receiver = nullptr;  // outlives the job (its owner ends the job first)
   Callbacks callbacks;
   int flushMs = 200;
   std::mutex mutex;

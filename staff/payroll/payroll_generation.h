@@ -2,7 +2,7 @@
 // month (grouped by staff member or template), compute the payslips in memory, and replace
 // the month in one short transaction. PayrollJob runs that on a worker thread with its own
 // connection, hands the progress lines to the UI thread in batches and can be cancelled; the
-// window (TJGongZiFaFangGuanLi) and the bench drive the same code.
+// window's generation (generation_run.h) and the bench drive the same code.
 #pragma once
 
 #include <QObject>

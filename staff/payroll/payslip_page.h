@@ -1,8 +1,10 @@
 // The payroll window's page of the selected month's payslips: the list under its bar, the
 // staff-number search (ComboBox1, 查询), 批量, 发放, 更新 and the legend of the colours of paid
-// rows and of rows waiting for payout, the operator's to change. The window wires the commands.
+// rows and of rows waiting for payout, the operator's to change; and those commands. The window
+// says which month is selected and whether its run allows payouts (批量 and 发放 enabled).
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QComboBox;
@@ -12,6 +14,7 @@ class QToolButton;
 namespace jx::kit {
 class ClientContext;
 class ColourBox;
+class FormPosting;
 class PagedList;
 }  // namespace jx::kit
 
@@ -21,14 +24,32 @@ class PayslipPage : public QWidget {
   Q_OBJECT
 
  public:
-  // `ctx` must outlive the page.
-  PayslipPage(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
+  // `ctx` and `posting` (the window's, which the batch payout shares with the run's audit and
+  // void) must outlive the page; the messages and the payout dialog stand over `window`.
+  PayslipPage(jx::kit::ClientContext& ctx, jx::kit::FormPosting& posting, QWidget* window, QWidget* parent = nullptr);
 
   QComboBox* ComboBox1 = nullptr;
   QToolButton *ToolButton7 = nullptr, *ToolButton9 = nullptr, *ToolButton10 = nullptr, *ToolButton13 = nullptr;
   jx::kit::ColourBox *ColorBox1 = nullptr, *ColorBox2 = nullptr;  // 发放完成颜色, 等待发放颜色
   jx::kit::PagedList* slips = nullptr;
   QLabel* StatusBar1 = nullptr;  // the slips' count, in their list's own status line under it
+
+  // The month whose payslips the page lists: loaded a moment later (TongJi). Empty: none, the
+  // list cleared and the payouts disabled.
+  void showMonth(const QString& month);
+  void JiaZaiGongZiDan();    // the month's payslips, now
+  void ToolButton7Click();   // 查询 a staff member's payslip
+  void ToolButton9Click();   // 批量
+  void ToolButton10Click();  // 发放
+  void ToolButton13Click();  // 更新
+
+ private:
+  void TongJi();
+
+  jx::kit::ClientContext& ctx_;
+  jx::kit::FormPosting& posting_;
+  QWidget* window_;
+  QString month_;
 };
 
 }  // namespace jx::staff::payroll

@@ -551,6 +551,35 @@ TEST_P(PayrollWindowTest, NoWorkerOutlivesTheWindowLeftByExit) {
   EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB"), n);
 }
 
+// The payslip bar as the operator uses it: a staff number and Enter finds that payslip, one not
+// there is said so; a double click on a payslip of the audited run opens its payout; a run
+// unselected takes its payslips and the payouts away.
+TEST_P(PayrollWindowTest, ThePayslipBarSearchesOnEnterAndADoubleClickOpensThePayout) {
+  QPointer<TJGongZiFaFangGuanLi> w = auditedAndTicked();
+  const auto search = [&](const QString& staffId) {
+    jx::test::retype(w->ComboBox1->lineEdit(), staffId);
+    QTest::keyClick(w->ComboBox1->lineEdit(), Qt::Key_Return);
+  };
+  search("YG2");
+  ASSERT_EQ(w->slips()->rowCount(), 1);
+  EXPECT_EQ(w->StatusBar1->text(), "系统提示：共查询到 1 条工资记录。");
+  search("YG9");
+  EXPECT_EQ(ui_->lastText(), "没有查询到员工工资信息");
+  search("YG2");
+  QString opened;
+  whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi* d) {
+    opened = d->Edit1->text();
+    d->SpeedButton2->click();
+  });
+  jx::test::doubleClickRow(w->slips()->view(), 0);
+  EXPECT_EQ(opened, "YG2");
+  unselectRow(w->runs()->view(), w->runs()->selectedRow());
+  EXPECT_EQ(w->slips()->rowCount(), 0);
+  EXPECT_FALSE(w->ToolButton9->isEnabled());
+  EXPECT_FALSE(w->ToolButton10->isEnabled());
+  delete w;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PayrollWindowTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace
