@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,49 +30,24 @@
 #include "staff/payroll/generation_run.h"
 #include "staff/payroll/payroll_lists.h"
 #include "staff/payroll/payroll_rules.h"
+#include "staff/payroll/run_controls.h"
 #include "staff/payroll/payslip_page.h"
 
 using namespace jx::staff::payroll;
 using jx::kit::Condition;
 using jx::kit::ListQuery;
-
-namespace {
-
 using jx::kit::kHello;
-
-QDateEdit* picker(const QString& format, QWidget* parent) {
-  auto* p = new QDateEdit(parent);
-  p->setDisplayFormat(format);
-  return p;
-}
-
-}  // namespace
 
 TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : QWidget(parent), ctx_(ctx), posting_(ctx, this) {
   setAttribute(Qt::WA_DeleteOnClose);
   // Top panel.
-  auto* query = new QGroupBox(QStringLiteral("查询"), this);
-  DateTimePicker1 = picker(QStringLiteral("yyyy年"), query);
-  DateTimePicker2 = picker(QStringLiteral("MM月"), query);
-  SpeedButton7 = new QPushButton(QStringLiteral("查询"), query);
-  auto* ql = new QHBoxLayout(query);
-  for (QWidget* w : {static_cast<QWidget*>(DateTimePicker1), static_cast<QWidget*>(DateTimePicker2),
-                     static_cast<QWidget*>(SpeedButton7)})
-    ql->addWidget(w);
-  auto* gen = new QGroupBox(QStringLiteral("工资生成管理"), this);
-  DateTimePicker3 = picker(QStringLiteral("yyyy年"), gen);
-  DateTimePicker4 = picker(QStringLiteral("MM月"), gen);
-  auto* gl = new QHBoxLayout(gen);
-  gl->addWidget(DateTimePicker3);
-  gl->addWidget(DateTimePicker4);
-  QPushButton** buttons[] = {&SpeedButton1, &SpeedButton2, &SpeedButton3, &SpeedButton4, &SpeedButton5, &SpeedButton8};
-  const char* captions[] = {"生成", "审核", "作废", "导出", "打印", "更新"};
-  for (int i = 0; i < 6; ++i) {
-    *buttons[i] = new QPushButton(QString::fromUtf8(captions[i]), gen);
-    gl->addWidget(*buttons[i]);
-  }
-  SpeedButton6 = new QPushButton(QStringLiteral("退出"), this);
+  auto* controls = new RunControls(this);
+  DateTimePicker1 = controls->DateTimePicker1, DateTimePicker2 = controls->DateTimePicker2;
+  DateTimePicker3 = controls->DateTimePicker3, DateTimePicker4 = controls->DateTimePicker4;
+  SpeedButton1 = controls->SpeedButton1, SpeedButton2 = controls->SpeedButton2, SpeedButton3 = controls->SpeedButton3;
+  SpeedButton4 = controls->SpeedButton4, SpeedButton5 = controls->SpeedButton5, SpeedButton6 = controls->SpeedButton6;
+  SpeedButton7 = controls->SpeedButton7, SpeedButton8 = controls->SpeedButton8;
 
   // Run list, the generation's progress memo and busy panel.
   runs_ = new jx::kit::PagedList(runList(), ctx_.connection(), nullptr, ctx_, this);
@@ -116,21 +90,12 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   // Layout: the query and generation boxes stacked beside the runs, whose columns need no
   // more than the rest of the width, so the runs and the slips under them both keep eight
   // rows on a 768-pixel screen.
-  auto* controls = new QVBoxLayout;
-  controls->setContentsMargins(0, 0, 0, 0);
-  auto* exitRow = new QHBoxLayout;
-  exitRow->addWidget(query);
-  exitRow->addStretch();
-  exitRow->addWidget(SpeedButton6, 0, Qt::AlignTop);
-  controls->addLayout(exitRow);
-  controls->addWidget(gen);
-  controls->addStretch();
   auto* upper = new QWidget(this);
   auto* ul = new QHBoxLayout(upper);
   ul->setContentsMargins(0, 0, 0, 0);
   ul->addWidget(runs_, 2);
   ul->addWidget(Memo1, 1);
-  ul->addLayout(controls);
+  ul->addWidget(controls);
   auto* split = new QSplitter(Qt::Vertical, this);
   split->addWidget(upper);
   split->addWidget(PageControl1);

@@ -1,7 +1,7 @@
-// The payroll window "工资发放管理": the run list with its month query and generation box, the
-// generation (generation_run.h) with its progress memo and busy panel, and the payslip page
-// (payslip_page.h) with its search and payouts; the window itself selects the run, audits,
-// voids, exports and prints. Both lists are the kit's list, not paged.
+// The payroll window "工资发放管理": the run list beside its query and generation controls
+// (run_controls.h), the generation (generation_run.h) with its progress memo and busy panel,
+// and the payslip page (payslip_page.h) with its search and payouts; the window itself selects
+// the run, audits, voids, exports and prints. Both lists are the kit's list, not paged.
 #pragma once
 
 #include <QString>
