@@ -115,6 +115,7 @@ class Rewriter {
   bool neverNull(size_t column) const;
   bool filteredInWhere(const FromTable& f) const;
   const FromTable* searchedTable(const std::vector<ColumnRef>& columns, bool joined) const;
+  size_t scopeSlot(const FromTable& f);
 
   // Rules 12 and 13: the statement's FROM when it is "A LEFT JOIN B ON a.c = b.d" and no more,
   // with d a unique key of B: every row of A once, with its one row of B or NULLs.
@@ -779,7 +780,7 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
     copied_.emplace_back(i, last + 1);
     return last + 1;
   }
-  out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slot);
+  out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slot, scopeSlot(*f));
   for (size_t x = i; x <= last; ++x) {
     if (isOp(x, "+")) out_.text += "||";                                                               // Rule 5
     else if (isWord(x, "like")) out_.text += jx::server::search::likeOperator(rules_, text(x), slot);  // Rule 9
@@ -787,6 +788,42 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
   }
   out_.text += ')';
   return last + 1;
+}
+
+// Rule 12: the slot of the parameter that a top-level term "scope = :p" of the statement's WHERE
+// compares `f`'s search scope with; 0 without one. Every row the statement answers has that
+// scope, so a prefilter anywhere in the WHERE may look up that scope's rows only. An OR or a
+// BETWEEN at the top level makes no term sure to hold.
+size_t Rewriter::scopeSlot(const FromTable& f) {
+  const std::string& scope = f.table->searchScope;
+  if (scope.empty() || whereFirst_ == SIZE_MAX) return 0;
+  auto ownColumn = [&](const ColumnRef& c) {
+    if (!equalNoCase(c.column, scope)) return false;
+    if (!c.qualifier.empty()) return equalNoCase(c.qualifier, f.alias) || equalNoCase(c.qualifier, f.table->name);
+    for (const auto& other : fromTables_)
+      if (&other != &f && other.table->findColumn(c.column)) return false;
+    return true;
+  };
+  int depth = 0;
+  for (size_t k = nextSig(whereFirst_); k < whereEnd_; k = nextSig(k)) {
+    if (isOp(k, "(")) ++depth;
+    else if (isOp(k, ")")) --depth;
+    else if (depth == 0 && (isWord(k, "or") || isWord(k, "between"))) return 0;
+  }
+  depth = 0;
+  for (size_t k = nextSig(whereFirst_), termStart = k; k < whereEnd_; k = nextSig(k)) {
+    if (isOp(k, "(")) ++depth;
+    else if (isOp(k, ")")) --depth;
+    else if (depth == 0 && isWord(k, "and")) termStart = nextSig(k);
+    if (k != termStart || depth != 0) continue;
+    ColumnRef c;
+    size_t after = 0;
+    if (!readColumn(k, c, after) || !ownColumn(c) || !isOp(after, "=")) continue;
+    const size_t param = nextSig(after), next = nextSig(param);
+    if (param < whereEnd_ && t_[param].type == Tk::Param && (next >= whereEnd_ || isWord(next, "and")))
+      return slotOf(param) + 1;
+  }
+  return 0;
 }
 
 // Rule 6 applies to SUM( over text. An argument that already is a CAST is the portable

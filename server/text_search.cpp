@@ -68,7 +68,8 @@ bool caselessCharacter(int32_t c) {
 
 std::string pageHint() { return pageMarker(); }
 
-bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine) {
+bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine,
+                    double scopeRows) {
   if (rows.empty()) return false;
   double together = *std::min_element(rows.begin(), rows.end());
   // Three or more reach here only when their trigrams were judged common (or a wildcard split
@@ -77,14 +78,23 @@ bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t s
     together = indexRows;
     for (double r : rows) together *= std::min(1.0, r / indexRows);
   }
-  return commonGram(together, indexRows, share, rowsLine);
+  if (scopeRows <= 0 || indexRows <= 0) return commonGram(together, indexRows, share, rowsLine);
+  // A name is not more common in one company than in another: the scope's share of the holders,
+  // weighed against the scope's own rows (what the plain scan of its rows reads).
+  return commonGram(together * std::min(1.0, scopeRows / indexRows), scopeRows, share, rowsLine);
 }
 
 std::string textTableName(const schema::Table& t) { return t.name + "_search"; }
 
 std::string indexName(const schema::Table& t) { return "ix_" + t.name + "_search"; }
 
-std::string charsTableName(const schema::Table& t) { return t.name + "_chars"; }
+std::string charsTableName(const schema::Table& t) {
+  return t.name + (t.searchScope.empty() ? "" : "_" + t.searchScope) + "_chars";
+}
+
+std::string scopeToken(std::string_view scope) { return kScopeMark + foldAscii(scope); }
+
+bool isScopeToken(std::string_view token) { return token.size() > 1 && token.front() == kScopeMark; }
 
 std::string charsIndexName(const schema::Table& t) {
   return "ix_" + t.name + (t.searchScope.empty() ? "" : "_" + t.searchScope) + "_chars";
@@ -200,8 +210,13 @@ namespace {
 // (commonGram); without it kCommonShare.
 std::vector<std::pair<std::string, std::string>> prefilterConditions(const schema::Table& t, const sql::DialectRules& rules,
                                                                      std::string_view qualifier, size_t slot,
-                                                                     const std::string& share = {}) {
+                                                                     const std::string& share = {}, size_t scopeSlot = 0) {
   const std::string param = rules.paramSigil + std::to_string(slot), number = std::to_string(slot);
+  // SQLite's character table holds each row's scope as a token of its own: asked with the
+  // statement's scope, it intersects the two as PostgreSQL's index does with the column.
+  const bool scoped = scopeSlot > 0 && !t.searchScope.empty();
+  const std::string scope = scoped ? "@" + std::to_string(scopeSlot) : "";
+  const std::string scopeArg = scoped ? ", " + (rules.paramSigil + std::to_string(scopeSlot)) : "";
   const std::string key = std::string(qualifier) + "." + t.identity;
   if (rules.searchThroughTextTable) {
     // "IS NOT NULL" tells SQLite that a row of an outer join's NULL side cannot pass, so the
@@ -209,9 +224,9 @@ std::vector<std::pair<std::string, std::string>> prefilterConditions(const schem
     return {{startMarker() + number + ":" + textTableName(t) + share + "*/",
              key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + textTableName(t) +
                  " WHERE t LIKE jx_unescaped_like(" + param + "))"},
-            {charsMarker() + number + ":" + charsTableName(t) + share + "*/",
+            {charsMarker() + number + ":" + charsTableName(t) + share + scope + "*/",
              key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + charsTableName(t) + " WHERE " +
-                 charsTableName(t) + " MATCH jx_chars_match(" + param + "))"}};
+                 charsTableName(t) + " MATCH jx_chars_match(" + param + scopeArg + "))"}};
   }
   return {{startMarker() + number + ":" + indexName(t) + share + "*/",
            "(" + joinedText(t, qualifier) + ") ILIKE " + param + " ESCAPE '\\'"},
@@ -221,9 +236,10 @@ std::vector<std::pair<std::string, std::string>> prefilterConditions(const schem
 
 }  // namespace
 
-std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot) {
+std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot,
+                      size_t scopeSlot) {
   std::string out;
-  for (const auto& [marker, condition] : prefilterConditions(t, rules, qualifier, slot))
+  for (const auto& [marker, condition] : prefilterConditions(t, rules, qualifier, slot, {}, scopeSlot))
     out += marker + condition + " AND " + endMarker();
   return out;
 }
@@ -405,6 +421,13 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
     size_t stop = sql.find(end, body);
     if (stop == std::string::npos) break;
     std::string index = sql.substr(colon + 1, close - colon - 1);
+    const Value* scope = nullptr;
+    bool scopeAsked = false;
+    if (size_t mark = index.find('@'); mark != std::string::npos) {
+      scopeAsked = true;
+      scope = textOf(static_cast<size_t>(std::atoll(index.c_str() + mark + 1)));
+      index.resize(mark);
+    }
     int64_t share = kCommonShare;
     if (size_t tilde = index.find('~'); tilde != std::string::npos) {
       share = std::max<int64_t>(1, std::atoll(index.c_str() + tilde + 1));
@@ -419,9 +442,11 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
     if (text && kind == &trigram) {
       keep = hasTrigramRun(text->data) && ready(index) && !common(likeTrigrams(text->data));
       if (keep) throughTrigrams.insert(slot);
-    } else if (text && !throughTrigrams.count(slot)) {
+    } else if (text && !throughTrigrams.count(slot) && (scope || !scopeAsked)) {
       std::set<std::string> wanted = likeCharacters(text->data);
-      keep = !wanted.empty() && ready(index) && !common(wanted);
+      const bool any = !wanted.empty();
+      if (scope) wanted.insert(scopeToken(scope->data));
+      keep = any && ready(index) && !common(wanted);
     }
     if (keep) continue;
     scratch.append(sql, copied, at - copied);
@@ -486,23 +511,40 @@ std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::D
     std::string columns = id;
     for (const auto& c : t.searchColumns) columns += "," + c;
     const std::string trgm = textTableName(t), chars = charsTableName(t);
+    // The character table of the rows' characters alone that a scoped table had before, made
+    // redundant (filled anew below).
+    if (const std::string alone = t.name + "_chars"; alone != chars) {
+      for (const char* change : {"_insert", "_update", "_delete"}) out.push_back("DROP TRIGGER IF EXISTS " + alone + change);
+      out.push_back("DROP TABLE IF EXISTS " + alone + "_vocab");
+      out.push_back("DROP TABLE IF EXISTS " + alone);
+    }
     out.push_back("CREATE VIRTUAL TABLE IF NOT EXISTS " + trgm + " USING fts5(t, tokenize='trigram')");
     // Characters need neither positions nor counts: a row holds them or not.
     out.push_back("CREATE VIRTUAL TABLE IF NOT EXISTS " + chars + " USING fts5(t, tokenize='jx_chars', detail=none)");
     // Each index's vocabulary: how many rows hold a trigram or character (route()'s "common").
     for (const std::string& fts : {trgm, chars})
       out.push_back("CREATE VIRTUAL TABLE IF NOT EXISTS " + fts + "_vocab USING fts5vocab(" + fts + ", 'row')");
+    // The character table's text starts with the row's scope between two marks (one token).
+    auto scoped = [&](std::string_view qualifier) {
+      if (t.searchScope.empty()) return joinedText(t, qualifier);
+      const std::string mark = "char(" + std::to_string(static_cast<int>(kScopeMark)) + ")";
+      return mark + "||coalesce(CAST(" + (qualifier.empty() ? "" : std::string(qualifier) + ".") + t.searchScope +
+             " AS TEXT),'')||" + mark + "||" + joinedText(t, qualifier);
+    };
     for (const std::string& fts : {trgm, chars}) {
+      const bool own = fts == chars;
+      const std::string changed = own && !t.searchScope.empty() ? columns + "," + t.searchScope : columns;
+      const std::string text = own ? scoped("new") : joinedText(t, "new");
       out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_insert AFTER INSERT ON " + t.name + " BEGIN INSERT INTO " +
-                    fts + "(rowid,t) VALUES (new." + id + "," + joinedText(t, "new") + "); END");
-      out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_update AFTER UPDATE OF " + columns + " ON " + t.name +
+                    fts + "(rowid,t) VALUES (new." + id + "," + text + "); END");
+      out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_update AFTER UPDATE OF " + changed + " ON " + t.name +
                     " BEGIN DELETE FROM " + fts + " WHERE rowid=old." + id + "; INSERT INTO " + fts +
-                    "(rowid,t) VALUES (new." + id + "," + joinedText(t, "new") + "); END");
+                    "(rowid,t) VALUES (new." + id + "," + text + "); END");
       out.push_back("CREATE TRIGGER IF NOT EXISTS " + fts + "_delete AFTER DELETE ON " + t.name + " BEGIN DELETE FROM " +
                     fts + " WHERE rowid=old." + id + "; END");
       // A database made before the text table existed: fill it once.
-      out.push_back("INSERT INTO " + fts + "(rowid,t) SELECT " + id + "," + joinedText(t) + " FROM " + t.name +
-                    " WHERE NOT EXISTS (SELECT 1 FROM " + fts + ")");
+      out.push_back("INSERT INTO " + fts + "(rowid,t) SELECT " + id + "," + (own ? scoped({}) : joinedText(t)) + " FROM " +
+                    t.name + " WHERE NOT EXISTS (SELECT 1 FROM " + fts + ")");
     }
   }
   return out;

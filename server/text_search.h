@@ -88,7 +88,17 @@ inline bool commonGram(double rows, double indexRows, int64_t share = kCommonSha
 // text typed for a name fall apart from one another (王 a surname, 明 a given name), so the rows
 // holding both are taken as the product of their shares (more characters: the rarest's rows): "王明" is in 1,700 of 1,000,000 members, though 王 is in 71,000
 // and 明 in 25,000, and looking those few up beats walking a page's order past 20,000 rows.
-bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine);
+// With `scopeRows` (the rows of the scope the statement asks for, a company's), the rows holding
+// them in that scope are taken as its share of them, and weighed against the scope's rows.
+bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine,
+                    double scopeRows = 0);
+
+// SQLite's character table holds a scoped row's scope (schema::Table::searchScope) as one token:
+// the mark, then the value folded as characters are: longer than any character's token (the
+// mark alone, a row's empty scope, is read as the character it is).
+constexpr char kScopeMark = '\x01';
+std::string scopeToken(std::string_view scope);
+bool isScopeToken(std::string_view token);
 
 // The joined search text with NULL as empty, each column after `qualifier.` when one is given:
 // "coalesce(a,'')||coalesce(b,'')". PostgreSQL's index is built on exactly this expression, so
@@ -122,7 +132,11 @@ std::string unescapedSuperset(std::string_view pattern);
 // (counted from 1), each between its markers and followed by " AND ": the trigram one, then the
 // character one. The caller puts the statement's own test after them, in parentheses, its LIKE
 // written by likeOperator().
-std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot);
+// `scopeSlot` (0: none) is a parameter every row the statement answers has in the table's
+// searchScope column (a top-level "scope = :p" of its WHERE): SQLite's character prefilter then
+// looks up that scope's rows only.
+std::string prefilter(const schema::Table& t, const sql::DialectRules& rules, std::string_view qualifier, size_t slot,
+                      size_t scopeSlot = 0);
 // The same prefilters for the rows of another table that keep a copy of `t`'s search text
 // (schema::Table::searchCopy): "<outerKey> IN (SELECT <t's key> FROM t WHERE <prefilter>)" (on
 // PostgreSQL "= ANY(ARRAY(SELECT ...))", the keys got before the rows are read), which
@@ -159,7 +173,8 @@ struct Routing {
   // The index exists (and, on PostgreSQL, its extension).
   std::function<bool(const std::string& index)> indexReady;
   // Even the rarest of `grams` (the text's characters, or its trigrams) is common in `index`
-  // (commonGram with `share`), as far as the engine knows; null or false: look up.
+  // (commonGram with `share`), as far as the engine knows; null or false: look up. A scoped
+  // character prefilter's grams hold the scope's token too (isScopeToken).
   std::function<bool(const std::string& index, const std::set<std::string>& grams, int64_t share)> common;
   bool caselessLike = true;  // false keeps every ILIKE (the bench's "before")
 };

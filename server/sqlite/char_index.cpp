@@ -37,7 +37,16 @@ int tokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int bytes,
     std::string t = folded(s);
     return t.empty() ? SQLITE_OK : token(ctx, 0, t.data(), static_cast<int>(t.size()), 0, bytes);
   }
-  for (size_t i = 0; i < s.size();) {
+  size_t i = 0;
+  if (!s.empty() && s.front() == server::search::kScopeMark) {
+    // A scoped row's text starts with its scope between two marks: one token.
+    const size_t close = std::min(s.find(server::search::kScopeMark, 1), s.size());
+    const std::string t = server::search::scopeToken(s.substr(1, close - 1));
+    if (int rc = token(ctx, 0, t.data(), static_cast<int>(t.size()), 0, static_cast<int>(close)); rc != SQLITE_OK)
+      return rc;
+    i = std::min(close + 1, s.size());
+  }
+  for (; i < s.size();) {
     size_t n = std::min(charLength(static_cast<unsigned char>(s[i])), s.size() - i);
     std::string t = folded(s.substr(i, n));
     if (int rc = token(ctx, 0, t.data(), static_cast<int>(t.size()), static_cast<int>(i), static_cast<int>(i + n));
@@ -67,14 +76,20 @@ fts5_api* fts5Of(sqlite3* db) {
   return api;
 }
 
-// jx_chars_match(pattern): the FTS5 query for the literal characters of a LIKE pattern written
-// with escape '\': each distinct character quoted ("王" "明"), all of which a matching row's
-// text holds; NULL when the pattern has none.
-void charsMatch(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// jx_chars_match(pattern[, scope]): the FTS5 query for the literal characters of a LIKE pattern
+// written with escape '\': each distinct character quoted ("王" "明"), all of which a matching
+// row's text holds, and the scope's token, which a scoped row's holds; NULL when the pattern has
+// no character or the scope is NULL.
+void charsMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const unsigned char* p = sqlite3_value_text(argv[0]);
   if (!p) return sqlite3_result_null(ctx);
   std::set<std::string> chars = server::search::likeCharacters(reinterpret_cast<const char*>(p));
   if (chars.empty()) return sqlite3_result_null(ctx);
+  if (argc > 1) {
+    const unsigned char* scope = sqlite3_value_text(argv[1]);
+    if (!scope) return sqlite3_result_null(ctx);
+    chars.insert(server::search::scopeToken(reinterpret_cast<const char*>(scope)));
+  }
   std::string query;
   for (const auto& ch : chars) {
     if (!query.empty()) query += ' ';
@@ -93,9 +108,10 @@ void registerCharIndex(sqlite3* db) {
   fts5_tokenizer tokenizer{create, destroy, tokenize};
   if (api->xCreateTokenizer(api, "jx_chars", nullptr, &tokenizer, nullptr) != SQLITE_OK)
     throw std::runtime_error(std::string("cannot register the jx_chars tokenizer: ") + sqlite3_errmsg(db));
-  if (sqlite3_create_function_v2(db, "jx_chars_match", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                 nullptr, charsMatch, nullptr, nullptr, nullptr) != SQLITE_OK)
-    throw std::runtime_error(std::string("cannot register jx_chars_match: ") + sqlite3_errmsg(db));
+  for (int arguments : {1, 2})
+    if (sqlite3_create_function_v2(db, "jx_chars_match", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, charsMatch, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("cannot register jx_chars_match: ") + sqlite3_errmsg(db));
 }
 
 }  // namespace jx::sqlite

@@ -481,8 +481,15 @@ class SqliteBackend final : public Backend {
                                    const double indexRows = static_cast<double>(rowsWithGram(index, {}));
                                    if (index.size() > 6 && index.compare(index.size() - 6, 6, "_chars") == 0) {
                                      std::vector<double> rows;
-                                     for (const auto& g : grams) rows.push_back(static_cast<double>(rowsWithGram(index, g)));
-                                     return search::commonTogether(rows, indexRows, share, search::kCommonCharacterRows);
+                                     double scopeRows = -1;  // none asked
+                                     for (const auto& g : grams) {
+                                       const double r = static_cast<double>(rowsWithGram(index, g));
+                                       if (search::isScopeToken(g)) scopeRows = r;
+                                       else rows.push_back(r);
+                                     }
+                                     if (scopeRows == 0) return false;  // a scope without rows: found empty at once
+                                     return search::commonTogether(rows, indexRows, share, search::kCommonCharacterRows,
+                                                                   std::max(0.0, scopeRows));
                                    }
                                    for (const auto& g : grams)
                                      if (!search::commonGram(static_cast<double>(rowsWithGram(index, g)), indexRows, share))

@@ -99,6 +99,51 @@ TEST(SearchRoute, CharactersAreCommonTogetherByTheProductOfTheirShares) {
   for (const auto& c : cases)
     EXPECT_EQ(search::commonTogether(c.rows, members, c.share, c.rowsLine), c.common)
         << c.rows.size() << " characters, share " << c.share << ", line " << c.rowsLine;
+  // In one company of 200,000 members: 王 in 14,200 of them is looked up for a count, and a page
+  // walks its order; a digit in most of them is scanned.
+  const double company = 200'000;
+  struct ScopedCase {
+    std::vector<double> rows;
+    int64_t share;
+    bool common;
+  } scoped[] = {
+      {{wang}, search::kCommonShare, false},
+      {{wang}, search::kCommonSharePage, true},
+      {{wang, ming}, search::kCommonSharePage, false},
+      {{900'000}, search::kCommonShare, true},
+  };
+  for (const auto& c : scoped)
+    EXPECT_EQ(search::commonTogether(c.rows, members, c.share, search::kCommonCharacterRows, company), c.common)
+        << c.rows.front() << ", share " << c.share;
+}
+
+// SQLite looks a text's characters up in the company's rows only where every row the statement
+// answers is of that company: a top-level "company = :p" of its WHERE.
+TEST(SearchRoute, TheCharacterLookUpIsScopedByATopLevelCompanyTerm) {
+  const std::string search = "KH_MingCheng like :t escape '\\'";
+  const std::pair<std::string, bool> cases[] = {
+      {"KH_GongSiID=:g and " + search, true},
+      {search + " and m.KH_GongSiID = :g", true},
+      {"KH_ZhuangTai='1' and (KH_GongSiID=:g) and " + search, false},  // in parentheses: not looked into
+      {"KH_GongSiID=:g or " + search, false},
+      {search + " or KH_ZhuangTai='1' and KH_GongSiID=:g", false},  // AND binds first
+      {"(KH_GongSiID=:g and KH_ZhuangTai='1') or " + search, false},
+      {"not KH_GongSiID=:g and " + search, false},
+      {"KH_GongSiID<>:g and " + search, false},
+      {"KH_GongSiID=:g||'' and " + search, false},
+      {"KH_DangQianJiFen between 1 and KH_GongSiID=:g and " + search, false},
+      {"x.GS_GongSiID=:g and " + search, false},  // another table's company
+  };
+  for (const auto& [where, scoped] : cases) {
+    auto rw = sql::rewrite("select KH_ID from KHZL_KeHuZiLiaoXiangXi_SJB m left join XTWH_GongSiJiBenXinXi_SJB x on "
+                           "m.KH_GongSiID=x.GS_GongSiID where " + where,
+                           sql::Dialect::SQLite, schema::Catalog::instance());
+    size_t g = 0, t = 0;
+    for (size_t i = 0; i < rw.params.size(); ++i) (rw.params[i] == "g" ? g : t) = i + 1;
+    const std::string scopedMatch = "jx_chars_match(?" + std::to_string(t) + ", ?" + std::to_string(g) + ")";
+    EXPECT_EQ(rw.text.find(scopedMatch) != std::string::npos, scoped) << where << "\n" << rw.text;
+    EXPECT_NE(rw.text.find("jx_chars_match(?" + std::to_string(t)), std::string::npos) << rw.text;
+  }
 }
 
 TEST(SearchRoute, KeepsThePrefilterThatHelpsAndWritesLikeForCaselessText) {
@@ -203,18 +248,19 @@ class TextSearch : public ::testing::TestWithParam<std::string> {
     db_->execute(rw.text, bindByName(rw.params, values));
   }
 
-  void addMember(const std::string& number, const char* name, const std::string& mobile) {
+  void addMember(const std::string& number, const char* name, const std::string& mobile,
+                 const std::string& company = "GS1") {
     exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) "
-         "values (:b, :m, :s, 'GS1')",
-         {{"b", number}, {"m", name ? json(name) : json(nullptr)}, {"s", mobile}});
+         "values (:b, :m, :s, :g)",
+         {{"b", number}, {"m", name ? json(name) : json(nullptr)}, {"s", mobile}, {"g", company}});
   }
 
-  // Member numbers found by the client's statement with `where`, bound to the typed text.
-  std::set<std::string> found(const std::string& where, const std::string& text) {
+  // Member numbers of `company` found by the client's statement with `where`, bound to the typed text.
+  std::set<std::string> found(const std::string& where, const std::string& text, const std::string& company = "GS1") {
     auto rw = sql::rewrite("select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB m where m.KH_GongSiID=:g and " + where,
                            db_->dialect(), schema::Catalog::instance());
     EXPECT_NE(rw.text.find("/*jx:search:"), std::string::npos) << rw.text;
-    auto rs = db_->query(rw.text, bindByName(rw.params, {{"g", "GS1"}, {"t", typed(text)}}));
+    auto rs = db_->query(rw.text, bindByName(rw.params, {{"g", company}, {"t", typed(text)}}));
     std::set<std::string> out;
     for (const auto& row : rs.rows) out.insert(row[0].data);
     return out;
@@ -307,6 +353,26 @@ TEST_P(TextSearch, ShortTextsAnswerWhatThePlainLikeAnswers) {
     }
   }
   EXPECT_GT(nonEmpty, 30);  // the table finds rows, not only nothing
+}
+
+// The character index looks up the searched company's rows only (SQLite: the company is a token
+// of each row's text), and follows a member to another company.
+TEST_P(TextSearch, TheCharacterIndexFindsAMemberInTheCompanyItIsIn) {
+  for (int i = 0; i < 200; ++i) addMember("HY" + std::to_string(i), "会员", "", i % 2 ? "GS1" : "gs1");
+  addMember("HY900", "王五", "13800001111", "GS2");
+  if (db_->dialect() == sql::Dialect::SQLite) {
+    const std::string p = plan("select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn, "王");
+    EXPECT_NE(p.find(search::charsTableName(*schema::Catalog::instance().findTable(kMembers))), std::string::npos) << p;
+  }
+  EXPECT_TRUE(found(kEachColumn, "王").empty());
+  EXPECT_EQ(found(kEachColumn, "王", "GS2"), std::set<std::string>{"HY900"});
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS1' where KH_BianHao='HY900'");
+  EXPECT_EQ(found(kEachColumn, "王"), std::set<std::string>{"HY900"});
+  EXPECT_EQ(found(kEachColumn, "五"), std::set<std::string>{"HY900"});
+  EXPECT_TRUE(found(kEachColumn, "王", "GS2").empty());
+  EXPECT_TRUE(found(kEachColumn, "王", "gs1").empty());  // a company's number is compared as written
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng='王明' where KH_BianHao='HY3'");
+  EXPECT_EQ(found(kJoined, "王"), (std::set<std::string>{"HY3", "HY900"}));
 }
 
 TEST_P(TextSearch, TheIndexFollowsInsertsUpdatesAndDeletes) {
