@@ -105,7 +105,8 @@ std::vector<Table> serverTables();
 // read the version first, PostgreSQL keeps the day totals per statement; 4: the shared page
 // log, the character search indexes; 5: unique numbers and the document numbers handed out;
 // 6: the member search's covering index; 7: the stock rows' copy of their product's search text;
-// 8: PostgreSQL's statistics on that copy from a larger sample.
-constexpr int kSchemaVersion = 8;
+// 8: PostgreSQL's statistics on that copy from a larger sample; 9: SQLite's character index
+// holds the company.
+constexpr int kSchemaVersion = 9;
 
 }  // namespace jx::schema

@@ -711,6 +711,36 @@ TEST_P(TextSearch, AnOlderDatabaseIsIndexedAtTheNextStart) {
   EXPECT_EQ(found(kEachColumn, "Li Si"), std::set<std::string>{"HY002"});
 }
 
+// A SQLite database whose character table holds the characters alone (version 8) gets the
+// company's table, filled, at the next start, and the old one goes.
+TEST_P(TextSearch, AnOlderCharacterTableGetsTheCompanyAtTheNextStart) {
+  if (db_->dialect() != sql::Dialect::SQLite) GTEST_SKIP() << "PostgreSQL's is an index (below)";
+  const schema::Table& members = *schema::Catalog::instance().findTable(kMembers);
+  const std::string scoped = search::charsTableName(members), old = kMembers + "_chars";
+  for (int i = 0; i < 200; ++i) addMember("HY" + std::to_string(i), "会员", "");
+  addMember("HY900", "王五", "", "GS2");
+  for (const std::string& drop : {"DROP TRIGGER " + scoped + "_insert", "DROP TRIGGER " + scoped + "_update",
+                                  "DROP TRIGGER " + scoped + "_delete", "DROP TABLE " + scoped + "_vocab",
+                                  "DROP TABLE " + scoped})
+    db_->execute(drop, {});
+  db_->execute("CREATE VIRTUAL TABLE " + old + " USING fts5(t, tokenize='jx_chars', detail=none)", {});
+  db_->execute("CREATE TRIGGER " + old + "_insert AFTER INSERT ON " + kMembers + " BEGIN INSERT INTO " + old +
+                   "(rowid,t) VALUES (new.KH_ID, new.KH_MingCheng); END",
+               {});
+  db_->execute("UPDATE JX_SchemaVersion SET SV_Version = '8'", {});
+  db_->createSchema(schema::Catalog::instance());
+  auto present = [&](const std::string& name) {
+    return db_->query("SELECT count(*) FROM sqlite_master WHERE name = ?1", {Value::text(name)}).rows.at(0).at(0).data != "0";
+  };
+  EXPECT_TRUE(present(scoped));
+  EXPECT_FALSE(present(old));
+  EXPECT_FALSE(present(old + "_insert"));
+  addMember("HY901", "王六", "", "GS2");  // the old trigger would fail on its dropped table
+  const std::string p = plan("select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn, "王");
+  EXPECT_NE(p.find(scoped), std::string::npos) << p;
+  EXPECT_EQ(found(kEachColumn, "王", "GS2"), (std::set<std::string>{"HY900", "HY901"}));
+}
+
 // A PostgreSQL database whose character index holds the characters alone (made before the
 // company joined them) gets the company's at the next start, and the old one goes.
 TEST_P(TextSearch, AnOlderCharacterIndexGetsTheCompanyAtTheNextStart) {
