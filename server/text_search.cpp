@@ -68,9 +68,10 @@ bool caselessCharacter(int32_t c) {
 
 std::string pageHint() { return pageMarker(); }
 
-bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine,
-                    double scopeRows) {
-  if (rows.empty()) return false;
+namespace {
+
+// The rows holding every one of the characters with `rows` each.
+double rowsTogether(const std::vector<double>& rows, double indexRows) {
   double together = *std::min_element(rows.begin(), rows.end());
   // Three or more reach here only when their trigrams were judged common (or a wildcard split
   // them): such characters go together ("会员七"), and the rarest judges.
@@ -78,6 +79,21 @@ bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t s
     together = indexRows;
     for (double r : rows) together *= std::min(1.0, r / indexRows);
   }
+  return together;
+}
+
+}  // namespace
+
+bool scopePays(const std::vector<double>& rows, double indexRows, double scopeRows) {
+  if (rows.empty() || indexRows <= 0 || scopeRows <= 0) return false;
+  const double spared = rowsTogether(rows, indexRows) * std::max(0.0, 1.0 - scopeRows / indexRows);
+  return spared * static_cast<double>(kScopeEntriesPerRow) > scopeRows;
+}
+
+bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine,
+                    double scopeRows) {
+  if (rows.empty()) return false;
+  const double together = rowsTogether(rows, indexRows);
   if (scopeRows <= 0 || indexRows <= 0) return commonGram(together, indexRows, share, rowsLine);
   // A name is not more common in one company than in another: the scope's share of the holders,
   // weighed against the scope's own rows (what the plain scan of its rows reads).
@@ -221,12 +237,19 @@ std::vector<std::pair<std::string, std::string>> prefilterConditions(const schem
   if (rules.searchThroughTextTable) {
     // "IS NOT NULL" tells SQLite that a row of an outer join's NULL side cannot pass, so the
     // join may start from the text table (3.40 draws no such conclusion from IN or LIKE).
-    return {{startMarker() + number + ":" + textTableName(t) + share + "*/",
-             key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + textTableName(t) +
-                 " WHERE t LIKE jx_unescaped_like(" + param + "))"},
-            {charsMarker() + number + ":" + charsTableName(t) + share + scope + "*/",
-             key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + charsTableName(t) + " WHERE " +
-                 charsTableName(t) + " MATCH jx_chars_match(" + param + scopeArg + "))"}};
+    auto chars = [&](const std::string& mark, const std::string& arg) {
+      return std::pair{charsMarker() + number + ":" + charsTableName(t) + share + mark + "*/",
+                       key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + charsTableName(t) + " WHERE " +
+                           charsTableName(t) + " MATCH jx_chars_match(" + param + arg + "))"};
+    };
+    std::vector<std::pair<std::string, std::string>> out{
+        {startMarker() + number + ":" + textTableName(t) + share + "*/",
+         key + " IS NOT NULL AND " + key + " IN (SELECT rowid FROM " + textTableName(t) +
+             " WHERE t LIKE jx_unescaped_like(" + param + "))"}};
+    // Scoped first; route() keeps it where the scope pays, else the characters alone.
+    if (scoped) out.push_back(chars(scope, scopeArg));
+    out.push_back(chars({}, {}));
+    return out;
   }
   return {{startMarker() + number + ":" + indexName(t) + share + "*/",
            "(" + joinedText(t, qualifier) + ") ILIKE " + param + " ESCAPE '\\'"},
@@ -391,7 +414,7 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
     return slot >= 1 && slot <= params.size() && params[slot - 1].kind == Value::Kind::Text ? &params[slot - 1] : nullptr;
   };
   auto ready = [&](const std::string& index) { return !routing.indexReady || routing.indexReady(index); };
-  std::set<size_t> throughTrigrams;  // slots whose trigram prefilter stays
+  std::set<size_t> prefiltered;  // slots one of whose prefilters stays: the later ones go
   const bool page = sql.find(pageMarker(), at) != std::string::npos;
   scratch.clear();
   size_t copied = 0;
@@ -441,13 +464,13 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
     auto common = [&](const std::set<std::string>& grams) { return routing.common && routing.common(index, grams, share); };
     if (text && kind == &trigram) {
       keep = hasTrigramRun(text->data) && ready(index) && !common(likeTrigrams(text->data));
-      if (keep) throughTrigrams.insert(slot);
-    } else if (text && !throughTrigrams.count(slot) && (scope || !scopeAsked)) {
+    } else if (text && !prefiltered.count(slot) && (scope || !scopeAsked)) {
       std::set<std::string> wanted = likeCharacters(text->data);
       const bool any = !wanted.empty();
       if (scope) wanted.insert(scopeToken(scope->data));
       keep = any && ready(index) && !common(wanted);
     }
+    if (keep) prefiltered.insert(slot);
     if (keep) continue;
     scratch.append(sql, copied, at - copied);
     copied = stop + end.size();

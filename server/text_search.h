@@ -93,6 +93,14 @@ inline bool commonGram(double rows, double indexRows, int64_t share = kCommonSha
 bool commonTogether(const std::vector<double>& rows, double indexRows, int64_t share, int64_t rowsLine,
                     double scopeRows = 0);
 
+// Reading the scope's entries in SQLite's character table to intersect them with a text's
+// holders costs about as much per 80 entries as one row looked up (a company's 200,000 entries
+// about 8 ms, against 3.5 µs a row looked up): the scope pays where the rows of other scopes it
+// spares, looked up, would cost more ("明", 25,000 of 1,000,000 members: 46 ms with the company
+// against 82 ms without; "璇", 360 of them: 9 ms against 2 ms).
+constexpr int64_t kScopeEntriesPerRow = 80;
+bool scopePays(const std::vector<double>& rows, double indexRows, double scopeRows);
+
 // SQLite's character table holds a scoped row's scope (schema::Table::searchScope) as one token:
 // the mark, then the value folded as characters are: longer than any character's token (the
 // mark alone, a row's empty scope, is read as the character it is).
@@ -174,7 +182,8 @@ struct Routing {
   std::function<bool(const std::string& index)> indexReady;
   // Even the rarest of `grams` (the text's characters, or its trigrams) is common in `index`
   // (commonGram with `share`), as far as the engine knows; null or false: look up. A scoped
-  // character prefilter's grams hold the scope's token too (isScopeToken).
+  // character prefilter's grams hold the scope's token too (isScopeToken): true also where the
+  // scope does not pay (scopePays), and the characters alone are asked about next.
   std::function<bool(const std::string& index, const std::set<std::string>& grams, int64_t share)> common;
   bool caselessLike = true;  // false keeps every ILIKE (the bench's "before")
 };

@@ -487,9 +487,12 @@ class SqliteBackend final : public Backend {
                                        if (search::isScopeToken(g)) scopeRows = r;
                                        else rows.push_back(r);
                                      }
+                                     if (scopeRows < 0)
+                                       return search::commonTogether(rows, indexRows, share, search::kCommonCharacterRows);
                                      if (scopeRows == 0) return false;  // a scope without rows: found empty at once
-                                     return search::commonTogether(rows, indexRows, share, search::kCommonCharacterRows,
-                                                                   std::max(0.0, scopeRows));
+                                     return !search::scopePays(rows, indexRows, scopeRows) ||
+                                            search::commonTogether(rows, indexRows, share, search::kCommonCharacterRows,
+                                                                   scopeRows);
                                    }
                                    for (const auto& g : grams)
                                      if (!search::commonGram(static_cast<double>(rowsWithGram(index, g)), indexRows, share))

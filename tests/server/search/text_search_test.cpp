@@ -115,6 +115,11 @@ TEST(SearchRoute, CharactersAreCommonTogetherByTheProductOfTheirShares) {
   for (const auto& c : scoped)
     EXPECT_EQ(search::commonTogether(c.rows, members, c.share, search::kCommonCharacterRows, company), c.common)
         << c.rows.front() << ", share " << c.share;
+  // The company's 200,000 entries are worth reading where they spare thousands of other
+  // companies' rows, never where the company is the whole table.
+  const std::pair<std::vector<double>, bool> pays[] = {{{ming}, true}, {{wang}, true}, {{360}, false}, {{wang, ming}, false}};
+  for (const auto& [rows, pay] : pays) EXPECT_EQ(search::scopePays(rows, members, company), pay) << rows.front();
+  EXPECT_FALSE(search::scopePays({ming}, members, members));
 }
 
 // SQLite looks a text's characters up in the company's rows only where every row the statement
@@ -142,7 +147,24 @@ TEST(SearchRoute, TheCharacterLookUpIsScopedByATopLevelCompanyTerm) {
     for (size_t i = 0; i < rw.params.size(); ++i) (rw.params[i] == "g" ? g : t) = i + 1;
     const std::string scopedMatch = "jx_chars_match(?" + std::to_string(t) + ", ?" + std::to_string(g) + ")";
     EXPECT_EQ(rw.text.find(scopedMatch) != std::string::npos, scoped) << where << "\n" << rw.text;
-    EXPECT_NE(rw.text.find("jx_chars_match(?" + std::to_string(t)), std::string::npos) << rw.text;
+    EXPECT_NE(rw.text.find("jx_chars_match(?" + std::to_string(t) + ")"), std::string::npos) << rw.text;
+    if (!scoped) continue;
+    // One of the two character look-ups stays: with the company where it pays, else without.
+    // Without a company bound, the scoped one goes.
+    std::vector<Value> values(rw.params.size(), Value::text("%王%"));
+    values[g - 1] = Value::text("GS1");
+    for (const bool pays : {true, false}) {
+      search::Routing routing{{}, [&](const std::string&, const std::set<std::string>& grams, int64_t) {
+                                return !pays && std::any_of(grams.begin(), grams.end(), search::isScopeToken);
+                              }};
+      std::string scratch;
+      const std::string out = search::route(rw.text, values, routing, scratch);
+      EXPECT_EQ(out.find(scopedMatch) != std::string::npos, pays) << out;
+      EXPECT_EQ(out.find("jx_chars_match(?" + std::to_string(t) + ")") != std::string::npos, !pays) << out;
+      values[g - 1] = Value::null();
+      EXPECT_EQ(search::route(rw.text, values, routing, scratch).find(scopedMatch), std::string::npos);
+      values[g - 1] = Value::text("GS1");
+    }
   }
 }
 
@@ -358,14 +380,16 @@ TEST_P(TextSearch, ShortTextsAnswerWhatThePlainLikeAnswers) {
 // The character index looks up the searched company's rows only (SQLite: the company is a token
 // of each row's text), and follows a member to another company.
 TEST_P(TextSearch, TheCharacterIndexFindsAMemberInTheCompanyItIsIn) {
+  // 王 in a twentieth of the rows, all in another company: SQLite asks with the company.
   for (int i = 0; i < 200; ++i) addMember("HY" + std::to_string(i), "会员", "", i % 2 ? "GS1" : "gs1");
+  for (int i = 0; i < 200; ++i) addMember("HZ" + std::to_string(i), i < 19 ? "王某" : "会员", "", "GS3");
   addMember("HY900", "王五", "13800001111", "GS2");
   if (db_->dialect() == sql::Dialect::SQLite) {
     const std::string p = plan("select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn, "王");
     EXPECT_NE(p.find(search::charsTableName(*schema::Catalog::instance().findTable(kMembers))), std::string::npos) << p;
   }
   EXPECT_TRUE(found(kEachColumn, "王").empty());
-  EXPECT_EQ(found(kEachColumn, "王", "GS2"), std::set<std::string>{"HY900"});
+  EXPECT_EQ(found(kEachColumn, "王五", "GS2"), std::set<std::string>{"HY900"});
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS1' where KH_BianHao='HY900'");
   EXPECT_EQ(found(kEachColumn, "王"), std::set<std::string>{"HY900"});
   EXPECT_EQ(found(kEachColumn, "五"), std::set<std::string>{"HY900"});
