@@ -315,6 +315,14 @@ class TextSearch : public ::testing::TestWithParam<std::string> {
     return out;
   }
 
+  // The numbers from..to as the rows of a SELECT of one column x.
+  std::string series(int from, int to) const {
+    const std::string a = std::to_string(from), b = std::to_string(to);
+    return db_->dialect() == sql::Dialect::Postgres
+               ? "SELECT x FROM generate_series(" + a + ", " + b + ") AS g(x)"
+               : "WITH RECURSIVE c(x) AS (SELECT " + a + " UNION ALL SELECT x + 1 FROM c WHERE x < " + b + ") SELECT x FROM c";
+  }
+
   std::unique_ptr<jx::test::TestDatabase> database_;
   std::unique_ptr<Backend> db_;
 };
@@ -381,8 +389,12 @@ TEST_P(TextSearch, ShortTextsAnswerWhatThePlainLikeAnswers) {
 // of each row's text), and follows a member to another company.
 TEST_P(TextSearch, TheCharacterIndexFindsAMemberInTheCompanyItIsIn) {
   // 王 in a twentieth of the rows, all in another company: SQLite asks with the company.
-  for (int i = 0; i < 200; ++i) addMember("HY" + std::to_string(i), "会员", "", i % 2 ? "GS1" : "gs1");
-  for (int i = 0; i < 200; ++i) addMember("HZ" + std::to_string(i), i < 19 ? "王某" : "会员", "", "GS3");
+  db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) SELECT 'HY' || x, '会员', '', "
+               "CASE WHEN x % 2 = 1 THEN 'GS1' ELSE 'gs1' END FROM (" + series(0, 199) + ") s",
+               {});
+  db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) SELECT 'HZ' || x, "
+               "CASE WHEN x < 19 THEN '王某' ELSE '会员' END, '', 'GS3' FROM (" + series(0, 199) + ") s",
+               {});
   addMember("HY900", "王五", "13800001111", "GS2");
   if (db_->dialect() == sql::Dialect::SQLite) {
     const std::string p = plan("select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn, "王");
@@ -423,9 +435,7 @@ TEST_P(TextSearch, TheIndexFollowsInsertsUpdatesAndDeletes) {
 // index too, not from every stock row of the company.
 TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
   const bool pg = db_->dialect() == sql::Dialect::Postgres;
-  const std::string series = pg ? "SELECT x FROM generate_series(1, 100000) AS g(x)"
-                                : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
-                                  "SELECT x FROM c";
+  const std::string series = this->series(1, 100000);
   db_->execute("INSERT INTO " + kMembers +
                    " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) SELECT 'HY' || x, 'name' || x, '138' || x, "
                    "'GS' || (x % 5) FROM (" + series + ") s",
@@ -514,9 +524,7 @@ TEST_P(TextSearch, ALongEnoughTextGoesThroughTheIndex) {
 TEST_P(TextSearch, ATextInStepWithTheEnginesSampleIsStillJudgedByItsRows) {
   const bool pg = db_->dialect() == sql::Dialect::Postgres;
   const schema::Table& members = *schema::Catalog::instance().findTable(kMembers);
-  const std::string series = pg ? "SELECT x FROM generate_series(0, 2000) AS g(x)"
-                                : "WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
-                                  "SELECT x FROM c";
+  const std::string series = this->series(0, 2000);
   const std::string number = pg ? "'HY' || lpad(CAST(x AS TEXT), 5, '0')" : "printf('HY%05d', x)";
   db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) SELECT " + number +
                    ", CASE WHEN x = 7 THEN '王小明' WHEN x % 5 = 3 THEN '会员七' WHEN x % 100 = 0 THEN '丙甲乙' ELSE '甲乙丙' END, "
@@ -741,7 +749,9 @@ TEST_P(TextSearch, AnOlderCharacterTableGetsTheCompanyAtTheNextStart) {
   if (db_->dialect() != sql::Dialect::SQLite) GTEST_SKIP() << "PostgreSQL's is an index (below)";
   const schema::Table& members = *schema::Catalog::instance().findTable(kMembers);
   const std::string scoped = search::charsTableName(members), old = kMembers + "_chars";
-  for (int i = 0; i < 200; ++i) addMember("HY" + std::to_string(i), "会员", "");
+  db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) SELECT 'HY' || x, '会员', '', "
+               "'GS1' FROM (" + series(0, 199) + ") s",
+               {});
   addMember("HY900", "王五", "", "GS2");
   for (const std::string& drop : {"DROP TRIGGER " + scoped + "_insert", "DROP TRIGGER " + scoped + "_update",
                                   "DROP TRIGGER " + scoped + "_delete", "DROP TABLE " + scoped + "_vocab",
