@@ -4,6 +4,7 @@
 // sql_join_turner.cpp, run first); tokens no rule touches are copied as written.
 #include "server/sql_rewriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -116,6 +117,17 @@ class Rewriter {
   bool filteredInWhere(const FromTable& f) const;
   const FromTable* searchedTable(const std::vector<ColumnRef>& columns, bool joined) const;
   size_t scopeSlot(const FromTable& f);
+
+  // Rule 12: the searches written (not those through a copy), for the count answered from the
+  // character table alone (offerCount).
+  struct Search {
+    size_t first, last;  // its tokens
+    size_t slot, scopeSlot;
+    const FromTable* table;
+    bool eachColumn;  // a LIKE of each of the table's search columns alone
+  };
+  std::vector<Search> searches_;
+  void offerCount();
 
   // Rules 12 and 13: the statement's FROM when it is "A LEFT JOIN B ON a.c = b.d" and no more,
   // with d a unique key of B: every row of A once, with its one row of B or NULLs.
@@ -780,7 +792,13 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
     copied_.emplace_back(i, last + 1);
     return last + 1;
   }
-  out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slot, scopeSlot(*f));
+  const size_t scope = scopeSlot(*f);
+  out_.text += jx::server::search::prefilter(*f->table, rules_, f->alias, slot, scope);
+  bool eachColumn = columns.size() == 1 || grouped;
+  for (const auto& want : f->table->searchColumns)
+    eachColumn = eachColumn && std::any_of(columns.begin(), columns.end(),
+                                           [&](const ColumnRef& c) { return equalNoCase(c.column, want); });
+  searches_.push_back({i, last, slot, scope, f, eachColumn});
   for (size_t x = i; x <= last; ++x) {
     if (isOp(x, "+")) out_.text += "||";                                                               // Rule 5
     else if (isWord(x, "like")) out_.text += jx::server::search::likeOperator(rules_, text(x), slot);  // Rule 9
@@ -788,6 +806,66 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
   }
   out_.text += ')';
   return last + 1;
+}
+
+// Rule 12: "SELECT count(*) FROM t [a] WHERE [scope = :p AND] <a search of each of t's search
+// columns>" (count(key) of t's identity alike, the terms in either order, nothing else) gets the
+// count of the character table in front (search::countAlternative), for route() to take where
+// the text is one character.
+void Rewriter::offerCount() {
+  if (!rules_.searchThroughTextTable || out_.kind != StatementKind::Select || searches_.size() != 1 ||
+      fromTables_.size() != 1 || severalTables_ || hasOrderBy_ || topFirst_ != 0 || whereFirst_ == SIZE_MAX ||
+      whereEnd_ != end_)
+    return;
+  const Search& s = searches_.front();
+  const FromTable& f = fromTables_.front();
+  if (!s.eachColumn || s.table != &f) return;
+  // count(*) or count(key), then an optional label, then FROM t [a] WHERE.
+  size_t k = 0;
+  while (k < end_ && !significant(k)) ++k;
+  const size_t count = nextSig(k);
+  if (!isWord(k, "select") || !isWord(count, "count") || !isOp(nextSig(count), "(")) return;
+  size_t arg = nextSig(nextSig(count));
+  if (!isOp(arg, "*")) {
+    ColumnRef c;
+    size_t after = 0;
+    if (!readColumn(arg, c, after) || !equalNoCase(c.column, f.table->identity)) return;
+    if (!c.qualifier.empty() && !equalNoCase(c.qualifier, f.alias) && !equalNoCase(c.qualifier, f.table->name)) return;
+    arg = prevSig(after);
+  }
+  const size_t close = nextSig(arg);
+  if (!isOp(close, ")")) return;
+  std::string_view label = sql_.substr(t_[count].start, t_[close].start + t_[close].len - t_[count].start);
+  size_t from = nextSig(close);
+  if (isWord(from, "as")) from = nextSig(from);
+  if (from < end_ && !isWord(from, "from") && (t_[from].type == Tk::Ident || t_[from].type == Tk::QuotedIdent)) {
+    label = name(from);
+    from = nextSig(from);
+  }
+  if (!isWord(from, "from")) return;
+  size_t where = nextSig(nextSig(from));
+  if (isWord(where, "as")) where = nextSig(where);
+  if (!isWord(where, "where")) where = nextSig(where);
+  if (where != whereFirst_) return;
+  // The WHERE's top-level terms: the search, and the scope's when there is one.
+  std::vector<std::pair<size_t, size_t>> terms;
+  int depth = 0;
+  size_t first = nextSig(whereFirst_), lastSig = first;
+  for (size_t x = first; x < whereEnd_; x = nextSig(x)) {
+    if (isOp(x, "(")) ++depth;
+    else if (isOp(x, ")")) --depth;
+    if (depth == 0 && isWord(x, "and")) {
+      terms.emplace_back(first, lastSig);
+      first = nextSig(x);
+    } else {
+      lastSig = x;
+    }
+  }
+  terms.emplace_back(first, lastSig);
+  if (terms.size() != (s.scopeSlot ? 2u : 1u)) return;
+  if (std::none_of(terms.begin(), terms.end(), [&](const auto& t) { return t.first == s.first && t.second == s.last; }))
+    return;
+  out_.text.insert(0, jx::server::search::countAlternative(*f.table, rules_, label, s.slot, s.scopeSlot));
 }
 
 // Rule 12: the slot of the parameter that a top-level term "scope = :p" of the statement's WHERE
@@ -932,6 +1010,7 @@ Rewritten Rewriter::run() {
     }
   }
   dropUnreadJoin();
+  offerCount();
   return std::move(out_);
 }
 

@@ -28,6 +28,8 @@ std::string charsMarker() { return "/*jx:chars:" + nonce() + ":"; }
 std::string caselessMarker() { return "/*jx:ci:" + nonce() + ":"; }
 std::string endMarker() { return "/*jx:end:" + nonce() + "*/"; }
 std::string pageMarker() { return "/*jx:page:" + nonce() + "*/"; }
+std::string countMarker() { return "/*jx:count:" + nonce() + ":"; }
+std::string otherwiseMarker() { return "/*jx:otherwise:" + nonce() + "*/"; }
 
 bool startsCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
 
@@ -108,7 +110,7 @@ std::string charsTableName(const schema::Table& t) {
   return t.name + (t.searchScope.empty() ? "" : "_" + t.searchScope) + "_chars";
 }
 
-std::string scopeToken(std::string_view scope) { return kScopeMark + foldAscii(scope); }
+std::string scopeToken(std::string_view scope) { return kScopeMark + std::string(scope); }
 
 bool isScopeToken(std::string_view token) { return token.size() > 1 && token.front() == kScopeMark; }
 
@@ -396,19 +398,109 @@ std::string likeOperator(const sql::DialectRules& rules, std::string_view writte
   return caselessMarker() + std::to_string(slot) + "*/" + op;
 }
 
+std::string countAlternative(const schema::Table& t, const sql::DialectRules& rules, std::string_view label, size_t slot,
+                             size_t scopeSlot) {
+  if (!rules.searchThroughTextTable || t.searchColumns.empty()) return {};
+  const bool scoped = scopeSlot > 0 && !t.searchScope.empty();
+  const std::string chars = charsTableName(t), param = rules.paramSigil + std::to_string(slot);
+  std::string quoted;  // the label as an identifier
+  for (char c : label) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return countMarker() + std::to_string(slot) + ":" + chars + (scoped ? "@" + std::to_string(scopeSlot) : "") +
+         "*/SELECT count(*) AS \"" + quoted + "\" FROM " + chars + " WHERE " + chars + " MATCH jx_count_match(" + param +
+         (scoped ? std::string(", ") + rules.paramSigil + std::to_string(scopeSlot) : "") + ")" + otherwiseMarker();
+}
+
+std::string countedToken(std::string_view pattern) {
+  // "%", one or two characters (after '\' any), "%": nothing else.
+  if (pattern.size() < 3 || pattern.front() != '%' || pattern.back() != '%') return {};
+  std::string token;
+  size_t i = 1, characters = 0;
+  for (; i + 1 < pattern.size(); ++characters) {
+    if (pattern[i] == '%' || pattern[i] == '_') return {};
+    if (pattern[i] == '\\') ++i;
+    const size_t n = charLength(static_cast<unsigned char>(pattern[i]));
+    if (i + n + 1 > pattern.size()) return {};
+    const std::string_view ch = pattern.substr(i, n);
+    // Malformed, LIKE and the tokenizer may part it differently; a control character may be
+    // the table's own mark or column bound.
+    if (codePoint(ch) < 0x20) return {};
+    token += foldAscii(ch);
+    i += n;
+  }
+  return i + 1 == pattern.size() && (characters == 1 || characters == 2) ? token : std::string();
+}
+
+std::vector<std::string> charactersRefill(const schema::Catalog& catalog, sql::Dialect d) {
+  std::vector<std::string> out;
+  if (!sql::rulesOf(d).searchThroughTextTable) return out;
+  for (const auto& t : catalog.tables()) {
+    if (t.searchColumns.empty()) continue;
+    const std::string chars = charsTableName(t);
+    for (const char* change : {"_insert", "_update", "_delete"}) out.push_back("DROP TRIGGER IF EXISTS " + chars + change);
+    out.push_back("DROP TABLE IF EXISTS " + chars + "_vocab");
+    out.push_back("DROP TABLE IF EXISTS " + chars);
+  }
+  return out;
+}
+
 bool hasMarkers(const std::string& sql) {
   static const std::string head = "/*jx:";
   for (size_t at = sql.find(head); at != std::string::npos; at = sql.find(head, at + 1))
-    for (const std::string& k : {startMarker(), charsMarker(), caselessMarker()})
+    for (const std::string& k : {startMarker(), charsMarker(), caselessMarker(), countMarker()})
       if (sql.compare(at, k.size(), k) == 0) return true;
   return false;
 }
+
+namespace {
+
+// The count alternative at the head of `sql` (countAlternative()): the alternative where the bound
+// text is one character and its table is ready, else the statement after it, routed as any.
+// Null when `sql` does not start with one.
+const std::string* routeCount(const std::string& sql, const std::vector<Value>& params, const Routing& routing,
+                              std::string& scratch) {
+  const std::string marker = countMarker();
+  if (sql.compare(0, marker.size(), marker) != 0) return nullptr;
+  const size_t close = sql.find("*/", marker.size()), otherwise = sql.find(otherwiseMarker(), marker.size());
+  if (close == std::string::npos || otherwise == std::string::npos || otherwise < close) return nullptr;
+  std::string head = sql.substr(marker.size(), close - marker.size());  // "slot:table[@scopeSlot]"
+  auto textOf = [&](size_t slot) -> const Value* {
+    return slot >= 1 && slot <= params.size() && params[slot - 1].kind == Value::Kind::Text ? &params[slot - 1] : nullptr;
+  };
+  const Value* text = textOf(static_cast<size_t>(std::atoll(head.c_str())));
+  bool exact = text && !countedToken(text->data).empty();
+  std::string table = head.substr(std::min(head.find(':') + 1, head.size()));
+  const Value* scope = nullptr;
+  if (size_t at = table.find('@'); at != std::string::npos) {
+    // A row of the empty scope holds the token of a NULL one too; a scope's own mark would end it.
+    scope = textOf(static_cast<size_t>(std::atoll(table.c_str() + at + 1)));
+    exact = exact && scope && !scope->data.empty() && scope->data.find(kScopeMark) == std::string::npos;
+    table.resize(at);
+  }
+  exact = exact && (!routing.indexReady || routing.indexReady(table));
+  // A text in few rows is looked up sooner through the statement's prefilter than the company's
+  // entries are read ("璇", in 360 of 1,000,000 members: 1 ms against 8 ms).
+  if (exact && scope && routing.rows)
+    exact = scopePays({routing.rows(table, countedToken(text->data))}, routing.rows(table, {}),
+                      routing.rows(table, scopeToken(scope->data)));
+  if (exact) {
+    scratch.assign(sql, close + 2, otherwise - close - 2);
+    return &scratch;
+  }
+  std::string rest = sql.substr(otherwise + otherwiseMarker().size());
+  const std::string& routed = route(rest, params, routing, scratch);
+  if (&routed == &rest) scratch = std::move(rest);
+  return &scratch;
+}
+
+}  // namespace
 
 const std::string& route(const std::string& sql, const std::vector<Value>& params, const Routing& routing,
                          std::string& scratch) {
   const std::string head = "/*jx:";
   size_t at = sql.find(head);
   if (at == std::string::npos) return sql;
+  if (at == 0)
+    if (const std::string* counted = routeCount(sql, params, routing, scratch)) return *counted;
   const std::string trigram = startMarker(), chars = charsMarker(), ci = caselessMarker(), end = endMarker();
   auto textOf = [&](size_t slot) -> const Value* {
     return slot >= 1 && slot <= params.size() && params[slot - 1].kind == Value::Kind::Text ? &params[slot - 1] : nullptr;
@@ -547,12 +639,16 @@ std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::D
     // Each index's vocabulary: how many rows hold a trigram or character (route()'s "common").
     for (const std::string& fts : {trgm, chars})
       out.push_back("CREATE VIRTUAL TABLE IF NOT EXISTS " + fts + "_vocab USING fts5vocab(" + fts + ", 'row')");
-    // The character table's text starts with the row's scope between two marks (one token).
+    // The character table's text starts with the row's scope between two marks (one token),
+    // then the search columns with a bound between each two (no pair of characters spans it).
     auto scoped = [&](std::string_view qualifier) {
-      if (t.searchScope.empty()) return joinedText(t, qualifier);
+      const std::string q = qualifier.empty() ? "" : std::string(qualifier) + ".";
+      const std::string bound = "||char(" + std::to_string(static_cast<int>(kColumnBound)) + ")||";
+      std::string columns;
+      for (const auto& c : t.searchColumns) columns += (columns.empty() ? "" : bound) + "coalesce(" + q + c + ",'')";
+      if (t.searchScope.empty()) return columns;
       const std::string mark = "char(" + std::to_string(static_cast<int>(kScopeMark)) + ")";
-      return mark + "||coalesce(CAST(" + (qualifier.empty() ? "" : std::string(qualifier) + ".") + t.searchScope +
-             " AS TEXT),'')||" + mark + "||" + joinedText(t, qualifier);
+      return mark + "||coalesce(CAST(" + q + t.searchScope + " AS TEXT),'')||" + mark + "||" + columns;
     };
     for (const std::string& fts : {trgm, chars}) {
       const bool own = fts == chars;

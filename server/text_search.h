@@ -102,9 +102,13 @@ constexpr int64_t kScopeEntriesPerRow = 80;
 bool scopePays(const std::vector<double>& rows, double indexRows, double scopeRows);
 
 // SQLite's character table holds a scoped row's scope (schema::Table::searchScope) as one token:
-// the mark, then the value folded as characters are: longer than any character's token (the
-// mark alone, a row's empty scope, is read as the character it is).
+// the mark, then the value as it is (a company's number compares as written, so "gs1" is not
+// "GS1"): longer than any character's token (the mark alone, a row's empty scope, is read as the
+// character it is).
 constexpr char kScopeMark = '\x01';
+// Between two search columns in that table's text: each two characters in a row within one
+// column are a token beside the characters (a count of two characters), none across a bound.
+constexpr char kColumnBound = '\x02';
 std::string scopeToken(std::string_view scope);
 bool isScopeToken(std::string_view token);
 
@@ -186,7 +190,30 @@ struct Routing {
   // scope does not pay (scopePays), and the characters alone are asked about next.
   std::function<bool(const std::string& index, const std::set<std::string>& grams, int64_t share)> common;
   bool caselessLike = true;  // false keeps every ILIKE (the bench's "before")
+  // Rows of `index` holding `gram` (for no gram, the rows it holds), as far as the engine knows;
+  // null: unknown. A count answered from the character table (countAlternative) reads the
+  // company's entries there, which a text in few rows does not repay (scopePays).
+  std::function<double(const std::string& index, const std::string& gram)> rows = nullptr;
 };
+
+// SQLite: a count of the rows holding one or two characters answered from the character table alone,
+// without reading a row. The rewriter puts countAlternative() in front of a statement of the form
+// "SELECT count(*) FROM t WHERE [scope = :p AND] (a LIKE :t ... OR ...)" whose LIKEs test each of
+// `t`'s search columns alone (so NULL columns and column bounds are as the table holds them), and
+// route() keeps that alternative instead of the statement where the bound text is "%c%" or
+// "%cd%": the rows holding c (or c then d) in one of the columns are the rows the character
+// table holds the token c (cd) for, ASCII letters folded as LIKE folds them. `label` is the
+// count's column label. Empty on PostgreSQL, whose index cannot count without visiting the
+// table's rows.
+std::string countAlternative(const schema::Table& t, const sql::DialectRules& rules, std::string_view label, size_t slot,
+                             size_t scopeSlot);
+// The one or two characters of a LIKE pattern "%c%" or "%cd%" (escape '\'; an escaped '%', '_'
+// or '\' is a character) as the character table's token, ASCII letters folded; empty for any
+// other pattern, and for a control character.
+std::string countedToken(std::string_view pattern);
+// SQLite, version 10: the character tables, whose scope tokens were folded and which held no
+// pairs, dropped to be made and filled anew. Empty on PostgreSQL.
+std::vector<std::string> charactersRefill(const schema::Catalog& catalog, sql::Dialect d);
 
 // True when `sql` holds a marker of this process: a search statement of the rewriter's.
 bool hasMarkers(const std::string& sql);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/text_search.h"
 
@@ -25,16 +26,20 @@ size_t charLength(unsigned char c) {
   return 1;
 }
 
+bool control(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
 // SQLite's LIKE folds ASCII letters only; the tokens fold the same ones.
 std::string folded(std::string_view ch) { return server::search::foldAscii(ch); }
 
-// Documents: every character one token. Queries (written by jx_chars_match): each quoted
-// string is one character already, taken whole.
+// Documents: every character one token, and every two in a row within a column. Queries
+// (written by jx_chars_match and jx_count_match): each quoted string is one token already
+// (characters, or the scope's), taken whole.
 int tokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int bytes,
              int (*token)(void*, int, const char*, int, int, int)) {
   const std::string_view s(text, static_cast<size_t>(bytes));
   if (flags & FTS5_TOKENIZE_QUERY) {
-    std::string t = folded(s);
+    // A scope's token is taken as written, as the rows' are.
+    std::string t = server::search::isScopeToken(s) ? std::string(s) : folded(s);
     return t.empty() ? SQLITE_OK : token(ctx, 0, t.data(), static_cast<int>(t.size()), 0, bytes);
   }
   size_t i = 0;
@@ -52,7 +57,17 @@ int tokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int bytes,
     if (int rc = token(ctx, 0, t.data(), static_cast<int>(t.size()), static_cast<int>(i), static_cast<int>(i + n));
         rc != SQLITE_OK)
       return rc;
-    i += n;
+    // The character and the next as one token more, unless either is a control character (a
+    // column bound among them): a count of two characters in a row reads it.
+    const size_t next = i + n;
+    if (next < s.size() && !control(s[i]) && !control(s[next])) {
+      const size_t m = std::min(charLength(static_cast<unsigned char>(s[next])), s.size() - next);
+      t += folded(s.substr(next, m));
+      if (int rc = token(ctx, 0, t.data(), static_cast<int>(t.size()), static_cast<int>(i), static_cast<int>(next + m));
+          rc != SQLITE_OK)
+        return rc;
+    }
+    i = next;
   }
   return SQLITE_OK;
 }
@@ -76,6 +91,14 @@ fts5_api* fts5Of(sqlite3* db) {
   return api;
 }
 
+// `token` as a string of an FTS5 query after `query`'s, '"' doubled (a company's number may hold one).
+void quote(std::string& query, const std::string& token) {
+  if (!query.empty()) query += ' ';
+  query += '"';
+  for (char c : token) query += c == '"' ? std::string("\"\"") : std::string(1, c);
+  query += '"';
+}
+
 // jx_chars_match(pattern[, scope]): the FTS5 query for the literal characters of a LIKE pattern
 // written with escape '\': each distinct character quoted ("王" "明"), all of which a matching
 // row's text holds, and the scope's token, which a scoped row's holds; NULL when the pattern has
@@ -91,12 +114,25 @@ void charsMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     chars.insert(server::search::scopeToken(reinterpret_cast<const char*>(scope)));
   }
   std::string query;
-  for (const auto& ch : chars) {
-    if (!query.empty()) query += ' ';
-    query += '"';
-    query += ch == "\"" ? "\"\"" : ch;
-    query += '"';
+  for (const auto& ch : chars) quote(query, ch);
+  sqlite3_result_text(ctx, query.c_str(), static_cast<int>(query.size()), SQLITE_TRANSIENT);
+}
+
+// jx_count_match(pattern[, scope]): the FTS5 query for the rows holding the one or two
+// characters of a pattern "%c%" or "%cd%" (search::countedToken) and the scope's token; NULL
+// for any other pattern or a NULL scope.
+void countMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  const unsigned char* p = sqlite3_value_text(argv[0]);
+  const std::string wanted = p ? server::search::countedToken(reinterpret_cast<const char*>(p)) : std::string();
+  if (wanted.empty()) return sqlite3_result_null(ctx);
+  std::vector<std::string> tokens{wanted};
+  if (argc > 1) {
+    const unsigned char* scope = sqlite3_value_text(argv[1]);
+    if (!scope) return sqlite3_result_null(ctx);
+    tokens.push_back(server::search::scopeToken(reinterpret_cast<const char*>(scope)));
   }
+  std::string query;
+  for (const auto& t : tokens) quote(query, t);
   sqlite3_result_text(ctx, query.c_str(), static_cast<int>(query.size()), SQLITE_TRANSIENT);
 }
 
@@ -112,6 +148,10 @@ void registerCharIndex(sqlite3* db) {
     if (sqlite3_create_function_v2(db, "jx_chars_match", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, charsMatch, nullptr, nullptr, nullptr) != SQLITE_OK)
       throw std::runtime_error(std::string("cannot register jx_chars_match: ") + sqlite3_errmsg(db));
+  for (int arguments : {1, 2})
+    if (sqlite3_create_function_v2(db, "jx_count_match", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, countMatch, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("cannot register jx_count_match: ") + sqlite3_errmsg(db));
 }
 
 }  // namespace jx::sqlite

@@ -498,6 +498,9 @@ class SqliteBackend final : public Backend {
                                      if (!search::commonGram(static_cast<double>(rowsWithGram(index, g)), indexRows, share))
                                        return false;
                                    return !grams.empty();
+                                 },
+                                 true, [this](const std::string& index, const std::string& gram) {
+                                   return static_cast<double>(rowsWithGram(index, gram));
                                  }};
   std::atomic<bool> cancelled_{false};                     // set by cancel(), from any thread
   const int timeoutMs_;                                    // per statement; 0: none

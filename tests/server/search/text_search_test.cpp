@@ -257,6 +257,93 @@ TEST(SearchRoute, KeepsThePrefilterThatHelpsAndWritesLikeForCaselessText) {
   EXPECT_EQ(&search::route(forged, {Value::text("%a%")}, {}, scratch), &forged);
 }
 
+const std::string kEachColumn =
+    "(KH_BianHao like :t escape '\\' or KH_MingCheng like :t escape '\\' or KH_ShouJi like :t escape '\\')";
+
+// SQLite counts one or two characters typed into the member search from its character table
+// alone: only a count whose WHERE is the company and a LIKE of each search column gets that
+// alternative, and route() takes it only for a text of one or two characters (escaped or not) in
+// a company named.
+TEST(SearchCount, OnlyACountOfEachColumnsCharacterIsAnsweredFromTheCharacterTable) {
+  const std::string& each = kEachColumn;
+  const std::string from = " from KHZL_KeHuZiLiaoXiangXi_SJB m where ";
+  struct Shape {
+    std::string sql;
+    bool offered;
+  } shapes[] = {
+      {"select count(*)" + from + "m.KH_GongSiID=:g and " + each, true},
+      {"select count(KH_ID) as n" + from + each + " and KH_GongSiID=:g", true},
+      {"select count(m.KH_ID)" + from + each, true},  // every company's rows
+      {"select count(*)" + from + "KH_GongSiID=:g and (KH_MingCheng like :t escape '\\' or KH_ShouJi like :t escape '\\')",
+       false},  // not every search column
+      {"select count(*)" + from + "KH_GongSiID=:g and KH_BianHao+KH_MingCheng+KH_ShouJi like :t escape '\\'",
+       false},  // the joined text runs across columns and is NULL with one of them
+      {"select count(*)" + from + "KH_GongSiID=:g and KH_LeiBieID=:l and " + each, false},
+      {"select count(*)" + from + "KH_GongSiID=:g and not " + each, false},
+      {"select count(*)" + from + "(KH_GongSiID=:g or KH_GongSiID=:h) and " + each, false},
+      {"select count(KH_MingCheng)" + from + "KH_GongSiID=:g and " + each, false},
+      {"select count(*) from KHZL_KeHuZiLiaoXiangXi_SJB m left join KHZL_KeHuLeiBieXiangXi_SJB l on m.KH_LeiBieID=l.ID "
+       "where KH_GongSiID=:g and " + each, false},
+      {"select KH_BianHao" + from + "KH_GongSiID=:g and " + each, false},
+      {"select count(*)" + from + "KH_GongSiID=:g and " + each + " group by KH_LeiBieID", false},
+  };
+  const std::string marker = "/*jx:count:";
+  for (const auto& shape : shapes) {
+    EXPECT_EQ(sql::rewrite(shape.sql, sql::Dialect::SQLite, schema::Catalog::instance()).text.rfind(marker, 0) == 0,
+              shape.offered) << shape.sql;
+    EXPECT_EQ(sql::rewrite(shape.sql, sql::Dialect::Postgres, schema::Catalog::instance()).text.find(marker),
+              std::string::npos);
+  }
+
+  const auto rw = sql::rewrite(shapes[0].sql, sql::Dialect::SQLite, schema::Catalog::instance());
+  const std::string chars = search::charsTableName(*schema::Catalog::instance().findTable(kMembers));
+  struct Typed {
+    Value company, text;
+    bool counted;
+  } cases[] = {
+      {Value::text("GS1"), Value::text(typed("王")), true},  {Value::text("GS1"), Value::text(typed("A")), true},
+      {Value::text("GS1"), Value::text(typed("%")), true},   {Value::text("GS1"), Value::text(typed("\\")), true},
+      {Value::text("GS1"), Value::text(typed("王明")), true},  {Value::text("GS1"), Value::text(typed("1%")), true},
+      {Value::text("GS1"), Value::text(typed("王小明")), false}, {Value::text("GS1"), Value::text("%_%"), false},
+      {Value::text("GS1"), Value::text("%1_%"), false},      {Value::text("GS1"), Value::text("%\x01G%"), false},
+      {Value::text("GS1"), Value::text("王"), false},         {Value::text("GS1"), Value::text("%王"), false},
+      {Value::text("GS1"), Value::text("%\\%"), false},      // the closing '%' escaped
+      {Value::text("GS1"), Value::null(), false},
+      {Value::text(""), Value::text(typed("王")), false},    // the empty company holds the NULL one's rows too
+      {Value::null(), Value::text(typed("王")), false},
+  };
+  for (const auto& c : cases) {
+    std::vector<Value> params(rw.params.size());
+    for (size_t k = 0; k < rw.params.size(); ++k) params[k] = rw.params[k] == "g" ? c.company : c.text;
+    std::string scratch;
+    const std::string out = search::route(rw.text, params, {}, scratch);
+    EXPECT_EQ(out.rfind("SELECT count(*) AS \"count(*)\" FROM " + chars + " WHERE", 0) == 0, c.counted) << c.text.data << "\n" << out;
+    EXPECT_EQ(out.find("/*jx:count:"), std::string::npos) << out;
+    if (!c.counted) EXPECT_NE(out.find(" from KHZL_KeHuZiLiaoXiangXi_SJB m where "), std::string::npos) << out;
+  }
+  // A text in few rows: its holders looked up through the statement's prefilter cost less than
+  // reading the company's entries in the table.
+  for (const auto& [holders, counted] : std::vector<std::pair<double, bool>>{{360, false}, {25000, true}}) {
+    search::Routing known{{}, {}, true, [&](const std::string&, const std::string& gram) {
+                            return gram.empty() ? 1000000.0 : search::isScopeToken(gram) ? 200000.0 : holders;
+                          }};
+    std::string scratch;
+    const std::string out = search::route(rw.text, {Value::text("GS1"), Value::text("%璇%")}, known, scratch);
+    EXPECT_EQ(out.rfind("SELECT count(*) AS", 0) == 0, counted) << holders << "\n" << out;
+  }
+  std::string scratch;  // a table not ready: the statement
+  EXPECT_EQ(search::route(rw.text, {Value::text("GS1"), Value::text("%王%")}, {[](const std::string&) { return false; }, {}},
+                          scratch).find("SELECT count(*) AS"),
+            std::string::npos);
+
+  const std::pair<std::string, std::string> tokens[] = {
+      {typed("王"), "王"},     {typed("A"), "a"},      {typed("%"), "%"},   {typed("_"), "_"},     {typed("\\"), "\\"},
+      {typed("王明"), "王明"}, {typed("Ab"), "ab"},    {typed("0%"), "0%"}, {typed("王小明"), ""}, {"%_%", ""},
+      {"%%%", ""},             {"%\\%", ""},         {"%\xE7%", ""},     {"%a\x02%", ""},      {"%%", ""},
+  };
+  for (const auto& [pattern, token] : tokens) EXPECT_EQ(search::countedToken(pattern), token) << pattern;
+}
+
 class TextSearch : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
@@ -315,6 +402,13 @@ class TextSearch : public ::testing::TestWithParam<std::string> {
     return out;
   }
 
+  // The member search's count of `company`'s members holding the typed text, as the list asks it.
+  std::string counted(const std::string& text, const std::string& company) {
+    auto rw = sql::rewrite("select count(*) from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn,
+                           db_->dialect(), schema::Catalog::instance());
+    return db_->query(rw.text, bindByName(rw.params, {{"g", company}, {"t", typed(text)}})).rows.at(0).at(0).data;
+  }
+
   // The numbers from..to as the rows of a SELECT of one column x.
   std::string series(int from, int to) const {
     const std::string a = std::to_string(from), b = std::to_string(to);
@@ -327,8 +421,6 @@ class TextSearch : public ::testing::TestWithParam<std::string> {
   std::unique_ptr<Backend> db_;
 };
 
-const std::string kEachColumn =
-    "(KH_BianHao like :t escape '\\' or KH_MingCheng like :t escape '\\' or KH_ShouJi like :t escape '\\')";
 const std::string kJoined = "KH_BianHao+KH_MingCheng+KH_ShouJi like :t escape '\\'";
 
 TEST_P(TextSearch, AnswersWhatThePlainLikeAnswersForAnyTypedText) {
@@ -409,6 +501,53 @@ TEST_P(TextSearch, TheCharacterIndexFindsAMemberInTheCompanyItIsIn) {
   EXPECT_TRUE(found(kEachColumn, "王", "gs1").empty());  // a company's number is compared as written
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng='王明' where KH_BianHao='HY3'");
   EXPECT_EQ(found(kJoined, "王"), (std::set<std::string>{"HY3", "HY900"}));
+}
+
+// The member search's count of one or two characters (SQLite: from the character table alone) is
+// the plain LIKE's count, whatever the company's case, NULL columns, escaped characters, texts
+// across columns or moves.
+TEST_P(TextSearch, ACountOfOneOrTwoCharactersIsThePlainCount) {
+  addMember("HY001", "张三丰", "13800001111");
+  addMember("HY002", "Li 10% off", "13900002222");
+  addMember("HY003", "a_b[c]", "");
+  addMember("HY005", nullptr, "15000005555");
+  addMember("hy006", "Mixed Case", "");
+  addMember("HY007", "王明", "0571-8888");
+  addMember("HY008", "ÉCOLE", "back\\slash");
+  addMember("HZ001", "王五", "", "gs1");
+  addMember("HZ002", "abc", "", "gs1");
+  addMember("HX001", "王六", "", "GS2");
+  addMember("HW001", "王", "", "");
+  addMember("AB12", "34XY", "");  // "23" runs across two columns: no column holds it
+  db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) VALUES ('HV001', '王七', '', NULL)", {});
+  auto count = [&](const std::string& text, const std::string& company) { return counted(text, company); };
+  auto plainCount = [&](const std::string& text, const std::string& company) {
+    std::string test = kEachColumn;
+    for (size_t at; (at = test.find(":t")) != std::string::npos;) test.replace(at, 2, db_->placeholder(2));
+    for (size_t at = 0; (at = test.find(" like ", at)) != std::string::npos; at += 2) test.replace(at + 1, 4, db_->rules().caseInsensitiveLike);
+    return db_->query("select count(*) from " + kMembers + " where KH_GongSiID=" + db_->placeholder(1) + " and " + test,
+                      {Value::text(company), Value::text(typed(text))})
+        .rows.at(0).at(0).data;
+  };
+  const char* texts[] = {"王", "1", "a", "A", "c", "%", "_", "[", "\\", "É", "é", "-", "明", "会", "12", "23",
+                         "王明", "三丰", "0%", "hy", "Ec", "1-", "e C", "王小明"};
+  int found = 0;
+  auto compare = [&](const char* when) {
+    for (const char* company : {"GS1", "gs1", "GS2", ""})
+      for (const char* t : texts) {
+        const std::string want = plainCount(t, company);
+        EXPECT_EQ(count(t, company), want) << t << " in '" << company << "' " << when;
+        found += want != "0";
+      }
+  };
+  compare("as inserted");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS1' where KH_BianHao='HZ001'");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng=NULL, KH_ShouJi='13' where KH_BianHao='HY001'");
+  exec("delete from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='HY007'");
+  compare("after a move, a change and a delete");
+  EXPECT_GT(found, 30);  // the table counts rows, not only none
+  EXPECT_EQ(count("王", "GS1"), "1");  // HZ001 moved in; HY007 gone
+  EXPECT_EQ(count("王", "gs1"), "0");
 }
 
 TEST_P(TextSearch, TheIndexFollowsInsertsUpdatesAndDeletes) {
@@ -773,6 +912,22 @@ TEST_P(TextSearch, AnOlderCharacterTableGetsTheCompanyAtTheNextStart) {
   const std::string p = plan("select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB where KH_GongSiID=:g and " + kEachColumn, "王");
   EXPECT_NE(p.find(scoped), std::string::npos) << p;
   EXPECT_EQ(found(kEachColumn, "王", "GS2"), (std::set<std::string>{"HY900", "HY901"}));
+}
+
+// A SQLite database of version 9, whose character tables hold the company folded as characters
+// are, gets them made and filled anew at the next start: a count from them is exact again.
+TEST_P(TextSearch, AVersion9CharacterTableIsFilledAnew) {
+  if (db_->dialect() != sql::Dialect::SQLite) GTEST_SKIP() << "PostgreSQL's index holds the company's column";
+  const std::string chars = search::charsTableName(*schema::Catalog::instance().findTable(kMembers));
+  addMember("HY001", "王五", "");
+  db_->execute("INSERT INTO " + chars + "(rowid, t) VALUES (999999, char(1) || 'gs1' || char(1) || '王')", {});
+  EXPECT_EQ(counted("王", "gs1"), "1");  // the planted row, which the refill must drop
+  db_->execute("UPDATE JX_SchemaVersion SET SV_Version = '9'", {});
+  db_->createSchema(schema::Catalog::instance());
+  EXPECT_EQ(counted("王", "gs1"), "0");
+  EXPECT_EQ(counted("王", "GS1"), "1");
+  addMember("HY002", "王六", "");  // the triggers are there again
+  EXPECT_EQ(counted("王", "GS1"), "2");
 }
 
 // A PostgreSQL database whose character index holds the characters alone (made before the
