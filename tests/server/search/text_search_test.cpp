@@ -364,6 +364,19 @@ class TextSearch : public ::testing::TestWithParam<std::string> {
          {{"b", number}, {"m", name ? json(name) : json(nullptr)}, {"s", mobile}, {"g", company}});
   }
 
+  // Members of GS1 whose texts try a search's edges: wildcards and brackets as characters, a
+  // NULL name, letters of either case, and "23" across two columns (AB12, 34XY) that no column holds.
+  void addEdgeMembers() {
+    addMember("HY001", "张三丰", "13800001111");
+    addMember("HY002", "Li 10% off", "13900002222");
+    addMember("HY003", "a_b[c]", "");
+    addMember("AB12", "34XY", "");
+    addMember("HY005", nullptr, "15000005555");
+    addMember("hy006", "Mixed Case", "");
+    addMember("HY007", "王明", "0571-8888");
+    addMember("HY008", "ÉCOLE", "");
+  }
+
   // Member numbers of `company` found by the client's statement with `where`, bound to the typed text.
   std::set<std::string> found(const std::string& where, const std::string& text, const std::string& company = "GS1") {
     auto rw = sql::rewrite("select KH_BianHao from KHZL_KeHuZiLiaoXiangXi_SJB m where m.KH_GongSiID=:g and " + where,
@@ -456,14 +469,7 @@ TEST_P(TextSearch, AnswersWhatThePlainLikeAnswersForAnyTypedText) {
 // the plain scan), and PostgreSQL tests a text without letters with LIKE: every answer is the
 // plain LIKE's, whatever the text's case, wildcards or the columns it runs across.
 TEST_P(TextSearch, ShortTextsAnswerWhatThePlainLikeAnswers) {
-  addMember("HY001", "张三丰", "13800001111");
-  addMember("HY002", "Li 10% off", "13900002222");
-  addMember("HY003", "a_b[c]", "");
-  addMember("AB12", "34XY", "");
-  addMember("HY005", nullptr, "15000005555");
-  addMember("hy006", "Mixed Case", "");
-  addMember("HY007", "王明", "0571-8888");
-  addMember("HY008", "ÉCOLE", "");
+  addEdgeMembers();
   const char* texts[] = {"张", "三丰", "王", "王明", "明王", "1", "12", "23", "0%", "%", "_", "[", "\\", "-8",
                          "a", "A", "y", "Ec", "é", "É", "hy", "HY0", "0571-8888", "王明0", "会员", "X"};
   int nonEmpty = 0;
@@ -507,18 +513,12 @@ TEST_P(TextSearch, TheCharacterIndexFindsAMemberInTheCompanyItIsIn) {
 // the plain LIKE's count, whatever the company's case, NULL columns, escaped characters, texts
 // across columns or moves.
 TEST_P(TextSearch, ACountOfOneOrTwoCharactersIsThePlainCount) {
-  addMember("HY001", "张三丰", "13800001111");
-  addMember("HY002", "Li 10% off", "13900002222");
-  addMember("HY003", "a_b[c]", "");
-  addMember("HY005", nullptr, "15000005555");
-  addMember("hy006", "Mixed Case", "");
-  addMember("HY007", "王明", "0571-8888");
-  addMember("HY008", "ÉCOLE", "back\\slash");
+  addEdgeMembers();
+  addMember("HY009", "back\\slash", "");
   addMember("HZ001", "王五", "", "gs1");
   addMember("HZ002", "abc", "", "gs1");
   addMember("HX001", "王六", "", "GS2");
   addMember("HW001", "王", "", "");
-  addMember("AB12", "34XY", "");  // "23" runs across two columns: no column holds it
   db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) VALUES ('HV001', '王七', '', NULL)", {});
   auto count = [&](const std::string& text, const std::string& company) { return counted(text, company); };
   auto plainCount = [&](const std::string& text, const std::string& company) {
