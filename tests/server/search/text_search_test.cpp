@@ -519,6 +519,7 @@ TEST_P(TextSearch, ACountOfOneOrTwoCharactersIsThePlainCount) {
   addMember("HZ002", "abc", "", "gs1");
   addMember("HX001", "王六", "", "GS2");
   addMember("HW001", "王", "", "");
+  addMember("HQ001", "王八", "", "G\"1");  // a '"' in the company's number, quoted in the index's query
   db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) VALUES ('HV001', '王七', '', NULL)", {});
   auto count = [&](const std::string& text, const std::string& company) { return counted(text, company); };
   auto plainCount = [&](const std::string& text, const std::string& company) {
@@ -533,7 +534,7 @@ TEST_P(TextSearch, ACountOfOneOrTwoCharactersIsThePlainCount) {
                          "王明", "三丰", "0%", "hy", "Ec", "1-", "e C", "王小明"};
   int found = 0;
   auto compare = [&](const char* when) {
-    for (const char* company : {"GS1", "gs1", "GS2", ""})
+    for (const char* company : {"GS1", "gs1", "GS2", "", "G\"1"})
       for (const char* t : texts) {
         const std::string want = plainCount(t, company);
         EXPECT_EQ(count(t, company), want) << t << " in '" << company << "' " << when;
