@@ -53,8 +53,9 @@ std::vector<VersionStep> versionSteps(const schema::Catalog& catalog, sql::Diale
       {7, search::copyFill(catalog), search::copyTables(catalog)},
       // PostgreSQL's statistics on that copy from a larger sample.
       {8, search::copyStatistics(catalog, dialect), search::copyTables(catalog)},
-      // SQLite's character tables hold the company as written: made and filled anew.
-      {10, search::charactersRefill(catalog, dialect), {}},
+      // SQLite's character tables hold the company as written, pairs of characters (10) and
+      // each character with the company (11): made and filled anew.
+      {11, search::charactersRefill(catalog, dialect), {}},
   };
 }
 

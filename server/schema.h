@@ -106,7 +106,8 @@ std::vector<Table> serverTables();
 // log, the character search indexes; 5: unique numbers and the document numbers handed out;
 // 6: the member search's covering index; 7: the stock rows' copy of their product's search text;
 // 8: PostgreSQL's statistics on that copy from a larger sample; 9: SQLite's character index
-// holds the company; 10: SQLite's holds it as written (a count of one character answered from it).
-constexpr int kSchemaVersion = 10;
+// holds the company; 10: SQLite's holds it as written and the pairs of characters (a count of one
+// or two characters answered from it); 11: and each character with the company.
+constexpr int kSchemaVersion = 11;
 
 }  // namespace jx::schema

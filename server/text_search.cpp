@@ -114,6 +114,10 @@ std::string scopeToken(std::string_view scope) { return kScopeMark + std::string
 
 bool isScopeToken(std::string_view token) { return token.size() > 1 && token.front() == kScopeMark; }
 
+std::string scopedCharacterToken(std::string_view scope, std::string_view character) {
+  return scopeToken(scope) + kScopeMark + std::string(character);
+}
+
 std::string charsIndexName(const schema::Table& t) {
   return "ix_" + t.name + (t.searchScope.empty() ? "" : "_" + t.searchScope) + "_chars";
 }
@@ -477,10 +481,13 @@ const std::string* routeCount(const std::string& sql, const std::vector<Value>& 
     table.resize(at);
   }
   exact = exact && (!routing.indexReady || routing.indexReady(table));
-  // A text in few rows is looked up sooner through the statement's prefilter than the company's
-  // entries are read ("璇", in 360 of 1,000,000 members: 1 ms against 8 ms).
-  if (exact && scope && routing.rows)
-    exact = scopePays({routing.rows(table, countedToken(text->data))}, routing.rows(table, {}),
+  // One character of a scope reads its scoped token's holders alone. Two: the pair's holders and
+  // the scope's entries, intersected; a pair in few rows is looked up sooner through the
+  // statement's prefilter than the company's entries are read ("王明", in 976 of 1,000,000
+  // members).
+  const std::string token = exact ? countedToken(text->data) : std::string();
+  if (exact && scope && routing.rows && token.size() > charLength(static_cast<unsigned char>(token[0])))
+    exact = scopePays({routing.rows(table, token)}, routing.rows(table, {}),
                       routing.rows(table, scopeToken(scope->data)));
   if (exact) {
     scratch.assign(sql, close + 2, otherwise - close - 2);

@@ -111,6 +111,10 @@ constexpr char kScopeMark = '\x01';
 constexpr char kColumnBound = '\x02';
 std::string scopeToken(std::string_view scope);
 bool isScopeToken(std::string_view token);
+// A character of a row with a (non-empty) scope is a token with the scope too: the scope's token,
+// the mark, the character (folded). A count of one character in one scope reads that scope's
+// holders only ("1", in every member: the company's 200,000, not the 1,000,000 of every company).
+std::string scopedCharacterToken(std::string_view scope, std::string_view character);
 
 // The joined search text with NULL as empty, each column after `qualifier.` when one is given:
 // "coalesce(a,'')||coalesce(b,'')". PostgreSQL's index is built on exactly this expression, so

@@ -43,10 +43,12 @@ int tokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int bytes,
     return t.empty() ? SQLITE_OK : token(ctx, 0, t.data(), static_cast<int>(t.size()), 0, bytes);
   }
   size_t i = 0;
+  std::string_view scope;  // the row's, when it has one
   if (!s.empty() && s.front() == server::search::kScopeMark) {
     // A scoped row's text starts with its scope between two marks: one token.
     const size_t close = std::min(s.find(server::search::kScopeMark, 1), s.size());
-    const std::string t = server::search::scopeToken(s.substr(1, close - 1));
+    scope = s.substr(1, close - 1);
+    const std::string t = server::search::scopeToken(scope);
     if (int rc = token(ctx, 0, t.data(), static_cast<int>(t.size()), 0, static_cast<int>(close)); rc != SQLITE_OK)
       return rc;
     i = std::min(close + 1, s.size());
@@ -57,6 +59,12 @@ int tokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int bytes,
     if (int rc = token(ctx, 0, t.data(), static_cast<int>(t.size()), static_cast<int>(i), static_cast<int>(i + n));
         rc != SQLITE_OK)
       return rc;
+    if (!scope.empty() && !control(s[i])) {
+      const std::string scoped = server::search::scopedCharacterToken(scope, t);
+      if (int rc = token(ctx, 0, scoped.data(), static_cast<int>(scoped.size()), static_cast<int>(i), static_cast<int>(i + n));
+          rc != SQLITE_OK)
+        return rc;
+    }
     // The character and the next as one token more, unless either is a control character (a
     // column bound among them): a count of two characters in a row reads it.
     const size_t next = i + n;
@@ -119,8 +127,8 @@ void charsMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 // jx_count_match(pattern[, scope]): the FTS5 query for the rows holding the one or two
-// characters of a pattern "%c%" or "%cd%" (search::countedToken) and the scope's token; NULL
-// for any other pattern or a NULL scope.
+// characters of a pattern "%c%" or "%cd%" (search::countedToken) in the scope: one character's
+// scoped token, or two's token and the scope's; NULL for any other pattern or a NULL scope.
 void countMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   const unsigned char* p = sqlite3_value_text(argv[0]);
   const std::string wanted = p ? server::search::countedToken(reinterpret_cast<const char*>(p)) : std::string();
@@ -129,7 +137,11 @@ void countMatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (argc > 1) {
     const unsigned char* scope = sqlite3_value_text(argv[1]);
     if (!scope) return sqlite3_result_null(ctx);
-    tokens.push_back(server::search::scopeToken(reinterpret_cast<const char*>(scope)));
+    const std::string_view company = reinterpret_cast<const char*>(scope);
+    if (wanted.size() == charLength(static_cast<unsigned char>(wanted[0])) && !company.empty())
+      tokens = {server::search::scopedCharacterToken(company, wanted)};  // one character of the scope
+    else
+      tokens.push_back(server::search::scopeToken(company));
   }
   std::string query;
   for (const auto& t : tokens) quote(query, t);

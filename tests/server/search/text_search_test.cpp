@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "server/ddl.h"
@@ -321,15 +322,18 @@ TEST(SearchCount, OnlyACountOfEachColumnsCharacterIsAnsweredFromTheCharacterTabl
     EXPECT_EQ(out.find("/*jx:count:"), std::string::npos) << out;
     if (!c.counted) EXPECT_NE(out.find(" from KHZL_KeHuZiLiaoXiangXi_SJB m where "), std::string::npos) << out;
   }
-  // A text in few rows: its holders looked up through the statement's prefilter cost less than
-  // reading the company's entries in the table.
-  for (const auto& [holders, counted] : std::vector<std::pair<double, bool>>{{360, false}, {25000, true}}) {
-    search::Routing known{{}, {}, true, [&](const std::string&, const std::string& gram) {
+  // Two characters in few rows: their holders looked up through the statement's prefilter cost
+  // less than reading the company's entries in the table. One character reads its holders in the
+  // company alone, however few.
+  const std::tuple<const char*, double, bool> weighed[] = {
+      {"%王明%", 360, false}, {"%王明%", 25000, true}, {"%璇%", 360, true}, {"%璇%", 25000, true}};
+  for (const auto& [pattern, holders, counted] : weighed) {
+    search::Routing known{{}, {}, true, [&, holders = holders](const std::string&, const std::string& gram) {
                             return gram.empty() ? 1000000.0 : search::isScopeToken(gram) ? 200000.0 : holders;
                           }};
     std::string scratch;
-    const std::string out = search::route(rw.text, {Value::text("GS1"), Value::text("%璇%")}, known, scratch);
-    EXPECT_EQ(out.rfind("SELECT count(*) AS", 0) == 0, counted) << holders << "\n" << out;
+    const std::string out = search::route(rw.text, {Value::text("GS1"), Value::text(pattern)}, known, scratch);
+    EXPECT_EQ(out.rfind("SELECT count(*) AS", 0) == 0, counted) << pattern << " in " << holders << "\n" << out;
   }
   std::string scratch;  // a table not ready: the statement
   EXPECT_EQ(search::route(rw.text, {Value::text("GS1"), Value::text("%王%")}, {[](const std::string&) { return false; }, {}},
@@ -915,15 +919,15 @@ TEST_P(TextSearch, AnOlderCharacterTableGetsTheCompanyAtTheNextStart) {
   EXPECT_EQ(found(kEachColumn, "王", "GS2"), (std::set<std::string>{"HY900", "HY901"}));
 }
 
-// A SQLite database of version 9, whose character tables hold the company folded as characters
-// are, gets them made and filled anew at the next start: a count from them is exact again.
-TEST_P(TextSearch, AVersion9CharacterTableIsFilledAnew) {
+// A SQLite database of an older version, whose character tables lack tokens a count reads (or
+// hold the company folded as characters are), gets them made and filled anew at the next start.
+TEST_P(TextSearch, AnOlderVersionsCharacterTableIsFilledAnew) {
   if (db_->dialect() != sql::Dialect::SQLite) GTEST_SKIP() << "PostgreSQL's index holds the company's column";
   const std::string chars = search::charsTableName(*schema::Catalog::instance().findTable(kMembers));
   addMember("HY001", "王五", "");
   db_->execute("INSERT INTO " + chars + "(rowid, t) VALUES (999999, char(1) || 'gs1' || char(1) || '王')", {});
   EXPECT_EQ(counted("王", "gs1"), "1");  // the planted row, which the refill must drop
-  db_->execute("UPDATE JX_SchemaVersion SET SV_Version = '9'", {});
+  db_->execute("UPDATE JX_SchemaVersion SET SV_Version = '10'", {});
   db_->createSchema(schema::Catalog::instance());
   EXPECT_EQ(counted("王", "gs1"), "0");
   EXPECT_EQ(counted("王", "GS1"), "1");
