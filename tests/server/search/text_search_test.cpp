@@ -441,12 +441,7 @@ class TextSearch : public ::testing::TestWithParam<std::string> {
 const std::string kJoined = "KH_BianHao+KH_MingCheng+KH_ShouJi like :t escape '\\'";
 
 TEST_P(TextSearch, AnswersWhatThePlainLikeAnswersForAnyTypedText) {
-  addMember("HY001", "张三丰", "13800001111");
-  addMember("HY002", "Li 10% off", "13900002222");
-  addMember("HY003", "a_b[c]", "");
-  addMember("AB12", "34XY", "");
-  addMember("HY005", nullptr, "15000005555");
-  addMember("hy006", "Mixed Case", "");
+  addEdgeMembers();
 
   struct Case {
     std::string text;
@@ -458,7 +453,8 @@ TEST_P(TextSearch, AnswersWhatThePlainLikeAnswersForAnyTypedText) {
       {"_b[", {"HY003"}, {"HY003"}},                 // '_' and '[' are characters
       {"a_c", {}, {}},
       {"1234", {}, {"AB12"}},                        // only the joined text runs across columns
-      {"HY00", {"HY001", "HY002", "HY003", "HY005", "hy006"}, {"HY001", "HY002", "HY003", "hy006"}},
+      {"HY00", {"HY001", "HY002", "HY003", "HY005", "hy006", "HY007", "HY008"},
+       {"HY001", "HY002", "HY003", "hy006", "HY007", "HY008"}},
       {"15000005555", {"HY005"}, {}},                // a NULL name empties the joined text, as before
       {"mixed CASE", {"hy006"}, {"hy006"}},          // case as the plain LIKE has it
       {"3800001", {"HY001"}, {"HY001"}},
