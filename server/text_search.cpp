@@ -458,8 +458,8 @@ bool hasMarkers(const std::string& sql) {
 namespace {
 
 // The count alternative at the head of `sql` (countAlternative()): the alternative where the bound
-// text is one character and its table is ready, else the statement after it, routed as any.
-// Null when `sql` does not start with one.
+// text is one or two characters in a named scope and its table is ready, else the statement
+// after it, routed as any. Null when `sql` does not start with one.
 const std::string* routeCount(const std::string& sql, const std::vector<Value>& params, const Routing& routing,
                               std::string& scratch) {
   const std::string marker = countMarker();
