@@ -471,7 +471,8 @@ const std::string* routeCount(const std::string& sql, const std::vector<Value>& 
     return slot >= 1 && slot <= params.size() && params[slot - 1].kind == Value::Kind::Text ? &params[slot - 1] : nullptr;
   };
   const Value* text = textOf(static_cast<size_t>(std::atoll(head.c_str())));
-  bool exact = text && !countedToken(text->data).empty();
+  const std::string token = text ? countedToken(text->data) : std::string();
+  bool exact = !token.empty();
   std::string table = head.substr(std::min(head.find(':') + 1, head.size()));
   const Value* scope = nullptr;
   if (size_t at = table.find('@'); at != std::string::npos) {
@@ -485,7 +486,6 @@ const std::string* routeCount(const std::string& sql, const std::vector<Value>& 
   // the scope's entries, intersected; a pair in few rows is looked up sooner through the
   // statement's prefilter than the company's entries are read ("王明", in 976 of 1,000,000
   // members).
-  const std::string token = exact ? countedToken(text->data) : std::string();
   if (exact && scope && routing.rows && token.size() > charLength(static_cast<unsigned char>(token[0])))
     exact = scopePays({routing.rows(table, token)}, routing.rows(table, {}),
                       routing.rows(table, scopeToken(scope->data)));
