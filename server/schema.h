@@ -107,7 +107,9 @@ std::vector<Table> serverTables();
 // 6: the member search's covering index; 7: the stock rows' copy of their product's search text;
 // 8: PostgreSQL's statistics on that copy from a larger sample; 9: SQLite's character index
 // holds the company; 10: SQLite's holds it as written and the pairs of characters (a count of one
-// or two characters answered from it); 11: and each character with the company.
-constexpr int kSchemaVersion = 11;
+// or two characters answered from it); 11: and each character with the company; 12: PostgreSQL
+// keeps each company's number of members and products holding a character or two (the counts
+// tables, made and filled by the search statements).
+constexpr int kSchemaVersion = 12;
 
 }  // namespace jx::schema

@@ -810,10 +810,10 @@ size_t Rewriter::trySearch(size_t i, size_t prev) {
 
 // Rule 12: "SELECT count(*) FROM t [a] WHERE [scope = :p AND] <a search of each of t's search
 // columns>" (count(key) of t's identity alike, the terms in either order, nothing else) gets the
-// count of the character table in front (search::countAlternative), for route() to take where
-// the text is one character.
+// count of the character table (PostgreSQL: of the counts table) in front
+// (search::countAlternative), for route() to take where the text is one or two characters.
 void Rewriter::offerCount() {
-  if (!rules_.searchThroughTextTable || out_.kind != StatementKind::Select || searches_.size() != 1 ||
+  if (out_.kind != StatementKind::Select || searches_.size() != 1 ||
       fromTables_.size() != 1 || severalTables_ || hasOrderBy_ || topFirst_ != 0 || whereFirst_ == SIZE_MAX ||
       whereEnd_ != end_)
     return;

@@ -402,16 +402,28 @@ std::string likeOperator(const sql::DialectRules& rules, std::string_view writte
   return caselessMarker() + std::to_string(slot) + "*/" + op;
 }
 
+std::string countsTableName(const schema::Table& t) { return t.name + "_counts"; }
+
 std::string countAlternative(const schema::Table& t, const sql::DialectRules& rules, std::string_view label, size_t slot,
                              size_t scopeSlot) {
-  if (!rules.searchThroughTextTable || t.searchColumns.empty()) return {};
+  if (t.searchColumns.empty()) return {};
   const bool scoped = scopeSlot > 0 && !t.searchScope.empty();
-  const std::string chars = charsTableName(t), param = rules.paramSigil + std::to_string(slot);
+  const bool table = rules.searchThroughTextTable;
+  if (!table && !scoped) return {};
+  const std::string param = rules.paramSigil + std::to_string(slot);
+  const std::string scope = scoped ? rules.paramSigil + std::to_string(scopeSlot) : "";
+  const std::string counted = table ? charsTableName(t) : countsTableName(t);
   std::string quoted;  // the label as an identifier
   for (char c : label) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return countMarker() + std::to_string(slot) + ":" + chars + (scoped ? "@" + std::to_string(scopeSlot) : "") +
-         "*/SELECT count(*) AS \"" + quoted + "\" FROM " + chars + " WHERE " + chars + " MATCH jx_count_match(" + param +
-         (scoped ? std::string(", ") + rules.paramSigil + std::to_string(scopeSlot) : "") + ")" + otherwiseMarker();
+  std::string count;
+  if (table)
+    count = "SELECT count(*) AS \"" + quoted + "\" FROM " + counted + " WHERE " + counted + " MATCH jx_count_match(" +
+            param + (scoped ? ", " + scope : "") + ")";
+  else  // route() takes it for "%c%" or "%cd%" only: the pattern's characters are the token
+    count = "SELECT coalesce((SELECT holders FROM " + counted + " WHERE scope = " + scope +
+            " AND token = array_to_string(jx_like_chars(" + param + "), '')), 0) AS \"" + quoted + "\"";
+  return countMarker() + std::to_string(slot) + ":" + counted + (scoped ? "@" + std::to_string(scopeSlot) : "") + "*/" +
+         count + otherwiseMarker();
 }
 
 std::string countedToken(std::string_view pattern) {
@@ -427,7 +439,8 @@ std::string countedToken(std::string_view pattern) {
     const std::string_view ch = pattern.substr(i, n);
     // Malformed, LIKE and the tokenizer may part it differently; a control character may be
     // the table's own mark or column bound.
-    if (codePoint(ch) < 0x20) return {};
+    const int32_t code = codePoint(ch);
+    if (code < 0x20 || (code >= 0x80 && !caselessCharacter(code))) return {};
     token += foldAscii(ch);
     i += n;
   }
@@ -497,6 +510,61 @@ const std::string* routeCount(const std::string& sql, const std::vector<Value>& 
   const std::string& routed = route(rest, params, routing, scratch);
   if (&routed == &rest) scratch = std::move(rest);
   return &scratch;
+}
+
+// PostgreSQL's counts of a scoped table (countsTableName): the table, the triggers that keep it
+// exact whoever writes the rows, and its fill from the rows there when it has none. The
+// upgrade runs these in one transaction; CREATE TRIGGER holds the table against writers from
+// then on, so the fill counts every row once.
+std::vector<std::string> countsStatements(const schema::Table& t) {
+  const std::string counts = countsTableName(t), scope = t.searchScope;
+  // The changes of `rows` (a row or a relation called r) to the counts, `sign` each.
+  auto tokens = [&](const std::string& r) {
+    std::string out = "jx_count_tokens(";
+    for (size_t i = 0; i < t.searchColumns.size(); ++i) out += (i ? ", " : "") + r + "." + t.searchColumns[i];
+    return out + ")";
+  };
+  auto part = [&](const std::string& from, const std::string& r, const std::string& sign) {
+    return "SELECT CAST(" + r + "." + scope + " AS TEXT), k, " + sign + " FROM " + from + tokens(r) + " k WHERE " + r + "." +
+           scope + " IS NOT NULL";
+  };
+  // In the order of the key, so that two writers take the rows they share in the same order.
+  auto apply = [&](const std::string& parts) {
+    return "INSERT INTO " + counts + " AS c (scope, token, holders) SELECT scope, token, sum(n) FROM (" + parts +
+           ") d(scope, token, n) GROUP BY scope, token HAVING sum(n) <> 0 ORDER BY scope, token "
+           "ON CONFLICT (scope, token) DO UPDATE SET holders = c.holders + excluded.holders;";
+  };
+  std::string changed, differs;
+  for (const auto& c : t.searchColumns) {
+    changed += ", " + c;
+    differs += " OR OLD." + c + " IS DISTINCT FROM NEW." + c;
+  }
+  std::vector<std::string> out;
+  out.push_back("CREATE TABLE IF NOT EXISTS " + counts +
+                " (scope TEXT NOT NULL, token TEXT NOT NULL, holders BIGINT NOT NULL, PRIMARY KEY (scope, token))");
+  // Rows inserted or deleted, a statement's at once (a bulk insert adds to each count once).
+  out.push_back("CREATE OR REPLACE FUNCTION " + counts + "_rows_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF TG_OP = 'TRUNCATE' THEN DELETE FROM " + counts + "; RETURN NULL; END IF; " +
+                apply(part("jx_rows r, ", "r", "CAST(TG_ARGV[0] AS INTEGER)")) + " RETURN NULL; END $$");
+  // A row's search text or scope changed (a posting sets neither: the trigger does not fire).
+  out.push_back("CREATE OR REPLACE FUNCTION " + counts + "_change_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " +
+                apply(part("", "OLD", "-1") + " UNION ALL " + part("", "NEW", "1")) + " RETURN NULL; END $$");
+  const std::string drop = "DROP TRIGGER IF EXISTS ";
+  out.push_back(drop + counts + "_insert ON " + t.name + "; CREATE TRIGGER " + counts + "_insert AFTER INSERT ON " +
+                t.name + " REFERENCING NEW TABLE AS jx_rows FOR EACH STATEMENT EXECUTE FUNCTION " + counts +
+                "_rows_f('1')");
+  out.push_back(drop + counts + "_delete ON " + t.name + "; CREATE TRIGGER " + counts + "_delete AFTER DELETE ON " +
+                t.name + " REFERENCING OLD TABLE AS jx_rows FOR EACH STATEMENT EXECUTE FUNCTION " + counts +
+                "_rows_f('-1')");
+  out.push_back(drop + counts + "_truncate ON " + t.name + "; CREATE TRIGGER " + counts + "_truncate AFTER TRUNCATE ON " +
+                t.name + " FOR EACH STATEMENT EXECUTE FUNCTION " + counts + "_rows_f('0')");
+  out.push_back(drop + counts + "_update ON " + t.name + "; CREATE TRIGGER " + counts + "_update AFTER UPDATE OF " +
+                scope + changed + " ON " + t.name + " FOR EACH ROW WHEN (OLD." + scope + " IS DISTINCT FROM NEW." + scope +
+                differs + ") EXECUTE FUNCTION " + counts + "_change_f()");
+  out.push_back("INSERT INTO " + counts + " (scope, token, holders) SELECT scope, token, count(*) FROM (" +
+                part(t.name + " r, ", "r", "1") + ") d(scope, token, n) WHERE NOT EXISTS (SELECT 1 FROM " + counts +
+                ") GROUP BY scope, token");
+  return out;
 }
 
 }  // namespace
@@ -604,8 +672,17 @@ std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::D
             "WHILE i <= n LOOP c := substr(p, i, 1); "
             "IF c = '\\' AND i < n THEN i := i + 1; c := substr(p, i, 1); ELSIF c = '%' OR c = '_' THEN c := NULL; END IF; "
             "IF c IS NOT NULL THEN out := out || lower(c); END IF; i := i + 1; END LOOP; RETURN out; END $$");
+        // A row's tokens for countsTableName(): each character and each two in a row within
+        // one column, lower-cased as ILIKE compares (lower() of the whole column, as ILIKE does).
+        out.push_back(
+            "CREATE OR REPLACE FUNCTION jx_count_tokens(VARIADIC columns text[]) RETURNS SETOF text LANGUAGE sql "
+            "IMMUTABLE PARALLEL SAFE AS $$ SELECT DISTINCT substr(c.t, i, n) FROM unnest(columns) u(raw), "
+            "LATERAL (SELECT lower(raw)) c(t), LATERAL generate_series(1, char_length(c.t)) i, (VALUES (1), (2)) k(n) "
+            "WHERE i + n - 1 <= char_length(c.t) $$");
         charFunctions = true;
       }
+      if (!t.searchScope.empty())
+        for (auto& s : countsStatements(t)) out.push_back(std::move(s));
       // With the company beside the characters the engine intersects the two inside the index:
       // "王" in 71,000 of 1,000,000 members is 14,000 rows of one company to read, not 71,000.
       const bool scoped = scopeInCharacters && !t.searchScope.empty();

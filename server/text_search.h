@@ -200,20 +200,25 @@ struct Routing {
   std::function<double(const std::string& index, const std::string& gram)> rows = nullptr;
 };
 
-// SQLite: a count of the rows holding one or two characters answered from the character table alone,
-// without reading a row. The rewriter puts countAlternative() in front of a statement of the form
+// A count of the rows holding one or two characters answered without reading a row. The
+// rewriter puts countAlternative() in front of a statement of the form
 // "SELECT count(*) FROM t WHERE [scope = :p AND] (a LIKE :t ... OR ...)" whose LIKEs test each of
 // `t`'s search columns alone (so NULL columns and column bounds are as the table holds them), and
 // route() keeps that alternative instead of the statement where the bound text is "%c%" or
-// "%cd%": the rows holding c (or c then d) in one of the columns are the rows the character
-// table holds the token c (cd) for, ASCII letters folded as LIKE folds them. `label` is the
-// count's column label. Empty on PostgreSQL, whose index cannot count without visiting the
-// table's rows.
+// "%cd%": the rows holding c (or c then d) in one of the columns.
+// SQLite: the rows the character table holds the token c (cd) for, ASCII letters folded as LIKE
+// folds them. PostgreSQL: the scope's number of them kept in countsTableName(t), lower-cased as
+// ILIKE compares (its index cannot count without visiting the rows, whose pages the postings keep
+// changing), so only with a scope. `label` is the count's column label.
 std::string countAlternative(const schema::Table& t, const sql::DialectRules& rules, std::string_view label, size_t slot,
                              size_t scopeSlot);
+// PostgreSQL: per scope and token (each character and each two characters in a row within one
+// column of a row's search columns, lower-cased), the rows holding it; kept by triggers.
+std::string countsTableName(const schema::Table& t);
 // The one or two characters of a LIKE pattern "%c%" or "%cd%" (escape '\'; an escaped '%', '_'
 // or '\' is a character) as the character table's token, ASCII letters folded; empty for any
-// other pattern, and for a control character.
+// other pattern, for a control character, and for a letter beyond ASCII (lower-casing one may
+// change its length, so no token of one or two characters stands for it).
 std::string countedToken(std::string_view pattern);
 // SQLite, version 10: the character tables, whose scope tokens were folded and which held no
 // pairs, dropped to be made and filled anew. Empty on PostgreSQL.

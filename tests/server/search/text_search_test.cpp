@@ -292,12 +292,12 @@ TEST(SearchCount, OnlyACountOfEachColumnsCharacterIsAnsweredFromTheCharacterTabl
   for (const auto& shape : shapes) {
     EXPECT_EQ(sql::rewrite(shape.sql, sql::Dialect::SQLite, schema::Catalog::instance()).text.rfind(marker, 0) == 0,
               shape.offered) << shape.sql;
-    EXPECT_EQ(sql::rewrite(shape.sql, sql::Dialect::Postgres, schema::Catalog::instance()).text.find(marker),
-              std::string::npos);
+    // PostgreSQL keeps counts per company only.
+    EXPECT_EQ(sql::rewrite(shape.sql, sql::Dialect::Postgres, schema::Catalog::instance()).text.rfind(marker, 0) == 0,
+              shape.offered && shape.sql.find("KH_GongSiID=:g") != std::string::npos) << shape.sql;
   }
 
-  const auto rw = sql::rewrite(shapes[0].sql, sql::Dialect::SQLite, schema::Catalog::instance());
-  const std::string chars = search::charsTableName(*schema::Catalog::instance().findTable(kMembers));
+  const auto& members = *schema::Catalog::instance().findTable(kMembers);
   struct Typed {
     Value company, text;
     bool counted;
@@ -313,15 +313,21 @@ TEST(SearchCount, OnlyACountOfEachColumnsCharacterIsAnsweredFromTheCharacterTabl
       {Value::text(""), Value::text(typed("王")), false},    // the empty company holds the NULL one's rows too
       {Value::null(), Value::text(typed("王")), false},
   };
-  for (const auto& c : cases) {
-    std::vector<Value> params(rw.params.size());
-    for (size_t k = 0; k < rw.params.size(); ++k) params[k] = rw.params[k] == "g" ? c.company : c.text;
-    std::string scratch;
-    const std::string out = search::route(rw.text, params, {}, scratch);
-    EXPECT_EQ(out.rfind("SELECT count(*) AS \"count(*)\" FROM " + chars + " WHERE", 0) == 0, c.counted) << c.text.data << "\n" << out;
-    EXPECT_EQ(out.find("/*jx:count:"), std::string::npos) << out;
-    if (!c.counted) EXPECT_NE(out.find(" from KHZL_KeHuZiLiaoXiangXi_SJB m where "), std::string::npos) << out;
-  }
+  const std::pair<sql::Dialect, std::string> counts[] = {
+      {sql::Dialect::SQLite, "SELECT count(*) AS \"count(*)\" FROM " + search::charsTableName(members) + " WHERE"},
+      {sql::Dialect::Postgres, "SELECT coalesce((SELECT holders FROM " + search::countsTableName(members) + " WHERE"}};
+  for (const auto& [dialect, counting] : counts)
+    for (const auto& c : cases) {
+      const auto rw = sql::rewrite(shapes[0].sql, dialect, schema::Catalog::instance());
+      std::vector<Value> params(rw.params.size());
+      for (size_t k = 0; k < rw.params.size(); ++k) params[k] = rw.params[k] == "g" ? c.company : c.text;
+      std::string scratch;
+      const std::string out = search::route(rw.text, params, {}, scratch);
+      EXPECT_EQ(out.rfind(counting, 0) == 0, c.counted) << c.text.data << "\n" << out;
+      EXPECT_EQ(out.find("/*jx:count:"), std::string::npos) << out;
+      if (!c.counted) EXPECT_NE(out.find(" from KHZL_KeHuZiLiaoXiangXi_SJB m where "), std::string::npos) << out;
+    }
+  const auto rw = sql::rewrite(shapes[0].sql, sql::Dialect::SQLite, schema::Catalog::instance());
   // Two characters in few rows: their holders looked up through the statement's prefilter cost
   // less than reading the company's entries in the table. One character reads its holders in the
   // company alone, however few.
@@ -344,6 +350,7 @@ TEST(SearchCount, OnlyACountOfEachColumnsCharacterIsAnsweredFromTheCharacterTabl
       {typed("王"), "王"},     {typed("A"), "a"},      {typed("%"), "%"},   {typed("_"), "_"},     {typed("\\"), "\\"},
       {typed("王明"), "王明"}, {typed("Ab"), "ab"},    {typed("0%"), "0%"}, {typed("王小明"), ""}, {"%_%", ""},
       {"%%%", ""},             {"%\\%", ""},         {"%\xE7%", ""},     {"%a\x02%", ""},      {"%%", ""},
+      {typed("１"), "１"},     {typed("É"), ""},       {typed("1é"), ""},  // lower-casing a letter beyond ASCII may change its length
   };
   for (const auto& [pattern, token] : tokens) EXPECT_EQ(search::countedToken(pattern), token) << pattern;
 }
@@ -542,12 +549,18 @@ TEST_P(TextSearch, ACountOfOneOrTwoCharactersIsThePlainCount) {
       }
   };
   compare("as inserted");
+  // Many rows in one statement each way (PostgreSQL counts a statement's rows at once).
+  db_->execute("INSERT INTO " + kMembers + " (KH_BianHao, KH_MingCheng, KH_ShouJi, KH_GongSiID) SELECT 'HB' || x, "
+               "CASE WHEN x % 3 = 0 THEN '明王' ELSE 'Ab' END, '1' || x, CASE WHEN x % 2 = 0 THEN 'GS1' ELSE 'GS2' END "
+               "FROM (" + series(1, 40) + ") s",
+               {});
+  db_->execute("DELETE FROM " + kMembers + " WHERE KH_BianHao LIKE 'HB1%'", {});
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS1' where KH_BianHao='HZ001'");
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_MingCheng=NULL, KH_ShouJi='13' where KH_BianHao='HY001'");
   exec("delete from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao='HY007'");
   compare("after a move, a change and a delete");
   EXPECT_GT(found, 30);  // the table counts rows, not only none
-  EXPECT_EQ(count("王", "GS1"), "1");  // HZ001 moved in; HY007 gone
+  EXPECT_EQ(count("王", "GS1"), "5");  // HZ001 moved in; HY007 gone; HB6, HB24, HB30, HB36
   EXPECT_EQ(count("王", "gs1"), "0");
 }
 
@@ -929,6 +942,27 @@ TEST_P(TextSearch, AnOlderVersionsCharacterTableIsFilledAnew) {
   EXPECT_EQ(counted("王", "GS1"), "1");
   addMember("HY002", "王六", "");  // the triggers are there again
   EXPECT_EQ(counted("王", "GS1"), "2");
+}
+
+// A PostgreSQL database of a version before the counts gets them at the next start, counted from
+// the rows there, and kept from then on.
+TEST_P(TextSearch, AnOlderDatabaseGetsItsCountsAtTheNextStart) {
+  if (db_->dialect() != sql::Dialect::Postgres) GTEST_SKIP() << "SQLite counts from its character table";
+  const std::string counts = search::countsTableName(*schema::Catalog::instance().findTable(kMembers));
+  for (const char* change : {"_insert", "_delete", "_update", "_truncate"})
+    db_->execute("DROP TRIGGER " + counts + change + " ON " + kMembers, {});
+  db_->execute("DROP TABLE " + counts, {});
+  addEdgeMembers();
+  addMember("HZ001", "王五", "", "GS2");
+  db_->execute("UPDATE JX_SchemaVersion SET SV_Version = '11'", {});
+  db_->createSchema(schema::Catalog::instance());
+  EXPECT_EQ(counted("王", "GS1"), "1");
+  EXPECT_EQ(counted("1", "GS1"), "5");  // HY001, HY002, AB12, HY005, HY007
+  EXPECT_EQ(counted("王", "GS2"), "1");
+  addMember("HY010", "王明", "");  // the triggers are there
+  EXPECT_EQ(counted("王明", "GS1"), "2");
+  db_->createSchema(schema::Catalog::instance());  // a current database is not counted again
+  EXPECT_EQ(counted("王明", "GS1"), "2");
 }
 
 // A PostgreSQL database whose character index holds the characters alone (made before the
