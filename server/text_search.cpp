@@ -404,6 +404,13 @@ std::string likeOperator(const sql::DialectRules& rules, std::string_view writte
 
 std::string countsTableName(const schema::Table& t) { return t.name + "_counts"; }
 
+std::vector<std::string> countedTables(const schema::Catalog& catalog) {
+  std::vector<std::string> out;
+  for (const auto& t : catalog.tables())
+    if (!t.searchColumns.empty() && !t.searchScope.empty()) out.push_back(t.name);
+  return out;
+}
+
 std::string countAlternative(const schema::Table& t, const sql::DialectRules& rules, std::string_view label, size_t slot,
                              size_t scopeSlot) {
   if (t.searchColumns.empty()) return {};
@@ -514,8 +521,8 @@ const std::string* routeCount(const std::string& sql, const std::vector<Value>& 
 
 // PostgreSQL's counts of a scoped table (countsTableName): the table, the triggers that keep it
 // exact whoever writes the rows, and its fill from the rows there when it has none. The
-// upgrade runs these in one transaction; CREATE TRIGGER holds the table against writers from
-// then on, so the fill counts every row once.
+// upgrade runs these in one transaction holding the table (countedTables), so the fill counts
+// every row once.
 std::vector<std::string> countsStatements(const schema::Table& t) {
   const std::string counts = countsTableName(t), scope = t.searchScope;
   // The changes of `rows` (a row or a relation called r) to the counts, `sign` each.

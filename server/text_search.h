@@ -215,6 +215,9 @@ std::string countAlternative(const schema::Table& t, const sql::DialectRules& ru
 // PostgreSQL: per scope and token (each character and each two characters in a row within one
 // column of a row's search columns, lower-cased), the rows holding it; kept by triggers.
 std::string countsTableName(const schema::Table& t);
+// The tables with counts (a search scope): the upgrade holds them while it makes the counts'
+// triggers and fills them, so that no row is written between the two.
+std::vector<std::string> countedTables(const schema::Catalog& catalog);
 // The one or two characters of a LIKE pattern "%c%" or "%cd%" (escape '\'; an escaped '%', '_'
 // or '\' is a character) as the character table's token, ASCII letters folded; empty for any
 // other pattern, for a control character, and for a letter beyond ASCII (lower-casing one may

@@ -395,7 +395,7 @@ class PgBackend final : public Backend {
                                .empty();
     std::vector<SchemaChange> changes = schemaUpgrade(catalog, sql::Dialect::Postgres, stored).changes;
     for (auto& statement : search::schemaStatements(catalog, sql::Dialect::Postgres, trgm, btreeGin))
-      changes.push_back(schemaChange(std::move(statement)));
+      changes.push_back(schemaChange(std::move(statement), search::countedTables(catalog)));
     // Only what changes anything is run, and only the tables it touches are held: an index
     // statement over an index that is there (or gone) would wait for the table's writers.
     std::set<std::string> indexes;
