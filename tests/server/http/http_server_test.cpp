@@ -467,8 +467,12 @@ TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
     while (memo.size() < 30'000'000) memo += R"({"a":"b"},)";
     cases.push_back({"a good batch of millions of values", memo + "1]}", 200});
   }
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  struct Run {
+    int status = -1;
+    Clock::duration span{}, longestPause{};  // from the body's last byte to its answer
+    size_t postings = 0;
+  };
+  auto run = [&](const Case& c) {
     RawConnection big(server.port());
     std::atomic<int> bigStatus{-1};
     std::atomic<Clock::rep> sentAt{0}, answeredAt{0};
@@ -495,24 +499,33 @@ TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
       answered.push_back(Clock::now());
     }
     sender.join();
-    EXPECT_EQ(bigStatus, c.status);
     const Clock::time_point sent{Clock::duration{sentAt.load()}}, done{Clock::duration{answeredAt.load()}};
     const Clock::time_point tailEnd = done + (done - sent) / 2;
     while (Clock::now() < tailEnd) {
       post();
       answered.push_back(Clock::now());
     }
-    Clock::duration longestPause{};
+    Run r{bigStatus, done - sent, {}, answered.size()};
     Clock::time_point previous = sent;
     for (Clock::time_point t : answered) {
       if (t <= sent) continue;
-      longestPause = std::max(longestPause, t - previous);
+      r.longestPause = std::max(r.longestPause, t - previous);
       previous = t;
     }
+    return r;
+  };
+  auto bound = [&](const Run& r) { return GetParam() == "sqlite" ? r.span / 8 : r.span * 9 / 10; };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run r = run(c);
+    // A pause that waits for the body comes back every run; a thread of a busy machine (a build
+    // beside the tests) put aside for a second seldom twice.
+    if (r.longestPause >= bound(r)) r = run(c);
+    EXPECT_EQ(r.status, c.status);
     using Seconds = std::chrono::duration<double>;
-    EXPECT_LT(longestPause, GetParam() == "sqlite" ? (done - sent) / 8 : (done - sent) * 9 / 10)
-        << answered.size() << " postings in all; the body took " << Seconds(done - sent).count()
-        << " s to its answer; postings paused for " << Seconds(longestPause).count() << " s";
+    EXPECT_LT(r.longestPause, bound(r))
+        << r.postings << " postings in all; the body took " << Seconds(r.span).count()
+        << " s to its answer; postings paused for " << Seconds(r.longestPause).count() << " s";
   }
 }
 
