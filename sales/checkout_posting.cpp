@@ -121,6 +121,8 @@ QString paymentRefusalText(PayKind kind, const jx::posting::Refusal& r) {
     case Subject::Stock:
       if (r.reason == Reason::NotFound) return QStringLiteral("当前《") + name + QStringLiteral("》商品库存不存在");
       if (r.reason == Reason::OutOfRange) return QStringLiteral("当前《") + name + QStringLiteral("》商品数量超出范围");
+      // The sale line's own quantity is the operator's input: said as such, not as the stock.
+      if (r.reason == Reason::Invalid && r.field == "ShuLiang") break;
       if (r.reason == Reason::Shortfall || r.reason == Reason::Invalid)
         return QStringLiteral("当前《") + name + QStringLiteral("》商品库存数量不足，目前库存数量--《") + QString::fromStdString(r.have) +
                QStringLiteral("》");
@@ -129,7 +131,7 @@ QString paymentRefusalText(PayKind kind, const jx::posting::Refusal& r) {
       break;
   }
   // A stored value that is no number is refused, never overwritten.
-  if (r.reason == Reason::Invalid && r.subject != Subject::None) return kFailed;
+  if (r.reason == Reason::Invalid && r.subject != Subject::None && r.field != "ShuLiang") return kFailed;
   // Any other refusal is the server's, with its reason: never a connection failure.
   return kFailed + QStringLiteral("：") + jx::kit::refusalText(r);
 }

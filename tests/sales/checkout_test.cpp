@@ -332,4 +332,28 @@ TEST_P(CheckoutTest, GivingUpPostsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, CheckoutTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
+
+// A stock refusal says the stock for the stock, and the line's own quantity for that.
+TEST(CheckoutRefusalText, AStockRefusalNamesWhatWasWrong) {
+  using jx::posting::Fault;
+  using jx::posting::Reason;
+  using jx::posting::Refusal;
+  using jx::posting::Subject;
+  const struct {
+    Refusal refusal;
+    QString text;
+  } cases[] = {
+      {{.reason = Reason::Shortfall, .subject = Subject::Stock, .key = "CP001", .name = "毛巾", .have = "3"},
+       "当前《毛巾》商品库存数量不足，目前库存数量--《3》"},
+      {{.reason = Reason::Invalid, .subject = Subject::Stock, .key = "CP001", .name = "毛巾", .have = "abc",
+        .field = "KC_ShuLiang", .fault = Fault::NotANumber},
+       "当前《毛巾》商品库存数量不足，目前库存数量--《abc》"},  // the stored stock
+      {{.reason = Reason::Invalid, .subject = Subject::Stock, .key = "CP001", .name = "毛巾", .have = "1.2.3",
+        .field = "ShuLiang", .fault = Fault::NotANumber},
+       "结算失败：《毛巾》的数量“1.2.3”不是数字"},  // the sale line's quantity
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(jx::sales::paymentRefusalText(PayKind::Cash, c.refusal).toStdString(), c.text.toStdString()) << c.refusal.field;
+}
+
 }  // namespace
