@@ -525,12 +525,14 @@ const std::string* routeCount(const std::string& sql, const std::vector<Value>& 
 // every row once.
 std::vector<std::string> countsStatements(const schema::Table& t) {
   const std::string counts = countsTableName(t), scope = t.searchScope;
-  // The changes of `rows` (a row or a relation called r) to the counts, `sign` each.
+  // The tokens of the row called r.
   auto tokens = [&](const std::string& r) {
     std::string out = "jx_count_tokens(";
     for (size_t i = 0; i < t.searchColumns.size(); ++i) out += (i ? ", " : "") + r + "." + t.searchColumns[i];
     return out + ")";
   };
+  // Each token of the rows called r (read `from`, a relation then ", "; empty for OLD or NEW),
+  // with the company and `sign`: what the rows add to the counts.
   auto part = [&](const std::string& from, const std::string& r, const std::string& sign) {
     return "SELECT CAST(" + r + "." + scope + " AS TEXT), k, " + sign + " FROM " + from + tokens(r) + " k WHERE " + r + "." +
            scope + " IS NOT NULL";
