@@ -118,8 +118,8 @@ class Rewriter {
   const FromTable* searchedTable(const std::vector<ColumnRef>& columns, bool joined) const;
   size_t scopeSlot(const FromTable& f);
 
-  // Rule 12: the searches written (not those through a copy), for the count answered from the
-  // character table alone (offerCount).
+  // Rule 12: the searches written (not those through a copy), for the count answered without
+  // reading a row (offerCount).
   struct Search {
     size_t first, last;  // its tokens
     size_t slot, scopeSlot;

@@ -477,6 +477,11 @@ bool hasMarkers(const std::string& sql) {
 
 namespace {
 
+// The text bound to parameter `slot` (counted from 1); null for any other value or no such slot.
+const Value* textOf(const std::vector<Value>& params, size_t slot) {
+  return slot >= 1 && slot <= params.size() && params[slot - 1].kind == Value::Kind::Text ? &params[slot - 1] : nullptr;
+}
+
 // The count alternative at the head of `sql` (countAlternative()): the alternative where the bound
 // text is one or two characters in a named scope and its table is ready, else the statement
 // after it, routed as any. Null when `sql` does not start with one.
@@ -487,17 +492,14 @@ const std::string* routeCount(const std::string& sql, const std::vector<Value>& 
   const size_t close = sql.find("*/", marker.size()), otherwise = sql.find(otherwiseMarker(), marker.size());
   if (close == std::string::npos || otherwise == std::string::npos || otherwise < close) return nullptr;
   std::string head = sql.substr(marker.size(), close - marker.size());  // "slot:table[@scopeSlot]"
-  auto textOf = [&](size_t slot) -> const Value* {
-    return slot >= 1 && slot <= params.size() && params[slot - 1].kind == Value::Kind::Text ? &params[slot - 1] : nullptr;
-  };
-  const Value* text = textOf(static_cast<size_t>(std::atoll(head.c_str())));
+  const Value* text = textOf(params, static_cast<size_t>(std::atoll(head.c_str())));
   const std::string token = text ? countedToken(text->data) : std::string();
   bool exact = !token.empty();
   std::string table = head.substr(std::min(head.find(':') + 1, head.size()));
   const Value* scope = nullptr;
   if (size_t at = table.find('@'); at != std::string::npos) {
     // A row of the empty scope holds the token of a NULL one too; a scope's own mark would end it.
-    scope = textOf(static_cast<size_t>(std::atoll(table.c_str() + at + 1)));
+    scope = textOf(params, static_cast<size_t>(std::atoll(table.c_str() + at + 1)));
     exact = exact && scope && !scope->data.empty() && scope->data.find(kScopeMark) == std::string::npos;
     table.resize(at);
   }
@@ -586,9 +588,6 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
   if (at == 0)
     if (const std::string* counted = routeCount(sql, params, routing, scratch)) return *counted;
   const std::string trigram = startMarker(), chars = charsMarker(), ci = caselessMarker(), end = endMarker();
-  auto textOf = [&](size_t slot) -> const Value* {
-    return slot >= 1 && slot <= params.size() && params[slot - 1].kind == Value::Kind::Text ? &params[slot - 1] : nullptr;
-  };
   auto ready = [&](const std::string& index) { return !routing.indexReady || routing.indexReady(index); };
   std::set<size_t> prefiltered;  // slots one of whose prefilters stays: the later ones go
   const bool page = sql.find(pageMarker(), at) != std::string::npos;
@@ -607,7 +606,7 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
     if (colon == std::string::npos || colon > close) break;
     size_t slot = 0;
     for (size_t k = body; k < colon; ++k) slot = slot * 10 + static_cast<size_t>(sql[k] - '0');
-    const Value* text = textOf(slot);
+    const Value* text = textOf(params, slot);
     if (kind == &ci) {
       // "ILIKE" right after the marker becomes " LIKE" for a caseless text.
       if (!routing.caselessLike || !text || !caseless(text->data) || sql.size() < close + 7) continue;
@@ -624,7 +623,7 @@ const std::string& route(const std::string& sql, const std::vector<Value>& param
     bool scopeAsked = false;
     if (size_t mark = index.find('@'); mark != std::string::npos) {
       scopeAsked = true;
-      scope = textOf(static_cast<size_t>(std::atoll(index.c_str() + mark + 1)));
+      scope = textOf(params, static_cast<size_t>(std::atoll(index.c_str() + mark + 1)));
       index.resize(mark);
     }
     int64_t share = kCommonShare;

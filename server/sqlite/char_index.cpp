@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "server/text_search.h"
@@ -156,14 +157,13 @@ void registerCharIndex(sqlite3* db) {
   fts5_tokenizer tokenizer{create, destroy, tokenize};
   if (api->xCreateTokenizer(api, "jx_chars", nullptr, &tokenizer, nullptr) != SQLITE_OK)
     throw std::runtime_error(std::string("cannot register the jx_chars tokenizer: ") + sqlite3_errmsg(db));
-  for (int arguments : {1, 2})
-    if (sqlite3_create_function_v2(db, "jx_chars_match", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   nullptr, charsMatch, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("cannot register jx_chars_match: ") + sqlite3_errmsg(db));
-  for (int arguments : {1, 2})
-    if (sqlite3_create_function_v2(db, "jx_count_match", arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   nullptr, countMatch, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("cannot register jx_count_match: ") + sqlite3_errmsg(db));
+  using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+  for (const auto& [name, function] : {std::pair<const char*, Function>{"jx_chars_match", charsMatch},
+                                       std::pair<const char*, Function>{"jx_count_match", countMatch}})
+    for (int arguments : {1, 2})
+      if (sqlite3_create_function_v2(db, name, arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                     function, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("cannot register ") + name + ": " + sqlite3_errmsg(db));
 }
 
 }  // namespace jx::sqlite
