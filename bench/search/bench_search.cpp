@@ -216,9 +216,8 @@ void measure(benchmark::State& state, const Search& s) {
   if (state.range(0) != 0) state.counters["rows"] = static_cast<double>(rows);
   std::sort(ms.begin(), ms.end());
   if (ms.empty()) return;
-  auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };
-  state.counters["p50_ms"] = at(0.50);
-  state.counters["p99_ms"] = at(0.99);
+  state.counters["p50_ms"] = jx::bench::percentile(ms, 0.50);
+  state.counters["p99_ms"] = jx::bench::percentile(ms, 0.99);
   state.counters["max_ms"] = ms.back();
 }
 

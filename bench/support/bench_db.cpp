@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,6 +153,12 @@ std::string engineSettings(server::Backend& db, bool refuse) {
                              ": not a durable cluster, so its figures are not a shop's. Turn fsync, full_page_writes "
                              "and synchronous_commit on, or set JX_BENCH_UNDURABLE=1 to measure it labelled so.");
   return out + " — NOT DURABLE";
+}
+
+double percentile(const std::vector<double>& sorted, double q) {
+  // The small allowance keeps q * n from landing a rank too high where q is not exact in binary.
+  const double rank = std::ceil(q * static_cast<double>(sorted.size()) - 1e-9);
+  return sorted[static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(sorted.size()))) - 1];
 }
 
 std::string buildType() { return JX_BUILD_TYPE[0] ? JX_BUILD_TYPE : "unnamed (no CMAKE_BUILD_TYPE)"; }

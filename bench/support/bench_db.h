@@ -75,6 +75,11 @@ std::string loadAverage();
 // "fdatasync 2.71 ms (/tmp); huge pages 1100 reserved, 1030 in use"
 std::string machineState();
 
+// The q-quantile (0 < q <= 1) of `sorted` (ascending, not empty) by nearest rank: the smallest
+// value with at least q of the values at or below it. Of 100 runs the p99 is the 99th, the second
+// slowest; the slowest is the maximum, not the p99.
+double percentile(const std::vector<double>& sorted, double q);
+
 // After a bench loaded rows: the planner's statistics and, on PostgreSQL, the visibility map
 // (without it a fresh table's counts and index-only scans read every heap page).
 void analyzeLoaded(server::Backend& db, const std::vector<std::string>& tables);

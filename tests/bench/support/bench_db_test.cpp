@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <vector>
 #include <unistd.h>
 
 #include "bench/server/datagen.h"
@@ -102,6 +103,22 @@ TEST(BenchDatabase, AScratchFileGoesUnlessKept) {
   EXPECT_TRUE(std::filesystem::exists(file));
   { jx::bench::BenchDatabase again(name); }  // not kept this time: the old file goes too
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A published p99 of 100 runs is the 99th of them: the slowest one alone is the maximum.
+TEST(BenchPercentile, NearestRankNeverTheMaximumOfAHundred) {
+  std::vector<double> hundred(100), thousand(1000);
+  for (size_t i = 0; i < hundred.size(); ++i) hundred[i] = static_cast<double>(i + 1);
+  for (size_t i = 0; i < thousand.size(); ++i) thousand[i] = static_cast<double>(i + 1);
+  struct Case {
+    const std::vector<double>& sorted;
+    double q, expected;
+  };
+  const Case cases[] = {{hundred, 0.99, 99}, {hundred, 0.50, 50}, {hundred, 1.0, 100}, {hundred, 0.001, 1},
+                        {thousand, 0.99, 990}, {thousand, 0.95, 950}, {hundred, 0.95, 95}};
+  for (const Case& c : cases)
+    EXPECT_EQ(jx::bench::percentile(c.sorted, c.q), c.expected) << "q " << c.q << " of " << c.sorted.size();
+  EXPECT_EQ(jx::bench::percentile({7.0}, 0.99), 7.0);
 }
 
 // Freshly loaded rows without statistics or, on PostgreSQL, without the visibility map send the
