@@ -18,6 +18,7 @@
 #include "sales_fixture.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/type_text.h"
+#include "tests/support/reporting_thread.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ TEST_P(CheckoutTest, TillsPayingAtOnceLoseNoUpdate) {
   std::atomic<int> cash{0}, account{0};
   std::vector<std::thread> tills;
   for (int t = 0; t < kTills; ++t)
-    tills.emplace_back([&, t] {
+    tills.emplace_back(jx::test::reporting([&, t] {
       jx::remote::TSQLConnection c;
       server_.connect(c);
       jx::test::FakeContext till(&c);
@@ -246,7 +247,7 @@ TEST_P(CheckoutTest, TillsPayingAtOnceLoseNoUpdate) {
         if (posting.post(payment(kind, "KH000001", "1.50")).status == Status::Posted) ++(kind == PayKind::Cash ? cash : account);
       }
       c.Close();
-    });
+    }));
   for (auto& t : tills) t.join();
   const int posted = cash + account;
   EXPECT_EQ(posted, kTills * kEach);

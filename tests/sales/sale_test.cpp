@@ -11,6 +11,7 @@
 #include "sales/sale_document.h"
 #include "sales/sale_posting.h"
 #include "sales_fixture.h"
+#include "tests/support/reporting_thread.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST_P(SaleTest, TillsSellingFromOneStockRowAtOnceBothTakeEffect) {
   std::atomic<int> posted{0};
   std::vector<std::thread> tills;
   for (int t = 0; t < kTills; ++t)
-    tills.emplace_back([&, t] {
+    tills.emplace_back(jx::test::reporting([&, t] {
       jx::remote::TSQLConnection c;
       server_.connect(c);
       jx::test::FakeContext till(&c);
@@ -197,7 +198,7 @@ TEST_P(SaleTest, TillsSellingFromOneStockRowAtOnceBothTakeEffect) {
         if (posting.post(paying(d), jx::sales::saleSettlement(d)).status == Status::Posted) ++posted;
       }
       c.Close();
-    });
+    }));
   for (auto& t : tills) t.join();
   EXPECT_EQ(posted.load(), kTills * kEach);
   EXPECT_EQ(stock("CP0001"), QString::number(100 - 2 * posted.load()) + ".00");

@@ -11,6 +11,7 @@
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/post_attempt.h"
 #include "tests/support/relayed_connection.h"
+#include "tests/support/reporting_thread.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_P(StockPostingTest, TillsRacingOnOneRowLoseNoUpdate) {
   std::atomic<int> failed{0};
   std::vector<std::thread> tills;
   for (int t = 0; t < kTills; ++t) {
-    tills.emplace_back([&, t] {
+    tills.emplace_back(jx::test::reporting([&, t] {
       jx::remote::TSQLConnection c;
       server_.connect(c);
       for (int i = 0; i < kEach; ++i) {
@@ -219,7 +220,7 @@ TEST_P(StockPostingTest, TillsRacingOnOneRowLoseNoUpdate) {
         }
       }
       c.Close();
-    });
+    }));
   }
   for (auto& t : tills) t.join();
   ASSERT_EQ(failed.load(), 0);

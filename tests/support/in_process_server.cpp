@@ -3,10 +3,12 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "common/password.h"
 #include "platform/remote/connection.h"
@@ -40,7 +42,11 @@ InProcessServer::InProcessServer() = default;
 InProcessServer::InProcessServer(const InProcessServerOptions& options) { start(options); }
 
 InProcessServer::~InProcessServer() {
-  stop();
+  try {
+    stop();
+  } catch (const std::exception&) {
+    // Said on stderr when it happened; a destructor cannot fail the test.
+  }
   if (!dir_.empty()) {
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -71,7 +77,19 @@ void InProcessServer::start(const InProcessServerOptions& options) {
   password_ = options.password;
   port_ = server->port();
   server_ = std::move(server);
-  thread_ = std::thread([server = server_.get()] { server->run(); });
+  failure_.clear();
+  // An exception out of run() would end the test program without a word: it is kept, said at
+  // once, and thrown by stop().
+  thread_ = std::thread([this, server = server_.get()] {
+    try {
+      server->run();
+    } catch (const std::exception& e) {
+      failure_ = e.what();
+    } catch (...) {
+      failure_ = "an exception that is no std::exception";
+    }
+    if (!failure_.empty()) std::fprintf(stderr, "the in-process jx-server stopped serving: %s\n", failure_.c_str());
+  });
 }
 
 void InProcessServer::stop() {
@@ -79,6 +97,7 @@ void InProcessServer::stop() {
   server_->stop();
   thread_.join();
   server_.reset();
+  if (!failure_.empty()) throw std::runtime_error("the in-process jx-server stopped serving: " + std::exchange(failure_, {}));
 }
 
 void InProcessServer::configure(jx::remote::TSQLConnection& c) const {

@@ -45,6 +45,7 @@ class InProcessServer {
   // Throws what the server throws (std::runtime_error on a bad database or a taken port).
   void start(const InProcessServerOptions& options = {});
   // Idempotent. Close kept-alive connections first: an open one holds the stop until it times out.
+  // Throws std::runtime_error when the server had stopped serving on an exception of its own.
   void stop();
   bool running() const { return server_ != nullptr; }
 
@@ -69,6 +70,7 @@ class InProcessServer {
   int port_ = 0;
   std::unique_ptr<jx::server::JxServer> server_;  // null while stopped
   std::thread thread_;                           // runs server_->run()
+  std::string failure_;                          // what ended run() early; read after the join
 };
 
 }  // namespace jx::test

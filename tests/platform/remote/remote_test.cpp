@@ -22,6 +22,7 @@
 #include "platform/remote/server_methods.h"
 #include "server/http_server.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/reporting_thread.h"
 
 using namespace jx::remote;
 
@@ -276,10 +277,10 @@ TEST_F(RemoteTest, ServerOutlivesAbandonedRequestsAndWaitsOutALockedDatabase) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(server_.databasePath().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  std::thread release([other] {
+  std::jthread release(jx::test::reporting([other] {  // joined however the test ends
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-  });
+  }));
   TClientDataSet write(conn_, "SQL");
   write.CommandText = "insert into CZY_CaoZuoYuanGongQuanXian_SJB(QX_CaoZuoYuanID) values(:o)";
   write.Params.set("o", "CZ001");

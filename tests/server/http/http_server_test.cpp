@@ -31,6 +31,7 @@
 #include "server/http_server.h"
 #include "server/http_transport.h"
 #include "tests/server/support/test_db.h"
+#include "tests/support/reporting_thread.h"
 
 using json = nlohmann::json;
 using namespace std::chrono_literals;
@@ -173,7 +174,7 @@ class TestServer {
     if (adjust) adjust(s);
     server_ = std::make_unique<jx::server::JxServer>(s);
     server_->bind();
-    thread_ = std::thread([this] { server_->run(); });
+    thread_ = std::thread(jx::test::reporting([this] { server_->run(); }));
   }
   ~TestServer() {
     server_->stop();
@@ -305,7 +306,7 @@ TEST_P(HttpServerTest, ManyKeepAliveClientsAreAllServedByTwoWorkers) {
   std::vector<std::thread> clients;
   auto start = Clock::now();
   for (int i = 0; i < kClients; ++i) {
-    clients.emplace_back([&, i] {
+    clients.emplace_back(jx::test::reporting([&, i] {
       RawConnection c(server.port());
       for (int n = 0; n < kRequests; ++n) {
         std::string body = n % 3 == 2 ? R"({"op":"execute","sql":"update CZY_CaoZuoYuanGong_SJB set CZY_XingMing='x' where CZY_ID=-1"})"
@@ -316,7 +317,7 @@ TEST_P(HttpServerTest, ManyKeepAliveClientsAreAllServedByTwoWorkers) {
         ++served[i];
         ++ok;
       }
-    });
+    }));
   }
   for (auto& t : clients) t.join();
   for (int i = 0; i < kClients; ++i) EXPECT_EQ(served[i], kRequests) << "client " << i << " starved";
@@ -476,12 +477,12 @@ TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
     RawConnection big(server.port());
     std::atomic<int> bigStatus{-1};
     std::atomic<Clock::rep> sentAt{0}, answeredAt{0};
-    std::thread sender([&] {
+    std::thread sender(jx::test::reporting([&] {
       big.send(request("POST", kSqlPath, c.body));
       sentAt = Clock::now().time_since_epoch().count();
       bigStatus = big.read(120s).status;
       answeredAt = Clock::now().time_since_epoch().count();
-    });
+    }));
     // Postings keep coming back from the body's last byte until after its answer, while the
     // server parses, refuses or runs, and frees it. One that waited for the parse pauses for
     // all of that span, 98-99% here; on SQLite, whose lane is one writer, one that waited for
@@ -600,12 +601,12 @@ TEST_F(HttpLimitsTest, SlowSendersAreCutOffAndStallNobody) {
   ASSERT_TRUE(halfBody.send("POST " + kSqlPath + " HTTP/1.1\r\nAuthorization: " + kGood +
                             "\r\nContent-Length: 100\r\n\r\n{\"op\":"));
   std::atomic<bool> trickling{true};
-  std::thread trickle([&] {
+  std::thread trickle(jx::test::reporting([&] {
     for (int n = 0; trickling && n < 50; ++n) {
       for (auto& c : slow) c->send("X-Slow-" + std::to_string(n) + ": 1\r\n");
       std::this_thread::sleep_for(200ms);
     }
-  });
+  }));
   for (int i = 0; i < 5; ++i) {
     auto t0 = Clock::now();
     EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
@@ -658,13 +659,13 @@ TEST_F(HttpLimitsTest, AWrongPasswordFloodLeavesGoodRequestsFastAndIsSlowedDown)
     std::atomic<bool> flooding{true};
     std::vector<std::thread> flood;
     for (int i = 0; i < 16; ++i) {
-      flood.emplace_back([&, i] {
+      flood.emplace_back(jx::test::reporting([&, i] {
         while (flooding) {
           RawConnection c(server.port(), source);
           if (!c.send(request("POST", kSqlPath, kCount, auth(i)))) continue;
           if (c.read(3s).status == 401) ++refused;
         }
-      });
+      }));
     }
     std::this_thread::sleep_for(300ms);
     Clock::duration worst{0};
@@ -781,13 +782,16 @@ TEST(HttpTransportTest, BodiesReadWhileTheStandbyThreadComesAndGoesAreAnswered) 
       },
       "", "");
   transport.bind("127.0.0.1", 0);
-  std::thread io([&] { transport.run(); });
+  std::thread io(jx::test::reporting([&] { transport.run(); }));
   const std::string body(8 << 20, 'x');  // more than loopback buffers hold: the client waits on the reads
   for (int round = 0; round < 100 && !HasFailure(); ++round) {
     RawConnection hold(transport.port());
-    ASSERT_TRUE(hold.send(request("POST", "/hold", "{}")));
+    if (!hold.send(request("POST", "/hold", "{}"))) {
+      ADD_FAILURE() << "round " << round << ": the held request could not be sent";  // the I/O thread is joined below
+      break;
+    }
     RawConnection big(transport.port());
-    std::thread sender([&] { big.send(request("POST", "/big", body)); });
+    std::thread sender(jx::test::reporting([&] { big.send(request("POST", "/big", body)); }));
     Reply r = big.read(5s);
     if (r.status == 0) big.hangUp();  // frees the sender
     sender.join();

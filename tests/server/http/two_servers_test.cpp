@@ -8,15 +8,18 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <stop_token>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "common/datetime.h"
 #include "common/value.h"
+#include "server/backend.h"
 #include "server/schema.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/in_process_server.h"
+#include "tests/support/reporting_thread.h"
 
 using json = nlohmann::json;
 
@@ -59,42 +62,58 @@ class TwoServersTest : public ::testing::TestWithParam<std::string> {
     if (res->status != 200) return ::testing::AssertionFailure() << res->status << " " << res->body;
     return ::testing::AssertionSuccess();
   }
+  // Sets the stored version back beside the peer's tills. On SQLite this connection is not the
+  // peer's and takes its turn at the write lock by SQLite's busy wait, which a loaded machine's
+  // steady stream of the peer's groups can outlast: tried again until a minute has passed.
+  void olderSchema() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (auto c = db_->connect();;) {
+      try {
+        c->execute("UPDATE JX_SchemaVersion SET SV_Version = '2'", {});
+        return;
+      } catch (const jx::server::DbError& e) {
+        if (e.kind() != jx::server::DbError::Kind::Busy || std::chrono::steady_clock::now() > until) throw;
+      }
+    }
+  }
   std::unique_ptr<jx::test::TestDatabase> db_;
 };
 
 TEST_P(TwoServersTest, ARestartBesideABusyPeerNeitherFailsNorRefusesItsPostings) {
   jx::test::InProcessServer peer(options());
   constexpr int kTills = 20, kRestarts = 20;
-  std::atomic<bool> posting{true};
   std::atomic<int> accepted{0};
   std::mutex failuresMutex;
   std::map<std::string, int> failures;  // status and body → how often
-  std::vector<std::thread> tills;
+  // Stopped and joined however the test body ends: a thread left running would abort the program.
+  std::vector<std::jthread> tills;
   for (int t = 0; t < kTills; ++t) {
-    tills.emplace_back([&, t] {
+    tills.emplace_back(jx::test::reporting([&, t](std::stop_token stop) {
       httplib::Client c("127.0.0.1", peer.port());
       c.set_basic_auth(peer.user(), peer.password());
       c.set_read_timeout(60);
-      for (int n = 0; posting; ++n) {
+      for (int n = 0; !stop.stop_requested(); ++n) {
         std::string number = "T" + std::to_string(t) + "-" + std::to_string(n);
         json body{{"args", {"YP", "GS000001", "CZ001", "甲", number, "HY000001", "现金结算", "1", "0", "1.00", "1", ""}},
                   {"requestId", "till" + std::to_string(t) + "x" + std::to_string(n) + "0123456789"}};
         auto res = c.Post("/datasnap/rest/TServerMethods1/SW_HuiYuanChongZhi", body.dump(), "application/json");
-        if (res && res->status == 200 && json::parse(res->body, nullptr, false).value("result", json()) == true) {
+        // A body that is no JSON object is a refusal too, told with the others.
+        const json answer = res && res->status == 200 ? json::parse(res->body, nullptr, false) : json();
+        if (answer.is_object() && answer.value("result", json()) == true) {
           ++accepted;
           continue;
         }
         std::lock_guard lock(failuresMutex);
         ++failures[res ? std::to_string(res->status) + " " + res->body : httplib::to_string(res.error())];
       }
-    });
+    }));
   }
   jx::test::InProcessServer restarted;
   int startsFailed = 0;
   for (int i = 0; i < kRestarts; ++i) {
-    // Every fifth start finds the schema a version older: it upgrades beside the peer.
-    if (i % 5 == 4) db_->connect()->execute("UPDATE JX_SchemaVersion SET SV_Version = '2'", {});
     try {
+      // Every fifth start finds the schema a version older: it upgrades beside the peer.
+      if (i % 5 == 4) olderSchema();
       restarted.start(options());
       EXPECT_TRUE(serves(restarted)) << "start " << i << " does not serve";
     } catch (const std::exception& e) {
@@ -103,7 +122,7 @@ TEST_P(TwoServersTest, ARestartBesideABusyPeerNeitherFailsNorRefusesItsPostings)
     }
     restarted.stop();
   }
-  posting = false;
+  for (auto& t : tills) t.request_stop();
   for (auto& t : tills) t.join();
   EXPECT_EQ(startsFailed, 0);
   for (const auto& [what, times] : failures) ADD_FAILURE() << times << " postings refused: " << what;

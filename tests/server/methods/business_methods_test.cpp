@@ -12,6 +12,7 @@
 #include "server/provider.h"
 #include "server/schema.h"
 #include "tests/server/support/test_db.h"
+#include "tests/support/reporting_thread.h"
 
 using json = nlohmann::json;
 using jx::server::DbError;
@@ -672,10 +673,10 @@ TEST_P(BusinessMethodsTest, WarningRebuildReplacesOnlyTheCompanysRows) {
   std::vector<std::thread> tills;
   std::atomic<int> done{0};
   for (int t = 0; t < 4; ++t)
-    tills.emplace_back([&] {
+    tills.emplace_back(jx::test::reporting([&] {
       auto conn = db_->connect();
       if (call("SW_YuJingFenXi", {""}, {}, conn.get()) == json(true)) ++done;
-    });
+    }));
   for (auto& t : tills) t.join();
   EXPECT_EQ(done.load(), 4);
   EXPECT_EQ(one(count("XSYW_KuCunChanPinYuJing_SJB", "YJ_GongSiID='GS000001'")), "1");
@@ -699,11 +700,11 @@ TEST_P(BusinessMethodsTest, ReturnsAtOnceOfAProductWithoutAStockRowMakeOneRow) {
   std::vector<std::thread> tills;
   std::atomic<int> done{0};
   for (int t = 0; t < 4; ++t)
-    tills.emplace_back([&, t] {
+    tills.emplace_back(jx::test::reporting([&, t] {
       auto conn = db_->connect();
       Args line{"1", "", "TH" + std::to_string(t), "CP000003", "1", "9", "9", ""};
       if (call("SW_KuCunXiuGai", line, {}, conn.get()) == json(true)) ++done;
-    });
+    }));
   for (auto& t : tills) t.join();
   EXPECT_EQ(done.load(), 4);
   EXPECT_EQ(one(count("XSYW_ChanPinKuCunQingKuang_SJB", "KC_BianHaoID='CP000003'")), "1");
@@ -718,7 +719,7 @@ TEST_P(BusinessMethodsTest, ConcurrentWithdrawalsOnOneMemberNeverOverdraw) {
   std::atomic<int> recharged{0}, withdrawn{0}, refused{0}, errors{0};
   std::vector<std::thread> tills;
   for (int t = 0; t < kTills; ++t) {
-    tills.emplace_back([&, t] {
+    tills.emplace_back(jx::test::reporting([&, t] {
       auto conn = db_->connect();
       for (int r = 0; r < kRounds; ++r) {
         std::string id = "race-" + std::to_string(t) + "-" + std::to_string(r) + "-0000000000";
@@ -734,7 +735,7 @@ TEST_P(BusinessMethodsTest, ConcurrentWithdrawalsOnOneMemberNeverOverdraw) {
           ++errors;
         }
       }
-    });
+    }));
   }
   for (auto& t : tills) t.join();
   EXPECT_EQ(errors.load(), 0);

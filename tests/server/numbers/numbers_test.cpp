@@ -18,6 +18,7 @@
 #include "server/provider.h"
 #include "server/schema.h"
 #include "tests/server/support/test_db.h"
+#include "tests/support/reporting_thread.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_P(NumbersTest, EightTillsSendingOneNumberLeaveOneRow) {
       std::latch start(kTills);
       std::vector<std::thread> tills;
       for (int t = 0; t < kTills; ++t)
-        tills.emplace_back([&] {
+        tills.emplace_back(jx::test::reporting([&] {
           auto db = db_->connect();
           start.arrive_and_wait();
           try {
@@ -92,7 +93,7 @@ TEST_P(NumbersTest, EightTillsSendingOneNumberLeaveOneRow) {
             if (e.kind() != DbError::Kind::Constraint) ADD_FAILURE() << u.table << ": " << e.what();
             ++failed;
           }
-        });
+        }));
       for (auto& t : tills) t.join();
       EXPECT_EQ(count(u.table, u.column, number), "1") << u.table;
     }
@@ -144,11 +145,11 @@ TEST_P(NumbersTest, ADocumentNumberIsHandedOutOnceAndASecondTakenIsBumped) {
   std::latch start(kTills);
   std::vector<std::thread> tills;
   for (int t = 0; t < kTills; ++t)
-    tills.emplace_back([&, t] {
+    tills.emplace_back(jx::test::reporting([&, t] {
       auto db = db_->connect();
       start.arrive_and_wait();
       got[t] = reserve(*db, "XF20261231235957");
-    });
+    }));
   for (auto& t : tills) t.join();
   std::set<std::string> distinct(got.begin(), got.end());
   EXPECT_EQ(distinct, (std::set<std::string>{"XF20261231235957", "XF20261231235958", "XF20261231235959", "XF20270101000000",

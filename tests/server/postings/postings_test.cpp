@@ -11,6 +11,7 @@
 #include "server/request_log.h"
 #include "server/schema.h"
 #include "tests/server/support/test_db.h"
+#include "tests/support/reporting_thread.h"
 
 using json = nlohmann::json;
 using jx::Value;
@@ -187,7 +188,7 @@ TEST_P(PostingsTest, OneIdSentFromSeveralConnectionsAtOnceStillPostsOnce) {
   std::vector<json> answers(4);
   std::vector<std::thread> tills;
   for (size_t i = 0; i < answers.size(); ++i) {
-    tills.emplace_back([&, i] {
+    tills.emplace_back(jx::test::reporting([&, i] {
       auto conn = db_->connect();
       json request{{"op", "batch"},
                    {"requestId", "ffffeeeeddddccccbbbbaaaa99998888"},
@@ -202,7 +203,7 @@ TEST_P(PostingsTest, OneIdSentFromSeveralConnectionsAtOnceStillPostsOnce) {
           if (e.kind() != DbError::Kind::Busy) throw;
         }
       }
-    });
+    }));
   }
   for (auto& t : tills) t.join();
   EXPECT_EQ(journalRows(), 1);

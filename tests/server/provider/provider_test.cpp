@@ -14,6 +14,7 @@
 #include "server/provider.h"
 #include "server/schema.h"
 #include "tests/server/support/test_db.h"
+#include "tests/support/reporting_thread.h"
 
 using json = nlohmann::json;
 using jx::server::DbError;
@@ -625,7 +626,7 @@ TEST_P(ProviderTest, DeepPagesAskedAtOnceTakeTheMarksOnce) {
   std::atomic<int> ready{0};
   std::vector<std::thread> tills;
   for (size_t i = 0; i < std::size(pages); ++i)
-    tills.emplace_back([&, i] {
+    tills.emplace_back(jx::test::reporting([&, i] {
       auto conn = db_->connect();
       json params = {{"@PageSize", "20"}, {"@PageCurrent", std::to_string(pages[i])}, {"@FdName", "JL_ID"},
                      {"@SelectStr", select}, {"@FromStr", "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"}, {"@WhereStr", ""},
@@ -637,7 +638,7 @@ TEST_P(ProviderTest, DeepPagesAskedAtOnceTakeTheMarksOnce) {
                             {"sql", "Execute PageShowOne :@PageSize,:@PageCurrent,:@FdName,:@SelectStr,:@FromStr,"
                                     ":@WhereStr,:@OrderByStr"},
                             {"params", params}})["rows"];
-    });
+    }));
   for (auto& t : tills) t.join();
   for (size_t i = 0; i < std::size(pages); ++i) EXPECT_EQ(got[i], expected[i]) << "page " << pages[i];
   EXPECT_EQ(marks_.builds(), 1u);
@@ -671,7 +672,7 @@ TEST_P(ProviderTest, ConcurrentGuardedEditsNeverLoseAnUpdate) {
       }
     }
   };
-  std::thread a(till), b(till);
+  std::thread a(jx::test::reporting(till)), b(jx::test::reporting(till));
   a.join();
   b.join();
   EXPECT_EQ(applied.load(), 50);

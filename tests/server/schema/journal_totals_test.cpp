@@ -9,6 +9,7 @@
 #include "server/provider.h"
 #include "server/schema.h"
 #include "tests/server/support/test_db.h"
+#include "tests/support/reporting_thread.h"
 
 using json = nlohmann::json;
 
@@ -99,14 +100,14 @@ TEST_P(JournalTotalsTest, TillsWritingOneDayAtOnceLoseNothing) {
   constexpr int kTills = 4, kRows = 40;
   std::vector<std::thread> tills;
   for (int t = 0; t < kTills; ++t) {
-    tills.emplace_back([&] {
+    tills.emplace_back(jx::test::reporting([&] {
       auto c = db_->connect();
       for (int i = 0; i < kRows; ++i)
         handle(*c, {{"op", "execute"},
                     {"sql", "insert into XTWH_GongSiLiuShuiXiangXi_SJB(LS_GongSiID,LS_LeiBie,LS_ShouRuJinE,LS_RiQi) "
                             "values('GS000001','收入','0.01','2024-02-10')"},
                     {"params", json::object()}});
-    });
+    }));
   }
   for (auto& t : tills) t.join();
   EXPECT_EQ(totals().at("GS000001 2024-02-10 收入"), "1.6 0 0 160 0");

@@ -27,6 +27,7 @@
 #include "server/schema.h"
 #include "server/write_groups.h"
 #include "tests/server/support/test_db.h"
+#include "tests/support/reporting_thread.h"
 
 using jx::Value;
 using jx::server::Backend;
@@ -547,9 +548,12 @@ INSTANTIATE_TEST_SUITE_P(Backends, WriteGroupsTest, ::testing::ValuesIn(jx::test
 
 }  // namespace
 
-// The lane's server processes ended every 50-200 ms each, while 20 tills post with request ids as the server
-// runs the lane, each sending again what was not answered as done: every posting answered as done
-// is in the database, none is there twice, and every one is answered as done in the end.
+// The lane's server processes ended every 50-200 ms each for 30 s, while 20 tills post with
+// request ids as the server runs the lane, each sending again what was not answered as done.
+// Safety, however busy the machine: every posting answered as done is in the database once, and
+// none is there that was not. Liveness once the terminations stop: every posting is answered as
+// done within a minute. (While they go on, a loaded machine's groups take longer than the
+// terminations leave them, and a till may see none of its attempts done.)
 TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
   jx::test::TestDatabase db("postgres");
   if (!db.available()) GTEST_SKIP() << "JX_TEST_PG is not set";
@@ -558,18 +562,21 @@ TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
   WriteGroups lane(*factory, jx::server::kPostgresLaneThreads, 1000, nullptr, std::function<void()>{}, size_t{48},
                    jx::server::kPostgresParallelGroups, jx::server::kPostgresGroupLockWaitMs);
   constexpr int kTills = 20;
-  const auto runFor = std::chrono::seconds(30);
+  const auto terminationsFor = std::chrono::seconds(30);
+  const auto calmFor = std::chrono::minutes(1);
 
   // As many terminators as the lane has connections, each ending one of them every 50-200 ms,
   // one idle inside a transaction (between a group's statements, or before its COMMIT) first.
-  std::atomic<bool> stopping{false};
+  std::atomic<bool> terminating{true};
   std::atomic<int> terminated{0};
-  std::vector<std::thread> terminators;
+  // The calm's end, once the terminations stopped (steady clock ticks; 0 before).
+  std::atomic<std::chrono::steady_clock::rep> calmUntil{0};
+  std::vector<std::jthread> terminators;
   for (int k = 0; k < jx::server::kPostgresLaneThreads; ++k)
-    terminators.emplace_back([&, k] {
+    terminators.emplace_back(jx::test::reporting([&, k] {
       auto admin = db.connect();
       std::mt19937 random(static_cast<unsigned>(getpid() + k));
-      while (!stopping) {
+      while (terminating) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 151));
         auto rs = admin->query("select count(pg_terminate_backend(pid)) from (select pid from pg_stat_activity "
                                "where application_name = " + admin->placeholder(1) +
@@ -577,7 +584,7 @@ TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
                                {Value::text(app)});
         terminated += std::stoi(rs.rows.at(0).at(0).data);
       }
-    });
+    }));
 
   struct Till {
     std::vector<std::string> done;  // member numbers posted and answered as done
@@ -585,12 +592,17 @@ TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
     int failures = 0;
   };
   std::vector<Till> tills(kTills);
-  std::vector<std::thread> threads;
-  const auto until = std::chrono::steady_clock::now() + runFor;
+  std::vector<std::jthread> threads;
+  const auto newPostingsUntil = std::chrono::steady_clock::now() + terminationsFor;
   for (int t = 0; t < kTills; ++t) {
-    threads.emplace_back([&, t] {
+    threads.emplace_back(jx::test::reporting([&, t] {
       Till& till = tills[static_cast<size_t>(t)];
-      for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+      // A posting is sent again until answered as done; past the calm's end it is given up.
+      const auto calmOver = [&] {
+        const auto end = calmUntil.load();
+        return end != 0 && std::chrono::steady_clock::now().time_since_epoch().count() > end;
+      };
+      for (int n = 0; std::chrono::steady_clock::now() < newPostingsUntil; ++n) {
         const std::string number = "T" + std::to_string(t) + "-" + std::to_string(n);
         const nlohmann::json batch{
             {"op", "batch"},
@@ -605,15 +617,13 @@ TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
                {"params", {{"n", number}}},
                {"expect", 1}}}}};
         bool done = false;
-        for (int attempt = 0; attempt < 100 && !done; ++attempt) {
+        while (!done && !calmOver()) {
           auto r = std::make_shared<Request>();
           r->body = [batch](Backend& db) {
             jx::server::Provider(db, jx::schema::Catalog::instance(), nullptr).handle(batch);
           };
           if (lane.trySubmit(r)) {
-            const auto answerBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (r->answers == 0 && std::chrono::steady_clock::now() < answerBy)
-              std::this_thread::sleep_for(std::chrono::microseconds(200));
+            while (r->answers == 0 && !calmOver()) std::this_thread::sleep_for(std::chrono::microseconds(200));
             done = r->answers > 0 && r->outcome == "ok";
           }
           if (!done) {
@@ -623,11 +633,13 @@ TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
         }
         (done ? till.done : till.notDone).push_back(number);
       }
-    });
+    }));
   }
-  for (auto& th : threads) th.join();
-  stopping = true;
+  std::this_thread::sleep_for(terminationsFor);
+  terminating = false;
   for (auto& th : terminators) th.join();
+  calmUntil = (std::chrono::steady_clock::now() + calmFor).time_since_epoch().count();
+  for (auto& th : threads) th.join();
 
   auto reader = db.connect();
   std::map<std::string, int> stored;
@@ -640,12 +652,15 @@ TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
   for (const Till& till : tills) {
     done += till.done.size();
     failures += static_cast<size_t>(till.failures);
-    EXPECT_TRUE(till.notDone.empty()) << till.notDone.front() << " was never answered as done";
+    EXPECT_TRUE(till.notDone.empty()) << till.notDone.front()
+                                      << " was not answered as done within a minute after the terminations stopped";
     for (const auto& number : till.done) EXPECT_EQ(stored[number], 1) << number << " was answered as done";
   }
-  EXPECT_EQ(stored.size(), done);
-  EXPECT_GT(terminated.load(), 500);
-  EXPECT_GT(failures, 0u);  // the terminations did meet postings
+  EXPECT_EQ(stored.size(), done) << "a posting never answered as done is in the database";
+  // The terminations did meet postings (how many processes they end follows the machine's load:
+  // 1,084 in 30 s at 8-16, 243 at 30).
+  EXPECT_GT(terminated.load(), 0);
+  EXPECT_GT(failures, 0u);
   std::cout << done << " postings, " << failures << " attempts not answered as done, " << terminated.load()
             << " server processes ended\n";
 }

@@ -39,6 +39,7 @@
 #include "tests/support/grid_cells.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
+#include "tests/support/reporting_thread.h"
 
 namespace {
 
@@ -165,13 +166,13 @@ TEST_P(Transfers, TwoTillsProcessingOneRequestMoveTheGoodsOnce) {
     std::atomic<int> processed{0}, refused{0};
     std::vector<std::thread> tills;
     for (int t = 0; t < 2; ++t)
-      tills.emplace_back([&] {
+      tills.emplace_back(jx::test::reporting([&] {
         jx::remote::TSQLConnection c;
         server_.connect(c);
         const auto out = process(c, job(number, {{"CP1", "5", "2.00", "10.00", ""}}));
         (out.posted() ? processed : refused)++;
         EXPECT_TRUE(out.posted() || gone(out)) << out.refusal.detail;
-      });
+      }));
     for (auto& t : tills) t.join();
     EXPECT_EQ(processed, 1);
     EXPECT_EQ(refused, 1);
