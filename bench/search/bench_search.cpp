@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -269,6 +270,38 @@ class PostingTills {
   int pauseMs_ = 0;
 };
 
+// SQLite's write-ahead log file while the searches and the tills' postings overlap: the largest
+// it grew, sampled every 100 ms, and its size a few seconds after the postings stopped (it is cut
+// back to the journal size limit once no reader holds it, server/sqlite/sqlite_backend.h).
+class LogWatch {
+ public:
+  explicit LogWatch(std::string file) : file_(std::move(file)) {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        largest_ = std::max(largest_.load(), size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+  }
+  ~LogWatch() { end(); }
+  void end() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  uintmax_t largest() const { return largest_; }
+  uintmax_t size() const {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(file_, ec);
+    return ec ? 0 : n;
+  }
+
+ private:
+  std::string file_;
+  std::atomic<bool> stop_{false};
+  std::atomic<uintmax_t> largest_{0};
+  std::thread thread_;
+};
+
 const QString kProducts = QStringLiteral("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB");
 const QString kSaleJoin = QStringLiteral(
     "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on "
@@ -350,6 +383,8 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("machine", jx::bench::machineState());
   const char* tills = std::getenv("JX_SEARCH_TILLS");
   const char* pause = std::getenv("JX_SEARCH_TILL_PAUSE_MS");
+  std::unique_ptr<LogWatch> log;
+  if (!world().bench.postgres()) log = std::make_unique<LogWatch>(world().bench.database() + "-wal");
   PostingTills posting;
   posting.start(world(), tills && *tills ? std::atoi(tills) : 20, pause && *pause ? std::atoi(pause) : 100);
   benchmark::AddCustomContext("load average at the start (1, 5, 15 min)", jx::bench::loadAverage());
@@ -357,6 +392,12 @@ int main(int argc, char** argv) {
   const std::string posted = posting.stop();
   fprintf(stderr, "load average at the end (1, 5, 15 min): %s\n", jx::bench::loadAverage().c_str());
   if (!posted.empty()) fprintf(stderr, "%s\n", posted.c_str());
+  if (log) {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    log->end();
+    fprintf(stderr, "SQLite's log file: at most %.1f MB during the run, %.1f MB 3 s after the postings stopped\n",
+            static_cast<double>(log->largest()) / 1e6, static_cast<double>(log->size()) / 1e6);
+  }
   benchmark::Shutdown();
   g_world.reset();  // the scratch database goes before the application
   return 0;

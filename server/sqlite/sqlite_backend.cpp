@@ -24,6 +24,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 10000;  // how long a locked database is waited for
 constexpr size_t kStatementCache = 256;
 constexpr int kProgressSteps = 1000;  // VM instructions between checks for cancel and time limit
+const std::string kLogLimitPragma = "PRAGMA journal_size_limit=" + std::to_string(kSqliteLogLimitBytes);
 
 [[noreturn]] void fail(sqlite3* db, int rc, const std::string& what) {
   std::string msg = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -41,6 +42,14 @@ constexpr int kProgressSteps = 1000;  // VM instructions between checks for canc
 // Copies the write-ahead log back into the database file on a thread of its own. SQLite's
 // default runs that copy, with its syncs, in the connection whose commit filled the log: under
 // a steady stream of writes the one writer stood still for 30-60 ms every thousand pages.
+//
+// The log starts over from its beginning only at a moment when every page of it is copied and
+// no reader is on it. While searches overlap without a pause under a stream of postings there
+// is no such moment, and the file grows (1.5 GB in 120 s); the file keeps the size it reached.
+// Every connection sets the journal size limit, so the commit that starts the log over cuts the
+// file back to it; and while the log is past the limit the thread itself tries to start it over
+// and cut it after each copy and after each quiet second, when no commit would: never waiting
+// for readers, which would hold every writer meanwhile.
 class Checkpointer {
  public:
   explicit Checkpointer(std::string path) : path_(std::move(path)) {}
@@ -72,6 +81,7 @@ class Checkpointer {
 
  private:
   static constexpr int kPages = 1000;  // SQLite's own threshold
+  static constexpr auto kQuietRetry = std::chrono::seconds(1);
 
   void loop() {
     pthread_setname_np(pthread_self(), "jx-checkpoint");
@@ -86,18 +96,39 @@ class Checkpointer {
     // A connection that has read nothing yet does not know the log exists: its checkpoint
     // would do nothing.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kLogLimitPragma.c_str(), nullptr, nullptr, nullptr);
+    const int64_t frameBytes = pageSize(db) + 24;
+    sqlite3_busy_timeout(db, 0);  // a start over that finds a reader or the writer gives up at once
+    bool overLimit = false;
     for (;;) {
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || due_; });
+        if (overLimit) wake_.wait_for(lock, kQuietRetry, [this] { return stopping_ || due_; });
+        else wake_.wait(lock, [this] { return stopping_ || due_; });
         if (stopping_) break;
         due_ = false;
       }
       // Passive: never waits for readers or the writer; what it could not copy yet, the next
       // commit's call asks for again.
-      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      int frames = 0, copied = 0;
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+      overLimit = frames * frameBytes > kSqliteLogLimitBytes;
+      // Truncate: takes the writer's lock and cuts the file to nothing, once every page is copied
+      // and no reader is on the log; busy otherwise, and tried again.
+      if (overLimit && copied == frames &&
+          sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+        overLimit = false;
     }
     sqlite3_close(db);
+  }
+
+  static int64_t pageSize(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int64_t size = 4096;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      size = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return size;
   }
 
   const std::string path_;
@@ -126,6 +157,7 @@ class SqliteBackend final : public Backend {
     sqlite3_extended_result_codes(db_, 1);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
+    exec(kLogLimitPragma);
     exec("PRAGMA foreign_keys=OFF");
     sqlite3_wal_hook(
         db_,

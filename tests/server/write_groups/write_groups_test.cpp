@@ -6,6 +6,7 @@
 // those commits fill is copied back by a thread of its own.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "server/provider.h"
+#include "server/sqlite/sqlite_backend.h"
 #include "server/request_log.h"
 #include "server/schema.h"
 #include "server/write_groups.h"
@@ -691,4 +693,35 @@ TEST(SqliteCheckpoints, TheLogIsCopiedBackWhileConnectionsStayOpen) {
     checkpointThread = checkpointThread || name == "jx-checkpoint";
   }
   EXPECT_TRUE(checkpointThread);
+}
+
+// A log that grew while a reader kept it from starting over (searches overlapping without a
+// pause under postings) goes back under its limit once nothing reads it, though nothing is
+// written any more: it kept its 1.5 GB until the server ended.
+TEST(SqliteCheckpoints, ALogPastItsLimitIsCutBackOnceNoReaderHoldsIt) {
+  jx::test::TestDatabase db("sqlite");
+  auto writer = db.connect();
+  const std::filesystem::path log = db.database() + "-wal";
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(db.database().c_str(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM JX_RequestLog", nullptr, nullptr, nullptr), SQLITE_OK);
+  const std::string result(3000, 'x');  // about a page a row
+  const int rows = (static_cast<int>(jx::server::kSqliteLogLimitBytes / 4096) / 500 + 8) * 500;
+  for (int i = 0; i < rows; i += 500)
+    jx::server::inTransaction(*writer, [&] {
+      for (int k = i; k < i + 500; ++k)
+        writer->execute("insert into JX_RequestLog (RQ_Key, RQ_Digest, RQ_Result, RQ_ShiJian) values (?1, 'd', ?2, "
+                        "'2026-12-17 00:00:00')",
+                        {Value::text("log-" + std::to_string(k)), Value::text(result)});
+    });
+  ASSERT_GT(std::filesystem::file_size(log), static_cast<uintmax_t>(jx::server::kSqliteLogLimitBytes));
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::filesystem::file_size(log) > static_cast<uintmax_t>(jx::server::kSqliteLogLimitBytes) &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LE(std::filesystem::file_size(log), static_cast<uintmax_t>(jx::server::kSqliteLogLimitBytes))
+      << "the log kept its size with no reader on it";
+  EXPECT_EQ(writer->query("select count(*) from JX_RequestLog", {}).rows.at(0).at(0).data, std::to_string(rows));
 }
