@@ -11,12 +11,15 @@ constexpr const char* kReasons[] = {"Invalid", "NotFound", "Shortfall", "Expired
                                     "Changed", "AlreadyPosted", "NumberTaken", "OutOfRange"};
 constexpr const char* kSubjects[] = {"",        "Member",  "Balance", "Points",   "Till", "CompanyAccount", "Stock",
                                      "Operator", "Company", "Product", "Supplier", "Debt", "Document"};
-constexpr const char* kFaults[] = {"",        "NotANumber", "TooManyDecimals", "NotWhole",
-                                   "Negative", "Zero",       "Mismatch",        "Exceeds"};
+constexpr const char* kFaults[] = {"",          "NotANumber", "TooManyDecimals", "NotWhole", "Negative",
+                                   "Zero",      "Mismatch",   "Exceeds",         "Empty",    "NotAChoice",
+                                   "Malformed", "TooLong",    "TooMany",         "Same",     "NotTheirs",
+                                   "Several"};
 
 // What a value is, by the name the server gives it: how the windows call it, and whether it
-// counts goods or points (their range has its own words).
-enum class Measure { Money, Quantity, Points };
+// counts goods or points (their range has its own words), or is a text or a whole document
+// (a document's length is told in bytes).
+enum class Measure { Money, Quantity, Points, Text, Document };
 struct FieldLabel {
   const char* field;
   const char* label;
@@ -49,6 +52,38 @@ constexpr FieldLabel kLabels[] = {
     {"ShuLiang", "数量", Measure::Quantity},
     {"quantity", "数量", Measure::Quantity},
     {"JiFen", "积分", Measure::Points},
+    {"GongSi", "公司编号", Measure::Text},
+    {"CaoZuoYuanID", "操作员编号", Measure::Text},
+    {"ShiJian", "时间", Measure::Text},
+    {"DanHao", "单号", Measure::Text},
+    {"BianHao", "单号", Measure::Text},
+    {"HuiYuanID", "会员编号", Measure::Text},
+    {"FangShi", "支付方式", Measure::Text},
+    {"LeiBie", "类别", Measure::Text},
+    {"LeiXing", "类型", Measure::Text},
+    {"MingCheng", "名称", Measure::Text},
+    {"JieBanID", "接班员工", Measure::Text},
+    {"DiaohuID", "调出账户", Measure::Text},
+    {"DiaoRuID", "调入账户", Measure::Text},
+    {"CangKu", "仓库", Measure::Text},
+    {"DanJu", "单据", Measure::Document},
+    {"MingXi", "明细", Measure::Document},
+    {"sale", "销售单", Measure::Document},
+    {"lines", "明细", Measure::Document},
+    {"debts", "欠款明细", Measure::Document},
+    {"id", "欠款编号", Measure::Text},
+    {"code", "商品编号", Measure::Text},
+    {"name", "商品名称", Measure::Text},
+    {"note", "说明", Measure::Text},
+    {"remark", "说明", Measure::Text},
+    {"memberId", "会员编号", Measure::Text},
+    {"memberName", "会员名称", Measure::Text},
+    {"staffId", "提成员工", Measure::Text},
+    {"supplier", "供应商", Measure::Text},
+    {"payment", "付款方式", Measure::Text},
+    {"summary", "摘要", Measure::Text},
+    {"date", "日期", Measure::Text},
+    {"requested", "申请数量", Measure::Quantity},
     // Stored columns a posting reads and moves.
     {"KH_DangQianYuCun", "会员余额", Measure::Money},
     {"KH_XiaoFeiZongE", "消费总额", Measure::Money},
@@ -140,6 +175,7 @@ std::string valueRefusalText(const Refusal& r) {
   }
   if (r.reason != Reason::Invalid || r.field.empty()) return {};
   const std::string value = whose + label + "“" + r.have + "”";
+  const std::string given = r.have.empty() ? whose + label : value;  // a whole document is not quoted
   switch (r.fault) {
     case Fault::None: return {};
     case Fault::NotANumber: return r.have.empty() ? whose + label + "不能为空" : value + "不是数字";
@@ -152,6 +188,23 @@ std::string valueRefusalText(const Refusal& r) {
       // The settlement's own words: more repaid than the debts listed come to.
       if (r.subject == Subject::Debt) return "还款金额大于所选欠款合计，请重新输入";
       return value + "大于" + r.need;
+    case Fault::Empty: return whose + label + "不能为空";
+    case Fault::NotAChoice: return value + "不正确";
+    case Fault::Malformed: return given + "格式不正确";
+    case Fault::TooLong:
+      return given + "超过" + r.need + (known && known->measure == Measure::Document ? "字节" : "个字符");
+    case Fault::TooMany: return whose + label + "超过" + r.need + "行";
+    case Fault::Same: {
+      const FieldLabel* other = labelOf(r.need);
+      return value + "与" + (other ? other->label : r.need) + "相同";
+    }
+    case Fault::NotTheirs:
+      // A debt listed for a settlement that another member owes.
+      if (r.subject == Subject::Debt) return "欠款" + key + "不是会员" + r.need + "的欠款";
+      return value + "不属于" + r.need;
+    case Fault::Several:
+      if (r.field == "DanJu") return "一次付款只能结算一张单据";
+      return whose + label + "只能有一项";
   }
   return {};
 }

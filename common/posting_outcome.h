@@ -34,6 +34,14 @@ enum class Fault {
   Zero,             // zero where the posting needs more
   Mismatch,         // not what the other values make it (`need`: what they make)
   Exceeds,          // more than it may be (`need`: the most it may be)
+  Empty,            // a text the posting needs is empty (a member, a name, a number)
+  NotAChoice,       // not one of the values the argument takes (a payment kind, a category)
+  Malformed,        // not of the form it must have (a time, a document's JSON)
+  TooLong,          // longer than it may be (`need`: the most, in characters; a document's in bytes)
+  TooMany,          // more lines or items than it may hold (`need`: the most)
+  Same,             // the same as another argument it must differ from (`need`: that argument's name)
+  NotTheirs,        // belongs to someone else (`need`: whose it must be: a member, a company)
+  Several,          // more than one where one is allowed (a payment settling two documents)
 };
 
 // What the refusal is about: the account that is short, the row that is missing.
@@ -62,8 +70,9 @@ struct Refusal {
   std::string need = {};  // Shortfall: what the posting takes
   std::string detail = {};  // for the administrator's log, in English, with the values involved
   std::string company = {};  // Stock: whose stock row (a transfer touches two companies' rows)
-  // Invalid, OutOfRange: the value refused, as the method's argument or the stored column is
-  // named ("ChongZhiJinE", "KH_DangQianYuCun"), with its text in `have`; and why (Invalid).
+  // Invalid, OutOfRange: the value refused, as the method's argument, the document's field or
+  // the stored column is named ("ChongZhiJinE", "lines", "KH_DangQianYuCun"), with its text in
+  // `have` (empty for a whole document); and why (Invalid). Every Invalid refusal names both.
   std::string field = {};
   Fault fault = Fault::None;
 
@@ -96,7 +105,7 @@ const char* subjectName(Subject s);
 const char* faultName(Fault f);
 
 // The operator's words (UTF-8) for a refused value: the field as the windows call it and why
-// ("充值金额“1.2.3”不是数字", "金额超出范围（HY000001的会员余额：922337203685469.99）").
+// ("充值金额“1.2.3”不是数字", "支付方式“现金”不正确", "金额超出范围（HY000001的会员余额：922337203685469.99）").
 // Empty unless the refusal is OutOfRange or names a field with its fault.
 std::string valueRefusalText(const Refusal& r);
 

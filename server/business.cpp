@@ -8,6 +8,7 @@
 
 #include "common/datetime.h"
 #include "server/backend.h"
+#include "server/document_shape.h"
 #include "server/methods.h"
 #include "server/quoted.h"
 #include "server/schema.h"
@@ -37,6 +38,14 @@ Money storedMoney(Posting& p, posting::Subject subject, const std::string& key, 
   return *m;
 }
 
+// The four leading arguments name a company and an operator.
+void requireCaller(const Caller& c, Posting& p) {
+  if (c.company.empty())
+    refuseValue(p, "GongSi", "", posting::Fault::Empty, "", "no company given", posting::Subject::Company);
+  if (c.operatorId.empty())
+    refuseValue(p, "CaoZuoYuanID", "", posting::Fault::Empty, "", "no operator given", posting::Subject::Operator);
+}
+
 }  // namespace
 
 Caller callerOf(const methods::CallerArgs<std::string>& a, Posting& p) {
@@ -44,7 +53,7 @@ Caller callerOf(const methods::CallerArgs<std::string>& a, Posting& p) {
   auto clock = std::chrono::system_clock::now();
   c.now = formatDateTime(clock);
   c.today = formatDate(clock);
-  if (c.company.empty() || c.operatorId.empty()) p.refuse("no company or operator given");
+  requireCaller(c, p);
   // One look-up for both: the operator's row, in his company, that exists.
   Backend& db = p.db();
   ResultSet op = db.query(
@@ -60,7 +69,7 @@ Caller callerOf(const methods::CallerArgs<std::string>& a, Posting& p) {
 
 Caller counterCallerOf(const methods::CallerArgs<std::string>& a, Posting& p) {
   Caller c{a.YingPanID, trimmed(a.GongSi), trimmed(a.CaoZuoYuanID), a.CaoZuoYuan, {}, {}};
-  if (c.company.empty() || c.operatorId.empty()) p.refuse("no company or operator given");
+  requireCaller(c, p);
   Backend& db = p.db();
   if (db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_CaoZuoYuanID = " + db.placeholder(1) + " LIMIT 1",
                {text(c.operatorId)})
@@ -72,8 +81,7 @@ Caller counterCallerOf(const methods::CallerArgs<std::string>& a, Posting& p) {
   return c;
 }
 
-void stampedAt(Caller& c, const std::string& shiJian, Posting& p) {
-  const std::string& t = shiJian;
+bool isDateTime(const std::string& t) {
   bool ok = t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':';
   for (size_t i = 0; ok && i < t.size(); ++i)
     if (i != 4 && i != 7 && i != 10 && i != 13 && i != 16) ok = t[i] >= '0' && t[i] <= '9';
@@ -83,7 +91,12 @@ void stampedAt(Caller& c, const std::string& shiJian, Posting& p) {
                                         std::chrono::day{static_cast<unsigned>(std::stoi(t.substr(8, 2)))}};
     ok = d.ok() && std::stoi(t.substr(11, 2)) < 24 && std::stoi(t.substr(14, 2)) < 60 && std::stoi(t.substr(17, 2)) < 60;
   }
-  if (!ok) p.refuse("ShiJian " + quotedInput(t) + " is no time \"yyyy-mm-dd hh:nn:ss\"");
+  return ok;
+}
+
+void stampedAt(Caller& c, const std::string& t, Posting& p) {
+  if (!isDateTime(t))
+    refuseValue(p, "ShiJian", t, posting::Fault::Malformed, "", "ShiJian " + quotedInput(t) + " is no time \"yyyy-mm-dd hh:nn:ss\"");
   c.now = t;
   c.today = t.substr(0, 10);
 }
@@ -216,8 +229,15 @@ void refuseStored(Posting& p, posting::Subject subject, const std::string& key, 
                                      : r.fault == posting::Fault::None ? posting::Fault::NotANumber : r.fault});
 }
 
-const std::string& documentNumber(const std::string& text, Posting& p) {
-  if (trimmed(text).empty() || text.size() > 40) p.refuse("document number " + quotedInput(text) + " is empty or too long");
+const std::string& documentNumber(const std::string& text, Posting& p, const char* field) {
+  constexpr size_t kMost = 40;
+  if (trimmed(text).empty())
+    refuseValue(p, field, "", posting::Fault::Empty, "", std::string("no document number ") + field + " given",
+                posting::Subject::Document);
+  if (text.size() > kMost)
+    refuseValue(p, field, text, posting::Fault::TooLong, std::to_string(kMost),
+                std::string("document number ") + field + " " + quotedInput(text) + " is longer than 40 characters",
+                posting::Subject::Document);
   return text;
 }
 
@@ -243,7 +263,8 @@ Money moveMoney(Posting& p, const std::string& table, const std::string& keyColu
 
 Member memberOf(Posting& p, const std::string& number) {
   std::string key = trimmed(number);
-  if (key.empty()) p.refuse("no member given");
+  if (key.empty())
+    refuseValue(p, "HuiYuanID", "", posting::Fault::Empty, "", "no member given", posting::Subject::Member);
   auto row = p.lockRow(kMembers, "KH_BianHao", text(key),
                        {"KH_MingCheng", "KH_DangQianYuCun", "KH_DangQianJiFen", "KH_ZongJiFen", "KH_YouXiaoQiXian"});
   if (!row) refuseMissing(p, posting::Subject::Member, key, "member " + quotedInput(key) + " does not exist");
@@ -582,9 +603,37 @@ void countStock(Posting& p, const StockRow& row, const std::string& counted, con
   p.update(kStock, "KC_ID", row.id, {{"KC_ShuLiang", row.quantity, text(counted)}, {"KC_ShiJian", row.time, text(now)}});
 }
 
+nlohmann::json documentArg(Posting& p, const char* field, const std::string& text, nlohmann::json::value_t type) {
+  nlohmann::json doc;
+  if (auto refused = readDocument(field, text, type, &doc)) p.refuse(std::move(*refused));
+  return doc;
+}
+
+const nlohmann::json& docList(Posting& p, const nlohmann::json& doc, const char* name, std::size_t most,
+                              const char* field) {
+  const std::string called = name ? name : field;
+  const nlohmann::json* list = &doc;
+  if (name) {
+    const auto it = doc.find(name);
+    list = it == doc.end() ? nullptr : &*it;
+  }
+  if (!list || !list->is_array())
+    refuseValue(p, called, "", posting::Fault::Malformed, "", "the document's " + called + " is no list");
+  if (list->empty()) refuseValue(p, called, "", posting::Fault::Empty, "", "the document's " + called + " is empty");
+  if (list->size() > most)
+    refuseValue(p, called, std::to_string(list->size()), posting::Fault::TooMany, std::to_string(most),
+                "the document's " + called + " holds " + std::to_string(list->size()) + " items, more than " +
+                    std::to_string(most));
+  for (const nlohmann::json& item : *list)
+    if (!item.is_object())
+      refuseValue(p, called, "", posting::Fault::Malformed, "", "an item of the document's " + called + " is no object");
+  return *list;
+}
+
 std::string docText(const nlohmann::json& j, const char* name, Posting& p) {
   auto it = j.find(name);
-  if (it == j.end() || !it->is_string()) p.refuse(std::string("the document has no text \"") + name + "\"");
+  if (it == j.end() || !it->is_string())
+    refuseValue(p, name, "", posting::Fault::Malformed, "", std::string("the document has no text \"") + name + "\"");
   return it->get<std::string>();
 }
 
@@ -640,7 +689,8 @@ nlohmann::json posted(MethodContext& ctx, const std::function<bool(Posting&)>& b
     } catch (const MoneyOutOfRange& e) {
       refuseOutOfRange(p, posting::Subject::None, "", e.what());  // refused, never wrapped into another amount
     }
-    if (!kept) p.refuse("posting refused");
+    // Every refusal says why (refuse()); a body has no other way to refuse.
+    if (!kept) throw std::logic_error("a server method's posting answered false without a refusal");
   };
   if (ctx.db.inWriteTransaction()) run();  // the outer owner undoes it all on a refusal
   else inTransaction(ctx.db, run);

@@ -36,8 +36,11 @@ struct Caller {
   std::string companyName = {};  // GS_MingCheng of the company (the counter's log rows name it)
 };
 
+// True for a valid date and time "yyyy-mm-dd hh:nn:ss".
+bool isDateTime(const std::string& text);
 // Takes the posting's time from the operator's confirmation ("yyyy-mm-dd hh:nn:ss", the
-// client's clock, as the counter has always stamped its rows), refusing any other shape.
+// client's clock, as the counter has always stamped its rows), refusing any other shape
+// (field "ShiJian", Malformed).
 void stampedAt(Caller& c, const std::string& shiJian, Posting& p);
 // "yyyy-mm-dd" `days` after the caller's today.
 std::string daysAfter(const Caller& c, int days);
@@ -80,8 +83,9 @@ Money lineQuantity(Posting& p, const std::string& code, const std::function<std:
 [[noreturn]] void refuseStored(Posting& p, posting::Subject subject, const std::string& key, const std::string& name,
                                const std::string& column, const std::string& stored, const std::string& where);
 
-// A document number: not empty, at most 40 characters; refuses the posting otherwise.
-const std::string& documentNumber(const std::string& text, Posting& p);
+// A document number: not empty, at most 40 characters; refuses the posting otherwise, naming
+// `field` (the argument that carries it).
+const std::string& documentNumber(const std::string& text, Posting& p, const char* field = "DanHao");
 
 // One money column of one row: adds `delta` under the guard of the value read and answers the
 // new value. Refuses when the row is missing, the stored value is not a number, or the result
@@ -218,7 +222,15 @@ struct StockMove {
 void moveStock(Posting& p, const StockRow& row, const std::string& code, const StockMove& move);
 void countStock(Posting& p, const StockRow& row, const std::string& counted, const std::string& now);
 
-// A field of a document sent as JSON: a string, or the posting is refused.
+// A document sent as JSON text (DanJu, MingXi): read with its shape checked as before the
+// write lane (server/document_shape.h); refused, naming `field`, unless it is JSON of `type`.
+nlohmann::json documentArg(Posting& p, const char* field, const std::string& text, nlohmann::json::value_t type);
+// The list `name` of the document `doc` (or `doc` itself when `name` is null): 1 to `most`
+// objects; refused otherwise, naming `name` (or `field`): Malformed, Empty or TooMany.
+const nlohmann::json& docList(Posting& p, const nlohmann::json& doc, const char* name, std::size_t most,
+                              const char* field = nullptr);
+// A field of a document sent as JSON: a string, or the posting is refused (field `name`,
+// Malformed).
 std::string docText(const nlohmann::json& j, const char* name, Posting& p);
 // A figure the document shows (a rate, a total): trimmed, written as given once it reads as
 // a number; empty allowed.
@@ -232,9 +244,9 @@ std::string docFigure(const nlohmann::json& j, const char* name, Posting& p);
 // A sum, product or stored value that would leave the range of amounts or quantities.
 [[noreturn]] void refuseOutOfRange(Posting& p, posting::Subject subject, const std::string& key, const std::string& detail);
 
-// Runs `body` as the method's one posting: true when it was written. A refusal (body answers
-// false or refuses) rolls back and propagates as PostingRefused with its reason; callMethod
-// answers it as false.
+// Runs `body` as the method's one posting: true when it was written. A refusal (Posting::refuse)
+// rolls back and propagates as PostingRefused with its reason; callMethod answers it as false.
+// `body` answers true; false would be a refusal without a reason (std::logic_error).
 nlohmann::json posted(MethodContext& ctx, const std::function<bool(Posting&)>& body);
 
 }  // namespace business

@@ -68,7 +68,9 @@ json SW_HuiYuanChongZhi(const HuiYuanChongZhiArgs& a, MethodContext& ctx) {
                           : fangShi == "支付宝结算" ? "GS_ZhiFuBao"
                           : fangShi == "银联结算"   ? "GS_YinLian"
                                                     : nullptr;
-    if (!channel && fangShi != kCash) p.refuse("FangShi " + quotedInput(fangShi) + " is no payment kind of a recharge");
+    if (!channel && fangShi != kCash)
+      refuseValue(p, "FangShi", fangShi, posting::Fault::NotAChoice, "",
+                  "FangShi " + quotedInput(fangShi) + " is no payment kind of a recharge");
     const Money paid = amountArg(p, "ChongZhiJinE", a.ChongZhiJinE, true),
                 bonus = amountArg(p, "ZengSongJine", a.ZengSongJine, true);
     const Money total = amountArg(p, "ChongZhiHeJi", a.ChongZhiHeJi);
@@ -153,7 +155,8 @@ json SW_ShangPinTuiHuoJinE(const ShangPinTuiHuoJinEArgs& a, MethodContext& ctx) 
                   points > 0 ? "-" + std::to_string(points) : "0", a.ShuoMing);
       if (points > 0) pointsRecord(p, c, m.number, danHao, "商品退货", "支出积分", points, a.ShuoMing);
     } else if (points > 0) {
-      p.refuse("points to clear without a member");
+      refuseValue(p, "HuiYuanID", "", posting::Fault::Empty, "", "points to clear without a member",
+                  posting::Subject::Member);
     }
     if (refund > Money()) {
       operatorMoney(p, c.operatorId, -refund);
@@ -172,9 +175,10 @@ json SW_XianJinShouZhi(const XianJinShouZhiArgs& a, MethodContext& ctx) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
     const std::string& kind = a.LeiBie;
-    if (kind != "收入" && kind != "支出") p.refuse("LeiBie " + quotedInput(kind) + " is neither 收入 nor 支出");
+    if (kind != "收入" && kind != "支出")
+      refuseValue(p, "LeiBie", kind, posting::Fault::NotAChoice, "", "LeiBie " + quotedInput(kind) + " is neither 收入 nor 支出");
     std::string name = trimmed(a.MingCheng);
-    if (name.empty()) p.refuse("no MingCheng");
+    if (name.empty()) refuseValue(p, "MingCheng", "", posting::Fault::Empty, "", "no MingCheng");
     const Money amount = amountArg(p, "JinE", a.JinE);
     bool in = kind == "收入";
     operatorMoney(p, c.operatorId, in ? amount : -amount);
@@ -191,10 +195,14 @@ json SW_XianJinShouZhi(const XianJinShouZhiArgs& a, MethodContext& ctx) {
 json SW_YuanGongJiaoBan(const YuanGongJiaoBanArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
-    const std::string& number = documentNumber(a.BianHao, p);
+    const std::string& number = documentNumber(a.BianHao, p, "BianHao");
     const Money amount = amountArg(p, "JinE", a.JinE, true);
     std::string receiver = trimmed(a.JieBanID);
-    if (receiver.empty() || receiver == c.operatorId) p.refuse("no other operator to hand over to");
+    if (receiver.empty())
+      refuseValue(p, "JieBanID", "", posting::Fault::Empty, "", "no operator to hand over to", posting::Subject::Operator);
+    if (receiver == c.operatorId)
+      refuseValue(p, "JieBanID", receiver, posting::Fault::Same, "CaoZuoYuanID", "a handover to the giver himself",
+                  posting::Subject::Operator);
     Backend& db = p.db();
     ResultSet same = db.query("SELECT CZY_ID FROM CZY_CaoZuoYuanGong_SJB WHERE CZY_GongSiID = " + db.placeholder(1) +
                                   " AND CZY_CaoZuoYuanID = " + db.placeholder(2) + " LIMIT 1",
@@ -230,9 +238,13 @@ json SW_YeWuZhuanZhang(const YeWuZhuanZhangArgs& a, MethodContext& ctx) {
     const Kind* kind = nullptr;
     for (const Kind& k : kinds)
       if (a.LeiBie == k.code) kind = &k;
-    if (!kind) p.refuse("LeiBie " + quotedInput(a.LeiBie) + " is no transfer kind");
+    if (!kind)
+      refuseValue(p, "LeiBie", a.LeiBie, posting::Fault::NotAChoice, "", "LeiBie " + quotedInput(a.LeiBie) + " is no transfer kind");
     std::string from = trimmed(a.DiaohuID), to = trimmed(a.DiaoRuID);
-    if (from.empty() || to.empty() || (kind->from == kind->to && from == to)) p.refuse("no two accounts given");
+    if (from.empty()) refuseValue(p, "DiaohuID", "", posting::Fault::Empty, "", "no account to transfer from");
+    if (to.empty()) refuseValue(p, "DiaoRuID", "", posting::Fault::Empty, "", "no account to transfer to");
+    if (kind->from == kind->to && from == to)
+      refuseValue(p, "DiaoRuID", to, posting::Fault::Same, "DiaohuID", "a transfer from " + quotedInput(from) + " to itself");
     const Money amount = amountArg(p, "JinE", a.JinE);
     const std::string& why = a.ShuoMing;
 
@@ -272,7 +284,8 @@ json SW_JiFenBianDong(const JiFenBianDongArgs& a, MethodContext& ctx) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
     bool add = a.LeiBie == "增加";
-    if (!add && a.LeiBie != "减小") p.refuse("LeiBie " + quotedInput(a.LeiBie) + " is neither 增加 nor 减小");
+    if (!add && a.LeiBie != "减小")
+      refuseValue(p, "LeiBie", a.LeiBie, posting::Fault::NotAChoice, "", "LeiBie " + quotedInput(a.LeiBie) + " is neither 增加 nor 减小");
     const int64_t points = pointsArg(p, "JiFen", a.JiFen);
     Member m = memberOf(p, a.HuiYuanID);
     if (expired(m, c)) refuseExpired(p, m);

@@ -63,18 +63,16 @@ KuCunXiuGaiArgs stockLine(const methods::CallerArgs<std::string>& caller, const 
 // suspended order of the number removed.
 void settleSale(Posting& p, const Caller& c, const std::string& danHao, const std::string& fangShi, const std::string& paid,
                 const json& sale) {
-  if (!sale.is_object()) p.refuse("the sale is no object");
-  const auto lines = sale.find("lines");
-  if (lines == sale.end() || !lines->is_array() || lines->size() > kMostLines) p.refuse("the sale's lines are no list");
+  if (!sale.is_object()) refuseValue(p, "sale", "", posting::Fault::Malformed, "", "the sale is no object");
+  const json& lines = docList(p, sale, "lines", kMostLines);
   struct Demand {
     Money quantity;
     std::string name;
   };
   std::map<std::string, Demand> demand;  // by product, locked in this order
-  for (const json& l : *lines) {
-    if (!l.is_object()) p.refuse("a sale line is no object");
+  for (const json& l : lines) {
     const std::string code = trimmed(docText(l, "code", p)), q = trimmed(docText(l, "quantity", p));
-    if (code.empty()) p.refuse("a sale line names no product");
+    if (code.empty()) refuseValue(p, "code", "", posting::Fault::Empty, "", "a sale line names no product");
     const Money quantity = lineQuantity(p, code, [&] { return docText(l, "name", p); }, q, false);
     auto [d, first] = demand.try_emplace(code);
     if (first) d->second.name = trimmed(docText(l, "name", p));
@@ -99,7 +97,7 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
                                 .name = d.name, .detail = "company " + c.company + " holds no stock of " + code});
     moveStock(p, *row, code, {.by = -d.quantity, .floor = Money(), .name = d.name});
   }
-  for (const json& l : *lines)
+  for (const json& l : lines)
     voucherLine(p, danHao, trimmed(docText(l, "code", p)), trimmed(docText(l, "quantity", p)), trimmed(docText(l, "price", p)),
                 trimmed(docText(l, "amount", p)), trimmed(docText(l, "note", p)));
   const std::string staff = trimmed(docText(sale, "staffId", p));
@@ -127,13 +125,12 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
 // as changed; one repaid in full is deleted, the one the payment runs out on is lowered. A
 // payment above what the debts listed come to is refused.
 void settleDebts(Posting& p, Money paid, const json& debts) {
-  if (!debts.is_array() || debts.size() > kMostLines) p.refuse("the debts are no list");
   std::map<int64_t, std::string> listed;  // by identity: oldest first
-  for (const json& d : debts) {
-    if (!d.is_object()) p.refuse("a debt is no object");
+  for (const json& d : docList(p, debts, nullptr, kMostLines, "debts")) {
     const std::string id = trimmed(docText(d, "id", p));
     if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos)
-      p.refuse("debt " + quotedInput(id) + " is no row identity");
+      refuseValue(p, "id", id, posting::Fault::NotANumber, "", "debt " + quotedInput(id) + " is no row identity",
+                  posting::Subject::Debt);
     listed[std::stoll(id)] = trimmed(docText(d, "amount", p));
   }
   auto changed = [&](const std::string& id, const std::string& why) {
@@ -187,7 +184,8 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
     const KindOf* kind = nullptr;
     for (const KindOf& k : kKinds)
       if (a.FangShi == k.method) kind = &k;
-    if (!kind) p.refuse("FangShi " + quotedInput(a.FangShi) + " is no payment kind");
+    if (!kind)
+      refuseValue(p, "FangShi", a.FangShi, posting::Fault::NotAChoice, "", "FangShi " + quotedInput(a.FangShi) + " is no payment kind");
     const std::string member = trimmed(a.HuiYuanID), memberName = a.HuiYuanMingCheng, note = trimmed(a.ShuoMing);
     amountArg(p, "XiaoFeiJinE", a.XiaoFeiJinE, true);
     const Money payable = amountArg(p, "ShiFuJinE", a.ShiFuJinE);
@@ -196,10 +194,7 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
       refuseValue(p, "ChengBenJinE", cost, posting::Fault::NotANumber, "",
                   "ChengBenJinE " + quotedInput(a.ChengBenJinE) + " is no amount");
     json document = json::object();
-    if (!trimmed(a.DanJu).empty()) {
-      document = json::parse(a.DanJu, nullptr, false);
-      if (!document.is_object()) p.refuse("DanJu is no JSON object");
-    }
+    if (!trimmed(a.DanJu).empty()) document = documentArg(p, "DanJu", a.DanJu, json::value_t::object);
     // Points as the payable rounded to whole units.
     const std::string pointsText = payable.format0();
     const int64_t points = std::stoll(pointsText);
@@ -265,8 +260,8 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
 // (SW_KuCunXiuGai, LeiXing "1"), standing or falling together.
 json SW_ShangPinTuiHuo(const ShangPinTuiHuoArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    const json lines = json::parse(a.MingXi, nullptr, false);
-    if (!lines.is_array() || lines.empty() || lines.size() > kMostLines) p.refuse("MingXi is no list of lines");
+    const json lines = documentArg(p, "MingXi", a.MingXi, json::value_t::array);
+    docList(p, lines, nullptr, kMostLines, "MingXi");
     SW_ShangPinTuiHuoJinE({.caller = a.caller,
                            .DanHao = a.DanHao,
                            .HuiYuanID = a.HuiYuanID,
@@ -276,10 +271,7 @@ json SW_ShangPinTuiHuo(const ShangPinTuiHuoArgs& a, MethodContext& ctx) {
                            .ZhiFuJinE = a.ZhiFuJinE,
                            .ShuoMing = a.ShuoMing},
                           ctx);
-    for (const json& l : lines) {
-      if (!l.is_object()) p.refuse("a return line is no object");
-      SW_KuCunXiuGai(stockLine(a.caller, "1", a.DanHao, l, p), ctx);
-    }
+    for (const json& l : lines) SW_KuCunXiuGai(stockLine(a.caller, "1", a.DanHao, l, p), ctx);
     return true;
   });
 }
@@ -291,10 +283,10 @@ json SW_ShangPinTuiHuo(const ShangPinTuiHuoArgs& a, MethodContext& ctx) {
 // no points due, a member of another company or expired, points or a gift short.
 json SW_JiFenLiPinDuiHuan(const JiFenLiPinDuiHuanArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
-    const json lines = json::parse(a.MingXi, nullptr, false);
-    if (!lines.is_array() || lines.empty() || lines.size() > kMostLines) p.refuse("MingXi is no list of gifts");
+    const json lines = documentArg(p, "MingXi", a.MingXi, json::value_t::array);
+    docList(p, lines, nullptr, kMostLines, "MingXi");
     const Caller c = callerOf(a.caller, p);
-    if (!pointsOf(a.JiFen)) p.refuse("JiFen " + quotedInput(a.JiFen) + " is no positive whole number of points");
+    pointsArg(p, "JiFen", a.JiFen);
     const Member m = memberOf(p, a.HuiYuanID);
     if (trimmed(p.read(kMembers, "KH_BianHao", text(m.number), "KH_GongSiID").value_or("")) != c.company)
       refuseMissing(p, posting::Subject::Member, m.number, "member " + quotedInput(m.number) + " is no member of " + c.company);
@@ -307,10 +299,7 @@ json SW_JiFenLiPinDuiHuan(const JiFenLiPinDuiHuanArgs& a, MethodContext& ctx) {
                      .ShuoMing = a.ShuoMing},
                     ctx);
     std::set<std::string> codes;
-    for (const json& l : lines) {
-      if (!l.is_object()) p.refuse("a gift line is no object");
-      codes.insert(trimmed(docText(l, "code", p)));
-    }
+    for (const json& l : lines) codes.insert(trimmed(docText(l, "code", p)));
     // The gifts' stock rows locked by product first, so two exchanges never wait for each
     // other in a circle; the voucher's lines then follow the document.
     for (const std::string& code : codes) stockRow(p, c.company, code);

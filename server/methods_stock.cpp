@@ -34,7 +34,9 @@ std::optional<std::string> productName(Posting& p, const std::string& code) {
 std::string stockCompany(const std::string& cangKu, const Caller& c, Posting& p) {
   std::string company = trimmed(cangKu);
   if (company.empty()) return c.company;
-  if (company != c.company) p.refuse("CangKu " + quotedInput(company) + " is not the caller's company " + c.company);
+  if (company != c.company)
+    refuseValue(p, "CangKu", company, posting::Fault::NotTheirs, c.company,
+                "CangKu " + quotedInput(company) + " is not the caller's company " + c.company, posting::Subject::Company);
   return company;
 }
 
@@ -50,16 +52,13 @@ struct DocLine {
 // only when `negativeOk` (a count may be anything the shelf holds).
 std::vector<DocLine> docLines(const json& doc, Posting& p, bool negativeOk, bool transfer) {
   constexpr size_t kMostLines = 10000;
-  const auto lines = doc.find("lines");
-  if (lines == doc.end() || !lines->is_array() || lines->empty() || lines->size() > kMostLines)
-    p.refuse("the document's lines are no list of 1 to " + std::to_string(kMostLines));
+  const json& lines = docList(p, doc, "lines", kMostLines);
   std::vector<DocLine> out;
-  for (const json& l : *lines) {
-    if (!l.is_object()) p.refuse("a document line is no object");
+  for (const json& l : lines) {
     DocLine d{trimmed(docText(l, "code", p)), trimmed(docText(l, "quantity", p)), trimmed(docText(l, "price", p)),
               trimmed(docText(l, "amount", p)), docText(l, "remark", p), Money(),
               transfer ? trimmed(docText(l, "requested", p)) : std::string()};
-    if (d.code.empty()) p.refuse("a document line names no product");
+    if (d.code.empty()) refuseValue(p, "code", "", posting::Fault::Empty, "", "a document line names no product");
     d.quantity = lineQuantity(p, d.code, [&] { return productName(p, d.code).value_or(""); }, d.quantityText, negativeOk);
     out.push_back(std::move(d));
   }
@@ -150,8 +149,8 @@ void stockIn(Posting& p, StockDocument& d, json&) {
   h.paid = docFigure(doc, "paid", p);
   // The document's date as the operator chose it; rows created carry the posting's day.
   h.riQi = trimmed(docText(doc, "date", p));
-  Caller dated = c;
-  stampedAt(dated, h.riQi + " 00:00:00", p);  // refuses any other shape than "yyyy-mm-dd"
+  if (!isDateTime(h.riQi + " 00:00:00"))
+    refuseValue(p, "date", h.riQi, posting::Fault::Malformed, "", "the document's date " + quotedInput(h.riQi) + " is no \"yyyy-mm-dd\"");
   for (const auto& [code, its] : d.products) {
     for (const DocLine* l : its) {
       const std::vector<std::pair<std::string, Value>> stamp{{"KC_ShuoMing", Value::text(l->remark)},
@@ -253,7 +252,8 @@ json SW_KuCunXiuGai(const KuCunXiuGaiArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     bool in = a.LeiXing == "1";
-    if (!in && a.LeiXing != "0") p.refuse("LeiXing " + quotedInput(a.LeiXing) + " is neither 1 nor 0");
+    if (!in && a.LeiXing != "0")
+      refuseValue(p, "LeiXing", a.LeiXing, posting::Fault::NotAChoice, "", "LeiXing " + quotedInput(a.LeiXing) + " is neither 1 nor 0");
     std::string company = stockCompany(a.CangKu, c, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
     std::string code = trimmed(a.BianHao);
@@ -372,9 +372,9 @@ json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx) {
     const StockKind* kind = nullptr;
     for (const StockKind& k : kStockKinds)
       if (a.LeiXing == k.leiXing) kind = &k;
-    if (!kind) p.refuse("LeiXing " + quotedInput(a.LeiXing) + " is no stock document");
-    const json doc = json::parse(a.DanJu, nullptr, false);
-    if (!doc.is_object()) p.refuse("DanJu is no JSON object");
+    if (!kind)
+      refuseValue(p, "LeiXing", a.LeiXing, posting::Fault::NotAChoice, "", "LeiXing " + quotedInput(a.LeiXing) + " is no stock document");
+    const json doc = documentArg(p, "DanJu", a.DanJu, json::value_t::object);
     StockDocument d{c, danHao, doc, docLines(doc, p, kind->negativeOk, kind->requested), {}, {}};
     d.products = byProduct(d.lines);
     d.h = {c.company, danHao, "", "",        "",     "", "", "", "", docFigure(doc, "quantity", p),

@@ -95,7 +95,6 @@ void Posting::insert(const std::string& table, const std::vector<std::pair<std::
               bind);
 }
 
-void Posting::refuse(const std::string& why) { throw PostingRefused(why); }
 void Posting::refuse(posting::Refusal refusal) { throw PostingRefused(std::move(refusal)); }
 
 bool post(Backend& db, const std::function<bool(Posting&)>& body) {

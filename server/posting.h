@@ -7,8 +7,8 @@
 //   request log's). `body` answers true to keep what it wrote.
 // - A guarded update (update()) writes `column = now` only where the row's key is `key` and
 //   the column still holds `old`, the value the method read; it must match exactly one row.
-// - Refused: `body` answers false, calls refuse(), or a guarded update matches other than one
-//   row. Then nothing of the posting is written and post() answers false. (Joined to an outer
+// - Refused: `body` answers false, calls refuse() with its reason, or a guarded update matches
+//   other than one row. Then nothing of the posting is written and post() answers false. (Joined to an outer
 //   transaction, post() throws PostingRefused instead, so the outer owner rolls back all of it.)
 // - Every refusal carries its reason (common/posting_outcome.h): which check refused, on which
 //   row, with what was held and what was needed. The method's answer and the server's log
@@ -91,7 +91,8 @@ class Posting {
               const std::vector<Change>& changes);
   // An unconditional insert of the given columns (the rest take their defaults).
   void insert(const std::string& table, const std::vector<std::pair<std::string, Value>>& values);
-  [[noreturn]] void refuse(const std::string& why);  // an argument refused: Reason::Invalid
+  // Refuses the posting with `refusal`, which names what refused: a field and its fault, or a
+  // subject and its key (common/posting_outcome.h).
   [[noreturn]] void refuse(posting::Refusal refusal);
 
   Backend& db() { return db_; }

@@ -449,14 +449,46 @@ TEST_P(BusinessMethodsTest, AmountsThatWouldLeaveTheRangeAreRefusedAndQuantities
   EXPECT_EQ(one(stockOf("CP000003")), "1.26");  // 2.51 - 1.255 = 1.255, rounded once
 }
 
-// A value refused names its argument, what was given and why, in the words the windows show;
-// a long amount within the range is taken.
+// A value refused names its argument, what was given and why, in the words the windows show,
+// whichever check refused it (an amount, a kind, an empty or malformed text, a document's
+// shape); a long amount within the range is taken.
 TEST_P(BusinessMethodsTest, ARefusedValueNamesItsFieldAndWhy) {
+  const std::string danJu = R"({"sale": {"memberId": "", "memberName": "", "rate": "10", "discount": "0", "fees": "0",
+      "tax": "0", "quantity": "1", "total": "2.50", "payable": "2.50", "staffId": "", "remark": "", "lines": LINES}})";
+  auto sale = [&](const std::string& lines) {
+    std::string d = danJu;
+    return d.replace(d.find("LINES"), 5, lines);
+  };
+  const std::string cup = R"({"code": "CP000001", "name": "茶杯", "quantity": "1", "price": "2.50", "amount": "2.50", "note": ""})";
+  std::string thousandAndOne = "[";
+  for (int i = 0; i < 1001; ++i) thousandAndOne += (i ? "," : "") + cup;
+  thousandAndOne += "]";
+  // ShiJian, DanHao, LeiXing, FangShi, member, name, due, payable, debt, cost, reason, note, document
+  auto pay = [](const std::string& time, const std::string& kind, const std::string& document) {
+    return Args{time, "XF1", "商品消费", kind, "", "", "2.50", "2.50", "0", "0", "", "", document};
+  };
+  auto stockIn = [](const std::string& leiXing, const std::string& document) {
+    return Args{"2026-12-13 09:30:00", "RK1", leiXing, document};
+  };
+  const std::string inHead = R"({"quantity": "1", "total": "1", "supplier": "", "payment": "", "summary": "", "rate": "",
+      "discount": "", "fees": "", "tax": "", "afterDiscount": "", "paid": "", "date": "DATE", "lines": LINES})";
+  auto inDoc = [&](const std::string& date, const std::string& lines) {
+    std::string d = inHead;
+    d.replace(d.find("DATE"), 4, date);
+    return d.replace(d.find("LINES"), 5, lines);
+  };
+  const std::string inLine = R"([{"code": "CODE", "quantity": "1", "price": "1", "amount": "1", "remark": ""}])";
+  auto inLines = [&](const std::string& code) {
+    std::string l = inLine;
+    return l.replace(l.find("CODE"), 4, code);
+  };
+  const std::string longNumber(41, '9');
   const struct {
     const char* method;
     Args args;
     const char* field;
     const char* text;  // the operator's words for it
+    Args lead = {};    // the four leading arguments, when not CZ001's of GS000001
   } cases[] = {
       {"SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "1.2.3", "0", "1.00", "1", ""}, "ChongZhiJinE",
        "充值金额“1.2.3”不是数字"},
@@ -469,13 +501,63 @@ TEST_P(BusinessMethodsTest, ARefusedValueNamesItsFieldAndWhy) {
       {"SW_JiFenBianDong", {"JF1", "增加", "HY000001", "1.5", ""}, "JiFen", "积分“1.5”不是整数"},
       {"SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "1.23456", "1", "1", ""}, "ShuLiang", "数量“1.23456”超过四位小数"},
       {"SW_ShangPinTuiHuoJinE", {"TH1", "", "0", "1", "10", "10.01", ""}, "ZhiFuJinE", "退款金额“10.01”大于10.00"},
+      // The caller and the document number.
+      {"SW_HuiYuanTiXian", {"TX1", "HY000001", "1", ""}, "GongSi", "公司编号不能为空", {"YP000001", " ", "CZ001", "admin"}},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", ""), "CaoZuoYuanID", "操作员编号不能为空",
+       {"YP000001", "GS000001", "", "admin"}},
+      {"SW_FuFeiJieSuan", pay("2026-12-13T09:30:00", "现金结算", ""), "ShiJian", "时间“2026-12-13T09:30:00”格式不正确"},
+      {"SW_HuiYuanTiXian", {" ", "HY000001", "1", ""}, "DanHao", "单号不能为空"},
+      {"SW_HuiYuanTiXian", {longNumber, "HY000001", "1", ""}, "DanHao",
+       "单号“99999999999999999999999999999999999999999”超过40个字符"},
+      {"SW_YuanGongJiaoBan", {"", "1", "CZ002", ""}, "BianHao", "单号不能为空"},
+      // A kind, a name or an account the method does not take.
+      {"SW_HuiYuanChongZhi", {"CZ1", "HY000001", "账户结算", "5", "0", "5.00", "5", ""}, "FangShi", "支付方式“账户结算”不正确"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金", ""), "FangShi", "支付方式“现金”不正确"},
+      {"SW_HuiYuanTiXian", {"TX1", " ", "1", ""}, "HuiYuanID", "会员编号不能为空"},
+      {"SW_ShangPinTuiHuoJinE", {"TH1", "", "5", "1", "10", "10", ""}, "HuiYuanID", "会员编号不能为空"},
+      {"SW_XianJinShouZhi", {"XJ1", "其它", "房租", "", "1"}, "LeiBie", "类别“其它”不正确"},
+      {"SW_XianJinShouZhi", {"XJ1", "收入", " ", "", "1"}, "MingCheng", "名称不能为空"},
+      {"SW_YuanGongJiaoBan", {"JB1", "1", "", ""}, "JieBanID", "接班员工不能为空"},
+      {"SW_YuanGongJiaoBan", {"JB1", "1", "CZ001", ""}, "JieBanID", "接班员工“CZ001”与操作员编号相同"},
+      {"SW_YeWuZhuanZhang", {"ZZ1", "7", "GS000001", "GS000002", "1", ""}, "LeiBie", "类别“7”不正确"},
+      {"SW_YeWuZhuanZhang", {"ZZ1", "1", "", "GS000002", "1", ""}, "DiaohuID", "调出账户不能为空"},
+      {"SW_YeWuZhuanZhang", {"ZZ1", "1", "GS000001", " ", "1", ""}, "DiaoRuID", "调入账户不能为空"},
+      {"SW_YeWuZhuanZhang", {"ZZ1", "3", "CZ001", "CZ001", "1", ""}, "DiaoRuID", "调入账户“CZ001”与调出账户相同"},
+      {"SW_JiFenBianDong", {"JF1", "加", "HY000001", "1", ""}, "LeiBie", "类别“加”不正确"},
+      {"SW_KuCunXiuGai", {"2", "", "TH1", "CP000001", "1", "1", "1", ""}, "LeiXing", "类型“2”不正确"},
+      {"SW_KuCunXiuGai", {"1", "GS000002", "TH1", "CP000001", "1", "1", "1", ""}, "CangKu", "仓库“GS000002”不属于GS000001"},
+      {"SW_KuCunDanJu", stockIn("产品出库", "{}"), "LeiXing", "类型“产品出库”不正确"},
+      // A document that is no document of its kind.
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", "{\"sale\": ["), "DanJu", "单据格式不正确"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", "[]"), "DanJu", "单据格式不正确"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", R"({"sale": []})"), "sale", "销售单格式不正确"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale("{}")), "lines", "明细格式不正确"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale("[]")), "lines", "明细不能为空"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale("[1]")), "lines", "明细格式不正确"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale(thousandAndOne)), "lines", "明细超过1000行"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale(R"([{"code": " ", "name": "", "quantity": "1"}])")),
+       "code", "商品编号不能为空"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale(R"([{"code": "CP000001", "name": "茶杯"}])")),
+       "quantity", "数量格式不正确"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", R"({"debts": {}})"), "debts", "欠款明细格式不正确"},
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", R"({"debts": [{"id": "1x", "amount": "1"}]})"), "id",
+       "欠款编号“1x”不是数字"},
+      {"SW_ShangPinTuiHuo", {"TH1", "", "0", "1", "10", "10", "", "{}"}, "MingXi", "明细格式不正确"},
+      {"SW_ShangPinTuiHuo", {"TH1", "", "0", "1", "10", "10", "", "[]"}, "MingXi", "明细不能为空"},
+      {"SW_ShangPinTuiHuo", {"TH1", "", "0", "1", "10", "10", "", "[\"CP000001\"]"}, "MingXi", "明细格式不正确"},
+      {"SW_JiFenLiPinDuiHuan", {"DH1", "HY000001", "0", "1", "", R"([{"code": "CP000001"}])"}, "JiFen", "积分不能为0"},
+      {"SW_KuCunDanJu", stockIn("产品入库", "[]"), "DanJu", "单据格式不正确"},
+      {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026-12-13", "[]")), "lines", "明细不能为空"},
+      {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026-12-13", inLines(""))), "code", "商品编号不能为空"},
+      {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026/12/13", inLines("CP000001"))), "date", "日期“2026/12/13”格式不正确"},
   };
   const std::string before = state();
   jx::server::ServerSettings settings;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Args args = c.args;
-    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    if (c.lead.empty()) args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    else args.insert(args.begin(), c.lead.begin(), c.lead.end());
     jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
     jx::posting::Refusal r;
     EXPECT_EQ(jx::server::callMethod(c.method, args, ctx, "value-case-request", &r), json(false));

@@ -225,7 +225,7 @@ TEST_P(PostingsTest, AServerMethodCallWithARequestIdRunsOnceAndARefusalIsNotReco
   auto refusedPosting = [&] {
     return jx::server::post(*conn_, [&](Posting& p) -> bool {
       p.insert("XTWH_GongSiLiuShuiXiangXi_SJB", {{"LS_DanHao", Value::text("R1")}});
-      p.refuse("stock short");
+      p.refuse(jx::posting::Refusal{.reason = jx::posting::Reason::Shortfall, .detail = "stock short"});
     });
   };
   try {
