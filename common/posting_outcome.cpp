@@ -199,7 +199,8 @@ std::string valueRefusalText(const Refusal& r) {
       return value + "与" + (other ? other->label : r.need) + "相同";
     }
     case Fault::NotTheirs:
-      // A debt listed for a settlement that another member owes.
+      // A debt listed for a settlement that another member owes, or a member of another company.
+      if (r.subject == Subject::Debt && r.field == "KH_GongSiID") return "欠款" + key + "不是本公司会员的欠款";
       if (r.subject == Subject::Debt) return "欠款" + key + "不是会员" + r.need + "的欠款";
       return value + "不属于" + r.need;
     case Fault::Several:

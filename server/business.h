@@ -23,6 +23,9 @@ struct MethodContext;
 
 namespace business {
 
+// The head company: its operators see and settle every company's members.
+inline constexpr const char* kHeadCompany = "GS000001";
+
 // The caller as the four leading arguments name it, checked against the tables: the company
 // exists and the operator is one of its operators. `now` and `today` are taken once, so every
 // row of one posting carries the same time.
@@ -86,6 +89,7 @@ Money lineQuantity(Posting& p, const std::string& code, const std::function<std:
 // A document number: not empty, at most 40 characters; refuses the posting otherwise, naming
 // `field` (the argument that carries it).
 const std::string& documentNumber(const std::string& text, Posting& p, const char* field = "DanHao");
+
 
 // One money column of one row: adds `delta` under the guard of the value read and answers the
 // new value. Refuses when the row is missing, the stored value is not a number, or the result

@@ -121,10 +121,12 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
   db.execute("DELETE FROM XSYW_XiaoFeiGuaDan_SJB WHERE GD_DanHao = " + db.placeholder(1), {text(danHao)});
 }
 
-// Ticked debts the payment repays, oldest first: each as listed, or the posting is refused
-// as changed; one repaid in full is deleted, the one the payment runs out on is lowered. A
-// payment above what the debts listed come to is refused.
-void settleDebts(Posting& p, Money paid, const json& debts) {
+// Ticked debts the payment repays, oldest first. Each must be the paying member's, and at a
+// branch that member one of the branch's (the head company settles every company's members, as
+// its debts window lists them), or the posting is refused naming the debt; each as listed, or
+// it is refused as changed. One repaid in full is deleted, the one the payment runs out on is lowered.
+// A payment above what the debts listed come to is refused.
+void settleDebts(Posting& p, const Caller& c, const std::string& member, Money paid, const json& debts) {
   std::map<int64_t, std::string> listed;  // by identity: oldest first
   for (const json& d : docList(p, debts, nullptr, kMostLines, "debts")) {
     const std::string id = trimmed(docText(d, "id", p));
@@ -133,6 +135,11 @@ void settleDebts(Posting& p, Money paid, const json& debts) {
                   posting::Subject::Debt);
     listed[std::stoll(id)] = trimmed(docText(d, "amount", p));
   }
+  if (member.empty())
+    refuseValue(p, "HuiYuanID", "", posting::Fault::Empty, "", "debts repaid without the member who owes them",
+                posting::Subject::Member);
+  const bool memberOfTheBranch =
+      c.company == kHeadCompany || trimmed(p.read(kMembers, "KH_BianHao", text(member), "KH_GongSiID").value_or("")) == c.company;
   auto changed = [&](const std::string& id, const std::string& why) {
     p.refuse(posting::Refusal{.reason = posting::Reason::Changed, .subject = posting::Subject::Debt, .key = id, .detail = why});
   };
@@ -140,14 +147,23 @@ void settleDebts(Posting& p, Money paid, const json& debts) {
   Backend& db = p.db();
   for (const auto& [n, amount] : listed) {
     const std::string id = std::to_string(n);
-    auto row = p.lockRow(kDebts, "QK_ID", text(id), {"QK_QianKuanJinE"});
+    auto row = p.lockRow(kDebts, "QK_ID", text(id), {"QK_QianKuanJinE", "QK_QianKuanRenID", "QK_BianHao"});
     if (!row) changed(id, "debt " + id + " is gone");
     const Value stored = (*row)[0];
+    const std::string debtor = trimmed((*row)[1].data), number = trimmed((*row)[2].data);
+    auto notTheirs = [&](const char* field, const std::string& have, const std::string& need, const std::string& why) {
+      p.refuse(posting::Refusal{.reason = posting::Reason::Invalid, .subject = posting::Subject::Debt, .key = id,
+                                .name = number, .have = have, .need = need, .detail = "debt " + id + " (" + number + ") " + why,
+                                .field = field, .fault = posting::Fault::NotTheirs});
+    };
+    if (debtor != member) notTheirs("QK_QianKuanRenID", debtor, member, "is owed by " + quotedInput(debtor) + ", not by the payer");
+    if (!memberOfTheBranch)
+      notTheirs("KH_GongSiID", member, c.company, "is owed by " + quotedInput(member) + ", no member of " + c.company);
     const std::string s = trimmed(stored.data);
     const auto owed = s.empty() ? std::optional<Money>(Money()) : Money::parse(s);
     const auto shown = Money::parse(amount);
     if (!owed || !shown || *owed != *shown) changed(id, "debt " + id + " holds " + quotedInput(stored.data) + ", listed " + quotedInput(amount));
-    if (left <= Money()) break;
+    if (left <= Money()) continue;  // every debt listed is checked, though the money ran out
     if (left >= *owed) {
       const int64_t gone = db.execute("DELETE FROM " + std::string(kDebts) + " WHERE QK_ID = " + db.integerPlaceholder(1) +
                                           " AND " + db.nullSafeEqual("QK_QianKuanJinE", db.placeholder(2)),
@@ -195,6 +211,16 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
                   "ChengBenJinE " + quotedInput(a.ChengBenJinE) + " is no amount");
     json document = json::object();
     if (!trimmed(a.DanJu).empty()) document = documentArg(p, "DanJu", a.DanJu, json::value_t::object);
+    // One payment settles one document: a sale, the debts listed, or none (a quick sale).
+    const json* sale = nullptr;
+    const json* debts = nullptr;
+    for (const auto& [key, value] : document.items()) {
+      if (key != "sale" && key != "debts")
+        refuseValue(p, "DanJu", "", posting::Fault::Malformed, "", "DanJu holds " + quotedInput(key) + ", no sale and no debts");
+      (key == "sale" ? sale : debts) = &value;
+    }
+    if (sale && debts)
+      refuseValue(p, "DanJu", "", posting::Fault::Several, "", "DanJu holds a sale and debts: one payment settles one document");
     // Points as the payable rounded to whole units.
     const std::string pointsText = payable.format0();
     const int64_t points = std::stoll(pointsText);
@@ -246,9 +272,8 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
       operatorCash(p, c, {"", danHao, leiXing + "收入", kind->method, note, payable, Money(), true});
       counterLog(p, c, leiXing, kind->logAction, "收入成功", kind->logAction);
     }
-    if (auto sale = document.find("sale"); sale != document.end())
-      settleSale(p, c, danHao, kind->fangShi, payable.format2(), *sale);
-    if (auto debts = document.find("debts"); debts != document.end()) settleDebts(p, payable, *debts);
+    if (sale) settleSale(p, c, danHao, kind->fangShi, payable.format2(), *sale);
+    if (debts) settleDebts(p, c, member, payable, *debts);
     return true;
   });
   return answer;

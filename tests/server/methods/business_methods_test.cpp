@@ -599,6 +599,84 @@ TEST_P(BusinessMethodsTest, ADebtSettlementAboveTheDebtsListedIsRefused) {
   EXPECT_EQ(one(cashOf("CZ001")), "150.50");
 }
 
+// A settlement repays the paying member's own debts, at a branch only a member of the branch
+// (the head company settles every company's), and one payment settles one document: a debt of
+// another member, or a sale and debts paid with the same money, are refused naming what is
+// wrong, and nothing is written.
+TEST_P(BusinessMethodsTest, ASettlementRepaysThePayersOwnDebtsAndOneDocumentAtATime) {
+  conn_->execute("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS000001' where KH_BianHao='HY000001'", {});
+  conn_->execute("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS000002' where KH_BianHao='HY000002'", {});
+  for (const char* debt : {"('XS001', 'HY000001', '30.00')", "('XS002', 'HY000002', '50.00')", "('XS003', 'HY000002', '30.00')"})
+    conn_->execute(std::string("INSERT INTO GSCW_GongSiQianKuan_SJB (QK_BianHao, QK_QianKuanRenID, QK_QianKuanJinE) VALUES ") + debt,
+                   {});
+  auto idOf = [&](const char* number) {
+    return one(std::string("select QK_ID from GSCW_GongSiQianKuan_SJB where QK_BianHao='") + number + "'");
+  };
+  auto debts = [&](std::vector<std::pair<const char*, const char*>> listed) {
+    json list = json::array();
+    for (const auto& [number, amount] : listed) list.push_back({{"id", idOf(number)}, {"amount", amount}});
+    return list;
+  };
+  auto settle = [](const char* memberId, const char* paid, const json& document, const char* kind = "现金结算") {
+    return Args{"2026-12-13 09:30:00", "XS001", "欠款结算", kind, memberId, "", paid, paid, "0", "0", "", "", document.dump()};
+  };
+  const json sale = {{"memberId", "HY000001"}, {"memberName", "张三"}, {"rate", "10"}, {"discount", "0"}, {"fees", "0"},
+                     {"tax", "0"}, {"quantity", "12"}, {"total", "30.00"}, {"payable", "30.00"}, {"staffId", ""},
+                     {"remark", ""},
+                     {"lines", {{{"code", "CP000001"}, {"name", "茶杯"}, {"quantity", "12"}, {"price", "2.50"},
+                                 {"amount", "30.00"}, {"note", ""}}}}};
+  const struct {
+    const char* name;
+    Args lead;
+    Args args;
+    const char* field;
+    const char* text;
+  } refused[] = {
+      {"another member's debt listed beside one's own", {"YP000001", "GS000001", "CZ001", "admin"},
+       settle("HY000001", "80.00", {{"debts", debts({{"XS001", "30.00"}, {"XS002", "50.00"}})}}), "QK_QianKuanRenID",
+       "欠款XS002不是会员HY000001的欠款"},
+      {"another member's debt alone", {"YP000001", "GS000001", "CZ001", "admin"},
+       settle("HY000001", "50.00", {{"debts", debts({{"XS002", "50.00"}})}}), "QK_QianKuanRenID", "欠款XS002不是会员HY000001的欠款"},
+      {"debts without the member who owes them", {"YP000001", "GS000001", "CZ001", "admin"},
+       settle("", "30.00", {{"debts", debts({{"XS001", "30.00"}})}}), "HuiYuanID", "会员编号不能为空"},
+      {"a branch repaying a member of the head company", {"YP000002", "GS000002", "CZ003", "admin"},
+       settle("HY000001", "30.00", {{"debts", debts({{"XS001", "30.00"}})}}), "KH_GongSiID", "欠款XS001不是本公司会员的欠款"},
+      {"a sale and a debt paid with the same money", {"YP000001", "GS000001", "CZ001", "admin"},
+       settle("HY000001", "30.00", {{"sale", sale}, {"debts", debts({{"XS001", "30.00"}})}}), "DanJu", "一次付款只能结算一张单据"},
+      {"a document of no known kind", {"YP000001", "GS000001", "CZ001", "admin"},
+       settle("HY000001", "30.00", {{"debts", debts({{"XS001", "30.00"}})}, {"sales", sale}}), "DanJu", "单据格式不正确"},
+  };
+  jx::server::ServerSettings settings;
+  const std::string before = state() + one("select count(*) from GSCW_GongSiQianKuan_SJB");
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    Args args = c.args;
+    args.insert(args.begin(), c.lead.begin(), c.lead.end());
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    jx::posting::Refusal r;
+    EXPECT_EQ(jx::server::callMethod("SW_FuFeiJieSuan", args, ctx, "not-theirs-request", &r), json(false));
+    EXPECT_EQ(r.field, c.field) << r.detail;
+    EXPECT_EQ(jx::posting::valueRefusalText(r), c.text) << r.detail;
+    EXPECT_EQ(state() + one("select count(*) from GSCW_GongSiQianKuan_SJB"), before);
+  }
+
+  // The head company repays a branch member's debts; the branch its own member's, by WeChat.
+  EXPECT_EQ(call("SW_FuFeiJieSuan", settle("HY000002", "50.00", {{"debts", debts({{"XS002", "50.00"}})}}), "head-repays"),
+            json({{"KH_DangQianJiFen", "150"}}));
+  Args branch = settle("HY000002", "30.00", {{"debts", debts({{"XS003", "30.00"}})}}, "微信结算");
+  branch.insert(branch.begin(), {"YP000002", "GS000002", "CZ003", "admin"});
+  jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+  EXPECT_EQ(jx::server::callMethod("SW_FuFeiJieSuan", branch, ctx, "branch-repays"), json({{"KH_DangQianJiFen", "180"}}));
+  EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "QK_QianKuanRenID='HY000002'")), "0");
+  EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "QK_BianHao='XS001'")), "1");
+  // The WeChat settlement writes its operator cash-book row, though the till did not move.
+  EXPECT_EQ(one(cashOf("CZ003")), "5.00");
+  EXPECT_EQ(one(company("GS_WeiXin", "GS000002")), "30.00");
+  EXPECT_EQ(one(count("CZY_CaoZuoYuanGongShouZhi_SJB", "SH_CaoZuoYuanID='CZ003' and SH_JieSuanFangShi='微信结算' and "
+                                                      "SH_ShouRuJinE='30.00'")),
+            "1");
+}
+
 TEST_P(BusinessMethodsTest, TwoPostingsUnderOneDocumentNumberBothTakeEffect) {
   // Recharge and withdrawal share the "CZ" number of the same second; lines of a document share
   // its number: the number is never the key, the request id is.
