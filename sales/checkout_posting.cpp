@@ -131,7 +131,8 @@ QString paymentRefusalText(PayKind kind, const jx::posting::Refusal& r) {
       break;
   }
   // A stored value that is no number is refused, never overwritten.
-  if (r.reason == Reason::Invalid && r.subject != Subject::None && r.field != "ShuLiang") return kFailed;
+  const bool noNumber = r.fault == jx::posting::Fault::NotANumber || r.fault == jx::posting::Fault::TooManyDecimals;
+  if (r.reason == Reason::Invalid && r.subject != Subject::None && noNumber && r.field != "ShuLiang") return kFailed;
   // Any other refusal is the server's, with its reason: never a connection failure.
   return kFailed + QStringLiteral("：") + jx::kit::refusalText(r);
 }

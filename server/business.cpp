@@ -241,6 +241,27 @@ const std::string& documentNumber(const std::string& text, Posting& p, const cha
   return text;
 }
 
+void bookedOnce(Posting& p, const std::string& danHao, const std::vector<Booked>& rows) {
+  // Locking one document number: this base plus 44 bits of its hash (stock rows use 1 << 50).
+  constexpr int64_t kNumberLocks = int64_t{1} << 51;
+  Backend& db = p.db();
+  db.lockSetUpStep(kNumberLocks + static_cast<int64_t>(std::hash<std::string>{}(danHao) >> 20));
+  for (const Booked& r : rows) {
+    std::vector<Value> bind{text(danHao)};
+    std::string kinds;
+    for (const std::string& k : r.kinds) {
+      bind.push_back(text(k));
+      kinds += (kinds.empty() ? "" : ", ") + db.placeholder(bind.size());
+    }
+    const std::string sql = std::string("SELECT 1 FROM ") + r.table + " WHERE " + r.numberColumn + " = " + db.placeholder(1) +
+                            " AND " + r.kindColumn + " IN (" + kinds + ") LIMIT 1";
+    if (!db.query(sql, bind).rows.empty())
+      p.refuse(posting::Refusal{.reason = posting::Reason::AlreadyPosted, .subject = posting::Subject::Document,
+                                .key = danHao,
+                                .detail = "document " + quotedInput(danHao) + " is booked already (" + r.table + ")"});
+  }
+}
+
 Money moveMoney(Posting& p, const std::string& table, const std::string& keyColumn, const std::string& key,
                 const std::string& column, Money delta, bool mayGoNegative) {
   auto row = p.lockRow(table, keyColumn, text(key), {column});

@@ -90,6 +90,20 @@ Money lineQuantity(Posting& p, const std::string& code, const std::function<std:
 // `field` (the argument that carries it).
 const std::string& documentNumber(const std::string& text, Posting& p, const char* field = "DanHao");
 
+// A row a kind of document always writes under its number: `table`'s `numberColumn` holds the
+// number and `kindColumn` one of `kinds`.
+struct Booked {
+  const char* table;
+  const char* numberColumn;
+  const char* kindColumn;
+  std::vector<std::string> kinds;
+};
+// A document that books its number once (a recharge, a quick sale: one window, one document)
+// refuses AlreadyPosted (Document, the number) when any of `rows` holds `danHao` already: a
+// repeat under a new request id is the same document again. Called before the posting locks
+// any row: the number is locked while it is checked, so two tills posting it at once take turns
+// (no unique index can say it: a debt repaid in parts, a return's lines, share their number).
+void bookedOnce(Posting& p, const std::string& danHao, const std::vector<Booked>& rows);
 
 // One money column of one row: adds `delta` under the guard of the value read and answers the
 // new value. Refuses when the row is missing, the stored value is not a number, or the result

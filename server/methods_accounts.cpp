@@ -23,6 +23,13 @@ constexpr const char* kCompanies = "XTWH_GongSiJiBenXinXi_SJB";
 constexpr const char* kSuppliers = "SJZL_ShangJiaJiBenXianXi_SJB";
 constexpr const char* kCash = "现金结算";
 
+// The rows by which a document's number is known booked (bookedOnce): its consumption record,
+// journal row, cash-book row or points record of the kind.
+Booked consumptionOf(std::vector<std::string> kinds) { return {"KHZL_KeHuXiaoFeiJiLu_SJB", "XF_DanHao", "XF_LeiXing", std::move(kinds)}; }
+Booked journalOf(std::vector<std::string> kinds) { return {"XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao", "LS_JSMingCheng", std::move(kinds)}; }
+Booked cashBookOf(std::vector<std::string> kinds) { return {"CZY_CaoZuoYuanGongShouZhi_SJB", "SH_DanHao", "SH_MingCheng", std::move(kinds)}; }
+Booked pointsRecordOf(std::vector<std::string> kinds) { return {"KHZL_KeHuJiFenJiLu_SJB", "JF_DanHao", "JF_LeiXing", std::move(kinds)}; }
+
 // Cash the operator takes in (positive) or pays out (negative): his CZY_JinE may not go
 // below zero, as no till pays out money it does not hold.
 void operatorMoney(Posting& p, const std::string& operatorId, Money delta) {
@@ -63,6 +70,7 @@ json SW_HuiYuanChongZhi(const HuiYuanChongZhiArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
+    bookedOnce(p, danHao, {consumptionOf({"会员充值"})});
     const std::string& fangShi = a.FangShi;
     const char* channel = fangShi == "微信结算"     ? "GS_WeiXin"
                           : fangShi == "支付宝结算" ? "GS_ZhiFuBao"
@@ -112,6 +120,7 @@ json SW_HuiYuanTiXian(const HuiYuanTiXianArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
+    bookedOnce(p, danHao, {consumptionOf({"会员提现"})});
     const Money amount = amountArg(p, "JinE", a.JinE);
     Member m = memberOf(p, a.HuiYuanID);
     if (expired(m, c)) refuseExpired(p, m);
@@ -134,6 +143,9 @@ json SW_ShangPinTuiHuoJinE(const ShangPinTuiHuoJinEArgs& a, MethodContext& ctx) 
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
+    // Its lines share the number (SW_KuCunXiuGai "1", after it): their voucher says it too.
+    bookedOnce(p, danHao, {{"XSYW_KuCunBianDing_SJB", "BD_DanHao", "BD_LeiXing", {"商品退货"}}, consumptionOf({"商品退货"}),
+                           journalOf({"商品退货"})});
     const int64_t points = pointsArg(p, "JiFen", a.JiFen, true);
     quantityArg(p, "ShuLiang", a.ShuLiang);
     const Money total = amountArg(p, "HeJiJinE", a.HeJiJinE, true);
@@ -174,6 +186,7 @@ json SW_XianJinShouZhi(const XianJinShouZhiArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
+    bookedOnce(p, danHao, {journalOf({"现金收入", "现金支出"})});
     const std::string& kind = a.LeiBie;
     if (kind != "收入" && kind != "支出")
       refuseValue(p, "LeiBie", kind, posting::Fault::NotAChoice, "", "LeiBie " + quotedInput(kind) + " is neither 收入 nor 支出");
@@ -196,6 +209,7 @@ json SW_YuanGongJiaoBan(const YuanGongJiaoBanArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     const std::string& number = documentNumber(a.BianHao, p, "BianHao");
+    bookedOnce(p, number, {cashBookOf({"交班支出"})});
     const Money amount = amountArg(p, "JinE", a.JinE, true);
     std::string receiver = trimmed(a.JieBanID);
     if (receiver.empty())
@@ -235,6 +249,9 @@ json SW_YeWuZhuanZhang(const YeWuZhuanZhangArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
+    std::vector<std::string> captions;  // a transfer writes a journal or cash-book row under one
+    for (const Kind& k : kinds) captions.push_back(k.caption);
+    bookedOnce(p, danHao, {journalOf(captions), cashBookOf(captions)});
     const Kind* kind = nullptr;
     for (const Kind& k : kinds)
       if (a.LeiBie == k.code) kind = &k;
@@ -283,6 +300,7 @@ json SW_JiFenBianDong(const JiFenBianDongArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
+    bookedOnce(p, danHao, {pointsRecordOf({"积分变动"})});
     bool add = a.LeiBie == "增加";
     if (!add && a.LeiBie != "减小")
       refuseValue(p, "LeiBie", a.LeiBie, posting::Fault::NotAChoice, "", "LeiBie " + quotedInput(a.LeiBie) + " is neither 增加 nor 减小");
@@ -310,6 +328,7 @@ json SW_JiFenXianJinDuiHuan(const JiFenXianJinDuiHuanArgs& a, MethodContext& ctx
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
+    bookedOnce(p, danHao, {pointsRecordOf({"积分现金兑换"})});
     const int64_t points = pointsArg(p, "JiFen", a.JiFen);
     const Money cash = amountArg(p, "JinE", a.JinE);
     // A point is worth a thousandth: 10 ten-thousandths, rounded to the cent.
@@ -339,6 +358,7 @@ json SW_JiFenDuiHuan(const JiFenDuiHuanArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
     const std::string& danHao = documentNumber(a.DanHao, p);
+    bookedOnce(p, danHao, {pointsRecordOf({"积分礼品兑换"})});
     const int64_t points = pointsArg(p, "JiFen", a.JiFen, true);
     quantityArg(p, "ShuLiang", a.ShuLiang);
     Member m = memberOf(p, a.HuiYuanID);

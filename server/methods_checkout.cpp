@@ -221,6 +221,12 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
     }
     if (sale && debts)
       refuseValue(p, "DanJu", "", posting::Fault::Several, "", "DanJu holds a sale and debts: one payment settles one document");
+    // Its number books once: a sale by its voucher (settleSale), a payment alone (a quick sale)
+    // by its consumption record or, for a walk-in customer, its journal row. A debt repaid in
+    // parts pays under the debt's number each time.
+    if (!sale && !debts)
+      bookedOnce(p, danHao, {{"KHZL_KeHuXiaoFeiJiLu_SJB", "XF_DanHao", "XF_LeiXing", {leiXing}},
+                             {"XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao", "LS_JSMingCheng", {leiXing}}});
     // Points as the payable rounded to whole units.
     const std::string pointsText = payable.format0();
     const int64_t points = std::stoll(pointsText);
@@ -311,6 +317,7 @@ json SW_JiFenLiPinDuiHuan(const JiFenLiPinDuiHuanArgs& a, MethodContext& ctx) {
     const json lines = documentArg(p, "MingXi", a.MingXi, json::value_t::array);
     docList(p, lines, nullptr, kMostLines, "MingXi");
     const Caller c = callerOf(a.caller, p);
+    bookedOnce(p, documentNumber(a.DanHao, p), {{"KHZL_KeHuJiFenJiLu_SJB", "JF_DanHao", "JF_LeiXing", {"积分礼品兑换"}}});
     pointsArg(p, "JiFen", a.JiFen);
     const Member m = memberOf(p, a.HuiYuanID);
     if (trimmed(p.read(kMembers, "KH_BianHao", text(m.number), "KH_GongSiID").value_or("")) != c.company)

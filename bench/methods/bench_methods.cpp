@@ -104,20 +104,28 @@ struct MethodCase {
   bool lead = true;
 };
 
+// A document number of this run: unique within it and from run to run on a kept schema.
+std::string runNumber(const std::string& prefix, const std::string& n) {
+  static const std::string run = std::to_string(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  return prefix + run + "-" + n;
+}
+
 std::vector<MethodCase> methodCases() {
-  auto s = [](int i) { return std::to_string(i); };
+  auto s = [](int i) { return runNumber("", std::to_string(i)); };
   return {
-      {"SW_HuiYuanChongZhi", [](int) { return Args{"CZ1", "HY000001", "现金结算", "1", "0", "1.00", "1", ""}; }},
-      {"SW_HuiYuanTiXian", [](int) { return Args{"CZ1", "HY000001", "1", ""}; }},
-      {"SW_ShangPinTuiHuoJinE", [](int) { return Args{"TH1", "HY000001", "1", "1", "1", "1", ""}; }},
+      // Each call its own document: a number books once.
+      {"SW_HuiYuanChongZhi", [s](int i) { return Args{"CZ" + s(i), "HY000001", "现金结算", "1", "0", "1.00", "1", ""}; }},
+      {"SW_HuiYuanTiXian", [s](int i) { return Args{"TX" + s(i), "HY000001", "1", ""}; }},
+      {"SW_ShangPinTuiHuoJinE", [s](int i) { return Args{"TH" + s(i), "HY000001", "1", "1", "1", "1", ""}; }},
       {"SW_KuCunXiuGai",
        [s](int i) { return Args{i % 2 ? "0" : "1", "", (i % 2 ? "DH" : "TH") + s(i / 2), "CP000001", "1", "2.5", "2.5", ""}; }},
-      {"SW_XianJinShouZhi", [](int) { return Args{"XJ1", "收入", "房租", "", "1"}; }},
-      {"SW_YuanGongJiaoBan", [](int) { return Args{"JB1", "1", "CZ002", ""}; }},
-      {"SW_YeWuZhuanZhang", [](int) { return Args{"ZZ1", "1", "GS000001", "GS000002", "1", ""}; }},
-      {"SW_JiFenBianDong", [](int) { return Args{"JF1", "增加", "HY000001", "1", ""}; }},
-      {"SW_JiFenXianJinDuiHuan", [](int) { return Args{"JF1", "HY000001", "10", "0.01", ""}; }},
-      {"SW_JiFenDuiHuan", [](int) { return Args{"DH1", "HY000001", "1", "1", ""}; }},
+      {"SW_XianJinShouZhi", [s](int i) { return Args{"XJ" + s(i), "收入", "房租", "", "1"}; }},
+      {"SW_YuanGongJiaoBan", [s](int i) { return Args{"JB" + s(i), "1", "CZ002", ""}; }},
+      {"SW_YeWuZhuanZhang", [s](int i) { return Args{"ZZ" + s(i), "1", "GS000001", "GS000002", "1", ""}; }},
+      {"SW_JiFenBianDong", [s](int i) { return Args{"JB" + s(i), "增加", "HY000001", "1", ""}; }},
+      {"SW_JiFenXianJinDuiHuan", [s](int i) { return Args{"JX" + s(i), "HY000001", "10", "0.01", ""}; }},
+      {"SW_JiFenDuiHuan", [s](int i) { return Args{"DH" + s(i), "HY000001", "1", "1", ""}; }},
       {"SW_KuCunPanDian", [](int) { return Args{"GS000001", "CP000001", "1000000"}; }, false},
   };
 }
@@ -184,7 +192,8 @@ int run() {
     Timing engine = timed(calls, [&](int i) {
       return jx::server::callMethod(m.method, full(i), ctx, requestId("e", round, i)) == json(true);
     });
-    Timing viaHttp = timed(calls, [&](int i) { return viaServer(*one, m.method, full(i), requestId("s", round, i)) == json(true); });
+    Timing viaHttp =
+        timed(calls, [&](int i) { return viaServer(*one, m.method, full(calls + i), requestId("s", round, i)) == json(true); });
     std::printf("| `%s` | %.3f ms | %.3f ms | %.3f ms | %.3f ms |\n", m.method, engine.p50, engine.p99, viaHttp.p50,
                 viaHttp.p99);
   }
@@ -199,10 +208,11 @@ int run() {
       threads.emplace_back([&, t] {
         for (int i = 0; i < raceCalls; ++i) {
           bool recharge = i % 2 == 0;
+          const std::string number = runNumber("CZ", std::to_string(t) + "-" + std::to_string(i));  // each its own
           json r = recharge ? viaServer(*tills[t], "SW_HuiYuanChongZhi",
-                                        {"YP", "GS000001", "CZ001", "a", "CZ2", "HY000002", "现金结算", "1", "0", "1.00", "1", ""},
+                                        {"YP", "GS000001", "CZ001", "a", number, "HY000002", "现金结算", "1", "0", "1.00", "1", ""},
                                         requestId("r", t, i))
-                            : viaServer(*tills[t], "SW_HuiYuanTiXian", {"YP", "GS000001", "CZ001", "a", "CZ2", "HY000002", "3", ""},
+                            : viaServer(*tills[t], "SW_HuiYuanTiXian", {"YP", "GS000001", "CZ001", "a", number, "HY000002", "3", ""},
                                         requestId("r", t, i));
           if (r.is_null()) ++failed;
           else if (r == json(false)) ++refused;

@@ -62,9 +62,11 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
   int journal() { return scalar("select count(*) from XTWH_GongSiLiuShuiXiangXi_SJB").toInt(); }
 
   static QString points(const QString& amount) { return QString::fromStdString(jx::Money::parse(amount.toStdString())->format0()); }
+  // Each posting its own document: a number books once.
+  QString nextNumber() { return QStringLiteral("CZ2026121309%1").arg(++documents_, 4, 10, QLatin1Char('0')); }
   PostingRequest recharge(const QString& amount) {
     return {jx::kit::postingStep(jx::kit::HuiYuanChongZhi{.caller = jx::kit::callerArgs(ctx_),
-                                                          .DanHao = "CZ20261213093000",
+                                                          .DanHao = nextNumber(),
                                                           .HuiYuanID = "KH000001",
                                                           .FangShi = "现金结算",
                                                           .ChongZhiJinE = amount,
@@ -75,7 +77,7 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
   }
   PostingRequest withdrawal(const QString& amount) {
     return {jx::kit::postingStep(jx::kit::HuiYuanTiXian{
-        .caller = jx::kit::callerArgs(ctx_), .DanHao = "CZ20261213093000", .HuiYuanID = "KH000001", .JinE = amount,
+        .caller = jx::kit::callerArgs(ctx_), .DanHao = nextNumber(), .HuiYuanID = "KH000001", .JinE = amount,
         .ShuoMing = {}})};
   }
 
@@ -84,6 +86,7 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
   std::unique_ptr<jx::test::RelayedConnection> via_;
   jx::test::FakeContext ctx_;
   QObject window_;  // the document's window: deferred resends live as long as it
+  int documents_ = 0;  // numbers given so far
 };
 
 // The answer is lost (the posting landed); then the resends meet a lost answer again or a busy

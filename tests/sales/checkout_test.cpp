@@ -159,14 +159,20 @@ TEST_P(CheckoutTest, CreditBooksTheReceivedAmountAsADebtAndCreditsNothing) {
   EXPECT_EQ(rows("select KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE from KHZL_KeHuZiLiaoXiangXi_SJB").join(";"), counters);
   EXPECT_EQ(rows("select JL_CaoZuoQingKuang,JL_ChuLiJieGuo from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"), QStringList{"欠款挂单|结算成功"});
 
-  // The same number again, a walk-in customer, an unknown member: refused, nothing written.
+  // The same number again (the document is booked), a walk-in customer, an unknown member:
+  // refused, nothing written.
   const QStringList after = everything();
   const struct {
     const char* member;
+    const char* number;
     const char* message;
-  } refusals[] = {{"KH000001", "会员欠款挂单失败"}, {"", "非会员账户不能进行欠款挂单"}, {"KH999999", "当前会员不存在或已删除"}};
+  } refusals[] = {{"KH000001", "XF20261213093000", "结算失败：单号XF20261213093000已经入账"},
+                  {"", "XF20261213093001", "非会员账户不能进行欠款挂单"},
+                  {"KH999999", "XF20261213093002", "当前会员不存在或已删除"}};
   for (const auto& r : refusals) {
-    const auto again = posting.post(payment(PayKind::Credit, r.member, "10.00"));
+    auto in = payment(PayKind::Credit, r.member, "10.00");
+    in.DanHao = r.number;
+    const auto again = posting.post(in);
     EXPECT_EQ(again.status, Status::Refused);
     EXPECT_EQ(again.message, QString::fromUtf8(r.message));
   }
@@ -243,8 +249,9 @@ TEST_P(CheckoutTest, TillsPayingAtOnceLoseNoUpdate) {
       PaymentPoster posting(till);
       const PayKind kind = t % 2 ? PayKind::Cash : PayKind::Account;
       for (int i = 0; i < kEach; ++i) {
-        // Every till in the same second: the same document number, never a key.
-        if (posting.post(payment(kind, "KH000001", "1.50")).status == Status::Posted) ++(kind == PayKind::Cash ? cash : account);
+        auto in = payment(kind, "KH000001", "1.50");
+        in.DanHao = QStringLiteral("XF2026121309%1%2").arg(t).arg(i, 3, 10, QLatin1Char('0'));  // each sale its own number
+        if (posting.post(in).status == Status::Posted) ++(kind == PayKind::Cash ? cash : account);
       }
       c.Close();
     }));
@@ -334,8 +341,9 @@ TEST_P(CheckoutTest, GivingUpPostsNothing) {
 INSTANTIATE_TEST_SUITE_P(Backends, CheckoutTest, ::testing::ValuesIn(jx::test::backendKinds()));
 
 
-// A stock refusal says the stock for the stock, and the line's own quantity for that.
-TEST(CheckoutRefusalText, AStockRefusalNamesWhatWasWrong) {
+// A stock refusal says the stock for the stock, and the line's own quantity for that; a value
+// the server refused names itself, a stored value that is no number only fails.
+TEST(CheckoutRefusalText, ARefusalNamesWhatWasWrong) {
   using jx::posting::Fault;
   using jx::posting::Reason;
   using jx::posting::Refusal;
@@ -352,6 +360,14 @@ TEST(CheckoutRefusalText, AStockRefusalNamesWhatWasWrong) {
       {{.reason = Reason::Invalid, .subject = Subject::Stock, .key = "CP001", .name = "毛巾", .have = "1.2.3",
         .field = "ShuLiang", .fault = Fault::NotANumber},
        "结算失败：《毛巾》的数量“1.2.3”不是数字"},  // the sale line's quantity
+      {{.reason = Reason::Invalid, .subject = Subject::Debt, .key = "3", .name = "XS002", .have = "HY000002",
+        .need = "HY000001", .field = "QK_QianKuanRenID", .fault = Fault::NotTheirs},
+       "结算失败：欠款XS002不是会员HY000001的欠款"},
+      {{.reason = Reason::Invalid, .field = "DanJu", .fault = Fault::Several}, "结算失败：一次付款只能结算一张单据"},
+      {{.reason = Reason::AlreadyPosted, .subject = Subject::Document, .key = "XF1"}, "结算失败：单号XF1已经入账"},
+      {{.reason = Reason::Invalid, .subject = Subject::Balance, .key = "KH1", .have = "abc", .field = "KH_DangQianYuCun",
+        .fault = Fault::NotANumber},
+       "结算失败"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(jx::sales::paymentRefusalText(PayKind::Cash, c.refusal).toStdString(), c.text.toStdString()) << c.refusal.field;

@@ -677,22 +677,100 @@ TEST_P(BusinessMethodsTest, ASettlementRepaysThePayersOwnDebtsAndOneDocumentAtAT
             "1");
 }
 
-TEST_P(BusinessMethodsTest, TwoPostingsUnderOneDocumentNumberBothTakeEffect) {
-  // Recharge and withdrawal share the "CZ" number of the same second; lines of a document share
-  // its number: the number is never the key, the request id is.
-  EXPECT_EQ(call("SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "10", "0", "10.00", "10", ""}, "shared-number-id-1"),
-            true);
-  EXPECT_EQ(call("SW_HuiYuanTiXian", {"CZ1", "HY000001", "20", ""}, "shared-number-id-2"), true);
-  EXPECT_EQ(call("SW_HuiYuanTiXian", {"CZ1", "HY000001", "20", ""}, "shared-number-id-3"), true);
-  EXPECT_EQ(one(member("KH_DangQianYuCun")), "20.00");
-  EXPECT_EQ(one(count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao='CZ1'")), "3");
+// A document books its number once: the same document sent again under a new request id (a
+// second client, a client that lost its attempt) is refused AlreadyPosted and writes nothing,
+// whatever its member or payment. Documents of other kinds may share a number (a recharge and a
+// withdrawal made in one second), and so do a return's lines and a debt repaid in parts.
+TEST_P(BusinessMethodsTest, ADocumentBooksItsNumberOnceWhereItMayNotRepeat) {
+  conn_->execute("UPDATE CZY_CaoZuoYuanGong_SJB SET CZY_JinE = '1000.00' WHERE CZY_CaoZuoYuanID = 'CZ001'", {});
+  // ShiJian, DanHao, LeiXing, FangShi, member, name, due, payable, debt, cost, reason, note, document
+  auto quick = [](const char* number, const char* kind, const char* memberId) {
+    return Args{"2026-12-13 09:30:00", number, "快速消费", kind, memberId, "", "28.33", "28.33", "28.33", "0", "", "", ""};
+  };
+  const std::string gifts = R"([{"code": "CP000001", "quantity": "1", "price": "5", "amount": "5", "remark": ""}])";
+  const struct {
+    const char* name;
+    const char* method;
+    Args args;
+  } once[] = {
+      {"a walk-in quick sale in cash", "SW_FuFeiJieSuan", quick("XF1", "现金结算", "")},
+      {"a member's quick sale from stored value", "SW_FuFeiJieSuan", quick("XF2", "账户结算", "HY000001")},
+      {"a member's quick sale on credit", "SW_FuFeiJieSuan", quick("XF3", "欠款挂单", "HY000001")},
+      {"a recharge", "SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "10", "0", "10.00", "10", ""}},
+      {"a withdrawal", "SW_HuiYuanTiXian", {"CZ1", "HY000001", "5", ""}},
+      {"a return's money side", "SW_ShangPinTuiHuoJinE", {"TH1", "", "0", "1", "10", "10", ""}},
+      {"a whole return", "SW_ShangPinTuiHuo",
+       {"TH2", "", "0", "1", "10", "0", "", R"([{"code": "CP000001", "quantity": "1", "price": "10", "amount": "10", "remark": ""}])"}},
+      {"cash taken in", "SW_XianJinShouZhi", {"XJ1", "收入", "房租", "", "1"}},
+      {"a handover", "SW_YuanGongJiaoBan", {"JB1", "1", "CZ002", ""}},
+      {"a transfer between operators", "SW_YeWuZhuanZhang", {"ZZ1", "3", "CZ001", "CZ002", "1", ""}},
+      {"a transfer between companies", "SW_YeWuZhuanZhang", {"ZZ2", "1", "GS000001", "GS000002", "1", ""}},
+      {"a points change", "SW_JiFenBianDong", {"JF1", "增加", "HY000001", "1", ""}},
+      {"points for cash", "SW_JiFenXianJinDuiHuan", {"JF2", "HY000001", "10", "0.01", ""}},
+      {"points for gifts", "SW_JiFenDuiHuan", {"DH1", "HY000001", "5", "1", ""}},
+      {"a whole gift exchange", "SW_JiFenLiPinDuiHuan", {"DH2", "HY000001", "5", "1", "", gifts}},
+  };
+  conn_->execute("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS000001' where KH_BianHao='HY000001'", {});
+  int n = 0;
+  for (const auto& c : once) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    ASSERT_NE(call(c.method, c.args, "once-first-" + std::to_string(n)), json(false));  // a payment answers its counters
+    const std::string booked = state() + one("select count(*) from GSCW_GongSiQianKuan_SJB");
+    Args args = c.args;
+    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    jx::server::ServerSettings settings;
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    jx::posting::Refusal r;
+    EXPECT_EQ(jx::server::callMethod(c.method, args, ctx, "once-again-" + std::to_string(n), &r), json(false));
+    EXPECT_EQ(std::string(jx::posting::reasonName(r.reason)) + " " + jx::posting::subjectName(r.subject) + " " + r.key,
+              "AlreadyPosted Document " + c.args[c.method == std::string("SW_FuFeiJieSuan") ? 1 : 0])
+        << r.detail;
+    EXPECT_EQ(state() + one("select count(*) from GSCW_GongSiQianKuan_SJB"), booked);
+  }
+  // The other kind under a number (a recharge's CZ1 taken by a withdrawal above) took effect.
+  EXPECT_EQ(one(count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao='CZ1'")), "2");
 
-  EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "2", "10", "20", ""}), true);
-  EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH1", "CP000002", "1.5", "4", "6", ""}), true);
-  EXPECT_EQ(one(count("XSYW_KuCunBianDing_SJB", "BD_DanHao='TH1'")), "1");
-  EXPECT_EQ(one("select BD_HeJiJinE from XSYW_KuCunBianDing_SJB where BD_DanHao='TH1'"), "26.00");
-  EXPECT_EQ(one(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB", "BD_DanHao='TH1'")), "2");
-  EXPECT_EQ(one(stockOf("CP000002")), "4.50");
+  // A return's lines share its number, each taking effect.
+  EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH9", "CP000001", "2", "10", "20", ""}), true);
+  EXPECT_EQ(call("SW_KuCunXiuGai", {"1", "", "TH9", "CP000002", "1.5", "4", "6", ""}), true);
+  EXPECT_EQ(one(count("XSYW_KuCunBianDing_SJB", "BD_DanHao='TH9'")), "1");
+  EXPECT_EQ(one("select BD_HeJiJinE from XSYW_KuCunBianDing_SJB where BD_DanHao='TH9'"), "26.00");
+  EXPECT_EQ(one(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB", "BD_DanHao='TH9'")), "2");
+
+  // A debt repaid in parts pays under the debt's number each time.
+  const std::string id = one("select QK_ID from GSCW_GongSiQianKuan_SJB where QK_BianHao='XF3'");
+  auto repay = [&](const char* owed, const char* paid) {
+    return Args{"2026-12-13 10:00:00", "XF3", "欠款结算", "现金结算", "HY000001", "张三", paid, paid, "0", "0", "", "",
+                json{{"debts", {{{"id", id}, {"amount", owed}}}}}.dump()};
+  };
+  EXPECT_TRUE(call("SW_FuFeiJieSuan", repay("28.33", "10.00"), "repay-first-part").contains("KH_DangQianJiFen"));
+  EXPECT_TRUE(call("SW_FuFeiJieSuan", repay("18.33", "18.33"), "repay-second-part").contains("KH_DangQianJiFen"));
+  EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "QK_BianHao='XF3'")), "0");
+  EXPECT_EQ(one(count("KHZL_KeHuXiaoFeiJiLu_SJB", "XF_DanHao='XF3' and XF_LeiXing='欠款结算'")), "2");
+}
+
+// Tills that send the same quick sale at once under their own request ids book it once.
+TEST_P(BusinessMethodsTest, AQuickSaleSentByTillsAtOnceBooksOnce) {
+  std::vector<std::thread> tills;
+  std::atomic<int> booked{0}, already{0};
+  for (int t = 0; t < 6; ++t)
+    tills.emplace_back([&, t] {
+      auto conn = db_->connect();
+      Args args{"YP000001", "GS000001", "CZ001", "admin", "2026-12-13 09:30:00", "XF7", "快速消费", "现金结算", "", "", "5.00",
+                "5.00", "5.00", "0", "", "", ""};
+      jx::server::ServerSettings settings;
+      jx::server::MethodContext ctx{*conn, jx::schema::Catalog::instance(), settings};
+      jx::posting::Refusal r;
+      const json answer = jx::server::callMethod("SW_FuFeiJieSuan", args, ctx, "till-at-once-" + std::to_string(t), &r);
+      if (answer != json(false)) ++booked;
+      else if (r.reason == jx::posting::Reason::AlreadyPosted) ++already;
+    });
+  for (auto& t : tills) t.join();
+  EXPECT_EQ(booked.load(), 1);
+  EXPECT_EQ(already.load(), 5);
+  EXPECT_EQ(one(count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao='XF7'")), "1");
+  EXPECT_EQ(one(cashOf("CZ001")), "105.00");
 }
 
 TEST_P(BusinessMethodsTest, AReturnOrAGiftExchangeAsOneBatchStandsOrFallsWhole) {
@@ -883,11 +961,12 @@ TEST_P(BusinessMethodsTest, ConcurrentWithdrawalsOnOneMemberNeverOverdraw) {
       auto conn = db_->connect();
       for (int r = 0; r < kRounds; ++r) {
         std::string id = "race-" + std::to_string(t) + "-" + std::to_string(r) + "-0000000000";
+        const std::string number = "CZ" + std::to_string(t) + "-" + std::to_string(r);  // each its own document
         try {
           bool ok = r % 2 == 0
-                        ? call("SW_HuiYuanChongZhi", {"CZ1", "HY000001", "现金结算", "1", "0", "1.00", "1", ""}, id,
+                        ? call("SW_HuiYuanChongZhi", {number, "HY000001", "现金结算", "1", "0", "1.00", "1", ""}, id,
                                conn.get()) == json(true)
-                        : call("SW_HuiYuanTiXian", {"CZ1", "HY000001", "3", ""}, id, conn.get()) == json(true);
+                        : call("SW_HuiYuanTiXian", {number, "HY000001", "3", ""}, id, conn.get()) == json(true);
           if (!ok) ++refused;
           else if (r % 2 == 0) ++recharged;
           else ++withdrawn;
