@@ -17,6 +17,7 @@
 #include "server/connection_pool.h"
 #include "server/error_reply.h"
 #include "server/http_transport.h"
+#include "server/document_shape.h"
 #include "server/methods.h"
 #include "server/paging.h"
 #include "server/provider.h"
@@ -327,7 +328,8 @@ struct JxServer::Impl {
   }
 
   // The body parsed and its outline checked (checkRequest; a method's arguments an array of
-  // strings), or the request refused. The raw text goes once parsed.
+  // strings, its documents of their shape), or the request answered. The raw text goes once
+  // parsed.
   bool parseAndCheck(Call& call) {
     try {
       call.body = call.req.body.empty() && call.route == Route::Method ? json::object() : parseBody(call.req.body);
@@ -339,8 +341,19 @@ struct JxServer::Impl {
         checkRequest(body);
       } else if (auto args = body.find("args"); args != body.end()) {
         if (!args->is_array()) throw DbError(DbError::Kind::InvalidArgument, name + ": \"args\" must be an array");
-        for (const auto& a : *args)
+        std::vector<std::string_view> texts;
+        for (const auto& a : *args) {
           if (!a.is_string()) throw DbError(DbError::Kind::InvalidArgument, name + ": every argument is a string");
+          texts.push_back(a.get_ref<const std::string&>());
+        }
+        // A document whose shape the method would refuse is refused here, as the method would
+        // answer it: it never waits in the write lane, nor makes the postings behind it wait.
+        requestIdOf(body);  // a malformed id first, as the lane would answer it
+        if (auto refusal = documentArgsRefusal(name, texts)) {
+          answer(call, name, 200, json{{"result", false}, {"refusal", refusal->toJson()}},
+                 std::string("refused: ") + posting::reasonName(refusal->reason) + ": " + refusal->detail);
+          return false;
+        }
       }
       return true;
     } catch (...) {

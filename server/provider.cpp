@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "server/document_shape.h"
 #include "server/error_reply.h"
 #include "server/methods.h"
 #include "server/open_reply.h"
@@ -172,9 +173,13 @@ void checkStepShape(const json& step, const std::string& what) {
     checkApply(step, what);
   } else if (op == "method") {
     const std::string& name = requireString(step, "name");
-    for (const auto& a : arrayField(step, "args", what))
+    std::vector<std::string_view> texts;
+    for (const auto& a : arrayField(step, "args", what)) {
       if (!a.is_string()) invalid(what + ": every argument is a string");
+      texts.push_back(a.get_ref<const std::string&>());
+    }
     if (!isPostingMethod(name)) invalid(what + ": " + quotedInput(name) + " is no posting method");
+    if (auto refusal = documentArgsRefusal(name, texts)) invalid(what + ": " + name + ": " + refusal->detail);
   } else {
     invalid(what + " has unknown op " + quotedInput(op));
   }

@@ -28,6 +28,7 @@
 
 #include "common/password.h"
 #include "common/value.h"
+#include "server/document_shape.h"
 #include "server/http_server.h"
 #include "server/http_transport.h"
 #include "tests/server/support/test_db.h"
@@ -528,6 +529,83 @@ TEST_P(HttpServerTest, AHugeBodyIsParsedAsideWhilePostingsKeepTheirPace) {
         << r.postings << " postings in all; the body took " << Seconds(r.span).count()
         << " s to its answer; postings paused for " << Seconds(r.longestPause).count() << " s";
   }
+}
+
+// A document whose shape its method refuses (megabytes of text, more lines than a document
+// holds, nesting past the depth) is answered by the thread that read the body, never in the
+// write lane, so no other till's posting waits behind it while it is read. On SQLite, whose
+// lane is one writer, each is answered while another connection holds the database's write
+// lock (were it queued in the lane it would wait for the lock, and be answered 503 at best);
+// a till's posting sent meanwhile is booked once the lock is let go. Nothing of a refused
+// document is written.
+TEST_P(HttpServerTest, ADocumentRefusedForItsShapeNeverWaitsInTheWriteLane) {
+  {
+    auto db = db_->connect();
+    const bool pg = db->dialect() == jx::sql::Dialect::Postgres;
+    db->execute(std::string("insert into XTWH_GongSiJiBenXinXi_SJB (GS_GongSiID, GS_MingCheng) values (") + (pg ? "$1" : "?1") +
+                    ", 'x')",
+                {jx::Value::text("GS000001")});
+    db->execute(std::string("insert into CZY_CaoZuoYuanGong_SJB (CZY_GongSiID, CZY_CaoZuoYuanID, CZY_JinE) values ('GS000001', ") +
+                    (pg ? "$1" : "?1") + ", '0.00')",
+                {jx::Value::text("CZ001")});
+  }
+  TestServer server(db_->database(), [](auto& s) { s.bodyLimitMb = 32; });
+  auto method = [](const std::string& name, const json& args, const std::string& id) {
+    return request("POST", "/datasnap/rest/TServerMethods1/" + name, json{{"args", args}, {"requestId", id}}.dump());
+  };
+  auto stockIn = [&](const std::string& danJu, const std::string& id) {
+    return method("SW_KuCunDanJu", {"YP000001", "GS000001", "CZ001", "a", "2026-12-13 09:30:00", "RK1", "产品入库", danJu}, id);
+  };
+  auto lines = [](int n) {
+    std::string d = R"({"quantity": "1", "total": "1", "supplier": "", "payment": "", "summary": "", "rate": "", "discount": "",
+                        "fees": "", "tax": "", "afterDiscount": "", "paid": "", "date": "2026-12-13", "lines": [)";
+    const std::string line =
+        R"({"code": "CP000001", "quantity": "1", "price": "2.50", "amount": "2.50", "remark": "入库备注入库备注入库备注入库"})";
+    d.reserve(d.size() + n * (line.size() + 1) + 2);
+    for (int i = 0; i < n; ++i) d += (i ? "," : "") + line;
+    return d + "]}";
+  };
+  const struct {
+    const char* name;
+    std::string danJu;
+    const char* fault;
+  } cases[] = {
+      {"86,000 lines, 11 MB", lines(86000), "TooLong"},
+      {"12,000 lines", lines(12000), "TooMany"},
+      {"nested 40 deep", std::string(40, '[') + std::string(40, ']'), "Malformed"},
+  };
+  ASSERT_GT(cases[0].danJu.size(), 11'000'000u);
+  ASSERT_LT(cases[1].danJu.size(), jx::server::kMaxDocumentBytes);
+
+  const bool oneWriter = GetParam() == "sqlite";
+  auto holder = db_->connect();
+  if (oneWriter) holder->begin();  // the write lock: the lane can run nothing until it is let go
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection big(server.port());
+    ASSERT_TRUE(big.send(stockIn(c.danJu, "shape-refused-document-" + std::to_string(++n))));
+    const Reply r = big.read(60s);
+    ASSERT_EQ(r.status, 200) << r.body.substr(0, 300);
+    const json answer = json::parse(r.body);
+    EXPECT_EQ(answer["result"], false);
+    EXPECT_EQ(answer["refusal"].value("field", ""), "DanJu") << r.body;
+    EXPECT_EQ(answer["refusal"].value("fault", ""), c.fault) << r.body;
+  }
+  RawConnection till(server.port());
+  ASSERT_TRUE(till.send(method("SW_XianJinShouZhi", {"YP000001", "GS000001", "CZ001", "a", "XJ1", "收入", "房租", "", "1.00"},
+                               "till-posting-after-documents")));
+  if (oneWriter) {
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(till.answerArrived()) << "the till's posting did not wait for the write lock";
+    holder->rollback();
+  }
+  const Reply posted = till.read(60s);
+  ASSERT_EQ(posted.status, 200) << posted.body;
+  EXPECT_EQ(json::parse(posted.body)["result"], true);
+  EXPECT_EQ(holder->query("select count(*) from XSYW_KuCunBianDing_SJB", {}).rows.at(0).at(0).data, "0");
+  EXPECT_EQ(holder->query("select count(*) from XSYW_ChanPinKuCunQingKuang_SJB", {}).rows.at(0).at(0).data, "0");
+  EXPECT_EQ(holder->query("select CZY_JinE from CZY_CaoZuoYuanGong_SJB", {}).rows.at(0).at(0).data, "1.00");
 }
 
 // A bad value of megabytes is quoted back, in the answer and in the log, by a short prefix.

@@ -805,6 +805,19 @@ TEST_P(BusinessMethodsTest, AReturnOrAGiftExchangeAsOneBatchStandsOrFallsWhole) 
 
   json notPosting{{"op", "batch"}, {"steps", json::array({{{"op", "method"}, {"name", "SW_ChuShi"}, {"args", {"1"}}}})}};
   EXPECT_ANY_THROW(handle(notPosting));
+  // A step whose document its method refuses for its shape is refused before any step runs.
+  const std::string deep = std::string(40, '[') + std::string(40, ']');
+  json shapeless{{"op", "batch"},
+                 {"steps", json::array({step("SW_JiFenDuiHuan", {"DH2", "HY000001", "10", "1", ""}),
+                                        step("SW_ShangPinTuiHuo", {"TH2", "", "0", "1", "10", "10", "", deep})})}};
+  try {
+    handle(shapeless);
+    ADD_FAILURE() << "a step's document nested 40 deep was run";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.kind(), DbError::Kind::InvalidArgument);
+    EXPECT_NE(std::string(e.what()).find("step 1: SW_ShangPinTuiHuo: MingXi: nested deeper"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(state(), after);
 }
 
 // The counter's documents are one call each: a payment with the sale it settles, a return with
