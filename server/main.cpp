@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (cl.setCredentials) {
-      std::string password;
-      std::getline(std::cin, password);
-      if (password.empty()) throw std::runtime_error("--set-credentials: empty password on standard input");
+      const std::string password = jx::server::readPasswordLine(std::cin);
+      for (const std::string& why : {jx::server::nameRefusal(cl.settings.authUser, false),
+                                     jx::server::passwordRefusal(password, false)})
+        if (!why.empty()) throw std::runtime_error("--set-credentials: " + why);
       cl.settings.authPasswordHash = jx::hashPassword(password);
       jx::server::saveSettings(cl.settings, cl.settings.configPath);
       std::cerr << "jx-server: credentials of \"" << cl.settings.authUser << "\" saved to "
@@ -49,8 +50,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (cl.addOperator) {
-      std::string password;
-      std::getline(std::cin, password);
+      const std::string password = jx::server::readPasswordLine(std::cin);
       auto factory = jx::server::makeBackendFactory(cl.settings.database, {cl.settings.statementTimeoutMs});
       auto db = factory->connect();
       db->createSchema(jx::schema::Catalog::instance());

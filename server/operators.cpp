@@ -1,5 +1,7 @@
 #include "server/operators.h"
 
+#include <istream>
+
 #include "common/datetime.h"
 #include "common/password.h"
 #include "common/rights_table.h"
@@ -28,13 +30,67 @@ std::string nextOperatorNumber(Backend& db) {
   }
 }
 
+// Characters of UTF-8 text (bytes that do not continue a character).
+std::size_t characters(const std::string& text) {
+  std::size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// True when `text` holds a C0 or C1 control character or DEL (C1: U+0080 to U+009F, "\xC2\x80"
+// to "\xC2\x9F" in UTF-8).
+bool hasControl(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return true;
+  }
+  return false;
+}
+
+std::string illegalIn(const std::string& text, const char* illegal) {
+  for (const char* c = illegal; *c; ++c)
+    if (text.find(*c) != std::string::npos) return std::string(1, *c);
+  return {};
+}
+
 }  // namespace
+
+std::string readPasswordLine(std::istream& in) {
+  std::string line;
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::string nameRefusal(const std::string& name, bool operatorName) {
+  const std::string what = operatorName ? "the operator name" : "the user name";
+  if (name.empty()) return what + " is empty";
+  if (hasControl(name)) return what + " holds a control character";
+  if (characters(name) > kMaxNameChars) return what + " is longer than " + std::to_string(kMaxNameChars) + " characters";
+  if (!operatorName) {
+    if (name.find(':') != std::string::npos) return what + " holds \":\", which ends the user in a request's Authorization header";
+    return {};
+  }
+  if (auto c = illegalIn(name, "1=,+"); !c.empty()) return what + " holds \"" + c + "\", which the login refuses in a user name";
+  return {};
+}
+
+std::string passwordRefusal(const std::string& password, bool operatorPassword) {
+  if (password.empty()) return "empty password on standard input";
+  if (characters(password) > kMaxPasswordChars)
+    return "the password is longer than " + std::to_string(kMaxPasswordChars) + " characters";
+  if (!operatorPassword) return {};
+  if (auto c = illegalIn(password, "=,"); !c.empty()) return "the password holds \"" + c + "\", which the login refuses";
+  return {};
+}
 
 std::string addOperator(Backend& db, const std::string& companyArg, const std::string& nameArg,
                         const std::string& password, std::chrono::system_clock::time_point now) {
   const std::string company = trimmed(companyArg), name = trimmed(nameArg);
-  if (company.empty() || name.empty()) throw OperatorRefused("the company number and the operator name must not be empty");
-  if (password.empty()) throw OperatorRefused("empty password on standard input");
+  if (company.empty()) throw OperatorRefused("the company number must not be empty");
+  if (auto why = nameRefusal(name, true); !why.empty()) throw OperatorRefused(why);
+  if (auto why = passwordRefusal(password, true); !why.empty()) throw OperatorRefused(why);
   const std::string hash = hashPassword(password);  // before the transaction: it takes a while
   return inTransaction(db, [&] {
     const auto p = [&db](int slot) { return db.placeholder(slot); };

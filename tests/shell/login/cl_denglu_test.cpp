@@ -268,8 +268,9 @@ TEST_F(SignInTest, CompanyWithoutACompanyRowIsRefusedUncounted) {
 }
 
 // A branch gets its first operator from the server's command, the password read from standard
-// input and stored as a hash, and signs in to the branch with it; an unknown company, a name the
-// company has already and an empty password are refused with a word and a failed exit.
+// input (a line typed on Windows as well) and stored as a hash, and signs in to the branch with
+// it; an unknown company, a name the company has already, and a name or password the sign-in
+// could never send are refused with a word and a failed exit.
 TEST_F(SignInTest, TheServerCommandGivesABranchItsFirstOperator) {
   firstRun();
   exec("insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) values('GS000002','分店')");
@@ -305,6 +306,14 @@ TEST_F(SignInTest, TheServerCommandGivesABranchItsFirstOperator) {
       {{"--add-operator", "GS000002", "店长"}, "pw\n", "has an operator named \"店长\" already"},
       {{"--add-operator", "GS000002", "新人"}, "\n", "empty password"},
       {{"--add-operator", "GS000002"}, "pw\n", "needs a company number and an operator name"},
+      {{"--add-operator", "GS000002", "新\t人"}, "pw\n", "holds a control character"},
+      {{"--add-operator", "GS000002", QString(33, QChar(0x4EBA))}, "pw\n", "longer than 32 characters"},
+      {{"--add-operator", "GS000002", "店长1"}, "pw\n", "holds \"1\", which the login refuses"},
+      {{"--add-operator", "GS000002", "新人"}, QByteArray(129, 'p') + "\n", "longer than 128 characters"},
+      {{"--add-operator", "GS000002", "新人"}, "p=w\n", "holds \"=\", which the login refuses"},
+      {{"--set-credentials", "admin:x"}, "pw\n", "holds \":\""},
+      {{"--set-credentials", "ad\x7fmin"}, "pw\n", "holds a control character"},
+      {{"--set-credentials", "admin"}, "\r\n", "empty password"},
   };
   for (const auto& r : refused) {
     const auto [failed, told] = run(r.args, r.input);
@@ -313,6 +322,28 @@ TEST_F(SignInTest, TheServerCommandGivesABranchItsFirstOperator) {
   }
   EXPECT_EQ(value("select count(CZY_ID) from CZY_CaoZuoYuanGong_SJB"), "2");
   EXPECT_EQ(value("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoLeiBie='操作员工管理'"), "1");
+
+  // A password line ending "\r\n" stores the password without its "\r": the operator signs in
+  // with what he typed, and the server's credentials take the same way.
+  const auto [added, addedSaid] = run({"--add-operator", "GS000002", "收银员"}, "pw 3\r\n");
+  ASSERT_EQ(added, 0) << addedSaid.toStdString();
+  press("GS000002", "收银员", "pw 3");
+  ASSERT_TRUE(host_.result.has_value()) << fake_->lastText().toStdString();
+  EXPECT_EQ(host_.result->CaoZuoYuan, "收银员");
+  const QString credentials = QString::fromStdString((dir_ / "credentials.conf").string());
+  QProcess p;
+  p.start(JX_SERVER_BIN, {"--config", credentials, "--set-credentials", "admin"});
+  p.write("s3cret\r\n");
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  QFile file(credentials);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  std::string saved;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (line.startsWith("auth_password_hash")) saved = line.mid(line.indexOf('=') + 1).trimmed().toStdString();
+  EXPECT_TRUE(jx::verifyPassword(saved, "s3cret", jx::defaultEncKey()).ok) << saved;
+  EXPECT_FALSE(jx::verifyPassword(saved, "s3cret\r", jx::defaultEncKey()).ok);
 }
 
 TEST_F(SignInTest, LegacyEncodedPasswordSignsInOnceAndBecomesAHash) {
