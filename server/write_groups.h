@@ -17,9 +17,11 @@
 //
 // Several groups may run statements at once there (`parallel`). Two such groups can wait for
 // each other's rows, so each waits at most `lockWaitMs` for a row: a group whose request gives
-// up a wait rolls back and runs again alone, once every other group's statements are done, and
-// for a second after that the lane runs one group at a time, as it then does whenever groups
-// keep meeting on the same rows. A group running alone waits only for commits, never in a cycle.
+// up a wait (or has it ended by the engine's deadlock check) rolls back and runs again alone,
+// once every other group's statements are done, and for a second after that the lane runs one
+// group at a time, as it then does whenever groups keep meeting on the same rows. A group
+// running alone waits only for commits, never in a cycle; so do the statements a group sends
+// with its COMMIT (Backend::executeAtCommit), which wait without that limit.
 #pragma once
 
 #include <atomic>

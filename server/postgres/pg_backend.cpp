@@ -29,6 +29,9 @@ namespace {
 
 constexpr Oid kByteaOid = 17;
 constexpr size_t kMaxPrepared = 512;
+// How long a statement waits for a row another transaction holds, unless a write group's
+// statements beside others wait less (setGroupLockWait()).
+constexpr const char* kLockWait = "'10s'";
 
 DbError::Kind kindOf(const PGresult* res, bool cancelled) {
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
@@ -337,6 +340,12 @@ class PgBackend final : public Backend {
       inTransaction_ = false;
       return;
     }
+    // The statements sent with the COMMIT write the group's own rows and wait in no cycle: what
+    // they wait for (a relation's extension another connection holds while the disk is slow)
+    // is waited for as by a group alone, not given up after the group's short wait, which
+    // would fail every request of the group.
+    if (std::exchange(groupWaitLimited_, false) && !atCommit.empty())
+      pending_.push_back(std::string("SET LOCAL lock_timeout = ") + kLockWait);
     try {
       if (sessionLost()) throw lostInTransaction();
       if (PQtransactionStatus(conn_) != PQTRANS_INTRANS)
@@ -513,8 +522,8 @@ class PgBackend final : public Backend {
       ensureConnected();
       transactionSession_ = PQbackendPID(conn_);
       pending_.push_back(kBegin);
-      if (groupLockWaitMs_ > 0)
-        pending_.push_back("SET LOCAL lock_timeout = '" + std::to_string(groupLockWaitMs_) + "ms'");
+      groupWaitLimited_ = groupLockWaitMs_ > 0;
+      if (groupWaitLimited_) pending_.push_back("SET LOCAL lock_timeout = '" + std::to_string(groupLockWaitMs_) + "ms'");
       groupBegun_ = true;
       inTransaction_ = true;
     } else if (groupLost()) {
@@ -574,7 +583,7 @@ class PgBackend final : public Backend {
   // members: 50-260 ms with them, 15 ms without); only a far larger scan still gets them.
   void configureSession() {
     PQsetNoticeReceiver(conn_, &PgBackend::receiveNotice, this);
-    exec("SET lock_timeout = '10s'; SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+    exec(std::string("SET lock_timeout = ") + kLockWait + "; SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
          "SET client_min_messages = warning; SET parallel_setup_cost = 10000; SET statement_timeout = " +
          std::to_string(std::max(0, options_.statementTimeoutMs)));
     refreshCancelHandle();
@@ -861,14 +870,16 @@ class PgBackend final : public Backend {
 
   DbError::Kind errorKind(const PGresult* res) {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    if (state && std::string_view(state) == "55P03") ++lockWaitsGivenUp_;
+    // A wait given up at the limit, or the engine's deadlock check ending it first (its
+    // deadlock_timeout set below the limit, or a loaded machine running the check late).
+    if (state && (std::string_view(state) == "55P03" || std::string_view(state) == "40P01")) ++lockWaitsGivenUp_;
     return kindOf(res, cancelled_.load());
   }
 
   const BackendOptions options_;
   PGconn* conn_ = nullptr;
   int groupLockWaitMs_ = 0;         // setGroupLockWait()
-  uint64_t lockWaitsGivenUp_ = 0;   // statements that failed with lock_not_available
+  uint64_t lockWaitsGivenUp_ = 0;   // statements that failed with lock_not_available or deadlock_detected
   std::unordered_map<std::string, std::string> prepared_;  // SQL text → statement name
   std::unordered_map<std::string, bool> searchIndexes_;    // trigram index name → present
   std::string routed_;  // a statement with a prefilter cut out (text_search.h)
@@ -1031,6 +1042,7 @@ class PgBackend final : public Backend {
   size_t atCommitMark_ = 0;           // atCommit_'s size when the request's savepoint was taken
   bool grouped_ = false;        // between openGroup() and its end
   bool groupBegun_ = false;     // the group's BEGIN is pending or sent
+  bool groupWaitLimited_ = false;  // the group's BEGIN set its shorter lock wait
   bool inRequest_ = false;      // a request's savepoint is open
   bool broken_ = false;         // a pipeline failed half-way: the connection is opened again first
   int transactionSession_ = 0;  // the server process the transaction's BEGIN went to

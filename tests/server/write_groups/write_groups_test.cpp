@@ -121,11 +121,11 @@ class WriteGroupsTest : public ::testing::TestWithParam<std::string> {
   // PostgreSQL on three taking turns.
   int threads() const { return postgres() ? 3 : 1; }
   // As the server runs the lane (server/write_groups.h).
-  std::unique_ptr<WriteGroups> serverLane(size_t queue) {
+  std::unique_ptr<WriteGroups> serverLane(size_t queue, int lockWaitMs = jx::server::kPostgresGroupLockWaitMs) {
     if (!postgres()) return std::make_unique<WriteGroups>(db_->factory(), 1, queue, nullptr);
     return std::make_unique<WriteGroups>(db_->factory(), jx::server::kPostgresLaneThreads, queue, nullptr,
                                          std::function<void()>{}, size_t{48}, jx::server::kPostgresParallelGroups,
-                                         jx::server::kPostgresGroupLockWaitMs);
+                                         lockWaitMs);
   }
   int members(const std::string& number) {
     return std::stoi(reader_->query(std::string("select count(*) from ") + kMembers + " where KH_BianHao=" +
@@ -368,57 +368,116 @@ TEST_P(WriteGroupsTest, CrossingWritesAllLandOnce) {
 
 // Two groups side by side that each take one row and then want the other's: one gives up its
 // wait (or both do), is rolled back and runs again alone. Both postings land once, under their
-// request ids, each answered once.
+// request ids, each answered once. The same when the engine's deadlock check ends a wait before
+// the lane's limit does (a cluster whose deadlock_timeout is shorter, or a machine so loaded
+// that the check runs late): such a request was answered "deadlock detected", 503.
 TEST_P(WriteGroupsTest, GroupsThatWaitForEachOtherRunAgainAlone) {
   if (!postgres()) GTEST_SKIP() << "SQLite runs one group at a time";
-  insertMember(*reader_, "DA");
-  insertMember(*reader_, "DB");
-  reader_->execute(std::string("update ") + kMembers + " set KH_DangQianJiFen = '0' where KH_BianHao in ('DA','DB')", {});
-  auto lane = serverLane(100);
-  std::atomic<int> started{0};
-  auto crossing = [&](const std::string& id, const char* first, const char* second) {
-    auto r = std::make_shared<Request>();
-    r->body = [&, id, first, second](Backend& db) {
-      jx::server::inTransaction(db, [&] {
-        jx::server::runOnce(
-            db, id, "digest " + id,
-            [&] {
-              const std::string add = std::string("update ") + kMembers +
-                                      " set KH_DangQianJiFen = CAST(CAST(KH_DangQianJiFen AS integer) + 1 AS text) "
-                                      "where KH_BianHao = ";
-              db.execute(add + "'" + first + "'", {});
-              ++started;
-              // Each holds its first row before either asks for its second: a cycle for sure.
-              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-              while (started < 2 && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              db.execute(add + "'" + second + "'", {});
-              return nlohmann::json{{"done", true}};
-            },
-            [](const nlohmann::json&) { return true; });
-      });
-    };
-    return r;
+  struct Case {
+    const char* name;
+    int lockWaitMs;
   };
-  auto one = crossing("00000000000000000000000000000011", "DA", "DB");
-  auto other = crossing("00000000000000000000000000000012", "DB", "DA");
-  ASSERT_TRUE(lane->trySubmit(one));
-  while (started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(lane->trySubmit(other));  // a group of its own, beside the first
-  waitAnswered({one, other});
-  EXPECT_EQ(one->outcome, "ok");
-  EXPECT_EQ(other->outcome, "ok");
-  EXPECT_EQ(one->answers, 1);
-  EXPECT_EQ(other->answers, 1);
-  // One of them gave up its wait, or both at once: each that did ran twice, its first run rolled back.
-  EXPECT_GE(lane->rerunsAlone(), 1u);
-  EXPECT_EQ(static_cast<uint64_t>(one->runs + other->runs), 2 + lane->rerunsAlone());
-  auto points = reader_->query(std::string("select KH_DangQianJiFen from ") + kMembers +
-                                   " where KH_BianHao in ('DA','DB') order by KH_BianHao", {});
-  ASSERT_EQ(points.rows.size(), 2u);
-  EXPECT_EQ(points.rows[0][0].data, "2");
-  EXPECT_EQ(points.rows[1][0].data, "2");
-  EXPECT_EQ(reader_->query("select count(*) from JX_RequestLog", {}).rows.at(0).at(0).data, "2");
+  int n = 0;
+  for (const Case& c : {Case{"the lane gives the wait up", jx::server::kPostgresGroupLockWaitMs},
+                        Case{"the engine finds the deadlock first (after its second)", 10000}}) {
+    SCOPED_TRACE(c.name);
+    const std::string a = "D" + std::to_string(++n) + "A", b = "D" + std::to_string(n) + "B";
+    insertMember(*reader_, a);
+    insertMember(*reader_, b);
+    reader_->execute(std::string("update ") + kMembers + " set KH_DangQianJiFen = '0' where KH_BianHao in ('" + a +
+                         "','" + b + "')",
+                     {});
+    auto lane = serverLane(100, c.lockWaitMs);
+    std::atomic<int> started{0};
+    auto crossing = [&](const std::string& id, const std::string& first, const std::string& second) {
+      auto r = std::make_shared<Request>();
+      r->body = [&, id, first, second](Backend& db) {
+        jx::server::inTransaction(db, [&] {
+          jx::server::runOnce(
+              db, id, "digest " + id,
+              [&] {
+                const std::string add = std::string("update ") + kMembers +
+                                        " set KH_DangQianJiFen = CAST(CAST(KH_DangQianJiFen AS integer) + 1 AS text) "
+                                        "where KH_BianHao = ";
+                db.execute(add + "'" + first + "'", {});
+                ++started;
+                // Each holds its first row before either asks for its second: a cycle for sure.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (started < 2 && std::chrono::steady_clock::now() < until)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                db.execute(add + "'" + second + "'", {});
+                return nlohmann::json{{"done", true}};
+              },
+              [](const nlohmann::json&) { return true; });
+        });
+      };
+      return r;
+    };
+    const std::string ids = "0000000000000000000000000000" + std::to_string(10 + n);
+    auto one = crossing(ids + "01", a, b);
+    auto other = crossing(ids + "02", b, a);
+    ASSERT_TRUE(lane->trySubmit(one));
+    while (started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(lane->trySubmit(other));  // a group of its own, beside the first
+    waitAnswered({one, other});
+    EXPECT_EQ(one->outcome, "ok");
+    EXPECT_EQ(other->outcome, "ok");
+    EXPECT_EQ(one->answers, 1);
+    EXPECT_EQ(other->answers, 1);
+    // One of them gave up its wait, or both at once: each that did ran twice, its first run rolled back.
+    EXPECT_GE(lane->rerunsAlone(), 1u);
+    EXPECT_EQ(static_cast<uint64_t>(one->runs + other->runs), 2 + lane->rerunsAlone());
+    auto points = reader_->query(std::string("select KH_DangQianJiFen from ") + kMembers + " where KH_BianHao in ('" +
+                                     a + "','" + b + "') order by KH_BianHao",
+                                 {});
+    ASSERT_EQ(points.rows.size(), 2u);
+    EXPECT_EQ(points.rows[0][0].data, "2");
+    EXPECT_EQ(points.rows[1][0].data, "2");
+    EXPECT_EQ(reader_->query("select count(*) from JX_RequestLog where RQ_Key like '" + ids + "%'", {}).rows.at(0).at(0).data,
+              "2");
+  }
+}
+
+// A group beside others sends its statements for the commit (the request records) with its
+// COMMIT, after its turn. They write the group's own rows and wait in no cycle, so what they
+// wait for is waited for as a group alone waits: once, every request of such a group was
+// answered 503 "lock timeout" after 50 ms, though nothing had gone wrong (23 requests of 200
+// tills' on a freshly generated database).
+TEST_P(WriteGroupsTest, AGroupBesideOthersWaitsAtItsCommitAsAGroupAlone) {
+  if (!postgres()) GTEST_SKIP() << "SQLite writes nothing at the commit but the commit";
+  insertMember(*reader_, "CW");
+  auto lane = serverLane(100);
+  auto r = std::make_shared<Request>();
+  r->body = [](Backend& db) {
+    jx::server::inTransaction(db, [&] {
+      insertMember(db, "CW2");
+      db.executeAtCommit(std::string("update ") + kMembers + " set KH_BeiZhu = 'at the commit' where KH_BianHao = 'CW'",
+                         {});
+    });
+  };
+  // Another connection holds the row the commit's statement writes, from before the group runs
+  // until 300 ms after the statement was seen waiting for it: six times the group's wait, far
+  // from the connection's own limit.
+  const std::string holder = reader_->query("select pg_backend_pid()::text", {}).rows.at(0).at(0).data;
+  auto watcher = db_->connect();
+  reader_->begin();
+  reader_->query(std::string("select KH_ID from ") + kMembers + " where KH_BianHao = 'CW' for update", {});
+  ASSERT_TRUE(lane->trySubmit(r));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (watcher->query("select count(*) from pg_stat_activity where " + holder + " = any(pg_blocking_pids(pid))", {})
+                 .rows.at(0).at(0).data == "0" &&
+         r->answers == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  reader_->rollback();
+  waitAnswered({r});
+  EXPECT_EQ(r->outcome, "ok");
+  EXPECT_FALSE(r->failedAs.has_value()) << r->outcome;
+  EXPECT_EQ(r->answers, 1);
+  EXPECT_EQ(members("CW2"), 1);
+  EXPECT_EQ(reader_->query(std::string("select KH_BeiZhu from ") + kMembers + " where KH_BianHao = 'CW'", {})
+                .rows.at(0).at(0).data,
+            "at the commit");
 }
 
 // Groups run side by side: each of two requests, in groups of their own, waits inside its
