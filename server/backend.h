@@ -13,7 +13,6 @@
 #include "common/posting_outcome.h"
 #include "common/value.h"
 #include "server/dialect.h"
-#include "server/sql_rewriter.h"
 
 namespace jx::schema { class Catalog; }
 

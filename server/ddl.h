@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "server/sql_rewriter.h"
+#include "server/dialect.h"
 
 namespace jx::schema { class Catalog; }
 

@@ -1,6 +1,7 @@
 #include "server/error_reply.h"
 
 #include "server/quoted.h"
+#include "server/sql_error.h"
 
 #include <exception>
 

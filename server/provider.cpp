@@ -15,6 +15,8 @@
 #include "server/quoted.h"
 #include "server/request_log.h"
 #include "server/schema.h"
+#include "server/sql_rewriter.h"
+#include "server/sql_select_of_one_table.h"
 
 namespace jx::server {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "server/backend.h"
 #include "server/paging.h"
+#include "server/sql_rewriter.h"
 
 namespace jx::schema {
 class Catalog;

@@ -2,9 +2,9 @@
 // every row of a; the same rows come from "b left join a" through b's index. The statement's
 // own FROM is rebuilt from its tokens with each right join turned round, before the other rules
 // run. Its own file because it writes a new statement rather than rewriting tokens in place.
-#include <string>
+#include "server/sql_join_turner.h"
 
-#include "server/sql_rewriter_internal.h"
+#include "server/sql_error.h"
 
 namespace jx::sql {
 

@@ -1,16 +1,16 @@
 // Turns the client's SQL (the SQL Server dialect subset the windows write, with :name
 // parameters) into one statement for SQLite or PostgreSQL. Rules and their reasons live in
 // docs/sql-dialect.md; each rule is one place in sql_rewriter.cpp, but right joins in
-// sql_join_turner.cpp; the tokens come from sql_tokenizer.cpp.
+// sql_join_turner.cpp and the text searches in sql_search_rule.cpp; the statement's tokens and
+// shape come from sql_client_statement.cpp over sql_tokenizer.cpp.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/dialect.h"
-#include "server/sql_select_of_one_table.h"  // the other reader of client SQL, for its callers
+#include "server/sql_error.h"
 
 namespace jx::schema {
 class Catalog;
@@ -27,23 +27,12 @@ struct Rewritten {
   std::string firstTable;  // first FROM table / INSERT, UPDATE, DELETE target, as written
 };
 
-// Bad input is reported with the position (0-based byte offset) and the offending token.
-class SqlError : public std::runtime_error {
- public:
-  SqlError(const std::string& message, size_t position, std::string token);
-  size_t position() const { return position_; }
-  const std::string& token() const { return token_; }
-
- private:
-  size_t position_;    // byte offset into the input
-  std::string token_;  // the token as written
-};
-
 constexpr size_t kMaxStatementBytes = 1 << 20;
 
-// Throws SqlError for a text longer than kMaxStatementBytes, more than one statement,
-// unrecognized tokens, unterminated strings or comments, and statements other than
-// SELECT/INSERT/UPDATE/DELETE/Execute PageShowOne.
+// Bad input throws SqlError, with the position (0-based byte offset) and the offending token: a
+// text longer than kMaxStatementBytes, more than one statement, unrecognized tokens,
+// unterminated strings or comments, and statements other than SELECT/INSERT/UPDATE/DELETE/
+// Execute PageShowOne.
 Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& catalog);
 
 }  // namespace jx::sql

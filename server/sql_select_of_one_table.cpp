@@ -3,8 +3,9 @@
 // the provider asks it whether a dataset can be fetched and applied by the table's identity.
 #include "server/sql_select_of_one_table.h"
 
-#include "server/sql_rewriter.h"
-#include "server/sql_rewriter_internal.h"
+#include "server/sql_error.h"
+#include "server/sql_rewriter.h"  // kMaxStatementBytes
+#include "server/sql_tokenizer.h"
 
 namespace jx::sql {
 

@@ -1,11 +1,12 @@
 // The tokenizer: one table-driven pass that splits client SQL into tokens, refusing what no
 // engine would read the same way. Its own file because the rewriter, the join turner and the
 // single-table reader all start from its tokens.
+#include "server/sql_tokenizer.h"
+
 #include <array>
 #include <cstdint>
 
-#include "server/sql_rewriter.h"
-#include "server/sql_rewriter_internal.h"
+#include "server/sql_error.h"
 
 namespace jx::sql {
 
@@ -62,25 +63,10 @@ constexpr std::array<CharClass, 256> kClass = makeClasses();
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isParamChar(unsigned char c) { return isIdentChar(c) || c == '@'; }
 
-// An error quotes at most this much of a long token (a whole unterminated string, say).
-constexpr size_t kQuoteLimit = 40;
-
 }  // namespace
 
 bool isIdentStart(unsigned char c) { return kClass[c] == kIdent; }
 bool isIdentChar(unsigned char c) { return kClass[c] == kIdent || kClass[c] == kDigit; }
-
-[[noreturn]] void fail(std::string_view sql, const char* what, size_t pos, size_t len) {
-  std::string token(sql.substr(pos, len));
-  std::string shown = token;
-  if (shown.size() > kQuoteLimit) {
-    size_t cut = kQuoteLimit;
-    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8
-    shown.resize(cut);
-    shown += "...";
-  }
-  throw SqlError(std::string(what) + ": \"" + shown + "\" at byte " + std::to_string(pos), pos, std::move(token));
-}
 
 void tokenize(std::string_view sql, std::vector<Token>& out) {
   const auto* s = reinterpret_cast<const unsigned char*>(sql.data());
@@ -218,6 +204,15 @@ bool isKeyword(std::string_view w) {
     if (equalNoCase(w, k)) return true;
   }
   return false;
+}
+
+bool isComparison(std::string_view op) {
+  return op == "=" || op == "==" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=";
+}
+
+bool bindsTighter(std::string_view op) {
+  return op == "+" || op == "-" || op == "*" || op == "/" || op == "%" || op == "||" || op == "." || op == "::" ||
+         op == "(" || op == "~" || op == "&" || op == "|";
 }
 
 }  // namespace jx::sql

@@ -4,6 +4,7 @@
 
 #include "server/schema.h"
 #include "server/sql_rewriter.h"
+#include "server/sql_select_of_one_table.h"
 #include "server/text_search.h"
 #include "tests/server/rewriter/test_catalog.h"
 

@@ -1,10 +1,9 @@
-// What the rewriter's files share and nobody else needs: the token stream, the tokenizer, the
-// word and error helpers, and the join turner's entry. Kept out of sql_rewriter.h so callers of
-// rewrite() see only the interface.
+// The tokenizer of client SQL, and the word tests every reader of its tokens shares: the
+// rewriter, the join turner and the single-table reader all start from these tokens.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,8 +27,8 @@ struct Token {
   Tk type;
 };
 
-// Splits `sql` into `out`. Throws SqlError for unrecognized bytes, unterminated strings,
-// identifiers and comments, and a lone ':'.
+// Splits `sql` into `out`. Throws SqlError (sql_error.h) for unrecognized bytes, unterminated
+// strings, identifiers and comments, and a lone ':'.
 void tokenize(std::string_view sql, std::vector<Token>& out);
 
 // A byte that may start a bare identifier (a letter, '_' or any byte of a UTF-8 sequence).
@@ -49,12 +48,10 @@ inline bool equalNoCase(std::string_view a, std::string_view b) {
 // Words that are never a column reference in a comparison.
 bool isKeyword(std::string_view w);
 
-// Throws SqlError "what: "<token>" at byte <pos>" for the `len` bytes of `sql` at `pos`,
-// quoting at most a short prefix of a long token.
-[[noreturn]] void fail(std::string_view sql, const char* what, size_t pos, size_t len);
-
-// The statement `sql` (tokenized as `tokens`) with each right join of its own FROM turned
-// into a left join; empty when it has none at its own level.
-std::string turnRightJoins(std::string_view sql, const std::vector<Token>& tokens);
+// A comparison operator (=, ==, <>, !=, <, >, <=, >=).
+bool isComparison(std::string_view op);
+// An operator that binds tighter than a comparison: a side next to one is part of a larger
+// expression, which the type rules leave alone.
+bool bindsTighter(std::string_view op);
 
 }  // namespace jx::sql
