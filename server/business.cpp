@@ -395,38 +395,41 @@ void operatorCash(Posting& p, const Caller& c, const CashRow& r) {
             {"SH_RiQi", text(c.today)}});
 }
 
-void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
-                 const std::string& leiXing, const std::string& fangShi, Money due, Money paid,
-                 const std::string& points, const std::string& shuoMing) {
-  consumption(p, c, member, danHao, leiXing, fangShi, due.format2(), paid, points, shuoMing);
+void tillAndJournal(Posting& p, const Caller& c, const JournalRow& r) {
+  operatorCash(p, c,
+               {.danHao = r.danHao,
+                .mingCheng = r.jsMingCheng + r.leiBie,
+                .fangShi = r.jsFangShi,
+                .shuoMing = r.shuoMing,
+                .in = r.in,
+                .out = r.out,
+                .plainZero = r.plainZero});
+  journal(p, c, r);
 }
 
-void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
-                 const std::string& leiXing, const std::string& fangShi, const std::string& due, Money paid,
-                 const std::string& points, const std::string& shuoMing) {
+void consumption(Posting& p, const Caller& c, const ConsumptionRow& r) {
   p.insert("KHZL_KeHuXiaoFeiJiLu_SJB", {{"XF_GongSiID", text(c.company)},
                                         {"XF_CaoZuoYuanID", text(c.operatorId)},
-                                        {"XF_KeHuID", text(member)},
-                                        {"XF_DanHao", text(danHao)},
+                                        {"XF_KeHuID", text(r.member)},
+                                        {"XF_DanHao", text(r.danHao)},
                                         {"XF_MingCheng", text("")},
-                                        {"XF_LeiXing", text(leiXing)},
-                                        {"XF_FangShi", text(fangShi)},
-                                        {"XF_YingFuJinE", text(due)},
-                                        {"XF_ShiFuJinE", text(paid.format2())},
-                                        {"XF_JiFen", text(points)},
-                                        {"XF_ShuoMing", text(shuoMing)},
+                                        {"XF_LeiXing", text(r.leiXing)},
+                                        {"XF_FangShi", text(r.fangShi)},
+                                        {"XF_YingFuJinE", text(r.due)},
+                                        {"XF_ShiFuJinE", text(r.paid.format2())},
+                                        {"XF_JiFen", text(r.points)},
+                                        {"XF_ShuoMing", text(r.shuoMing)},
                                         {"XF_ShiJian", text(c.now)},
                                         {"XF_RiQi", text(c.today)}});
 }
 
-void pointsRecord(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
-                  const std::string& leiXing, const std::string& leiBie, int64_t points, const std::string& shuoMing) {
-  p.insert("KHZL_KeHuJiFenJiLu_SJB", {{"JF_KeHuID", text(member)},
-                                      {"JF_DanHao", text(danHao)},
-                                      {"JF_LeiXing", text(leiXing)},
-                                      {"JF_LeiBie", text(leiBie)},
-                                      {"JF_JiFen", text(std::to_string(points))},
-                                      {"JF_ShuoMing", text(shuoMing)},
+void pointsRecord(Posting& p, const Caller& c, const PointsRow& r) {
+  p.insert("KHZL_KeHuJiFenJiLu_SJB", {{"JF_KeHuID", text(r.member)},
+                                      {"JF_DanHao", text(r.danHao)},
+                                      {"JF_LeiXing", text(r.leiXing)},
+                                      {"JF_LeiBie", text(r.leiBie)},
+                                      {"JF_JiFen", text(std::to_string(r.points))},
+                                      {"JF_ShuoMing", text(r.shuoMing)},
                                       {"JF_ShiJian", text(c.now)},
                                       {"JF_RiQi", text(c.today)}});
 }

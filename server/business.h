@@ -151,29 +151,37 @@ std::optional<std::vector<std::string>> shiftRow(Posting& p, const std::string& 
 
 // Record rows. Amounts are written "%10.2f" trimmed, points "%10.0f" trimmed.
 struct JournalRow {
-  std::string company;  // empty: the caller's
+  std::string company = {};  // empty: the caller's
   std::string danHao, leiBie, mingCheng, jsMingCheng, jsFangShi, shuoMing;
-  Money in, out;
+  Money in = {}, out = {};
   std::string cost = "0";  // LS_ChengBenJinE as given
   bool plainZero = false;  // a zero amount written "0" (the counter's checkout rows)
 };
 void journal(Posting& p, const Caller& c, const JournalRow& row);
 struct CashRow {
-  std::string operatorId;  // empty: the caller
+  std::string operatorId = {};  // empty: the caller
   std::string danHao, mingCheng, fangShi, shuoMing;
-  Money in, out;
+  Money in = {}, out = {};
   bool plainZero = false;  // a zero amount written "0" (the counter's checkout rows)
 };
 void operatorCash(Posting& p, const Caller& c, const CashRow& row);
-void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
-                 const std::string& leiXing, const std::string& fangShi, Money due, Money paid,
-                 const std::string& points, const std::string& shuoMing);
-// The same with the amount due as the counter typed it (the checkout's consumption).
-void consumption(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
-                 const std::string& leiXing, const std::string& fangShi, const std::string& due, Money paid,
-                 const std::string& points, const std::string& shuoMing);
-void pointsRecord(Posting& p, const Caller& c, const std::string& member, const std::string& danHao,
-                  const std::string& leiXing, const std::string& leiBie, int64_t points, const std::string& shuoMing);
+// Money through the caller's till: the journal row, and the cash book's row that mirrors it,
+// named the journal's kind and way ("会员提现" and "支出": "会员提现支出").
+void tillAndJournal(Posting& p, const Caller& c, const JournalRow& row);
+struct ConsumptionRow {
+  std::string member, danHao, leiXing, fangShi;
+  std::string due;  // the amount due as written: Money::format2(), or as the counter typed it
+  Money paid;
+  std::string points;  // the points the row records, as written ("0", "-30")
+  std::string shuoMing;
+};
+void consumption(Posting& p, const Caller& c, const ConsumptionRow& row);
+struct PointsRow {
+  std::string member, danHao, leiXing, leiBie;
+  int64_t points;
+  std::string shuoMing;
+};
+void pointsRecord(Posting& p, const Caller& c, const PointsRow& row);
 void operationLog(Posting& p, const Caller& c, const std::string& category, const std::string& action,
                   const std::string& description);
 // The counter's log row: its own result text, described after the company and operator names.
@@ -194,7 +202,8 @@ void debt(Posting& p, const Caller& c, const DebtRow& row);
 // line adds to the header's totals; a number another company's or kind's voucher holds
 // refuses the posting.
 struct VoucherLine {
-  std::string danHao, leiXing, zhaiYao, code, quantityText, shuoMing;
+  std::string danHao, leiXing, zhaiYao, code, quantityText;
+  std::string shuoMing = {};
   Money quantity, price, amount;
 };
 void stockVoucher(Posting& p, const Caller& c, const std::string& company, const VoucherLine& v);
@@ -202,8 +211,21 @@ void stockVoucher(Posting& p, const Caller& c, const std::string& company, const
 // (AlreadyPosted for a sale, NumberTaken for the other documents) when a voucher holds the
 // number; then one voucherLine() per document line.
 struct VoucherHeader {
-  std::string company, danHao, yeWu, fangShi, zhaiYao, rate, discount, fees, tax, quantity, total, payable, paid,
-      leiXing, riQi;
+  std::string company;
+  std::string danHao;
+  std::string yeWu = {};     // the supplier or member the document is with
+  std::string fangShi = {};  // the way it is paid
+  std::string zhaiYao = {};  // its summary
+  std::string rate = {};     // the figures as the document shows them, "" where it has none
+  std::string discount = {};
+  std::string fees = {};
+  std::string tax = {};
+  std::string quantity;
+  std::string total = {};
+  std::string payable = {};  // after the discount
+  std::string paid = {};
+  std::string leiXing;  // the kind of document
+  std::string riQi;     // its day
 };
 void voucherHeader(Posting& p, const Caller& c, const VoucherHeader& h, posting::Reason taken);
 void voucherLine(Posting& p, const std::string& danHao, const std::string& code, const std::string& quantity,

@@ -100,15 +100,23 @@ json SW_HuiYuanChongZhi(const HuiYuanChongZhiArgs& a, MethodContext& ctx) {
     if (!earned) refuseStoredSum(p, posting::Subject::Points, m, "KH_ZongJiFen", m.totalPoints);
     writeMember(p, m, *balance, *held, *earned);
     if (paid > Money()) {
-      if (channel) moveMoney(p, kCompanies, "GS_GongSiID", c.company, channel, paid);
-      else {
+      const JournalRow row{.danHao = danHao, .leiBie = "收入", .mingCheng = m.name, .jsMingCheng = "会员充值",
+                           .jsFangShi = fangShi, .shuoMing = a.ShuoMing, .in = paid};
+      if (channel) {
+        moveMoney(p, kCompanies, "GS_GongSiID", c.company, channel, paid);
+        journal(p, c, row);
+      } else {
         operatorMoney(p, c.operatorId, paid);
-        operatorCash(p, c, {"", danHao, "会员充值收入", fangShi, a.ShuoMing, paid, Money()});
+        tillAndJournal(p, c, row);
       }
-      journal(p, c, {"", danHao, "收入", m.name, "会员充值", fangShi, a.ShuoMing, paid, Money()});
     }
-    consumption(p, c, m.number, danHao, "会员充值", fangShi, total, paid, std::to_string(points), a.ShuoMing);
-    if (points > 0) pointsRecord(p, c, m.number, danHao, "会员充值", "收入积分", points, a.ShuoMing);
+    consumption(p, c,
+                {.member = m.number, .danHao = danHao, .leiXing = "会员充值", .fangShi = fangShi, .due = total.format2(),
+                 .paid = paid, .points = std::to_string(points), .shuoMing = a.ShuoMing});
+    if (points > 0)
+      pointsRecord(p, c,
+                   {.member = m.number, .danHao = danHao, .leiXing = "会员充值", .leiBie = "收入积分", .points = points,
+                    .shuoMing = a.ShuoMing});
     operationLog(p, c, "会员充值", "会员充值", "为会员" + m.number + "充值" + total.format2());
     return true;
   });
@@ -128,9 +136,12 @@ json SW_HuiYuanTiXian(const HuiYuanTiXianArgs& a, MethodContext& ctx) {
       refuseShort(p, posting::Subject::Balance, m.number, m.balance, amount, "member " + m.number + " holds " + m.balance.format2(), m.name);
     writeMember(p, m, m.balance - amount, std::nullopt, std::nullopt);
     operatorMoney(p, c.operatorId, -amount);
-    operatorCash(p, c, {"", danHao, "会员提现支出", kCash, a.ShuoMing, Money(), amount});
-    journal(p, c, {"", danHao, "支出", m.name, "会员提现", kCash, a.ShuoMing, Money(), amount});
-    consumption(p, c, m.number, danHao, "会员提现", kCash, amount, amount, "0", a.ShuoMing);
+    tillAndJournal(p, c,
+                   {.danHao = danHao, .leiBie = "支出", .mingCheng = m.name, .jsMingCheng = "会员提现",
+                    .jsFangShi = kCash, .shuoMing = a.ShuoMing, .out = amount});
+    consumption(p, c,
+                {.member = m.number, .danHao = danHao, .leiXing = "会员提现", .fangShi = kCash, .due = amount.format2(),
+                 .paid = amount, .points = "0", .shuoMing = a.ShuoMing});
     operationLog(p, c, "会员提现", "会员提现", "为会员" + m.number + "提现" + amount.format2());
     return true;
   });
@@ -163,17 +174,22 @@ json SW_ShangPinTuiHuoJinE(const ShangPinTuiHuoJinEArgs& a, MethodContext& ctx) 
         refuseShort(p, posting::Subject::Points, m.number, m.points, pointsMoney(points),
                     "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
       if (points > 0) writeMember(p, m, std::nullopt, left, std::nullopt);
-      consumption(p, c, m.number, danHao, "商品退货", kCash, total, refund,
-                  points > 0 ? "-" + std::to_string(points) : "0", a.ShuoMing);
-      if (points > 0) pointsRecord(p, c, m.number, danHao, "商品退货", "支出积分", points, a.ShuoMing);
+      consumption(p, c,
+                  {.member = m.number, .danHao = danHao, .leiXing = "商品退货", .fangShi = kCash, .due = total.format2(),
+                   .paid = refund, .points = points > 0 ? "-" + std::to_string(points) : "0", .shuoMing = a.ShuoMing});
+      if (points > 0)
+        pointsRecord(p, c,
+                     {.member = m.number, .danHao = danHao, .leiXing = "商品退货", .leiBie = "支出积分", .points = points,
+                      .shuoMing = a.ShuoMing});
     } else if (points > 0) {
       refuseValue(p, "HuiYuanID", "", posting::Fault::Empty, "", "points to clear without a member",
                   posting::Subject::Member);
     }
     if (refund > Money()) {
       operatorMoney(p, c.operatorId, -refund);
-      operatorCash(p, c, {"", danHao, "商品退货支出", kCash, a.ShuoMing, Money(), refund});
-      journal(p, c, {"", danHao, "支出", memberName, "商品退货", kCash, a.ShuoMing, Money(), refund});
+      tillAndJournal(p, c,
+                     {.danHao = danHao, .leiBie = "支出", .mingCheng = memberName, .jsMingCheng = "商品退货",
+                      .jsFangShi = kCash, .shuoMing = a.ShuoMing, .out = refund});
     }
     operationLog(p, c, "商品退货", "商品退货", "商品退货" + danHao + "退款" + refund.format2());
     return true;
@@ -196,8 +212,12 @@ json SW_XianJinShouZhi(const XianJinShouZhiArgs& a, MethodContext& ctx) {
     bool in = kind == "收入";
     operatorMoney(p, c.operatorId, in ? amount : -amount);
     Money inAmount = in ? amount : Money(), outAmount = in ? Money() : amount;
-    operatorCash(p, c, {"", danHao, name, kCash, a.ShuoMing, inAmount, outAmount});
-    journal(p, c, {"", danHao, kind, name, in ? "现金收入" : "现金支出", kCash, a.ShuoMing, inAmount, outAmount});
+    operatorCash(p, c,
+                 {.danHao = danHao, .mingCheng = name, .fangShi = kCash, .shuoMing = a.ShuoMing, .in = inAmount,
+                  .out = outAmount});
+    journal(p, c,
+            {.danHao = danHao, .leiBie = kind, .mingCheng = name, .jsMingCheng = in ? "现金收入" : "现金支出",
+             .jsFangShi = kCash, .shuoMing = a.ShuoMing, .in = inAmount, .out = outAmount});
     operationLog(p, c, "现金收支", in ? "现金收入" : "现金支出", name + amount.format2());
     return true;
   });
@@ -225,8 +245,10 @@ json SW_YuanGongJiaoBan(const YuanGongJiaoBanArgs& a, MethodContext& ctx) {
       refuseMissing(p, posting::Subject::Operator, receiver,
                     "operator " + quotedInput(receiver) + " is not an operator of " + c.company);
     moveAll(p, {{0, c.operatorId, -amount}, {0, receiver, amount}});
-    operatorCash(p, c, {"", number, "交班支出", kCash, a.ShuoMing, Money(), amount});
-    operatorCash(p, c, {receiver, number, "接班收入", kCash, a.ShuoMing, amount, Money()});
+    operatorCash(p, c, {.danHao = number, .mingCheng = "交班支出", .fangShi = kCash, .shuoMing = a.ShuoMing, .out = amount});
+    operatorCash(p, c,
+                 {.operatorId = receiver, .danHao = number, .mingCheng = "接班收入", .fangShi = kCash,
+                  .shuoMing = a.ShuoMing, .in = amount});
     operationLog(p, c, "员工交班", "员工交班", "交班给" + receiver + amount.format2());
     return true;
   });
@@ -280,11 +302,15 @@ json SW_YeWuZhuanZhang(const YeWuZhuanZhangArgs& a, MethodContext& ctx) {
     auto record = [&](Side side, const std::string& account, const std::string& other, bool incoming) {
       Money in = incoming ? amount : Money(), out = incoming ? Money() : amount;
       if (side == Operator) {
-        operatorCash(p, c, {account, danHao, kind->caption, kCash, why, in, out});
+        operatorCash(p, c,
+                     {.operatorId = account, .danHao = danHao, .mingCheng = kind->caption, .fangShi = kCash,
+                      .shuoMing = why, .in = in, .out = out});
       } else if (side == Company) {
         bool outside = kind->from == Supplier || kind->to == Supplier;
         std::string leiBie = !outside ? "转账" : incoming ? "收入" : "支出";
-        journal(p, c, {account, danHao, leiBie, other, kind->caption, kCash, why, in, out});
+        journal(p, c,
+                {.company = account, .danHao = danHao, .leiBie = leiBie, .mingCheng = other, .jsMingCheng = kind->caption,
+                 .jsFangShi = kCash, .shuoMing = why, .in = in, .out = out});
       }
     };
     record(kind->from, from, to, false);
@@ -316,7 +342,9 @@ json SW_JiFenBianDong(const JiFenBianDongArgs& a, MethodContext& ctx) {
                     "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
       writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
     }
-    pointsRecord(p, c, m.number, danHao, "积分变动", add ? "收入积分" : "支出积分", points, a.ShuoMing);
+    pointsRecord(p, c,
+                 {.member = m.number, .danHao = danHao, .leiXing = "积分变动", .leiBie = add ? "收入积分" : "支出积分",
+                  .points = points, .shuoMing = a.ShuoMing});
     operationLog(p, c, "会员积分变动", add ? "增加积分" : "减小积分", m.number + " " + std::to_string(points));
     return true;
   });
@@ -343,9 +371,12 @@ json SW_JiFenXianJinDuiHuan(const JiFenXianJinDuiHuanArgs& a, MethodContext& ctx
                   "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
     writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
     operatorMoney(p, c.operatorId, -cash);
-    pointsRecord(p, c, m.number, danHao, "积分现金兑换", "支出积分", points, a.ShuoMing);
-    operatorCash(p, c, {"", danHao, "积分现金兑换支出", kCash, a.ShuoMing, Money(), cash});
-    journal(p, c, {"", danHao, "支出", m.name, "积分现金兑换", kCash, a.ShuoMing, Money(), cash});
+    pointsRecord(p, c,
+                 {.member = m.number, .danHao = danHao, .leiXing = "积分现金兑换", .leiBie = "支出积分", .points = points,
+                  .shuoMing = a.ShuoMing});
+    tillAndJournal(p, c,
+                   {.danHao = danHao, .leiBie = "支出", .mingCheng = m.name, .jsMingCheng = "积分现金兑换",
+                    .jsFangShi = kCash, .shuoMing = a.ShuoMing, .out = cash});
     operationLog(p, c, "积分现金兑换", "积分现金兑换", m.number + " " + std::to_string(points));
     return true;
   });
@@ -367,7 +398,9 @@ json SW_JiFenDuiHuan(const JiFenDuiHuanArgs& a, MethodContext& ctx) {
       refuseShort(p, posting::Subject::Points, m.number, m.points, delta,
                   "member " + m.number + " holds only " + m.points.format0() + " points", m.name);
     if (points > 0) writeMember(p, m, std::nullopt, m.points - delta, std::nullopt);
-    pointsRecord(p, c, m.number, danHao, "积分礼品兑换", "支出积分", points, a.ShuoMing);
+    pointsRecord(p, c,
+                 {.member = m.number, .danHao = danHao, .leiXing = "积分礼品兑换", .leiBie = "支出积分", .points = points,
+                  .shuoMing = a.ShuoMing});
     operationLog(p, c, "积分礼品兑换", "积分礼品兑换", m.number + " " + std::to_string(points));
     return true;
   });

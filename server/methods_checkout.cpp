@@ -84,10 +84,20 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
   }
 
   voucherHeader(p, c,
-                {c.company, danHao, trimmed(docText(sale, "memberId", p)), fangShi, "", docFigure(sale, "rate", p),
-                 docFigure(sale, "discount", p), docFigure(sale, "fees", p), docFigure(sale, "tax", p),
-                 docFigure(sale, "quantity", p), docFigure(sale, "total", p), docFigure(sale, "payable", p), paid, "商品消费",
-                 c.today},
+                {.company = c.company,
+                 .danHao = danHao,
+                 .yeWu = trimmed(docText(sale, "memberId", p)),
+                 .fangShi = fangShi,
+                 .rate = docFigure(sale, "rate", p),
+                 .discount = docFigure(sale, "discount", p),
+                 .fees = docFigure(sale, "fees", p),
+                 .tax = docFigure(sale, "tax", p),
+                 .quantity = docFigure(sale, "quantity", p),
+                 .total = docFigure(sale, "total", p),
+                 .payable = docFigure(sale, "payable", p),
+                 .paid = paid,
+                 .leiXing = "商品消费",
+                 .riQi = c.today},
                 posting::Reason::AlreadyPosted);
   // By exactly the quantity sold: subtracted, then rounded once.
   for (const auto& [code, d] : demand) {
@@ -241,13 +251,19 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
       if (!p.read(kMembers, "KH_BianHao", text(member), "KH_ID"))
         refuseMissing(p, posting::Subject::Member, member, "member " + quotedInput(member) + " does not exist");
     }
+    // The member's consumption row, the amount due as the counter typed it.
+    const ConsumptionRow consumed{.member = member, .danHao = danHao, .leiXing = leiXing, .fangShi = kind->method,
+                                  .due = trimmed(a.XiaoFeiJinE), .paid = payable, .points = pointsText, .shuoMing = note};
     if (kind->kind == Kind::Credit) {
       const Money owed = amountArg(p, "QianKuanJinE", a.QianKuanJinE);
       debt(p, c,
-           {danHao, leiXing, member, trimmed(a.ShiYou),
-            "会员：" + memberName + "，编号：" + a.HuiYuanID + "，挂单欠款：" + a.QianKuanJinE + "元", owed});
-      consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a.XiaoFeiJinE), payable, pointsText, note);
-      journal(p, c, {"", danHao, "收入", trimmed(memberName), kind->method, kind->method, note, payable, Money(), cost, true});
+           {.danHao = danHao, .leiXing = leiXing, .member = member, .shiYou = trimmed(a.ShiYou),
+            .shuoMing = "会员：" + memberName + "，编号：" + a.HuiYuanID + "，挂单欠款：" + a.QianKuanJinE + "元",
+            .amount = owed});
+      consumption(p, c, consumed);
+      journal(p, c,
+              {.danHao = danHao, .leiBie = "收入", .mingCheng = trimmed(memberName), .jsMingCheng = kind->method,
+               .jsFangShi = kind->method, .shuoMing = note, .in = payable, .cost = cost, .plainZero = true});
       counterLog(p, c, leiXing, kind->logAction, "结算成功", kind->logAction);
     } else {
       if (!member.empty()) {
@@ -271,11 +287,14 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
       if (counters) {
         answer["KH_DangQianJiFen"] = (*counters)[0];
         if (kind->kind == Kind::Account) answer["KH_DangQianYuCun"] = (*counters)[3];
-        consumption(p, c, member, danHao, leiXing, kind->method, trimmed(a.XiaoFeiJinE), payable, pointsText, note);
-        pointsRecord(p, c, member, danHao, leiXing, "收入积分", points, note);
+        consumption(p, c, consumed);
+        pointsRecord(p, c,
+                     {.member = member, .danHao = danHao, .leiXing = leiXing, .leiBie = "收入积分", .points = points,
+                      .shuoMing = note});
       }
-      journal(p, c, {"", danHao, "收入", trimmed(memberName), leiXing, kind->method, note, payable, Money(), cost, true});
-      operatorCash(p, c, {"", danHao, leiXing + "收入", kind->method, note, payable, Money(), true});
+      tillAndJournal(p, c,
+                     {.danHao = danHao, .leiBie = "收入", .mingCheng = trimmed(memberName), .jsMingCheng = leiXing,
+                      .jsFangShi = kind->method, .shuoMing = note, .in = payable, .cost = cost, .plainZero = true});
       counterLog(p, c, leiXing, kind->logAction, "收入成功", kind->logAction);
     }
     if (sale) settleSale(p, c, danHao, kind->fangShi, payable.format2(), *sale);

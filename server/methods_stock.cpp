@@ -127,8 +127,8 @@ struct StockDocument {
   std::string danHao;
   json doc;
   std::vector<DocLine> lines;
-  std::map<std::string, std::vector<const DocLine*>> products;
-  VoucherHeader h;
+  std::map<std::string, std::vector<const DocLine*>> products = {};
+  VoucherHeader h = {};
 };
 
 // "产品入库": each line's quantity added to the company's first row of the product, exactly and
@@ -273,8 +273,9 @@ json SW_KuCunXiuGai(const KuCunXiuGaiArgs& a, MethodContext& ctx) {
                 {.by = in ? quantity : -quantity, .floor = Money(), .name = *name, .figuresAsStored = false});
     }
     stockVoucher(p, c, company,
-                 {danHao, in ? "商品退货" : "积分礼品兑换", in ? "商品退货入库" : "积分礼品出库", code,
-                  trimmed(a.ShuLiang), a.ShuoMing, quantity, price, amount});
+                 {.danHao = danHao, .leiXing = in ? "商品退货" : "积分礼品兑换", .zhaiYao = in ? "商品退货入库" : "积分礼品出库",
+                  .code = code, .quantityText = trimmed(a.ShuLiang), .shuoMing = a.ShuoMing, .quantity = quantity,
+                  .price = price, .amount = amount});
     return true;
   });
 }
@@ -353,7 +354,8 @@ json SW_KuCunPanDian(const KuCunPanDianArgs& a, MethodContext& ctx) {
                                   {Value::text(danHao), Value::text(company), Value::text("公司库存盘点")});
     if (same.rows.empty()) danHao = reserveDocumentNumber(p.db(), danHao);
     stockVoucher(p, c, company,
-                 {danHao, "公司库存盘点", "修改库存数量", code, trimmed(a.ShuLiang), "", counted, unit, *worth});
+                 {.danHao = danHao, .leiXing = "公司库存盘点", .zhaiYao = "修改库存数量", .code = code,
+                  .quantityText = trimmed(a.ShuLiang), .quantity = counted, .price = unit, .amount = *worth});
     return true;
   });
 }
@@ -375,10 +377,14 @@ json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx) {
     if (!kind)
       refuseValue(p, "LeiXing", a.LeiXing, posting::Fault::NotAChoice, "", "LeiXing " + quotedInput(a.LeiXing) + " is no stock document");
     const json doc = documentArg(p, "DanJu", a.DanJu, json::value_t::object);
-    StockDocument d{c, danHao, doc, docLines(doc, p, kind->negativeOk, kind->requested), {}, {}};
+    StockDocument d{.c = c, .danHao = danHao, .doc = doc, .lines = docLines(doc, p, kind->negativeOk, kind->requested)};
     d.products = byProduct(d.lines);
-    d.h = {c.company, danHao, "", "",        "",     "", "", "", "", docFigure(doc, "quantity", p),
-           "",        "",     "", a.LeiXing, c.today};
+    // What every kind writes; each kind completes the rest.
+    d.h = {.company = c.company,
+           .danHao = danHao,
+           .quantity = docFigure(doc, "quantity", p),
+           .leiXing = a.LeiXing,
+           .riQi = c.today};
     kind->post(p, d, answer);
     voucherHeader(p, c, d.h, posting::Reason::NumberTaken);
     for (const DocLine& l : d.lines) voucherLine(p, danHao, l.code, l.quantityText, l.price, l.amount, l.remark);
