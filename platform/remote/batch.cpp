@@ -12,13 +12,6 @@ TBatch& TBatch::execute(const QString& sql, const TParams& params, std::optional
   return *this;
 }
 
-TBatch& TBatch::method(const QString& name, const QStringList& args) {
-  nlohmann::json values = nlohmann::json::array();
-  for (const QString& a : args) values.push_back(a.toStdString());
-  steps_.push_back({{"op", "method"}, {"name", name.toStdString()}, {"args", std::move(values)}});
-  return *this;
-}
-
 TBatch& TBatch::apply(TClientDataSet& dataset) {
   if (dataset.state() == TClientDataSet::State::Insert || dataset.state() == TClientDataSet::State::Edit)
     dataset.Post();

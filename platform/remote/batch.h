@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -25,10 +24,6 @@ class TBatch {
   // `expectRows`: the step fails (and with it the batch) unless it affects exactly that many.
   TBatch& execute(const QString& sql, const TParams& params = {}, std::optional<int> expectRows = std::nullopt);
   TBatch& apply(TClientDataSet& dataset);  // the dataset's posted changes; none may fail
-  // A posting server method as a step (every argument, the four leading ones included): a
-  // document's money or points side and its stock lines then stand or fall together. A method
-  // that answers false fails the batch (RemoteError kind "Conflict").
-  TBatch& method(const QString& name, const QStringList& args);
 
   // The steps as they would be sent: a posting attempt (kit/posting_attempt.h) sends and
   // resends them under its own request id instead of run().

@@ -142,23 +142,30 @@ TEST_P(RemotePostingsTest, AGiftExchangeGoesAsOneBatchOfMethodCallsAndPostsOnce)
         "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao) values('CP000001')",
         "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP000001','5')"})
     TBatch(conn).execute(sql, {}, 1).run();
-  const QStringList lead{"YP000001", "GS000001", "CZ001", "admin"};
-  auto exchange = [&](const QString& quantity) {
-    TBatch batch(conn);
-    batch.method("SW_JiFenDuiHuan", lead + QStringList{"DH20261214010101", "HY000001", "100", quantity, ""})
-        .method("SW_KuCunXiuGai", lead + QStringList{"0", "", "DH20261214010101", "CP000001", quantity, "50", "100", ""});
-    return batch;
+  // The batch's method steps as the wire carries them, every argument the four leading ones too.
+  const nlohmann::json lead{"YP000001", "GS000001", "CZ001", "admin"};
+  auto exchange = [&](const std::string& quantity) {
+    auto step = [&](const char* method, const nlohmann::json& own) {
+      nlohmann::json args = lead;
+      args.insert(args.end(), own.begin(), own.end());
+      return nlohmann::json{{"op", "method"}, {"name", method}, {"args", args}};
+    };
+    return nlohmann::json{
+        {"op", "batch"},
+        {"requestId", newRequestId().toStdString()},
+        {"steps",
+         {step("SW_JiFenDuiHuan", {"DH20261214010101", "HY000001", "100", quantity, ""}),
+          step("SW_KuCunXiuGai", {"0", "", "DH20261214010101", "CP000001", quantity, "50", "100", ""})}}};
   };
+  const std::string path = "/datasnap/provider/SQL";
   via.relay.dropAnswers(1);
-  TBatch first = exchange("2");
-  first.run();  // answered on the second sending, posted once
+  conn.postOnce(path, exchange("2"));  // answered on the second sending, posted once
   EXPECT_EQ(query(conn, "select KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB"), "200");
   EXPECT_EQ(query(conn, "select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB"), "3.00");
 
   // More gifts than the stock holds: the points stay too.
-  TBatch second = exchange("4");
   try {
-    second.run();
+    conn.postOnce(path, exchange("4"));
     ADD_FAILURE() << "a gift beyond the stock was posted";
   } catch (const RemoteError& e) {
     EXPECT_EQ(e.kind(), "Conflict");
