@@ -11,7 +11,8 @@
 // Each search is typed as one and two characters, common, middling and rare, and as longer
 // texts (three or more go through the trigram index). While they run, JX_SEARCH_TILLS tills
 // (default 20) post through the same server, each a member's points by its key and then a pause
-// of JX_SEARCH_TILL_PAUSE_MS (default 100; 0 posts back to back).
+// of JX_SEARCH_TILL_PAUSE_MS (default 100; 0 posts back to back). JX_SEARCH_THREADS: the server's
+// database workers (default 8).
 // Every search reports its mean and, over its fixed number of runs, p50, p99 and max (ms).
 // SQLite by default, JX_BENCH_DB="postgres:<conninfo>" for PostgreSQL (bench/support/bench_db.h;
 // scratch "search").
@@ -145,7 +146,8 @@ struct World {
     fillProducts(*db);
     jx::test::InProcessServerOptions o;
     o.database = bench.database();
-    o.threads = 8;
+    const char* threads = std::getenv("JX_SEARCH_THREADS");
+    o.threads = threads && *threads ? std::atoi(threads) : 8;
     server.start(o);
     server.connect(conn);
   }

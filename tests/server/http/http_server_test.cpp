@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <fstream>
 #include <libpq-fe.h>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "server/document_shape.h"
 #include "server/http_server.h"
 #include "server/http_transport.h"
+#include "server/worker_pool.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/reporting_thread.h"
 
@@ -878,4 +880,58 @@ TEST(HttpTransportTest, BodiesReadWhileTheStandbyThreadComesAndGoesAreAnswered) 
   }
   transport.stop();
   io.join();
+}
+
+// A lone client's requests, one after another, go to the worker that went idle last: handed to
+// each worker in turn, each waited for a core at its wake-up on a machine whose cores were
+// taken and ran on a cold one (a two-character search through the server at twice the engine's
+// time). Jobs that come together still spread over every worker.
+TEST(WorkerPoolTest, OneJobAtATimeKeepsToTheLastIdleWorkerAndManyUseThemAll) {
+  jx::server::WorkerPool pool(8, 100, "jx-pool-test");
+  // The pool's threads of this process that sleep (among the idle workers), by their state.
+  auto sleeping = [] {
+    std::vector<pid_t> out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(task.path() / "comm"), stat(task.path() / "stat");
+      std::string name, line;
+      std::getline(comm, name);
+      std::getline(stat, line);
+      const size_t close = line.rfind(')');
+      if (name == "jx-pool-test" && close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S')
+        out.push_back(static_cast<pid_t>(std::stoi(task.path().filename().string())));
+    }
+    return out;
+  };
+  auto waitAllAsleep = [&] {
+    const auto until = Clock::now() + 10s;
+    while ((!pool.idle() || sleeping().size() < 8) && Clock::now() < until) std::this_thread::sleep_for(1ms);
+  };
+
+  // Eight jobs that each wait for all eight to run: only every worker at once ends them.
+  std::mutex m;
+  std::condition_variable cv;
+  int running = 0;
+  std::vector<std::future<bool>> met;
+  for (int i = 0; i < 8; ++i) {
+    auto task = std::make_shared<std::packaged_task<bool()>>([&] {
+      std::unique_lock lock(m);
+      ++running;
+      cv.notify_all();
+      return cv.wait_for(lock, 30s, [&] { return running == 8; });
+    });
+    met.push_back(task->get_future());
+    ASSERT_TRUE(pool.trySubmit([task] { (*task)(); }));
+  }
+  for (auto& f : met) EXPECT_TRUE(f.get()) << "the jobs did not run side by side";
+
+  // One at a time, each submitted once the last is done and its worker asleep again.
+  waitAllAsleep();
+  std::vector<pid_t> ran;
+  for (int i = 0; i < 40; ++i) {
+    std::promise<pid_t> done;
+    ASSERT_TRUE(pool.trySubmit([&done] { done.set_value(gettid()); }));
+    ran.push_back(done.get_future().get());
+    waitAllAsleep();
+  }
+  EXPECT_EQ(std::count(ran.begin(), ran.end(), ran.front()), 40) << "the jobs went to other workers";
 }
