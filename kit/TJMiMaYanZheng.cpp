@@ -13,6 +13,7 @@
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "platform/ui/window_setup.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/first_show.h"
@@ -36,6 +37,7 @@ TJMiMaYanZheng::TJMiMaYanZheng(jx::kit::ClientContext& ctx, QWidget* parent) : Q
   layout->addLayout(buttons);
   setWindowTitle(QStringLiteral("密码验证"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  jx::ui::keepTitleWhole(this);
   setAttribute(Qt::WA_DeleteOnClose);
   jx::kit::onFirstShow(this, [this] {  // the opener sets BiaoTi after making the dialog
     Label1->setText(BiaoTi);

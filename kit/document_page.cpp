@@ -107,6 +107,7 @@ void DocumentPage::describe(DocumentSetup setup) {
 }
 
 void DocumentPage::newNumber() {
+  if (posting_.open()) return;  // the document waits for its outcome under the number it was sent with
   startDocument(ctx_, Label2, parts_.prefix);
   form_->setWindowTitle(setup_.numberInTitle ? setup_.title + QStringLiteral("--") + Label2->text() : setup_.title);
 }

@@ -37,24 +37,45 @@ class CloseGuard : public QObject {
   FormPosting& posting_;
 };
 
+// Every window's posting, for what the program says when it is made to end.
+QList<FormPosting*>& livePostings() {
+  static QList<FormPosting*> all;
+  return all;
+}
+
 }  // namespace
 
 FormPosting::FormPosting(ClientContext& ctx, QWidget* form) : ctx_(ctx), form_(form), attempt_(ctx, form) {
+  livePostings().push_back(this);
   form->installEventFilter(new CloseGuard(form, *this));
   // A deferred resend settled the attempt: shown once no dialog stands in the way.
   attempt_.onSettled([this](const jx::posting::Outcome& out) {
+    ++settles_;
     kept_ = out;
     deliver();
   });
 }
 
-FormPosting::~FormPosting() = default;
+FormPosting::~FormPosting() { livePostings().removeOne(this); }
 
 void FormPosting::carries(QList<QWidget*> inputs) {
   for (QWidget* w : inputs) carried_.push_back(w);
 }
 
+void FormPosting::beginPress() { press_ = Press{attempt_.open(), settles_}; }
+
+bool FormPosting::overtaken() {
+  // An outcome kept until a dialog closes is the open attempt's, whether a press began or not.
+  const bool settled = (kept_ && !attempt_.open()) || (press_ && press_->open && (!attempt_.open() || settles_ != press_->settles));
+  if (!settled) return false;
+  press_.reset();
+  deliver();
+  return true;
+}
+
 void FormPosting::post(PostingRequest request, PostingTexts texts, Posted posted, QStringList content) {
+  if (overtaken()) return;
+  press_.reset();
   if (attempt_.open()) {
     if (content == content_) {
       handle(attempt_.resend());
@@ -74,6 +95,8 @@ void FormPosting::post(PostingRequest request, PostingTexts texts, Posted posted
 }
 
 void FormPosting::post(jx::remote::TBatch& batch, const LogEntry& log, PostingTexts texts, Posted posted) {
+  if (overtaken()) return;
+  press_.reset();
   ctx_.addLog(batch, log);
   take(std::move(texts), std::move(posted));
   handle(attempt_.postBatch(batch.steps()));
@@ -87,7 +110,11 @@ void FormPosting::settle(const jx::posting::Outcome& out, PostingTexts texts, Po
 void FormPosting::take(PostingTexts texts, Posted posted) {
   texts_ = std::move(texts);
   if (texts_.document.isEmpty() && name_) texts_.document = name_();
-  if (texts_.landed.isEmpty()) texts_.landed = texts_.document;
+  if (texts_.landed.isEmpty()) {
+    texts_.landed = texts_.document;
+    if (!texts_.amount.trimmed().isEmpty()) texts_.landed += QStringLiteral("，金额") + texts_.amount.trimmed() + QStringLiteral("元");
+    if (!texts_.points.trimmed().isEmpty()) texts_.landed += QStringLiteral("，积分") + texts_.points.trimmed();
+  }
   posted_ = std::move(posted);
   content_.clear();
   toldUnknown_ = false;
@@ -101,6 +128,15 @@ bool FormPosting::settleOpen() {
 
 QString FormPosting::closeRefusal() const {
   return attempt_.open() ? closeRefusedText(texts_.action, texts_.document) : QString();
+}
+
+QString FormPosting::readBackBeforeExit() {
+  if (!attempt_.open()) return {};
+  const jx::posting::Outcome out = attempt_.readBack();
+  form_->setProperty(kCloseRefusedProperty, closeRefusal());
+  if (out.posted()) return landedText(texts_.action, texts_.landed);
+  if (out.notPosted()) return texts_.action + QStringLiteral("未入账：") + texts_.document;
+  return texts_.action + QStringLiteral("结果仍未知：") + texts_.document + QStringLiteral("，请联系管理员核对");
 }
 
 bool FormPosting::mayClose() {
@@ -207,6 +243,13 @@ void FormPosting::lock(bool locked) {
 QString documentLanded(const QString& number, const QString& quantity, const QString& amount) {
   return QStringLiteral("单号") + number.trimmed() + QStringLiteral("，合计数量") + quantity.trimmed() + QStringLiteral("，合计金额") +
          amount.trimmed() + QStringLiteral("元");
+}
+
+QString readBackOpenPostings() {
+  QStringList said;
+  for (FormPosting* p : livePostings())
+    if (const QString line = p->readBackBeforeExit(); !line.isEmpty()) said << line;
+  return said.join(QLatin1Char('\n'));
 }
 
 QString openPostingRefusal() {

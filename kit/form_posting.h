@@ -54,6 +54,9 @@ struct PostingTexts {
   QString changed = {};  // when not empty: shown alone for a guarded row gone or changed meanwhile
   QString document = {};  // names the document in the unknown and close texts ("单号RK…")
   QString landed = {};  // what the posting books (number, amount, kind): said when found landed
+  // Added to the landed text after the document ("单号…，金额…元，积分…") where `landed` is empty.
+  QString amount = {};
+  QString points = {};
   // When set: the window's own text for a refusal, shown alone (empty: the failure text and
   // the reason; with `refusedOnly`, empty shows nothing).
   std::function<QString(const jx::posting::Refusal&)> refused = {};
@@ -92,12 +95,22 @@ class FormPosting {
   // does nothing else). False when none is open.
   bool settleOpen();
   bool open() const { return attempt_.open(); }
+  // One press of the posting button that asks something (a question, a password) before it
+  // sends. A deferred resend may settle the open attempt while the operator answers: the press
+  // then sends nothing, and the settlement is shown instead (a payment posted twice otherwise).
+  // The window calls beginPress() first and asks overtaken() after every modal step (true: the
+  // settlement is being shown, the press ends); post() asks it too.
+  void beginPress();
+  bool overtaken();
   // What the open attempt carries (post()'s `content`).
   const QStringList& content() const { return content_; }
   // The window's close command and its close: false (the reason shown) while an attempt is open.
   bool mayClose();
   // The text that refuses closing now; empty when the window may close.
   QString closeRefusal() const;
+  // The program ends whatever the outcome (the sign-in's forced exit): the open attempt is read
+  // back, never sent, and what became of it is said in one line. Empty when none is open.
+  QString readBackBeforeExit();
 
   // `view` shows the open attempt (the checkout dialog): an outcome that becomes known while it
   // is up closes it (Posted: accepted) and is handled once the caller calls showIn(nullptr).
@@ -129,6 +142,12 @@ class FormPosting {
   bool waiting_ = false;      // a deferred delivery is scheduled
   QPointer<QDialog> view_;
   std::optional<jx::posting::Outcome> kept_;  // known, not yet shown
+  int settles_ = 0;  // attempts settled by a deferred resend so far
+  struct Press {
+    bool open;    // an attempt was open when the press began
+    int settles;  // settles_ then
+  };
+  std::optional<Press> press_;
 };
 
 // What a document with lines books, for PostingTexts::landed: "单号…，合计数量…，合计金额…元".
@@ -137,5 +156,7 @@ QString documentLanded(const QString& number, const QString& quantity, const QSt
 // The close text of the first window whose posting's outcome is unknown (the main window asks
 // it before the program ends); empty when nothing is open.
 QString openPostingRefusal();
+// readBackBeforeExit() of every window's posting, one line each; empty when nothing is open.
+QString readBackOpenPostings();
 
 }  // namespace jx::kit

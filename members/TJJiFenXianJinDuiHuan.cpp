@@ -79,7 +79,7 @@ void TJJiFenXianJinDuiHuan::post() {
                                                                     .JiFen = Edit2->text().trimmed(),
                                                                     .JinE = Label15->text(),
                                                                     .ShuoMing = Memo1->toPlainText().trimmed()})},
-                 {failed, QStringLiteral("积分现金兑换")}, [this, member](const jx::posting::Outcome&) {
+                 {.failed = failed, .action = QStringLiteral("积分现金兑换"), .amount = Label15->text(), .points = Edit2->text()}, [this, member](const jx::posting::Outcome&) {
                    jx::kit::DanJu d;
                    d.BiaoTi = QStringLiteral("积分现金兑换单");
                    d.BianHao = Label2->text().trimmed();

@@ -87,7 +87,7 @@ void TJKeHuJiFenBianDong::post() {
                                             .HuiYuanID = member,
                                             .JiFen = points,
                                             .ShuoMing = Memo1->toPlainText().trimmed()})},
-                 {failed, add ? QStringLiteral("会员积分增加") : QStringLiteral("会员积分减小")},
+                 {.failed = failed, .action = add ? QStringLiteral("会员积分增加") : QStringLiteral("会员积分减小"), .points = points},
                  [this, add, caption, member, points](const jx::posting::Outcome&) {
                    jx::kit::DanJu d;
                    d.BiaoTi = QStringLiteral("积分变动单");

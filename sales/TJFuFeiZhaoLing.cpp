@@ -11,6 +11,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 #include "platform/ui/services.h"
 #include "kit/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
@@ -24,8 +26,11 @@
 using jx::sales::PayKind;
 
 namespace {
-std::unique_ptr<jx::kit::FormPosting> policyFor(jx::kit::ClientContext& ctx, const jx::sales::CheckoutRequest& r, QDialog* d) {
-  return r.posting ? nullptr : std::make_unique<jx::kit::FormPosting>(ctx, d);
+// The payment's attempt belongs to the window holding the document: giving the dialog up must
+// not lose one whose answer is missing.
+jx::sales::CheckoutPosting& windowsPosting(const jx::sales::CheckoutRequest& r) {
+  if (!r.posting) throw std::invalid_argument("the checkout is opened without its window's posting");
+  return *r.posting;
 }
 }  // namespace
 
@@ -33,9 +38,7 @@ TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, jx::sales::Checkou
     : QDialog(parent),
       ctx_(ctx),
       request_(std::move(request)),
-      ownPolicy_(policyFor(ctx, request_, this)),
-      own_(ownPolicy_ ? std::make_unique<jx::sales::CheckoutPosting>(ctx, *ownPolicy_) : nullptr),
-      posting_(request_.posting ? *request_.posting : *own_) {
+      posting_(windowsPosting(request_)) {
   auto line = [this](bool enabled) {
     auto* e = new QLineEdit(this);
     e->setEnabled(enabled);
@@ -174,11 +177,14 @@ void TJFuFeiZhaoLing::SpeedButton1Click() {
   const PayKind kind = checkedKind();
   const auto& text = jx::sales::payKindText(kind);
   const QString& hello = jx::kit::kHello;
+  jx::kit::FormPosting& policy = posting_.policy();
+  policy.beginPress();
   if (request_.payable.trimmed() == QStringLiteral("0.00")) {
     jx::ui::warning(this, hello, QStringLiteral("当前实际应付为 0"));
     return;
   }
   if (!jx::ui::question(this, hello, QStringLiteral("是否确定《") + text.question + QStringLiteral("》金额"))) return;
+  if (policy.overtaken()) return;  // settled while the question was up: nothing is sent
 
   jx::sales::CheckoutInput in;
   in.DanHao = request_.I_DanHao;
@@ -203,6 +209,7 @@ void TJFuFeiZhaoLing::SpeedButton1Click() {
       ctx_.fields().ShouFei_True = QStringLiteral("0");
       return;
     }
+    if (policy.overtaken()) return;
   }
 
   ctx_.goData();
@@ -224,8 +231,7 @@ bool openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& r, QWidget
   jx::kit::FormPosting& policy = d->posting().policy();
   ctx.fields().ShouFei_True = QStringLiteral("0");
   policy.showIn(d);
-  // A payment booked while the dialog was up is handled once it is closed, before it goes
-  // (a dialog without a window's posting holds its own).
+  // A payment booked while the dialog was up is handled once it is closed, before it goes.
   jx::kit::execModal(d, [&policy](int) { policy.showIn(nullptr); });
   return ctx.fields().ShouFei_True == QStringLiteral("1");
 }

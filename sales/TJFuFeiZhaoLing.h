@@ -7,8 +7,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <memory>
-
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 
@@ -24,7 +22,8 @@ class ClientContext;
 
 class TJFuFeiZhaoLing : public QDialog {
  public:
-  // `request.posting`: the document's posting, which outlives the dialog (null: the dialog's own).
+  // `request.posting`: the document's posting, held by its window, which outlives the dialog
+  // (required: std::invalid_argument without it).
   TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, jx::sales::CheckoutRequest request, QWidget* parent = nullptr);
   ~TJFuFeiZhaoLing() override;
 
@@ -52,7 +51,5 @@ class TJFuFeiZhaoLing : public QDialog {
 
   jx::kit::ClientContext& ctx_;
   jx::sales::CheckoutRequest request_;
-  std::unique_ptr<jx::kit::FormPosting> ownPolicy_;  // without a window's posting: the dialog's own
-  std::unique_ptr<jx::sales::CheckoutPosting> own_;
   jx::sales::CheckoutPosting& posting_;
 };

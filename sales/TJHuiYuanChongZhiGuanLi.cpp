@@ -103,8 +103,9 @@ void TJHuiYuanChongZhiGuanLi::post() {
                                                                 .ChongZhiHeJi = Edit5->text(),
                                                                 .JiFen = Edit6->text(),
                                                                 .ShuoMing = Memo1->toPlainText()})},
-                 {fangShi == QStringLiteral("现金结算") ? QStringLiteral("充值收入失败") : QStringLiteral("充值失败"),
-                  QStringLiteral("会员充值")},
+                 {.failed = fangShi == QStringLiteral("现金结算") ? QStringLiteral("充值收入失败") : QStringLiteral("充值失败"),
+                  .action = QStringLiteral("会员充值"),
+                  .amount = Edit5->text()},
                  [this, fangShi](const jx::posting::Outcome&) { posted(fangShi); });
 }
 

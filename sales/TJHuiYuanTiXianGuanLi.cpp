@@ -69,7 +69,7 @@ void TJHuiYuanTiXianGuanLi::post() {
                                                               .HuiYuanID = member->Edit1->text(),
                                                               .JinE = Edit2->text(),
                                                               .ShuoMing = Memo1->toPlainText()})},
-                 {QStringLiteral("提现失败"), QStringLiteral("会员提现")},
+                 {.failed = QStringLiteral("提现失败"), .action = QStringLiteral("会员提现"), .amount = Edit2->text()},
                  [this](const jx::posting::Outcome&) { posted(); });
 }
 

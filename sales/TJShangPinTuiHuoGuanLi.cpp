@@ -136,6 +136,7 @@ TJShangPinTuiHuoGuanLi::TJShangPinTuiHuoGuanLi(jx::kit::ClientContext& ctx, QWid
                        jx::kit::line({{"大写：", Label15, 1}, {"单号：", Label2}, {SpeedButton1}, {SpeedButton12}})},
             .columnMargins = {4, 0, 0, 0},
             .columnSpacing = 4,
+            .carried = {products, member, StringGrid1, Edit2, Edit3, Edit4, Edit6},
             .enterMovesOn = true});
   setAttribute(Qt::WA_DeleteOnClose);
   jx::kit::onFirstShow(this, [this] { member->Edit11->setFocus(); });
@@ -158,6 +159,7 @@ void TJShangPinTuiHuoGuanLi::refundChanged() {
 }
 
 void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
+  if (posting().settleOpen()) return;  // the inputs are locked as sent: it goes again as it was
   StringGrid1->JiSuanHeJi();
   if (Label10->text() == QStringLiteral("0")) {
     jx::ui::error(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
@@ -192,38 +194,38 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
                                 Edit4->text(), Edit6->text(), {}};
   for (const QStringList& l : lineCells({jx::kit::kCode, jx::kit::kQuantity, jx::kit::kPrice, jx::kit::kAmount, jx::kit::kRemark}))
     doc.lines.push_back({l[0], l[1], l[2], l[3], l[4]});
-  const auto printed = lineCells({1, 2, 3, 4, 5, 6, 7, 8});
-  // The refund and every line in one posting. A lost answer is resent under the same id while
-  // the document stays as sent; one changed meanwhile first reads whether the return landed.
-  QStringList content{doc.DanHao, doc.HuiYuanID, doc.JiFen, doc.ShuLiang, doc.HeJiJinE, doc.ZhiFuJinE, doc.ShuoMing};
-  for (const auto& l : printed) content << l;
+  // The slip is what is sent: a remark or refund typed after a lost answer never reaches it.
+  const jx::kit::DanJu slip = returnSlip(doc);
   ctx_.goData();
   jx::kit::PostingTexts texts{QStringLiteral("商品退货失败"), QStringLiteral("商品退货")};
   texts.document = QStringLiteral("单号") + doc.DanHao;
   texts.landed = texts.document + QStringLiteral("，实退金额") + doc.ZhiFuJinE + QStringLiteral("元");
-  posting().post({jx::sales::returnPosting(ctx_, doc)}, texts, [this, printed](const jx::posting::Outcome&) { returned(printed); },
-                 content);
+  posting().post({jx::sales::returnPosting(ctx_, doc)}, texts, [this, slip](const jx::posting::Outcome&) { returned(slip); });
 }
 
-void TJShangPinTuiHuoGuanLi::returned(const std::vector<QStringList>& printed) {
-  member->refreshFigures();  // the points the return cleared
-  const auto points = jx::sales::amountOf(Label25->text());
+jx::kit::DanJu TJShangPinTuiHuoGuanLi::returnSlip(const jx::sales::ReturnDocument& doc) const {
+  const auto points = jx::sales::amountOf(doc.JiFen);
   jx::kit::DanJu d;
   d.BiaoTi = QStringLiteral("商品退货详细单");
-  d.BianHao = Label2->text().trimmed();
+  d.BianHao = doc.DanHao.trimmed();
   d.NeiRong = {{1, Edit2->text().trimmed()},
                {2, jx::sales::receiptAmount(Edit3->text())},
-               {5, Edit6->text().trimmed()},
-               {6, Label10->text()},
-               {7, jx::sales::receiptAmount(Label12->text())},
+               {5, doc.ShuoMing.trimmed()},
+               {6, doc.ShuLiang},
+               {7, jx::sales::receiptAmount(doc.HeJiJinE)},
                {8, jx::sales::receiptAmount(Label19->text())},
-               {9, jx::sales::receiptAmount(Edit4->text())},
-               {10, points ? jx::sales::text0(*points) : Label25->text().trimmed()},
+               {9, jx::sales::receiptAmount(doc.ZhiFuJinE)},
+               {10, points ? jx::sales::text0(*points) : doc.JiFen.trimmed()},
                {11, member->Edit9->text().trimmed()}};
-  d.XiangXi = printed;
+  d.XiangXi = lineCells({1, 2, 3, 4, 5, 6, 7, 8});
   d.TiShi = QStringLiteral("退货成功，是否打印当前退货信息");
   d.MoBan = QStringLiteral("商品退货单");
-  jx::kit::DaYinDanJu(ctx_, d, this);
+  return d;
+}
+
+void TJShangPinTuiHuoGuanLi::returned(const jx::kit::DanJu& slip) {
+  member->refreshFigures();  // the points the return cleared
+  jx::kit::DaYinDanJu(ctx_, slip, this);
 
   // The next document: the member, rate, typed depreciation, remark and points stay.
   clearLines();

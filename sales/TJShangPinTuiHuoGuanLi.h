@@ -1,13 +1,15 @@
 // "商品退货管理": goods taken back from a customer. Products are picked from the product page
 // into the line grid, the member (optional) brings the level's rate, the depreciation gives the
 // refund, and "退货" posts the refund, the points and every line's stock as one server posting
-// (SW_ShangPinTuiHuo), prints the return document and starts the next one. A return whose answer
-// was lost is resent as it was confirmed; with other lines, whether it landed is read first.
+// (SW_ShangPinTuiHuo), prints the return document made when it was sent and starts the next one.
+// While a return's outcome is unknown its inputs and number stay locked as sent, and 退货 sends
+// it again as it was.
 #pragma once
 
 #include <QStringList>
 
 #include "kit/document_page.h"
+#include "kit/print_staging.h"
 
 class QLineEdit;
 
@@ -16,6 +18,9 @@ class ChaXunHuiYuan;
 }
 namespace jx::stock {
 class ProductPage;
+}
+namespace jx::sales {
+struct ReturnDocument;
 }
 
 class TJShangPinTuiHuoGuanLi : public jx::kit::DocumentPage {
@@ -33,7 +38,8 @@ class TJShangPinTuiHuoGuanLi : public jx::kit::DocumentPage {
 
  private:
   void refundChanged();
-  void returned(const std::vector<QStringList>& printed);  // the slip and the next document
+  jx::kit::DanJu returnSlip(const jx::sales::ReturnDocument& doc) const;  // what `doc` books, as printed
+  void returned(const jx::kit::DanJu& slip);  // the slip and the next document
 
   jx::kit::ClientContext& ctx_;
   QString depreciatedTotal_;  // the total the refund was last computed from

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "members/public/ChaXunHuiYuan.h"
+#include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
@@ -221,6 +222,7 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
   // The document's attempt whose answer is missing goes first, as it was sent: its stock was
   // checked then (and may be lowered by it now).
   if (checkout_.open() && sent_) return settle(*sent_);
+  if (suspending_ && posting().settleOpen()) return;  // the suspension whose answer was lost
   jx::sales::SaleDocument d = document();
   if (!d.memberId.isEmpty() && member->expired(ctx_.ui().now().date()))
     jx::ui::warning(this, kHello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
@@ -267,6 +269,7 @@ void TJShangPinXiaoFeiGuanLi::paid(const jx::sales::SaleDocument& d, const jx::s
 }
 
 void TJShangPinXiaoFeiGuanLi::SpeedButton5Click() {
+  if (posting().settleOpen()) return;  // the page's open attempt first, as it was sent
   jx::sales::SaleDocument d = document();
   const int blocking = jx::sales::totals(d);
   if (d.totalQuantity == QStringLiteral("0")) {
@@ -281,18 +284,27 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton5Click() {
   // Only the order this page resumed is replaced; a new document's order is created, and a
   // number some other document's order holds is refused, never overwritten.
   const bool resumed = !resumeNumber_.isEmpty() && resumeNumber_ == Label2->text().trimmed();
+  jx::remote::TBatch batch(ctx_.connection());
   try {
     ctx_.goData();
     d.DanHao = documentNumber();
-    jx::sales::suspendOrder(ctx_, d, resumed);
-  } catch (const jx::remote::RemoteError& e) {
-    // A conflict: the order was settled or voided meanwhile, or its number is another's.
-    const bool refused = e.kind() == QStringLiteral("Conflict") || e.kind() == QStringLiteral("Constraint");
-    jx::ui::warning(this, kHello, refused ? QStringLiteral("消费挂单失败") : kReadFailed);
+  } catch (const jx::remote::RemoteError&) {
+    jx::ui::warning(this, kHello, kReadFailed);
     return;
   }
-  jx::ui::information(this, kHello, QStringLiteral("消费挂单成功"));
-  if (!resumed) XinJianDanJu();
+  jx::sales::suspendSteps(ctx_, d, resumed, batch);
+  // A posting like the settle: a lost answer keeps the page locked as sent until 挂单 (or 结算)
+  // settles it. Refused: settled or voided meanwhile, or the number is another order's.
+  jx::kit::PostingTexts texts{.failed = QStringLiteral("消费挂单失败"), .action = QStringLiteral("消费挂单"),
+                              .document = QStringLiteral("单号") + d.DanHao.trimmed()};
+  texts.refused = [](const jx::posting::Refusal&) { return QStringLiteral("消费挂单失败"); };
+  suspending_ = true;
+  posting().post(batch, jx::sales::suspendLog(d.DanHao), texts, [this, resumed](const jx::posting::Outcome&) {
+    suspending_ = false;
+    jx::ui::information(this, kHello, QStringLiteral("消费挂单成功"));
+    if (!resumed) XinJianDanJu();
+  });
+  if (!posting().open()) suspending_ = false;
 }
 
 void TJShangPinXiaoFeiGuanLi::resume() {

@@ -62,6 +62,7 @@ class TJShangPinXiaoFeiGuanLi : public jx::kit::DocumentPage {
   jx::kit::ClientContext& ctx_;
   jx::sales::CheckoutPosting checkout_;          // the checkout's side of the page's posting
   std::optional<jx::sales::SaleDocument> sent_;  // the document as its open attempt sent it
+  bool suspending_ = false;  // the open attempt is a 挂单, not a settle
   QString staffId_;
   QString mode_, resumeNumber_, resumeCaption_;  // GongNeng, ShuJu1, ShuJu2 as opened
 };

@@ -71,7 +71,7 @@ void TJXianjinShouZhiGuanLi::post() {
                                              .MingCheng = name,
                                              .ShuoMing = Memo1->toPlainText().trimmed(),
                                              .JinE = amount})},
-                 {kind + QStringLiteral("失败"), kind}, [this, kind, amount](const jx::posting::Outcome&) {
+                 {.failed = kind + QStringLiteral("失败"), .action = kind, .amount = amount}, [this, kind, amount](const jx::posting::Outcome&) {
                    jx::kit::DanJu d;
                    d.BiaoTi = QStringLiteral("现金收支单");
                    d.BianHao = Label2->text().trimmed();

@@ -201,7 +201,7 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
                                                                .DiaoRuID = destination,
                                                                .JinE = amount,
                                                                .ShuoMing = Memo1->toPlainText().trimmed()})},
-                {QStringLiteral("业务转帐失败"), QStringLiteral("业务转帐")}, [this, source, destination, amount](const jx::posting::Outcome&) {
+                {.failed = QStringLiteral("业务转帐失败"), .action = QStringLiteral("业务转帐"), .amount = amount}, [this, source, destination, amount](const jx::posting::Outcome&) {
                   if (CheckBox1->isChecked()) {
                     jx::kit::DanJu d;
                     d.BiaoTi = QStringLiteral("业务转账单");

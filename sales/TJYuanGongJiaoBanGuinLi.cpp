@@ -115,7 +115,7 @@ void TJYuanGongJiaoBanGuinLi::handOver() {
                                                                 .JinE = Edit6->text().trimmed(),
                                                                 .JieBanID = receiver,
                                                                 .ShuoMing = Memo1->toPlainText()})},
-                {QStringLiteral("交班失败"), QStringLiteral("交班")}, [this, giver, receiver](const jx::posting::Outcome&) {
+                {.failed = QStringLiteral("交班失败"), .action = QStringLiteral("交班"), .amount = Edit6->text()}, [this, giver, receiver](const jx::posting::Outcome&) {
                   jx::kit::DanJu d;
                   d.BiaoTi = QStringLiteral("交班详细单");
                   d.BianHao = Label8->text().trimmed();

@@ -26,7 +26,9 @@ QString rechargeRefusal(const QString& balance, const QString& paid, const QStri
   if (!p || !b) return {};  // the window's own checks speak of those
   const auto sum = p->plus(*b);
   const auto total = sum ? amountOf(text2(*sum)) : std::nullopt;
-  if (!total || !held.value_or(Money()).plus(*total)) return kOutOfRange;
+  // Said of the amount that is too big: the recharge itself, or the balance it would make.
+  if (!total) return QStringLiteral("充值合计金额超出范围");
+  if (!held.value_or(Money()).plus(*total)) return QStringLiteral("充值后账户余额超出范围");
   return {};
 }
 

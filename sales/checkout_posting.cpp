@@ -94,6 +94,15 @@ QString paymentLanded(const CheckoutInput& in) {
          payKindText(in.kind).question;
 }
 
+void leaveResults(jx::kit::ClientContext& ctx, const CheckoutFacts& facts) {
+  auto& jx = ctx.fields();
+  jx.ShouFei_True = QStringLiteral("1");
+  jx.XiaoFei = facts.XiaoFei;
+  jx.ShiFu = facts.ShiFu;
+  jx.FangShi = facts.FangShi;
+  jx.JiFen = facts.JiFen;
+}
+
 QString paymentRefusalText(PayKind kind, const jx::posting::Refusal& r) {
   using jx::posting::Reason;
   using jx::posting::Subject;
@@ -157,38 +166,12 @@ void CheckoutPosting::post(const CheckoutInput& in, const SettledDocument& docum
   // The step outlives this call (a deferred resend runs it): it holds what it books.
   auto booked = [this, b = CheckoutBooking{in, document, {}}](const jx::posting::Outcome& out) mutable {
     b.facts = paymentFacts(b.input, out);
-    auto& jx = ctx_.fields();
-    jx.ShouFei_True = QStringLiteral("1");
-    jx.XiaoFei = b.facts.XiaoFei;
-    jx.ShiFu = b.facts.ShiFu;
-    jx.FangShi = b.facts.FangShi;
-    jx.JiFen = b.facts.JiFen;
+    leaveResults(ctx_, b.facts);
     if (booked_) booked_(b);
   };
   const QStringList content = contentOf(in, document);
   policy_.post({paymentStep(ctx_, in, document)}, texts, booked, content);
   if (policy_.open() && policy_.content() == content) sent_ = {in, document, {}};
-}
-
-PaymentPoster::PaymentPoster(jx::kit::ClientContext& ctx)
-    : ctx_(ctx), attempt_(std::make_unique<jx::kit::PostingAttempt>(ctx, nullptr)) {}
-PaymentPoster::~PaymentPoster() = default;
-bool PaymentPoster::open() const { return attempt_->open(); }
-int PaymentPoster::sends() const { return attempt_->sends(); }
-
-CheckoutOutcome PaymentPoster::post(const CheckoutInput& in, const SettledDocument& document) {
-  using S = CheckoutOutcome::Status;
-  jx::posting::Outcome out;
-  if (attempt_->open()) {
-    out = attempt_->resend();
-  } else {
-    if (const QString refusal = paymentRefusal(in); !refusal.isEmpty()) return {S::Refused, refusal, {}};
-    sent_ = in;
-    out = attempt_->post({paymentStep(ctx_, in, document)});
-  }
-  if (out.posted()) return {S::Posted, {}, paymentFacts(sent_, out)};
-  if (out.unknown()) return {S::Unknown, jx::kit::unknownOutcomeText(QStringLiteral("结算"), QStringLiteral("单号") + sent_.DanHao.trimmed()), {}};
-  return {S::Refused, out.refused() ? paymentRefusalText(sent_.kind, out.refusal) : QString(), {}};
 }
 
 }  // namespace jx::sales

@@ -144,7 +144,7 @@ bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc,
   return openCheckout(ctx, r, parent);
 }
 
-void suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc, bool resumed) {
+void suspendSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc, bool resumed, TBatch& batch) {
   const auto& jx = ctx.fields();
   const QString company = jx.GongSiID.trimmed(), number = doc.DanHao.trimmed();
   const PostingTime t(ctx.ui().now());
@@ -152,7 +152,6 @@ void suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc, bool res
                            {"yj", doc.discount.trimmed()}, {"fy", doc.fees.trimmed()}, {"ss", doc.tax.trimmed()},
                            {"sl", doc.totalQuantity.trimmed()}, {"je", doc.totalAmount.trimmed()}, {"yh", doc.payable.trimmed()},
                            {"y", doc.staffId.trimmed()}, {"s", doc.remark.trimmed()}, {"sj", t.now}, {"rq", t.today}});
-  TBatch batch(ctx.connection());
   if (resumed) {
     // Expect the order: one settled or voided meanwhile refuses the suspension. Lines are
     // replaced only while their header is the own company's.
@@ -175,9 +174,11 @@ void suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc, bool res
                   params({{"n", number}, {"c", l->code.trimmed()}, {"q", l->quantity.trimmed()}, {"p", l->price.trimmed()},
                           {"h", l->amount.trimmed()}, {"s", l->note.trimmed()}}),
                   1);
-  ctx.addLog(batch, {QStringLiteral("商品消费管理"), QStringLiteral("消费挂单"), QStringLiteral("消费挂单成功"),
-                     QStringLiteral("消费挂单，单号：") + number});
-  batch.run();
+}
+
+jx::kit::LogEntry suspendLog(const QString& danHao) {
+  return {QStringLiteral("商品消费管理"), QStringLiteral("消费挂单"), QStringLiteral("消费挂单成功"),
+          QStringLiteral("消费挂单，单号：") + danHao.trimmed()};
 }
 
 bool voidOrder(jx::kit::ClientContext& ctx, const QString& danHao) {

@@ -15,8 +15,10 @@
 
 namespace jx::kit {
 class ClientContext;
+struct LogEntry;
 }
 namespace jx::remote {
+class TBatch;
 class TSQLConnection;
 }
 
@@ -47,11 +49,12 @@ SettledDocument saleSettlement(const SaleDocument& doc);
 bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent,
                            CheckoutPosting* posting = nullptr);
 
-// "挂单": the header and its lines with the log row, one batch. A new document's order is
-// created (a number another order holds fails the batch: Constraint); with `resumed` the
-// order of the own company this page resumed is replaced, header and lines (gone meanwhile:
-// Conflict). Throws RemoteError, nothing written then.
-void suspendOrder(jx::kit::ClientContext& ctx, const SaleDocument& doc, bool resumed);
+// "挂单": the header and its lines, steps of `batch` (the page posts it with suspendLog() as
+// one transaction). A new document's order is created (a number another order holds fails the
+// batch: Constraint); with `resumed` the order of the own company this page resumed is
+// replaced, header and lines (gone meanwhile: Conflict).
+void suspendSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc, bool resumed, jx::remote::TBatch& batch);
+jx::kit::LogEntry suspendLog(const QString& danHao);
 
 // "作废": deletes the order of the own company and its lines with the log row, one batch.
 // False when no such order exists any more (settled or voided meanwhile): nothing written.

@@ -24,6 +24,7 @@
 #include "sales/sale_posting.h"
 #include "server/backend.h"
 #include "tests/support/fake_context.h"
+#include "tests/support/post_attempt.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/sql_rows.h"
@@ -129,11 +130,11 @@ void BM_CheckoutCashMemberServer(benchmark::State& state) {
   SalesServer& s = salesServer();
   jx::test::FakeContext ctx(&s.conn);
   signIn(ctx, till(0));
-  jx::sales::PaymentPoster posting(ctx);
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    if (posting.post(cash(member(1), "10.00")).status != jx::sales::CheckoutOutcome::Status::Posted) state.SkipWithError("not posted");
+    if (!jx::test::postAttempt(s.conn, {jx::sales::paymentStep(ctx, cash(member(1), "10.00"), {})}).posted())
+      state.SkipWithError("not posted");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   reportMedian(state, ms);
@@ -144,7 +145,6 @@ void BM_Settle5LinesServer(benchmark::State& state) {
   SalesServer& s = salesServer();
   jx::test::FakeContext ctx(&s.conn);
   signIn(ctx, till(0));
-  jx::sales::PaymentPoster posting(ctx);
   std::mt19937 rng(7);
   std::vector<double> ms;
   for (auto _ : state) {
@@ -152,8 +152,9 @@ void BM_Settle5LinesServer(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     // The settle as the window does it: the stock check, then the payment with the sale's rows.
     if (jx::sales::checkStock(s.conn, "GS000001", doc)) state.SkipWithError("stock refused");
-    if (posting.post(cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::saleSettlement(doc)).status !=
-        jx::sales::CheckoutOutcome::Status::Posted)
+    if (!jx::test::postAttempt(s.conn, {jx::sales::paymentStep(ctx, cash(doc.memberId, doc.payable, doc.DanHao),
+                                                                jx::sales::saleSettlement(doc))})
+             .posted())
       state.SkipWithError("not posted");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
@@ -312,12 +313,13 @@ void BM_ConcurrentTills(benchmark::State& state) {
         s.server.connect(c);
         jx::test::FakeContext ctx(&c);
         signIn(ctx, till(t));
-        jx::sales::PaymentPoster posting(ctx);
         std::mt19937 rng(t);
         for (int i = 0; i < each; ++i) {
           const auto doc = fiveLines(rng, member(static_cast<int>(rng() % kMembers)));
-          const auto out = posting.post(cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::saleSettlement(doc));
-          if (out.status == jx::sales::CheckoutOutcome::Status::Posted) ++posted;
+          // What the checkout sends, one attempt a sale.
+          const auto out =
+              jx::test::postAttempt(c, {jx::sales::paymentStep(ctx, cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::saleSettlement(doc))});
+          if (out.posted()) ++posted;
           else ++failed;
         }
         c.Close();

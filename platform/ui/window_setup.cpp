@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -248,6 +249,14 @@ void fadeOut(QWidget* window, int ms, std::function<void()> done) {
     if (done) done();
   });
   animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void keepTitleWhole(QWidget* window) {
+  // The title bar's font is the desktop's; the application's is a fair measure of it. The room
+  // beside the title: the icon and the close button, at a title bar's height each, and margins.
+  const QFontMetrics fm(QApplication::font());
+  const int needed = fm.horizontalAdvance(window->windowTitle()) + 3 * kTitleBarHeight + 24;
+  window->setMinimumWidth(std::max(window->minimumWidth(), needed));
 }
 
 }  // namespace jx::ui

@@ -38,6 +38,10 @@ void keepEnter(QWidget* w);
 // once, on the application (the main window does it).
 void keepHintsWhole();
 
+// `window` is at least as wide as its title needs beside the title bar's icon and buttons, so
+// a small dialog's title is never cut to "…". Call after setting the title.
+void keepTitleWhole(QWidget* window);
+
 // What a desktop's title bar takes above a window: a window placed before the desktop has
 // framed it keeps this much room above it on the screen.
 inline constexpr int kTitleBarHeight = 30;

@@ -30,7 +30,7 @@ struct CheckoutRequest {
   bool creditShown = true;  // the debt settlement hides "欠款挂单"
   SettledDocument document;  // what the payment settles, posted with it
   // The document's posting, held by its window so that an attempt whose answer is missing
-  // outlives the dialog (null: the dialog's own, lost with it).
+  // outlives the dialog. Required.
   CheckoutPosting* posting = nullptr;
 };
 

@@ -17,7 +17,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -75,15 +74,6 @@ struct CheckoutFacts {
 // alone (a quick sale).
 using SettledDocument = nlohmann::json;
 
-struct CheckoutOutcome {
-  // Unknown: sent, and no answer came (lost, busy, a server failure): it may have landed; the
-  // attempt stays open. Failed: nothing was sent (a read before it failed).
-  enum class Status { Posted, Refused, Failed, Unknown };
-  Status status = Status::Failed;
-  QString message;      // Refused/Failed/Unknown: the operator's text (empty: none)
-  CheckoutFacts facts;  // Posted: the results
-};
-
 // What a posted payment booked: the payment and the document as they were sent, and the
 // results. A window's slip is made from this, never from what it shows now.
 struct CheckoutBooking {
@@ -103,6 +93,9 @@ QString paymentRefusalText(PayKind kind, const jx::posting::Refusal& refusal);
 CheckoutFacts paymentFacts(const CheckoutInput& input, const jx::posting::Outcome& posted);
 // What a payment books, for "…已入账：": the document's number, the amount and the kind.
 QString paymentLanded(const CheckoutInput& input);
+// The results a booked payment leaves for the window that opened the checkout: JX.ShouFei_True
+// ("1"), XiaoFei, ShiFu, FangShi and JiFen. The one place they are written.
+void leaveResults(jx::kit::ClientContext& ctx, const CheckoutFacts& facts);
 
 class CheckoutPosting {
  public:
@@ -114,7 +107,7 @@ class CheckoutPosting {
   CheckoutPosting& operator=(const CheckoutPosting&) = delete;
 
   // The window's step for a booked payment (also when a deferred resend or a read-back finds it
-  // landed): JX's results are written from the booking first.
+  // landed): leaveResults() runs first.
   void onBooked(Booked booked) { booked_ = std::move(booked); }
 
   // One press of "确定结算" after the question (and for stored value after the password): the
@@ -133,22 +126,6 @@ class CheckoutPosting {
   jx::kit::FormPosting& policy_;
   CheckoutBooking sent_;  // the open attempt's payment and document
   Booked booked_;
-};
-
-// A payment posted without a window (tills side by side, benchmarks): the same checks, request
-// and texts as the checkout, under an attempt of its own; a press while it is open resends it.
-class PaymentPoster {
- public:
-  explicit PaymentPoster(jx::kit::ClientContext& ctx);
-  ~PaymentPoster();
-  CheckoutOutcome post(const CheckoutInput& input, const SettledDocument& document = {});
-  bool open() const;
-  int sends() const;
-
- private:
-  jx::kit::ClientContext& ctx_;
-  std::unique_ptr<jx::kit::PostingAttempt> attempt_;
-  CheckoutInput sent_;
 };
 
 }  // namespace jx::sales

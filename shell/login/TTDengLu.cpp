@@ -24,6 +24,7 @@
 #include "platform/ui/window_setup.h"
 #include "shell/login/TFFuWuPeiZhi.h"
 #include "kit/client_context.h"
+#include "kit/form_posting.h"
 #include "kit/modal.h"
 #include "shell/data/TTData.h"
 
@@ -383,6 +384,9 @@ void TTDengLu::focus(jx::shell::DengLuBox box) {
 }
 
 void TTDengLu::endProgram() {
+  // Every other way out is refused while a posting's outcome is unknown; this one (three failed
+  // sign-ins) is not, so the operator learns first what became of each open posting.
+  if (const QString said = jx::kit::readBackOpenPostings(); !said.isEmpty()) jx::ui::warning(this, jx::kit::kHello, said);
   if (TData) TData->SQLConnection1.Close();
   closing_ = true;
   closeAndEndProgram(this, endProgramHook, QDialog::Rejected);

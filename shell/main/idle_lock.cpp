@@ -56,9 +56,16 @@ void TJX::SQL_GoTimer() {
   showLoginWindow();
 }
 
+// Signing out while a posting's outcome is unknown is refused as closing is: signed in again as
+// someone else, the open posting would land on the first operator's till under the second's
+// name on its notice and slip.
 void TJX::ZhuXiao() {
+  if (!mayEnd(this)) return;
   if (TDengLu) TDengLu->Mima->clear();
   showLoginWindow();
 }
 
-void TJX::SpeedButton1Click() { showLoginWindow(); }
+void TJX::SpeedButton1Click() {
+  if (!mayEnd(this)) return;
+  showLoginWindow();
+}

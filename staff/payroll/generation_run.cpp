@@ -7,6 +7,7 @@
 #include <QtDebug>
 
 #include "kit/client_context.h"
+#include "kit/posting_attempt.h"
 #include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "staff/payroll/payroll_generation.h"
@@ -16,33 +17,47 @@ namespace jx::staff::payroll {
 
 using jx::kit::kHello;
 
+namespace {
+const QString kBusyText = QStringLiteral("系统正在生成工资中，请等待......");
+}  // namespace
+
 GenerationRun::GenerationRun(jx::kit::ClientContext& ctx, QWidget* window)
     : QObject(window), ctx_(ctx), window_(window) {
   memo_ = new QPlainTextEdit(window);
   memo_->setReadOnly(true);
   memo_->hide();
   memo_->viewport()->installEventFilter(this);
-  busy_ = new QLabel(QStringLiteral("系统正在生成工资中，请等待......"), window);
+  busy_ = new QLabel(kBusyText, window);
   busy_->setStyleSheet(QStringLiteral("background:#ffffe0;border:1px solid gray;padding:16px"));
   busy_->hide();
+  window_->installEventFilter(this);
 }
 
 GenerationRun::~GenerationRun() = default;  // the job's own destructor cancels and waits
 
 bool GenerationRun::eventFilter(QObject* watched, QEvent* event) {
   if (watched == memo_->viewport() && event->type() == QEvent::MouseButtonDblClick) memo_->hide();
+  // Closed mid-run, the window would wait for the request in flight before it could go: it
+  // stays, and says why, until the month is written or not.
+  if (watched == window_ && event->type() == QEvent::Close && busy_->isVisibleTo(window_)) {
+    event->ignore();
+    jx::ui::warning(window_, kHello, kBusyText);
+    return true;
+  }
   return QObject::eventFilter(watched, event);
 }
 
 void GenerationRun::setBusy(bool on) {
   busy_->setVisible(on);
+  // The main window's tab close and the program's end read this and keep the window.
+  window_->setProperty(jx::kit::kCloseRefusedProperty, on ? kBusyText : QString());
   emit busyChanged(on);
 }
 
 void GenerationRun::generate(int year, int month) {
   // One generation per window at a time; 生成 stays usable meanwhile and says so.
   if (job_ || busy_->isVisibleTo(window_)) {
-    jx::ui::warning(window_, kHello, QStringLiteral("系统正在生成工资中，请等待......"));
+    jx::ui::warning(window_, kHello, kBusyText);
     return;
   }
   const QVariantMap m{{QStringLiteral("m"), monthText(year, month)}, {QStringLiteral("p"), kSlipPaid}};

@@ -83,13 +83,16 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
   column->addWidget(StringGrid1, 1);
   column->addLayout(under);
   setBelowPanel(side);
-  // The processed request and its lines as sent, locked while the posting's outcome is unknown.
-  posting_.carries({list(), StringGrid1, Memo1});
+  // The processed request and its lines as sent, locked while the posting's outcome is unknown:
+  // a reload (更新, a query) would drop the request 调拨处理 must settle.
+  posting_.carries({list(), query(), button(QStringLiteral("更新")), button(QStringLiteral("调拨作废")), StringGrid1, Memo1});
+  posting_.pressedBy(QStringLiteral("调拨处理"));
 }
 
 TJChanPinCiaoBoQingDan::~TJChanPinCiaoBoQingDan() = default;
 
 void TJChanPinCiaoBoQingDan::rowSelected(int row) {
+  if (posting_.open()) return;  // the request sent stays chosen until its outcome is known
   SpeedButton1->setEnabled(row >= 0);
   if (row < 0) {
     tongJi_->stop();

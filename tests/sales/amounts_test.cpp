@@ -83,15 +83,15 @@ TEST(SaleAmounts, SumsBeyondTheRangeAreRefusedNotWrapped) {
   d.lines.push_back({"CP2", "乙", "", "", "1", "0.01", "", ""});  // the sum passes the largest amount
   EXPECT_EQ(jx::sales::totals(d), 1);
 
-  EXPECT_EQ(jx::sales::rechargeRefusal("99999999999990.00", "100", "0"), "金额超出范围");  // the balance after it
-  EXPECT_EQ(jx::sales::rechargeRefusal("0", "99999999999999.99", "1"), "金额超出范围");    // paid and bonus
+  EXPECT_EQ(jx::sales::rechargeRefusal("99999999999990.00", "100", "0"), "充值后账户余额超出范围");
+  EXPECT_EQ(jx::sales::rechargeRefusal("0", "99999999999999.99", "1"), "充值合计金额超出范围");  // paid and bonus
   EXPECT_EQ(jx::sales::rechargeRefusal("100", "100", "1"), "");
   // A total beyond the range, or one the cent rounds out of it, shows none (not the last one).
   for (const auto& [paid, bonus] : {std::pair{"99999999999999.99", "1"}, std::pair{"99999999999999.995", "0"}}) {
     const auto s = jx::sales::rechargeSums(paid, bonus);
     ASSERT_TRUE(s) << paid;
     EXPECT_EQ(s->total + s->points, "") << paid;
-    EXPECT_EQ(jx::sales::rechargeRefusal("0", paid, bonus), "金额超出范围") << paid;
+    EXPECT_EQ(jx::sales::rechargeRefusal("0", paid, bonus), "充值合计金额超出范围") << paid;
   }
   EXPECT_EQ(jx::sales::quickAmounts("99999999999999", "99999").error, "金额超出范围");
   EXPECT_FALSE(jx::sales::returnDepreciation("99999999999999.00", "-90", "0"));  // a refund ten times the total

@@ -16,6 +16,7 @@
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 #include "sales_fixture.h"
+#include "tests/support/post_attempt.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/type_text.h"
 #include "tests/support/reporting_thread.h"
@@ -23,10 +24,8 @@
 namespace {
 
 using jx::sales::CheckoutInput;
-using jx::sales::CheckoutOutcome;
-using jx::sales::PaymentPoster;
 using jx::sales::PayKind;
-using Status = jx::sales::CheckoutOutcome::Status;
+using jx::sales::testing::PayingWindow;
 using jx::test::retype;
 
 class CheckoutTest : public jx::sales::testing::SalesServerTest {
@@ -70,12 +69,14 @@ TEST_P(CheckoutTest, EachPaymentKindCreditsItsAccountAndWritesItsRows) {
     SCOPED_TRACE(std::string(c.method) + " member " + c.member);
     TearDown();
     SetUp();
-    PaymentPoster posting(ctx_);
-    const auto out = posting.post(payment(c.kind, c.member, "87.60"));
-    ASSERT_EQ(out.status, Status::Posted) << out.message.toStdString();
-    EXPECT_EQ(out.facts.FangShi, QString::fromUtf8(c.fangShi));
-    EXPECT_EQ(out.facts.JiFen, QString::fromUtf8(c.jiFen));
-    EXPECT_EQ(out.facts.ShiFu, "87.60");
+    PayingWindow window(ctx_);
+    const auto booked = window.pay(payment(c.kind, c.member, "87.60"));
+    ASSERT_TRUE(booked) << ui_->lastText().toStdString();
+    EXPECT_EQ(booked->facts.FangShi, QString::fromUtf8(c.fangShi));
+    EXPECT_EQ(booked->facts.JiFen, QString::fromUtf8(c.jiFen));
+    EXPECT_EQ(booked->facts.ShiFu, "87.60");
+    EXPECT_EQ(ctx_.jx.FangShi, booked->facts.FangShi);  // the results the checkout leaves
+    EXPECT_EQ(ctx_.jx.ShouFei_True, "1");
     EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), c.operatorCash);
     EXPECT_EQ(rows("select GS_WeiXin,GS_ZhiFuBao,GS_YinLian from XTWH_GongSiJiBenXinXi_SJB").join(""), c.channels);
     EXPECT_EQ(rows("select KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE from KHZL_KeHuZiLiaoXiangXi_SJB "
@@ -101,52 +102,49 @@ TEST_P(CheckoutTest, EachPaymentKindCreditsItsAccountAndWritesItsRows) {
 
 TEST_P(CheckoutTest, StoredValueIsNeverOverdrawn) {
   const QStringList before = everything();
-  PaymentPoster posting(ctx_);
-  auto out = posting.post(payment(PayKind::Account, "KH000001", "200.01"));
-  EXPECT_EQ(out.status, Status::Refused);
-  EXPECT_EQ(out.message, "当前账户金额不足");
+  PayingWindow window(ctx_);
+  EXPECT_FALSE(window.pay(payment(PayKind::Account, "KH000001", "200.01")));
+  EXPECT_EQ(ui_->lastText(), "当前账户金额不足");
   EXPECT_EQ(everything(), before);
 
-  out = posting.post(payment(PayKind::Account, "", "10.00"));
-  EXPECT_EQ(out.message, "当前账户为空，请选择结算会员");
+  EXPECT_FALSE(window.pay(payment(PayKind::Account, "", "10.00")));
+  EXPECT_EQ(ui_->lastText(), "当前账户为空，请选择结算会员");
   EXPECT_EQ(everything(), before);
 
   // A stored balance that is no number is refused, never overwritten.
   exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianYuCun='五十' where KH_BianHao='KH000002'");
   const QStringList garbled = everything();
-  out = posting.post(payment(PayKind::Account, "KH000002", "10.00"));
-  EXPECT_EQ(out.status, Status::Refused);
-  EXPECT_EQ(out.message, "结算失败");
+  EXPECT_FALSE(window.pay(payment(PayKind::Account, "KH000002", "10.00")));
+  EXPECT_EQ(ui_->lastText(), "结算失败");
   EXPECT_EQ(everything(), garbled);
 
-  out = posting.post(payment(PayKind::Account, "KH000001", "200.00"));
-  ASSERT_EQ(out.status, Status::Posted);
+  const auto booked = window.pay(payment(PayKind::Account, "KH000001", "200.00"));
+  ASSERT_TRUE(booked) << ui_->lastText().toStdString();
   EXPECT_EQ(member("KH_DangQianYuCun"), "0.00");
-  EXPECT_EQ(out.facts.balance, "0.00");  // as the server wrote it
-  EXPECT_EQ(out.facts.points, "210");
+  EXPECT_EQ(booked->facts.balance, "0.00");  // as the server wrote it
+  EXPECT_EQ(booked->facts.points, "210");
 }
 
 TEST_P(CheckoutTest, RefusedPayablesWriteNothing) {
   const QStringList before = everything();
-  PaymentPoster posting(ctx_);
+  PayingWindow window(ctx_);
   for (const char* payable : {"0.00", "0", "-5.00", "abc"}) {
-    const auto out = posting.post(payment(PayKind::Cash, "KH000001", payable));
-    EXPECT_EQ(out.status, Status::Refused) << payable;
-    EXPECT_EQ(out.message, "当前实际应付为 0") << payable;
+    EXPECT_FALSE(window.pay(payment(PayKind::Cash, "KH000001", payable))) << payable;
+    EXPECT_EQ(ui_->lastText(), "当前实际应付为 0") << payable;
   }
   EXPECT_EQ(everything(), before);
 }
 
 TEST_P(CheckoutTest, CreditBooksTheReceivedAmountAsADebtAndCreditsNothing) {
-  PaymentPoster posting(ctx_);
+  PayingWindow window(ctx_);
   auto in = payment(PayKind::Credit, "KH000001", "87.60");
   in.received = "80.5";
   in.ShiYou = "月底结";
   const QString counters = rows("select KH_DangQianJiFen,KH_ZongJiFen,KH_DangQianYuCun,KH_XiaoFeiZongE from KHZL_KeHuZiLiaoXiangXi_SJB").join(";");
-  const auto out = posting.post(in);
-  ASSERT_EQ(out.status, Status::Posted) << out.message.toStdString();
-  EXPECT_EQ(out.facts.FangShi, "欠款挂单");
-  EXPECT_EQ(out.facts.JiFen, "0");
+  const auto booked = window.pay(in);
+  ASSERT_TRUE(booked) << ui_->lastText().toStdString();
+  EXPECT_EQ(booked->facts.FangShi, "欠款挂单");
+  EXPECT_EQ(booked->facts.JiFen, "0");
   EXPECT_EQ(rows("select QK_GongSiID,QK_BianHao,QK_LeiBie,QK_QianKuanRenID,QK_HaiKuanFangShi,QK_HaiKuanQiXian,QK_FaPiaoHaoMa,"
                  "QK_JingShouRen,QK_QianKuanJinE,QK_ShiYou,QK_ShuoMing from GSCW_GongSiQianKuan_SJB"),
             QStringList{"GS000001|XF20261213093000|商品消费|KH000001|按期还款|2026-12-20|XF20261213093000|CZ001|80.50|月底结|"
@@ -172,9 +170,9 @@ TEST_P(CheckoutTest, CreditBooksTheReceivedAmountAsADebtAndCreditsNothing) {
   for (const auto& r : refusals) {
     auto in = payment(PayKind::Credit, r.member, "10.00");
     in.DanHao = r.number;
-    const auto again = posting.post(in);
-    EXPECT_EQ(again.status, Status::Refused);
-    EXPECT_EQ(again.message, QString::fromUtf8(r.message));
+    EXPECT_FALSE(window.pay(in));
+    EXPECT_FALSE(window.open());
+    EXPECT_EQ(ui_->lastText(), QString::fromUtf8(r.message));
   }
   EXPECT_EQ(everything(), after);
 }
@@ -195,18 +193,12 @@ TEST_P(CheckoutTest, AFailureAtAnyStepLeavesEveryTableUnchanged) {
     SCOPED_TRACE(s.table);
     const QStringList before = everything();
     failOn(s.table);
-    PaymentPoster posting(ctx_);
-    const auto out = posting.post(payment(s.kind, "KH000001", "87.60"));
+    PayingWindow window(ctx_);
+    EXPECT_FALSE(window.pay(payment(s.kind, "KH000001", "87.60")));
     // Refused by the step (409), or a server failure (500) whose outcome the checkout cannot
     // know: never posted, never called failed while it may have landed.
-    if (out.status == Status::Unknown) {
-      EXPECT_TRUE(out.message.startsWith("结算结果未知"));
-      EXPECT_TRUE(posting.open());
-    } else {
-      EXPECT_EQ(out.status, Status::Refused);
-      EXPECT_TRUE(out.message.startsWith("结算失败"));
-      EXPECT_FALSE(posting.open());
-    }
+    if (window.open()) EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知")) << ui_->lastText().toStdString();
+    else EXPECT_TRUE(ui_->lastText().startsWith("结算失败")) << ui_->lastText().toStdString();
     healAll(s.table);
     EXPECT_EQ(everything(), before);
   }
@@ -218,18 +210,17 @@ TEST_P(CheckoutTest, APaymentWhoseAnswerWasLostPostsOnceWhenRetried) {
   signIn(till);
   till.setConnection(via.connection);
 
-  PaymentPoster posting(till);
+  PayingWindow window(till);
   // The posting's answer and that of its own resend are lost.
   via.relay.dropAnswers(2);
-  auto out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"));
-  EXPECT_EQ(out.status, Status::Unknown);
-  EXPECT_TRUE(out.message.startsWith("结算结果未知"));
-  EXPECT_TRUE(posting.open());
+  EXPECT_FALSE(window.pay(payment(PayKind::Cash, "KH000001", "87.60")));
+  EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知"));
+  EXPECT_TRUE(window.open());
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "187.60");  // it did land
 
-  out = posting.post(payment(PayKind::Cash, "KH000001", "87.60"));
-  EXPECT_EQ(out.status, Status::Posted);
-  EXPECT_EQ(out.facts.points, "98");  // the first answer's new points, replayed
+  const auto booked = window.pay(payment(PayKind::Cash, "KH000001", "87.60"));
+  ASSERT_TRUE(booked);
+  EXPECT_EQ(booked->facts.points, "98");  // the first answer's new points, replayed
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "187.60");
   EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
   EXPECT_EQ(count("KHZL_KeHuXiaoFeiJiLu_SJB"), 1);
@@ -246,12 +237,12 @@ TEST_P(CheckoutTest, TillsPayingAtOnceLoseNoUpdate) {
       server_.connect(c);
       jx::test::FakeContext till(&c);
       signIn(till);
-      PaymentPoster posting(till);
       const PayKind kind = t % 2 ? PayKind::Cash : PayKind::Account;
       for (int i = 0; i < kEach; ++i) {
         auto in = payment(kind, "KH000001", "1.50");
         in.DanHao = QStringLiteral("XF2026121309%1%2").arg(t).arg(i, 3, 10, QLatin1Char('0'));  // each sale its own number
-        if (posting.post(in).status == Status::Posted) ++(kind == PayKind::Cash ? cash : account);
+        // What the checkout sends; widgets stay on the test's thread.
+        if (jx::test::postAttempt(c, {jx::sales::paymentStep(till, in, {})}).posted()) ++(kind == PayKind::Cash ? cash : account);
       }
       c.Close();
     }));
@@ -279,6 +270,8 @@ TEST_P(CheckoutTest, TheOperatorPaysFromStoredValueWithThePassword) {
   r.fees = "0";
   r.tax = "0";
   r.payable = "87.60";
+  PayingWindow window(ctx_);  // the window the checkout is opened from holds the payment's attempt
+  r.posting = &window.checkout();
   bool shown = false;
   jx::sales::testing::whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
     shown = true;
@@ -325,6 +318,8 @@ TEST_P(CheckoutTest, GivingUpPostsNothing) {
   r.memberId = "KH000001";
   r.payable = "10.00";
   r.creditShown = false;
+  PayingWindow window(ctx_);
+  r.posting = &window.checkout();
   const QStringList before = everything();
   jx::sales::testing::whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
     EXPECT_TRUE(d->RadioButton6->isHidden());

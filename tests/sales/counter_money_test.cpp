@@ -283,12 +283,13 @@ TEST_P(CounterMoneyTest, AnAmountThatIsNoNumberIsTheWindowsOwnFailure) {
 // A posting whose answer is lost (it landed) is settled, never posted again. The window says
 // the outcome is unknown, keeps the inputs as sent and does not close; pressed again, a 503
 // keeps it unknown; pressed once more, or left until the clock resends it, it is settled with
-// the first posting's answer. Cash income and a recharge, each written once.
+// the first posting's answer, and what landed is said by number and amount. Cash income, a
+// recharge and a shift handover, each written once.
 TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
   jx::test::RelayedConnection via(server_, ctx_);
 
   struct Form {
-    QPointer<QDialog> window;
+    QPointer<jx::kit::PostingForm> window;
     QPushButton *post, *close;
     QWidget* carried;
   };
@@ -296,6 +297,8 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
     const char* name;
     std::function<Form()> open;  // shown and typed into, "打印小票" off
     QString unknown, posted;
+    QString landed;  // after "…已入账：单号<number>"
+    int reads = 0;   // answers the press reads before it posts
   } cases[] = {
       {"cash",
        [&] {
@@ -306,7 +309,7 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
          w->CheckBox1->click();
          return Form{w, w->SpeedButton1, w->SpeedButton2, w->Edit2};
        },
-       "现金收入结果未知：", "现金收入成功"},
+       "现金收入结果未知：", "现金收入成功", "，金额12.5元"},
       {"recharge",
        [&] {
          auto* w = new TJHuiYuanChongZhiGuanLi(ctx_);
@@ -317,14 +320,28 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
          w->CheckBox1->click();
          return Form{w, w->SpeedButton1, w->SpeedButton2, w->Edit3};
        },
-       "会员充值结果未知：", "充值成功"},
+       "会员充值结果未知：", "充值成功", "，金额50.00元"},
+      {"handover",
+       [&] {
+         auto* w = new TJYuanGongJiaoBanGuinLi(ctx_, "CZ001", "张三", "100.00");
+         w->show();
+         pickIn("CZ002");
+         w->SpeedButton11->click();
+         retype(w->Edit6, "30");
+         tick(w->CheckBox1, false);
+         return Form{w, w->SpeedButton1, w->SpeedButton2, w->Edit6};
+       },
+       "交班结果未知：", "交班成功", "，金额30元", 3},
   };
   for (const Case& c : cases)
     for (const bool byClock : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (byClock ? " settled by the clock" : " pressed again"));
       const QStringList before = everything();
       Form f = c.open();
+      const QString number = f.window->numberLabel()->text();
+      via.relay.passAnswers(c.reads);
       via.relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+      if (c.reads) typePassword("888");
       f.post->click();
       EXPECT_TRUE(ui_->lastText().startsWith(c.unknown)) << ui_->lastText().toStdString();
       const QStringList landed = everything();
@@ -343,6 +360,9 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
         f.post->click();
       }
       EXPECT_EQ(ui_->lastText(), c.posted);
+      bool told = false;
+      for (const auto& m : ui_->shown) told |= m.text == c.unknown.chopped(5) + "已入账：单号" + number + c.landed;
+      EXPECT_TRUE(told) << (c.unknown.chopped(5) + "已入账：单号" + number + c.landed).toStdString();
       EXPECT_FALSE(f.window && f.window->isVisible());
       EXPECT_EQ(everything(), landed);
       delete f.window.data();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "tests/support/pickers.h"
 #include "tests/support/type_text.h"
 #include "printing_fixture.h"
+#include "kit/TJMiMaYanZheng.h"
 #include "kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
@@ -160,6 +162,68 @@ TEST_P(QuickSaleTest, ALostAnswerGivenUpAndSettledAgainPostsOnce) {
   EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
   EXPECT_EQ(count("CZY_CaoZuoYuanGongShouZhi_SJB"), 1);
   via.connection.Close();
+}
+
+// The payment's answer is lost; the operator presses 确定结算 again and the client's own deferred
+// resend lands while he is still asked: under the question, under the member's password (he
+// chose stored value this time), or after he gave the checkout up. The press that was overtaken
+// sends nothing: the member pays once, in cash, and is told what landed.
+TEST_P(QuickSaleTest, AResendLandingWhileTheOperatorIsAskedBooksTheSaleOnce) {
+  enum class Moment { Question, Password, GivenUp };
+  for (Moment moment : {Moment::Question, Moment::Password, Moment::GivenUp}) {
+    SCOPED_TRACE(static_cast<int>(moment));
+    TearDown();
+    SetUp();
+    jx::test::RelayedConnection via(server_, ctx_);
+    QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
+    w->show();
+    tick(w->CheckBox1, false);
+    retype(w->Edit11, "13800000000");
+    w->SpeedButton14->click();
+    retype(w->Edit2, "33.33");
+    const QString due = w->Edit4->text();
+    auto resendLands = [&] { ctx_.clock.advance(1100); };  // the first deferred resend, 1 s after
+    jx::sales::testing::whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
+      via.relay.dropAnswers(2);  // the posting's answer and that of its own resend
+      d->SpeedButton1->click();
+      ASSERT_TRUE(ui_->lastText().startsWith("结算结果未知")) << ui_->lastText().toStdString();
+      if (moment == Moment::GivenUp) return d->SpeedButton2->click();
+      if (moment == Moment::Question) {
+        ui_->whileAsking = [&] {
+          ui_->whileAsking = nullptr;
+          resendLands();
+        };
+      } else {
+        d->RadioButton5->click();
+        jx::sales::testing::whenModal<TJMiMaYanZheng>([&](TJMiMaYanZheng* p) {
+          retype(p->Edit1, "123456");
+          resendLands();
+          p->SpeedButton1->click();
+        });
+      }
+      d->SpeedButton1->click();
+    });
+    w->SpeedButton1->click();
+    if (moment == Moment::GivenUp) {
+      EXPECT_FALSE(w->Edit2->isEnabled());  // the document waits, as it was sent
+      resendLands();
+    }
+
+    for (const auto& m : ui_->shown) EXPECT_FALSE(m.text.startsWith("结算失败")) << m.text.toStdString();
+    bool told = false;
+    for (const auto& m : ui_->shown) told |= m.text == "结算已入账：单号XF20261213093000，金额" + due + "元，现金支付";
+    EXPECT_TRUE(told);
+    EXPECT_EQ(ui_->lastText(), "结算成功");
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_EQ(rows("select XF_ShiFuJinE from KHZL_KeHuXiaoFeiJiLu_SJB"), QStringList{due});
+    EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
+    EXPECT_EQ(count("CZY_CaoZuoYuanGongShouZhi_SJB"), 1);
+    EXPECT_EQ(count("KHZL_KeHuJiFenJiLu_SJB"), 1);
+    EXPECT_EQ(member("KH_DangQianYuCun"), "200.00");  // stored value untouched: paid in cash
+    EXPECT_EQ(ctx_.jx.FangShi, "现金支付");
+    delete w;
+    via.connection.Close();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, QuickSaleTest, ::testing::ValuesIn(jx::test::backendKinds()));

@@ -275,11 +275,20 @@ TEST_P(ReturnsDebtsTest, AReturnWhoseAnswerIsLostIsSettledNotPostedTwice) {
   jx::test::RelayedConnection via(server_, ctx_);
   QPointer<TJShangPinTuiHuoGuanLi> w = openReturn();
   pick(w, "CP0001");
+  const QString refund = w->Edit4->text();
   via.relay.dropAnswers(2);  // the posting's answer and that of its own resend
   w->SpeedButton1->click();
   EXPECT_EQ(via.relay.dropped(), 2);
   EXPECT_TRUE(ui_->lastText().startsWith("商品退货结果未知：")) << ui_->lastText().toStdString();
   EXPECT_EQ(stock("CP0001"), "6.00");  // it did land
+  // What was sent stays as sent: the refund and remark take no typing, the product page (its
+  // page size would start a new number) and the lines are locked.
+  retype(w->Edit4, "1");
+  retype(w->Edit6, "之后输入的摘要");
+  EXPECT_EQ(w->Edit4->text(), refund);
+  EXPECT_EQ(w->Edit6->text(), "");
+  for (QWidget* locked : std::initializer_list<QWidget*>{w->products, w->member, w->StringGrid1, w->Edit2, w->Edit3})
+    EXPECT_FALSE(locked->isEnabled());
   w->SpeedButton12->click();
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(ui_->lastText(), "商品退货（单号TH20261213093000）结果未知，请先再次提交，确认结果后再关闭");
@@ -293,7 +302,12 @@ TEST_P(ReturnsDebtsTest, AReturnWhoseAnswerIsLostIsSettledNotPostedTwice) {
   EXPECT_EQ(stock("CP0001"), "6.00");
   EXPECT_EQ(count("XSYW_ChanPinKuCunBianDingXiangXi_SJB"), 1);
   EXPECT_EQ(ctx_.printed, QStringList{"TH20261213093000"});
+  const auto slip = jx::kit::readStaging(staging_);
+  EXPECT_EQ(slip.NeiRong.at("编号"), "TH20261213093000");
+  EXPECT_EQ(slip.NeiRong.at("内容9"), refund + "元");
+  EXPECT_EQ(slip.NeiRong.at("内容5"), "");
   EXPECT_EQ(w->Label10->text(), "0");  // the next document
+  EXPECT_TRUE(w->Edit4->isEnabled());
   w->SpeedButton12->click();
   EXPECT_FALSE(w->isVisible());
   via.connection.Close();

@@ -9,18 +9,19 @@
 #include "sales/TJFuFeiZhaoLing.h"
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
+#include "platform/remote/batch.h"
 #include "sales/sale_posting.h"
 #include "sales_fixture.h"
+#include "tests/support/post_attempt.h"
 #include "tests/support/reporting_thread.h"
 
 namespace {
 
 using jx::sales::CheckoutInput;
-using jx::sales::PaymentPoster;
+using jx::sales::testing::PayingWindow;
 using jx::sales::PayKind;
 using jx::sales::SaleDocument;
 using jx::sales::SaleLine;
-using Status = jx::sales::CheckoutOutcome::Status;
 
 class SaleTest : public jx::sales::testing::SalesServerTest {
  protected:
@@ -95,9 +96,9 @@ TEST_P(SaleTest, ASettlePostsThePaymentTheStockAndEveryRowOnce) {
   exec("insert into XSYW_XiaoFeiGuaDan_SJB(GD_GongSiID,GD_DanHao) values('GS000001','XF20261213093000')");
   exec("insert into XSYW_XiaoFeiGuaDanXiangXi_SJB(GD_DanHao,GD_BianHaoID) values('XF20261213093000','CP0001')");
   const SaleDocument d = sale();
-  PaymentPoster posting(ctx_);
-  const auto out = posting.post(paying(d, PayKind::WeChat), jx::sales::saleSettlement(d));
-  ASSERT_EQ(out.status, Status::Posted) << out.message.toStdString();
+  PayingWindow window(ctx_);
+  const auto booked = window.pay(paying(d, PayKind::WeChat), jx::sales::saleSettlement(d));
+  ASSERT_TRUE(booked) << ui_->lastText().toStdString();
 
   EXPECT_EQ(stock("CP0001"), "8.00");
   EXPECT_EQ(stock("CP0002"), "0.00");  // a quantity equal to the stock settles
@@ -116,7 +117,7 @@ TEST_P(SaleTest, ASettlePostsThePaymentTheStockAndEveryRowOnce) {
   EXPECT_EQ(count("XTWH_GongSiLiuShuiXiangXi_SJB"), 1);
 
   // The receipt's staging values.
-  const auto receipt = jx::sales::saleReceipt(d, out.facts);
+  const auto receipt = jx::sales::saleReceipt(d, booked->facts);
   EXPECT_EQ(receipt.BiaoTi, "商品消费单");
   const std::map<int, QString> expected{{1, "KH000001"}, {2, "李四"}, {3, "微信结算"}, {4, "80"}, {5, "5"}, {6, "87.50元"},
                                         {7, "80.25元"}, {8, "9.00折"}, {9, "8.75元"}, {10, "1.00元"}, {11, "0.50元"}, {12, "80.25元"}};
@@ -129,15 +130,15 @@ TEST_P(SaleTest, ASettlePostsThePaymentTheStockAndEveryRowOnce) {
 // refusal it is, with the server's reason: no connection trouble is reported or reconnected.
 TEST_P(SaleTest, ARefusedSettleIsShownWithItsReasonNeverAsConnectionTrouble) {
   const SaleDocument d = sale();
-  PaymentPoster first(ctx_);
-  ASSERT_EQ(first.post(paying(d), jx::sales::saleSettlement(d)).status, Status::Posted);
+  ASSERT_TRUE(PayingWindow(ctx_).pay(paying(d), jx::sales::saleSettlement(d)));
   const QStringList before = everything();
+  PayingWindow page(ctx_);
   jx::sales::testing::whenModal<TJFuFeiZhaoLing>([](TJFuFeiZhaoLing* checkout) {
     checkout->SpeedButton1->click();
     EXPECT_TRUE(checkout->isVisible());
     checkout->SpeedButton2->click();
   });
-  EXPECT_FALSE(jx::sales::settleThroughCheckout(ctx_, d, nullptr, nullptr));
+  EXPECT_FALSE(jx::sales::settleThroughCheckout(ctx_, d, nullptr, &page.checkout()));
   EXPECT_EQ(ui_->lastText(), "结算失败：单号XF20261213093000已经入账");
   EXPECT_EQ(ctx_.failures, 0);
   EXPECT_EQ(everything(), before);
@@ -153,10 +154,8 @@ TEST_P(SaleTest, AShortfallOrAFailureAtAnyStepPostsNothing) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->line, 1);
   EXPECT_EQ(refused->message, "当前《毛巾》商品库存数量不足，目前库存数量--《3》");
-  PaymentPoster posting(ctx_);
-  auto out = posting.post(paying(d), jx::sales::saleSettlement(d));
-  EXPECT_EQ(out.status, Status::Refused);
-  EXPECT_EQ(out.message, refused->message);
+  EXPECT_FALSE(PayingWindow(ctx_).pay(paying(d), jx::sales::saleSettlement(d)));
+  EXPECT_EQ(ui_->lastText(), refused->message);
   EXPECT_EQ(everything(), before);
 
   d = sale();
@@ -169,10 +168,8 @@ TEST_P(SaleTest, AShortfallOrAFailureAtAnyStepPostsNothing) {
                             "YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB", "CZY_CaoZuoYuanGong_SJB"}) {
     SCOPED_TRACE(table);
     failOn(table);
-    PaymentPoster fresh(ctx_);
-    out = fresh.post(paying(d), jx::sales::saleSettlement(d));
-    EXPECT_NE(out.status, Status::Posted);  // refused (409), or unknown after a server failure (500)
-    EXPECT_TRUE(out.message.startsWith("结算")) << out.message.toStdString();
+    EXPECT_FALSE(PayingWindow(ctx_).pay(paying(d), jx::sales::saleSettlement(d)));  // refused (409), or unknown (500)
+    EXPECT_TRUE(ui_->lastText().startsWith("结算")) << ui_->lastText().toStdString();
     healAll(table);
     EXPECT_EQ(everything(), before);
   }
@@ -191,11 +188,11 @@ TEST_P(SaleTest, TillsSellingFromOneStockRowAtOnceBothTakeEffect) {
       jx::test::FakeContext till(&c);
       signIn(till);
       till.jx.CaoZuoYuanID = t ? "CZ002" : "CZ001";
-      PaymentPoster posting(till);
       for (int i = 0; i < kEach; ++i) {
         SaleDocument d = sale("");
         d.DanHao = QStringLiteral("XF2026121309%1%2").arg(t).arg(i, 3, 10, QLatin1Char('0'));  // each sale its own number
-        if (posting.post(paying(d), jx::sales::saleSettlement(d)).status == Status::Posted) ++posted;
+        // What the checkout sends; widgets stay on the test's thread.
+        if (jx::test::postAttempt(c, {jx::sales::paymentStep(till, paying(d), jx::sales::saleSettlement(d))}).posted()) ++posted;
       }
       c.Close();
     }));
@@ -209,8 +206,14 @@ TEST_P(SaleTest, TillsSellingFromOneStockRowAtOnceBothTakeEffect) {
 }
 
 TEST_P(SaleTest, SuspendResumeAndVoid) {
+  auto suspend = [this](const SaleDocument& doc, bool resumed) {
+    jx::remote::TBatch batch(conn_);
+    jx::sales::suspendSteps(ctx_, doc, resumed, batch);
+    ctx_.addLog(batch, jx::sales::suspendLog(doc.DanHao));
+    batch.run();
+  };
   SaleDocument d = sale();
-  jx::sales::suspendOrder(ctx_, d, false);
+  suspend(d, false);
   EXPECT_EQ(rows("select GD_GongSiID,GD_DanHao,GD_KeHuID,GD_YouHuiLu,GD_YouHuiJinE,GD_FeiYong,GD_ShuiShou,GD_ShuLiang,GD_JinE,"
                  "GD_YouHuiHouJine,GD_YuanGongID,GD_ShuoMing,GD_RiQi from XSYW_XiaoFeiGuaDan_SJB"),
             QStringList{"GS000001|XF20261213093000|KH000001|9|8.75|1.00|0.50|5|87.50|80.25|YG0001|加急|2026-12-13"});
@@ -230,7 +233,7 @@ TEST_P(SaleTest, SuspendResumeAndVoid) {
   resumed->lines.erase(resumed->lines.begin());
   jx::sales::totals(*resumed);
   jx::sales::discounted(*resumed);
-  jx::sales::suspendOrder(ctx_, *resumed, true);
+  suspend(*resumed, true);
   EXPECT_EQ(count("XSYW_XiaoFeiGuaDan_SJB"), 1);
   EXPECT_EQ(rows("select GD_BianHaoID,GD_ShuLiang from XSYW_XiaoFeiGuaDanXiangXi_SJB"), QStringList{"CP0002|3"});
   EXPECT_EQ(scalar("select GD_YuanGongID from XSYW_XiaoFeiGuaDan_SJB"), "");

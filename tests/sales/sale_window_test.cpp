@@ -205,6 +205,44 @@ TEST_P(SaleWindowTest, APaymentChangedAfterAnUnknownOutcomeBooksWhatLanded) {
 
 // A voucher of the document's number exists (the sale was posted): the settle is refused and
 // nothing is paid again.
+// 挂单 is a posting like the settle: its answer lost (the order is stored), the page stays locked
+// under its number; 结算 settles the suspension as it was sent, says it landed and starts the next
+// document; the order is stored once.
+TEST_P(SaleWindowTest, ASuspensionWhoseAnswerIsLostIsStoredOnce) {
+  jx::test::LossyRelay& relay = relayed();
+  QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");
+  pickRow(w, "CP0001");
+  type(w, 1, kQuantity, "2");
+  relay.dropAnswers(2);  // the posting's answer and that of its own resend
+  w->SpeedButton5->click();
+  EXPECT_TRUE(ui_->lastText().startsWith("消费挂单结果未知")) << ui_->lastText().toStdString();
+  EXPECT_EQ(count("XSYW_XiaoFeiGuaDan_SJB"), 1);  // it did land
+  EXPECT_EQ(w->Label2->text(), "XF20261213093000");
+  for (QWidget* locked : std::initializer_list<QWidget*>{w->StringGrid1, w->SpeedButton5, w->page})
+    EXPECT_FALSE(locked->isEnabled());
+  w->SpeedButton2->click();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(ui_->lastText(), "消费挂单（单号XF20261213093000）结果未知，请先再次提交，确认结果后再关闭");
+
+  ui_->shown.clear();
+  bool checkoutOpened = false;  // 结算 settles the open suspension; it opens no sale's checkout
+  QPointer<QTimer> watcher = whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
+    checkoutOpened = true;
+    d->SpeedButton2->click();
+  });
+  w->SpeedButton1->click();
+  if (watcher) delete watcher.data();
+  EXPECT_FALSE(checkoutOpened);
+  EXPECT_TRUE(wasShown("消费挂单已入账：单号XF20261213093000"));
+  EXPECT_EQ(ui_->lastText(), "消费挂单成功");
+  EXPECT_EQ(count("XSYW_XiaoFeiGuaDan_SJB"), 1);
+  EXPECT_EQ(rows("select GD_BianHaoID,GD_ShuLiang from XSYW_XiaoFeiGuaDanXiangXi_SJB"), QStringList{"CP0001|2"});
+  EXPECT_EQ(count("XSYW_KuCunBianDing_SJB"), 0);  // suspended, not sold
+  EXPECT_EQ(cell(w, 1, kCode), "");  // the next document
+  EXPECT_TRUE(w->StringGrid1->isEnabled());
+  w->close();
+}
+
 TEST_P(SaleWindowTest, ANumberAlreadyPostedIsNotSettledAgain) {
   exec("insert into XSYW_KuCunBianDing_SJB(BD_GongSiID,BD_DanHao,BD_LeiXing) values('GS000001','XF20261213093000','商品消费')");
   QPointer<TJShangPinXiaoFeiGuanLi> w = open("1");

@@ -8,11 +8,15 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/password.h"
+#include "kit/form_posting.h"
+#include "sales/public/checkout_posting.h"
 #include "platform/remote/connection.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/fake_context.h"
@@ -113,6 +117,31 @@ class SalesServerTest : public ::testing::TestWithParam<std::string> {
   jx::remote::TSQLConnection conn_;
   jx::test::FakeContext ctx_;
   jx::ui::FakeServicesGuard ui_;
+};
+
+// Pays as a counter window does, through a window's posting and its CheckoutPosting, without
+// the checkout dialog: what a press of 确定结算 books, the window's texts in the fake boxes.
+class PayingWindow {
+ public:
+  explicit PayingWindow(jx::kit::ClientContext& ctx) : posting_(ctx, &form_), checkout_(ctx, posting_) {
+    checkout_.onBooked([this](const jx::sales::CheckoutBooking& b) { booked_ = b; });
+  }
+  // One press with `in` (an open attempt is settled first, as the checkout does): the booking
+  // when it was posted; nothing when refused or unknown (the window said which).
+  std::optional<jx::sales::CheckoutBooking> pay(const jx::sales::CheckoutInput& in, const jx::sales::SettledDocument& doc = {}) {
+    booked_.reset();
+    posting_.beginPress();
+    checkout_.post(in, doc);
+    return booked_;
+  }
+  bool open() const { return posting_.open(); }
+  jx::sales::CheckoutPosting& checkout() { return checkout_; }
+
+ private:
+  QWidget form_;
+  jx::kit::FormPosting posting_;
+  jx::sales::CheckoutPosting checkout_;
+  std::optional<jx::sales::CheckoutBooking> booked_;
 };
 
 using jx::test::whenModal;

@@ -38,6 +38,7 @@
 #include "tests/support/when_modal.h"
 #include "platform/ui/window_setup.h"
 #include "shell/main/TJX.h"
+#include "shell/login/CL_DengLu.h"
 #include "shell/login/TTDengLu.h"
 #include "shell/login/TFFuWuPeiZhi.h"
 #include "shell/main/TJXiTongJiBenPeiZhi.h"
@@ -60,6 +61,8 @@
 namespace {
 
 void setEnv(const char* name, const QString& value) { qputenv(name, value.toUtf8()); }
+
+bool showDismissingLogin();
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -124,6 +127,47 @@ class ShellTest : public ::testing::Test {
     TData->Bdata.execute("insert into FL_XiTongPeiZhi_SJB(C_BiaoTi,C_PeiZhi1,I_ShuLiang) values(?,?,?)",
                          {title, colouring, pageSize});
   }
+  // A stock taking docked in the signed-in main window, sent through `relay`, which loses its
+  // answers: the posting landed (CP1's stock is 6) and its outcome is unknown.
+  QPointer<TJGongSiKuCunPanDian> unknownStockTaking(jx::test::LossyRelay& relay) {
+    server_.connectVia(relay.port(), TData->SQLConnection1);
+    JX->GongSiID = "GS000001";
+    JX->CaoZuoYuanID = "CZ001";
+    JX->CaoZuoYuan = "超级管理员";
+    JX->SJ_GongNengPeiZhi->trigger();
+    QDir().mkpath(program_ + "/Data");  // the print's staging file
+    for (const char* sql : {"insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) select 'GS000001','总店' "
+                            "where not exists (select 1 from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000001')",
+                            "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values('GS000001','CZ001','超级管理员')",
+                            "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,"
+                            "CP_JinHuoJia) values('GS000001','CP1','1','销售产品','可乐','1.50')",
+                            "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP1','9')"}) {
+      jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
+      ds.CommandText = sql;
+      ds.Execute();
+    }
+    JX->resize(900, 600);
+    showDismissingLogin();
+    QPointer<TJGongSiKuCunPanDian> page = new TJGongSiKuCunPanDian(*JX);
+    JX->DaKaiChuangKou(page);
+    fake_->advance(300);
+    jx::test::clickRow(page->page->list()->view(), 0);
+    page->page->SpeedButton17->click();
+    jx::test::typeCell(page->StringGrid1, 1, jx::kit::kQuantity, "6");
+
+    relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+    page->SpeedButton1->click();
+    EXPECT_EQ(relay.dropped(), 2);
+    EXPECT_EQ(stockOfCP1(), "6");  // it did land
+    return page;
+  }
+  static QString stockOfCP1() {
+    jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
+    ds.CommandText = "select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_BianHaoID='CP1'";
+    ds.Open();
+    return ds.FieldByName("KC_ShuLiang").AsString();
+  }
+
   QString desktopFile(const QString& title) const { return home_ + "/Desktop/" + title + ".desktop"; }
   QString applicationsFile(const QString& title) const {
     return home_ + "/.local/share/applications/" + title + ".desktop";
@@ -363,46 +407,13 @@ TEST_F(ShellTest, DoubleClickOnATabClosesItAtOnceWelcomePageToo) {
 // Clock
 
 // A docked document whose posting's answer is lost stays: neither a double-click on its tab,
-// its own 关闭 nor any way of ending the program drops it, a sign-out keeps it as it was, and
+// its own 关闭, a sign-out nor any way of ending the program drops it, the idle lock keeps it as it was, and
 // the resend that lands is told after the box it replaces; the stock moves once.
 TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   start();
   jx::test::LossyRelay relay(server_.port());
-  server_.connectVia(relay.port(), TData->SQLConnection1);
-  JX->GongSiID = "GS000001";
-  JX->CaoZuoYuanID = "CZ001";
-  JX->CaoZuoYuan = "超级管理员";
-  JX->SJ_GongNengPeiZhi->trigger();
-  QDir().mkpath(program_ + "/Data");  // the print's staging file
-  for (const char* sql : {"insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) select 'GS000001','总店' "
-                          "where not exists (select 1 from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000001')",
-                          "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values('GS000001','CZ001','超级管理员')",
-                          "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,"
-                          "CP_JinHuoJia) values('GS000001','CP1','1','销售产品','可乐','1.50')",
-                          "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP1','9')"}) {
-    jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
-    ds.CommandText = sql;
-    ds.Execute();
-  }
-  auto stock = [] {
-    jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
-    ds.CommandText = "select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB where KC_BianHaoID='CP1'";
-    ds.Open();
-    return ds.FieldByName("KC_ShuLiang").AsString();
-  };
-  JX->resize(900, 600);
-  showDismissingLogin();
-  QPointer<TJGongSiKuCunPanDian> page = new TJGongSiKuCunPanDian(*JX);
-  JX->DaKaiChuangKou(page);
-  fake_->advance(300);
-  jx::test::clickRow(page->page->list()->view(), 0);
-  page->page->SpeedButton17->click();
-  jx::test::typeCell(page->StringGrid1, 1, jx::kit::kQuantity, "6");
-
-  relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
-  page->SpeedButton1->click();
-  EXPECT_EQ(relay.dropped(), 2);
-  EXPECT_EQ(stock(), "6");  // it did land
+  QPointer<TJGongSiKuCunPanDian> page = unknownStockTaking(relay);
+  ASSERT_FALSE(page.isNull());
 
   QTabBar* bar = JX->PageControl1->tabBar();
   const int tabs = bar->count();
@@ -417,8 +428,9 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   ASSERT_FALSE(page.isNull());
 
   // Ending the program is refused naming the document: the main window's close box, 退出 in
-  // the menu (before it asks), and 退出 in the login window after 用户注销, which keeps the page
-  // and its attempt as they were.
+  // the menu (before it asks), and 退出 in the login window the idle lock shows, which keeps
+  // the page and its attempt as they were. Signing out (the menu's 用户注销, the status bar's
+  // button) is refused the same way: the posting would land under the next operator's name.
   fake_->shown.clear();
   EXPECT_FALSE(JX->close());
   EXPECT_EQ(fake_->lastText(), refused);
@@ -426,6 +438,23 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   JX->findChild<QAction*>("N30")->trigger();
   ASSERT_EQ(fake_->shown.size(), 1);
   EXPECT_EQ(fake_->lastText(), refused);
+  for (auto signOut : std::initializer_list<std::function<void()>>{[] { JX->findChild<QAction*>("ZhuXiao")->trigger(); },
+                                                                     [] { JX->SpeedButton1->click(); }}) {
+    fake_->shown.clear();
+    bool loginUp = false;  // a sign-out let through: the login is dismissed so the test goes on
+    QTimer dismiss;
+    dismiss.setInterval(10);
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+      if (!TDengLu->isVisible()) return;
+      loginUp = true;
+      TDengLu->done(0);
+    });
+    dismiss.start();
+    signOut();
+    dismiss.stop();
+    EXPECT_FALSE(loginUp) << "signed out while a posting's outcome is unknown";
+    EXPECT_EQ(fake_->lastText(), refused);
+  }
   int ended = 0;
   TDengLu->endProgramHook = [&ended] { ++ended; };
   bool loginShown = false;
@@ -448,7 +477,8 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
     TDengLu->done(0);
   });
   poll.start();
-  JX->ZhuXiao();
+  JX->flag = 599;  // a second before the idle lock
+  jx::test::fire(*JX->SQL_Go);
   EXPECT_TRUE(loginShown);
   EXPECT_EQ(ended, 0);
   ASSERT_FALSE(page.isNull());
@@ -486,10 +516,47 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   vouchers.CommandText = "select count(*) from XSYW_ChanPinKuCunBianDingXiangXi_SJB";
   vouchers.Open();
   EXPECT_EQ(vouchers.Fields(0).AsString(), "1");
-  EXPECT_EQ(stock(), "6");
+  EXPECT_EQ(stockOfCP1(), "6");
   QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(JX->PageControl1->indexOf(page)).center());
   EXPECT_TRUE(page.isNull());
   EXPECT_EQ(bar->count(), tabs - 1);
+}
+
+// Three failed sign-ins end the program whatever is open; first the open posting is read back
+// (the server answered the sign-ins) and what became of it said by number and amount.
+TEST_F(ShellTest, TheForcedExitSaysWhatBecameOfEachOpenPosting) {
+  start();
+  jx::test::LossyRelay relay(server_.port());
+  QPointer<TJGongSiKuCunPanDian> page = unknownStockTaking(relay);
+  ASSERT_FALSE(page.isNull());
+  const QString number = page->Label2->text();
+  int ended = 0;
+  bool loginShown = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!TDengLu->isVisible()) return;
+    poll.stop();
+    loginShown = true;
+    TDengLu->endProgramHook = [&ended] { ++ended; };
+    int failures = 3;
+    TDengLu->logic().setFailureCounter(&failures);
+    fake_->shown.clear();
+    TDengLu->SpeedButton1->click();
+    TDengLu->logic().setFailureCounter(&CL_DengLu::processFailures());
+    if (TDengLu->isVisible()) TDengLu->done(0);
+  });
+  poll.start();
+  JX->flag = 599;  // the idle lock brings the login up
+  jx::test::fire(*JX->SQL_Go);
+  EXPECT_TRUE(loginShown);
+  EXPECT_EQ(ended, 1);
+  QStringList told;
+  for (const auto& m : fake_->shown) told << m.text;
+  EXPECT_EQ(told, (QStringList{"您输入的次数已超过三次，系统强制退出", "库存修改已入账：单号" + number + "，合计数量6，合计金额9.00元"}))
+      << told.join("|").toStdString();
+  server_.connect(TData->SQLConnection1);  // the exit closed it
+  EXPECT_EQ(stockOfCP1(), "6");
 }
 
 TEST_F(ShellTest, DateLabelNamesTheWeekdayInChinese) {

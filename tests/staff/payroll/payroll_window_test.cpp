@@ -30,6 +30,7 @@
 #include "platform/remote/connection.h"
 #include "kit/colour_box.h"
 #include "kit/data_call.h"
+#include "kit/form_posting.h"
 #include "kit/posting_attempt.h"
 #include "kit/paged_list.h"
 #include "staff/payroll/TJGongZiFaFangGuanLi.h"
@@ -296,7 +297,14 @@ TEST_P(PayrollWindowTest, ClosingTheWindowDuringARunLeavesAWholeMonthOrNone) {
   ASSERT_TRUE(w->SpeedButton1->isEnabled());
   w->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "系统正在生成工资中，请等待......");
-  delete w;  // 退出 or the page's tab while the worker runs
+  // Closing waits for the run: refused (no wait for the request in flight), and the main
+  // window's tab and the program's end read the same refusal.
+  ui_->shown.clear();
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(ui_->lastText(), "系统正在生成工资中，请等待......");
+  EXPECT_EQ(jx::kit::openPostingRefusal(), "系统正在生成工资中，请等待......");
+  delete w;  // the program made to end while the worker runs
   QCoreApplication::processEvents();
   const QString n = scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB");
   EXPECT_TRUE(n == "0" || n == "403") << n.toStdString();
@@ -537,7 +545,8 @@ TEST_P(PayrollWindowTest, AGenerationLocksThePayslipPageUntilItEndsAndItsLinesSt
   delete w;
 }
 
-// 退出 during a run ends the worker with the window: nothing is written once the window is gone.
+// 退出 during a run is refused (closing would wait for the request in flight); the window made to
+// go all the same (the program ends) ends the worker with it: nothing is written once it is gone.
 TEST_P(PayrollWindowTest, NoWorkerOutlivesTheWindowLeftByExit) {
   for (int i = 0; i < 400; ++i) staff(QString("YX%1").arg(i), "员工", "MB1");
   QPointer<TJGongZiFaFangGuanLi> w = open();
@@ -545,7 +554,9 @@ TEST_P(PayrollWindowTest, NoWorkerOutlivesTheWindowLeftByExit) {
   ctx_.clock.advance(1000);
   ASSERT_TRUE(w->generating());
   w->SpeedButton6->click();
-  ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
+  EXPECT_FALSE(w.isNull());
+  EXPECT_EQ(ui_->lastText(), "系统正在生成工资中，请等待......");
+  delete w.data();
   const QString n = scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB");
   QTest::qWait(1500);
   EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB"), n);

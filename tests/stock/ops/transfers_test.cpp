@@ -30,6 +30,7 @@
 #include "stock/public/product_page.h"
 #include "kit/query_panel.h"
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
+#include "tests/support/relayed_connection.h"
 #include "stock/transfers/TJChanPinDiaoBoGuanL.h"
 #include "stock/public/stock_posting.h"
 #include "stock/transfers/transfer_processing.h"
@@ -234,6 +235,47 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DB2'"), 0);
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB2'"), 0);
   EXPECT_EQ(qty("GS000002", "CP1"), "16.00");
+}
+
+// The processing's answer is lost (it landed): the request stays chosen and 调拨处理, the button
+// the warning names, stays enabled; 更新, the query and 调拨作废, which would reload the list and
+// drop the request, are locked; 调拨处理 settles it as sent: the goods move once.
+TEST_P(Transfers, AnUnknownProcessingKeepsItsRequestChosenUntilSettled) {
+  stock("GS000002", "CP1", "20");
+  stock("GS000003", "CP1", "3");
+  request("DB1", {{"CP1", "5"}});
+  request("DB2", {{"CP1", "2"}});
+  jx::test::RelayedConnection via(server_, ctx_);
+  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  auto& l = *w->list();
+  ASSERT_EQ(l.cell(1, "DB_DanHao"), "DB1");
+  jx::test::clickRow(l.view(), 1);
+  ctx_.clock.advance(500);
+  via.relay.passAnswers(3);  // the request's sides are read, then the posting's answers are lost
+  via.relay.dropAnswers(2);
+  ui_->answers = {jx::ui::Answer::Yes};
+  w->SpeedButton1->click();
+  EXPECT_EQ(via.relay.dropped(), 2);
+  EXPECT_TRUE(ui_->lastText().startsWith("调拨处理结果未知")) << ui_->lastText().toStdString();
+  EXPECT_TRUE(ui_->lastText().contains("调拨处理")) << ui_->lastText().toStdString();
+  EXPECT_EQ(qty("GS000003", "CP1"), "8.00");  // it did land
+
+  for (QWidget* locked : std::initializer_list<QWidget*>{w->button("更新"), w->button("调拨作废"), w->query(), w->list()})
+    EXPECT_FALSE(locked->isEnabled());
+  EXPECT_EQ(l.selectedRow(), 1);
+  EXPECT_TRUE(w->SpeedButton1->isEnabled());
+
+  ui_->shown.clear();
+  w->SpeedButton1->click();
+  EXPECT_EQ(ui_->shown.value(0).text, "调拨处理已入账：单号DB1，合计数量5，合计金额10.00元");
+  EXPECT_EQ(qty("GS000003", "CP1"), "8.00");
+  EXPECT_EQ(count("select count(*) from XSYW_KuCunBianDing_SJB"), 1);
+  EXPECT_EQ(ctx_.printed, QStringList{"单号DB1"});
+  EXPECT_EQ(l.rowCount(), 1);
+  EXPECT_TRUE(w->button("更新")->isEnabled());
+  via.connection.Close();
 }
 
 // A void takes the request away without choosing another: processing then has nothing to move.
