@@ -1,11 +1,17 @@
 // Everything the two databases spell differently, as one small description per database. The
 // SQL rewriter and the backends both read it, so each difference is written in one place: the
-// SQLite spelling in sqlite/sqlite_dialect.cpp, the PostgreSQL one in postgres/pg_dialect.cpp.
-// Code outside those two files asks the description (or the Backend methods built on it)
-// instead of testing which database it runs on.
+// SQLite spelling in sqlite/sqlite_dialect.cpp, the PostgreSQL one in postgres/pg_dialect.cpp,
+// and the text search, larger, in the engine's search beside it (sqlite/sqlite_search.cpp,
+// postgres/pg_search.cpp), which the description points to. Code outside server/sqlite and
+// server/postgres asks the description (or the Backend methods built on it) instead of testing
+// which database it runs on.
 #pragma once
 
 #include <string>
+
+namespace jx::server::search {
+class Engine;
+}  // namespace jx::server::search
 
 namespace jx::sql {
 
@@ -72,16 +78,9 @@ struct DialectRules {
   // ended, as seen by the statement (nullptr where the identity's order suffices).
   const char* currentTransaction;
   const char* finishedBelow;
-  // How a `%text%` search over a table's search columns reaches its trigram index
-  // (server/text_search.h): through a text table joined by the row's identity (SQLite's FTS5),
-  // or through an index on the joined expression itself (PostgreSQL's pg_trgm).
-  bool searchThroughTextTable;
-  // The planner's statistics on a column may be drawn from a larger sample than its default
-  // (PostgreSQL's SET STATISTICS); SQLite has no such setting.
-  bool columnStatisticsTarget;
-  // A BEFORE ... FOR EACH ROW trigger may set the row about to be written (PostgreSQL's NEW),
-  // so a value kept in the row is written with it; SQLite's triggers write the row again after.
-  bool beforeTriggerSetsRow;
+  // The text search's SQL (server/search_engine.h): how a `%text%` search over a table's search
+  // columns reaches its indexes, and the tables, indexes and triggers that keep them.
+  const server::search::Engine* search;
   // Write transactions run one at a time (SQLite: BEGIN IMMEDIATE shuts out every other
   // writer), so the server's write lane keeps one connection and one group at a time.
   bool oneWriterAtATime;

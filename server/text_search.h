@@ -1,7 +1,9 @@
 // Substring search through a trigram index. A table may name its search columns (the joined
 // text a `%text%` look-up runs over); the rewriter then puts a prefilter in front of such a
 // LIKE that the index can answer: SQLite a trigram FTS5 table kept in step by triggers,
-// PostgreSQL a pg_trgm GIN index on the joined expression. The statement's own LIKE stays
+// PostgreSQL a pg_trgm GIN index on the joined expression. Each engine writes its own SQL
+// (server/search_engine.h: sqlite/sqlite_search.cpp, postgres/pg_search.cpp); this part is the
+// same for both: the patterns, the prefilters' markers and the backends' cut. The statement's own LIKE stays
 // behind the prefilter as the exact test, so results are what they were without the index.
 //
 // Whether the index helps depends on the bound text (fewer than three characters in a row give
@@ -40,16 +42,6 @@ struct Table;
 }  // namespace jx::schema
 
 namespace jx::server::search {
-
-// SQLite: the FTS5 table holding each row's joined search text under the row's identity.
-std::string textTableName(const schema::Table& t);
-// PostgreSQL: the GIN index on the joined expression.
-std::string indexName(const schema::Table& t);
-// The character index: SQLite's FTS5 table (with "_vocab", its vocabulary), PostgreSQL's index.
-std::string charsTableName(const schema::Table& t);
-std::string charsIndexName(const schema::Table& t);
-// PostgreSQL: the statistics on the search columns joined as a search writes them.
-std::string statisticsName(const schema::Table& t);
 
 // Rows above which a character is too common for its index to pay: the plain scan of a
 // company's rows is cheaper than looking them up.
@@ -172,13 +164,8 @@ std::string concatenated(const schema::Table& t, std::string_view qualifier = {}
 std::vector<std::string> copyTables(const schema::Catalog& catalog);
 std::vector<std::string> copyFill(const schema::Catalog& catalog);
 std::vector<std::string> copyTriggers(const schema::Catalog& catalog, sql::Dialect d);
-// PostgreSQL: each copy's statistics from a tenfold sample. The planner chooses the page's
-// plan (walk the company's rows newest first, or sort every row found) from the share of copies
-// it believes hold the text, read off 101 histogram bounds taken at equal steps of the sorted
-// copies; where texts repeat in step with those steps (codes and names generated alike) that
-// share swings from draw to draw, and the page sorted 100,000 rows (74 ms) it could have walked
-// (0.3 ms). ANALYZE of 500,000 stock rows takes 1.2 s instead of 0.3 s. Empty on SQLite.
-constexpr int kCopyStatistics = 1000;
+// Each copy's statistics from a larger sample where the engine has such a setting (PostgreSQL:
+// kCopyStatistics, postgres/pg_search.h).
 std::vector<std::string> copyStatistics(const schema::Catalog& catalog, sql::Dialect d);
 // The test's LIKE operator against parameter `slot`: where LIKE is written ILIKE, marked so that
 // route() may write it LIKE for a caseless text.
@@ -205,19 +192,10 @@ struct Routing {
 // "SELECT count(*) FROM t WHERE [scope = :p AND] (a LIKE :t ... OR ...)" whose LIKEs test each of
 // `t`'s search columns alone (so NULL columns and column bounds are as the table holds them), and
 // route() keeps that alternative instead of the statement where the bound text is "%c%" or
-// "%cd%": the rows holding c (or c then d) in one of the columns.
-// SQLite: the rows the character table holds the token c (cd) for, ASCII letters folded as LIKE
-// folds them. PostgreSQL: the scope's number of them kept in countsTableName(t), lower-cased as
-// ILIKE compares (its index cannot count without visiting the rows, whose pages the postings keep
-// changing), so only with a scope. `label` is the count's column label.
-std::string countAlternative(const schema::Table& t, const sql::DialectRules& rules, std::string_view label, size_t slot,
-                             size_t scopeSlot);
-// PostgreSQL: per scope and token (each character and each two characters in a row within one
-// column of a row's search columns, lower-cased), the rows holding it; kept by triggers.
-std::string countsTableName(const schema::Table& t);
-// The tables with counts (a search scope): the upgrade holds them while it makes the counts'
-// triggers and fills them, so that no row is written between the two.
-std::vector<std::string> countedTables(const schema::Catalog& catalog);
+// "%cd%": the rows holding c (or c then d) in one of the columns, as the engine counts them
+// (Engine::count; PostgreSQL only with a scope). `label` is the count's column label.
+std::string countAlternative(const schema::Table& t, const sql::DialectRules& rules, std::string_view label,
+                             size_t slot, size_t scopeSlot);
 // The one or two characters of a LIKE pattern "%c%" or "%cd%" (escape '\'; an escaped '%', '_'
 // or '\' is a character) as the character table's token, ASCII letters folded; empty for any
 // other pattern, for a control character, and for a letter beyond ASCII (lower-casing one may
@@ -238,13 +216,5 @@ bool hasMarkers(const std::string& sql);
 // `scratch` holds a changed text.
 const std::string& route(const std::string& sql, const std::vector<Value>& params, const Routing& routing,
                          std::string& scratch);
-
-// Creates each search table's indexes; `trgmSchema` is where pg_trgm lives (PostgreSQL; empty
-// when the extension is missing, then no trigram index is made and route() cuts those prefilters).
-// `scopeInCharacters`: btree_gin is in the database, so PostgreSQL's character index of a table
-// with a searchScope holds that column too (without it, the index of that name holds the
-// characters alone).
-std::vector<std::string> schemaStatements(const schema::Catalog& catalog, sql::Dialect d,
-                                          const std::string& trgmSchema, bool scopeInCharacters = false);
 
 }  // namespace jx::server::search

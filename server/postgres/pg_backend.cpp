@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "server/ddl.h"
+#include "server/postgres/pg_search.h"
 #include "server/schema.h"
 #include "server/text_search.h"
 
@@ -403,7 +404,7 @@ class PgBackend final : public Backend {
     const bool btreeGin = !extensionSchema("btree_gin", "searches of one or two characters read every company's holders")
                                .empty();
     std::vector<SchemaChange> changes = schemaUpgrade(catalog, sql::Dialect::Postgres, stored).changes;
-    for (auto& statement : search::schemaStatements(catalog, sql::Dialect::Postgres, trgm, btreeGin))
+    for (auto& statement : search::postgresSearchSchema(catalog, trgm, btreeGin))
       changes.push_back(schemaChange(std::move(statement), search::countedTables(catalog)));
     // Only what changes anything is run, and only the tables it touches are held: an index
     // statement over an index that is there (or gone) would wait for the table's writers.

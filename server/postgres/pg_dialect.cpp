@@ -1,6 +1,8 @@
 // PostgreSQL's entries of the dialect description (server/dialect.h explains each).
 #include "server/dialect.h"
 
+#include "server/search_engine.h"
+
 namespace jx::sql {
 
 const DialectRules& postgresRules() {
@@ -46,9 +48,7 @@ const DialectRules& postgresRules() {
       // above the oldest transaction still running when it last read.
       .currentTransaction = "lpad(pg_current_xact_id()::text, 20, '0')",
       .finishedBelow = "lpad(pg_snapshot_xmin(pg_current_snapshot())::text, 20, '0')",
-      .searchThroughTextTable = false,  // pg_trgm GIN index on the joined expression
-      .columnStatisticsTarget = true,
-      .beforeTriggerSetsRow = true,
+      .search = &server::search::postgresSearch(),  // GIN indexes on the joined expression
       .oneWriterAtATime = false,
   };
   return rules;

@@ -16,6 +16,7 @@
 #include "server/ddl.h"
 #include "server/schema.h"
 #include "server/sqlite/functions.h"
+#include "server/sqlite/sqlite_search.h"
 #include "server/text_search.h"
 
 namespace jx::server {
@@ -329,7 +330,7 @@ class SqliteBackend final : public Backend {
         if (stored < schema::kSchemaVersion) {
           for (const auto& change : schemaUpgrade(catalog, sql::Dialect::SQLite, stored).changes)
             if (!columnPresent(*this, change)) exec(change.sql);
-          for (const auto& statement : search::schemaStatements(catalog, sql::Dialect::SQLite, {})) exec(statement);
+          for (const auto& statement : search::sqliteSearchSchema(catalog)) exec(statement);
         }
         commit();
       } catch (...) {

@@ -1,6 +1,8 @@
 // SQLite's entries of the dialect description (server/dialect.h explains each).
 #include "server/dialect.h"
 
+#include "server/search_engine.h"
+
 namespace jx::sql {
 
 const DialectRules& sqliteRules() {
@@ -28,9 +30,7 @@ const DialectRules& sqliteRules() {
           "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE",
       .currentTransaction = "''",  // one writer at a time: entries commit in identity order
       .finishedBelow = nullptr,
-      .searchThroughTextTable = true,  // FTS5 trigram table, kept by triggers
-      .columnStatisticsTarget = false,
-      .beforeTriggerSetsRow = false,
+      .search = &server::search::sqliteSearch(),  // FTS5 tables kept by triggers
       .oneWriterAtATime = true,
   };
   return rules;

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "server/ddl.h"
+#include "server/postgres/pg_search.h"
 #include "server/provider.h"
 #include "server/schema.h"
+#include "server/sqlite/sqlite_search.h"
 #include "server/sql_rewriter.h"
 #include "server/text_search.h"
 #include "tests/server/support/test_db.h"
