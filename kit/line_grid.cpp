@@ -11,6 +11,8 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "common/money.h"
 #include "platform/ui/services.h"
@@ -164,12 +166,14 @@ LineGridModel::Document LineGridModel::document() const {
 namespace {
 
 // Cell editors: the stock-taking's cells take digits and "." only; counted quantities digits;
-// unsigned quantities anything but a minus sign.
-class DigitsDelegate : public QStyledItemDelegate {
+// unsigned quantities anything but a minus sign. Each key typed is handed to `typing`, so the
+// amounts and totals follow the text as it is typed.
+class CellDelegate : public QStyledItemDelegate {
  public:
-  DigitsDelegate(bool everyCell, bool wholeQuantities, bool unsignedQuantities, QObject* parent)
+  CellDelegate(bool everyCell, bool wholeQuantities, bool unsignedQuantities,
+               std::function<void(int line, int column, const QString& text)> typing, QObject* parent)
       : QStyledItemDelegate(parent), everyCell_(everyCell), wholeQuantities_(wholeQuantities),
-        unsignedQuantities_(unsignedQuantities) {}
+        unsignedQuantities_(unsignedQuantities), typing_(std::move(typing)) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     auto* line = qobject_cast<QLineEdit*>(w);
@@ -180,11 +184,15 @@ class DigitsDelegate : public QStyledItemDelegate {
       line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), line));
     else if (unsignedQuantities_ && index.column() == kQuantity)
       line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^-]*")), line));
+    QObject::connect(line, &QLineEdit::textEdited, line, [typing = typing_, row = index.row(), column = index.column()](const QString& t) {
+      typing(row + 1, column, t);
+    });
     return w;
   }
 
  private:
   bool everyCell_, wholeQuantities_, unsignedQuantities_;
+  std::function<void(int, int, const QString&)> typing_;
 };
 
 }  // namespace
@@ -216,8 +224,8 @@ LineGrid::LineGrid(LineGridSetup setup, QWidget* parent)
   verticalHeader()->setDefaultSectionSize(24);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-  if (setup_.digitsOnly || setup_.wholeQuantities || setup_.unsignedQuantities)
-    setItemDelegate(new DigitsDelegate(setup_.digitsOnly, setup_.wholeQuantities, setup_.unsignedQuantities, this));
+  setItemDelegate(new CellDelegate(setup_.digitsOnly, setup_.wholeQuantities, setup_.unsignedQuantities,
+                                   [this](int line, int column, const QString& text) { cellTyping(line, column, text); }, this));
   N1 = new QAction(QStringLiteral("删除") + setup_.item, this);
   N2 = new QAction(QStringLiteral("清空") + setup_.item, this);
   if (setup_.popup) {
@@ -334,29 +342,49 @@ void LineGrid::JiSuanHeJi() {
   emit totalsChanged(totals_);
 }
 
+void LineGrid::cellTyping(int line, int column, const QString& text) {
+  if (column != kQuantity && column != kPrice) return;  // only the figures move the totals
+  if (!typing_ || typing_->line != line || typing_->column != column) typing_ = Typing{line, column, model_.cell(line, column)};
+  // A text that is no number yet, or would leave the range, leaves the amounts and totals as
+  // they were; the cell is checked when it is taken.
+  if (!text.trimmed().isEmpty() && !isNumber(text)) return;
+  LineGridModel trial = model_;
+  trial.setCell(line, column, text);
+  trial.recomputeAmounts();
+  const GridTotals t = trial.totals();
+  if (t.outOfRange) return;
+  model_ = std::move(trial);
+  totals_ = t;
+  // The typed cell keeps its editor; the amounts show beside it.
+  filling_ = true;
+  for (int l = 1; l <= model_.lines(); ++l)
+    if (QTableWidgetItem* amount = item(l - 1, kAmount); amount && amount->text() != model_.cell(l, kAmount))
+      amount->setText(model_.cell(l, kAmount));
+  filling_ = false;
+  emit totalsChanged(totals_);
+}
+
 void LineGrid::cellEdited(QTableWidgetItem* item) {
   if (filling_) return;
   const int line = item->row() + 1, column = item->column();
   const QString text = item->text();
+  // What the cell held before its editor opened (the keys typed have moved the model on).
+  const QString before = typing_ && typing_->line == line && typing_->column == column ? typing_->before : model_.cell(line, column);
+  typing_.reset();
+  const auto refuse = [&](const QString& warning) {
+    jx::ui::warning(this, kHello, warning);
+    model_.setCell(line, column, before);
+    JiSuanHeJi();
+  };
   if ((column == kQuantity || column == kPrice) && !text.trimmed().isEmpty() && !isNumber(text)) {
     // Refused here rather than failing the amounts and totals later.
-    jx::ui::warning(this, kHello, QStringLiteral("数量和单价只能输入数字"));
-    filling_ = true;
-    item->setText(model_.cell(line, column));
-    filling_ = false;
-    return;
+    return refuse(QStringLiteral("数量和单价只能输入数字"));
   }
   // A line amount or a total beyond the range is refused before it is shown, never wrapped.
   LineGridModel trial = model_;
   trial.setCell(line, column, text);
   trial.recomputeAmounts();
-  if (const GridTotals t = trial.totals(); t.outOfRange) {
-    jx::ui::warning(this, kHello, t.error);
-    filling_ = true;
-    item->setText(model_.cell(line, column));
-    filling_ = false;
-    return;
-  }
+  if (const GridTotals t = trial.totals(); t.outOfRange) return refuse(t.error);
   model_.setCell(line, column, text);
   JiSuanHeJi();
   emit cellTyped(line, column);
@@ -388,6 +416,11 @@ void LineGrid::keyPressEvent(QKeyEvent* event) {
 
 void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   QTableWidget::closeEditor(editor, hint);
+  // Escape gives the cell back: the totals its keys moved go back with it.
+  if (const auto typed = std::exchange(typing_, std::nullopt); typed && hint == QAbstractItemDelegate::RevertModelCache) {
+    model_.setCell(typed->line, typed->column, typed->before);
+    JiSuanHeJi();
+  }
   // The delegate ends an edit with Enter as "submit"; Tab and a click elsewhere end it otherwise.
   if (hint == QAbstractItemDelegate::SubmitModelCache) emit enterPressed();
 }

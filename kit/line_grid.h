@@ -168,11 +168,20 @@ class LineGrid : public QTableWidget {
   void showLine(int line);
   int placeLine(const GridProduct& p, bool joinSameProduct);  // putLine, appendLine
   void cellEdited(QTableWidgetItem* item);
+  // A key typed in a quantity or price cell: the amounts and totals follow the text at once.
+  void cellTyping(int line, int column, const QString& text);
 
   LineGridSetup setup_;
   LineGridModel model_;
   GridTotals totals_;
   bool filling_ = false;  // the table is being filled from the model
+  // The cell being typed into and what it held before: taken when its editor closes, given
+  // back by Escape or a refusal.
+  struct Typing {
+    int line = 0, column = 0;
+    QString before;
+  };
+  std::optional<Typing> typing_;
 };
 
 }  // namespace jx::kit

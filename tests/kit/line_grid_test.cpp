@@ -116,6 +116,42 @@ TEST_F(LineGridWidget, TypedQuantitiesRecomputeAndNonNumbersAreRefusedAtTheCell)
   EXPECT_FALSE(g.item(0, jx::kit::kName)->flags() & Qt::ItemIsEditable);
 }
 
+// The amounts and totals follow each key typed in a quantity or price, before the cell is
+// taken; a text that is no number yet leaves them be, and Escape gives the cell and its totals back.
+TEST_F(LineGridWidget, AmountsAndTotalsFollowEachKeyTyped) {
+  jx::kit::LineGrid g(jx::kit::LineGridSetup::products(QStringLiteral("价格")));
+  g.show();
+  QStringList totals;
+  QObject::connect(&g, &jx::kit::LineGrid::totalsChanged, [&](const jx::kit::GridTotals& t) { totals << t.quantity + "/" + t.amount; });
+  ASSERT_TRUE(g.TianJiaChanPin(product("CP000001", "2.5")));
+  ASSERT_TRUE(g.TianJiaChanPin(product("CP000002", "1")));
+  g.setCurrentCell(0, jx::kit::kQuantity);
+  g.editItem(g.item(0, jx::kit::kQuantity));
+  auto* editor = g.findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  const struct {
+    const char* key;
+    const char* totals;
+    const char* amount;
+  } keys[] = {{"2", "3/6.00", "      5.00"}, {"0", "21/51.00", "     50.00"}, {"x", "21/51.00", "     50.00"}};
+  for (const auto& k : keys) {
+    QTest::keyClicks(editor, k.key);
+    EXPECT_EQ(totals.back(), k.totals) << k.key;
+    EXPECT_EQ(g.item(0, jx::kit::kAmount)->text(), k.amount) << k.key;
+  }
+  EXPECT_EQ(g.totals().amount, "51.00");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(totals.back(), "2/3.50");
+  EXPECT_EQ(g.model().cell(1, jx::kit::kQuantity), "1");
+  EXPECT_EQ(g.item(0, jx::kit::kAmount)->text(), "      2.50");
+
+  type(g, 1, jx::kit::kQuantity, "4");  // taken: as typed
+  EXPECT_EQ(totals.back(), "5/11.00");
+  EXPECT_EQ(g.model().cell(1, jx::kit::kQuantity), "4");
+}
+
 TEST_F(LineGridWidget, AmountsBeyondTheRangeAreRefusedBeforeTheyAreShownNeverWrapped) {
   const auto setup = jx::kit::LineGridSetup::products(QStringLiteral("价格"));
   struct {
