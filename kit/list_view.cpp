@@ -133,29 +133,49 @@ void ListView::fitColumns(const std::vector<int>& least, int stretch) {
   }
   int used = 0, stretchWidth = 0;
   bool shownAfterStretch = false;
+  std::vector<int> width(columns, 0), described(columns, 0);
   for (int c = 0; c < columns; ++c) {
     if (isColumnHidden(c)) continue;
-    const int described = c < static_cast<int>(least.size()) ? least[c] : 0;
+    described[c] = c < static_cast<int>(least.size()) ? least[c] : 0;
     // A column without a caption (the ticks, an unnamed running number) is as wide as its
     // contents: the header's padding round no text would only take room from the others.
     const bool captioned = !model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed().isEmpty();
     const int content = std::max(captioned ? header()->sectionSizeHint(c) : 0, widest[c] > 0 ? widest[c] + padding : 0);
-    const int w = std::max(described, std::min(content, kWidestFromContent));
+    width[c] = std::max(described[c], std::min(content, kWidestFromContent));
     shownAfterStretch = shownAfterStretch || (stretch >= 0 && c > stretch);
     if (c == stretch) {
-      stretchWidth = w;
+      stretchWidth = width[c];
       continue;
     }
-    setColumnWidth(c, w);
-    used += w;
+    used += width[c];
   }
-  // A stretching column with columns after it takes only what they leave (its described width
-  // at least): a long text there is cut rather than pushing the columns after it out of view.
+  // A stretching column with columns after it takes only what they leave: a long text there is
+  // cut rather than pushing the columns after it out of view. Short of room, it gives way down
+  // to its caption, then the columns before it that a long text widened give that width back.
   // The last column keeps its whole text, as nothing follows it.
   if (stretch >= 0 && stretch < columns && !isColumnHidden(stretch)) {
-    const int described = stretch < static_cast<int>(least.size()) ? least[stretch] : 0;
-    setColumnWidth(stretch, std::max(shownAfterStretch ? described : stretchWidth, viewport()->width() - used));
+    if (shownAfterStretch) {
+      const int floor = std::min(described[stretch], header()->sectionSizeHint(stretch));
+      const int over = used + floor - viewport()->width();
+      int extra = 0;  // what long texts widened the columns before it by
+      for (int c = 0; c < stretch; ++c) extra += width[c] - described[c];
+      if (over > 0 && extra > 0) {
+        // Each gives back in proportion to what it was widened by.
+        const int give = std::min(over, extra);
+        for (int c = 0; c < stretch; ++c) {
+          const int back = static_cast<int>((static_cast<long long>(give) * (width[c] - described[c]) + extra - 1) / extra);
+          const int taken = std::min(back, width[c] - described[c]);
+          width[c] -= taken;
+          used -= taken;
+        }
+      }
+      width[stretch] = std::max(floor, viewport()->width() - used);
+    } else {
+      width[stretch] = std::max(stretchWidth, viewport()->width() - used);
+    }
   }
+  for (int c = 0; c < columns; ++c)
+    if (!isColumnHidden(c)) setColumnWidth(c, width[c]);
 }
 
 }  // namespace jx::kit

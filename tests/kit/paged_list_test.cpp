@@ -365,6 +365,27 @@ TEST(FitColumns, AStretchingColumnKeepsTheColumnsAfterItInView) {
   EXPECT_EQ(rightEdge(3), view.viewport()->width());
 }
 
+// Short of room, the stretching column gives way down to its caption, and then the columns
+// before it that a long text widened give that width back: the columns after it stay in view.
+TEST(FitColumns, ShortOfRoomTheStretchingColumnAndWidenedColumnsGiveWay) {
+  ListModel model({{}, {QStringLiteral("名称")}, {QStringLiteral("说明")}, {QStringLiteral("发生时间")}}, false);
+  ListView view(&model);
+  view.show();
+  const QString time = QStringLiteral("2026-12-05 11:00:00");
+  model.setRows({{QString(), QStringLiteral("进口特级初榨橄榄油礼盒装"), QStringLiteral("说明"), time}});
+  const auto rightEdge = [&view](int c) { return view.header()->sectionPosition(c) + view.columnWidth(c); };
+  const int name = view.fontMetrics().horizontalAdvance(QStringLiteral("进口特级初榨橄榄油礼盒装"));
+  for (int wide : {name + 300, name + 180, name + 90}) {
+    SCOPED_TRACE(wide);
+    view.resize(wide, 200);
+    view.fitColumns({0, 60, 158, 70}, 2);
+    EXPECT_LE(rightEdge(3), view.viewport()->width());  // the time in view, whole
+    EXPECT_GE(view.columnWidth(3), view.fontMetrics().horizontalAdvance(time));
+    EXPECT_GE(view.columnWidth(2), view.header()->sectionSizeHint(2));  // its caption whole
+    EXPECT_GE(view.columnWidth(1), 60);
+  }
+}
+
 TEST(CollapseBar, CollapsesToOnePixelAndBackShowingWhichWayItGoes) {
   QWidget panel;
   CollapseBar bar(&panel);
