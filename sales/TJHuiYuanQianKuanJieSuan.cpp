@@ -83,15 +83,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   debts->ChuShi()->setAction([this] { XianShiTimer(); });
   connect(advanced, &QPushButton::clicked, this, &TJHuiYuanQianKuanJieSuan::SpeedButton7Click);
   connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
-    if (row < 0) {
-      xianShi_->stop();
-      page_->form->clearTotal();
-      debtor_.clear();
-      debtorName_.clear();
-      debts->clearRows();
-      ListView2Change();
-      return;
-    }
+    if (row < 0) return noDebtor();
     xianShi_->start();
   });
   connect(debts, &jx::kit::PagedList::rowSelected, this, &TJHuiYuanQianKuanJieSuan::ListView2Change);
@@ -200,9 +192,9 @@ void TJHuiYuanQianKuanJieSuan::booked(const jx::sales::CheckoutBooking& b) {
     for (size_t i = 0; i < d.XiangXi.size() && i < shares.size(); ++i) d.XiangXi[i] << shares[i].received << shares[i].remains;
   }
   jx::kit::DaYinDanJu(context(), d, this);
-  // The single settlement keeps the debtor selected with the debts he still owes; the batch
-  // builds the debtors again.
-  if (batch_) return settled();
+  // The single settlement keeps the debtor selected with the debts he still owes; after a
+  // batch the debtor leaves the list.
+  if (batch_) return settled(b.input.memberId.trimmed());
   debts->selectRow(-1);
   XianShiTimer();
 }
@@ -247,9 +239,20 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {
   jx::kit::DaYinDanJu(context(), jx::sales::debtsSlip(*list(), list()->selectedRow(), *debts, debtor_), this);
 }
 
-void TJHuiYuanQianKuanJieSuan::settled() {
-  // The debtor list is built again: a debtor without debts leaves it, one with debts left
-  // shows the new total; the single-debt fields and the debt list follow the empty selection.
-  list()->run(list()->setup().startQuery());
-  XianShiTimer();
+void TJHuiYuanQianKuanJieSuan::noDebtor() {
+  xianShi_->stop();
+  page_->form->clearTotal();
+  debtor_.clear();
+  debtorName_.clear();
+  debts->clearRows();
+  ListView2Change();
+}
+
+void TJHuiYuanQianKuanJieSuan::settled(const QString& debtor) {
+  // The debtor leaves the list, with any debts left unticked, until it is built again ("更新"
+  // shows him with what remains); the debts and the single-debt fields go with him.
+  list()->selectRow(-1);
+  for (int row = list()->rowCount() - 1; row >= 0; --row)
+    if (list()->cell(row, QStringLiteral("KH_BianHao")).trimmed() == debtor) list()->removeRow(row);
+  noDebtor();
 }

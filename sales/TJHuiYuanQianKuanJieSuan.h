@@ -71,7 +71,8 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   void booked(const jx::sales::CheckoutBooking& b);
   // True when a settlement's outcome is still open: it is shown again, as it was sent.
   bool resumeOpenSettlement();
-  void settled();
+  void noDebtor();  // no debtor selected: no debts, nothing to repay
+  void settled(const QString& debtor);  // after a batch: the debtor leaves the list
 
   jx::sales::DebtsPage* page_ = nullptr;
   std::unique_ptr<jx::kit::Deferred> xianShi_;  // XianShi: the debts 300 ms after the last selection

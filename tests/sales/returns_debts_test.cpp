@@ -492,8 +492,21 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   EXPECT_EQ(rows("select QK_BianHao,QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB where QK_QianKuanRenID='KH000001' order by QK_BianHao"),
             (QStringList{"XS002|30.50", "XS003|20"}));
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1120.00");
-  EXPECT_EQ(w->list()->cell(0, "QK_HeJi").trimmed(), "50.50");  // the rebuilt list shows what is left
   EXPECT_TRUE(ctx_.checks.contains("会员欠款结算/批量结算"));
+  // The debtor leaves the list with his debt left unticked, and his debts and the form go
+  // with him, until "更新" builds the list again with what he still owes.
+  ASSERT_EQ(debtors->rowCount(), 1);
+  EXPECT_EQ(debtors->cell(0, "KH_BianHao").trimmed(), "KH000002");
+  EXPECT_EQ(debtors->selectedRow(), -1);
+  EXPECT_EQ(w->debts->rowCount(), 0);
+  EXPECT_EQ(w->Edit1->text(), "");
+  EXPECT_EQ(w->Label10->text(), "0.00元");
+  EXPECT_FALSE(w->debtActions->button("单项结算")->isEnabled());
+  jx::test::clickPopupItem(debtors->view(), w->actions()->popup(), -1, "更新");
+  ctx_.clock.advance(300);
+  ASSERT_EQ(debtors->rowCount(), 2);
+  EXPECT_EQ(debtors->cell(0, "KH_BianHao").trimmed(), "KH000001");
+  EXPECT_EQ(debtors->cell(0, "QK_HeJi").trimmed(), "50.50");
 
   // A debt settled by another till meanwhile refuses the settlement; nothing is paid.
   jx::test::clickRow(debtors->view(), 0);
