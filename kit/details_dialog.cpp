@@ -282,6 +282,7 @@ InputCell DetailsDialog::makeField(const DetailsField& f, QWidget* parent) {
     case K::Memo: {
       auto* memo = new QPlainTextEdit(parent);
       memo->setFixedHeight(f.height);
+      memo->setTabChangesFocus(true);  // Tab leaves the memo for the next input, as in every box
       input = memo;
       break;
     }
@@ -321,7 +322,7 @@ InputCell DetailsDialog::makeField(const DetailsField& f, QWidget* parent) {
     if (memo) require(jx::kit::required(memo, f.requiredText));
   }
   if (f.entersSave) {
-    enterPresses(combo && combo->lineEdit() ? combo->lineEdit() : input, saveButton,
+    enterPresses(input, saveButton,
                  [this, except = f.entersSaveExceptAdding] { return !except || Var_GongNeng != "1"; });
   }
 
@@ -390,7 +391,10 @@ DetailsDialog::Binding& DetailsDialog::addBinding(const QString& column) {
 }
 void DetailsDialog::bind(const QString& column, QLineEdit* box) { addBinding(column).line = box; }
 void DetailsDialog::bind(const QString& column, QComboBox* box) { addBinding(column).combo = box; }
-void DetailsDialog::bind(const QString& column, QPlainTextEdit* box) { addBinding(column).memo = box; }
+void DetailsDialog::bind(const QString& column, QPlainTextEdit* box) {
+  box->setTabChangesFocus(true);  // as every memo of a record dialog
+  addBinding(column).memo = box;
+}
 void DetailsDialog::bind(const QString& column, QDateEdit* box) {
   setUpDate(box, ctx_.ui().now().date());
   addBinding(column).date = box;

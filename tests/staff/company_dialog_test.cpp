@@ -2,6 +2,7 @@
 // add with its question before the duplicate test, another till's add landing between the test
 // and the insert, edits that leave the number, the registration date and every balance alone,
 // and a number that is gone.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -229,14 +230,38 @@ TEST_P(CompanyDialogTest, AnEditRewritesItsInputsButNeverTheNumberTheDateOrABala
   jx::test::retype(d->ComboBox6->lineEdit(), " 新址 ");
   jx::test::retype(d->CalendarPicker1, "2020-01-01");
   jx::test::retype(d->CalendarPicker2, "2028-02-29");
-  QTest::keyClick(d->ComboBox7->lineEdit(), Qt::Key_Return);  // Enter in the contact box saves
+  // Enter in the contact box saves, pressed where the operator's focus is.
+  QApplication::setActiveWindow(d);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  QTest::mouseClick(d->ComboBox7->lineEdit(), Qt::LeftButton);
+  ASSERT_TRUE(d->ComboBox7->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   settle();
+  ASSERT_GE(ui_->shown.size(), 2) << "Enter did not save";
   EXPECT_EQ(ui_->shown[ui_->shown.size() - 2].text, "是否修改当前公司信息");
   EXPECT_EQ(ui_->lastText(), "公司基本信息修改成功");
   EXPECT_TRUE(d.isNull());
   EXPECT_EQ(company("GS000003", "GS_DiZhi,GS_RiQi,GS_QiXian,GS_ZhuangTai,GS_ShiJian,GS_XianJin,GS_WeiXin"),
             "新址|2025-05-05|2028-02-29|停止运行|2026-12-13 09:30:00|10.00|25.50");
   EXPECT_EQ(logRows(), QStringList{"公司信息管理|修改公司信息|修改成功"});
+}
+
+// Tab leaves the profile and the remark for the next input, as it leaves every box: no tab is
+// typed into them.
+TEST_P(CompanyDialogTest, TabLeavesTheMemos) {
+  auto d = open("1");
+  QApplication::setActiveWindow(d);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+  for (QPlainTextEdit* memo : {d->Memo1, d->Memo2}) {
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(memo->hasFocus());
+    QTest::keyClicks(memo, "ab");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(memo->hasFocus());
+    EXPECT_EQ(memo->toPlainText(), "ab");
+  }
+  d->close();  // the close box: it goes without a question
+  settle();
 }
 
 TEST_P(CompanyDialogTest, ViewShowsReadOnlyAndAGoneNumberClosesTheDialog) {

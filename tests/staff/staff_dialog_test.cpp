@@ -132,6 +132,9 @@ TEST_P(StaffDialogTest, EnterInTheRemarkSavesAndAPhotoChangesOnADoubleClick) {
   QTest::keyClick(d->Memo1, Qt::Key_Return);
   EXPECT_EQ(ui_->lastText(), "请选择员工所属部门");
   EXPECT_EQ(d->Memo1->toPlainText(), "");  // no line break typed
+  QTest::keyClick(d->Memo1, Qt::Key_Tab);  // Tab leaves the remark, typing nothing
+  EXPECT_FALSE(d->Memo1->hasFocus());
+  EXPECT_EQ(d->Memo1->toPlainText(), "");
 
   QTemporaryDir dir;
   QImage picture(40, 60, QImage::Format_RGB32);
