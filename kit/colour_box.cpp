@@ -14,11 +14,13 @@ ColourBox::ColourBox(const QColor& colour, QWidget* parent) : QPushButton(parent
 
 void ColourBox::setColour(const QColor& colour) {
   colour_ = colour;
-  setStyleSheet(QStringLiteral("background:%1").arg(colour.name()));
+  // The box alone: a bare rule would paint every widget under it in the colour too.
+  setStyleSheet(QStringLiteral("jx--kit--ColourBox{background:%1}").arg(colour.name()));
 }
 
 void ColourBox::pick() {
-  auto* dialog = new QColorDialog(colour_, this);
+  // Over the box's window, not a child of the box: it keeps the program's own look.
+  auto* dialog = new QColorDialog(colour_, window());
   QColor chosen;
   execModal(dialog, [&](int result) {
     if (result == QDialog::Accepted) chosen = dialog->selectedColor();

@@ -83,7 +83,9 @@ TJTongHuaJiLuGuanLi::TJTongHuaJiLuGuanLi(jx::kit::ClientContext& ctx, QWidget* p
   l.insertBelowList(recordingPlayer);
   l.insertBelowList(colourRow);
   l.addRowButton(SpeedButton3);
-  jx::kit::enterPresses(Memo2, SpeedButton3);  // Enter in the handling note handles the call
+  // Enter in the handling note handles the call; with none chosen it asks and reports the
+  // failure, where the button is off.
+  jx::kit::enterRuns(Memo2, [this] { SpeedButton3Click(); });
 
   // Commands
   setActions({

@@ -82,6 +82,9 @@ void RecordingPlayer::play() {
   }
   if (!makePlayer(file)) return;
   failureTold_ = false;
+  // Loaded afresh at every press: the same source set again is no change to the player, which
+  // would stay in the last play's error and report nothing.
+  player_->setSource({});
   player_->setSource(QUrl::fromLocalFile(file));
   player_->play();
   pauseButton->setEnabled(true);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QLabel>
@@ -78,12 +79,21 @@ TEST_P(CallRecordsTest, KindsColoursAndTicks) {
   EXPECT_EQ(w->list()->statusLine()->text(), "系统提示：共有 3 条通话记录信息，合计：1 页，每页 20 条。 ");
   const int missed = rowOf(w, "13800000003");
   EXPECT_EQ(jx::test::background(w->list()->model(), missed, 3), QColor(166, 202, 240));
-  jx::test::whenModal<QColorDialog>([](QColorDialog* d) {
+  // The chooser keeps the program's look: it is not painted in the box's colour.
+  int boxColoured = -1, pixels = 0;
+  jx::test::whenModal<QColorDialog>([&](QColorDialog* d) {
+    const QImage shot = d->grab().toImage();
+    pixels = shot.width() * shot.height();
+    boxColoured = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) boxColoured += QColor(shot.pixel(x, y)) == QColor(166, 202, 240);
     d->setCurrentColor(QColor(1, 2, 3));
     d->accept();
   });
   w->colourBoxes[2]->click();  // a new colour paints at once
   EXPECT_EQ(jx::test::background(w->list()->model(), missed, 3), QColor(1, 2, 3));
+  ASSERT_GT(pixels, 0);
+  EXPECT_LT(boxColoured * 10, pixels) << boxColoured << " of " << pixels << " pixels in the box's colour";
   EXPECT_EQ(w->list()->model()->text(rowOf(w, "13800000001"), 12), "√");  // 录音 (sub-item 11)
   EXPECT_EQ(w->list()->model()->text(missed, 12), "");
 
@@ -289,7 +299,8 @@ TEST_P(CallRecordsTest, EnterInTheNoteHandlesAndACallDeletedMeanwhileIsTold) {
 }
 
 // A handled call leaves the page and no other call takes its place: the note keeps the focus,
-// and the Enters that follow handle nothing, as the operator has chosen no call.
+// and an Enter that follows asks, as the handling does, and then reports the failure: the
+// operator has chosen no call, and nothing is handled.
 TEST_P(CallRecordsTest, AfterHandlingNoOtherCallIsSelected) {
   auto* w = shownWindow();
   QApplication::setActiveWindow(w);
@@ -303,29 +314,36 @@ TEST_P(CallRecordsTest, AfterHandlingNoOtherCallIsSelected) {
   EXPECT_EQ(w->list()->selectedRow(), -1);
   EXPECT_FALSE(w->SpeedButton3->isEnabled());
   EXPECT_EQ(w->Memo2->toPlainText(), "");
-  for (int i = 0; i < 2; ++i) QTest::keyClick(w->Memo2, Qt::Key_Return);
+  ui_->shown.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(ui_->shown.size(), 2);
+  EXPECT_EQ(ui_->shown[0].text, "是否处理当前通话记录");
+  EXPECT_EQ(ui_->shown[1].text, "通话记录处理失败");
   EXPECT_EQ(rows("select LD_LaiDianHaoMa,LD_ChuLiShuoMing from DXPT_KehuLaiDianXiangXi_SJB where LD_ChuLiFangShi='完成处理'"),
             QStringList{"13800000002|called back"});
   EXPECT_EQ(scalar("select count(JL_ID) from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoQingKuang='处理通话记录'"), "1");
   delete w;
 }
 
-// A recording the backend cannot play is told once for each press of 播放, however often the
-// backend reports the failure.
-TEST_P(CallRecordsTest, AFailedPlayIsToldOncePerPress) {
+// A recording the backend cannot play is told at each press of 播放, once however often the
+// backend reports it, and leaves 暂停 and 停止 off: the second press loads the file again.
+TEST_P(CallRecordsTest, AFailedPlayIsToldAtEachPress) {
   jx::media::selectBackend();
+  if (!jx::media::missingPlayerElements().isEmpty()) GTEST_SKIP() << "no playback elements here";
+  touch(folder_ + "/bad.wav", QByteArray("RIFF") + QByteArray(4000, '\x7f'));
+  call("拨入", "13800000005", "普通事务", "2026-12-13", folder_ + "/bad.wav");
   auto* w = shownWindow();
-  clickPopupItem(w, "13800000001", "录音放音");
-  ASSERT_NE(w->player(), nullptr);
-  ui_->shown.clear();
+  jx::test::clickRow(w->list()->view(), rowOf(w, "13800000005"));
   for (int press = 1; press <= 2; ++press) {
-    if (press == 2) QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
-    // What a failed play brings: the backend's error, reported more than once.
-    emit w->player()->errorOccurred(QMediaPlayer::ResourceError, "could not open resource");
-    emit w->player()->errorOccurred(QMediaPlayer::FormatError, "internal data stream error");
-    ASSERT_EQ(ui_->shown.size(), press);
+    SCOPED_TRACE(press);
+    ui_->shown.clear();
+    QTest::mouseClick(w->SpeedButton4, Qt::LeftButton);
+    ASSERT_TRUE(jx::test::waitUntil([&] { return !ui_->shown.isEmpty(); }, 10000)) << "nothing told";
+    QTest::qWait(300);  // the backend's further reports of the same failure
+    EXPECT_EQ(ui_->shown.size(), 1);
     EXPECT_EQ(ui_->lastText(), "录音播放失败");
     EXPECT_FALSE(w->SpeedButton5->isEnabled());
+    EXPECT_FALSE(w->SpeedButton6->isEnabled());
   }
   delete w;
 }
