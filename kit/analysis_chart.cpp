@@ -209,8 +209,9 @@ bool AnalysisChart::printChart(ClientContext& ctx, const QString& question) {
   return true;
 }
 
-BusyPanel::BusyPanel(QWidget* over) : QLabel(over->parentWidget() ? over->parentWidget() : over), over_(over) {
-  setText(QStringLiteral("系统正在统计中，请等待......"));
+BusyPanel::BusyPanel(QWidget* over, const QString& text, int above, QWidget* parent)
+    : QLabel(parent ? parent : over->parentWidget() ? over->parentWidget() : over), over_(over), above_(above) {
+  setText(text);
   setAlignment(Qt::AlignCenter);
   setFrameShape(QFrame::Panel);
   setAutoFillBackground(true);
@@ -229,7 +230,7 @@ void BusyPanel::showBusy() {
 void BusyPanel::place() {
   adjustSize();
   const QPoint centre = over_->mapTo(parentWidget(), over_->rect().center());
-  move(centre.x() - width() / 2, centre.y() - height() / 2 - 20);
+  move(centre.x() - width() / 2, centre.y() - height() / 2 - above_);
 }
 
 bool BusyPanel::eventFilter(QObject* watched, QEvent* event) {

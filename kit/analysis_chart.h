@@ -67,11 +67,14 @@ class AnalysisChart : public QChartView {
   bool threeD_ = false;
 };
 
-// "系统正在统计中，请等待......" kept centred over `over`, 20 pixels above its centre.
+// A busy text ("系统正在统计中，请等待......") kept centred over `over`, `above` pixels above its
+// centre. It is a child of `parent` (an ancestor of `over`; by default its parent), never a
+// widget of a layout, so it lies over what is there.
 class BusyPanel : public QLabel {
   Q_OBJECT
  public:
-  explicit BusyPanel(QWidget* over);
+  explicit BusyPanel(QWidget* over, const QString& text = QStringLiteral("系统正在统计中，请等待......"), int above = 20,
+                     QWidget* parent = nullptr);
   void showBusy();
 
  protected:
@@ -80,6 +83,7 @@ class BusyPanel : public QLabel {
  private:
   void place();
   QWidget* over_;
+  int above_;
 };
 
 // The frame of an analysis window: a toolbar, the body the window fills, the busy panel over the

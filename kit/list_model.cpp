@@ -12,6 +12,13 @@ namespace {
 
 quint64 cellKey(int row, int column) { return (static_cast<quint64>(row) << 32) | static_cast<quint32>(column); }
 
+QString oneLine(QString t) {
+  t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return t;
+}
+
 }  // namespace
 
 ListModel::ListModel(std::vector<Column> columns, bool ticks, QObject* parent)
@@ -31,7 +38,13 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const int row = index.row(), column = index.column();
   switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+      // A row is one line high: a note of several lines shows them side by side. Rows all
+      // take the first row's height (the view's uniform rows), so one tall row would make them all.
+      const QString& t = text(row, column);
+      if (!t.contains(QLatin1Char('\n')) && !t.contains(QLatin1Char('\r'))) return t;
+      return oneLine(t);
+    }
     case Qt::EditRole:
       return text(row, column);
     case Qt::CheckStateRole:

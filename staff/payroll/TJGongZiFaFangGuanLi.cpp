@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+
+#include "kit/analysis_chart.h"
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,13 +51,13 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   SpeedButton4 = controls->SpeedButton4, SpeedButton5 = controls->SpeedButton5, SpeedButton6 = controls->SpeedButton6;
   SpeedButton7 = controls->SpeedButton7, SpeedButton8 = controls->SpeedButton8;
 
-  // Run list, the generation's progress memo and busy panel.
+  // Run list, the payslip tabs, the generation's progress memo and its busy panel over the tabs.
   runs_ = new jx::kit::PagedList(runList(), ctx_.connection(), nullptr, ctx_, this);
-  generation_ = new GenerationRun(ctx_, this);
+  PageControl1 = new QTabWidget(this);
+  generation_ = new GenerationRun(ctx_, this, PageControl1);
   Memo1 = generation_->memo(), Panel3 = generation_->busyPanel();
 
   // Payslip page.
-  PageControl1 = new QTabWidget(this);
   page_ = new PayslipPage(ctx_, posting_, this, PageControl1);
   slips_ = page_->slips, StatusBar1 = page_->StatusBar1, ComboBox1 = page_->ComboBox1;
   ToolButton7 = page_->ToolButton7, ToolButton9 = page_->ToolButton9, ToolButton10 = page_->ToolButton10;
@@ -105,7 +107,6 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   split->setChildrenCollapsible(false);
   auto* all = new QVBoxLayout(this);
   all->addWidget(split, 1);
-  all->addWidget(Panel3, 0, Qt::AlignHCenter);
   setWindowTitle(kWindow);
   jx::kit::onFirstShow(this, [this] { FormShow(); });
 }

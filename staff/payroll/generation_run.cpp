@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QtDebug>
 
+#include "kit/analysis_chart.h"
 #include "kit/client_context.h"
 #include "kit/posting_attempt.h"
 #include "kit/texts.h"
@@ -21,15 +22,13 @@ namespace {
 const QString kBusyText = QStringLiteral("系统正在生成工资中，请等待......");
 }  // namespace
 
-GenerationRun::GenerationRun(jx::kit::ClientContext& ctx, QWidget* window)
+GenerationRun::GenerationRun(jx::kit::ClientContext& ctx, QWidget* window, QWidget* busyOver)
     : QObject(window), ctx_(ctx), window_(window) {
   memo_ = new QPlainTextEdit(window);
   memo_->setReadOnly(true);
   memo_->hide();
   memo_->viewport()->installEventFilter(this);
-  busy_ = new QLabel(kBusyText, window);
-  busy_->setStyleSheet(QStringLiteral("background:#ffffe0;border:1px solid gray;padding:16px"));
-  busy_->hide();
+  busy_ = new jx::kit::BusyPanel(busyOver, kBusyText, 20, window);
   window_->installEventFilter(this);
 }
 
@@ -48,7 +47,8 @@ bool GenerationRun::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GenerationRun::setBusy(bool on) {
-  busy_->setVisible(on);
+  if (on) busy_->showBusy();
+  else busy_->hide();
   // The main window's tab close and the program's end read this and keep the window.
   window_->setProperty(jx::kit::kCloseRefusedProperty, on ? kBusyText : QString());
   emit busyChanged(on);

@@ -8,11 +8,13 @@
 
 #include <memory>
 
-class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
-namespace jx::kit { class ClientContext; }
+namespace jx::kit {
+class BusyPanel;
+class ClientContext;
+}  // namespace jx::kit
 
 namespace jx::staff::payroll {
 
@@ -23,13 +25,13 @@ class GenerationRun : public QObject {
   Q_OBJECT
 
  public:
-  // The memo and the panel are children of `window`, hidden at first; the messages are shown
-  // over it. `ctx` must outlive the run.
-  GenerationRun(jx::kit::ClientContext& ctx, QWidget* window);
+  // The memo and the panel are children of `window`, hidden at first; the panel shows over
+  // `busyOver` (inside the window), the messages over the window. `ctx` must outlive the run.
+  GenerationRun(jx::kit::ClientContext& ctx, QWidget* window, QWidget* busyOver);
   ~GenerationRun() override;  // a worker still running is cancelled and waited for
 
   QPlainTextEdit* memo() const { return memo_; }  // the progress lines; a double click hides it
-  QLabel* busyPanel() const { return busy_; }
+  jx::kit::BusyPanel* busyPanel() const { return busy_; }
   bool running() const { return job_ != nullptr; }
 
   // 生成, its right granted: one generation at a time, never of a month whose payout has begun;
@@ -52,7 +54,7 @@ class GenerationRun : public QObject {
   jx::kit::ClientContext& ctx_;
   QWidget* window_;
   QPlainTextEdit* memo_;
-  QLabel* busy_;
+  jx::kit::BusyPanel* busy_;
   int year_ = 0, month_ = 0;  // the month being generated
   std::unique_ptr<PayrollJob> job_;
 };

@@ -157,13 +157,17 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     jx::test::retype(d->Edit12, "0");
     d->SpeedButton1->click();
     dialogTexts << ui_->lastText();
+    jx::test::retype(d->Edit12, "88.5元");  // stored as typed, so it must be an amount
+    ui_->shown.clear();
+    d->SpeedButton1->click();
+    dialogTexts << (ui_->shown.size() == 1 ? ui_->lastText() : QString("%1 boxes").arg(ui_->shown.size()));
     jx::test::retype(d->Edit12, "88.50");
     EXPECT_TRUE(d->CheckBox1->isChecked());  // the print is ticked at first
     d->CheckBox1->click();
     d->SpeedButton1->click();
   });
   w->ToolButton10->click();
-  EXPECT_EQ(dialogTexts, QStringList({"YG1", "1020.00 元", "1020.00", "请输入实发工资"}));
+  EXPECT_EQ(dialogTexts, QStringList({"YG1", "1020.00 元", "1020.00", "请输入实发工资", "请输入实发工资"}));
   EXPECT_TRUE(noteFocused) << "the first input open to the operator has the focus, not the print tick";
   EXPECT_EQ(ui_->lastText(), "工资发放成功");
   EXPECT_EQ(slip("YG1"), "已发放|88.50|2026-12-13|");
@@ -506,6 +510,21 @@ TEST_P(PayrollWindowTest, ThePayoutNoteShowsSeveralLinesUnderTheShippedStyle) {
   delete w;
 }
 
+// A payout's note of several lines keeps every payslip one line high: after "更新" all the
+// month's payslips still fit the list as before.
+TEST_P(PayrollWindowTest, APayslipNoteOfSeveralLinesKeepsEveryRowOneLineHigh) {
+  QPointer<TJGongZiFaFangGuanLi> w = auditedAndTicked();
+  auto* view = w->slips()->view();
+  ASSERT_EQ(w->slips()->rowCount(), 3);
+  const int oneLine = view->visualRect(view->model()->index(0, 1)).height();
+  exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_ShuoMing='第一行\n第二行\n第三行'");
+  w->ToolButton13->click();  // 更新
+  ctx_.clock.advance(258);
+  ASSERT_EQ(w->slips()->cell(0, "LS_ShuoMing"), "第一行\n第二行\n第三行");  // kept whole for the export and print
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(view->visualRect(view->model()->index(r, 1)).height(), oneLine) << r;
+  delete w;
+}
+
 // The worker that loses the server tells the generation's own failure and gives the window
 // back; 生成's look-ups before it had the server.
 TEST_P(PayrollWindowTest, AWorkerLostOnTheConnectionTellsTheGenerationsFailure) {
@@ -531,9 +550,15 @@ TEST_P(PayrollWindowTest, AWorkerLostOnTheConnectionTellsTheGenerationsFailure) 
 // ends well gives the page back and leaves its lines up until the operator double-clicks them.
 TEST_P(PayrollWindowTest, AGenerationLocksThePayslipPageUntilItEndsAndItsLinesStayUntilDoubleClicked) {
   QPointer<TJGongZiFaFangGuanLi> w = open();
+  w->resize(1366, 700);
   w->SpeedButton1->click();
   EXPECT_TRUE(w->Panel3->isVisibleTo(w));
   EXPECT_FALSE(w->PageControl1->isEnabled());
+  // The panel lies over the payslip tabs, centred on them and 20 pixels above their centre.
+  const QPoint tabs = w->PageControl1->mapTo(w, w->PageControl1->rect().center());
+  const QPoint panel = w->Panel3->mapTo(w, w->Panel3->rect().center());
+  EXPECT_LE(std::abs(panel.x() - tabs.x()), 1) << panel.x() << " " << tabs.x();
+  EXPECT_LE(std::abs(panel.y() - (tabs.y() - 20)), 1) << panel.y() << " " << tabs.y();
   ctx_.clock.advance(1000);
   ASSERT_TRUE(waitFor([&] { return !w->generating(); }));
   ASSERT_EQ(ui_->lastText(), "系统自动生成工资单成功");
