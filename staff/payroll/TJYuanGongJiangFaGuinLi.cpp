@@ -118,9 +118,10 @@ void TJYuanGongJiangFaGuinLi::post() {
   const QString kind = RadioButton1->isChecked() ? QStringLiteral("奖励") : QStringLiteral("罚款");
   const QString typed = Edit1->text().trimmed();
   const auto amount = jx::Money::parseToCent(typed.toStdString());
-  // Any decimals are taken to the cent. What is nothing then, and text that is no amount (the
-  // key filter lets "1.2.3" through), is refused as "0" is, instead of failing after the question.
-  if (typed.isEmpty() || !amount || *amount == jx::Money()) {
+  // Nothing and "0" are refused; another zero ("0.0", "00") is an amount and stored as 0.00.
+  // Text that is no amount (the key filter lets "1.2.3" through) is refused as "0" is, instead
+  // of failing after the question. Any decimals are taken to the cent.
+  if (typed.isEmpty() || typed == QStringLiteral("0") || !amount) {
     jx::ui::warning(this, kHello, QStringLiteral("奖罚金额不能为空或0"));
     Edit1->setFocus();
     return;

@@ -67,9 +67,6 @@ TEST_P(RewardWindowTest, AFineIsCheckedSavedAndLogged) {
   EXPECT_EQ(QStringList({d->Edit2->text(), d->Edit3->text(), d->Edit4->text(), d->Edit5->text()}),
             QStringList({"YG5", "赵六", "123", "456"}));
 
-  jx::test::retype(d->Edit1, "0.004");  // nothing once taken to the cent
-  d->SpeedButton3->click();
-  EXPECT_EQ(ui_->lastText(), "奖罚金额不能为空或0");
   ASSERT_EQ(scalar("select count(*) from YGJBZL_YuanGongJiangFaXiangXi_SJB"), "0");
   jx::test::retype(d->Edit1, "50.00456");  // saved to the cent
   d->RadioButton2->click();
@@ -85,6 +82,27 @@ TEST_P(RewardWindowTest, AFineIsCheckedSavedAndLogged) {
             "罚款员工|罚款成功");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(d.isNull());  // closed after the save
+}
+
+// Only "0" itself is refused: another way of writing nothing is an amount, stored as 0.00.
+TEST_P(RewardWindowTest, AZeroWrittenOtherwiseThan0IsStoredAs0_00) {
+  ctx_.jx.GongSiID = "GS000002";
+  staff("YG5", "赵六", "", "GS000002");
+  for (const char* typed : {"0.0", "00", "0.004"}) {
+    SCOPED_TRACE(typed);
+    exec("delete from YGJBZL_YuanGongJiangFaXiangXi_SJB");
+    QPointer<TJYuanGongJiangFaGuinLi> d = new TJYuanGongJiangFaGuinLi(ctx_);
+    d->show();
+    chooseFirst();
+    d->SpeedButton1->click();
+    jx::test::retype(d->Edit1, typed);
+    jx::test::retype(d->Memo1, "表扬");
+    d->CheckBox1->click();  // the message, no ticket
+    d->SpeedButton3->click();
+    EXPECT_EQ(ui_->lastText(), "奖励添加成功");
+    EXPECT_EQ(scalar("select JF_JinE from YGJBZL_YuanGongJiangFaXiangXi_SJB"), "0.00");
+    delete d;
+  }
 }
 
 // Enter moves on from every input, the memos too, without a line break in them.
