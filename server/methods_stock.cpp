@@ -75,6 +75,7 @@ std::map<std::string, std::vector<const DocLine*>> byProduct(const std::vector<D
 
 [[noreturn]] void refuseNoRow(Posting& p, const std::string& company, const std::string& code) {
   p.refuse(posting::Refusal{.reason = posting::Reason::NotFound, .subject = posting::Subject::Stock, .key = code,
+                            .name = trimmed(productName(p, code).value_or("")),
                             .detail = "company " + company + " holds no stock row of " + code, .company = company});
 }
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/remote/batch.h"
@@ -131,6 +132,17 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   }
   const auto doc = StringGrid1->postableLines(jx::ui::Icon::Warning, jx::ui::Icon::None);
   if (!doc) return;
+  // A line of the request whose quantity was emptied below the last whole line: refused as
+  // empty here, where the request itself has not changed.
+  for (const auto& [line, asked] : requested_)
+    if (std::find(doc->lines.begin(), doc->lines.end(), line) == doc->lines.end() &&
+        StringGrid1->model().cell(line, jx::kit::kQuantity).trimmed().isEmpty()) {
+      jx::ui::warning(this, kHello, QStringLiteral("第%1行（%2）的调拨数量为空，请输入数量")
+                                        .arg(line)
+                                        .arg(StringGrid1->model().cell(line, jx::kit::kCode).trimmed()));
+      StringGrid1->setCurrentCell(line - 1, jx::kit::kQuantity);
+      return;
+    }
   const auto& t = StringGrid1->totals();
   const auto& m = StringGrid1->model();
   jx::stock::TransferJob job;

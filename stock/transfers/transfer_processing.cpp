@@ -59,7 +59,7 @@ QString transferRefusalText(const jx::posting::Refusal& r, const TransferSides& 
   }
   if (r.subject == Subject::Stock && r.reason == Reason::NotFound) {
     const QString company = QString::fromStdString(r.company);
-    return QStringLiteral("产品《") + QString::fromStdString(r.key) + QStringLiteral("》在《") +
+    return QStringLiteral("产品《") + QString::fromStdString(r.name.empty() ? r.key : r.name) + QStringLiteral("》在《") +
            (company == sides.fromId ? sides.fromName : sides.toName) + QStringLiteral("》没有库存记录，不能调拨");
   }
   return {};

@@ -40,6 +40,7 @@
 #include "tests/support/grid_cells.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
+#include "tests/support/relayed_connection.h"
 #include "tests/support/reporting_thread.h"
 
 namespace {
@@ -562,11 +563,41 @@ TEST_P(Transfers, TheListsGridKeepsEveryLineOfTheRequest) {
   EXPECT_TRUE(grid->actions().isEmpty());
 
   jx::test::typeCell(grid, 3, jx::kit::kQuantity, "");  // the last line emptied
-  ui_->answers = {jx::ui::Answer::Yes};
+  ui_->shown.clear();
   QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
-  EXPECT_EQ(ui_->lastText(), "调拨信息已变更，请更新后重新处理：产品《CP1》（申请数量3）没有提交");
+  ASSERT_EQ(ui_->shown.size(), 1);  // refused before the question: the request did not change
+  EXPECT_EQ(ui_->lastText(), "第3行（CP1）的调拨数量为空，请输入数量");
   EXPECT_EQ(qty("GS000002", "CP1"), "20");
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DB1'"), 3);
+}
+
+// The processing's texts: a side without a stock row names the product as the operator knows
+// it, and an answer lost names the button to press again.
+TEST_P(Transfers, TheProcessingsTextsNameTheProductAndTheButton) {
+  exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB (CP_GongSiID,CP_BianHao,CP_MingCheng) values ('GS000002','CP2','雪碧')");
+  stock("GS000002", "CP2", "20");  // GS000003 holds no CP2 row
+  request("DB1", {{"CP2", "2"}});
+  jx::test::RelayedConnection via(server_, ctx_);
+  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
+  w->show();
+  ctx_.clock.advance(300);
+  jx::test::clickRow(w->list()->view(), 0);
+  ctx_.clock.advance(500);
+  ui_->answers = {jx::ui::Answer::Yes};
+  QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(ui_->lastText(), "产品《雪碧》在《" + gsName3_ + "》没有库存记录，不能调拨");
+  EXPECT_EQ(qty("GS000002", "CP2"), "20");
+
+  stock("GS000003", "CP2", "0");
+  via.relay.passAnswers(3);  // the request's sides read for the texts
+  via.relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+  ui_->answers = {jx::ui::Answer::Yes};
+  QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(via.relay.dropped(), 2);
+  EXPECT_TRUE(ui_->lastText().startsWith("调拨处理结果未知：服务器没有应答，单号DB1可能已经入账")) << ui_->lastText().toStdString();
+  EXPECT_TRUE(ui_->lastText().contains("稍后再按“调拨处理”")) << ui_->lastText().toStdString();
+  ctx_.clock.advance(1000);  // the attempt's own resend settles it
+  EXPECT_EQ(qty("GS000003", "CP2"), "2.00");
 }
 
 TEST_P(Transfers, ARequestStoresHeaderAndLinesAndMovesNoStock) {
