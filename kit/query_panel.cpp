@@ -26,6 +26,7 @@
 #include "kit/client_context.h"
 #include "kit/lookup_text.h"
 #include "kit/inputs.h"
+#include "kit/tree_editor.h"
 
 namespace jx::kit {
 
@@ -294,6 +295,20 @@ QGroupBox* QueryPanel::buildForm(QWidget* parent) {
         in.pick = new QPushButton(form.pickText, group);
         in.pick->setFixedWidth(28);
         in.pick->setAutoDefault(false);
+        if (f.tree) {
+          // Laid over the panel's inputs under the box, not a window of its own.
+          in.panel = new TreePanel(*f.tree, context_, this);
+          in.panel->emptyWarning = f.treeEmpty;
+          connect(in.pick, &QPushButton::clicked, this, [this, box = in.widget, button = in.pick, panel = in.panel] {
+            context_.goData();
+            panel->openBelow(box, button);
+          });
+          connect(in.panel, &TreePanel::chosen, this, [this, name = f.name](const PickedNode& node) {
+            inputs_[name].id = node.id;
+            static_cast<QLineEdit*>(inputs_[name].widget)->setText(node.name);
+          });
+          break;
+        }
         connect(in.pick, &QPushButton::clicked, this, [this, name = f.name, pick = f.pick] {
           JXFields& jx = context_.fields();
           jx.ShuJuID.clear();
@@ -334,6 +349,7 @@ QGroupBox* QueryPanel::buildForm(QWidget* parent) {
 
 QWidget* QueryPanel::field(const QString& name) const { return inputs_.value(name).widget; }
 QPushButton* QueryPanel::pickButton(const QString& name) const { return inputs_.value(name).pick; }
+TreePanel* QueryPanel::pickPanel(const QString& name) const { return inputs_.value(name).panel; }
 
 QueryInputs QueryPanel::inputs() const {
   QueryInputs out;

@@ -36,6 +36,7 @@ class QTreeWidgetItem;
 namespace jx::kit {
 
 class ClientContext;
+class TreePanel;
 
 // One item of the choice list: the columns the typed text is compared with (any one matches).
 struct TextChoice {
@@ -78,6 +79,11 @@ struct QueryField {
   // and LinShi (what the box shows). False (given up) keeps the earlier choice.
   std::function<bool(QWidget* parent)> pick = {};
   QString hint = {};  // Text and Pick: the grey text of the empty box
+  // Pick: instead of `pick`, this tree laid in the panel under the box (GO_Data first): "选择"
+  // or a double click fills the box with the node's text and takes its id; "放弃" keeps the
+  // earlier choice. `treeEmpty` is said when the tree has no node.
+  std::optional<TreeSource> tree = {};
+  QString treeEmpty = {};
 };
 
 // The form's inputs as they stood when "查询" was pressed, by field name.
@@ -195,6 +201,7 @@ class QueryPanel : public QWidget {
   QPushButton* formQueryButton() const { return formQuery_; }
   QPushButton* formResetButton() const { return formReset_; }
   QPushButton* pickButton(const QString& name) const;
+  TreePanel* pickPanel(const QString& name) const;  // a tree pick's panel; null for another field
   QueryInputs inputs() const;
   void resetForm();
 
@@ -230,6 +237,7 @@ class QueryPanel : public QWidget {
   struct Input {
     QWidget* widget = nullptr;
     QPushButton* pick = nullptr;
+    TreePanel* panel = nullptr;  // a tree pick's
     QString id;  // a pick's choice
   };
   QHash<QString, Input> inputs_;

@@ -22,6 +22,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/ui/window_setup.h"
@@ -639,6 +640,7 @@ bool TreePanel::open() {
   const auto rows = tree->JiaZaiShu(context_, source_);
   if (!rows || *rows == 0) {
     hide();
+    if (rows && !emptyWarning.isEmpty()) jx::ui::warning(this, kHello, emptyWarning);
     return false;
   }
   tree->expandAll();
@@ -646,6 +648,17 @@ bool TreePanel::open() {
   raise();
   tree->setFocus();
   return true;
+}
+
+bool TreePanel::openBelow(QWidget* anchor, QWidget* button, int least, QWidget* downTo) {
+  QWidget* room = parentWidget();
+  const QPoint at = anchor->mapTo(room, QPoint(0, anchor->height() + 2));
+  const int right = button ? button->mapTo(room, QPoint(button->width(), 0)).x() : at.x() + anchor->width();
+  const int width = std::min(std::max(least, right - at.x()), room->width() - 4);
+  const int left = std::max(2, std::min(at.x(), room->width() - width - 2));
+  const int bottom = downTo ? downTo->mapTo(room, QPoint(0, downTo->height())).y() : room->height() - 8;
+  setGeometry(left, at.y(), width, std::max(160, bottom - at.y()));
+  return open();
 }
 
 void TreePanel::choose() {

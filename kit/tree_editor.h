@@ -227,9 +227,16 @@ class TreePanel : public QFrame {
   QPushButton* chooseButton = nullptr;  // 选择
   QPushButton* giveUpButton = nullptr;  // 放弃
 
+  // Shown when a load finds no rows (empty: nothing is said).
+  QString emptyWarning;
+
   // Loads and shows the panel, the tree focused; false, and nothing shown, when the load
   // failed (told as JiaZaiShu tells it) or found no rows.
   bool open();
+  // open() laid under `anchor` (a box of the panel's parent, with `button` beside it): as wide
+  // as the box and its button, `least` at least, over what lies below, down to `downTo`'s foot
+  // (160 pixels high at least) or, without it, as far down as the parent goes.
+  bool openBelow(QWidget* anchor, QWidget* button = nullptr, int least = 260, QWidget* downTo = nullptr);
   void choose();
   void giveUp();
 

@@ -111,11 +111,7 @@ TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidge
 }
 
 void TJChanPinXiangXiXinXi::SpeedButton3Click() {
-  // Under the category box, over the inputs below it, as far down as the dialog allows.
-  const QPoint at = Edit8->mapTo(this, QPoint(0, Edit8->height() + 2));
-  const int width = std::max(260, Edit8->width() + SpeedButton3->width());
-  Panel3->setGeometry(at.x(), at.y(), width, std::max(160, height() - at.y() - 8));
-  Panel3->open();
+  Panel3->openBelow(Edit8, SpeedButton3);  // over the inputs below the category box
 }
 
 void TJChanPinXiangXiXinXi::QingKongShuJu() {

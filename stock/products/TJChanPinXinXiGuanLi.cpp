@@ -70,7 +70,7 @@ const QString kCategoryEmpty = QStringLiteral("类别为空，请添加产品类
 
 // The search panel: the quick search and the advanced search on the first page, the
 // categories on the second (loaded when it is shown).
-jx::kit::QueryPanelSetup queryPanel(jx::kit::ClientContext& ctx) {
+jx::kit::QueryPanelSetup queryPanel() {
   using Kind = jx::kit::QueryField::Kind;
   jx::kit::QueryPanelSetup s;
   s.tabCaption = QStringLiteral("产品查询");
@@ -87,14 +87,8 @@ jx::kit::QueryPanelSetup queryPanel(jx::kit::ClientContext& ctx) {
                                  }};
   s.form = jx::kit::QueryForm{
       QStringLiteral("高级查询"), jx::kit::QueryForm::Place::Group,
-      {{"category", QStringLiteral("类别"), Kind::Pick, {}, false,
-        [&ctx](QWidget* parent) {
-          ctx.goData();
-          auto* picker = new jx::kit::TreePicker(categories(), ctx, kCategoryEmpty, parent);
-          picker->setWindowTitle(QStringLiteral("产品类别"));
-          jx::kit::execPicker(picker);
-          return !ctx.fields().ShuJuID.isEmpty();
-        }},
+      // The categories in a panel under the box.
+      {{"category", QStringLiteral("类别"), Kind::Pick, {}, false, {}, {}, categories(), kCategoryEmpty},
        {"type", QStringLiteral("类型"), Kind::Choice, jx::stock::productTypes(), true},
        {"name", QStringLiteral("名称"), Kind::Text},
        {"price", QStringLiteral("单价"), Kind::Digits}},
@@ -121,7 +115,7 @@ jx::kit::QueryPanelSetup queryPanel(jx::kit::ClientContext& ctx) {
 }  // namespace
 
 TJChanPinXinXiGuanLi::TJChanPinXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ListWindow(ctx, {jx::stock::productListSetup([&ctx] { return ctx.fields().GongSiID.trimmed(); }), queryPanel(ctx), {}, {}},
+    : ListWindow(ctx, {jx::stock::productListSetup([&ctx] { return ctx.fields().GongSiID.trimmed(); }), queryPanel(), {}, {}},
                  parent) {
   setObjectName("TJChanPinXinXiGuanLi");
   openDetails = [this](const QString& mode, const QString& number) { openProductDetails(context(), this, mode, number); };

@@ -59,16 +59,22 @@ TJShangJiaXiangXiXinXi::TJShangJiaXiangXiXinXi(jx::kit::ClientContext& ctx, QWid
   // Widgets, bindings, layout and required inputs: the field table.
   finishLayout();
   setKeyBox(Edit1, ComboBox2);
+  // The categories in a panel over the inputs from 名称 to 银行账户 while it is open.
+  Panel1 = new jx::kit::TreePanel(jx::stock::supplierCategoryTree(true), ctx, this);
+  Panel1->emptyWarning = QStringLiteral("商家类别为空，请添加商家类别信息");
+  TreeView1 = Panel1->tree;
+  SpeedButton7 = Panel1->chooseButton;
+  SpeedButton8 = Panel1->giveUpButton;
+
+  // Connections
+  // The supplier keeps the category's name, not its id.
+  connect(Panel1, &jx::kit::TreePanel::chosen, this, [this](const jx::kit::PickedNode& node) { Edit2->setText(node.name); });
 
   // Title
   setWindowTitle(QStringLiteral("商家详细信息"));
 }
 
-void TJShangJiaXiangXiXinXi::SpeedButton3Click() {
-  const auto node = jx::kit::pickNode(context(), jx::stock::supplierCategoryTree(true),
-                                      {QStringLiteral("商家类别"), QStringLiteral("商家类别为空，请添加商家类别信息")}, this);
-  if (node) Edit2->setText(node->name);  // the supplier keeps the category's name, not its id
-}
+void TJShangJiaXiangXiXinXi::SpeedButton3Click() { Panel1->openBelow(Edit2, SpeedButton3, 260, Memo1); }
 
 void TJShangJiaXiangXiXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {
   ds.FieldByName("SJ_GongSiID").SetAsString(context().fields().GongSiID.trimmed());

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "kit/details_dialog.h"
+#include "kit/tree_editor.h"
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QPlainTextEdit;
 class QToolButton;
 
@@ -33,6 +35,10 @@ class TJShangJiaXiangXiXinXi : public jx::kit::DetailsDialog {
   QPlainTextEdit* Memo2 = nullptr;     // 商家地址
   QPlainTextEdit* Memo3 = nullptr;     // 经营范围
   QPlainTextEdit* Memo4 = nullptr;     // 备注
+  jx::kit::TreePanel* Panel1 = nullptr;  // the category panel, hidden until 类别's button opens it
+  jx::kit::IdTreeView* TreeView1 = nullptr;
+  QPushButton* SpeedButton7 = nullptr;  // 选择
+  QPushButton* SpeedButton8 = nullptr;  // 放弃
 
   void SpeedButton1Click() { save(); }
   void SpeedButton2Click() { exitClicked(); }

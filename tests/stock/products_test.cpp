@@ -74,17 +74,6 @@ class ProductWindows : public jx::kit::testing::KitServerTest {
     exec("insert into XSYW_ChanPinKuCunQingKuang_SJB (KC_GongSiID,KC_BianHaoID,KC_ShuLiang,KC_ShiJian) values (:g,:n,:q,'2026-12-01 10:00:00')",
          {{"g", company}, {"n", number}, {"q", qty}});
   }
-  // Answers the next modal tree picker by choosing the node named `name`.
-  void pickCategoryWhenAsked(const QString& name) {
-    QTimer::singleShot(0, [name] {
-      auto* picker = qobject_cast<jx::kit::TreePicker*>(QApplication::activeModalWidget());
-      ASSERT_NE(picker, nullptr);
-      const auto found = picker->tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-      ASSERT_FALSE(found.isEmpty());
-      jx::test::clickNode(picker->tree, found.first());
-      picker->chooseButton->click();
-    });
-  }
   // Chooses `name` on the dialog's open category panel as the operator does: a click on the node, 选择.
   static void pickCategory(TJChanPinXiangXiXinXi* d, const QString& name) {
     ASSERT_TRUE(d->Panel3->isVisible());
@@ -369,9 +358,29 @@ TEST_P(ProductListTest, TheAdvancedSearchTakesTheCategoryChosenThroughItsButton)
   auto& l = *w->list();
   jx::kit::QueryPanel& q = *w->query();
   const int before = ctx_.goDataCalls;
-  pickCategoryWhenAsked("零食");
+  // The categories open in a panel in the window, under the box: no window of their own.
+  jx::kit::TreePanel* panel = q.pickPanel("category");
+  ASSERT_NE(panel, nullptr);
   q.pickButton("category")->click();
   EXPECT_GT(ctx_.goDataCalls, before);
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->window(), w.get());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_GE(panel->mapTo(&q, QPoint()).y(), q.field("category")->mapTo(&q, QPoint(0, q.field("category")->height())).y());
+  const auto node = [&](const QString& name) {
+    const auto found = panel->tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.value(0);
+  };
+  ASSERT_NE(node("零食"), nullptr);
+  jx::test::clickNode(panel->tree, node("零食"));
+  panel->chooseButton->click();  // 选择
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(q.field("category"))->text(), "零食");
+  // 放弃 keeps the category chosen, whatever node was clicked meanwhile.
+  q.pickButton("category")->click();
+  jx::test::clickNode(panel->tree, node("饮料"));
+  panel->giveUpButton->click();
+  EXPECT_FALSE(panel->isVisible());
   EXPECT_EQ(qobject_cast<QLineEdit*>(q.field("category"))->text(), "零食");
   q.formQueryButton()->click();
   ASSERT_EQ(l.rowCount(), 1);

@@ -1,6 +1,7 @@
 // The supplier dialog driven as an operator would: the proposal from the highest identity, the
 // required inputs as typed, a number taken in another company refused, "连续添加", an edit that
 // leaves company, number and date alone, and view mode.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -99,6 +100,16 @@ TEST_P(SupplierDialogTest, AddChecksTheInputsAndTheNumberOverEveryCompany) {
   d->close();  // the close box: it goes as it goes in the program
 }
 
+// Without a category of the own company the panel stays closed and says so.
+TEST_P(SupplierDialogTest, NoCategoryOpensNoPanel) {
+  exec("insert into SJZL_ShangJiaLeiBieXiangXi_SJB (PID,LB_GongSiID,LB_MingCheng) values ('0','GS000009','别家')");
+  auto d = open("1");
+  d->SpeedButton3->click();
+  EXPECT_EQ(ui_->lastText(), "商家类别为空，请添加商家类别信息");
+  EXPECT_FALSE(d->Panel1->isVisible());
+  d->close();
+}
+
 TEST_P(SupplierDialogTest, EditKeepsCompanyNumberAndDateAndViewChangesNothing) {
   addSupplier("GS000003", "SJ000001", "东方纸业");
   exec("insert into SJZL_ShangJiaLeiBieXiangXi_SJB (PID,LB_GongSiID,LB_MingCheng) values ('0','GS000002','纸品')");
@@ -107,13 +118,21 @@ TEST_P(SupplierDialogTest, EditKeepsCompanyNumberAndDateAndViewChangesNothing) {
   EXPECT_FALSE(d->Edit1->isEnabled());
   EXPECT_EQ(d->ComboBox2->currentText(), "东方纸业");
   jx::test::retype(d->ComboBox2, "东方纸业公司");
-  jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* picker) {
-    const auto found = picker->tree->findItems("纸品", Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    jx::test::clickNode(picker->tree, found.front());
-    picker->chooseButton->click();
-  });
-  d->SpeedButton3->click();  // the category is chosen, not typed
+  // The category is chosen, not typed, in a panel over the inputs under it: no window of its own.
+  d->SpeedButton3->click();
+  ASSERT_TRUE(d->Panel1->isVisible());
+  EXPECT_EQ(d->Panel1->window(), d.data());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(d->Panel1->geometry().intersects(QRect(d->ComboBox2->mapTo(d, QPoint()), d->ComboBox2->size())));
+  d->SpeedButton8->click();  // 放弃
+  EXPECT_FALSE(d->Panel1->isVisible());
+  EXPECT_EQ(d->Edit2->text(), "");
+  d->SpeedButton3->click();
+  const auto found = d->TreeView1->findItems("纸品", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  jx::test::clickNode(d->TreeView1, found.front());
+  d->SpeedButton7->click();  // 选择
+  EXPECT_FALSE(d->Panel1->isVisible());
   EXPECT_EQ(d->Edit2->text(), "纸品");
   d->saveButton->click();
   settle();
