@@ -151,20 +151,28 @@ void ListView::fitColumns(const std::vector<int>& least, int stretch) {
   }
   // A stretching column with columns after it takes only what they leave: a long text there is
   // cut rather than pushing the columns after it out of view. Short of room, it gives way down
-  // to its caption, then the columns before it that a long text widened give that width back.
+  // to its caption, then the columns before it that a long text widened past their described
+  // width give that back.
   // The last column keeps its whole text, as nothing follows it.
   if (stretch >= 0 && stretch < columns && !isColumnHidden(stretch)) {
     if (shownAfterStretch) {
       const int floor = std::min(described[stretch], header()->sectionSizeHint(stretch));
       const int over = used + floor - viewport()->width();
-      int extra = 0;  // what long texts widened the columns before it by
-      for (int c = 0; c < stretch; ++c) extra += width[c] - described[c];
+      // What long texts widened the columns before it by, beyond their described width and
+      // caption; a column described as wide as its contents (0) keeps them whole.
+      std::vector<int> spare(columns, 0);
+      int extra = 0;
+      for (int c = 0; c < stretch; ++c) {
+        if (isColumnHidden(c) || described[c] <= 0) continue;
+        spare[c] = std::max(0, width[c] - std::max(described[c], header()->sectionSizeHint(c)));
+        extra += spare[c];
+      }
       if (over > 0 && extra > 0) {
         // Each gives back in proportion to what it was widened by.
         const int give = std::min(over, extra);
         for (int c = 0; c < stretch; ++c) {
-          const int back = static_cast<int>((static_cast<long long>(give) * (width[c] - described[c]) + extra - 1) / extra);
-          const int taken = std::min(back, width[c] - described[c]);
+          const int back = static_cast<int>((static_cast<long long>(give) * spare[c] + extra - 1) / extra);
+          const int taken = std::min(back, spare[c]);
           width[c] -= taken;
           used -= taken;
         }

@@ -29,8 +29,10 @@ class ListView : public QTreeView {
 
   // Column widths: each at least its described width (`least`, by column; missing: the
   // header's) and as wide as its header and content up to a limit; `stretch` (or -1) takes
-  // what the others leave: with columns after it, never less than its described width but cut
-  // where its content is wider, so those columns stay in view; last, never less than its content.
+  // what the others leave: with columns after it, cut where its content is wider, so those
+  // columns stay in view, and short of room down to its caption, the columns before it that a
+  // long text widened then giving back down to their described width (one described 0 keeps
+  // its content whole); last, never less than its content.
   void fitColumns(const std::vector<int>& least, int stretch);
 
  signals:

@@ -658,7 +658,13 @@ bool TreePanel::openBelow(QWidget* anchor, QWidget* button, int least, QWidget* 
   const int left = std::max(2, std::min(at.x(), room->width() - width - 2));
   const int bottom = downTo ? downTo->mapTo(room, QPoint(0, downTo->height())).y() : room->height() - 8;
   setGeometry(left, at.y(), width, std::max(160, bottom - at.y()));
-  return open();
+  if (!open()) return false;
+  // Eight rows at least in view: it reaches further down for them, as far as the parent goes.
+  layout()->activate();
+  const int row = std::max(tree->sizeHintForRow(0), tree->fontMetrics().height());
+  const int need = height() - tree->viewport()->height() + 8 * row;
+  if (height() < need) setGeometry(left, at.y(), width, std::max(height(), std::min(need, room->height() - at.y() - 2)));
+  return true;
 }
 
 void TreePanel::choose() {

@@ -235,7 +235,8 @@ class TreePanel : public QFrame {
   bool open();
   // open() laid under `anchor` (a box of the panel's parent, with `button` beside it): as wide
   // as the box and its button, `least` at least, over what lies below, down to `downTo`'s foot
-  // (160 pixels high at least) or, without it, as far down as the parent goes.
+  // (160 pixels high at least) or, without it, as far down as the parent goes; high enough
+  // for eight rows of the tree where the parent reaches further down.
   bool openBelow(QWidget* anchor, QWidget* button = nullptr, int least = 260, QWidget* downTo = nullptr);
   void choose();
   void giveUp();

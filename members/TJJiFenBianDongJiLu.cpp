@@ -2,6 +2,7 @@
 #include "members/TJJiFenBianDongJiLu.h"
 
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,7 @@ TJJiFenBianDongJiLu::TJJiFenBianDongJiLu(jx::kit::ClientContext& ctx, QWidget* p
   jx::members::ChaXunHuiYuanSetup ms;
   ms.columns = jx::members::ChaXunHuiYuanSetup::Columns::B;
   ms.balanceAsStored = true;
+  ms.narrow = true;
   ms.notFoundText = QStringLiteral("没有查询到当前会员信息");
   ms.lookupFailure = ms.chooserFailure = kQueryFailed;
   ms.found = [this](const jx::members::MemberRow&) { FenYeTongJi_HuiYuan(); };
@@ -104,12 +106,13 @@ TJJiFenBianDongJiLu::TJJiFenBianDongJiLu(jx::kit::ClientContext& ctx, QWidget* p
   q->addWidget(Edit2, 1);
   q->addWidget(SpeedButton2);
   auto* dates = new QGroupBox(QStringLiteral("日期查询"), this);
-  auto* d = new QHBoxLayout(dates);
-  d->addWidget(new QLabel(QStringLiteral("开始日期"), this));
-  d->addWidget(CalendarPicker2);
-  d->addWidget(new QLabel(QStringLiteral("至"), this));
-  d->addWidget(CalendarPicker3);
-  d->addWidget(SpeedButton15);
+  auto* d = new QGridLayout(dates);  // the start above the end, in the panel's width
+  d->addWidget(new QLabel(QStringLiteral("开始日期"), this), 0, 0);
+  d->addWidget(CalendarPicker2, 0, 1);
+  d->addWidget(new QLabel(QStringLiteral("至"), this), 1, 0, Qt::AlignRight);
+  d->addWidget(CalendarPicker3, 1, 1);
+  d->addWidget(SpeedButton15, 1, 2);
+  d->setColumnStretch(1, 1);
   // One page, "积分查询", holds the three searches.
   PageControl1 = new QTabWidget(this);
   auto* page = new QWidget(PageControl1);
@@ -119,7 +122,7 @@ TJJiFenBianDongJiLu::TJJiFenBianDongJiLu(jx::kit::ClientContext& ctx, QWidget* p
   pageLayout->addWidget(dates);
   pageLayout->addStretch();
   PageControl1->addTab(page, QStringLiteral("积分查询"));
-  setSidePanel(PageControl1, 400);  // wide enough for the member box's buttons and both dates
+  setSidePanel(PageControl1, 268);
 }
 
 void TJJiFenBianDongJiLu::SpeedButton2Click() {

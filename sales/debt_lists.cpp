@@ -168,11 +168,13 @@ jx::kit::PagedListSetup debtListSetup() {
   ListColumn id{QStringLiteral("QK_ID"), QStringLiteral("ID"), 0};
   id.hidden = true;
   id.exported = false;
+  // Short of room (a 1,366-pixel screen), 说明 and then a long reason give way, so the agreed
+  // repayment and the time stay in view: the form beside shows both whole.
   l.columns = {{QStringLiteral("QK_BianHao"), QStringLiteral("单号"), 128},
                {QStringLiteral("QK_FaPiaoHaoMa"), QStringLiteral("发票号码"), 98},
-               {QStringLiteral("QK_LeiBie"), QStringLiteral("类别"), 78},
-               {QStringLiteral("QK_QianKuanJinE"), QStringLiteral("金额"), 78},
-               {QStringLiteral("QK_ShiYou"), QStringLiteral("事由"), 128},
+               {QStringLiteral("QK_LeiBie"), QStringLiteral("类别"), 68},
+               {QStringLiteral("QK_QianKuanJinE"), QStringLiteral("金额"), 68},
+               {QStringLiteral("QK_ShiYou"), QStringLiteral("事由"), 78},
                {QStringLiteral("QK_ShuoMing"), QStringLiteral("说明"), 128, jx::kit::ColumnFormat::Text, false, true},
                {QStringLiteral("QK_HaiKuanQiXian"), QStringLiteral("约定还款"), 88},
                {QStringLiteral("QK_ShiJian"), QStringLiteral("发生时间"), 128},
@@ -341,6 +343,11 @@ DebtForm::DebtForm(QWidget* parent) : QWidget(parent) {
   groups->addStretch(1);
 }
 
+QSize DebtForm::sizeHint() const {
+  // As narrow as its inputs allow: the debts beside it take the rest.
+  return {minimumSizeHint().width(), QWidget::sizeHint().height()};
+}
+
 void DebtForm::show(const jx::kit::PagedList& debts, int row, std::optional<jx::Money> ticked) {
   if (row < 0) {
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit6}) e->clear();
@@ -395,8 +402,8 @@ DebtsPage::DebtsPage(jx::kit::ClientContext& ctx, std::vector<jx::kit::ListActio
   column->addWidget(debts, 1);
   auto* row = new QHBoxLayout(page);
   row->setContentsMargins(4, 4, 4, 4);
-  row->addLayout(column, 3);
-  row->addWidget(form, 2);
+  row->addLayout(column, 1);
+  row->addWidget(form, 0);
   addTab(page, QStringLiteral("欠款详细"));
 }
 

@@ -95,6 +95,7 @@ class DebtForm : public QWidget {
   // total ("金额超出范围" and no repayment when there is none).
   void show(const jx::kit::PagedList& debts, int row, std::optional<jx::Money> ticked);
   void clearTotal();  // no debtor: nothing to repay
+  QSize sizeHint() const override;
 };
 
 // The tab "欠款详细" under the debtors: the debts (coloured by the legend, against the

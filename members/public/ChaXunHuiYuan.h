@@ -47,6 +47,7 @@ struct ChaXunHuiYuanSetup {
   bool checkInput = false;          // refuse an empty text and any of = , + - ? /
   bool balanceAsStored = false;     // the balance as stored instead of two decimals
   bool resetButton = true;
+  bool narrow = false;              // laid out for a side panel (the points records' 268 pixels)
   bool reportMissingAfterChooser = false;  // a chosen member gone meanwhile is told
   bool resetKeepsMemo = false;      // "重置" leaves the window's memo (a typed reason) as it is
   QString notFoundText = QStringLiteral("没有查询到当前信息");

@@ -64,8 +64,9 @@ std::vector<jx::kit::RelatedRows> lowerPanes() {
                     "select top 10  JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShiJian,JL_ShuoMing,JL_BeiZhu "
                     "from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB where JL_CaoZuoYuanID=:n order by JL_ID desc",
                     {{"JL_CaoZuoLeiBie", QStringLiteral("操作类别")}, {"JL_CaoZuoQingKuang", QStringLiteral("操作情况")},
-                     {"JL_ChuLiJieGuo", QStringLiteral("处理结果")}, {"JL_ShiJian", QStringLiteral("发生时间")},
-                     noteOf("JL_ShuoMing"), {"JL_BeiZhu", QStringLiteral("备注")}},
+                     {"JL_ChuLiJieGuo", QStringLiteral("处理结果")},
+                     // As wide as the time: short of room, the note gives way, never the time.
+                     {"JL_ShiJian", QStringLiteral("发生时间"), 0}, noteOf("JL_ShuoMing"), {"JL_BeiZhu", QStringLiteral("备注")}},
                     QStringLiteral("操作")),
           latestTen(QStringLiteral("收支记录详细"),
                     "select top 10 SH_DanHao,SH_MingCheng,SH_ShouRuJinE,SH_ZhiChuJinE,SH_JieSuanFangShi,SH_ShuoMing,"

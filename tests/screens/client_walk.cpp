@@ -32,6 +32,7 @@
 
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
+#include "kit/tree_editor.h"
 #include "kit/window_registry.h"
 #include "members/register_windows.h"
 #include "platform/remote/dataset.h"
@@ -468,6 +469,9 @@ void ClientWalk::explore(QWidget* window, QWidget* part, bool docked) {
     clickAndExplore(QStringLiteral("「%1」").arg(label(b)), [&] { QTest::mouseClick(b, Qt::LeftButton); });
     // A button that docks another page (the navigation pictures): that page has its own item.
     closeNewPages(pages);
+    // A panel the click laid over the window (a category tree to choose from): looked at open,
+    // then given up, as the operator does before going on.
+    if (window) closeOpenPanels(window, QStringLiteral("「%1」").arg(label(b)));
     // A panel folded away is opened again, as an operator does to use it: its other pages are
     // looked at below, and folded they would show nothing.
     if (auto* bar = qobject_cast<jx::kit::CollapseBar*>(b.data()); bar && bar->collapsed()) {
@@ -496,6 +500,17 @@ void ClientWalk::explore(QWidget* window, QWidget* part, bool docked) {
       path_.removeLast();
     }
     if (t && t->currentIndex() != back) QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(back).center());
+  }
+}
+
+void ClientWalk::closeOpenPanels(QWidget* window, const QString& step) {
+  for (jx::kit::TreePanel* panel : window->findChildren<jx::kit::TreePanel*>()) {
+    if (!panel->isVisible() || panel->window() != window) continue;
+    path_ << step + QStringLiteral(" › 面板");
+    visit(window);
+    path_.removeLast();
+    QTest::mouseClick(panel->giveUpButton, Qt::LeftButton);
+    settle(100);
   }
 }
 

@@ -69,6 +69,8 @@ class ClientWalk {
   bool selectFirstRows(QWidget* window, QWidget* part, bool pick);
   void exploreNewWindow(QWidget* window);
   void closeWindow(QWidget* window);
+  // Every panel laid over `window` that is open (reached by `step`): visited, then given up.
+  void closeOpenPanels(QWidget* window, const QString& step);
   void closeNewPages(int keep);
   void visit(QWidget* window);
   QSet<QWidget*> shownWindows() const;

@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -102,10 +103,48 @@ void checkHint(QStringList& out, const QWidget* w, const QSize& need, const char
     out << QStringLiteral("%1 %2: needs %3 px high, has %4").arg(describe(w), what).arg(need.height()).arg(w->height());
 }
 
+// A tool button whose arrow drops a menu keeps its text clear of the arrow: a copy of the button
+// drawn with its text and without it differs nowhere in the arrow's part.
+void checkMenuArrow(QStringList& out, QToolButton* tool) {
+  if (!tool->menu() || tool->popupMode() != QToolButton::MenuButtonPopup || plain(tool->text()).isEmpty()) return;
+  QToolButton probe(tool->parentWidget());  // under the same style sheet
+  probe.setObjectName(tool->objectName());
+  probe.setToolButtonStyle(tool->toolButtonStyle());
+  probe.setAutoRaise(tool->autoRaise());
+  probe.setMenu(tool->menu());
+  probe.setPopupMode(tool->popupMode());
+  probe.setText(tool->text());
+  probe.ensurePolished();
+  probe.resize(tool->size());
+  const QImage with = probe.grab().toImage();
+  probe.setText(QString());
+  const QImage without = probe.grab().toImage();
+  QStyleOptionToolButton opt;
+  opt.initFrom(&probe);
+  opt.rect = probe.rect();
+  opt.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+  opt.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+  const QRect arrow =
+      probe.style()->subControlRect(QStyle::CC_ToolButton, &opt, QStyle::SC_ToolButtonMenu, &probe) & probe.rect();
+  if (with.size() != without.size()) return;
+  const qreal scale = with.width() / qreal(std::max(1, probe.width()));
+  const QRect inImage((QPointF(arrow.topLeft()) * scale).toPoint(), (QSizeF(arrow.size()) * scale).toSize());
+  for (int y = inImage.top(); y <= inImage.bottom(); ++y)
+    for (int x = inImage.left(); x <= inImage.right(); ++x)
+      if (with.valid(x, y) && with.pixel(x, y) != without.pixel(x, y)) {
+        out << QStringLiteral("%1 text under its menu arrow (the arrow's part from %2 px of %3)")
+                   .arg(describe(tool))
+                   .arg(arrow.left())
+                   .arg(tool->width());
+        return;
+      }
+}
+
 void checkText(QStringList& out, QWidget* w) {
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     auto* tool = qobject_cast<QToolButton*>(b);
     if (plain(b->text()).isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)) return;
+    if (tool) checkMenuArrow(out, tool);
     checkHint(out, b, b->sizeHint(), "text cut");
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
     if (plain(l->text()).isEmpty()) return;
@@ -219,6 +258,9 @@ const std::vector<ReadColumns>& readColumns() {
       {"TJXiaoFeiGuaDanGuanLi", {"数量", "价格", "合计"}},
       {"TJGongZiMoBanGuanLi", {"更新时间"}},
       {"TJHuiYuanQianKuanJieSuan", {"欠款总额", "最近联系时间"}},
+      {"TJHuiYuanQianKuanJieSuan", {"金额", "约定还款", "发生时间"}},
+      {"TJJiFenBianDongJiLu", {"积分", "发生时间"}},
+      {"TJGongSiKuCunGuanLi", {"库存数量", "更改时间"}},
       {"TJJiFenLiPinDuiHuan", {"积分", "库存"}},
   };
   return table;
@@ -265,8 +307,18 @@ void checkReadColumns(QStringList& out, QAbstractItemView* v) {
     QStringList hidden;
     for (const QString& caption : entry.captions) {
       const int c = columns.value(caption);
-      if (header->isSectionHidden(c) || header->sectionPosition(c) + header->sectionSize(c) > v->viewport()->width() + 1)
+      if (header->isSectionHidden(c) || header->sectionPosition(c) + header->sectionSize(c) > v->viewport()->width() + 1) {
         hidden << caption;
+        continue;
+      }
+      // In view, and wide enough for what it shows (a time cut in half is not read either).
+      for (int r = 0; r < std::min(m->rowCount(), 50); ++r) {
+        const QString text = m->data(m->index(r, c)).toString();
+        if (v->fontMetrics().horizontalAdvance(text) + 4 > header->sectionSize(c)) {
+          hidden << caption + QStringLiteral("「") + text + QStringLiteral("」cut");
+          break;
+        }
+      }
     }
     if (!hidden.isEmpty())
       out << QStringLiteral("%1 in %2 hides the columns read before choosing: %3 (viewport %4 px wide)")
@@ -466,12 +518,19 @@ QStringList layoutFaults(QWidget* window, const ScreenLimits& limits) {
     if (!r.isEmpty()) items.push_back({w, r});
   }
 
-  // Nothing lies over anything else (a box holds its own controls).
+  // Nothing lies over anything else (a box holds its own controls), but a panel laid over the
+  // window on purpose while it is open (a tree to choose from) covers what is under it.
+  const auto overlay = [window](const QWidget* w) -> const QWidget* {
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+      if (p->inherits("jx::kit::TreePanel")) return p;
+    return nullptr;
+  };
   for (size_t i = 0; i < items.size(); ++i)
     for (size_t j = i + 1; j < items.size(); ++j) {
       const Item& a = items[i];
       const Item& b = items[j];
       if (a.w->isAncestorOf(b.w) || b.w->isAncestorOf(a.w)) continue;
+      if (overlay(a.w) != overlay(b.w)) continue;
       const QRect both = a.r & b.r;
       if (both.width() > 1 && both.height() > 1)
         out << QStringLiteral("%1 and %2 overlap by %3x%4").arg(describe(a.w), describe(b.w)).arg(both.width()).arg(both.height());

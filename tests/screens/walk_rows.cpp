@@ -68,7 +68,8 @@ void people(jx::remote::TSQLConnection& c) {
        {"BM_RiQi", "2026-11-02"}});
   add(c, "GSCW_YuanGongGongZiMoBan_SJB",
       {{"MB_BianHao", "MB0001"}, {"MB_GongSiID", kCompany}, {"MB_LeiBie", "销售部"}, {"MB_MingCheng", "销售人员标准工资"},
-       {"MB_ShuoMing", "底薪加百分之五的销售提成"}, {"MB_JSFS1", "0.05"}, {"MB_RiQi", "2026-11-01"}});
+       {"MB_ShuoMing", "底薪加百分之五的销售提成"}, {"MB_JSFS1", "0.05"}, {"MB_RiQi", "2026-11-01"},
+       {"MB_ShiJian", "2026-11-01 09:30:00"}});
   add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", "MB0001"}, {"PZ_LeiXing", "工资项目"}, {"PZ_XiangMu", "基本工资"}, {"PZ_JinE", "3500.00"}});
   add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", "MB0001"}, {"PZ_LeiXing", "补贴项目"}, {"PZ_XiangMu", "交通补贴"}, {"PZ_JinE", "300.00"}});
   const char* staff[][5] = {{"YG0001", "王建国", "1", "13911112222", "在职"},
