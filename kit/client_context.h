@@ -1,7 +1,7 @@
 // What a window needs of the shell, behind one interface: the connection, the process-wide
 // fields (sign-in context, list settings, request and result fields), the window and function
-// checks, GO_Data/GengXin_Data, the operation-log writer, dialogs and the clock, deferred calls
-// and the program folder. The main window answers it in the program; tests answer it with a
+// checks, GO_Data/GengXin_Data, the operation-log writer, dialogs and the clock, deferred calls,
+// network waits off the UI thread and the program folder. The main window answers it in the program; tests answer it with a
 // fake (tests/support), so every kit component and window runs without the whole shell.
 #pragma once
 
@@ -90,6 +90,22 @@ class ClientContext {
   // Runs `fn` once after `ms` milliseconds while `owner` lives: the real event loop in the
   // program, a clock the test advances in tests.
   virtual void later(int ms, QObject* owner, std::function<void()> fn) = 0;
+
+  // A network wait that must not hold the UI thread (a deferred resend): `work` runs on a
+  // worker thread with a connection of its own, set up as connection() is; it touches no
+  // window and nothing of its caller (it gets copies) and answers what is to run on the UI
+  // thread afterwards, which runs only while `owner` lives. A throw is dropped with its
+  // delivery, so `work` answers errors as values. Tests may run both at once.
+  using Delivery = std::function<void()>;
+  using BackgroundWork = std::function<Delivery(jx::remote::TSQLConnection&)>;
+  virtual void runInBackground(QObject* owner, BackgroundWork work) = 0;
+  // The same with a value: `done` gets what `work` answered.
+  template <class R>
+  void inBackground(QObject* owner, std::function<R(jx::remote::TSQLConnection&)> work, std::function<void(R)> done) {
+    runInBackground(owner, [work = std::move(work), done = std::move(done)](jx::remote::TSQLConnection& c) -> Delivery {
+      return [done, result = work(c)]() mutable { done(std::move(result)); };
+    });
+  }
 
   virtual QString programDir() = 0;  // holds Data/, DaYinMoBan/, vcl/
 

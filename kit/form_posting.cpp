@@ -132,7 +132,7 @@ QString FormPosting::closeRefusal() const {
 
 QString FormPosting::readBackBeforeExit() {
   if (!attempt_.open()) return {};
-  const jx::posting::Outcome out = attempt_.readBack();
+  const jx::posting::Outcome out = attempt_.readBackAtExit();
   form_->setProperty(kCloseRefusedProperty, closeRefusal());
   if (out.posted()) return landedText(texts_.action, texts_.landed);
   if (out.notPosted()) return texts_.action + QStringLiteral("未入账：") + texts_.document;

@@ -82,6 +82,7 @@ Outcome PostingAttempt::start() {
   requestId_ = jx::remote::newRequestId();
   open_ = true;
   readingBack_ = false;
+  inFlight_ = false;  // an earlier attempt's resend still on its way is no longer this one's
   ++generation_;
   delayMs_ = 0;
   return send();
@@ -89,10 +90,11 @@ Outcome PostingAttempt::start() {
 
 Outcome PostingAttempt::resend() {
   if (!open_) return unknown("no attempt is open");
+  if (inFlight_) return unknown("a deferred resend is waiting for its answer");
   return readingBack_ ? readBack() : send();
 }
 
-Outcome PostingAttempt::send() { return answered(sendOnce()); }
+Outcome PostingAttempt::send() { return answered(sendNow()); }
 
 Outcome PostingAttempt::answered(Outcome out) {
   if (out.unknown()) {
@@ -104,26 +106,52 @@ Outcome PostingAttempt::answered(Outcome out) {
   return out;
 }
 
-Outcome PostingAttempt::sendOnce() {
+Outcome PostingAttempt::sendNow() {
   ++sends_;
-  nlohmann::json body;
-  std::string path;
-  if (!batchSteps_.is_null()) {
-    path = kBatchPath;
-    body = {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", batchSteps_}};
+  return perform(ctx_.connection(), nextCall());
+}
+
+PostingAttempt::Call PostingAttempt::nextCall() const {
+  Call c;
+  c.batch = batch();
+  c.read = readingBack_;
+  if (readingBack_) {
+    c.path = kBatchPath;
+    c.body = {{"op", "outcome"}, {"requestId", requestId_.toStdString()}};
+  } else if (!batchSteps_.is_null()) {
+    c.path = kBatchPath;
+    c.body = {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", batchSteps_}};
   } else if (request_.size() == 1) {
-    path = kMethodPath + request_[0].method.toStdString();
-    body = {{"args", argsJson(request_[0].args)}, {"requestId", requestId_.toStdString()}};
+    c.method = request_[0].method.toStdString();
+    c.path = kMethodPath + c.method;
+    c.body = {{"args", argsJson(request_[0].args)}, {"requestId", requestId_.toStdString()}};
   } else {
     nlohmann::json steps = nlohmann::json::array();
     for (const PostingStep& s : request_)
       steps.push_back({{"op", "method"}, {"name", s.method.toStdString()}, {"args", argsJson(s.args)}});
-    path = kBatchPath;
-    body = {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", std::move(steps)}};
+    c.path = kBatchPath;
+    c.body = {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", std::move(steps)}};
   }
+  return c;
+}
+
+// Touches nothing but `connection` and `call`: a worker thread runs it for a deferred resend.
+Outcome PostingAttempt::perform(jx::remote::TSQLConnection& connection, const Call& call) {
   try {
-    nlohmann::json reply = ctx_.connection().postOnce(path, body);
-    if (batch()) {
+    nlohmann::json reply = connection.postOnce(call.path, call.body);
+    if (call.read) {
+      Outcome o;
+      if (reply.value("state", std::string()) != "posted") {
+        o.state = Outcome::State::NotPosted;
+        return o;
+      }
+      // The answer as first sent: a method's result, or a batch's {"results": [...]}.
+      o.state = Outcome::State::Posted;
+      o.answer = reply.value("answer", nlohmann::json());
+      if (call.batch) o.answer = o.answer.value("results", nlohmann::json::array());
+      return o;
+    }
+    if (call.batch) {
       Outcome o;
       o.state = Outcome::State::Posted;
       o.answer = reply.value("results", nlohmann::json::array());
@@ -132,46 +160,34 @@ Outcome PostingAttempt::sendOnce() {
     nlohmann::json result = reply.contains("result") ? reply["result"] : nlohmann::json();
     if (result == nlohmann::json(false)) {
       auto r = Refusal::fromJson(reply.value("refusal", nlohmann::json()));
-      return refused(r ? *r : Refusal{.detail = request_[0].method.toStdString() + " answered false"});
+      return refused(r ? *r : Refusal{.detail = call.method + " answered false"});
     }
     Outcome o;
     o.state = Outcome::State::Posted;
     o.answer = std::move(result);
     return o;
   } catch (const jx::remote::RemoteError& e) {
+    if (call.read) return unknown(e.kind().toStdString() + ": " + e.what());
     // 409: the posting's own checks; 400 and 404: a request the server never ran and never
     // will (a malformed or unknown call), so keeping it open would block the document for good.
     const int s = e.status();
     if (s == 409) return refusedBy(e);
     if (s == 400 || s == 404 || s == 405 || s == 413) return refused(Refusal{.detail = e.what()});
     return unknown(e.kind().toStdString() + ": " + e.what());
+  } catch (const std::exception& e) {
+    return unknown(std::string("unreadable answer: ") + e.what());  // never thrown out of a worker
   }
 }
 
 Outcome PostingAttempt::readBack() {
-  if (!open_) return unknown("no attempt is open");
-  readingBack_ = true;  // from now on the attempt is settled by reading, never by posting
-  return answered(readBackOnce());
+  if (open_ && inFlight_) return unknown("a deferred resend is waiting for its answer");
+  return readBackAtExit();
 }
 
-Outcome PostingAttempt::readBackOnce() {
-  ++sends_;
-  try {
-    nlohmann::json reply =
-        ctx_.connection().postOnce(kBatchPath, {{"op", "outcome"}, {"requestId", requestId_.toStdString()}});
-    Outcome o;
-    if (reply.value("state", std::string()) != "posted") {
-      o.state = Outcome::State::NotPosted;
-      return o;
-    }
-    // The answer as first sent: a method's result, or a batch's {"results": [...]}.
-    o.state = Outcome::State::Posted;
-    o.answer = reply.value("answer", nlohmann::json());
-    if (batch()) o.answer = o.answer.value("results", nlohmann::json::array());
-    return o;
-  } catch (const jx::remote::RemoteError& e) {
-    return unknown(e.kind().toStdString() + ": " + e.what());
-  }
+Outcome PostingAttempt::readBackAtExit() {
+  if (!open_) return unknown("no attempt is open");
+  readingBack_ = true;  // from now on the attempt is settled by reading, never by posting
+  return answered(sendNow());
 }
 
 void PostingAttempt::scheduleResend() {
@@ -185,14 +201,23 @@ void PostingAttempt::deferred() {
   const int generation = generation_;
   ctx_.later(delayMs_, owner_, [this, alive, generation] {
     if (alive.expired() || generation != generation_ || !open_) return;
-    Outcome out = readingBack_ ? readBackOnce() : sendOnce();
-    if (out.unknown()) {
-      delayMs_ = std::min(delayMs_ * 2, kLongestDelayMs);
-      return deferred();
-    }
-    open_ = false;
-    delayMs_ = 0;
-    if (settled_) settled_(out);
+    ++sends_;
+    inFlight_ = true;
+    // The wait for the answer leaves the UI thread; the worker gets a copy of the call.
+    ctx_.inBackground<Outcome>(
+        owner_, [call = nextCall()](jx::remote::TSQLConnection& c) { return perform(c, call); },
+        [this, alive, generation](Outcome out) {
+          if (alive.expired() || generation != generation_) return;
+          inFlight_ = false;
+          if (!open_) return;  // settled meanwhile (read back as the program was made to end)
+          if (out.unknown()) {
+            delayMs_ = std::min(delayMs_ * 2, kLongestDelayMs);
+            return deferred();
+          }
+          open_ = false;
+          delayMs_ = 0;
+          if (settled_) settled_(out);
+        });
   });
 }
 

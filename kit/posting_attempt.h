@@ -11,8 +11,10 @@
 //   posting may have landed. The attempt stays open: the window says the outcome is not yet
 //   known, keeps the inputs as they were sent and posts nothing else for the document. The
 //   attempt resends itself (the same request under the same id) on the context's clock, 1 s
-//   after the failure and then twice as long each time, at most 30 s apart; the window may
-//   resend at once (resend(), the operator pressed the button again). The server answers a
+//   after the failure and then twice as long each time, at most 30 s apart, waiting for each
+//   answer off the UI thread (ClientContext::inBackground); the window may resend at once
+//   (resend(), the operator pressed the button again), except while a deferred resend waits
+//   for its answer: then a press sends nothing and answers Unknown. The server answers a
 //   resend of an attempt that landed with its first answer and writes nothing.
 // - settled: a resend is answered, or readBack() asks the server by the id whether the attempt
 //   landed: Posted (with its first answer) or NotPosted (and the server closes the id, so a
@@ -23,7 +25,9 @@
 // socket (TSQLConnection::postOnce: a kept-alive socket the server closed), then on the clock.
 //
 // Contract: `ctx` must outlive the attempt; deferred resends run only while `owner` lives and
-// the attempt exists. Every call runs on the UI thread; none sleeps.
+// the attempt exists. Every call runs on the UI thread; none sleeps. post(), resend() and
+// readBack() wait for their answer (the operator waits on what they pressed); a deferred
+// resend never holds the UI thread.
 //
 //   jx::kit::PostingAttempt attempt_{ctx, this};              // a member of the window
 //   if (attempt_.open()) return resendOrSay();                  // the document's attempt first
@@ -37,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -47,7 +52,8 @@ class QObject;
 
 namespace jx::remote {
 class RemoteError;
-}
+class TSQLConnection;
+}  // namespace jx::remote
 
 namespace jx::kit {
 
@@ -86,13 +92,17 @@ class PostingAttempt {
   // "results", a refusal names the step (Outcome::step).
   jx::posting::Outcome postBatch(nlohmann::json steps);
   // Sends the open attempt again now, unchanged (after readBack(): reads again instead).
-  // Answers Unknown when none is open.
+  // Answers Unknown, sending nothing, when none is open or a deferred resend is on its way
+  // (its answer settles the attempt: onSettled()).
   jx::posting::Outcome resend();
   // Asks the server whether the open attempt landed, without posting it: Posted (its first
   // answer), NotPosted (the id is closed; nothing was written), or Unknown (no answer; it
   // stays open, and from now on is read, never sent, until it settles). Both settled states
-  // end the attempt.
+  // end the attempt. Like resend(), sends nothing while a deferred resend is on its way.
   jx::posting::Outcome readBack();
+  // readBack() also while a deferred resend is on its way, for the program's forced exit: the
+  // read posts nothing, and the server waits for a resend of the id it is running.
+  jx::posting::Outcome readBackAtExit();
 
   // Called when a deferred resend settles the attempt (Posted or Refused).
   void onSettled(Settled settled) { settled_ = std::move(settled); }
@@ -102,9 +112,19 @@ class PostingAttempt {
  private:
   jx::posting::Outcome start();
   bool batch() const { return !batchSteps_.is_null() || request_.size() > 1; }
+  // What one sending carries, copied, so a worker thread may send it: the request, or the
+  // read of its outcome.
+  struct Call {
+    std::string path;
+    nlohmann::json body;
+    bool batch = false;
+    bool read = false;
+    std::string method;  // a single method call's name, for its refusal
+  };
+  Call nextCall() const;
+  static jx::posting::Outcome perform(jx::remote::TSQLConnection& connection, const Call& call);
   jx::posting::Outcome send();
-  jx::posting::Outcome sendOnce();
-  jx::posting::Outcome readBackOnce();
+  jx::posting::Outcome sendNow();  // nextCall() on the context's connection, waiting here
   // An unknown `out` keeps the attempt open with a resend scheduled; any other ends it.
   jx::posting::Outcome answered(jx::posting::Outcome out);
   void scheduleResend();
@@ -117,6 +137,7 @@ class PostingAttempt {
   QString requestId_;
   bool open_ = false;
   bool readingBack_ = false;  // settled by reading its outcome, never by posting it again
+  bool inFlight_ = false;     // a deferred resend waits for its answer off the UI thread
   int delayMs_ = 0;       // the next deferred resend's wait; 0 while none is scheduled
   int generation_ = 0;    // a deferred resend of an earlier attempt does nothing
   int sends_ = 0;

@@ -10,6 +10,33 @@ TSQLConnection::~TSQLConnection() { Close(); }
 void TSQLConnection::Open() {
   Close();
   std::lock_guard lock(mutex_);
+  makeClient();
+  try {
+    // A cheap authenticated call: reaches the server and checks the credentials.
+    send("/datasnap/rest/TServerMethods1/EchoString", {{"args", {"jx"}}});
+  } catch (...) {
+    client_.reset();
+    throw;
+  }
+  connected_ = true;
+}
+
+void TSQLConnection::OpenAs(const TSQLConnection& proven) {
+  Close();
+  std::lock_guard lock(mutex_);
+  HostName = proven.HostName;
+  Port = proven.Port;
+  DSAuthenticationUser = proven.DSAuthenticationUser;
+  DSAuthenticationPassword = proven.DSAuthenticationPassword;
+  UseTls = proven.UseTls;
+  TlsCaFile = proven.TlsCaFile;
+  TimeoutSeconds = proven.TimeoutSeconds;
+  if (!proven.Connected()) return;
+  makeClient();
+  connected_ = true;
+}
+
+void TSQLConnection::makeClient() {
   std::string scheme = UseTls ? "https://" : "http://";
   auto client = std::make_unique<httplib::Client>(scheme + HostName.trimmed().toStdString() + ":" +
                                                   std::to_string(Port));
@@ -21,14 +48,6 @@ void TSQLConnection::Open() {
   if (UseTls && !TlsCaFile.isEmpty()) client->set_ca_cert_path(TlsCaFile.toStdString().c_str());
   client->set_basic_auth(DSAuthenticationUser.toStdString(), DSAuthenticationPassword.toStdString());
   client_ = std::move(client);
-  try {
-    // A cheap authenticated call: reaches the server and checks the credentials.
-    send("/datasnap/rest/TServerMethods1/EchoString", {{"args", {"jx"}}});
-  } catch (...) {
-    client_.reset();
-    throw;
-  }
-  connected_ = true;
 }
 
 void TSQLConnection::Close() {

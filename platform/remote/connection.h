@@ -55,6 +55,9 @@ class TSQLConnection {
   int TimeoutSeconds = 15;
 
   void Open();   // throws RemoteError; on success Connected() is true
+  // Takes `proven`'s settings and, when it is connected, connects as it did without the check
+  // call: a connection of its own for a worker thread, made on the thread that owns `proven`.
+  void OpenAs(const TSQLConnection& proven);
   void Close();  // never throws
   bool Connected() const { return connected_; }
 
@@ -70,6 +73,7 @@ class TSQLConnection {
   std::string postText(const std::string& path, const nlohmann::json& body);
 
  private:
+  void makeClient();  // under mutex_
   nlohmann::json send(const std::string& path, const nlohmann::json& body);
   std::string sendText(const std::string& path, const nlohmann::json& body);
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "kit/background_calls.h"
 #include "kit/client_context.h"
 
 class QAction;
@@ -45,6 +46,7 @@ class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::Client
   void addLog(jx::remote::TBatch& batch, const jx::kit::LogEntry& entry) override;
   jx::ui::Services& ui() override;
   void later(int ms, QObject* owner, std::function<void()> fn) override;
+  void runInBackground(QObject* owner, BackgroundWork work) override;
   QString programDir() override { return programFolder(); }
   void dock(QWidget* window) override { DaKaiChuangKou(window); }
   jx::localdb::LocalDatabase& printStaging() override;
@@ -155,6 +157,7 @@ class TJX : public QMainWindow, public jx::kit::JXFields, public jx::kit::Client
   void loadStyles();
   bool fadedOut_ = false;   // the close fade has run; the next close is accepted
   bool fading_ = false;
+  jx::kit::BackgroundCalls background_;  // runInBackground(): deferred resends' waits
 };
 
 extern TJX* JX;

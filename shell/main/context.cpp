@@ -32,6 +32,8 @@ jx::ui::Services& TJX::ui() { return jx::ui::services(); }
 
 void TJX::later(int ms, QObject* owner, std::function<void()> fn) { ui().later(ms, owner, std::move(fn)); }
 
+void TJX::runInBackground(QObject* owner, BackgroundWork work) { background_.run(connection(), owner, std::move(work)); }
+
 jx::localdb::LocalDatabase& TJX::printStaging() {
   if (TData == nullptr) throw std::runtime_error("no print staging database (data module not created)");
   // Windows may have closed it after their last print; a print reopens it.

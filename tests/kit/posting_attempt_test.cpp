@@ -6,10 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "common/money.h"
 #include "kit/form_posting.h"
@@ -22,6 +28,7 @@
 #include "tests/support/in_process_server.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/sql_rows.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -289,6 +296,81 @@ TEST_P(PostingAttemptTest, AWindowReadsBackAChangedPostingAndBooksWhatLanded) {
   EXPECT_EQ(balance(), "67.00");
   ctx_.clock.advance(60000);
   EXPECT_EQ(balance(), "67.00");
+}
+
+// A server that takes its time: the deferred resend waits for its answer off the UI thread. The
+// window stays the operator's meanwhile (a press says the outcome is still unknown and sends
+// nothing; closing is refused) and the answer, once it comes, books the recharge once.
+TEST_P(PostingAttemptTest, ADeferredResendWaitsForItsAnswerOffTheUiThread) {
+  jx::ui::FakeServicesGuard ui;
+  ctx_.realBackground = true;
+  QWidget form;
+  auto* press = new QPushButton("会员充值", &form);
+  jx::kit::FormPosting posting(ctx_, &form);
+  posting.pressedBy("会员充值");
+  const QString number = "单号CZ20261213093000";
+  const PostingRequest request = recharge("10.00");
+  int steps = 0;
+  QObject::connect(press, &QPushButton::clicked, [&] {
+    if (posting.settleOpen()) return;
+    jx::kit::PostingTexts texts{"会员充值失败", "会员充值"};
+    texts.document = number;
+    texts.amount = "10.00";
+    posting.post(request, texts, [&](const Outcome&) { ++steps; });
+  });
+  form.show();
+
+  // A resend waiting on the UI thread would wait for the held answer until the connection's
+  // read timeout; the watchdog releases it after 10 s so that such a wait fails the test.
+  std::atomic<bool> finished{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 100 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    via_->relay.releaseAnswers();
+  });
+  struct Join {
+    std::atomic<bool>& finished;
+    std::thread& t;
+    ~Join() {
+      finished = true;
+      t.join();
+    }
+  } join{finished, watchdog};
+
+  via_->relay.dropAnswers(2);
+  QTest::mouseClick(press, Qt::LeftButton);
+  ASSERT_TRUE(posting.open());
+  const QString unknownText = ui->lastText();
+  ASSERT_TRUE(unknownText.startsWith("会员充值结果未知")) << unknownText.toStdString();
+
+  via_->relay.holdAnswers();
+  QElapsedTimer waited;
+  waited.start();
+  ctx_.clock.advance(1000);  // the deferred resend goes out
+  ASSERT_LT(waited.elapsed(), 5000) << "the deferred resend waited for its answer on the UI thread";
+  ASSERT_TRUE(jx::test::waitUntil([&] { return via_->relay.held() > 0; }, 10000)) << "the resend never reached the server";
+  jx::remote::TSQLConnection direct;  // the relay holds every answer now
+  server_.connect(direct);
+  const auto balanceNow = [&] { return jx::test::selectScalar(direct, "select KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB"); };
+  EXPECT_EQ(balanceNow(), "60.00") << "the server booked the first sending";
+
+  // Its answer is held: the window answers the operator meanwhile.
+  const int sends = posting.attempt().sends();
+  ui->shown.clear();
+  QTest::mouseClick(press, Qt::LeftButton);
+  EXPECT_EQ(posting.attempt().sends(), sends) << "a press sent the document again while its resend was on its way";
+  EXPECT_EQ(ui->lastText(), unknownText);
+  EXPECT_FALSE(form.close());
+  EXPECT_EQ(ui->lastText(), "会员充值（" + number + "）结果未知，请先再次提交，确认结果后再关闭");
+  EXPECT_TRUE(posting.open());
+  EXPECT_EQ(steps, 0);
+
+  via_->relay.releaseAnswers();
+  ASSERT_TRUE(jx::test::waitUntil([&] { return !posting.open(); }, 10000));
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(ui->lastText(), "会员充值已入账：" + number + "，金额10.00元");
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(balance(), "60.00");
+  EXPECT_EQ(journal(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PostingAttemptTest, ::testing::ValuesIn(jx::test::backendKinds()),

@@ -1,19 +1,23 @@
 // The client context as tests want it: its own fields, a connection the test opened, counted
 // GO_Data/GengXin_Data, scripted grants with every check recorded, log entries kept (and
 // written through the one log writer when `writeLogs` is set), print requests recorded, the
-// process's (fake) services, and deferred calls on a clock the test advances.
+// process's (fake) services, deferred calls on a clock the test advances, and background
+// network work run at once on the test's connection (or, with `realBackground`, as the program
+// runs it: on a worker thread, answered through the event loop).
 #pragma once
 
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/localdb/local_database.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "kit/background_calls.h"
 #include "kit/client_context.h"
 #include "kit/operation_log.h"
 #include "tests/support/fake_clock.h"
@@ -35,6 +39,7 @@ class FakeContext : public jx::kit::ClientContext {
   QStringList printed;                  // ShuJu1 of every print request
   std::function<void()> onPrint;        // runs for each print request (e.g. the real dialog)
   FakeClock clock;                      // drives later()
+  bool realBackground = false;          // runInBackground() as the program runs it
 
   void setConnection(jx::remote::TSQLConnection& c) { connection_ = &c; }
 
@@ -71,6 +76,11 @@ class FakeContext : public jx::kit::ClientContext {
   }
   jx::ui::Services& ui() override { return jx::ui::services(); }
   void later(int ms, QObject* owner, std::function<void()> fn) override { clock.later(ms, owner, std::move(fn)); }
+  void runInBackground(QObject* owner, BackgroundWork work) override {
+    if (!realBackground) return work(connection())();  // `owner` lives: the caller is running
+    if (!background_) background_ = std::make_unique<jx::kit::BackgroundCalls>();
+    background_->run(connection(), owner, std::move(work));
+  }
   QString programDir() override { return folder; }
   void dock(QWidget*) override {}
   jx::localdb::LocalDatabase& printStaging() override {
@@ -93,6 +103,7 @@ class FakeContext : public jx::kit::ClientContext {
     std::function<void()> fn;
   };
   jx::remote::TSQLConnection* connection_;
+  std::unique_ptr<jx::kit::BackgroundCalls> background_;
   std::vector<Pending> pending_;
   long long now_ = 0, seq_ = 0;
 };

@@ -73,6 +73,7 @@ LossyRelay::LossyRelay(int targetPort) : target_(targetPort) {
 
 LossyRelay::~LossyRelay() {
   stopping_ = true;
+  releaseAnswers();
   ::shutdown(listener_, SHUT_RDWR);
   ::close(listener_);
   acceptor_.join();
@@ -82,6 +83,27 @@ LossyRelay::~LossyRelay() {
   }
   for (auto& t : threads_) t.join();
   for (int fd : sockets_) ::close(fd);
+}
+
+void LossyRelay::holdAnswers() {
+  std::lock_guard lock(holdMutex_);
+  holding_ = true;
+}
+
+void LossyRelay::releaseAnswers() {
+  {
+    std::lock_guard lock(holdMutex_);
+    holding_ = false;
+  }
+  released_.notify_all();
+}
+
+void LossyRelay::waitWhileHolding() {
+  std::unique_lock lock(holdMutex_);
+  if (!holding_) return;
+  ++held_;
+  released_.wait(lock, [this] { return !holding_ || stopping_; });
+  --held_;
 }
 
 bool LossyRelay::takeDrop() {
@@ -148,6 +170,7 @@ void LossyRelay::relay(int client) {
           ++dropped_;  // the answer is lost: the client sees the connection close
           open = false;
         } else {
+          if (i == 1) waitWhileHolding();
           open = sendAll(fds[1 - i].fd, buf, n);
         }
       }

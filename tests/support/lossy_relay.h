@@ -3,10 +3,12 @@
 // connection instead of reaching the client. The server has carried the request out and
 // answered; the client sees only a broken connection, as when a network fails at that moment.
 // It can also stand in for a busy server: the next requests are answered 503 "Busy" by the
-// relay itself and never reach the server.
+// relay itself and never reach the server. Or a slow one: answers can be held back until the
+// test releases them.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -32,12 +34,18 @@ class LossyRelay {
   // The next `count` requests still reach the server before the busy answers start.
   void passRequests(int count) { toPassRequests_ += count; }
   int refusedBusy() const { return refused_; }
+  // From now on the server's answers wait in the relay (the server has carried the requests
+  // out) until releaseAnswers(); held() counts those waiting now.
+  void holdAnswers();
+  void releaseAnswers();
+  int held() const { return held_; }
 
  private:
   void acceptLoop();
   void relay(int client);
   bool takeDrop();  // true when this answer is to be lost
   bool takeBusy(const char* chunk, long size);  // true when this request is to be answered 503 here
+  void waitWhileHolding();
 
   int target_;
   int listener_ = -1;
@@ -49,6 +57,10 @@ class LossyRelay {
   std::atomic<int> toPassRequests_{0};
   std::atomic<int> refused_{0};
   std::atomic<bool> stopping_{false};
+  std::atomic<int> held_{0};
+  bool holding_ = false;  // under holdMutex_
+  std::mutex holdMutex_;
+  std::condition_variable released_;
   std::mutex mutex_;
   std::vector<int> sockets_;          // open connections, shut down on destruction
   std::vector<std::thread> threads_;  // one per connection

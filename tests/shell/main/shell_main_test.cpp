@@ -35,6 +35,7 @@
 #include "kit/chooser_dialog.h"
 #include "kit/window_registry.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/when_modal.h"
 #include "platform/ui/window_setup.h"
 #include "shell/main/TJX.h"
@@ -487,8 +488,9 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   EXPECT_TRUE(page->posting().open());
   EXPECT_EQ(page->Label2->text(), number);
 
-  // The deferred resend lands while the refusal's box is up: the box goes first, then what
-  // landed is said and its slip offered, never from inside the box; then the page is cleared.
+  // The deferred resend lands while the refusal's box is up (its answer, waited for on a worker
+  // thread, comes through the event loop the box runs): the box goes first, then what landed
+  // is said and its slip offered, never from inside the box; then the page is cleared.
   int shownAtPrint = -1;
   jx::test::whenModal<TJXiTongDaYin>([&](TJXiTongDaYin* d) {
     shownAtPrint = fake_->shown.size();
@@ -496,7 +498,9 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   });
   fake_->shown.clear();
   fake_->whileShowing = [&](const QString& text) {
-    if (text == refused) fake_->advance(30000);
+    if (text != refused) return;
+    fake_->advance(30000);
+    EXPECT_TRUE(jx::test::waitUntil([&] { return !page->posting().open(); })) << "the resend's answer never came";
   };
   page->SpeedButton2->click();
   fake_->whileShowing = nullptr;
