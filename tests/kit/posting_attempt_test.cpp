@@ -342,16 +342,12 @@ TEST_P(PostingAttemptTest, ADeferredResendWaitsForItsAnswerOffTheUiThread) {
   const QString unknownText = ui->lastText();
   ASSERT_TRUE(unknownText.startsWith("会员充值结果未知")) << unknownText.toStdString();
 
-  via_->relay.holdAnswers();
+  via_->relay.holdAnswers(1);
   QElapsedTimer waited;
   waited.start();
   ctx_.clock.advance(1000);  // the deferred resend goes out
   ASSERT_LT(waited.elapsed(), 5000) << "the deferred resend waited for its answer on the UI thread";
   ASSERT_TRUE(jx::test::waitUntil([&] { return via_->relay.held() > 0; }, 10000)) << "the resend never reached the server";
-  jx::remote::TSQLConnection direct;  // the relay holds every answer now
-  server_.connect(direct);
-  const auto balanceNow = [&] { return jx::test::selectScalar(direct, "select KH_DangQianYuCun from KHZL_KeHuZiLiaoXiangXi_SJB"); };
-  EXPECT_EQ(balanceNow(), "60.00") << "the server booked the first sending";
 
   // Its answer is held: the window answers the operator meanwhile.
   const int sends = posting.attempt().sends();

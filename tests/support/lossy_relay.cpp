@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace jx::test {
 namespace {
@@ -85,24 +86,26 @@ LossyRelay::~LossyRelay() {
   for (int fd : sockets_) ::close(fd);
 }
 
-void LossyRelay::holdAnswers() {
-  std::lock_guard lock(holdMutex_);
-  holding_ = true;
-}
-
 void LossyRelay::releaseAnswers() {
   {
     std::lock_guard lock(holdMutex_);
-    holding_ = false;
+    toHold_ = 0;
+    ++releases_;
   }
   released_.notify_all();
 }
 
-void LossyRelay::waitWhileHolding() {
+bool LossyRelay::takeHold() {
+  int n = toHold_.load();
+  while (n > 0 && !toHold_.compare_exchange_weak(n, n - 1)) {}
+  return n > 0;
+}
+
+void LossyRelay::waitForRelease() {
   std::unique_lock lock(holdMutex_);
-  if (!holding_) return;
+  const int seen = releases_;
   ++held_;
-  released_.wait(lock, [this] { return !holding_ || stopping_; });
+  released_.wait(lock, [&] { return releases_ != seen || stopping_; });
   --held_;
 }
 
@@ -155,6 +158,7 @@ void LossyRelay::relay(int client) {
   if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
     pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
     char buf[16384];
+    bool answering = false;  // the server's bytes so far belong to the answer to the last request
     for (bool open = true; open && !stopping_;) {
       if (::poll(fds, 2, 200) < 0) break;
       for (int i = 0; i < 2 && open; ++i) {
@@ -170,7 +174,8 @@ void LossyRelay::relay(int client) {
           ++dropped_;  // the answer is lost: the client sees the connection close
           open = false;
         } else {
-          if (i == 1) waitWhileHolding();
+          if (i == 0) answering = false;
+          if (i == 1 && !std::exchange(answering, true) && takeHold()) waitForRelease();
           open = sendAll(fds[1 - i].fd, buf, n);
         }
       }

@@ -34,9 +34,10 @@ class LossyRelay {
   // The next `count` requests still reach the server before the busy answers start.
   void passRequests(int count) { toPassRequests_ += count; }
   int refusedBusy() const { return refused_; }
-  // From now on the server's answers wait in the relay (the server has carried the requests
-  // out) until releaseAnswers(); held() counts those waiting now.
-  void holdAnswers();
+  // The next `count` answers wait in the relay (the server has carried their requests out)
+  // until releaseAnswers(), which lets every waiting one go and holds no more; held() counts
+  // those waiting now.
+  void holdAnswers(int count) { toHold_ += count; }
   void releaseAnswers();
   int held() const { return held_; }
 
@@ -45,7 +46,8 @@ class LossyRelay {
   void relay(int client);
   bool takeDrop();  // true when this answer is to be lost
   bool takeBusy(const char* chunk, long size);  // true when this request is to be answered 503 here
-  void waitWhileHolding();
+  bool takeHold();  // true when this answer is to wait
+  void waitForRelease();
 
   int target_;
   int listener_ = -1;
@@ -57,8 +59,9 @@ class LossyRelay {
   std::atomic<int> toPassRequests_{0};
   std::atomic<int> refused_{0};
   std::atomic<bool> stopping_{false};
+  std::atomic<int> toHold_{0};
   std::atomic<int> held_{0};
-  bool holding_ = false;  // under holdMutex_
+  int releases_ = 0;  // under holdMutex_
   std::mutex holdMutex_;
   std::condition_variable released_;
   std::mutex mutex_;

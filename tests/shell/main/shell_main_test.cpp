@@ -527,13 +527,17 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
 }
 
 // Three failed sign-ins end the program whatever is open; first the open posting is read back
-// (the server answered the sign-ins) and what became of it said by number and amount.
+// (the server answered the sign-ins) and what became of it said by number and amount, also
+// while its deferred resend is still waiting for an answer.
 TEST_F(ShellTest, TheForcedExitSaysWhatBecameOfEachOpenPosting) {
   start();
   jx::test::LossyRelay relay(server_.port());
   QPointer<TJGongSiKuCunPanDian> page = unknownStockTaking(relay);
   ASSERT_FALSE(page.isNull());
   const QString number = page->Label2->text();
+  relay.holdAnswers(1);
+  fake_->advance(1000);  // the deferred resend goes out; its answer waits in the relay
+  ASSERT_TRUE(jx::test::waitUntil([&] { return relay.held() == 1; }));
   int ended = 0;
   bool loginShown = false;
   QTimer poll;
@@ -559,6 +563,7 @@ TEST_F(ShellTest, TheForcedExitSaysWhatBecameOfEachOpenPosting) {
   for (const auto& m : fake_->shown) told << m.text;
   EXPECT_EQ(told, (QStringList{"您输入的次数已超过三次，系统强制退出", "库存修改已入账：单号" + number + "，合计数量6，合计金额9.00元"}))
       << told.join("|").toStdString();
+  relay.releaseAnswers();
   server_.connect(TData->SQLConnection1);  // the exit closed it
   EXPECT_EQ(stockOfCP1(), "6");
 }
