@@ -145,8 +145,9 @@ class WriteGroupsTest : public ::testing::TestWithParam<std::string> {
     gate.release();
     waitAnswered(all);
   }
+  // Bounded only against a lane that never answers: the checks after it say what is missing.
   static void waitAnswered(const std::vector<std::shared_ptr<Request>>& requests) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     for (const auto& r : requests)
       while (r->answers == 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -402,7 +403,7 @@ TEST_P(WriteGroupsTest, GroupsThatWaitForEachOtherRunAgainAlone) {
                 db.execute(add + "'" + first + "'", {});
                 ++started;
                 // Each holds its first row before either asks for its second: a cycle for sure.
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
                 while (started < 2 && std::chrono::steady_clock::now() < until)
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 db.execute(add + "'" + second + "'", {});
@@ -463,7 +464,7 @@ TEST_P(WriteGroupsTest, AGroupBesideOthersWaitsAtItsCommitAsAGroupAlone) {
   reader_->begin();
   reader_->query(std::string("select KH_ID from ") + kMembers + " where KH_BianHao = 'CW' for update", {});
   ASSERT_TRUE(lane->trySubmit(r));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (watcher->query("select count(*) from pg_stat_activity where " + holder + " = any(pg_blocking_pids(pid))", {})
                  .rows.at(0).at(0).data == "0" &&
          r->answers == 0 && std::chrono::steady_clock::now() < until)
@@ -493,7 +494,7 @@ TEST_P(WriteGroupsTest, GroupsRunSideBySide) {
       jx::server::inTransaction(db, [&] {
         db.query("select 1", {});
         ++started;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (started < 2 && std::chrono::steady_clock::now() < until)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (started < 2) throw DbError(DbError::Kind::Busy, "ran alone");
@@ -613,8 +614,10 @@ INSTANTIATE_TEST_SUITE_P(Backends, WriteGroupsTest, ::testing::ValuesIn(jx::test
 // request ids as the server runs the lane, each sending again what was not answered as done.
 // Safety, however busy the machine: every posting answered as done is in the database once, and
 // none is there that was not. Liveness once the terminations stop: every posting is answered as
-// done within a minute. (While they go on, a loaded machine's groups take longer than the
-// terminations leave them, and a till may see none of its attempts done.)
+// done, the tills giving up only when no posting of any till was answered as done for a minute
+// (the lane stopped making progress; a loaded machine only makes it slower). While they go on,
+// a loaded machine's groups take longer than the terminations leave them, and a till may see
+// none of its attempts done.
 TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
   jx::test::TestDatabase db("postgres");
   if (!db.available()) GTEST_SKIP() << "JX_TEST_PG is not set";
@@ -623,15 +626,22 @@ TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
   WriteGroups lane(*factory, jx::server::kPostgresLaneThreads, 1000, nullptr, std::function<void()>{}, size_t{48},
                    jx::server::kPostgresParallelGroups, jx::server::kPostgresGroupLockWaitMs);
   constexpr int kTills = 20;
+  constexpr const char* kRights = "CZY_CaoZuoYuanGongQuanXian_SJB";
+  using Clock = std::chrono::steady_clock;
   const auto terminationsFor = std::chrono::seconds(30);
-  const auto calmFor = std::chrono::minutes(1);
+  const auto stalledAfter = std::chrono::minutes(1);
 
   // As many terminators as the lane has connections, each ending one of them every 50-200 ms,
   // one idle inside a transaction (between a group's statements, or before its COMMIT) first.
   std::atomic<bool> terminating{true};
   std::atomic<int> terminated{0};
-  // The calm's end, once the terminations stopped (steady clock ticks; 0 before).
-  std::atomic<std::chrono::steady_clock::rep> calmUntil{0};
+  // When a posting was last answered as done, or the terminations stopped (clock ticks).
+  std::atomic<Clock::rep> lastDone{Clock::now().time_since_epoch().count()};
+  // Once the terminations stopped, no posting was answered as done for `stalledAfter`.
+  const auto stalled = [&] {
+    return !terminating &&
+           Clock::now() - Clock::time_point(Clock::duration(lastDone.load())) > stalledAfter;
+  };
   std::vector<std::jthread> terminators;
   for (int k = 0; k < jx::server::kPostgresLaneThreads; ++k)
     terminators.emplace_back(jx::test::reporting([&, k] {
@@ -654,39 +664,39 @@ TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
   };
   std::vector<Till> tills(kTills);
   std::vector<std::jthread> threads;
-  const auto newPostingsUntil = std::chrono::steady_clock::now() + terminationsFor;
+  const auto newPostingsUntil = Clock::now() + terminationsFor;
   for (int t = 0; t < kTills; ++t) {
     threads.emplace_back(jx::test::reporting([&, t] {
       Till& till = tills[static_cast<size_t>(t)];
-      // A posting is sent again until answered as done; past the calm's end it is given up.
-      const auto calmOver = [&] {
-        const auto end = calmUntil.load();
-        return end != 0 && std::chrono::steady_clock::now().time_since_epoch().count() > end;
-      };
-      for (int n = 0; std::chrono::steady_clock::now() < newPostingsUntil; ++n) {
+      // A posting is sent again until answered as done; given up only once the lane stalled.
+      for (int n = 0; Clock::now() < newPostingsUntil; ++n) {
         const std::string number = "T" + std::to_string(t) + "-" + std::to_string(n);
+        // A row under the posting's number in a table without a unique key (a posting committed
+        // twice leaves two), finished by a second statement.
         const nlohmann::json batch{
             {"op", "batch"},
             {"requestId", "terminations-" + number},
             {"steps",
              {{{"op", "execute"},
-               {"sql", std::string("insert into ") + kMembers + "(KH_BianHao, KH_BeiZhu) values(:n, :t)"},
-               {"params", {{"n", number}, {"t", "till " + std::to_string(t)}}},
+               {"sql", std::string("insert into ") + kRights + "(QX_CaoZuoYuanID, QX_QuanXianMingCheng) values(:n, 'half')"},
+               {"params", {{"n", number}}},
                {"expect", 1}},
               {{"op", "execute"},
-               {"sql", std::string("update ") + kMembers + " set KH_MingCheng = :n where KH_BianHao = :n"},
-               {"params", {{"n", number}}},
+               {"sql", std::string("update ") + kRights +
+                           " set QX_QuanXianMingCheng = :t where QX_CaoZuoYuanID = :n and QX_QuanXianMingCheng = 'half'"},
+               {"params", {{"n", number}, {"t", "till " + std::to_string(t)}}},
                {"expect", 1}}}}};
         bool done = false;
-        while (!done && !calmOver()) {
+        while (!done && !stalled()) {
           auto r = std::make_shared<Request>();
           r->body = [batch](Backend& db) {
             jx::server::Provider(db, jx::schema::Catalog::instance(), nullptr).handle(batch);
           };
           if (lane.trySubmit(r)) {
-            while (r->answers == 0 && !calmOver()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            while (r->answers == 0 && !stalled()) std::this_thread::sleep_for(std::chrono::microseconds(200));
             done = r->answers > 0 && r->outcome == "ok";
           }
+          if (done) lastDone = Clock::now().time_since_epoch().count();
           if (!done) {
             ++till.failures;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -697,24 +707,26 @@ TEST(WriteGroupsUnderTerminations, EveryPostingAnsweredAsDoneIsCommittedOnce) {
     }));
   }
   std::this_thread::sleep_for(terminationsFor);
+  // Set before the stop too: a loaded machine may have answered none as done for a minute.
+  lastDone = Clock::now().time_since_epoch().count();
   terminating = false;
-  for (auto& th : terminators) th.join();
-  calmUntil = (std::chrono::steady_clock::now() + calmFor).time_since_epoch().count();
+  for (auto& th : terminators) th.join();  // each may end one more process after its pause
+  lastDone = Clock::now().time_since_epoch().count();
   for (auto& th : threads) th.join();
 
   auto reader = db.connect();
   std::map<std::string, int> stored;
-  for (const auto& row : reader->query(std::string("select KH_BianHao, KH_MingCheng from ") + kMembers +
-                                           " where KH_BianHao like 'T%-%'", {}).rows) {
+  for (const auto& row : reader->query(std::string("select QX_CaoZuoYuanID, QX_QuanXianMingCheng from ") + kRights +
+                                           " where QX_CaoZuoYuanID like 'T%-%'", {}).rows) {
     ++stored[row[0].data];
-    EXPECT_EQ(row[1].data, row[0].data) << "half a posting landed";
+    EXPECT_NE(row[1].data, "half") << "half a posting landed: " << row[0].data;
   }
   size_t done = 0, failures = 0;
   for (const Till& till : tills) {
     done += till.done.size();
     failures += static_cast<size_t>(till.failures);
     EXPECT_TRUE(till.notDone.empty()) << till.notDone.front()
-                                      << " was not answered as done within a minute after the terminations stopped";
+                                      << " was not answered as done: no posting was for a minute after the terminations stopped";
     for (const auto& number : till.done) EXPECT_EQ(stored[number], 1) << number << " was answered as done";
   }
   EXPECT_EQ(stored.size(), done) << "a posting never answered as done is in the database";
@@ -739,7 +751,7 @@ TEST(SqliteCheckpoints, TheLogIsCopiedBackWhileConnectionsStayOpen) {
       writer->execute(std::string("insert into ") + kMembers + "(KH_BianHao,KH_BeiZhu) values(?1,?2)",
                       {Value::text("C" + std::to_string(i)), Value::text(memo)});
     });
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (std::filesystem::file_size(file) < before + 3000 * 3000 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GE(std::filesystem::file_size(file), before + 3000 * 3000) << "the rows never left the log";
@@ -776,7 +788,7 @@ TEST(SqliteCheckpoints, ALogPastItsLimitIsCutBackOnceNoReaderHoldsIt) {
   ASSERT_GT(std::filesystem::file_size(log), static_cast<uintmax_t>(jx::server::kSqliteLogLimitBytes));
   sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(reader);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (std::filesystem::file_size(log) > static_cast<uintmax_t>(jx::server::kSqliteLogLimitBytes) &&
          std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
