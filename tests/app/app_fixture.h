@@ -40,7 +40,7 @@ inline void showMainWindow(TJX& jx) {
   jx.show();
   QElapsedTimer waited;
   waited.start();
-  while (poll.isActive() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (poll.isActive() && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 }  // namespace jx::test

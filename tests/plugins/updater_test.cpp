@@ -125,7 +125,7 @@ class UpdaterTest : public ::testing::Test {
     o.host = host_.addr();
     o.folder = "UP";
     o.publicKeyHex = hex(publisher_.pk, sizeof publisher_.pk);
-    o.timeoutSeconds = 3;
+    o.timeoutSeconds = 30;  // the host answers at once; a loaded machine may not
     return runUpdate(o);
   }
 

@@ -54,7 +54,7 @@ inline void clickPopupItem(jx::kit::ListView* view, QMenu* popup, int row, const
   QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
   QApplication::sendEvent(view->viewport(), &menuEvent);
-  for (int i = 0; i < 100 && !popup->isVisible(); ++i) QTest::qWait(10);
+  for (int i = 0; i < 1000 && !popup->isVisible(); ++i) QTest::qWait(10);
   ASSERT_TRUE(popup->isVisible()) << "the popup did not open";
   QAction* chosen = nullptr;
   for (QAction* a : popup->actions())

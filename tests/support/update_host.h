@@ -1,5 +1,5 @@
 // A local update host for tests: serves /UP/JXup.ini with the status and body a test sets,
-// and /SLOW/JXup.ini, which answers only after five seconds (or when the host stops).
+// and /SLOW/JXup.ini, which answers only after thirty seconds (or when the host stops).
 #pragma once
 
 #include <httplib.h>
@@ -21,7 +21,7 @@ class UpdateHost {
       res.set_content(body_, "text/plain");
     });
     server_.Get("/SLOW/JXup.ini", [this](const httplib::Request&, httplib::Response& res) {
-      for (int i = 0; i < 100 && !stopping_; ++i)
+      for (int i = 0; i < 600 && !stopping_; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       res.set_content("[VersionInfo]\nVersionNo=9\n", "text/plain");
     });

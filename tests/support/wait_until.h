@@ -11,8 +11,9 @@
 namespace jx::test {
 
 // True once `done` holds, false when `timeoutMs` passed first; events (deferred deletes
-// included) are processed meanwhile.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+// included) are processed meanwhile. The default only bounds a wait that never ends: a loaded
+// machine may take seconds.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
   const QDeadlineTimer deadline(timeoutMs);
   while (!done()) {
     if (deadline.hasExpired()) return false;

@@ -105,7 +105,7 @@ class CallRecordsTest : public jx::kit::testing::KitServerTest {
     QApplication::sendEvent(view->viewport(), &menuEvent);
     QMenu* popup = w->actions()->popup();
     ASSERT_TRUE(popup);
-    for (int i = 0; i < 100 && !popup->isVisible(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 1000 && !popup->isVisible(); ++i) QTest::qWait(10);
     ASSERT_TRUE(popup->isVisible());
     QAction* chosen = nullptr;
     for (QAction* a : popup->actions())

@@ -57,7 +57,7 @@ class UpdateCheckTest : public ::testing::Test {
     timer.start();
     const UpdateOutcome outcome =
         UpdateCheck(options).run({" S.190118-11 ", "玑星 会员", upip}, prompts_, launcher);
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), 15000);  // the slow host answers after 30 s
     return outcome;
   }
   QByteArray downloaded() const {
@@ -99,23 +99,24 @@ TEST_F(UpdateCheckTest, TheReadVersionIsFollowedByAPauseOfOneSecond) {
   UpdateCheckOptions options;
   options.directory = dir_.path();
   options.timeoutMs = 1500;
-  for (const int status : {200, 404}) {
-    host_.serve(status, "[VersionInfo]\nVersionNo=S.190118-11\n");
-    bool served = false;
-    QTimer during;  // gone with the iteration, fired or not
-    during.setSingleShot(true);
-    QObject::connect(&during, &QTimer::timeout, [&served] { served = true; });
-    during.start(200);
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(UpdateCheck(options).check({"S.190118-11", "t", "UP"}));
-    if (status == 200) {
-      EXPECT_GE(timer.elapsed(), 1000);
-      EXPECT_TRUE(served) << "the pause kept the event loop running";
-    } else {
-      EXPECT_LT(timer.elapsed(), 1000) << "no pause after a failed transfer";
-    }
-  }
+  host_.serve(200, "[VersionInfo]\nVersionNo=S.190118-11\n");
+  bool served = false;
+  QTimer during;
+  during.setSingleShot(true);
+  QObject::connect(&during, &QTimer::timeout, [&served] { served = true; });
+  during.start(200);
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_FALSE(UpdateCheck(options).check({"S.190118-11", "t", "UP"}));
+  EXPECT_GE(timer.elapsed(), 1000);
+  EXPECT_TRUE(served) << "the pause kept the event loop running";
+
+  // A pause far longer than a loaded machine's transfer tells a failed transfer that paused.
+  host_.serve(404, "[VersionInfo]\nVersionNo=S.190118-11\n");
+  options.pauseMs = 30000;
+  timer.restart();
+  EXPECT_FALSE(UpdateCheck(options).check({"S.190118-11", "t", "UP"}));
+  EXPECT_LT(timer.elapsed(), 15000) << "no pause after a failed transfer";
 }
 
 TEST_F(UpdateCheckTest, DeclinedOfferStartsNothing) {

@@ -57,7 +57,7 @@ TEST(FileDialog, ChineseTextsPicturesAndDatesForEveryEntry) {
   const QModelIndex folder = dialog->proxyModel()->mapFromSource(files->index(dir.path()));
   QElapsedTimer waited;
   waited.start();
-  while (model->rowCount(folder) < 2 && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (model->rowCount(folder) < 2 && waited.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_EQ(model->rowCount(folder), 2);
 
   const QStringList captions = {"名称", "大小", "类型", "修改日期"};

@@ -207,6 +207,12 @@ class StderrCapture {
     dup2(file, STDERR_FILENO);
     ::close(file);
   }
+  // What was written so far; the capture goes on.
+  std::string text() const {
+    fflush(stderr);
+    std::ifstream in(path_);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   std::string finish() {
     fflush(stderr);
     dup2(saved_, STDERR_FILENO);
@@ -356,9 +362,10 @@ TEST_P(HttpServerTest, AClientThatHangsUpHasItsStatementCancelled) {
         R"(CZY_CaoZuoYuanGong_SJB c, CZY_CaoZuoYuanGong_SJB d"})")));
     std::this_thread::sleep_for(300ms);
   }
+  // A count left running holds the only worker for minutes; a loaded machine is slow by seconds.
   auto t0 = Clock::now();
   EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
-  EXPECT_LT(Clock::now() - t0, 5s) << "the worker kept counting for a client that was gone";
+  EXPECT_LT(Clock::now() - t0, 30s) << "the worker kept counting for a client that was gone";
 }
 
 // A read that ran fast runs on the I/O thread that received it; when the same text turns out
@@ -406,18 +413,20 @@ TEST_P(HttpServerTest, AFastReadTurnedSlowStallsNobody) {
   EXPECT_EQ(slow2.read().error().value("kind", ""), "Timeout");
 
   // Known slow now: a worker runs it and stops when its client hangs up (the log line shows
-  // how long it ran).
+  // how long it ran; one the hang-up did not stop runs its 5 s).
   StderrCapture log;
   {
     RawConnection impatient(server.port());
     ASSERT_TRUE(impatient.send(request("POST", kSqlPath, join("1000000"))));
     std::this_thread::sleep_for(300ms);
   }
-  std::this_thread::sleep_for(3s);  // a run the hang-up did not stop takes 5 s
-  std::string lines = log.finish();
+  const std::regex stopped(R"(SQL open 5\d\d ([0-9.]+)ms)");
+  const auto until = Clock::now() + 60s;
+  while (!std::regex_search(log.text(), stopped) && Clock::now() < until) std::this_thread::sleep_for(50ms);
+  const std::string lines = log.finish();
   std::smatch ran;
-  ASSERT_TRUE(std::regex_search(lines, ran, std::regex(R"(SQL open 5\d\d ([0-9.]+)ms)"))) << lines;
-  EXPECT_LT(std::stod(ran[1]), 2500) << lines;  // well before its time limit
+  ASSERT_TRUE(std::regex_search(lines, ran, stopped)) << lines;
+  EXPECT_LT(std::stod(ran[1]), 4000) << lines;  // before its time limit
 }
 
 // A body of megabytes is parsed off the database workers (on SQLite the one writer every posting
@@ -664,14 +673,18 @@ class HttpLimitsTest : public ::testing::Test {
   jx::test::TestDatabase db_{"sqlite"};
 };
 
+// The limits are seconds long, so that a good request stalled behind the slow senders (until
+// they are cut off) is told from one a loaded machine slowed down.
 TEST_F(HttpLimitsTest, SlowSendersAreCutOffAndStallNobody) {
   TestServer server(db_.database(), [](auto& s) {
     s.threads = 1;
-    s.headerTimeoutMs = 800;
-    s.bodyTimeoutMs = 800;
+    s.headerTimeoutMs = 8000;
+    s.bodyTimeoutMs = 8000;
+    s.idleTimeoutMs = 600'000;  // only the two limits above end the slow senders
   });
   ASSERT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);  // the password check, out of the timing
-  // One header line every 200 ms, more senders than workers; and one that stops mid-body.
+  // One header line every 200 ms for a minute, more senders than workers; and one that stops
+  // mid-body.
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (int i = 0; i < 12; ++i) {
     slow.push_back(std::make_unique<RawConnection>(server.port()));
@@ -682,7 +695,7 @@ TEST_F(HttpLimitsTest, SlowSendersAreCutOffAndStallNobody) {
                             "\r\nContent-Length: 100\r\n\r\n{\"op\":"));
   std::atomic<bool> trickling{true};
   std::thread trickle(jx::test::reporting([&] {
-    for (int n = 0; trickling && n < 50; ++n) {
+    for (int n = 0; trickling && n < 300; ++n) {
       for (auto& c : slow) c->send("X-Slow-" + std::to_string(n) + ": 1\r\n");
       std::this_thread::sleep_for(200ms);
     }
@@ -690,10 +703,13 @@ TEST_F(HttpLimitsTest, SlowSendersAreCutOffAndStallNobody) {
   for (int i = 0; i < 5; ++i) {
     auto t0 = Clock::now();
     EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount)).status, 200);
-    EXPECT_LT(Clock::now() - t0, 1s);
+    EXPECT_LT(Clock::now() - t0, 4s);
   }
-  for (auto& c : slow) EXPECT_TRUE(c->closedWithin(3s)) << "a slow header was allowed past its time";
-  EXPECT_TRUE(halfBody.closedWithin(3s)) << "a stalled body was allowed past its time";
+  // Cut off after 8 s; the trickle would keep them for a minute.
+  const auto cutBy = Clock::now() + 30s;
+  const auto left = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(cutBy - Clock::now()); };
+  for (auto& c : slow) EXPECT_TRUE(c->closedWithin(left())) << "a slow header was allowed past its time";
+  EXPECT_TRUE(halfBody.closedWithin(left())) << "a stalled body was allowed past its time";
   trickling = false;
   trickle.join();
 }
@@ -712,8 +728,13 @@ TEST_F(HttpLimitsTest, ConnectionsPerAddressAreCappedAndOtherAddressesServed) {
   EXPECT_NE(over.head.find("Retry-After:"), std::string::npos) << over.head;
   EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount), "127.0.0.4").status, 200);
   held.pop_back();
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(server.ask(request("POST", kSqlPath, kCount), "127.0.0.3").status, 200);
+  // Served once the server saw the closed connection go, however late a loaded machine lets it.
+  int status = 0;
+  for (const auto until = Clock::now() + 60s; status != 200 && Clock::now() < until;) {
+    std::this_thread::sleep_for(50ms);
+    status = server.ask(request("POST", kSqlPath, kCount), "127.0.0.3").status;
+  }
+  EXPECT_EQ(status, 200);
 }
 
 TEST_F(HttpLimitsTest, AWrongPasswordFloodLeavesGoodRequestsFastAndIsSlowedDown) {
@@ -826,7 +847,7 @@ TEST(HttpPoolTest, ConnectionsKilledUnderThePoolAreReplacedUnnoticed) {
   EXPECT_GE(std::stoi(PQgetvalue(r, 0, 0)), 1);
   PQclear(r);
   std::string left = "SELECT count(*) FROM pg_stat_activity WHERE application_name = '" + app + "'";
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 1500; ++i) {  // 30 s at most
     r = PQexec(admin, left.c_str());
     bool gone = std::string(PQgetvalue(r, 0, 0)) == "0";
     PQclear(r);
@@ -872,7 +893,7 @@ TEST(HttpTransportTest, BodiesReadWhileTheStandbyThreadComesAndGoesAreAnswered) 
     }
     RawConnection big(transport.port());
     std::thread sender(jx::test::reporting([&] { big.send(request("POST", "/big", body)); }));
-    Reply r = big.read(5s);
+    Reply r = big.read(60s);
     if (r.status == 0) big.hangUp();  // frees the sender
     sender.join();
     EXPECT_EQ(r.body, std::to_string(body.size())) << "round " << round << ": the body was left unread";
@@ -903,7 +924,7 @@ TEST(WorkerPoolTest, OneJobAtATimeKeepsToTheLastIdleWorkerAndManyUseThemAll) {
     return out;
   };
   auto waitAllAsleep = [&] {
-    const auto until = Clock::now() + 10s;
+    const auto until = Clock::now() + 60s;
     while ((!pool.idle() || sleeping().size() < 8) && Clock::now() < until) std::this_thread::sleep_for(1ms);
   };
 

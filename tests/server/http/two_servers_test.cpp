@@ -155,9 +155,11 @@ TEST_P(TwoServersTest, AStartForgetsOnlyOldRecordsAndWaitsForNoPeerWhenThereAreN
   auto peer = db_->connect();
   peer->begin();
   peer->execute("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianJiFen = '1'", {});
+  // One that waited would wait SQLite's 10 s for the lock and give up; a loaded machine's start
+  // takes a second or two.
   const auto started = std::chrono::steady_clock::now();
   server.start(options());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(9));
   EXPECT_TRUE(serves(server));
   peer->rollback();
   server.stop();

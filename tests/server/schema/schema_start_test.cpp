@@ -45,7 +45,8 @@ TEST_P(SchemaStartTest, ACurrentSchemaIsLeftAloneWhateverOthersHold) {
   else
     holder->execute("INSERT INTO XTWH_GongSiLiuShuiXiangXi_SJB (LS_DanHao) VALUES ('held')", {});
   auto start = startServer();
-  bool done = start.wait_for(5s) == std::future_status::ready;
+  // One that waited for the writer would wait until the writer let go: here, until after this.
+  bool done = start.wait_for(60s) == std::future_status::ready;
   holder->rollback();
   EXPECT_TRUE(done) << "a start on a current schema waited for a writer";
   start.get();

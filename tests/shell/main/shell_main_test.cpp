@@ -208,7 +208,7 @@ bool showDismissingLogin() {
   JX->show();
   QElapsedTimer waited;
   waited.start();
-  while (poll.isActive() && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (poll.isActive() && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return shown;
 }
 
