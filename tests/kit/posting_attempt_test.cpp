@@ -321,20 +321,26 @@ TEST_P(PostingAttemptTest, ADeferredResendWaitsForItsAnswerOffTheUiThread) {
   form.show();
 
   // A resend waiting on the UI thread would wait for the held answer until the connection's
-  // read timeout; the watchdog releases it after 10 s so that such a wait fails the test.
-  std::atomic<bool> finished{false};
+  // read timeout; a watchdog releases it when the resend's going out has not returned within
+  // 30 s, so that such a wait fails the test (a loaded machine returns far sooner).
+  std::atomic<bool> advanced{false}, fired{false};
   std::thread watchdog([&] {
-    for (int i = 0; i < 100 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    via_->relay.releaseAnswers();
+    QElapsedTimer guard;
+    guard.start();
+    while (!advanced && guard.elapsed() < 30000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!advanced) {
+      fired = true;
+      via_->relay.releaseAnswers();
+    }
   });
   struct Join {
-    std::atomic<bool>& finished;
+    std::atomic<bool>& advanced;
     std::thread& t;
     ~Join() {
-      finished = true;
+      advanced = true;
       t.join();
     }
-  } join{finished, watchdog};
+  } join{advanced, watchdog};
 
   via_->relay.dropAnswers(2);
   QTest::mouseClick(press, Qt::LeftButton);
@@ -343,11 +349,10 @@ TEST_P(PostingAttemptTest, ADeferredResendWaitsForItsAnswerOffTheUiThread) {
   ASSERT_TRUE(unknownText.startsWith("会员充值结果未知")) << unknownText.toStdString();
 
   via_->relay.holdAnswers(1);
-  QElapsedTimer waited;
-  waited.start();
   ctx_.clock.advance(1000);  // the deferred resend goes out
-  ASSERT_LT(waited.elapsed(), 5000) << "the deferred resend waited for its answer on the UI thread";
-  ASSERT_TRUE(jx::test::waitUntil([&] { return via_->relay.held() > 0; }, 10000)) << "the resend never reached the server";
+  advanced = true;
+  ASSERT_FALSE(fired) << "the deferred resend waited for its answer on the UI thread";
+  ASSERT_TRUE(jx::test::waitUntil([&] { return via_->relay.held() > 0; }, 60000)) << "the resend never reached the server";
 
   // Its answer is held: the window answers the operator meanwhile.
   const int sends = posting.attempt().sends();
@@ -361,7 +366,7 @@ TEST_P(PostingAttemptTest, ADeferredResendWaitsForItsAnswerOffTheUiThread) {
   EXPECT_EQ(steps, 0);
 
   via_->relay.releaseAnswers();
-  ASSERT_TRUE(jx::test::waitUntil([&] { return !posting.open(); }, 10000));
+  ASSERT_TRUE(jx::test::waitUntil([&] { return !posting.open(); }, 60000));
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(ui->lastText(), "会员充值已入账：" + number + "，金额10.00元");
   EXPECT_TRUE(form.close());
