@@ -635,7 +635,7 @@ void DetailsDialog::addRecord() {
   try {
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
-    if (e.kind() != "Conflict" && e.kind() != "Constraint") throw;
+    if (!e.writeRefused()) throw;
     ds.Cancel();
     const bool taken = ChaXunXinXi();
     jx::ui::warning(this, kHello, taken ? config_.existsText : config_.addFailed);

@@ -50,11 +50,11 @@ Outcome refusedBy(const jx::remote::RemoteError& e) {
   } else {
     Refusal r;
     r.detail = e.what();
-    if (e.kind() == QStringLiteral("Conflict")) r.reason = Reason::Changed;
+    if (e.kind() == jx::remote::RemoteError::Kind::Conflict) r.reason = Reason::Changed;
     o = refused(std::move(r));
   }
   o.step = e.step();
-  o.failure = e.kind().toStdString();
+  o.failure = e.kindName().toStdString();
   return o;
 }
 
@@ -167,13 +167,13 @@ Outcome PostingAttempt::perform(jx::remote::TSQLConnection& connection, const Ca
     o.answer = std::move(result);
     return o;
   } catch (const jx::remote::RemoteError& e) {
-    if (call.read) return unknown(e.kind().toStdString() + ": " + e.what());
+    if (call.read) return unknown(e.kindName().toStdString() + ": " + e.what());
     // 409: the posting's own checks; 400 and 404: a request the server never ran and never
     // will (a malformed or unknown call), so keeping it open would block the document for good.
     const int s = e.status();
     if (s == 409) return refusedBy(e);
     if (s == 400 || s == 404 || s == 405 || s == 413) return refused(Refusal{.detail = e.what()});
-    return unknown(e.kind().toStdString() + ": " + e.what());
+    return unknown(e.kindName().toStdString() + ": " + e.what());
   } catch (const std::exception& e) {
     return unknown(std::string("unreadable answer: ") + e.what());  // never thrown out of a worker
   }

@@ -67,11 +67,6 @@ void bind(jx::remote::TParams& p, const QVariantMap& values) {
   for (auto it = values.begin(); it != values.end(); ++it) p.set(it.key(), it.value());
 }
 
-// The server answered no to this write (a guard or a constraint), as against not answering.
-bool refused(const jx::remote::RemoteError& e) {
-  return e.kind() == QLatin1String("Conflict") || e.kind() == QLatin1String("Constraint");
-}
-
 }  // namespace
 
 // ---- Editor
@@ -387,7 +382,7 @@ bool TreeEditor::save() {
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
     // A refused guard (the parent or the row went meanwhile) is this mode's failure.
-    if (refused(e)) jx::ui::warning(this, kHello, setup_.texts.failed[m]);
+    if (e.writeRefused()) jx::ui::warning(this, kHello, setup_.texts.failed[m]);
     else reportOrReconnect(context_, this, setup_.saveFailText, e);
     return false;
   } catch (const std::exception& e) {
@@ -443,7 +438,7 @@ bool TreeEditor::remove() {
     context_.addLog(batch, setup_.logs[3]);
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
-    if (!refused(e)) {
+    if (!e.writeRefused()) {
       reportOrReconnect(context_, this, setup_.removeFailText, e);
       return false;
     }

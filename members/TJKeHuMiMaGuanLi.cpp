@@ -224,7 +224,7 @@ void TJKeHuMiMaGuanLi::store(QLineEdit* password, QLineEdit* repeated) {
     try {
       batch.run();
     } catch (const jx::remote::RemoteError& e) {
-      if (e.kind() != QStringLiteral("Conflict")) throw;
+      if (e.kind() != jx::remote::RemoteError::Kind::Conflict) throw;
       jx::ui::warning(this, kHello, QStringLiteral("会员密码修改失败"));
       return;
     }

@@ -194,7 +194,7 @@ bool voidOrder(jx::kit::ClientContext& ctx, const QString& danHao) {
   try {
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
-    if (e.kind() == QStringLiteral("Conflict")) return false;
+    if (e.kind() == jx::remote::RemoteError::Kind::Conflict) return false;
     throw;
   }
   return true;

@@ -154,7 +154,7 @@ void TJGongZiMoBanGuanLi::SpeedButton2Click() {
     batch.run();
   } catch (const jx::remote::RemoteError& e) {
     // A number taken meanwhile (another till's 添加 in the same second) fails the insert.
-    if (adding && e.kind() == "Constraint") return numberTaken();
+    if (adding && e.kind() == jx::remote::RemoteError::Kind::Constraint) return numberTaken();
     jx::ui::warning(this, kHello, adding ? QStringLiteral("工资模板添加失败") : QStringLiteral("工资模板修改失败"));
     context().goData();
     return;

@@ -4,6 +4,18 @@
 
 namespace jx::remote {
 
+RemoteError::Kind RemoteError::kindNamed(const QString& name) {
+  static const std::pair<const char*, Kind> kNames[] = {
+      {"InvalidArgument", Kind::InvalidArgument}, {"Unauthorized", Kind::Unauthorized}, {"NotFound", Kind::NotFound},
+      {"Conflict", Kind::Conflict},   {"Constraint", Kind::Constraint},     {"Busy", Kind::Busy},
+      {"Timeout", Kind::Timeout},     {"Cancelled", Kind::Cancelled},       {"IOError", Kind::IOError},
+      {"Transport", Kind::Transport}, {"Protocol", Kind::Protocol},         {"NotConnected", Kind::NotConnected},
+      {"Server", Kind::Server}};
+  for (const auto& [text, kind] : kNames)
+    if (name == QLatin1String(text)) return kind;
+  return Kind::Other;
+}
+
 TSQLConnection::TSQLConnection() = default;
 TSQLConnection::~TSQLConnection() { Close(); }
 
@@ -69,7 +81,7 @@ nlohmann::json TSQLConnection::postOnce(const std::string& path, const nlohmann:
   try {
     return send(path, body);
   } catch (const RemoteError& e) {
-    if (e.kind() != "Transport") throw;
+    if (e.kind() != RemoteError::Kind::Transport) throw;
   }
   return send(path, body);  // the client opens a fresh socket for it
 }

@@ -22,19 +22,33 @@ namespace jx::remote {
 // A transport or server failure; the message is meant for the administrator.
 class RemoteError : public std::runtime_error {
  public:
+  // What failed, for a caller to decide on. The server's kinds (docs/protocol.md) come first;
+  // then the client's own: the server not reached, its answer not understood, the connection
+  // closed, an error status without a kind. Any other name (a dataset's misuse) is Other.
+  enum class Kind {
+    InvalidArgument, Unauthorized, NotFound, Conflict, Constraint, Busy, Timeout, Cancelled, IOError,
+    Transport, Protocol, NotConnected, Server, Other
+  };
+
   RemoteError(int status, QString kind, const QString& message, int step = -1,
               std::optional<jx::posting::Refusal> refusal = {})
-      : std::runtime_error(message.toStdString()), status_(status), kind_(std::move(kind)), step_(step),
-        refusal_(std::move(refusal)) {}
+      : std::runtime_error(message.toStdString()), status_(status), kindName_(std::move(kind)),
+        kind_(kindNamed(kindName_)), step_(step), refusal_(std::move(refusal)) {}
   int status() const { return status_; }     // HTTP status; 0 when the server was not reached
-  const QString& kind() const { return kind_; }  // "Unauthorized", "InvalidArgument", "Conflict", ...
+  Kind kind() const { return kind_; }
+  const QString& kindName() const { return kindName_; }  // as the server or the client named it, for the log
+  // The server answered no to a write (a guard's row count or a constraint), as against not answering.
+  bool writeRefused() const { return kind_ == Kind::Conflict || kind_ == Kind::Constraint; }
   int step() const { return step_; }  // the batch step that failed (TBatch order); -1 when not a step
   // A posting method's refusal with its reason, when the server gave one (a refused batch step).
   const std::optional<jx::posting::Refusal>& refusal() const { return refusal_; }
 
  private:
+  static Kind kindNamed(const QString& name);
+
   int status_;
-  QString kind_;
+  QString kindName_;
+  Kind kind_;
   int step_;
   std::optional<jx::posting::Refusal> refusal_;
 };

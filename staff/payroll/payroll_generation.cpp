@@ -58,7 +58,7 @@ void sumBy(jx::remote::TClientDataSet& ds, const QString& sumSql, const QString&
     }
     return;
   } catch (const jx::remote::RemoteError& e) {
-    if (e.kind() != QStringLiteral("InvalidArgument")) throw;
+    if (e.kind() != jx::remote::RemoteError::Kind::InvalidArgument) throw;
   }
   std::map<std::pair<QString, QString>, Money> added;
   open(ds, rowSql, p);
@@ -347,7 +347,7 @@ void PayrollJob::run() {
     finish({JobOutcome::Kind::Done, {}, total, static_cast<int>(slips.size())});
   } catch (const jx::remote::RemoteError& e) {
     s.connection.Close();
-    const bool conflict = e.kind() == QStringLiteral("Conflict");
+    const bool conflict = e.kind() == jx::remote::RemoteError::Kind::Conflict;
     finish({conflict ? JobOutcome::Kind::PaidMeanwhile : JobOutcome::Kind::Failed, QString::fromUtf8(e.what()), {}, 0});
   } catch (const UnreadableValue& e) {
     s.connection.Close();

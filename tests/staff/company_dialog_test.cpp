@@ -199,7 +199,7 @@ TEST_P(CompanyDialogTest, ConcurrentAddsOfOneNumberLetExactlyOneThrough) {
         batch.run();
         ++added;
       } catch (const jx::remote::RemoteError& e) {
-        ++(e.kind() == "Constraint" ? refused : other);
+        ++(e.kind() == jx::remote::RemoteError::Kind::Constraint ? refused : other);
       }
       conn.Close();
     };

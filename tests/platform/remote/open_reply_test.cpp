@@ -161,7 +161,7 @@ TEST(OpenReplyReader, RefusesWhatIsNotAnAnswer) {
       ADD_FAILURE() << name << ": read";
     } catch (const RemoteError& e) {
       EXPECT_EQ(e.status(), 200) << name;
-      EXPECT_EQ(e.kind(), "Protocol") << name;
+      EXPECT_EQ(e.kind(), RemoteError::Kind::Protocol) << name;
     }
   }
 }

@@ -112,7 +112,7 @@ TEST_P(RemotePostingsTest, ALostAnswerIsRetriedWithTheSameIdAndPostsOnce) {
     FAIL() << "other content under a used id was posted";
   } catch (const RemoteError& e) {
     EXPECT_EQ(e.status(), 409);
-    EXPECT_EQ(e.kind(), "Conflict");
+    EXPECT_EQ(e.kind(), RemoteError::Kind::Conflict);
   }
   EXPECT_EQ(balance(conn, "JX000002"), "7.00");
 
@@ -168,7 +168,7 @@ TEST_P(RemotePostingsTest, AGiftExchangeGoesAsOneBatchOfMethodCallsAndPostsOnce)
     conn.postOnce(path, exchange("4"));
     ADD_FAILURE() << "a gift beyond the stock was posted";
   } catch (const RemoteError& e) {
-    EXPECT_EQ(e.kind(), "Conflict");
+    EXPECT_EQ(e.kind(), RemoteError::Kind::Conflict);
   }
   EXPECT_EQ(query(conn, "select KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB"), "200");
   EXPECT_EQ(query(conn, "select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB"), "3.00");
@@ -216,7 +216,7 @@ TEST_P(RemotePostingsTest, TwoServersOnOneDatabaseKeepExactTotals) {
           ++posted;
           break;
         } catch (const RemoteError& e) {
-          if (e.kind() != "Conflict" && e.kind() != "Busy") {
+          if (e.kind() != RemoteError::Kind::Conflict && e.kind() != RemoteError::Kind::Busy) {
             ADD_FAILURE() << e.what();
             failed = true;
             return;

@@ -173,7 +173,7 @@ TEST_F(RemoteTest, AnOpenIsReadStraightIntoRowsAndItsRefusalsKeepKindAndMessage)
     FAIL() << "a delete was opened";
   } catch (const RemoteError& e) {
     EXPECT_EQ(e.status(), 400);
-    EXPECT_EQ(e.kind(), "InvalidArgument");
+    EXPECT_EQ(e.kind(), RemoteError::Kind::InvalidArgument);
     EXPECT_STREQ(e.what(), "/datasnap/provider/SQL InvalidArgument: open: only a select or PageShowOne returns rows");
   }
   EXPECT_FALSE(refused.Active());
@@ -222,7 +222,7 @@ TEST_F(RemoteTest, BatchWritesAllOrNothing) {
     failing.run();
     FAIL();
   } catch (const RemoteError& e) {
-    EXPECT_EQ(e.kind(), "Conflict");
+    EXPECT_EQ(e.kind(), RemoteError::Kind::Conflict);
   }
   TClientDataSet count(conn_, "SQL");
   count.CommandText = "select count(ID) from CZY_CaoZuoYuanGongQuanXian_SJB";

@@ -275,7 +275,7 @@ TEST_F(OperatorsTest, TheUniqueNumberRefusesANumberTakenAfterTheCheck) {
     batch.run();
     FAIL() << "a duplicate number was inserted";
   } catch (const jx::remote::RemoteError& e) {
-    EXPECT_EQ(e.kind(), QStringLiteral("Constraint"));
+    EXPECT_EQ(e.kind(), jx::remote::RemoteError::Kind::Constraint);
   }
   EXPECT_EQ(row("CZ00007")->RecordCount(), 1);
 }

@@ -272,7 +272,7 @@ TEST_P(PayrollWindowTest, APayoutPaysOnlyAnUnpaidPayslipOfAnAuditedRun) {
       b.run();
       return QString("paid");
     } catch (const jx::remote::RemoteError& e) {
-      return e.kind();
+      return e.kindName();
     }
   };
   EXPECT_EQ(pay(), "Conflict");  // not audited
