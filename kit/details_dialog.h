@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QLineEdit>
 #include <QList>
 #include <QPixmap>
 #include <QSize>
@@ -24,6 +25,7 @@
 #include "platform/remote/dataset.h"
 #include "kit/deferred.h"
 #include "kit/input_grid.h"
+#include "kit/modal.h"
 #include "kit/required_inputs.h"
 
 class QAbstractButton;
@@ -298,5 +300,16 @@ class DetailsDialog : public QDialog {
 
 // The placeholder shown while a dialog holds no photo.
 QPixmap placeholderPhoto(const QSize& size);
+
+// Opens a family's dialog modally in `mode` ("0" view, "1" add, "2" edit) on the record of
+// `number` (left out when adding), as the list windows' 添加, 修改 and 详细 do. `ctx` must
+// outlive the call; the caller checks the permission first.
+template <class Dialog>
+void openDetails(ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {
+  auto* dialog = new Dialog(ctx, parent);
+  dialog->Var_GongNeng = mode;
+  if (mode != QStringLiteral("1")) dialog->keyBox()->setText(number);
+  execModal(dialog);
+}
 
 }  // namespace jx::kit

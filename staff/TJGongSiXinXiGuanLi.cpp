@@ -115,7 +115,7 @@ void addCompanyDeleteStep(jx::remote::TBatch& batch, const QString& id, const QS
 TJGongSiXinXiGuanLi::TJGongSiXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : ListWindow(ctx, {listSetup(ctx), jx::staff::companyQueryPanel(), {}, {}}, parent) {
   setObjectName(QStringLiteral("TJGongSiXinXiGuanLi"));
-  openCompanyDialog = openCompanyDetails;
+  openCompanyDialog = jx::kit::openDetails<TJGongSijiBenXinXi>;
   auto& l = *list();
 
   // The details pane: the selected company's fields under their labels, read 300 ms after the

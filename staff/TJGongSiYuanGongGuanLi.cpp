@@ -159,16 +159,16 @@ std::optional<jx::kit::ListQuery> TJGongSiYuanGongGuanLi::departmentChosen(const
 }
 
 void TJGongSiYuanGongGuanLi::TianJiaClick() {
-  openStaffDetails(context(), this, QStringLiteral("1"), QString());
+  jx::kit::openDetails<TJGongSiYuanGongXiangXi>(context(), this, QStringLiteral("1"), QString());
   list()->GengXin();
 }
 
 void TJGongSiYuanGongGuanLi::XiuGaiClick() {
-  openStaffDetails(context(), this, QStringLiteral("2"), number_);
+  jx::kit::openDetails<TJGongSiYuanGongXiangXi>(context(), this, QStringLiteral("2"), number_);
   GengXinRow();
 }
 
-void TJGongSiYuanGongGuanLi::XiangXiClick() { openStaffDetails(context(), this, QStringLiteral("0"), number_); }
+void TJGongSiYuanGongGuanLi::XiangXiClick() { jx::kit::openDetails<TJGongSiYuanGongXiangXi>(context(), this, QStringLiteral("0"), number_); }
 
 void TJGongSiYuanGongGuanLi::GengXinRow() {
   if (!number_.isEmpty()) list()->refreshRow(list()->selectedRow(), kNumber, number_, {}, {}, true);

@@ -212,10 +212,3 @@ void TJGongSiYuanGongXiangXi::modeReady(const QString& mode) {
   SpeedButton6->setEnabled(mode != "0");
   SpeedButton4->setEnabled(mode != "0");
 }
-
-void openStaffDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {
-  auto* dialog = new TJGongSiYuanGongXiangXi(ctx, parent);
-  dialog->Var_GongNeng = mode;
-  if (mode != "1") dialog->Edit1->setText(number);
-  jx::kit::execModal(dialog);
-}

@@ -69,6 +69,3 @@ class TJGongSiYuanGongXiangXi : public jx::kit::DetailsDialog {
 
   QString template_;  // current template number
 };
-
-// Opens the staff dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number`.
-void openStaffDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number);

@@ -18,7 +18,6 @@
 #include "kit/data_call.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
-#include "kit/modal.h"
 
 namespace {
 
@@ -133,11 +132,4 @@ void TJGongSijiBenXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {
 
 void TJGongSijiBenXinXi::modeReady(const QString& mode) {
   if (mode != "0") Edit1->setFocus();
-}
-
-void openCompanyDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {
-  auto* dialog = new TJGongSijiBenXinXi(ctx, parent);
-  dialog->Var_GongNeng = mode;
-  if (mode != "1") dialog->Edit2->setText(number);
-  jx::kit::execModal(dialog);
 }

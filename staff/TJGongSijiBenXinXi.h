@@ -53,7 +53,3 @@ class TJGongSijiBenXinXi : public jx::kit::DetailsDialog {
   static jx::kit::DetailsDialogConfig configFor(TJGongSijiBenXinXi& d);
   QGroupBox* runGroup(QWidget* group);
 };
-
-// Opens the company dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number` and
-// returns once it is closed; the company list refreshes itself afterwards.
-void openCompanyDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number);

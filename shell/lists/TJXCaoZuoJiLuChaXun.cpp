@@ -39,7 +39,7 @@ TJXCaoZuoJiLuChaXun::TJXCaoZuoJiLuChaXun(jx::kit::ClientContext& ctx, QWidget* p
 }
 
 void TJXCaoZuoJiLuChaXun::SpeedButton2Click() {
-  openOperatorDetails(context(), this, QStringLiteral("0"), selected(QStringLiteral("JL_CaoZuoYuanID")));
+  jx::kit::openDetails<TJXCaoZuoYuanXiangXi>(context(), this, QStringLiteral("0"), selected(QStringLiteral("JL_CaoZuoYuanID")));
 }
 
 void TJXCaoZuoJiLuChaXun::SpeedButton3Click() {

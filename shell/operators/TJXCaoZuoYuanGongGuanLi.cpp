@@ -140,16 +140,16 @@ TJXCaoZuoYuanGongGuanLi::TJXCaoZuoYuanGongGuanLi(jx::kit::ClientContext& ctx, QW
 }
 
 void TJXCaoZuoYuanGongGuanLi::TianJiaClick() {
-  openOperatorDetails(context(), this, "1", QString());
+  jx::kit::openDetails<TJXCaoZuoYuanXiangXi>(context(), this, "1", QString());
   list()->GengXin();
 }
 
 void TJXCaoZuoYuanGongGuanLi::XiuGaiClick() {
-  openOperatorDetails(context(), this, "2", selected(kNumber));
+  jx::kit::openDetails<TJXCaoZuoYuanXiangXi>(context(), this, "2", selected(kNumber));
   list()->GengXin();
 }
 
-void TJXCaoZuoYuanGongGuanLi::XiangXiClick() { openOperatorDetails(context(), this, "0", selected(kNumber)); }
+void TJXCaoZuoYuanGongGuanLi::XiangXiClick() { jx::kit::openDetails<TJXCaoZuoYuanXiangXi>(context(), this, "0", selected(kNumber)); }
 
 void TJXCaoZuoYuanGongGuanLi::ShanChuClick() {
   const QString number = selected(kNumber);

@@ -10,7 +10,6 @@
 
 #include "common/password.h"
 #include "kit/client_context.h"
-#include "kit/modal.h"
 
 jx::kit::DetailsDialogConfig TJXCaoZuoYuanXiangXi::configFor(TJXCaoZuoYuanXiangXi& d) {
   jx::kit::DetailsDialogConfig c;
@@ -103,11 +102,4 @@ void TJXCaoZuoYuanXiangXi::modeReady(const QString& mode) {
   Label13->setVisible(!view);
   JinE->setVisible(!view);
   Label14->setVisible(!view);
-}
-
-void openOperatorDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {
-  auto* dialog = new TJXCaoZuoYuanXiangXi(ctx, parent);
-  dialog->Var_GongNeng = mode;
-  if (mode != "1") dialog->Edit1->setText(number);
-  jx::kit::execModal(dialog);
 }

@@ -54,7 +54,3 @@ class TJXCaoZuoYuanXiangXi : public jx::kit::DetailsDialog {
   static jx::kit::DetailsDialogConfig configFor(TJXCaoZuoYuanXiangXi& d);
   jx::kit::InputCell cashCell(QWidget* group);
 };
-
-// Opens the operator dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number`;
-// what the operator list, the log window's "员工" and the quick look-ups call.
-void openOperatorDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number);

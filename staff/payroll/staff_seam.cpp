@@ -12,7 +12,7 @@ void chooseStaff(jx::kit::ClientContext& ctx, QWidget* parent, const QString& ca
 }
 
 void showStaff(jx::kit::ClientContext& ctx, QWidget* parent, const QString& staffId) {
-  openStaffDetails(ctx, parent, QStringLiteral("0"), staffId);
+  jx::kit::openDetails<TJGongSiYuanGongXiangXi>(ctx, parent, QStringLiteral("0"), staffId);
 }
 
 }  // namespace jx::staff::payroll

@@ -18,7 +18,6 @@
 #include "kit/client_context.h"
 #include "kit/line_grid.h"
 #include "kit/tree_editor.h"
-#include "kit/modal.h"
 #include "stock/products/short_code.h"
 
 namespace {
@@ -199,11 +198,4 @@ void TJChanPinXiangXiXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {
 void TJChanPinXiangXiXinXi::modeReady(const QString& mode) {
   Edit9->setEnabled(mode == "1");  // the quantity is given once, when the product is added
   SpeedButton3->setEnabled(mode != "0");
-}
-
-void openProductDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {
-  auto* dialog = new TJChanPinXiangXiXinXi(ctx, parent);
-  dialog->Var_GongNeng = mode;
-  if (mode != "1") dialog->Edit1->setText(number);
-  jx::kit::execModal(dialog);
 }

@@ -74,6 +74,3 @@ class TJChanPinXiangXiXinXi : public jx::kit::DetailsDialog {
 
   QString categoryId_;  // written to CP_LeiBieID by every save
 };
-
-// Opens the product dialog modally in `mode` ("0" view, "1" add, "2" change) for `number`.
-void openProductDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number);

@@ -118,7 +118,7 @@ TJChanPinXinXiGuanLi::TJChanPinXinXiGuanLi(jx::kit::ClientContext& ctx, QWidget*
     : ListWindow(ctx, {jx::stock::productListSetup([&ctx] { return ctx.fields().GongSiID.trimmed(); }), queryPanel(), {}, {}},
                  parent) {
   setObjectName("TJChanPinXinXiGuanLi");
-  openDetails = [this](const QString& mode, const QString& number) { openProductDetails(context(), this, mode, number); };
+  openDetails = [this](const QString& mode, const QString& number) { jx::kit::openDetails<TJChanPinXiangXiXinXi>(context(), this, mode, number); };
   using jx::kit::command;
   auto& l = *list();
   setActions({

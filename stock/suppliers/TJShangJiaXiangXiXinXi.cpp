@@ -11,7 +11,6 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
-#include "kit/modal.h"
 #include "stock/public/category_trees.h"
 
 jx::kit::DetailsDialogConfig TJShangJiaXiangXiXinXi::configFor(TJShangJiaXiangXiXinXi& d) {
@@ -83,11 +82,4 @@ void TJShangJiaXiangXiXinXi::fillNewRow(jx::remote::TClientDataSet& ds) {
 
 void TJShangJiaXiangXiXinXi::modeReady(const QString& mode) {
   SpeedButton3->setEnabled(mode != "0");
-}
-
-void openSupplierDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number) {
-  auto* dialog = new TJShangJiaXiangXiXinXi(ctx, parent);
-  dialog->Var_GongNeng = mode;
-  if (mode != "1") dialog->Edit1->setText(number);
-  jx::kit::execModal(dialog);
 }

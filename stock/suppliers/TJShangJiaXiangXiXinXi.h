@@ -53,7 +53,3 @@ class TJShangJiaXiangXiXinXi : public jx::kit::DetailsDialog {
   // The dialog's description: table, key, number proposal, captions, texts, log rows and fields.
   static jx::kit::DetailsDialogConfig configFor(TJShangJiaXiangXiXinXi& d);
 };
-
-// Opens the supplier dialog modally in `mode` ("0" view, "1" add, "2" edit) for `number` and
-// returns once it is closed.
-void openSupplierDetails(jx::kit::ClientContext& ctx, QWidget* parent, const QString& mode, const QString& number);

@@ -130,7 +130,7 @@ jx::kit::QueryPanelSetup queryPanel(jx::kit::ClientContext& ctx) {
 TJShangJiaZiLiaoGuanLi::TJShangJiaZiLiaoGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : ListWindow(ctx, {listSetup(ctx), queryPanel(ctx), {}, {}}, parent) {
   setObjectName(QStringLiteral("TJShangJiaZiLiaoGuanLi"));
-  openSupplierDialog = openSupplierDetails;
+  openSupplierDialog = jx::kit::openDetails<TJShangJiaXiangXiXinXi>;
   using jx::kit::command;
   auto& l = *list();
   setActions({
