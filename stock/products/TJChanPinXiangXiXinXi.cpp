@@ -19,16 +19,11 @@
 #include "kit/line_grid.h"
 #include "kit/tree_editor.h"
 #include "stock/products/short_code.h"
+#include "stock/public/category_trees.h"
 
 namespace {
 
 using jx::kit::kHello;
-
-const jx::kit::TreeSource& categories() {
-  static const jx::kit::TreeSource s{QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
-                                     QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QStringLiteral("LB_GongSiID")};
-  return s;
-}
 
 }  // namespace
 
@@ -91,7 +86,7 @@ TJChanPinXiangXiXinXi::TJChanPinXiangXiXinXi(jx::kit::ClientContext& ctx, QWidge
   setKeyBox(Edit1, Edit2);
   setTabOrder(Memo2, Edit9);  // the quantity, which saves, is the last input
   LianXuTianJia->setChecked(true);
-  Panel3 = new jx::kit::TreePanel(categories(), ctx, this);  // over the inputs while open
+  Panel3 = new jx::kit::TreePanel(jx::stock::productCategoryTree(), ctx, this);  // over the inputs while open
   TreeView1 = Panel3->tree;
   SpeedButton7 = Panel3->chooseButton;
   SpeedButton8 = Panel3->giveUpButton;

@@ -15,6 +15,7 @@
 #include "stock/products/TJChanPinXiangXiXinXi.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
+#include "stock/public/category_trees.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ const QString kWindow = QStringLiteral("产品信息管理");
 const QString kTable = QStringLiteral("XSYW_ChanPinjiBenZiLiaoXiangXi_SJB");
 using jx::kit::kHello;
 const QString kFound = QStringLiteral("系统提示：系统共查询到 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ");
-
-const jx::kit::TreeSource& categories() {
-  static const jx::kit::TreeSource s{QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
-                                     QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QStringLiteral("LB_GongSiID")};
-  return s;
-}
 
 }  // namespace
 
@@ -88,7 +83,7 @@ jx::kit::QueryPanelSetup queryPanel() {
   s.form = jx::kit::QueryForm{
       QStringLiteral("高级查询"), jx::kit::QueryForm::Place::Group,
       // The categories in a panel under the box.
-      {{"category", QStringLiteral("类别"), Kind::Pick, {}, false, {}, {}, categories(), kCategoryEmpty},
+      {{"category", QStringLiteral("类别"), Kind::Pick, {}, false, {}, {}, jx::stock::productCategoryTree(), kCategoryEmpty},
        {"type", QStringLiteral("类型"), Kind::Choice, jx::stock::productTypes(), true},
        {"name", QStringLiteral("名称"), Kind::Text},
        {"price", QStringLiteral("单价"), Kind::Digits}},
@@ -102,7 +97,7 @@ jx::kit::QueryPanelSetup queryPanel() {
           c.andAlso("CAST(NULLIF(TRIM(CP_XiaoShouJia),'') AS NUMERIC)>=:price", {{"price", in.text("price")}});
         return std::optional(jx::kit::ListQuery{c, jx::kit::statusFrom(kFound), true});
       }};
-  s.trees = {{QStringLiteral("产品类别"), categories(), {}, true, kCategoryEmpty,
+  s.trees = {{QStringLiteral("产品类别"), jx::stock::productCategoryTree(), {}, true, kCategoryEmpty,
               [](const QString& id, const QString& caption) {
                 return std::optional(jx::kit::ListQuery{
                     jx::stock::productCategoryCondition(id),

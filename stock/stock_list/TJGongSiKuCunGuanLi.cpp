@@ -11,6 +11,7 @@
 #include "kit/line_grid.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
+#include "stock/public/category_trees.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ using jx::kit::kHello;
 const QString kJoin = QStringLiteral(
     "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB right join XSYW_ChanPinKuCunQingKuang_SJB on "
     "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB.CP_BianHao=XSYW_ChanPinKuCunQingKuang_SJB.KC_BianHaoID");
-
-const jx::kit::TreeSource& categories() {
-  // Every company's categories, as the products of a stock row may come from any company.
-  static const jx::kit::TreeSource s{QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
-                                     QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QString()};
-  return s;
-}
 
 }  // namespace
 
@@ -95,7 +89,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
 // The filters narrow the list by category (every company's, as a stock row's product may come from
 // any company), type or text.
 TJGongSiKuCunGuanLi::TJGongSiKuCunGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : ProductFilteredList(ctx, description(ctx), categories(),
+    : ProductFilteredList(ctx, description(ctx), jx::stock::productCategoryTree(false),
                           {QStringLiteral("请输入查询信息"),
                            QStringLiteral("系统提示：系统共查询到 {n} 条产品库存信息，合计：{m} 页，每页 {k} 条。 "),
                            QStringLiteral("系统提示：当前共有 {n} 条产品信息，合计：{m} 页，每页{k} 条。 "),
