@@ -3,40 +3,43 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "common/password.h"
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
+#include "members/member_names.h"
 #include "members/public/member_details.h"
+#include "members/public/member_trees.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/tree_editor.h"
 #include "kit/tree_view.h"
-#include "kit/modal.h"
 #include "staff/public/staff_chooser.h"
-#include "kit/texts.h"
 #include "kit/inputs.h"
 
 namespace {
 
-using jx::kit::kHello;
 const QString kTable = QStringLiteral("KHZL_KeHuZiLiaoXiangXi_SJB");
 const QString kGone = QStringLiteral("当前内容不存在或已删除");
 
-// A node of the own company's level or region tree (columns `prefix`_MingCheng, `prefix`_GongSiID).
-std::optional<jx::kit::PickedNode> pickOwn(jx::kit::ClientContext& ctx, QWidget* parent, const char* table,
-                                           const char* prefix, const jx::kit::PickSetup& setup) {
-  const QString p = QString::fromLatin1(prefix);
-  return jx::kit::pickNode(ctx, {QString::fromLatin1(table), QStringLiteral("ID"), QStringLiteral("PID"),
-                                 p + QStringLiteral("_MingCheng"), p + QStringLiteral("_GongSiID")},
-                           setup, parent);
+// The staff and member choosers answer in the context's ShuJuID (number) and LinShi (name), read
+// here as the tree pickers answer: the choice, or nothing when the operator gave up.
+std::optional<jx::kit::PickedNode> chosenRow(jx::kit::ClientContext& ctx, bool chose) {
+  if (!chose) return std::nullopt;
+  return jx::kit::PickedNode{ctx.fields().ShuJuID, ctx.fields().LinShi, {}};
+}
+
+// Takes a pick or a choice into its id and the box showing its name; false when the operator gave up.
+bool take(const std::optional<jx::kit::PickedNode>& choice, QString& id, QLineEdit* name) {
+  if (!choice) return false;
+  id = choice->id;
+  name->setText(choice->name);
+  return true;
 }
 
 }  // namespace
@@ -79,7 +82,10 @@ jx::kit::DetailsDialogConfig TJKeHuHuiYuanXiangXi::configFor(TJKeHuHuiYuanXiangX
       F("有效期限", "KH_YouXiaoQiXian", &d.DateTimePicker3).marked(), {"会员积分", {}, &d.Edit3, F::ReadOnly},
       F::own([](QWidget*) { return jx::kit::InputCell::gap(); }), {"预存金额", {}, &d.Edit4, F::ReadOnly},
       F("详细地址", "KH_DiZhi", &d.ComboBox12).picker(&d.addressButton, [&d] { d.addressGroup->show(); }).buttonGap(2).wide(),
-      F::own([&d](QWidget* g) { return jx::kit::InputCell::across(d.addressBuilder(g)); }),
+      F::own([&d](QWidget* g) {
+        d.addressGroup = new jx::members::AddressBuilder([&d] { return d.regionPath_; }, d.ComboBox12, g);
+        return jx::kit::InputCell::across(d.addressGroup);
+      }),
       F("备注", "KH_BeiZhu", &d.Memo1, 56).wide()};
   // clang-format on
   return c;
@@ -97,23 +103,16 @@ TJKeHuHuiYuanXiangXi::TJKeHuHuiYuanXiangXi(jx::kit::ClientContext& ctx, QWidget*
   }
   // Tab and Enter go the member's way, not the reading order: from the card number to the name,
   // sex after the referrer, region after the identity card, and so on.
-  setTabOrder(Edit1, Edit9);
-  setTabOrder(referrerButton, ComboBox17);
-  setTabOrder(ComboBox10, ComboBox9);
-  setTabOrder(ComboBox9, regionButton);
-  setTabOrder(ComboBox11, ComboBox1);
-  setTabOrder(ComboBox1, levelButton);
-  setTabOrder(DateTimePicker2, ComboBox12);
-  setTabOrder(ComboBox12, Memo1);
-  setTabOrder(Edit4, DateTimePicker1);
+  const std::pair<QWidget*, QWidget*> tabs[] = {{Edit1, Edit9},          {referrerButton, ComboBox17}, {ComboBox10, ComboBox9},
+                                                {ComboBox9, regionButton}, {ComboBox11, ComboBox1},      {ComboBox1, levelButton},
+                                                {DateTimePicker2, ComboBox12}, {ComboBox12, Memo1},    {Edit4, DateTimePicker1}};
+  for (const auto& [before, after] : tabs) setTabOrder(before, after);
 
   // Connections
   connect(Edit9, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (Var_GongNeng == QStringLiteral("1")) Edit1->setText(text.trimmed());
   });
   connect(ComboBox19, &QComboBox::activated, this, [this](int i) { Edit7->setText(ComboBox19->itemText(i)); });
-  connect(addressGiveUp, &QPushButton::clicked, addressGroup, &QWidget::hide);
-  connect(addressOk, &QPushButton::clicked, this, &TJKeHuHuiYuanXiangXi::writeAddress);
 
   // Required inputs
   using jx::kit::required;
@@ -140,33 +139,6 @@ jx::kit::InputCell TJKeHuHuiYuanXiangXi::statusCell(QWidget* group) {
   return jx::kit::InputCell(QStringLiteral("会员状态"), status).marked();
 }
 
-// The address builder "详细地址选择": building, 栋/座, unit, room, suffix; shown by 详细地址's button.
-QGroupBox* TJKeHuHuiYuanXiangXi::addressBuilder(QWidget* group) {
-  addressGroup = new QGroupBox(QStringLiteral("详细地址选择"), group);
-  ComboBox13 = new QComboBox(addressGroup);
-  ComboBox13->addItem(QString());
-  for (int i = 1; i <= 20; ++i) ComboBox13->addItem(QString::number(i));
-  RadioButton1 = new QRadioButton(QStringLiteral("栋"), addressGroup);
-  RadioButton2 = new QRadioButton(QStringLiteral("座"), addressGroup);
-  RadioButton1->setChecked(true);
-  ComboBox14 = new QComboBox(addressGroup);
-  ComboBox14->addItem(QString());
-  for (const char* unit : {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"})
-    ComboBox14->addItem(QString::fromUtf8(unit) + QStringLiteral("单元"));
-  ComboBox15 = jx::kit::textBox(addressGroup);
-  ComboBox16 = new QComboBox(addressGroup);
-  ComboBox16->addItems({QString(), QStringLiteral("号"), QStringLiteral("室"), QStringLiteral("层")});
-  addressOk = new QPushButton(QStringLiteral("确定"), addressGroup);
-  addressGiveUp = new QPushButton(QStringLiteral("放弃"), addressGroup);
-  addressGroup->hide();
-  for (QPushButton* b : {addressOk, addressGiveUp}) b->setAutoDefault(false);
-  auto* address = new QHBoxLayout(addressGroup);
-  for (QWidget* w : std::initializer_list<QWidget*>{ComboBox13, RadioButton1, RadioButton2, ComboBox14, ComboBox15,
-                                                    ComboBox16, addressOk, addressGiveUp})
-    address->addWidget(w);
-  return addressGroup;
-}
-
 // ---- The family steps
 
 void TJKeHuHuiYuanXiangXi::ShengChengBianHao() {
@@ -182,9 +154,7 @@ void TJKeHuHuiYuanXiangXi::QingKongShuJu() {
   Edit3->setText(QStringLiteral("0"));
   Edit4->setText(QStringLiteral("0"));
   Edit7->setText(QStringLiteral("正常"));
-  // The address builder starts empty for the next member too.
-  for (QComboBox* part : {ComboBox13, ComboBox14, ComboBox16}) part->setCurrentIndex(0);
-  ComboBox15->setEditText(QString());
+  addressGroup->clear();  // the address builder starts empty for the next member too
   // The referrer is the previous member's own; level, region and staff stay for the next one.
   TuiJianRenID.clear();
   ComboBox2->clear();
@@ -193,29 +163,8 @@ void TJKeHuHuiYuanXiangXi::QingKongShuJu() {
 
 bool TJKeHuHuiYuanXiangXi::ChaXunXinXi() {
   if (!DetailsDialog::ChaXunXinXi()) return false;
-  // The names the record's ids stand for, of whatever company (a head-company operator may look
-  // at a branch's member).
-  jx::remote::TClientDataSet names(context().connection(), QStringLiteral("SQL"));
-  names.CommandText = QStringLiteral(
-      "select top 1 LB_MingCheng,QY_MingCheng,YG_XingMing from KHZL_KeHuZiLiaoXiangXi_SJB"
-      " left join KHZL_KeHuLeiBieXiangXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_LeiBieID=KHZL_KeHuLeiBieXiangXi_SJB.ID"
-      " left join KHZL_KeHuQuYuXinangXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_QuYuID=KHZL_KeHuQuYuXinangXi_SJB.ID"
-      " left join YGJBZL_YuanGongJibenXinXi_SJB on KHZL_KeHuZiLiaoXiangXi_SJB.KH_GuanLiYuanID=YGJBZL_YuanGongJibenXinXi_SJB.YG_YuanGongID"
-      " where KH_BianHao=:k order by KH_ID");
-  names.Params.set(QStringLiteral("k"), trimmedKey());
-  names.Open();
-  levelName_ = names.IsEmpty() ? QString() : names.FieldByName(QStringLiteral("LB_MingCheng")).AsString();
-  regionName_ = names.IsEmpty() ? QString() : names.FieldByName(QStringLiteral("QY_MingCheng")).AsString();
-  staffName_ = names.IsEmpty() ? QString() : names.FieldByName(QStringLiteral("YG_XingMing")).AsString();
-  referrerName_.clear();
-  const QString referrer = record().FieldByName(QStringLiteral("KH_TuiJianRenID")).AsString().trimmed();
-  if (!referrer.isEmpty()) {
-    jx::remote::TClientDataSet r(context().connection(), QStringLiteral("SQL"));
-    r.CommandText = QStringLiteral("select top 1 KH_MingCheng from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:r");
-    r.Params.set(QStringLiteral("r"), referrer);
-    r.Open();
-    if (!r.IsEmpty()) referrerName_ = r.FieldByName(QStringLiteral("KH_MingCheng")).AsString();
-  }
+  names_ = jx::members::readMemberNames(context().connection(), trimmedKey(),
+                                        record().FieldByName(QStringLiteral("KH_TuiJianRenID")).AsString().trimmed());
   return true;
 }
 
@@ -225,13 +174,13 @@ void TJKeHuHuiYuanXiangXi::XianShiXinXi() {
   const auto col = [&ds](const char* c) { return ds.FieldByName(QString::fromLatin1(c)).AsString(); };
   Edit9->setText(col("KH_KaHao"));
   TuiJianRenID = col("KH_TuiJianRenID");
-  ComboBox2->setText(referrerName_);
+  ComboBox2->setText(names_.referrer);
   QuYuID = col("KH_QuYuID");
-  ComboBox9->setText(regionName_);
+  ComboBox9->setText(names_.region);
   C_LeiBieID = col("KH_LeiBieID");
-  ComboBox1->setText(levelName_);
+  ComboBox1->setText(names_.level);
   GuanLiYuanID = col("KH_GuanLiYuanID");
-  Edit5->setText(staffName_);
+  Edit5->setText(names_.staff);
   Edit3->setText(col("KH_DangQianJiFen"));
   Edit4->setText(col("KH_DangQianYuCun"));
   Edit6->clear();  // the stored password is never shown
@@ -268,50 +217,33 @@ void TJKeHuHuiYuanXiangXi::modeReady(const QString& mode) {
 // ---- Choices
 
 void TJKeHuHuiYuanXiangXi::chooseLevel() {
-  const auto node = pickOwn(context(), this, "KHZL_KeHuLeiBieXiangXi_SJB", "LB",
-                            {QStringLiteral("会员等级"), QStringLiteral("等级为空，请添加等级信息"), kGone, QStringLiteral("DengJiXuanZe")});
-  if (!node) return;
-  C_LeiBieID = node->id;
-  ComboBox1->setText(node->name);
+  take(jx::kit::pickNode(context(), jx::members::levelTree(),
+                         {QStringLiteral("会员等级"), QStringLiteral("等级为空，请添加等级信息"), kGone, QStringLiteral("DengJiXuanZe")},
+                         this),
+       C_LeiBieID, ComboBox1);
 }
 
 void TJKeHuHuiYuanXiangXi::chooseRegion() {
-  const auto node = pickOwn(context(), this, "KHZL_KeHuQuYuXinangXi_SJB", "QY",
-                            {QStringLiteral("所在区域"), QStringLiteral("区域为空，请添加区域信息"), kGone, QStringLiteral("QuYuXuanZe")});
-  if (!node) return;
-  regionPath_ = node->path;  // for the address builder
-  QuYuID = node->id;
-  ComboBox9->setText(node->name);
+  const auto node = jx::kit::pickNode(
+      context(), jx::members::regionTree(),
+      {QStringLiteral("所在区域"), QStringLiteral("区域为空，请添加区域信息"), kGone, QStringLiteral("QuYuXuanZe")}, this);
+  if (take(node, QuYuID, ComboBox9)) regionPath_ = node->path;
 }
 
 void TJKeHuHuiYuanXiangXi::chooseStaff() {
-  if (jx::staff::chooseStaff(context(), this, QStringLiteral("业务主管选择")).isEmpty()) return;
-  GuanLiYuanID = context().fields().ShuJuID;
-  Edit5->setText(context().fields().LinShi);
+  take(chosenRow(context(), !jx::staff::chooseStaff(context(), this, QStringLiteral("业务主管选择")).isEmpty()),
+       GuanLiYuanID, Edit5);
 }
 
 void TJKeHuHuiYuanXiangXi::chooseReferrer() {
-  if (!jx::members::chooseMember(context(), this, QStringLiteral("选择推荐会员"))) return;
-  TuiJianRenID = context().fields().ShuJuID;
-  ComboBox2->setText(context().fields().LinShi);
-}
-
-void TJKeHuHuiYuanXiangXi::writeAddress() {
-  if (!jx::ui::question(this, kHello, QStringLiteral("在自动写入地址前请先选择客户会员区域，您是否写入当前地址"))) return;
-  if (regionPath_.isEmpty()) return;
-  ComboBox12->setEditText(regionPath_ + QLatin1Char(' ') + ComboBox13->currentText() +
-                          (RadioButton1->isChecked() ? RadioButton1 : RadioButton2)->text() + ComboBox14->currentText() +
-                          ComboBox15->currentText().trimmed() + ComboBox16->currentText());
-  addressGroup->hide();
+  take(chosenRow(context(), jx::members::chooseMember(context(), this, QStringLiteral("选择推荐会员"))), TuiJianRenID,
+       ComboBox2);
 }
 
 namespace jx::members {
 
 void openMemberDetails(jx::kit::ClientContext& context, QWidget* parent, const QString& mode, const QString& bianHao) {
-  auto* dialog = new TJKeHuHuiYuanXiangXi(context, parent);
-  dialog->Var_GongNeng = mode;
-  if (mode != QStringLiteral("1")) dialog->Edit1->setText(bianHao);
-  jx::kit::execModal(dialog);
+  jx::kit::openDetails<TJKeHuHuiYuanXiangXi>(context, parent, mode, bianHao);
 }
 
 }  // namespace jx::members

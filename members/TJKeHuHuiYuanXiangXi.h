@@ -10,11 +10,11 @@
 #pragma once
 
 #include "kit/details_dialog.h"
+#include "members/address_builder.h"
+#include "members/member_names.h"
 
 class QComboBox;
 class QDateEdit;
-class QGroupBox;
-class QRadioButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -55,21 +55,14 @@ class TJKeHuHuiYuanXiangXi : public jx::kit::DetailsDialog {
   QPushButton* referrerButton = nullptr;
   QPushButton* regionButton = nullptr;
   QPushButton* levelButton = nullptr;
-  // The address builder "详细地址选择": building, 栋/座, unit, room, suffix.
-  QPushButton* addressButton = nullptr;
-  QGroupBox* addressGroup = nullptr;
-  QComboBox *ComboBox13 = nullptr, *ComboBox14 = nullptr, *ComboBox15 = nullptr, *ComboBox16 = nullptr;
-  QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr;  // 栋, 座
-  QPushButton *addressOk = nullptr, *addressGiveUp = nullptr;
+  QPushButton* addressButton = nullptr;  // shows the address builder
+  jx::members::AddressBuilder* addressGroup = nullptr;
 
   // The pickers and choosers, as their buttons run them.
   void chooseLevel();
   void chooseRegion();
   void chooseStaff();
   void chooseReferrer();
-  // "确定" of the address builder: the region chosen in this dialog (its path from the top) and
-  // the parts become the address; without a region chosen here nothing changes.
-  void writeAddress();
 
   void QingKongShuJu() override;
   bool ChaXunXinXi() override;
@@ -86,8 +79,8 @@ class TJKeHuHuiYuanXiangXi : public jx::kit::DetailsDialog {
   // Table, key ("JX" numbers), captions, texts, log rows and fields.
   static jx::kit::DetailsDialogConfig configFor(TJKeHuHuiYuanXiangXi& d);
   jx::kit::InputCell statusCell(QWidget* group);
-  QGroupBox* addressBuilder(QWidget* group);
 
-  QString levelName_, regionName_, staffName_, referrerName_;  // read with the record
-  QString regionPath_;  // the chosen region node's texts from the top level down, once picked here
+  jx::members::MemberNames names_;  // read with the record
+  // The chosen region node's texts from the top level down, once picked here: the address builder's.
+  QString regionPath_;
 };

@@ -89,10 +89,10 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   EXPECT_EQ(d->focusWidget(), d->Edit6);
   retype(d->Edit6, "pw 1");
   d->addressButton->click();  // the builder's parts chosen, not written
-  chooseItem(d->ComboBox13, "3");
-  chooseItem(d->ComboBox14, "二单元");
-  retype(d->ComboBox15->lineEdit(), "501");
-  chooseItem(d->ComboBox16, "室");
+  chooseItem(d->addressGroup->ComboBox13, "3");
+  chooseItem(d->addressGroup->ComboBox14, "二单元");
+  retype(d->addressGroup->ComboBox15->lineEdit(), "501");
+  chooseItem(d->addressGroup->ComboBox16, "室");
   d->LianXuTianJia->click();
   d->saveButton->click();
   EXPECT_EQ(ui_->lastText(), "客户会员信息添加成功");
@@ -117,7 +117,8 @@ TEST_P(DetailsTest, RegistersAMemberAfterTheChecksInOrder) {
   EXPECT_EQ(d->Edit1->text(), "JX000003");
   EXPECT_TRUE(d->Edit2->text().isEmpty());
   EXPECT_TRUE(d->Edit6->text().isEmpty());
-  for (QComboBox* part : {d->ComboBox13, d->ComboBox14, d->ComboBox15, d->ComboBox16})
+  const auto* address = d->addressGroup;
+  for (QComboBox* part : {address->ComboBox13, address->ComboBox14, address->ComboBox15, address->ComboBox16})
     EXPECT_TRUE(part->currentText().isEmpty()) << part->objectName().toStdString();
   EXPECT_EQ(d->C_LeiBieID, level_);
   EXPECT_EQ(d->ComboBox1->text(), "金卡");
@@ -235,11 +236,11 @@ TEST_P(DetailsTest, AddressBuilderTakesThePickedRegionsPath) {
   exec("insert into KHZL_KeHuQuYuXinangXi_SJB(PID,QY_GongSiID,QY_MingCheng) values(:p,'GS000002','杭州')", {{"p", top}});
   QPointer<TJKeHuHuiYuanXiangXi> d = open("1");
   d->addressButton->click();
-  chooseItem(d->ComboBox13, "3");
-  chooseItem(d->ComboBox14, "二单元");
-  retype(d->ComboBox15->lineEdit(), "501");
-  chooseItem(d->ComboBox16, "室");
-  d->addressOk->click();
+  chooseItem(d->addressGroup->ComboBox13, "3");
+  chooseItem(d->addressGroup->ComboBox14, "二单元");
+  retype(d->addressGroup->ComboBox15->lineEdit(), "501");
+  chooseItem(d->addressGroup->ComboBox16, "室");
+  d->addressGroup->addressOk->click();
   EXPECT_TRUE(d->ComboBox12->currentText().isEmpty());
 
   jx::test::whenModal<jx::kit::TreePicker>([](jx::kit::TreePicker* p) {
@@ -247,7 +248,7 @@ TEST_P(DetailsTest, AddressBuilderTakesThePickedRegionsPath) {
   });
   d->regionButton->click();
   EXPECT_EQ(d->ComboBox9->text(), "杭州");
-  d->addressOk->click();
+  d->addressGroup->addressOk->click();
   EXPECT_EQ(d->ComboBox12->currentText(), "浙江杭州 3栋二单元501室");
   EXPECT_FALSE(d->addressGroup->isVisible());
   d->close();
