@@ -1,7 +1,7 @@
-// jx-server in-process on SQLite or, with JX_TEST_PG, a fresh PostgreSQL schema; a signed-in
-// operator of GS000001 with a cash account, the company's channel accounts, two members (one
-// with a password) and fake message boxes. Helpers read the tables a posting writes, inject a
-// failure into one table (a trigger straight on the backend), and wait for a modal dialog.
+// The server fixture (tests/support/server_test.h) with a signed-in operator of GS000001, who
+// has a cash account, the company's channel accounts and two members (one with a password).
+// Helpers read the tables a posting writes, inject a failure into one table (a trigger straight
+// on the backend), and wait for a modal dialog.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,28 +17,19 @@
 #include "common/password.h"
 #include "kit/form_posting.h"
 #include "sales/public/checkout_posting.h"
-#include "platform/remote/connection.h"
-#include "tests/server/support/test_db.h"
-#include "tests/support/fake_context.h"
-#include "tests/support/fake_services.h"
-#include "tests/support/in_process_server.h"
-#include "tests/support/sql_rows.h"
+#include "tests/support/server_test.h"
 #include "tests/support/when_modal.h"
 
 namespace jx::sales::testing {
 
-class SalesServerTest : public ::testing::TestWithParam<std::string> {
+class SalesServerTest : public jx::test::ServerTest {
  protected:
+  SalesServerTest() : ServerTest(4) {}
+
   void SetUp() override {
-    db_ = std::make_unique<jx::test::TestDatabase>(GetParam());
-    if (!db_->available()) GTEST_SKIP() << "JX_TEST_PG not set";
-    jx::test::InProcessServerOptions options;
-    options.database = db_->database();
-    options.threads = 4;
-    server_.start(options);
-    server_.connect(conn_);
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
     signIn(ctx_);
-    ctx_.setConnection(conn_);
     exec("insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng,GS_JianCheng,GS_DianHua,GS_WeiXin,GS_ZhiFuBao,GS_YinLian) "
          "values('GS000001','玑星总店','玑星','010-1234','10.00','20.00','')");
     exec("insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_JinE) values('GS000001','CZ001','张三','100.00')");
@@ -49,10 +40,6 @@ class SalesServerTest : public ::testing::TestWithParam<std::string> {
          {{"pw", QString::fromStdString(jx::hashPassword("123456"))}});
     exec("insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_GongSiID,KH_DangQianJiFen,KH_ZongJiFen,"
          "KH_DangQianYuCun,KH_XiaoFeiZongE,KH_YouXiaoQiXian) values('KH000002','王五','GS000001','','','','','2026-01-01')");
-  }
-  void TearDown() override {
-    conn_.Close();
-    server_.stop();
   }
 
   static void signIn(jx::test::FakeContext& c) {
@@ -65,9 +52,6 @@ class SalesServerTest : public ::testing::TestWithParam<std::string> {
     c.writeLogs = true;
   }
 
-  void exec(const QString& sql, const QVariantMap& params = {}) { jx::test::execSql(conn_, sql, params); }
-  QStringList rows(const QString& sql, const QVariantMap& params = {}) { return jx::test::selectRows(conn_, sql, params); }
-  QString scalar(const QString& sql, const QVariantMap& params = {}) { return jx::test::selectScalar(conn_, sql, params); }
   QString member(const QString& columns, const QString& id = "KH000001") {
     return scalar("select " + columns + " from KHZL_KeHuZiLiaoXiangXi_SJB where KH_BianHao=:b", {{"b", id}});
   }
@@ -112,11 +96,6 @@ class SalesServerTest : public ::testing::TestWithParam<std::string> {
     }
   }
 
-  std::unique_ptr<jx::test::TestDatabase> db_;
-  jx::test::InProcessServer server_;
-  jx::remote::TSQLConnection conn_;
-  jx::test::FakeContext ctx_;
-  jx::ui::FakeServicesGuard ui_;
 };
 
 // Pays as a counter window does, through a window's posting and its CheckoutPosting, without
