@@ -227,6 +227,17 @@ void BusyPanel::showBusy() {
   repaint();  // the run that follows blocks the event loop
 }
 
+void BusyPanel::during(const std::function<void()>& work) {
+  showBusy();
+  try {
+    work();
+  } catch (...) {
+    hide();
+    throw;
+  }
+  hide();
+}
+
 void BusyPanel::place() {
   adjustSize();
   const QPoint centre = over_->mapTo(parentWidget(), over_->rect().center());

@@ -76,6 +76,8 @@ class BusyPanel : public QLabel {
   explicit BusyPanel(QWidget* over, const QString& text = QStringLiteral("系统正在统计中，请等待......"), int above = 20,
                      QWidget* parent = nullptr);
   void showBusy();
+  // Runs `work` with the panel shown; the panel goes when `work` returns or throws.
+  void during(const std::function<void()>& work);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -32,7 +32,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   auto& l = *list();
 
   // Widgets: the quick search is the query panel's; beside the debtors the debts with their form
-  // and legend, whose inputs keep their names here.
+  // and legend.
   auto* advanced = new QPushButton(QStringLiteral("高级查询"));
   query()->addGroup(advanced);
   const auto exit = [this] {
@@ -54,32 +54,18 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
       {{QStringLiteral("单项结算"), {}, QStringLiteral("单项结算"), true, [this] { SpeedButton3Click(); }},
        {QStringLiteral("批量结算"), {}, QStringLiteral("批量结算"), true, [this] { SpeedButton4Click(); }},
        {{}, QStringLiteral("更新"), {}, false, [this] { xianShi_->start(); }},
-       {{}, QStringLiteral("导出欠款详细"), {}, true, [this] { jx::kit::DaoChuShuJu(*debts, this); }},
+       {{}, QStringLiteral("导出欠款详细"), {}, true, [this] { jx::kit::DaoChuShuJu(*page_->debts, this); }},
        {QStringLiteral("打印"), QStringLiteral("打印欠款详细"), QStringLiteral("欠款打印"), true, [this] { SpeedButton12Click(); }},
        {{}, QStringLiteral("退出"), {}, false, exit}},
       this);
-  debts = page_->debts;
-  debtActions = page_->actions;
-  auto* form = page_->form;
-  Label12 = form->Label12, Label10 = form->Label10, Memo1 = form->Memo1, Memo2 = form->Memo2;
-  Edit1 = form->Edit1, Edit2 = form->Edit2, Edit3 = form->Edit3, Edit4 = form->Edit4, Edit5 = form->Edit5, Edit6 = form->Edit6;
-  ColorBox1 = page_->legend->ColorBox1, ColorBox2 = page_->legend->ColorBox2, ColorBox5 = page_->legend->ColorBox5;
-  SpinEdit1 = page_->legend->SpinEdit1;
+  auto* debts = page_->debts;
   Panel2 = new jx::kit::BusyPanel(this);
 
   // Connections
   // The debtors load under the busy panel; the debts of the one selected a moment later.
   xianShi_ = std::make_unique<jx::kit::Deferred>(ctx, this, 300, [this] { XianShiTimer(); });
-  l.ChuShi()->setAction([this] {
-    Panel2->showBusy();
-    try {
-      list()->ChuShiTimer();
-    } catch (...) {  // the sums' read: not the window's to catch, but the panel goes
-      Panel2->hide();
-      throw;
-    }
-    Panel2->hide();
-  });
+  // The sums' read failing is not the window's to catch, but the panel goes.
+  l.ChuShi()->setAction([this] { Panel2->during([this] { list()->ChuShiTimer(); }); });
   debts->ChuShi()->setAction([this] { XianShiTimer(); });
   connect(advanced, &QPushButton::clicked, this, &TJHuiYuanQianKuanJieSuan::SpeedButton7Click);
   connect(&l, &jx::kit::PagedList::rowSelected, this, [this](int row) {
@@ -95,17 +81,18 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   ListView2Change();
   // What a settlement carries: the debtor, his debts and the amounts, and the searches that
   // would change them.
-  posting_.carries({list(), query(), advanced, debts, Edit5, Edit6});
+  posting_.carries({list(), query(), advanced, debts, page_->form->Edit5, page_->form->Edit6});
   checkout_.onBooked([this](const jx::sales::CheckoutBooking& b) { booked(b); });
 }
 
 bool TJHuiYuanQianKuanJieSuan::showDebtors(const Condition& c, const QString& failText) {
-  Panel2->showBusy();
-  auto q = list()->setup().startQuery();  // reads the sums afresh
-  q.condition.andAlso(c.where, c.params);
-  q.failText = failText;
-  const bool ok = list()->run(q);
-  Panel2->hide();
+  bool ok = false;
+  Panel2->during([&] {
+    auto q = list()->setup().startQuery();  // reads the sums afresh
+    q.condition.andAlso(c.where, c.params);
+    q.failText = failText;
+    ok = list()->run(q);
+  });
   return ok;
 }
 
@@ -123,7 +110,6 @@ jx::kit::QueryOutcome TJHuiYuanQianKuanJieSuan::quickSearch(const QString& typed
     if (!jx::sales::anyMember(context(), *list(), c)) return done;  // none found: the lists stay as they were
     showDebtors(c, failed);  // a failed list run tells it
   } catch (const jx::remote::RemoteError&) {  // the look-up or the sums before the list
-    Panel2->hide();
     jx::ui::warning(this, kHello, failed);
   }
   return done;
@@ -160,21 +146,22 @@ void TJHuiYuanQianKuanJieSuan::XianShiTimer() {
   jx::kit::ListQuery q{{QStringLiteral("QK_QianKuanRenID=:m"), {{QStringLiteral("m"), debtor_}}}, {}};
   q.scoped = false;
   q.failText = jx::kit::kGeneralFailureText;  // not the window's to catch
-  debts->run(q);
+  page_->debts->run(q);
   ListView2Change();
 }
 
 void TJHuiYuanQianKuanJieSuan::ListView2Change() {
-  const int row = debts->selectedRow();
-  const auto ticked = jx::sales::tickedTotal(*debts);
-  debtActions->button(QStringLiteral("批量结算"))->setEnabled(row >= 0 && ticked != jx::Money());
-  page_->form->show(*debts, row, ticked);
+  const auto& debts = *page_->debts;
+  const int row = debts.selectedRow();
+  const auto ticked = jx::sales::tickedTotal(debts);
+  page_->actions->button(QStringLiteral("批量结算"))->setEnabled(row >= 0 && ticked != jx::Money());
+  page_->form->show(debts, row, ticked);
 }
 
 void TJHuiYuanQianKuanJieSuan::settle(const QString& amount, const std::vector<jx::sales::Debt>& chosen, const QString& button,
                                       jx::kit::DanJu slip, bool batch) {
   context().goData();
-  jx::sales::CheckoutRequest r = jx::sales::debtCheckout(Edit1->text(), debtor_, debtorName_, amount, chosen);
+  jx::sales::CheckoutRequest r = jx::sales::debtCheckout(page_->form->Edit1->text(), debtor_, debtorName_, amount, chosen);
   r.posting = &checkout_;
   sent_ = r;
   slip_ = std::move(slip);
@@ -195,7 +182,7 @@ void TJHuiYuanQianKuanJieSuan::booked(const jx::sales::CheckoutBooking& b) {
   // The single settlement keeps the debtor selected with the debts he still owes; after a
   // batch the debtor leaves the list.
   if (batch_) return settled(b.input.memberId.trimmed());
-  debts->selectRow(-1);
+  page_->debts->selectRow(-1);
   XianShiTimer();
 }
 
@@ -208,27 +195,29 @@ bool TJHuiYuanQianKuanJieSuan::resumeOpenSettlement() {
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton3Click() {
   if (resumeOpenSettlement()) return;
-  const int row = debts->selectedRow();
+  const int row = page_->debts->selectedRow();
   if (row < 0 || debtor_.isEmpty()) return;
-  const QString amount = Edit6->text().trimmed();
-  settle(amount, {{debts->cell(row, QStringLiteral("QK_ID")), Edit1->text(), amount}}, QStringLiteral("单项结算"),
+  const auto& form = *page_->form;
+  const QString amount = form.Edit6->text().trimmed();
+  settle(amount, {{page_->debts->cell(row, QStringLiteral("QK_ID")), form.Edit1->text(), amount}}, QStringLiteral("单项结算"),
          jx::sales::singleRepaymentSlip(*page_->form, debtor_), false);
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
   if (resumeOpenSettlement()) return;
-  if (debts->selectedRow() < 0 || debtor_.isEmpty()) return;
+  const auto& debts = *page_->debts;
+  if (debts.selectedRow() < 0 || debtor_.isEmpty()) return;
   std::vector<jx::sales::Debt> chosen;
   std::vector<QStringList> lines;
-  for (int i : debts->tickedRows()) {
-    chosen.push_back({debts->cell(i, QStringLiteral("QK_ID")), debts->cell(i, QStringLiteral("QK_BianHao")).trimmed(),
-                      debts->cell(i, QStringLiteral("QK_QianKuanJinE")).trimmed()});
-    lines.push_back(jx::sales::debtLine(*debts, i));
+  for (int i : debts.tickedRows()) {
+    chosen.push_back({debts.cell(i, QStringLiteral("QK_ID")), debts.cell(i, QStringLiteral("QK_BianHao")).trimmed(),
+                      debts.cell(i, QStringLiteral("QK_QianKuanJinE")).trimmed()});
+    lines.push_back(jx::sales::debtLine(debts, i));
   }
   if (chosen.empty()) return;
-  const QString amount = Edit5->text().trimmed();
+  const QString amount = page_->form->Edit5->text().trimmed();
   if (jx::kit::refused(this, jx::sales::repaymentRefusal(chosen, amount))) {
-    Edit5->setFocus();
+    page_->form->Edit5->setFocus();
     return;
   }
   settle(amount, chosen, QStringLiteral("批量结算"),
@@ -236,7 +225,7 @@ void TJHuiYuanQianKuanJieSuan::SpeedButton4Click() {
 }
 
 void TJHuiYuanQianKuanJieSuan::SpeedButton12Click() {
-  jx::kit::DaYinDanJu(context(), jx::sales::debtsSlip(*list(), list()->selectedRow(), *debts, debtor_), this);
+  jx::kit::DaYinDanJu(context(), jx::sales::debtsSlip(*list(), list()->selectedRow(), *page_->debts, debtor_), this);
 }
 
 void TJHuiYuanQianKuanJieSuan::noDebtor() {
@@ -244,7 +233,7 @@ void TJHuiYuanQianKuanJieSuan::noDebtor() {
   page_->form->clearTotal();
   debtor_.clear();
   debtorName_.clear();
-  debts->clearRows();
+  page_->debts->clearRows();
   ListView2Change();
 }
 

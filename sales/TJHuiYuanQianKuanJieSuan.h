@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "kit/colour_box.h"
 #include "kit/deferred.h"
 #include "kit/form_posting.h"
 #include "kit/list_window.h"
@@ -16,11 +15,7 @@
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace jx::kit {
 class ActionBar;
@@ -37,15 +32,8 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
  public:
   explicit TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  jx::kit::PagedList* debts = nullptr;       // ListView2
-  jx::kit::ActionBar* debtActions = nullptr;   // 单项结算, 批量结算, 打印, 导出欠款详细, 更新
-  QLabel *Label12, *Label10;                   // 合计金额, 欠款金额
-  QLineEdit *Edit5, *Edit1, *Edit2, *Edit3, *Edit4, *Edit6;
-  QPlainTextEdit *Memo1, *Memo2;
-  // The debts page's form and legend (sales/debt_lists.h): within the agreed date, past it,
-  // due within SpinEdit1 days.
-  jx::kit::ColourBox *ColorBox1 = nullptr, *ColorBox2 = nullptr, *ColorBox5 = nullptr;
-  QSpinBox* SpinEdit1 = nullptr;
+  // The debts under their commands, with their form and legend (sales/debt_lists.h).
+  jx::sales::DebtsPage* page() const { return page_; }
   jx::kit::BusyPanel* Panel2 = nullptr;  // "系统正在统计中，请等待......" while the debtors load
 
   void SpeedButton7Click();   // 高级查询

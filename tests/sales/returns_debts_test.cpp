@@ -25,6 +25,7 @@
 #include "kit/chooser_dialog.h"
 #include "kit/query_panel.h"
 #include "sales/TJHuiYuanQianKuanJieSuan.h"
+#include "sales/debt_lists.h"
 #include "sales/TJShangPinTuiHuoGuanLi.h"
 #include "sales_fixture.h"
 #include "kit/line_grid.h"
@@ -87,12 +88,12 @@ class ReturnsDebtsTest : public jx::sales::testing::SalesServerTest {
     ctx_.clock.advance(300);
     jx::test::clickRow(w->list()->view(), 0);
     ctx_.clock.advance(300);
-    jx::test::clickRow(w->debts->view(), debtRow(w, number));
+    jx::test::clickRow(w->page()->debts->view(), debtRow(w, number));
     return w;
   }
   int debtRow(TJHuiYuanQianKuanJieSuan* w, const QString& number) {
-    for (int i = 0; i < w->debts->rowCount(); ++i)
-      if (w->debts->cell(i, "QK_BianHao").trimmed() == number) return i;
+    for (int i = 0; i < w->page()->debts->rowCount(); ++i)
+      if (w->page()->debts->cell(i, "QK_BianHao").trimmed() == number) return i;
     return -1;
   }
   // Pays in cash. A refused payment leaves the checkout open over its message, as it does for
@@ -327,11 +328,11 @@ TEST_P(ReturnsDebtsTest, DebtsAreColouredByTheirDueDate) {
   EXPECT_FALSE(w->Panel2->isVisible());
   jx::test::clickRow(w->list()->view(), 0);
   ctx_.clock.advance(300);
-  ASSERT_EQ(w->debts->rowCount(), 4);
-  auto shade = [&](const char* number) { return jx::test::background(w->debts->model(), debtRow(w, number), 2); };
-  const QColor within = w->ColorBox1->colour(),
-               past = w->ColorBox2->colour(),
-               recent = w->ColorBox5->colour();
+  ASSERT_EQ(w->page()->debts->rowCount(), 4);
+  auto shade = [&](const char* number) { return jx::test::background(w->page()->debts->model(), debtRow(w, number), 2); };
+  const QColor within = w->page()->legend->ColorBox1->colour(),
+               past = w->page()->legend->ColorBox2->colour(),
+               recent = w->page()->legend->ColorBox5->colour();
   EXPECT_EQ(shade("XS001"), past);    // the day before today
   EXPECT_EQ(shade("XS002"), recent);  // today (the fake clock's 2026-12-13)
   EXPECT_EQ(shade("XS003"), within);  // later, even within the three days
@@ -349,16 +350,16 @@ TEST_P(ReturnsDebtsTest, DebtsAreColouredByTheirDueDate) {
     return v;
   };
   EXPECT_EQ(buttons(w->actions()), QStringList({"会员详细", "关闭"}));
-  EXPECT_EQ(buttons(w->debtActions), QStringList({"单项结算", "批量结算", "打印"}));
+  EXPECT_EQ(buttons(w->page()->actions), QStringList({"单项结算", "批量结算", "打印"}));
   QStringList items;
   for (QAction* a : w->actions()->popup()->actions()) items << a->text();
   EXPECT_EQ(items, QStringList({"更新", "导出欠款会员", "打印欠款会员", "退出"}));
   items.clear();
-  for (QAction* a : w->debtActions->popup()->actions()) items << a->text();
+  for (QAction* a : w->page()->actions->popup()->actions()) items << a->text();
   EXPECT_EQ(items, QStringList({"更新", "导出欠款详细", "打印欠款详细", "退出"}));
   ui_->shown.clear();
   ui_->answers = {jx::ui::Answer::No};
-  jx::test::clickPopupItem(w->debts->view(), w->debtActions->popup(), 0, "退出");
+  jx::test::clickPopupItem(w->page()->debts->view(), w->page()->actions->popup(), 0, "退出");
   EXPECT_EQ(ui_->lastText(), "是否确定退出会员欠款结算");
   EXPECT_FALSE(w.isNull());
   delete w;
@@ -382,11 +383,11 @@ TEST_P(ReturnsDebtsTest, TheDebtsFollowTheLastDebtorChosen) {
   ctx_.clock.advance(200);
   jx::test::clickRow(w->list()->view(), 1 - one);
   ctx_.clock.advance(200);
-  EXPECT_EQ(w->debts->rowCount(), 0);  // the first choice's load was called off
+  EXPECT_EQ(w->page()->debts->rowCount(), 0);  // the first choice's load was called off
   ctx_.clock.advance(100);
-  EXPECT_EQ(w->debts->rowCount(), 2);
+  EXPECT_EQ(w->page()->debts->rowCount(), 2);
   unselectRow(w->list()->view(), 1 - one);
-  EXPECT_EQ(w->debts->rowCount(), 0);
+  EXPECT_EQ(w->page()->debts->rowCount(), 0);
 
   conn_.Close();
   server_.stop();
@@ -444,7 +445,7 @@ TEST_P(ReturnsDebtsTest, TheDebtorSearchesNarrowTheListOrSayWhy) {
   choose("KH000001");
   ASSERT_EQ(w->list()->rowCount(), 1);
   EXPECT_EQ(w->selected("KH_BianHao"), "KH000001");
-  EXPECT_EQ(w->debts->rowCount(), 1);
+  EXPECT_EQ(w->page()->debts->rowCount(), 1);
   delete w;
 }
 
@@ -461,28 +462,28 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   EXPECT_EQ(w->list()->cell(0, "QK_HeJi").trimmed(), "170.50");
   jx::test::clickRow(debtors->view(), 0);
   ctx_.clock.advance(300);
-  ASSERT_EQ(w->debts->rowCount(), 3);
-  clickTick(w->debts->view(), debtRow(w, "XS001"));
-  clickTick(w->debts->view(), debtRow(w, "XS002"));
-  ASSERT_TRUE(w->debts->ticked(debtRow(w, "XS001")) && w->debts->ticked(debtRow(w, "XS002")));
-  jx::test::clickRow(w->debts->view(), debtRow(w, "XS002"));
-  EXPECT_EQ(w->Label12->text(), "150.5元");
-  EXPECT_EQ(w->Edit5->text(), "150.5");
+  ASSERT_EQ(w->page()->debts->rowCount(), 3);
+  clickTick(w->page()->debts->view(), debtRow(w, "XS001"));
+  clickTick(w->page()->debts->view(), debtRow(w, "XS002"));
+  ASSERT_TRUE(w->page()->debts->ticked(debtRow(w, "XS001")) && w->page()->debts->ticked(debtRow(w, "XS002")));
+  jx::test::clickRow(w->page()->debts->view(), debtRow(w, "XS002"));
+  EXPECT_EQ(w->page()->form->Label12->text(), "150.5元");
+  EXPECT_EQ(w->page()->form->Edit5->text(), "150.5");
 
   // More than the ticked debts come to is refused before anything is charged.
   const QStringList untouched = everything();
   for (const char* typed : {"200", "150.51", "0", ""}) {
-    retype(w->Edit5, typed);
-    w->debtActions->button("批量结算")->click();
+    retype(w->page()->form->Edit5, typed);
+    w->page()->actions->button("批量结算")->click();
     EXPECT_EQ(ui_->lastText(), *typed && QString(typed) != "0" ? "还款金额大于所选欠款合计，请重新输入" : "请输入还款金额") << typed;
   }
   EXPECT_EQ(everything(), untouched);
   EXPECT_TRUE(ctx_.printed.isEmpty());
 
   // 120 paid against 100 + 50.5: the older debt is cleared, the other keeps 30.50.
-  retype(w->Edit5, "120");
+  retype(w->page()->form->Edit5, "120");
   payInCash();
-  w->debtActions->button("批量结算")->click();
+  w->page()->actions->button("批量结算")->click();
   EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});
   // The slip says what each debt received and what remains of it.
   std::map<QString, QString> slip;
@@ -498,10 +499,10 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   ASSERT_EQ(debtors->rowCount(), 1);
   EXPECT_EQ(debtors->cell(0, "KH_BianHao").trimmed(), "KH000002");
   EXPECT_EQ(debtors->selectedRow(), -1);
-  EXPECT_EQ(w->debts->rowCount(), 0);
-  EXPECT_EQ(w->Edit1->text(), "");
-  EXPECT_EQ(w->Label10->text(), "0.00元");
-  EXPECT_FALSE(w->debtActions->button("单项结算")->isEnabled());
+  EXPECT_EQ(w->page()->debts->rowCount(), 0);
+  EXPECT_EQ(w->page()->form->Edit1->text(), "");
+  EXPECT_EQ(w->page()->form->Label10->text(), "0.00元");
+  EXPECT_FALSE(w->page()->actions->button("单项结算")->isEnabled());
   jx::test::clickPopupItem(debtors->view(), w->actions()->popup(), -1, "更新");
   ctx_.clock.advance(300);
   ASSERT_EQ(debtors->rowCount(), 2);
@@ -512,11 +513,11 @@ TEST_P(ReturnsDebtsTest, ABatchSettlementDeletesOnlyTheDebtsThePaymentCovers) {
   jx::test::clickRow(debtors->view(), 0);
   ctx_.clock.advance(300);
   const int row = debtRow(w, "XS003");
-  jx::test::clickRow(w->debts->view(), row);
+  jx::test::clickRow(w->page()->debts->view(), row);
   exec("delete from GSCW_GongSiQianKuan_SJB where QK_BianHao='XS003'");
   const QStringList before = everything();
   payInCash();
-  w->debtActions->button("单项结算")->click();
+  w->page()->actions->button("单项结算")->click();
   EXPECT_EQ(ui_->lastText(), "欠款信息已变更，请更新后重新结算");
   EXPECT_EQ(everything(), before);
   EXPECT_EQ(ctx_.printed, QStringList{"KH000001"});  // no slip for the refused settlement
@@ -542,12 +543,12 @@ TEST_P(ReturnsDebtsTest, DebtsAddingUpBeyondTheRangeAreNamed) {
   // Both ticked: no total to charge, and the batch settlement says why.
   jx::test::clickRow(debtors->view(), 0);
   ctx_.clock.advance(300);
-  clickTick(w->debts->view(), debtRow(w, "XS001"));
-  clickTick(w->debts->view(), debtRow(w, "XS002"));
-  jx::test::clickRow(w->debts->view(), debtRow(w, "XS002"));
-  EXPECT_EQ(w->Label12->text(), "金额超出范围");
+  clickTick(w->page()->debts->view(), debtRow(w, "XS001"));
+  clickTick(w->page()->debts->view(), debtRow(w, "XS002"));
+  jx::test::clickRow(w->page()->debts->view(), debtRow(w, "XS002"));
+  EXPECT_EQ(w->page()->form->Label12->text(), "金额超出范围");
   const QStringList before = everything();
-  w->debtActions->button("批量结算")->click();
+  w->page()->actions->button("批量结算")->click();
   EXPECT_EQ(ui_->lastText(), "金额超出范围");
   EXPECT_EQ(everything(), before);
 }
@@ -558,23 +559,23 @@ TEST_P(ReturnsDebtsTest, ASingleSettlementKeepsTheDebtorAndItsOtherDebts) {
   addDebt("XS001", "100");
   addDebt("XS002", "50.5");
   QPointer<TJHuiYuanQianKuanJieSuan> w = openOnDebt("XS001");
-  EXPECT_EQ(w->Edit1->text(), "XS001");
+  EXPECT_EQ(w->page()->form->Edit1->text(), "XS001");
   payInCash();
-  w->debtActions->button("单项结算")->click();
+  w->page()->actions->button("单项结算")->click();
   EXPECT_EQ(rows("select QK_BianHao from GSCW_GongSiQianKuan_SJB"), QStringList{"XS002"});
   EXPECT_EQ(w->list()->selectedRow(), 0);
   EXPECT_EQ(w->selected("KH_BianHao"), "KH000001");
-  ASSERT_EQ(w->debts->rowCount(), 1);
-  EXPECT_EQ(w->debts->cell(0, "QK_BianHao").trimmed(), "XS002");
-  EXPECT_EQ(w->Edit1->text(), "");
-  EXPECT_FALSE(w->debtActions->button("单项结算")->isEnabled());
+  ASSERT_EQ(w->page()->debts->rowCount(), 1);
+  EXPECT_EQ(w->page()->debts->cell(0, "QK_BianHao").trimmed(), "XS002");
+  EXPECT_EQ(w->page()->form->Edit1->text(), "");
+  EXPECT_FALSE(w->page()->actions->button("单项结算")->isEnabled());
 
   // The remaining debt settles the same way.
-  jx::test::clickRow(w->debts->view(), 0);
+  jx::test::clickRow(w->page()->debts->view(), 0);
   payInCash();
-  w->debtActions->button("单项结算")->click();
+  w->page()->actions->button("单项结算")->click();
   EXPECT_EQ(scalar("select count(*) from GSCW_GongSiQianKuan_SJB"), "0");
-  EXPECT_EQ(w->debts->rowCount(), 0);
+  EXPECT_EQ(w->page()->debts->rowCount(), 0);
   w->close();
 }
 
@@ -595,11 +596,11 @@ TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownBooksAndPrintsWhatL
     d->SpeedButton1->click();
     d->SpeedButton2->click();  // 放弃
   });
-  w->debtActions->button("单项结算")->click();
+  w->page()->actions->button("单项结算")->click();
   EXPECT_EQ(via.relay.dropped(), 2);
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "1015.00");  // it did land
   EXPECT_TRUE(ui_->lastText().startsWith("结算结果未知：服务器没有应答，单号XS001可能已经入账")) << ui_->lastText().toStdString();
-  for (QWidget* carried : std::initializer_list<QWidget*>{w->debts, w->list(), w->Edit5, w->Edit6})
+  for (QWidget* carried : std::initializer_list<QWidget*>{w->page()->debts, w->list(), w->page()->form->Edit5, w->page()->form->Edit6})
     EXPECT_FALSE(carried->isEnabled());
 
   const QString refused = "结算（单号XS001）结果未知，请先再次提交，确认结果后再关闭";
@@ -611,8 +612,8 @@ TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownBooksAndPrintsWhatL
   ASSERT_TRUE(w->isVisible());
 
   // The 25.00 debt cannot be chosen meanwhile; pressed again, the checkout shows the 15.00 sent.
-  jx::test::clickRow(w->debts->view(), debtRow(w, "XS002"));
-  EXPECT_EQ(w->Edit1->text(), "XS001");
+  jx::test::clickRow(w->page()->debts->view(), debtRow(w, "XS002"));
+  EXPECT_EQ(w->page()->form->Edit1->text(), "XS001");
   QString payable;
   whenModal<TJFuFeiZhaoLing>([&payable](TJFuFeiZhaoLing* d) {
     payable = d->Edit15->text();
@@ -623,7 +624,7 @@ TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownBooksAndPrintsWhatL
       d->SpeedButton2->click();
     }
   });
-  w->debtActions->button("单项结算")->click();
+  w->page()->actions->button("单项结算")->click();
   EXPECT_EQ(payable, "15.00");
   EXPECT_TRUE(wasShown("结算已入账：单号XS001，金额15.00元，现金支付"));
   EXPECT_EQ(ctx_.jx.FangShi, "现金支付");
@@ -633,14 +634,14 @@ TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownBooksAndPrintsWhatL
   EXPECT_EQ(slip.at("内容5"), "15.00元");
   EXPECT_EQ(scalar("select count(*) from XTWH_GongSiLiuShuiXiangXi_SJB"), "1");
   EXPECT_EQ(rows("select QK_BianHao,QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB"), QStringList{"XS002|25"});
-  ASSERT_EQ(w->debts->rowCount(), 1);
-  EXPECT_EQ(w->debts->cell(0, "QK_BianHao").trimmed(), "XS002");
-  EXPECT_TRUE(w->debts->isEnabled());
+  ASSERT_EQ(w->page()->debts->rowCount(), 1);
+  EXPECT_EQ(w->page()->debts->cell(0, "QK_BianHao").trimmed(), "XS002");
+  EXPECT_TRUE(w->page()->debts->isEnabled());
   EXPECT_TRUE(w->property(jx::kit::kCloseRefusedProperty).toString().isEmpty());
 
   // A deferred resend lands while the checkout is still up: the checkout closes, then what
   // landed is said and its slip printed.
-  jx::test::clickRow(w->debts->view(), 0);
+  jx::test::clickRow(w->page()->debts->view(), 0);
   ui_->shown.clear();
   bool closedItself = false;
   whenModal<TJFuFeiZhaoLing>([&](TJFuFeiZhaoLing* d) {
@@ -650,7 +651,7 @@ TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownBooksAndPrintsWhatL
     closedItself = d->result() == QDialog::Accepted;
     if (!closedItself) d->SpeedButton2->click();
   });
-  w->debtActions->button("单项结算")->click();
+  w->page()->actions->button("单项结算")->click();
   EXPECT_TRUE(closedItself);
   EXPECT_TRUE(wasShown("结算已入账：单号XS002，金额25.00元，现金支付"));
   EXPECT_EQ(jx::kit::readStaging(staging_).NeiRong.at("内容1"), "XS002");
