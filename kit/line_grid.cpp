@@ -307,6 +307,11 @@ int LineGrid::placeLine(const GridProduct& p, bool joinSameProduct) {
   return line;
 }
 
+void LineGrid::focusQuantity(int line) {
+  setCurrentCell(line, kQuantity);
+  setFocus();
+}
+
 void LineGrid::setCellText(int line, int column, const QString& text) {
   model_.setCell(line, column, text);
   JiSuanHeJi();

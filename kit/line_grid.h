@@ -136,6 +136,9 @@ class LineGrid : public QTableWidget {
   // The same in the first empty line even when another line holds the product (a transfer
   // request's lines are processed one for one). The line taken; 0 when none was.
   int appendLine(const GridProduct& p);
+  // Line `line` (from 0) current at its quantity, the focus in the grid: where the operator
+  // goes on (a refused line, the last line of a resumed order).
+  void focusQuantity(int line);
   // One cell set as if typed: the window's own correction (a quantity capped at the stock).
   void setCellText(int line, int column, const QString& text);
   // The document's 合计数量 and 合计金额 labels, kept showing the totals.

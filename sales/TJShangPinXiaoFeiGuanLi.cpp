@@ -5,10 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <algorithm>
-
 #include "members/public/ChaXunHuiYuan.h"
-#include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
@@ -17,7 +14,6 @@
 #include "kit/inputs.h"
 #include "kit/line_grid.h"
 #include "kit/print_staging.h"
-#include "kit/required_inputs.h"
 #include "kit/texts.h"
 #include "staff/public/staff_chooser.h"
 #include "kit/first_show.h"
@@ -28,16 +24,13 @@ namespace {
 using jx::kit::kHello;
 const QString kReadFailed = QStringLiteral("数据读取失败，请确定数据连接或更新数据连接");
 
-const QString kPrefix = QStringLiteral("XF");
-
 }  // namespace
 
 TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : DocumentPage(ctx, {kPrefix, jx::kit::LineGridSetup::products(QStringLiteral("销售单价"), QStringLiteral("单项合计")), QStringLiteral("结算")}, parent), ctx_(ctx), checkout_(ctx, posting_) {
+    : DocumentPage(ctx, {QStringLiteral("XF"), jx::kit::LineGridSetup::products(QStringLiteral("销售单价"), QStringLiteral("单项合计")), QStringLiteral("结算")}, parent), ctx_(ctx), checkout_(ctx, posting_),
+      suspension_(ctx, *this, ctx.fields().GongNeng == QStringLiteral("2") ? ctx.fields().ShuJu1 : QString(), ctx.fields().ShuJu2) {
   // The page acts on the request it was opened with; a later print request changes GongNeng.
   mode_ = ctx_.fields().GongNeng;
-  if (mode_ == QStringLiteral("2")) resumeNumber_ = ctx_.fields().ShuJu1;
-  resumeCaption_ = ctx_.fields().ShuJu2;
 
   // Widgets
   page = new jx::stock::ProductPage(
@@ -94,7 +87,7 @@ TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QW
   }
   connect(SpeedButton8, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton8Click);
   connect(SpeedButton1, &QAbstractButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton1Click);
-  connect(SpeedButton5, &QPushButton::clicked, this, &TJShangPinXiaoFeiGuanLi::SpeedButton5Click);
+  connect(SpeedButton5, &QPushButton::clicked, this, [this] { suspension_.suspend(); });
 
   // Layout: the four figures on one line, so the grid keeps six lines on a 768-pixel screen.
   using jx::kit::DocumentCell;
@@ -131,7 +124,7 @@ void TJShangPinXiaoFeiGuanLi::ChuShiTimer() {
   if (mode == QStringLiteral("1")) {
     newNumber();
   } else if (mode == QStringLiteral("2")) {
-    resume();
+    suspension_.resume();
   }
 }
 
@@ -171,7 +164,7 @@ void TJShangPinXiaoFeiGuanLi::JiSuanYouHui() {
 
 void TJShangPinXiaoFeiGuanLi::XinJianDanJu() {
   StringGrid1->clearWithoutAsking();
-  resumeNumber_.clear();  // the new document is no suspended one
+  suspension_.forgetResumed();
   newNumber();
   page->list()->FenYeChaXun();  // the stock shown after the sale
 }
@@ -206,11 +199,6 @@ void TJShangPinXiaoFeiGuanLi::checkQuantity(int line) {
   }
 }
 
-void TJShangPinXiaoFeiGuanLi::selectLine(int index) {
-  StringGrid1->setCurrentCell(index, jx::kit::kQuantity);
-  StringGrid1->setFocus();
-}
-
 void TJShangPinXiaoFeiGuanLi::SpeedButton8Click() {
   const QString chosen = jx::staff::chooseStaff(ctx_, this, QStringLiteral("提成员工选择"));
   if (chosen.trimmed().isEmpty()) return;  // nothing chosen keeps the previous staff member
@@ -222,30 +210,19 @@ void TJShangPinXiaoFeiGuanLi::SpeedButton1Click() {
   // The document's attempt whose answer is missing goes first, as it was sent: its stock was
   // checked then (and may be lowered by it now).
   if (checkout_.open() && sent_) return settle(*sent_);
-  if (suspending_ && posting().settleOpen()) return;  // the suspension whose answer was lost
+  if (suspension_.suspending() && posting().settleOpen()) return;  // the suspension whose answer was lost
   jx::sales::SaleDocument d = document();
   if (!d.memberId.isEmpty() && member->expired(ctx_.ui().now().date()))
     jx::ui::warning(this, kHello, QStringLiteral("当前会员已过期，请注意对当前会员续期"));
-  const int blocking = jx::sales::totals(d);
-  if (d.totalQuantity == QStringLiteral("0")) {
-    jx::ui::warning(this, kHello, QStringLiteral("消费数量为空，请添加消费商品"));
-    return;
-  }
-  // A line with gaps above the last complete one would be posted half; it is refused.
-  if (blocking >= 0) {
-    selectLine(blocking);
-    jx::ui::warning(this, kHello, QStringLiteral("请输入产品数量或金额"));
-    return;
-  }
-  if (jx::kit::refused(this, jx::sales::discounted(d))) return;
+  const auto refuse = [this](const jx::sales::LineRefusal& r) {
+    if (r.line >= 0) StringGrid1->focusQuantity(r.line);
+    jx::ui::warning(this, kHello, r.message);
+  };
+  if (const auto r = jx::sales::settleRefusal(d)) return refuse(*r);
   try {
     ctx_.goData();
     d.DanHao = documentNumber();
-    if (const auto r = jx::sales::checkStock(ctx_.connection(), ctx_.fields().GongSiID.trimmed(), d)) {
-      selectLine(r->line);
-      jx::ui::warning(this, kHello, r->message);
-      return;
-    }
+    if (const auto r = jx::sales::checkStock(ctx_.connection(), ctx_.fields().GongSiID.trimmed(), d)) return refuse(*r);
   } catch (const jx::remote::RemoteError&) {
     jx::ui::warning(this, kHello, kReadFailed);
     ctx_.dataFailed();
@@ -268,73 +245,4 @@ void TJShangPinXiaoFeiGuanLi::paid(const jx::sales::SaleDocument& d, const jx::s
   XinJianDanJu();
 }
 
-void TJShangPinXiaoFeiGuanLi::SpeedButton5Click() {
-  if (posting().settleOpen()) return;  // the page's open attempt first, as it was sent
-  jx::sales::SaleDocument d = document();
-  const int blocking = jx::sales::totals(d);
-  if (d.totalQuantity == QStringLiteral("0")) {
-    jx::ui::warning(this, kHello, QStringLiteral("合计数量为0，请输入产品"));
-    return;
-  }
-  if (blocking >= 0) {  // a plain box here, where the settle warns
-    jx::ui::services().messageBox(this, kHello, QStringLiteral("请输入产品数量或金额"), jx::ui::Icon::None, jx::ui::Buttons::Ok);
-    return;
-  }
-  if (!jx::ui::question(this, kHello, QStringLiteral("是否确定消费挂单"))) return;
-  // Only the order this page resumed is replaced; a new document's order is created, and a
-  // number some other document's order holds is refused, never overwritten.
-  const bool resumed = !resumeNumber_.isEmpty() && resumeNumber_ == Label2->text().trimmed();
-  jx::remote::TBatch batch(ctx_.connection());
-  try {
-    ctx_.goData();
-    d.DanHao = documentNumber();
-  } catch (const jx::remote::RemoteError&) {
-    jx::ui::warning(this, kHello, kReadFailed);
-    return;
-  }
-  jx::sales::suspendSteps(ctx_, d, resumed, batch);
-  // A posting like the settle: a lost answer keeps the page locked as sent until 挂单 (or 结算)
-  // settles it. Refused: settled or voided meanwhile, or the number is another order's.
-  jx::kit::PostingTexts texts{.failed = QStringLiteral("消费挂单失败"), .action = QStringLiteral("消费挂单"),
-                              .document = QStringLiteral("单号") + d.DanHao.trimmed()};
-  texts.refused = [](const jx::posting::Refusal&) { return QStringLiteral("消费挂单失败"); };
-  suspending_ = true;
-  posting().post(batch, jx::sales::suspendLog(d.DanHao), texts, [this, resumed](const jx::posting::Outcome&) {
-    suspending_ = false;
-    jx::ui::information(this, kHello, QStringLiteral("消费挂单成功"));
-    if (!resumed) XinJianDanJu();
-  });
-  if (!posting().open()) suspending_ = false;
-}
 
-void TJShangPinXiaoFeiGuanLi::resume() {
-  std::optional<jx::sales::SaleDocument> d;
-  try {
-    ctx_.goData();
-    d = jx::sales::loadSuspended(ctx_.connection(), resumeNumber_);
-  } catch (const jx::remote::RemoteError&) {
-    // The window keeps what was loaded, which is nothing: a posting starts a document of its own.
-    resumeNumber_.clear();
-    Label2->clear();
-    return;
-  }
-  if (!d) {
-    jx::ui::warning(this, kHello, QStringLiteral("当前挂单信息已不存在或已处理,"));
-    close();
-    return;
-  }
-  Label2->setText(resumeNumber_);
-  setWindowTitle(resumeCaption_ + QStringLiteral("挂单结算"));
-  Edit2->setText(d->rate.trimmed());
-  Edit3->setText(d->discount.trimmed());
-  Edit4->setText(d->fees.trimmed());
-  Edit5->setText(d->tax.trimmed());
-  Edit6->setPlainText(d->remark.trimmed());
-  // The member's present level rate replaces the stored one.
-  member->Edit11->setText(d->memberId.trimmed());
-  if (!d->memberId.trimmed().isEmpty()) member->ChaXun();
-  StringGrid1->clearWithoutAsking();
-  for (const auto& l : d->lines) StringGrid1->putLine({l.code, l.name, l.guiGe, l.unit, l.quantity, l.price, l.note});
-  JiSuanYouHui();
-  selectLine(std::max(0, static_cast<int>(d->lines.size()) - 1));  // the line loaded last is the current one
-}

@@ -14,6 +14,7 @@
 #include "kit/document_page.h"
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
+#include "sales/sale_suspension.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -45,7 +46,6 @@ class TJShangPinXiaoFeiGuanLi : public jx::kit::DocumentPage {
   void JiSuanYouHui();
   void SpeedButton8Click();
   void SpeedButton1Click();
-  void SpeedButton5Click();
 
   QString staffId() const { return staffId_; }
   // The document as the controls hold it, totals and payable computed.
@@ -56,13 +56,11 @@ class TJShangPinXiaoFeiGuanLi : public jx::kit::DocumentPage {
   void paid(const jx::sales::SaleDocument& d, const jx::sales::CheckoutFacts& facts);
   void pick(const jx::kit::GridProduct& p, bool fromList);
   void checkQuantity(int line);
-  void resume();
-  void selectLine(int index);
 
   jx::kit::ClientContext& ctx_;
   jx::sales::CheckoutPosting checkout_;          // the checkout's side of the page's posting
   std::optional<jx::sales::SaleDocument> sent_;  // the document as its open attempt sent it
-  bool suspending_ = false;  // the open attempt is a 挂单, not a settle
+  jx::sales::SaleSuspension suspension_;  // 挂单, and the order the page was opened on
   QString staffId_;
-  QString mode_, resumeNumber_, resumeCaption_;  // GongNeng, ShuJu1, ShuJu2 as opened
+  QString mode_;  // GongNeng as opened
 };

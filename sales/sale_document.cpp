@@ -48,6 +48,15 @@ int totals(SaleDocument& doc) {
   return blocking;
 }
 
+std::optional<LineRefusal> settleRefusal(SaleDocument& doc) {
+  const int blocking = totals(doc);
+  if (doc.totalQuantity == QStringLiteral("0")) return LineRefusal{-1, QStringLiteral("消费数量为空，请添加消费商品")};
+  // A line with gaps above the last complete one would be posted half.
+  if (blocking >= 0) return LineRefusal{blocking, QStringLiteral("请输入产品数量或金额")};
+  if (QString refused = discounted(doc); !refused.isEmpty()) return LineRefusal{-1, refused};
+  return std::nullopt;
+}
+
 QString discounted(SaleDocument& doc) {
   const struct {
     const QString* text;

@@ -48,6 +48,17 @@ int totals(SaleDocument& doc);
 // ("优惠率不能为空", …) or is no number; the document is then unchanged.
 QString discounted(SaleDocument& doc);
 
+// A refusal of the document, and the line it points at (an index into `lines`; -1: none).
+struct LineRefusal {
+  int line = -1;
+  QString message;
+};
+
+// Why "结算" refuses `doc` before asking the server: no quantity at all, a line that blocks it
+// (totals()), or discounted()'s refusal; nullopt when it may be settled. Computes its totals and
+// payable as totals() and discounted() do.
+std::optional<LineRefusal> settleRefusal(SaleDocument& doc);
+
 // The complete lines, in order.
 std::vector<const SaleLine*> completeLines(const SaleDocument& doc);
 

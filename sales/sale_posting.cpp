@@ -49,13 +49,13 @@ std::map<QString, Demand> demandByProduct(const SaleDocument& doc) {
   return out;
 }
 
-std::optional<StockRefusal> shortfall(const Demand& d, const std::optional<Row>& stock) {
-  if (d.outOfRange) return StockRefusal{d.line, QStringLiteral("当前《") + d.name + QStringLiteral("》商品数量超出范围")};
-  if (!stock) return StockRefusal{d.line, QStringLiteral("当前《") + d.name + QStringLiteral("》商品库存不存在")};
+std::optional<LineRefusal> shortfall(const Demand& d, const std::optional<Row>& stock) {
+  if (d.outOfRange) return LineRefusal{d.line, QStringLiteral("当前《") + d.name + QStringLiteral("》商品数量超出范围")};
+  if (!stock) return LineRefusal{d.line, QStringLiteral("当前《") + d.name + QStringLiteral("》商品库存不存在")};
   const QString stored = stock->value(QStringLiteral("KC_ShuLiang"));
   const auto have = storedAmount(stored);
   if (!have || d.quantity > *have)
-    return StockRefusal{d.line, QStringLiteral("当前《") + d.name + QStringLiteral("》商品库存数量不足，目前库存数量--《") + stored + QStringLiteral("》")};
+    return LineRefusal{d.line, QStringLiteral("当前《") + d.name + QStringLiteral("》商品库存数量不足，目前库存数量--《") + stored + QStringLiteral("》")};
   return std::nullopt;
 }
 
@@ -95,10 +95,10 @@ QString yuan(const QString& v) { return text2(amountOf(v).value_or(jx::Money()))
 
 }  // namespace
 
-std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc) {
+std::optional<LineRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc) {
   const auto demand = demandByProduct(doc);
   const auto rows = stockRows(conn, company, demand);
-  std::optional<StockRefusal> first;
+  std::optional<LineRefusal> first;
   for (const auto& [code, d] : demand) {
     auto refusal = shortfall(d, rowOf(rows, code));
     if (refusal && (!first || refusal->line < first->line)) first = refusal;  // the first line in grid order

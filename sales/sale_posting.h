@@ -24,14 +24,9 @@ class TSQLConnection;
 
 namespace jx::sales {
 
-struct StockRefusal {
-  int line = -1;  // index into doc.lines
-  QString message;
-};
-
 // The settle's stock check: every complete line's quantity (summed per product) against the
 // company's stock row. Throws RemoteError.
-std::optional<StockRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc);
+std::optional<LineRefusal> checkStock(jx::remote::TSQLConnection& conn, const QString& company, const SaleDocument& doc);
 
 // The stock a typed quantity is capped at: the company's quantity of the product as stored;
 // nullopt when it has no stock row. Throws RemoteError.

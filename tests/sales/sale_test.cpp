@@ -90,6 +90,19 @@ TEST_P(SaleTest, TheDocumentsAmounts) {
   // A line without price before the last complete one blocks the document.
   d.lines.insert(d.lines.begin() + 1, SaleLine{"CP0003", "梳子", "", "", "1", "", "", ""});
   EXPECT_EQ(jx::sales::totals(d), 1);
+
+  // 结算's own checks in their order: no quantity, a blocking line (pointed at), an amount.
+  SaleDocument empty;
+  EXPECT_EQ(jx::sales::settleRefusal(empty).value_or(jx::sales::LineRefusal{}).message, "消费数量为空，请添加消费商品");
+  const auto blocked = jx::sales::settleRefusal(d);
+  ASSERT_TRUE(blocked);
+  EXPECT_EQ(blocked->line, 1);
+  EXPECT_EQ(blocked->message, "请输入产品数量或金额");
+  d.lines.erase(d.lines.begin() + 1);
+  EXPECT_EQ(jx::sales::settleRefusal(d).value_or(jx::sales::LineRefusal{}).message, "税收不能为空");
+  d.tax = "0.50";
+  EXPECT_FALSE(jx::sales::settleRefusal(d));
+  EXPECT_EQ(d.payable, "82.00");
 }
 
 TEST_P(SaleTest, ASettlePostsThePaymentTheStockAndEveryRowOnce) {
