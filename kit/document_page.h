@@ -20,9 +20,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/line_grid.h"
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QAbstractButton;
 class QLabel;
@@ -125,7 +125,7 @@ class DocumentPage : public QWidget {
 
   void closeClick();  // the close command: refused while an outcome is unknown, then asks
 
-  FormPosting& posting() { return posting_; }
+  WindowPosting& posting() { return posting_; }
 
  protected:
   ClientContext& context() { return ctx_; }
@@ -141,7 +141,7 @@ class DocumentPage : public QWidget {
   QAbstractButton* close_ = nullptr;
 
  protected:
-  FormPosting posting_;  // the document's posting, open while its outcome is unknown
+  WindowPosting posting_;  // the document's posting, open while its outcome is unknown
 };
 
 }  // namespace jx::kit

@@ -151,7 +151,7 @@ jx::posting::Outcome refusedBy(const jx::remote::RemoteError& e);
 
 // A window whose document has an open attempt sets this property to the text that explains
 // why it may not be closed yet, naming the document; the main window's tab close and every way
-// the program ends read it (openPostingRefusal(), form_posting.h) and keep the page. Empty or
+// the program ends read it (openPostingRefusal(), window_posting.h) and keep the page. Empty or
 // unset: it may close.
 inline constexpr const char* kCloseRefusedProperty = "jxCloseRefused";
 

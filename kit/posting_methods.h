@@ -1,6 +1,6 @@
 // The posting server methods as a window calls them: it fills its method's arguments by name
 // (common/method_args.h, the structs the server reads) and postingStep() makes the step its
-// FormPosting sends. The wire keeps the positional list; only method_args.h knows the order.
+// WindowPosting sends. The wire keeps the positional list; only method_args.h knows the order.
 //
 //   posting_.post({jx::kit::postingStep(jx::kit::XianJinShouZhi{
 //                     .caller = jx::kit::callerArgs(ctx_), .DanHao = number, .LeiBie = kind, ...})},

@@ -16,7 +16,7 @@
 #include "kit/texts.h"
 
 TJJiFenXianJinDuiHuan::TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("确定兑换"), parent) {
+    : CounterForm(ctx, QStringLiteral("确定兑换"), parent) {
   Memo1 = new QPlainTextEdit(this);
   Label11 = new QLabel(QStringLiteral("0"), this);
   Label12 = new QLabel(QStringLiteral("0.00"), this);

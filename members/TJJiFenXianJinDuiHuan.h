@@ -2,7 +2,7 @@
 // through SW_JiFenXianJinDuiHuan under a "JF" number; a receipt "积分现金兑换单" on success.
 #pragma once
 
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -11,7 +11,7 @@ namespace jx::members {
 class ChaXunHuiYuan;
 }
 
-class TJJiFenXianJinDuiHuan : public jx::kit::PostingForm {
+class TJJiFenXianJinDuiHuan : public jx::kit::CounterForm {
  public:
   explicit TJJiFenXianJinDuiHuan(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 

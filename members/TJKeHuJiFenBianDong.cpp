@@ -22,7 +22,7 @@
 #include "kit/texts.h"
 
 TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("确定变动"), parent) {
+    : CounterForm(ctx, QStringLiteral("确定变动"), parent) {
   Memo1 = new QPlainTextEdit(this);
   HuiYuan = jx::members::pointsMemberBox(ctx, this, Memo1);
   Edit2 = new QLineEdit(QStringLiteral("0"), this);

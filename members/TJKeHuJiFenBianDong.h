@@ -2,7 +2,7 @@
 // SW_JiFenBianDong under a "JF" number; a receipt "积分变动单" on success.
 #pragma once
 
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -12,7 +12,7 @@ namespace jx::members {
 class ChaXunHuiYuan;
 }
 
-class TJKeHuJiFenBianDong : public jx::kit::PostingForm {
+class TJKeHuJiFenBianDong : public jx::kit::CounterForm {
  public:
   explicit TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 

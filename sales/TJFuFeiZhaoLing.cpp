@@ -177,7 +177,7 @@ void TJFuFeiZhaoLing::SpeedButton1Click() {
   const PayKind kind = checkedKind();
   const auto& text = jx::sales::payKindText(kind);
   const QString& hello = jx::kit::kHello;
-  jx::kit::FormPosting& policy = posting_.policy();
+  jx::kit::WindowPosting& policy = posting_.policy();
   policy.beginPress();
   if (request_.payable.trimmed() == QStringLiteral("0.00")) {
     jx::ui::warning(this, hello, QStringLiteral("当前实际应付为 0"));
@@ -228,7 +228,7 @@ namespace jx::sales {
 
 bool openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& r, QWidget* parent) {
   auto* d = new TJFuFeiZhaoLing(ctx, r, parent);
-  jx::kit::FormPosting& policy = d->posting().policy();
+  jx::kit::WindowPosting& policy = d->posting().policy();
   ctx.fields().ShouFei_True = QStringLiteral("0");
   policy.showIn(d);
   // A payment booked while the dialog was up is handled once it is closed, before it goes.

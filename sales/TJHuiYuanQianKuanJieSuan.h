@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kit/deferred.h"
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/list_window.h"
 #include "kit/print_staging.h"
 #include "sales/public/checkout.h"
@@ -49,7 +49,7 @@ class TJHuiYuanQianKuanJieSuan : public jx::kit::ListWindow {
   jx::kit::QueryOutcome quickSearch(const QString& typed);
   // The settlement's posting: while its outcome is unknown the debtor, the debts and the
   // amounts stay as sent and closing is refused; one whose answer was lost outlives the checkout.
-  jx::kit::FormPosting posting_;
+  jx::kit::WindowPosting posting_;
   jx::sales::CheckoutPosting checkout_;
   bool showDebtors(const jx::kit::Condition& c, const QString& failText);
   // `amount` paid toward `chosen` through the checkout; `slip` printed once it is booked.

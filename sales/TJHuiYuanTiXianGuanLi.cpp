@@ -12,7 +12,7 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/server_methods.h"
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "platform/ui/services.h"
 #include "kit/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"

@@ -38,7 +38,7 @@ QuickAmounts quickAmounts(const QString& amount, const QString& rate) {
 }  // namespace jx::sales
 
 TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("确定结算"), parent), checkout_(ctx, posting()) {
+    : CounterForm(ctx, QStringLiteral("确定结算"), parent), checkout_(ctx, posting()) {
   auto line = [this](bool enabled, const QString& text = {}) {
     auto* e = new QLineEdit(text, this);
     e->setEnabled(enabled);

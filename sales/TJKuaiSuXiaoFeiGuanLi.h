@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_posting.h"
@@ -28,7 +28,7 @@ struct QuickAmounts {
 QuickAmounts quickAmounts(const QString& amount, const QString& rate);
 }  // namespace jx::sales
 
-class TJKuaiSuXiaoFeiGuanLi : public jx::kit::PostingForm {
+class TJKuaiSuXiaoFeiGuanLi : public jx::kit::CounterForm {
  public:
   explicit TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 

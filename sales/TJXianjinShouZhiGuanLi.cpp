@@ -18,7 +18,7 @@
 #include "kit/texts.h"
 
 TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("现金结算"), parent) {
+    : CounterForm(ctx, QStringLiteral("现金结算"), parent) {
   ComboBox1 = new QComboBox(this);
   ComboBox1->setEditable(true);
   Memo1 = new QPlainTextEdit(this);

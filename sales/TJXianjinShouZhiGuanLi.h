@@ -2,14 +2,14 @@
 // under an "XJ" number, with an optional receipt "现金收支单".
 #pragma once
 
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 
-class TJXianjinShouZhiGuanLi : public jx::kit::PostingForm {
+class TJXianjinShouZhiGuanLi : public jx::kit::CounterForm {
  public:
   explicit TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 

@@ -86,7 +86,7 @@ QString missingDestination(Account kind) {
 }  // namespace
 
 TJYeWuZhuanZhangGuanLi::TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("确定"), parent) {
+    : CounterForm(ctx, QStringLiteral("确定"), parent) {
   auto fixed = [this] {
     auto* e = new QLineEdit(this);
     e->setEnabled(false);

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "sales/counter_forms.h"
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -22,7 +22,7 @@ struct TransferKind {
 const std::array<TransferKind, 6>& transferKinds();
 }  // namespace jx::sales
 
-class TJYeWuZhuanZhangGuanLi : public jx::kit::PostingForm {
+class TJYeWuZhuanZhangGuanLi : public jx::kit::CounterForm {
  public:
   explicit TJYeWuZhuanZhangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 

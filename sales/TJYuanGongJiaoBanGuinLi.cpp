@@ -40,7 +40,7 @@ std::optional<QString> cashOf(jx::kit::ClientContext& ctx, const QString& id) {
 
 TJYuanGongJiaoBanGuinLi::TJYuanGongJiaoBanGuinLi(jx::kit::ClientContext& ctx, const QString& id, const QString& name,
                                                  const QString& cash, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("交班"), parent) {
+    : CounterForm(ctx, QStringLiteral("交班"), parent) {
   auto fixed = [this](const QString& text = {}) {
     auto* e = new QLineEdit(text, this);
     e->setEnabled(false);

@@ -4,12 +4,12 @@
 // giver out.
 #pragma once
 
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 
-class TJYuanGongJiaoBanGuinLi : public jx::kit::PostingForm {
+class TJYuanGongJiaoBanGuinLi : public jx::kit::CounterForm {
  public:
   // The giver's id, name and cash as the main window read them.
   TJYuanGongJiaoBanGuinLi(jx::kit::ClientContext& ctx, const QString& id, const QString& name, const QString& cash,

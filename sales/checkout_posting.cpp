@@ -146,7 +146,7 @@ QString paymentRefusalText(PayKind kind, const jx::posting::Refusal& r) {
   return kFailed + QStringLiteral("：") + jx::kit::refusalText(r);
 }
 
-CheckoutPosting::CheckoutPosting(jx::kit::ClientContext& ctx, jx::kit::FormPosting& policy) : ctx_(ctx), policy_(policy) {}
+CheckoutPosting::CheckoutPosting(jx::kit::ClientContext& ctx, jx::kit::WindowPosting& policy) : ctx_(ctx), policy_(policy) {}
 
 bool CheckoutPosting::resends(const CheckoutInput& in, const SettledDocument& document) const {
   return policy_.open() && contentOf(in, document) == contentOf(sent_.input, sent_.document);

@@ -13,7 +13,7 @@ namespace jx::sales {
 
 MemberAccountDialog::MemberAccountDialog(jx::kit::ClientContext& ctx, const QString& caption, const QString& postCaption,
                                          QWidget* parent)
-    : PostingForm(ctx, postCaption, parent) {
+    : CounterForm(ctx, postCaption, parent) {
   jx::members::ChaXunHuiYuanSetup setup;
   member = new jx::members::ChaXunHuiYuan(setup, ctx, this);
   member->setTitle(QStringLiteral("会员信息"));
@@ -46,7 +46,7 @@ bool MemberAccountDialog::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
   }
-  return PostingForm::eventFilter(watched, e);
+  return CounterForm::eventFilter(watched, e);
 }
 
 void MemberAccountDialog::keyPressEvent(QKeyEvent* e) {

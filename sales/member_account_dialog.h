@@ -1,4 +1,4 @@
-// What the recharge and the withdrawal share: a posting form (kit/posting_form.h) with the
+// What the recharge and the withdrawal share: a posting form (kit/counter_form.h) with the
 // member look-up box, a "CZ" number and its time, the window's own group, the remark,
 // "打印小票", the posting and close buttons; a lost answer is settled by pressing again, never
 // posted twice.
@@ -6,7 +6,7 @@
 
 #include <QList>
 
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QKeyEvent;
 class QPlainTextEdit;
@@ -18,7 +18,7 @@ class ChaXunHuiYuan;
 
 namespace jx::sales {
 
-class MemberAccountDialog : public jx::kit::PostingForm {
+class MemberAccountDialog : public jx::kit::CounterForm {
  public:
   // `ctx` must outlive the dialog. `postCaption`: the posting button's text.
   MemberAccountDialog(jx::kit::ClientContext& ctx, const QString& caption, const QString& postCaption, QWidget* parent);

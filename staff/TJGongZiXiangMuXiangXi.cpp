@@ -26,7 +26,7 @@ const QString kGone = QStringLiteral("工资模板不存在，不能添加工资
 }  // namespace
 
 TJGongZiXiangMuXiangXi::TJGongZiXiangMuXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("确定"), parent) {
+    : CounterForm(ctx, QStringLiteral("确定"), parent) {
   setObjectName(QStringLiteral("TJGongZiXiangMuXiangXi"));
   Edit1 = new QLineEdit(this);
   Edit1->setEnabled(false);

@@ -5,13 +5,13 @@
 
 #include <QString>
 
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
-class TJGongZiXiangMuXiangXi : public jx::kit::PostingForm {
+class TJGongZiXiangMuXiangXi : public jx::kit::CounterForm {
   Q_OBJECT
 
  public:

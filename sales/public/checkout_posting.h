@@ -7,7 +7,7 @@
 // so tills paying at once never fail each other's posting, and refuses with its reason
 // (stored value or stock short, a number posted already), which becomes the operator's text.
 //
-// A CheckoutPosting is the checkout's side of its window's posting policy (kit/form_posting.h):
+// A CheckoutPosting is the checkout's side of its window's posting policy (kit/window_posting.h):
 // the window that holds the document owns both and hands the CheckoutPosting to each checkout
 // it opens, so giving the dialog up cannot lose an attempt whose answer is missing; the policy
 // locks the window's inputs, refuses its closing, resends or reads back. What the window does
@@ -23,7 +23,7 @@
 
 #include "common/money.h"
 
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/posting_attempt.h"
 
 class QObject;
@@ -102,7 +102,7 @@ class CheckoutPosting {
   using Booked = std::function<void(const CheckoutBooking&)>;
 
   // `ctx` and `policy` (the window's posting) must outlive this object.
-  CheckoutPosting(jx::kit::ClientContext& ctx, jx::kit::FormPosting& policy);
+  CheckoutPosting(jx::kit::ClientContext& ctx, jx::kit::WindowPosting& policy);
   CheckoutPosting(const CheckoutPosting&) = delete;
   CheckoutPosting& operator=(const CheckoutPosting&) = delete;
 
@@ -119,11 +119,11 @@ class CheckoutPosting {
   const SettledDocument& sentDocument() const { return sent_.document; }
   // post(input, document) would send the open attempt again, not read it back.
   bool resends(const CheckoutInput& input, const SettledDocument& document = {}) const;
-  jx::kit::FormPosting& policy() { return policy_; }
+  jx::kit::WindowPosting& policy() { return policy_; }
 
  private:
   jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting& policy_;
+  jx::kit::WindowPosting& policy_;
   CheckoutBooking sent_;  // the open attempt's payment and document
   Booked booked_;
 };

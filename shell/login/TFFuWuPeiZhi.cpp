@@ -20,7 +20,7 @@
 #include "platform/ui/window_setup.h"
 #include "shell/data/TTData.h"
 #include "kit/first_show.h"
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/texts.h"
 
 namespace {

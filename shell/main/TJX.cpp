@@ -37,7 +37,7 @@
 #include "platform/ui/window_setup.h"
 #include "kit/first_show.h"
 #include "kit/operation_log.h"
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/posting_attempt.h"
 #include "kit/window_registry.h"
 #include "kit/data_call.h"

@@ -22,7 +22,7 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/first_show.h"
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/export_xlsx.h"
 #include "kit/list_actions.h"
 #include "kit/paged_list.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 
 class QDateEdit;
 class QLabel;
@@ -69,7 +69,7 @@ class TJGongZiFaFangGuanLi : public QWidget {
   void buildPopups();
 
   jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting posting_;  // open while a posting's outcome is unknown
+  jx::kit::WindowPosting posting_;  // open while a posting's outcome is unknown
   jx::kit::PagedList* runs_ = nullptr;
   jx::kit::PagedList* slips_ = nullptr;
   QString month_, runId_;  // the selected run

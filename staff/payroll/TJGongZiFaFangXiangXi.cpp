@@ -46,7 +46,7 @@ QString yuan(const QString& stored) { return shownAmount(stored) + QStringLitera
 }  // namespace
 
 TJGongZiFaFangXiangXi::TJGongZiFaFangXiangXi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("确定"), parent) {
+    : CounterForm(ctx, QStringLiteral("确定"), parent) {
   Edit1 = new QLineEdit(this);
   Edit2 = new QLineEdit(this);
   Edit1->setEnabled(false);

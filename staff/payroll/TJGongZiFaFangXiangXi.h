@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -24,7 +24,7 @@ void addPayout(jx::remote::TBatch& batch, const QString& id, const QString& paid
 
 }  // namespace jx::staff::payroll
 
-class TJGongZiFaFangXiangXi : public jx::kit::PostingForm {
+class TJGongZiFaFangXiangXi : public jx::kit::CounterForm {
   Q_OBJECT
 
  public:

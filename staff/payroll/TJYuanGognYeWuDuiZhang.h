@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 
 #include "kit/list_window.h"
 
@@ -21,7 +21,7 @@ class TJYuanGognYeWuDuiZhang : public jx::kit::ListWindow {
   void voidClick();   // 作废
 
  private:
-  jx::kit::FormPosting posting_;  // the void, open while its outcome is unknown
+  jx::kit::WindowPosting posting_;  // the void, open while its outcome is unknown
 };
 
 void registerCommissionWindow();

@@ -31,7 +31,7 @@ using jx::kit::kHello;
 }  // namespace
 
 TJYuanGongJiangFaGuinLi::TJYuanGongJiangFaGuinLi(jx::kit::ClientContext& ctx, QWidget* parent)
-    : PostingForm(ctx, QStringLiteral("确定"), parent) {
+    : CounterForm(ctx, QStringLiteral("确定"), parent) {
   Label2 = numberLabel();
   Edit1 = new QLineEdit(this);
   Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit1));

@@ -4,14 +4,14 @@
 
 #include <QString>
 
-#include "kit/posting_form.h"
+#include "kit/counter_form.h"
 
 class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 
-class TJYuanGongJiangFaGuinLi : public jx::kit::PostingForm {
+class TJYuanGongJiangFaGuinLi : public jx::kit::CounterForm {
   Q_OBJECT
 
  public:

@@ -14,7 +14,7 @@
 #include "kit/client_context.h"
 #include "kit/colour_box.h"
 #include "kit/data_call.h"
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/modal.h"
 #include "kit/paged_list.h"
 #include "kit/required_inputs.h"
@@ -29,7 +29,7 @@ using jx::kit::Condition;
 using jx::kit::kHello;
 using jx::kit::ListQuery;
 
-PayslipPage::PayslipPage(jx::kit::ClientContext& ctx, jx::kit::FormPosting& posting, QWidget* window, QWidget* parent)
+PayslipPage::PayslipPage(jx::kit::ClientContext& ctx, jx::kit::WindowPosting& posting, QWidget* window, QWidget* parent)
     : QWidget(parent), ctx_(ctx), posting_(posting), window_(window) {
   // Widgets
   ComboBox1 = new QComboBox(this);

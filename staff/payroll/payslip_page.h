@@ -14,7 +14,7 @@ class QToolButton;
 namespace jx::kit {
 class ClientContext;
 class ColourBox;
-class FormPosting;
+class WindowPosting;
 class PagedList;
 }  // namespace jx::kit
 
@@ -26,7 +26,7 @@ class PayslipPage : public QWidget {
  public:
   // `ctx` and `posting` (the window's, which the batch payout shares with the run's audit and
   // void) must outlive the page; the messages and the payout dialog stand over `window`.
-  PayslipPage(jx::kit::ClientContext& ctx, jx::kit::FormPosting& posting, QWidget* window, QWidget* parent = nullptr);
+  PayslipPage(jx::kit::ClientContext& ctx, jx::kit::WindowPosting& posting, QWidget* window, QWidget* parent = nullptr);
 
   QComboBox* ComboBox1 = nullptr;
   QToolButton *ToolButton7 = nullptr, *ToolButton9 = nullptr, *ToolButton10 = nullptr, *ToolButton13 = nullptr;
@@ -47,7 +47,7 @@ class PayslipPage : public QWidget {
   void TongJi();
 
   jx::kit::ClientContext& ctx_;
-  jx::kit::FormPosting& posting_;
+  jx::kit::WindowPosting& posting_;
   QWidget* window_;
   QString month_;
 };

@@ -3,7 +3,7 @@
 // operator, type and dates; delete (stock untouched), export, print.
 #pragma once
 
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/list_window.h"
 
 class TJKuCunBianDongQingKuang : public jx::kit::ListWindow {
@@ -16,5 +16,5 @@ class TJKuCunBianDongQingKuang : public jx::kit::ListWindow {
   void printVoucher();   // 记录打印
 
  private:
-  jx::kit::FormPosting posting_;  // the delete, open while its outcome is unknown
+  jx::kit::WindowPosting posting_;  // the delete, open while its outcome is unknown
 };

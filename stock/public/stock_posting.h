@@ -5,7 +5,7 @@
 // row. The sale, returns and gift exchanges post their stock through their own server
 // methods (SW_FuFeiJieSuan, SW_ShangPinTuiHuo, SW_KuCunXiuGai).
 //
-// A window posts the document as its posting attempt (kit/form_posting.h): a lost answer
+// A window posts the document as its posting attempt (kit/window_posting.h): a lost answer
 // leaves the attempt open, and the next press resends it under the same request id, so it
 // never posts twice.
 #pragma once

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/list_window.h"
 
 class QLabel;
@@ -42,5 +42,5 @@ class TJChanPinCiaoBoQingDan : public jx::kit::ListWindow {
   QString loaded_;  // the request whose lines the grid holds; empty while none are loaded
   std::map<int, QString> requested_;  // that request's quantity by grid line, as loaded
   std::unique_ptr<jx::kit::Deferred> tongJi_;
-  jx::kit::FormPosting posting_;  // the processing, open while its outcome is unknown
+  jx::kit::WindowPosting posting_;  // the processing, open while its outcome is unknown
 };

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "common/money.h"
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/posting_attempt.h"
 #include "kit/posting_methods.h"
 #include "platform/remote/connection.h"
@@ -207,7 +207,7 @@ TEST_P(PostingAttemptTest, AWindowSaysWhatLandedAfterItsBoxAndRefusesClosingMean
   jx::ui::FakeServicesGuard ui;
   QWidget form;
   auto* amount = new QLineEdit(&form);
-  jx::kit::FormPosting posting(ctx_, &form);
+  jx::kit::WindowPosting posting(ctx_, &form);
   posting.carries({amount});
   posting.pressedBy("会员充值");
   form.show();
@@ -273,7 +273,7 @@ TEST_P(PostingAttemptTest, AWindowSaysWhatLandedAfterItsBoxAndRefusesClosingMean
 TEST_P(PostingAttemptTest, AWindowReadsBackAChangedPostingAndBooksWhatLanded) {
   jx::ui::FakeServicesGuard ui;
   QWidget form;
-  jx::kit::FormPosting posting(ctx_, &form);
+  jx::kit::WindowPosting posting(ctx_, &form);
   QStringList booked;
   const auto post = [&](const QString& amount) {
     posting.post(recharge(amount), {"会员充值失败", "会员充值"}, [&, amount](const Outcome&) { booked << amount; }, {amount});
@@ -306,7 +306,7 @@ TEST_P(PostingAttemptTest, ADeferredResendWaitsForItsAnswerOffTheUiThread) {
   ctx_.realBackground = true;
   QWidget form;
   auto* press = new QPushButton("会员充值", &form);
-  jx::kit::FormPosting posting(ctx_, &form);
+  jx::kit::WindowPosting posting(ctx_, &form);
   posting.pressedBy("会员充值");
   const QString number = "单号CZ20261213093000";
   const PostingRequest request = recharge("10.00");

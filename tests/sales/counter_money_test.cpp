@@ -289,7 +289,7 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
   jx::test::RelayedConnection via(server_, ctx_);
 
   struct Form {
-    QPointer<jx::kit::PostingForm> window;
+    QPointer<jx::kit::CounterForm> window;
     QPushButton *post, *close;
     QWidget* carried;
   };

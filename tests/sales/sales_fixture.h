@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "common/password.h"
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "sales/public/checkout_posting.h"
 #include "tests/support/server_test.h"
 #include "tests/support/when_modal.h"
@@ -118,7 +118,7 @@ class PayingWindow {
 
  private:
   QWidget form_;
-  jx::kit::FormPosting posting_;
+  jx::kit::WindowPosting posting_;
   jx::sales::CheckoutPosting checkout_;
   std::optional<jx::sales::CheckoutBooking> booked_;
 };

@@ -30,7 +30,7 @@
 #include "platform/remote/connection.h"
 #include "kit/colour_box.h"
 #include "kit/data_call.h"
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 #include "kit/posting_attempt.h"
 #include "kit/paged_list.h"
 #include "staff/payroll/TJGongZiFaFangGuanLi.h"

@@ -1,11 +1,11 @@
 // A counter posting form described, not built by hand: the document's number (and time)
 // stamped when first shown, a member box above where the form needs one, rows of inputs (in
 // group boxes or in the window), the print tick, the posting and close buttons, the form's
-// posting attempt (form_posting.h) and the receipt. A form is its description plus its posting
+// posting attempt (window_posting.h) and the receipt. A form is its description plus its posting
 // action (post()): the checks, the request and what follows a posting.
 //
-//   class TJXianjinShouZhiGuanLi : public jx::kit::PostingForm {
-//     TJXianjinShouZhiGuanLi(ctx) : PostingForm(ctx, QStringLiteral("现金结算")) {
+//   class TJXianjinShouZhiGuanLi : public jx::kit::CounterForm {
+//     TJXianjinShouZhiGuanLi(ctx) : CounterForm(ctx, QStringLiteral("现金结算")) {
 //       ...the inputs, parented to this...
 //       describe({.title = "现金收支管理", .prefix = "XJ", .timeCaption = "时间：",
 //                 .sections = {{{}, {{"名称", ComboBox1}, {"金额", Edit2}, …}}}});
@@ -19,7 +19,7 @@
 
 #include <vector>
 
-#include "kit/form_posting.h"
+#include "kit/window_posting.h"
 
 class QCheckBox;
 class QLabel;
@@ -54,7 +54,7 @@ struct FormSection {
   std::vector<FormRow> rows;
 };
 
-struct PostingFormSetup {
+struct CounterFormSetup {
   QString title = {};   // the window's
   QString prefix = {};  // the document number's ("XJ"); empty: the form has no number and no time
   // Where the number stands: the first rows of the first section ("单号：", then "时间：" when
@@ -77,10 +77,10 @@ struct PostingFormSetup {
   bool postSettles = false;
 };
 
-class PostingForm : public QDialog {
+class CounterForm : public QDialog {
  public:
   // `postCaption`: the posting button's text. `ctx` must outlive the form.
-  PostingForm(ClientContext& ctx, const QString& postCaption, QWidget* parent = nullptr);
+  CounterForm(ClientContext& ctx, const QString& postCaption, QWidget* parent = nullptr);
 
   // The number and time stamped, the first time only (showing the form does it).
   void stamp();
@@ -96,7 +96,7 @@ class PostingForm : public QDialog {
 
  protected:
   // Lays the form out (its inputs made, parented to the form).
-  void describe(PostingFormSetup setup);
+  void describe(CounterFormSetup setup);
   // The form's posting: its checks, then posting().post(…).
   virtual void post() = 0;
   // 关闭, Escape and the frame's close: false (the reason shown, naming the document) while the
@@ -105,7 +105,7 @@ class PostingForm : public QDialog {
   void reject() override;
 
   ClientContext& context() { return ctx_; }
-  FormPosting& posting() { return posting_; }
+  WindowPosting& posting() { return posting_; }
   // The document's number, asked for anew when the form's start could not reach the server.
   // Throws jx::remote::RemoteError.
   QString documentNumber();
@@ -115,8 +115,8 @@ class PostingForm : public QDialog {
 
  private:
   ClientContext& ctx_;
-  FormPosting posting_;
-  PostingFormSetup setup_;
+  WindowPosting posting_;
+  CounterFormSetup setup_;
   QLabel *number_, *time_;
   QCheckBox* print_;
   QPushButton *post_, *close_;

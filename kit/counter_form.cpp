@@ -1,5 +1,5 @@
-// See posting_form.h.
-#include "kit/posting_form.h"
+// See counter_form.h.
+#include "kit/counter_form.h"
 
 #include "platform/ui/window_setup.h"
 
@@ -22,7 +22,7 @@
 
 namespace jx::kit {
 
-PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget* parent)
+CounterForm::CounterForm(ClientContext& ctx, const QString& postCaption, QWidget* parent)
     : QDialog(parent), ctx_(ctx), posting_(ctx, this) {
   number_ = new QLabel(QStringLiteral("0000000000"), this);
   time_ = new QLabel(this);
@@ -35,8 +35,8 @@ PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget
   close_ = commandButton(QStringLiteral("关闭"), nullptr);
   posting_.pressedBy(postCaption);
   posting_.namedBy([this] { return setup_.prefix.isEmpty() ? QString() : QStringLiteral("单号") + number_->text().trimmed(); });
-  connect(post_, &QPushButton::clicked, this, &PostingForm::postClick);
-  connect(close_, &QPushButton::clicked, this, &PostingForm::closeClick);
+  connect(post_, &QPushButton::clicked, this, &CounterForm::postClick);
+  connect(close_, &QPushButton::clicked, this, &CounterForm::closeClick);
   setAttribute(Qt::WA_DeleteOnClose);
   onFirstShow(this, [this] {
     stamp();
@@ -44,7 +44,7 @@ PostingForm::PostingForm(ClientContext& ctx, const QString& postCaption, QWidget
   });
 }
 
-void PostingForm::describe(PostingFormSetup setup) {
+void CounterForm::describe(CounterFormSetup setup) {
   setup_ = std::move(setup);
   if (setup_.enterMovesOn) jx::ui::installEnterAsTab(this);
   const bool numbered = !setup_.prefix.isEmpty();
@@ -92,7 +92,7 @@ void PostingForm::describe(PostingFormSetup setup) {
   setWindowTitle(setup_.title);
 }
 
-void PostingForm::stamp() {
+void CounterForm::stamp() {
   if (stamped_ || setup_.prefix.isEmpty()) return;  // a refused posting retries under the same number
   stamped_ = true;
   const QDateTime now = ctx_.ui().now();
@@ -101,26 +101,26 @@ void PostingForm::stamp() {
 }
 
 
-void PostingForm::postClick() {
+void CounterForm::postClick() {
   if (!setup_.postSettles && posting_.settleOpen()) return;
   post();
 }
 
-bool PostingForm::mayClose() { return posting_.mayClose(); }
+bool CounterForm::mayClose() { return posting_.mayClose(); }
 
-void PostingForm::reject() {
+void CounterForm::reject() {
   if (mayClose()) QDialog::reject();
 }
 
-void PostingForm::closeClick() {
+void CounterForm::closeClick() {
   if (!mayClose()) return;
   if (!setup_.askToClose || jx::ui::question(this, kHello, QStringLiteral("是否确定退出") + windowTitle()))
     done(QDialog::Rejected);
 }
 
-QString PostingForm::documentNumber() { return documentNumberIn(ctx_, number_, setup_.prefix); }
+QString CounterForm::documentNumber() { return documentNumberIn(ctx_, number_, setup_.prefix); }
 
-void PostingForm::receipt(const DanJu& d, const QString& doneText, bool warn) {
+void CounterForm::receipt(const DanJu& d, const QString& doneText, bool warn) {
   if (print_->isChecked()) DaYinDanJu(ctx_, d, this);
   else if (warn) jx::ui::warning(this, kHello, doneText);
   else jx::ui::information(this, kHello, doneText);

@@ -1,5 +1,5 @@
-// See form_posting.h.
-#include "kit/form_posting.h"
+// See window_posting.h.
+#include "kit/window_posting.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,7 +23,7 @@ constexpr int kWaitForDialogMs = 250;
 // The window's frame close and Escape give up nothing while an attempt is open.
 class CloseGuard : public QObject {
  public:
-  CloseGuard(QWidget* form, FormPosting& posting) : QObject(form), posting_(posting) {}
+  CloseGuard(QWidget* form, WindowPosting& posting) : QObject(form), posting_(posting) {}
 
   bool eventFilter(QObject*, QEvent* e) override {
     const bool escape = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
@@ -34,18 +34,18 @@ class CloseGuard : public QObject {
   }
 
  private:
-  FormPosting& posting_;
+  WindowPosting& posting_;
 };
 
 // Every window's posting, for what the program says when it is made to end.
-QList<FormPosting*>& livePostings() {
-  static QList<FormPosting*> all;
+QList<WindowPosting*>& livePostings() {
+  static QList<WindowPosting*> all;
   return all;
 }
 
 }  // namespace
 
-FormPosting::FormPosting(ClientContext& ctx, QWidget* form) : ctx_(ctx), form_(form), attempt_(ctx, form) {
+WindowPosting::WindowPosting(ClientContext& ctx, QWidget* form) : ctx_(ctx), form_(form), attempt_(ctx, form) {
   livePostings().push_back(this);
   form->installEventFilter(new CloseGuard(form, *this));
   // A deferred resend settled the attempt: shown once no dialog stands in the way.
@@ -56,15 +56,15 @@ FormPosting::FormPosting(ClientContext& ctx, QWidget* form) : ctx_(ctx), form_(f
   });
 }
 
-FormPosting::~FormPosting() { livePostings().removeOne(this); }
+WindowPosting::~WindowPosting() { livePostings().removeOne(this); }
 
-void FormPosting::carries(QList<QWidget*> inputs) {
+void WindowPosting::carries(QList<QWidget*> inputs) {
   for (QWidget* w : inputs) carried_.push_back(w);
 }
 
-void FormPosting::beginPress() { press_ = Press{attempt_.open(), settles_}; }
+void WindowPosting::beginPress() { press_ = Press{attempt_.open(), settles_}; }
 
-bool FormPosting::overtaken() {
+bool WindowPosting::overtaken() {
   // An outcome kept until a dialog closes is the open attempt's, whether a press began or not.
   const bool settled = (kept_ && !attempt_.open()) || (press_ && press_->open && (!attempt_.open() || settles_ != press_->settles));
   if (!settled) return false;
@@ -73,7 +73,7 @@ bool FormPosting::overtaken() {
   return true;
 }
 
-void FormPosting::post(PostingRequest request, PostingTexts texts, Posted posted, QStringList content) {
+void WindowPosting::post(PostingRequest request, PostingTexts texts, Posted posted, QStringList content) {
   if (overtaken()) return;
   press_.reset();
   if (attempt_.open()) {
@@ -94,7 +94,7 @@ void FormPosting::post(PostingRequest request, PostingTexts texts, Posted posted
   handle(attempt_.post(std::move(request)));
 }
 
-void FormPosting::post(jx::remote::TBatch& batch, const LogEntry& log, PostingTexts texts, Posted posted) {
+void WindowPosting::post(jx::remote::TBatch& batch, const LogEntry& log, PostingTexts texts, Posted posted) {
   if (overtaken()) return;
   press_.reset();
   ctx_.addLog(batch, log);
@@ -102,12 +102,12 @@ void FormPosting::post(jx::remote::TBatch& batch, const LogEntry& log, PostingTe
   handle(attempt_.postBatch(batch.steps()));
 }
 
-void FormPosting::settle(const jx::posting::Outcome& out, PostingTexts texts, Posted posted) {
+void WindowPosting::settle(const jx::posting::Outcome& out, PostingTexts texts, Posted posted) {
   take(std::move(texts), std::move(posted));
   handle(out);
 }
 
-void FormPosting::take(PostingTexts texts, Posted posted) {
+void WindowPosting::take(PostingTexts texts, Posted posted) {
   texts_ = std::move(texts);
   if (texts_.document.isEmpty() && name_) texts_.document = name_();
   if (texts_.landed.isEmpty()) {
@@ -120,17 +120,17 @@ void FormPosting::take(PostingTexts texts, Posted posted) {
   toldUnknown_ = false;
 }
 
-bool FormPosting::settleOpen() {
+bool WindowPosting::settleOpen() {
   if (!attempt_.open()) return false;
   handle(attempt_.resend());
   return true;
 }
 
-QString FormPosting::closeRefusal() const {
+QString WindowPosting::closeRefusal() const {
   return attempt_.open() ? closeRefusedText(texts_.action, texts_.document) : QString();
 }
 
-QString FormPosting::readBackBeforeExit() {
+QString WindowPosting::readBackBeforeExit() {
   if (!attempt_.open()) return {};
   const jx::posting::Outcome out = attempt_.readBackAtExit();
   form_->setProperty(kCloseRefusedProperty, closeRefusal());
@@ -139,13 +139,13 @@ QString FormPosting::readBackBeforeExit() {
   return texts_.action + QStringLiteral("结果仍未知：") + texts_.document + QStringLiteral("，请联系管理员核对");
 }
 
-bool FormPosting::mayClose() {
+bool WindowPosting::mayClose() {
   if (!attempt_.open()) return true;
   say(closeRefusal());
   return false;
 }
 
-void FormPosting::say(const QString& text, bool notice) {
+void WindowPosting::say(const QString& text, bool notice) {
   ++showing_;
   if (notice) jx::ui::information(boxParent(), kHello, text);
   else jx::ui::warning(boxParent(), kHello, text);
@@ -153,14 +153,14 @@ void FormPosting::say(const QString& text, bool notice) {
   deliver();  // an outcome that became known meanwhile
 }
 
-void FormPosting::showIn(QDialog* view) {
+void WindowPosting::showIn(QDialog* view) {
   view_ = view;
   if (!view) deliver();
 }
 
-QWidget* FormPosting::boxParent() const { return view_ ? static_cast<QWidget*>(view_.data()) : form_; }
+QWidget* WindowPosting::boxParent() const { return view_ ? static_cast<QWidget*>(view_.data()) : form_; }
 
-void FormPosting::deliver() {
+void WindowPosting::deliver() {
   if (!kept_) return;
   // The posting's own box ("unknown", a refused close) goes: the outcome replaces it once its
   // call has returned.
@@ -189,7 +189,7 @@ void FormPosting::deliver() {
   handle(out);
 }
 
-void FormPosting::handle(const jx::posting::Outcome& out) {
+void WindowPosting::handle(const jx::posting::Outcome& out) {
   // A posting landed while its dialog is up: the dialog closes before anything is said.
   if (out.posted() && view_) {
     kept_ = out;
@@ -226,7 +226,7 @@ void FormPosting::handle(const jx::posting::Outcome& out) {
   say(failedBecause(texts_.failed, why));
 }
 
-void FormPosting::lock(bool locked) {
+void WindowPosting::lock(bool locked) {
   if (locked) {
     for (const QPointer<QWidget>& w : carried_)
       if (w && w->isEnabled() && !locked_.contains(w)) {
@@ -247,7 +247,7 @@ QString documentLanded(const QString& number, const QString& quantity, const QSt
 
 QString readBackOpenPostings() {
   QStringList said;
-  for (FormPosting* p : livePostings())
+  for (WindowPosting* p : livePostings())
     if (const QString line = p->readBackBeforeExit(); !line.isEmpty()) said << line;
   return said.join(QLatin1Char('\n'));
 }

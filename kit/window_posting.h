@@ -15,7 +15,7 @@
 // box and a dialog showing the attempt (showIn(): the checkout) are closed first, any other
 // dialog is waited for.
 //
-//   jx::kit::FormPosting posting_{ctx, this};       // a member of the window
+//   jx::kit::WindowPosting posting_{ctx, this};       // a member of the window
 //   void post() {
 //     if (posting_.settleOpen()) return;            // the open attempt first
 //     ...checks...
@@ -63,15 +63,15 @@ struct PostingTexts {
   bool refusedOnly = false;
 };
 
-class FormPosting {
+class WindowPosting {
  public:
   using Posted = std::function<void(const jx::posting::Outcome&)>;
 
   // `ctx` must outlive the window; `form` owns this object (a member of it).
-  FormPosting(ClientContext& ctx, QWidget* form);
-  ~FormPosting();
-  FormPosting(const FormPosting&) = delete;
-  FormPosting& operator=(const FormPosting&) = delete;
+  WindowPosting(ClientContext& ctx, QWidget* form);
+  ~WindowPosting();
+  WindowPosting(const WindowPosting&) = delete;
+  WindowPosting& operator=(const WindowPosting&) = delete;
 
   // The inputs an attempt carries: locked while its outcome is unknown.
   void carries(QList<QWidget*> inputs);
