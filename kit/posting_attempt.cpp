@@ -41,30 +41,27 @@ Outcome refused(Refusal r) {
   return o;
 }
 
-}  // namespace
-
+// A 409 answer: a batch step's write refused (a guard's row count: the row changed, or a
+// constraint); `failure` holds the kind ("Constraint"), `step` the step.
 Outcome refusedBy(const jx::remote::RemoteError& e) {
-  Outcome o;
-  if (e.refusal()) {
-    o = refused(*e.refusal());
-  } else {
-    Refusal r;
-    r.detail = e.what();
-    if (e.kind() == jx::remote::RemoteError::Kind::Conflict) r.reason = Reason::Changed;
-    o = refused(std::move(r));
-  }
+  Refusal r;
+  r.detail = e.what();
+  if (e.kind() == jx::remote::RemoteError::Kind::Conflict) r.reason = Reason::Changed;
+  Outcome o = refused(std::move(r));
   o.step = e.step();
   o.failure = e.kindName().toStdString();
   return o;
 }
 
+}  // namespace
+
 PostingAttempt::PostingAttempt(ClientContext& ctx, QObject* owner) : ctx_(ctx), owner_(owner) {}
 
 PostingAttempt::~PostingAttempt() { *alive_ = false; }
 
-Outcome PostingAttempt::post(PostingRequest request) {
+Outcome PostingAttempt::post(PostingStep request) {
   if (open_) throw std::logic_error("PostingAttempt::post: the document's earlier attempt is still open");
-  if (request.empty()) throw std::logic_error("PostingAttempt::post: an empty request");
+  if (request.method.isEmpty()) throw std::logic_error("PostingAttempt::post: a request without its method");
   request_ = std::move(request);
   batchSteps_ = nullptr;
   return start();
@@ -73,7 +70,7 @@ Outcome PostingAttempt::post(PostingRequest request) {
 Outcome PostingAttempt::postBatch(nlohmann::json steps) {
   if (open_) throw std::logic_error("PostingAttempt::postBatch: the document's earlier attempt is still open");
   if (!steps.is_array() || steps.empty()) throw std::logic_error("PostingAttempt::postBatch: an empty batch");
-  request_.clear();
+  request_ = {};
   batchSteps_ = std::move(steps);
   return start();
 }
@@ -113,7 +110,7 @@ Outcome PostingAttempt::sendNow() {
 
 PostingAttempt::Call PostingAttempt::nextCall() const {
   Call c;
-  c.batch = batch();
+  c.batch = !batchSteps_.is_null();
   c.read = readingBack_;
   if (readingBack_) {
     c.path = kBatchPath;
@@ -121,16 +118,10 @@ PostingAttempt::Call PostingAttempt::nextCall() const {
   } else if (!batchSteps_.is_null()) {
     c.path = kBatchPath;
     c.body = {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", batchSteps_}};
-  } else if (request_.size() == 1) {
-    c.method = request_[0].method.toStdString();
-    c.path = kMethodPath + c.method;
-    c.body = {{"args", argsJson(request_[0].args)}, {"requestId", requestId_.toStdString()}};
   } else {
-    nlohmann::json steps = nlohmann::json::array();
-    for (const PostingStep& s : request_)
-      steps.push_back({{"op", "method"}, {"name", s.method.toStdString()}, {"args", argsJson(s.args)}});
-    c.path = kBatchPath;
-    c.body = {{"op", "batch"}, {"requestId", requestId_.toStdString()}, {"steps", std::move(steps)}};
+    c.method = request_.method.toStdString();
+    c.path = kMethodPath + c.method;
+    c.body = {{"args", argsJson(request_.args)}, {"requestId", requestId_.toStdString()}};
   }
   return c;
 }

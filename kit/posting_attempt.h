@@ -4,9 +4,9 @@
 // cannot lose an attempt whose answer is missing.
 //
 // The life of an attempt (docs/protocol.md, "The life of a posting attempt"):
-// - sent: post() makes the request id and sends the request, a server method call or a batch
-//   of posting-method steps (PostingRequest). An answer ends the attempt: Posted, or Refused
-//   by the posting's own checks with the reason (common/posting_outcome.h).
+// - sent: post() makes the request id and sends the request, one posting server method call
+//   (PostingStep) or a batch of statement steps (postBatch()). An answer ends the attempt:
+//   Posted, or Refused by the posting's own checks with the reason (common/posting_outcome.h).
 // - unknown: no answer came (the connection broke, 503 Busy, 429, 500, 401, a timeout); the
 //   posting may have landed. The attempt stays open: the window says the outcome is not yet
 //   known, keeps the inputs as they were sent and posts nothing else for the document. The
@@ -31,7 +31,7 @@
 //
 //   jx::kit::PostingAttempt attempt_{ctx, this};              // a member of the window
 //   if (attempt_.open()) return resendOrSay();                  // the document's attempt first
-//   auto out = attempt_.post({postingStep(HuiYuanTiXian{.caller = callerArgs(ctx), .DanHao = danHao, ...})});
+//   auto out = attempt_.post(postingStep(HuiYuanTiXian{.caller = callerArgs(ctx), .DanHao = danHao, ...}));
 //   if (out.refused()) warn(QStringLiteral("会员提现失败：") + refusalText(out.refusal));
 #pragma once
 
@@ -42,7 +42,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -59,14 +58,14 @@ namespace jx::kit {
 
 class ClientContext;
 
-// One step of a posting: a posting server method and every argument it takes, in the order
-// sent (a window makes it with postingStep(), kit/posting_methods.h).
+// A posting as one call: a posting server method and every argument it takes, in the order
+// sent (a window makes it with postingStep(), kit/posting_methods.h). A document whose parts
+// must stand or fall together is one method (a return with its lines, a gift exchange with
+// its gifts), never several calls.
 struct PostingStep {
   QString method;
   QStringList args;
 };
-// One step: a server-method call. Several: one batch of method steps, one transaction.
-using PostingRequest = std::vector<PostingStep>;
 
 class PostingAttempt {
  public:
@@ -80,13 +79,13 @@ class PostingAttempt {
   // Sent and not settled: the document may post nothing else, and its inputs stay as sent.
   bool open() const { return open_; }
   // The open (or last) attempt: what was sent and under which id.
-  const PostingRequest& request() const { return request_; }  // empty for a postBatch() attempt
+  const PostingStep& request() const { return request_; }  // empty for a postBatch() attempt
   const QString& requestId() const { return requestId_; }
 
   // Sends `request` as a new attempt with a new id. Must not be called while open() (the
   // window settles the document's attempt first: resend() or readBack()); throws
   // std::logic_error then. Unknown keeps the attempt open and schedules its resends.
-  jx::posting::Outcome post(PostingRequest request);
+  jx::posting::Outcome post(PostingStep request);
   // The same for a posting that still goes as a batch of statement steps
   // (jx::remote::TBatch::steps()): one batch, one transaction; a Posted answer is the batch's
   // "results", a refusal names the step (Outcome::step).
@@ -111,7 +110,6 @@ class PostingAttempt {
 
  private:
   jx::posting::Outcome start();
-  bool batch() const { return !batchSteps_.is_null() || request_.size() > 1; }
   // What one sending carries, copied, so a worker thread may send it: the request, or the
   // read of its outcome.
   struct Call {
@@ -132,7 +130,7 @@ class PostingAttempt {
 
   ClientContext& ctx_;
   QObject* owner_;
-  PostingRequest request_;
+  PostingStep request_;
   nlohmann::json batchSteps_;  // a postBatch() attempt's steps; null otherwise
   QString requestId_;
   bool open_ = false;
@@ -144,10 +142,6 @@ class PostingAttempt {
   Settled settled_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // deferred calls check it
 };
-
-// A posting's refusal answered as an error (409: a batch step refused), with the server's reason
-// or one read from the error's kind when it gave none; `failure` holds the kind ("Constraint").
-jx::posting::Outcome refusedBy(const jx::remote::RemoteError& e);
 
 // A window whose document has an open attempt sets this property to the text that explains
 // why it may not be closed yet, naming the document; the main window's tab close and every way

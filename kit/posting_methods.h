@@ -2,8 +2,8 @@
 // (common/method_args.h, the structs the server reads) and postingStep() makes the step its
 // WindowPosting sends. The wire keeps the positional list; only method_args.h knows the order.
 //
-//   posting_.post({jx::kit::postingStep(jx::kit::XianJinShouZhi{
-//                     .caller = jx::kit::callerArgs(ctx_), .DanHao = number, .LeiBie = kind, ...})},
+//   posting_.post(jx::kit::postingStep(jx::kit::XianJinShouZhi{
+//                     .caller = jx::kit::callerArgs(ctx_), .DanHao = number, .LeiBie = kind, ...}),
 //                 texts, posted);
 #pragma once
 

@@ -73,7 +73,7 @@ bool WindowPosting::overtaken() {
   return true;
 }
 
-void WindowPosting::post(PostingRequest request, PostingTexts texts, Posted posted, QStringList content) {
+void WindowPosting::post(PostingStep request, PostingTexts texts, Posted posted, QStringList content) {
   if (overtaken()) return;
   press_.reset();
   if (attempt_.open()) {

@@ -19,7 +19,7 @@
 //   void post() {
 //     if (posting_.settleOpen()) return;            // the open attempt first
 //     ...checks...
-//     posting_.post({postingStep(XianJinShouZhi{.caller = callerArgs(ctx_), .DanHao = number, ...})},
+//     posting_.post(postingStep(XianJinShouZhi{.caller = callerArgs(ctx_), .DanHao = number, ...}),
 //                   {.failed = "现金支出失败", .action = "现金支出", .document = "单号" + number},
 //                   [this, slip](const jx::posting::Outcome&) { print(slip); clear(); });
 //   }
@@ -84,7 +84,7 @@ class WindowPosting {
   // the operator confirmed, without times) equal to the open attempt's resends it; other
   // content reads it back: landed says what was booked and runs that attempt's `posted`
   // step (the new content is not posted); not landed posts `request`.
-  void post(PostingRequest request, PostingTexts texts, Posted posted, QStringList content = {});
+  void post(PostingStep request, PostingTexts texts, Posted posted, QStringList content = {});
   // The same for a posting written as statements: `batch` with the operation-log row `log`
   // added, one transaction.
   void post(jx::remote::TBatch& batch, const LogEntry& log, PostingTexts texts, Posted posted);

@@ -223,7 +223,7 @@ void TJJiFenLiPinDuiHuan::SpeedButton1Click() {
 
   // A refusal (points short, a gift out of stock) posts nothing; a lost answer keeps the
   // exchange open and locked until pressing again settles it.
-  page_->posting().post({jx::members::giftPosting(jx::kit::callerArgs(ctx_), doc)},
+  page_->posting().post(jx::members::giftPosting(jx::kit::callerArgs(ctx_), doc),
                         {.failed = QStringLiteral("礼品兑换失败"), .action = QStringLiteral("礼品兑换"), .points = Edit2->text()}, [this, printed](const jx::posting::Outcome&) {
                           if (CheckBox1->isChecked()) printReceipt(printed);
                           else jx::ui::warning(this, kHello, QStringLiteral("礼品兑换成功"));

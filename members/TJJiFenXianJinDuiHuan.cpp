@@ -73,12 +73,12 @@ void TJJiFenXianJinDuiHuan::post() {
     jx::ui::warning(this, hello, failed);
     return;
   }
-  posting().post({jx::kit::postingStep(jx::kit::JiFenXianJinDuiHuan{.caller = jx::kit::callerArgs(context()),
+  posting().post(jx::kit::postingStep(jx::kit::JiFenXianJinDuiHuan{.caller = jx::kit::callerArgs(context()),
                                                                     .DanHao = number,
                                                                     .HuiYuanID = member,
                                                                     .JiFen = Edit2->text().trimmed(),
                                                                     .JinE = Label15->text(),
-                                                                    .ShuoMing = Memo1->toPlainText().trimmed()})},
+                                                                    .ShuoMing = Memo1->toPlainText().trimmed()}),
                  {.failed = failed, .action = QStringLiteral("积分现金兑换"), .amount = Label15->text(), .points = Edit2->text()}, [this, member](const jx::posting::Outcome&) {
                    jx::kit::DanJu d;
                    d.BiaoTi = QStringLiteral("积分现金兑换单");

@@ -80,13 +80,13 @@ void TJKeHuJiFenBianDong::post() {
     return;
   }
   const QString points = Edit2->text().trimmed();
-  posting().post({jx::kit::postingStep(
+  posting().post(jx::kit::postingStep(
                      jx::kit::JiFenBianDong{.caller = jx::kit::callerArgs(context()),
                                             .DanHao = number,
                                             .LeiBie = add ? QStringLiteral("增加") : QStringLiteral("减小"),
                                             .HuiYuanID = member,
                                             .JiFen = points,
-                                            .ShuoMing = Memo1->toPlainText().trimmed()})},
+                                            .ShuoMing = Memo1->toPlainText().trimmed()}),
                  {.failed = failed, .action = add ? QStringLiteral("会员积分增加") : QStringLiteral("会员积分减小"), .points = points},
                  [this, add, caption, member, points](const jx::posting::Outcome&) {
                    jx::kit::DanJu d;

@@ -94,7 +94,7 @@ void TJHuiYuanChongZhiGuanLi::post() {
     jx::ui::warning(this, hello, QStringLiteral("充值失败，请确定数据连接或与管理员联系"));
     return;
   }
-  posting().post({jx::kit::postingStep(jx::kit::HuiYuanChongZhi{.caller = jx::kit::callerArgs(ctx),
+  posting().post(jx::kit::postingStep(jx::kit::HuiYuanChongZhi{.caller = jx::kit::callerArgs(ctx),
                                                                 .DanHao = document,
                                                                 .HuiYuanID = member->Edit1->text(),
                                                                 .FangShi = fangShi,
@@ -102,7 +102,7 @@ void TJHuiYuanChongZhiGuanLi::post() {
                                                                 .ZengSongJine = Edit4->text(),
                                                                 .ChongZhiHeJi = Edit5->text(),
                                                                 .JiFen = Edit6->text(),
-                                                                .ShuoMing = Memo1->toPlainText()})},
+                                                                .ShuoMing = Memo1->toPlainText()}),
                  {.failed = fangShi == QStringLiteral("现金结算") ? QStringLiteral("充值收入失败") : QStringLiteral("充值失败"),
                   .action = QStringLiteral("会员充值"),
                   .amount = Edit5->text()},

@@ -64,11 +64,11 @@ void TJHuiYuanTiXianGuanLi::post() {
     jx::ui::warning(this, hello, QStringLiteral("提现失败，请确定数据连接或与管理员联系"));
     return;
   }
-  posting().post({jx::kit::postingStep(jx::kit::HuiYuanTiXian{.caller = jx::kit::callerArgs(ctx),
+  posting().post(jx::kit::postingStep(jx::kit::HuiYuanTiXian{.caller = jx::kit::callerArgs(ctx),
                                                               .DanHao = document,
                                                               .HuiYuanID = member->Edit1->text(),
                                                               .JinE = Edit2->text(),
-                                                              .ShuoMing = Memo1->toPlainText()})},
+                                                              .ShuoMing = Memo1->toPlainText()}),
                  {.failed = QStringLiteral("提现失败"), .action = QStringLiteral("会员提现"), .amount = Edit2->text()},
                  [this](const jx::posting::Outcome&) { posted(); });
 }

@@ -64,13 +64,13 @@ void TJXianjinShouZhiGuanLi::post() {
     jx::ui::warning(this, hello, QStringLiteral("结算失败，请确定数据连接或更新数据连接"));
     return;
   }
-  posting().post({jx::kit::postingStep(
+  posting().post(jx::kit::postingStep(
                      jx::kit::XianJinShouZhi{.caller = jx::kit::callerArgs(context()),
                                              .DanHao = number,
                                              .LeiBie = income ? QStringLiteral("收入") : QStringLiteral("支出"),
                                              .MingCheng = name,
                                              .ShuoMing = Memo1->toPlainText().trimmed(),
-                                             .JinE = amount})},
+                                             .JinE = amount}),
                  {.failed = kind + QStringLiteral("失败"), .action = kind, .amount = amount}, [this, kind, amount](const jx::posting::Outcome&) {
                    jx::kit::DanJu d;
                    d.BiaoTi = QStringLiteral("现金收支单");

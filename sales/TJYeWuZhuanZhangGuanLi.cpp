@@ -194,13 +194,13 @@ void TJYeWuZhuanZhangGuanLi::transfer() {
     if (held && *want > *held) return jx::ui::warning(this, hello, QStringLiteral("当前账户金额不足，系统不能进行业务转账管理。"));
   }
 
-  posting().post({jx::kit::postingStep(jx::kit::YeWuZhuanZhang{.caller = jx::kit::callerArgs(context()),
+  posting().post(jx::kit::postingStep(jx::kit::YeWuZhuanZhang{.caller = jx::kit::callerArgs(context()),
                                                                .DanHao = documentNumber(),
                                                                .LeiBie = k.leiBie,
                                                                .DiaohuID = source,
                                                                .DiaoRuID = destination,
                                                                .JinE = amount,
-                                                               .ShuoMing = Memo1->toPlainText().trimmed()})},
+                                                               .ShuoMing = Memo1->toPlainText().trimmed()}),
                 {.failed = QStringLiteral("业务转帐失败"), .action = QStringLiteral("业务转帐"), .amount = amount}, [this, source, destination, amount](const jx::posting::Outcome&) {
                   if (CheckBox1->isChecked()) {
                     jx::kit::DanJu d;

@@ -110,11 +110,11 @@ void TJYuanGongJiaoBanGuinLi::handOver() {
   if (!amount) throw std::invalid_argument("the handover amount is not a number: " + Edit6->text().toStdString());
   if (held && *amount > *held) return jx::ui::warning(this, hello, QStringLiteral("交班账户金额不足"));
 
-  posting().post({jx::kit::postingStep(jx::kit::YuanGongJiaoBan{.caller = jx::kit::callerArgs(context()),
+  posting().post(jx::kit::postingStep(jx::kit::YuanGongJiaoBan{.caller = jx::kit::callerArgs(context()),
                                                                 .BianHao = documentNumber(),
                                                                 .JinE = Edit6->text().trimmed(),
                                                                 .JieBanID = receiver,
-                                                                .ShuoMing = Memo1->toPlainText()})},
+                                                                .ShuoMing = Memo1->toPlainText()}),
                 {.failed = QStringLiteral("交班失败"), .action = QStringLiteral("交班"), .amount = Edit6->text()}, [this, giver, receiver](const jx::posting::Outcome&) {
                   jx::kit::DanJu d;
                   d.BiaoTi = QStringLiteral("交班详细单");

@@ -170,7 +170,7 @@ void CheckoutPosting::post(const CheckoutInput& in, const SettledDocument& docum
     if (booked_) booked_(b);
   };
   const QStringList content = contentOf(in, document);
-  policy_.post({paymentStep(ctx_, in, document)}, texts, booked, content);
+  policy_.post(paymentStep(ctx_, in, document), texts, booked, content);
   if (policy_.open() && policy_.content() == content) sent_ = {in, document, {}};
 }
 

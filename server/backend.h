@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/posting_outcome.h"
 #include "common/value.h"
 #include "server/dialect.h"
 
@@ -36,18 +35,14 @@ class DbError : public std::runtime_error {
 };
 
 // The failure of one step of a batch: its index travels in the error body ("step"), so the
-// client can tell which of the steps it built refused; a posting method's refusal travels
-// with its reason ("refusal").
+// client can tell which of the steps it built refused.
 class BatchStepError : public DbError {
  public:
-  BatchStepError(Kind kind, size_t step, const std::string& message, std::optional<posting::Refusal> refusal = {})
-      : DbError(kind, message), step_(step), refusal_(std::move(refusal)) {}
+  BatchStepError(Kind kind, size_t step, const std::string& message) : DbError(kind, message), step_(step) {}
   size_t step() const { return step_; }
-  const std::optional<posting::Refusal>& refusal() const { return refusal_; }
 
  private:
   size_t step_;
-  std::optional<posting::Refusal> refusal_;
 };
 
 struct ResultSet {

@@ -51,7 +51,6 @@ ErrorReply replyForCurrentException() {
   } catch (const BatchStepError& e) {
     ErrorReply r = errorReply(httpStatusOf(e.kind()), kindName(e.kind()), e.what());
     r.body["step"] = e.step();
-    if (e.refusal()) r.body["refusal"] = e.refusal()->toJson();
     return r;
   } catch (const DbError& e) {
     return errorReply(httpStatusOf(e.kind()), kindName(e.kind()), e.what());

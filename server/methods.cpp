@@ -240,12 +240,6 @@ json callMethod(const std::string& name, const std::vector<std::string>& args, M
   }
 }
 
-bool isPostingMethod(const std::string& name) {
-  const auto& table = methods();
-  auto it = std::find_if(table.begin(), table.end(), [&](const Method& m) { return name == m.name; });
-  return it != table.end() && it->posting;
-}
-
 std::vector<MethodRow> methodTable() {
   std::vector<MethodRow> rows;
   for (const auto& m : methods()) rows.push_back({m.name, m.args, m.posting});

@@ -34,9 +34,6 @@ struct MethodContext {
 nlohmann::json callMethod(const std::string& name, const std::vector<std::string>& args, MethodContext& ctx,
                           const std::string& requestId = {}, posting::Refusal* refused = nullptr);
 
-// True for the methods that post money, points or stock (the ones a batch may carry as a step).
-bool isPostingMethod(const std::string& name);
-
 // Every method the dispatcher knows, in declaration order, as its table has it.
 struct MethodRow {
   std::string name;

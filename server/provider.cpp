@@ -6,12 +6,9 @@
 #include <optional>
 #include <unordered_map>
 
-#include "server/document_shape.h"
 #include "server/error_reply.h"
-#include "server/methods.h"
 #include "server/open_reply.h"
 #include "server/paging.h"
-#include "server/posting.h"
 #include "server/quoted.h"
 #include "server/request_log.h"
 #include "server/schema.h"
@@ -173,15 +170,6 @@ void checkStepShape(const json& step, const std::string& what) {
       invalid(what + ": \"expect\" must be a number of rows");
   } else if (op == "apply") {
     checkApply(step, what);
-  } else if (op == "method") {
-    const std::string& name = requireString(step, "name");
-    std::vector<std::string_view> texts;
-    for (const auto& a : arrayField(step, "args", what)) {
-      if (!a.is_string()) invalid(what + ": every argument is a string");
-      texts.push_back(a.get_ref<const std::string&>());
-    }
-    if (!isPostingMethod(name)) invalid(what + ": " + quotedInput(name) + " is no posting method");
-    if (auto refusal = documentArgsRefusal(name, texts)) invalid(what + ": " + name + ": " + refusal->detail);
   } else {
     invalid(what + " has unknown op " + quotedInput(op));
   }
@@ -535,33 +523,6 @@ json Provider::applyInTransaction(const json& request) {
   return json{{"errors", errors}, {"keys", keys}};
 }
 
-// A server method as a batch step: {"op": "method", "name": "SW_KuCunXiuGai", "args": [...]}.
-// It joins the batch's transaction, so a document's money or points side and its stock lines
-// stand or fall together; a method that refuses (false) fails the whole batch, as a step whose
-// row count differs does.
-json Provider::methodStep(const json& step, size_t index) {
-  const std::string& name = requireString(step, "name");
-  auto args = step.find("args");
-  if (args == step.end() || !args->is_array()) invalid("batch: step " + std::to_string(index) + " has no \"args\" array");
-  if (!isPostingMethod(name)) invalid("batch: step " + std::to_string(index) + ": " + quotedInput(name) + " is no posting method");
-  std::vector<std::string> values;
-  for (const auto& a : *args) {
-    if (!a.is_string()) invalid("batch: step " + std::to_string(index) + ": every argument is a string");
-    values.push_back(a.get<std::string>());
-  }
-  ServerSettings settings;  // the business methods read no setting
-  MethodContext ctx{db_, catalog_, settings, nullptr};
-  posting::Refusal refusal;
-  json result = callMethod(name, values, ctx, {}, &refusal);
-  if (result == json(false))
-    throw BatchStepError(DbError::Kind::Conflict, index,
-                         "batch step " + std::to_string(index) + ": " + name + " refused (" + refusal.detail +
-                             "); nothing of the batch was written",
-                         refusal);
-  writes_.push_back(WriteNote{});  // which rows a method wrote is not known here: any table
-  return result;
-}
-
 json Provider::batch(const json& request) {
   auto steps = request.find("steps");
   if (steps == request.end() || !steps->is_array()) invalid("batch: \"steps\" must be an array");
@@ -585,8 +546,6 @@ json Provider::batch(const json& request) {
         if (result["errors"].get<int>() != 0)
           throw BatchStepError(DbError::Kind::Conflict, index,
                                "batch step " + std::to_string(index) + ": the edited row was changed or removed");
-      } else if (op == "method") {
-        result = methodStep(step, index);
       } else {
         invalid("batch: step " + std::to_string(index) + " has unknown op " + quotedInput(op));
       }

@@ -40,7 +40,6 @@ class Provider {
   nlohmann::json applyInTransaction(const nlohmann::json& request);
   nlohmann::json executeOnce(const nlohmann::json& request);
   static std::string digestWithoutId(const nlohmann::json& request, const std::string& requestId);
-  nlohmann::json methodStep(const nlohmann::json& step, size_t index);
   // An execute request's statement as the engine runs it, and the page marks' note of it.
   struct PlannedWrite {
     Statement statement;

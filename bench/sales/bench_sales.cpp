@@ -133,7 +133,7 @@ void BM_CheckoutCashMemberServer(benchmark::State& state) {
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    if (!jx::test::postAttempt(s.conn, {jx::sales::paymentStep(ctx, cash(member(1), "10.00"), {})}).posted())
+    if (!jx::test::postAttempt(s.conn, jx::sales::paymentStep(ctx, cash(member(1), "10.00"), {})).posted())
       state.SkipWithError("not posted");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
@@ -152,8 +152,8 @@ void BM_Settle5LinesServer(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     // The settle as the window does it: the stock check, then the payment with the sale's rows.
     if (jx::sales::checkStock(s.conn, "GS000001", doc)) state.SkipWithError("stock refused");
-    if (!jx::test::postAttempt(s.conn, {jx::sales::paymentStep(ctx, cash(doc.memberId, doc.payable, doc.DanHao),
-                                                                jx::sales::saleSettlement(doc))})
+    if (!jx::test::postAttempt(s.conn, jx::sales::paymentStep(ctx, cash(doc.memberId, doc.payable, doc.DanHao),
+                                                                jx::sales::saleSettlement(doc)))
              .posted())
       state.SkipWithError("not posted");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -318,7 +318,7 @@ void BM_ConcurrentTills(benchmark::State& state) {
           const auto doc = fiveLines(rng, member(static_cast<int>(rng() % kMembers)));
           // What the checkout sends, one attempt a sale.
           const auto out =
-              jx::test::postAttempt(c, {jx::sales::paymentStep(ctx, cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::saleSettlement(doc))});
+              jx::test::postAttempt(c, jx::sales::paymentStep(ctx, cash(doc.memberId, doc.payable, doc.DanHao), jx::sales::saleSettlement(doc)));
           if (out.posted()) ++posted;
           else ++failed;
         }

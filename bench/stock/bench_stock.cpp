@@ -147,7 +147,7 @@ void BM_Post50LineStockIn(benchmark::State& state) {
   auto& d = data();
   static int n = 0;  // over every run of the benchmark: a voucher number is unique
   for (auto _ : state) {
-    const auto out = jx::test::postAttempt(d.conn, {jx::stock::stockStep(kCaller, stockIn(QString("RKB%1").arg(n + 1), n * 50, 50))});
+    const auto out = jx::test::postAttempt(d.conn, jx::stock::stockStep(kCaller, stockIn(QString("RKB%1").arg(n + 1), n * 50, 50)));
     ++n;
     if (!out.posted()) state.SkipWithError("not posted");
   }
@@ -170,8 +170,8 @@ void BM_TwentyTills(benchmark::State& state) {
         for (int i = 0; i < kEach; ++i) {
           try {
             const auto out = jx::test::postAttempt(
-                c, {jx::stock::stockStep({"YP", "GS000004", "CZ401", "bench"},
-                                         stockIn(QString("RKT%1-%2-%3").arg(round).arg(t).arg(i), 90000 + (t * 3 + i) % 40, 10))});
+                c, jx::stock::stockStep({"YP", "GS000004", "CZ401", "bench"},
+                                         stockIn(QString("RKT%1-%2-%3").arg(round).arg(t).arg(i), 90000 + (t * 3 + i) % 40, 10)));
             if (!out.posted()) {
               ++failed;
               std::fprintf(stderr, "till %d: %s\n", t, out.refusal.detail.c_str());

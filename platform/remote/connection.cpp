@@ -117,10 +117,7 @@ std::string TSQLConnection::sendText(const std::string& path, const nlohmann::js
       kind = QString::fromStdString(reply["kind"].get<std::string>());
     int step = -1;
     if (reply.is_object() && reply.contains("step") && reply["step"].is_number_unsigned()) step = reply["step"].get<int>();
-    std::optional<jx::posting::Refusal> refusal;
-    if (reply.is_object() && reply.contains("refusal")) refusal = jx::posting::Refusal::fromJson(reply["refusal"]);
-    throw RemoteError(res->status, kind, QStringLiteral("%1 %2: %3").arg(QString::fromStdString(path), kind, message), step,
-                      std::move(refusal));
+    throw RemoteError(res->status, kind, QStringLiteral("%1 %2: %3").arg(QString::fromStdString(path), kind, message), step);
   }
   return std::move(res->body);
 }

@@ -8,12 +8,10 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
-#include "common/posting_outcome.h"
 
 namespace httplib { class Client; }
 
@@ -30,18 +28,15 @@ class RemoteError : public std::runtime_error {
     Transport, Protocol, NotConnected, Server, Other
   };
 
-  RemoteError(int status, QString kind, const QString& message, int step = -1,
-              std::optional<jx::posting::Refusal> refusal = {})
+  RemoteError(int status, QString kind, const QString& message, int step = -1)
       : std::runtime_error(message.toStdString()), status_(status), kindName_(std::move(kind)),
-        kind_(kindNamed(kindName_)), step_(step), refusal_(std::move(refusal)) {}
+        kind_(kindNamed(kindName_)), step_(step) {}
   int status() const { return status_; }     // HTTP status; 0 when the server was not reached
   Kind kind() const { return kind_; }
   const QString& kindName() const { return kindName_; }  // as the server or the client named it, for the log
   // The server answered no to a write (a guard's row count or a constraint), as against not answering.
   bool writeRefused() const { return kind_ == Kind::Conflict || kind_ == Kind::Constraint; }
   int step() const { return step_; }  // the batch step that failed (TBatch order); -1 when not a step
-  // A posting method's refusal with its reason, when the server gave one (a refused batch step).
-  const std::optional<jx::posting::Refusal>& refusal() const { return refusal_; }
 
  private:
   static Kind kindNamed(const QString& name);
@@ -50,7 +45,6 @@ class RemoteError : public std::runtime_error {
   QString kindName_;
   Kind kind_;
   int step_;
-  std::optional<jx::posting::Refusal> refusal_;
 };
 
 class TSQLConnection {

@@ -190,7 +190,7 @@ void TJChanPinRuKuGuanLi::SpeedButton1Click() {
   texts.refused = [number = doc.number](const jx::posting::Refusal& r) {
     return r.reason == jx::posting::Reason::NumberTaken ? QStringLiteral("当前单号已存在：") + number : QString();
   };
-  posting_.post({jx::stock::stockStep(jx::kit::callerArgs(ctx_), jx::stock::stockInPosting(doc, ctx_.ui().now()))}, texts,
+  posting_.post(jx::stock::stockStep(jx::kit::callerArgs(ctx_), jx::stock::stockInPosting(doc, ctx_.ui().now())), texts,
                 [this, doc](const jx::posting::Outcome&) {
                   jx::kit::DaYinDanJu(ctx_, jx::stock::stockInPrint(doc), this);
                   // A new document; supplier, date, discount, fees, tax, payment and summary stay.

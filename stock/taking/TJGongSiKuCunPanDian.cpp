@@ -83,7 +83,7 @@ void TJGongSiKuCunPanDian::SpeedButton1Click() {
                        m.cell(line, jx::kit::kRemark).trimmed()});
   jx::kit::PostingTexts texts{QStringLiteral("库存修改失败"), QStringLiteral("库存修改")};
   texts.landed = jx::kit::documentLanded(p.number, t.quantity, t.amount);
-  posting_.post({jx::stock::stockStep(jx::kit::callerArgs(ctx_), p)}, texts,
+  posting_.post(jx::stock::stockStep(jx::kit::callerArgs(ctx_), p), texts,
                 [this, t, number = p.number](const jx::posting::Outcome& out) {
                   posted(number, t, jx::stock::uncountedProducts(out));
                 });

@@ -182,7 +182,7 @@ void TJChanPinCiaoBoQingDan::SpeedButton1Click() {
   texts.landed = jx::kit::documentLanded(job.number, job.totalQuantity, job.totalAmount);
   texts.refused = [s = *sides](const jx::posting::Refusal& r) { return jx::stock::transferRefusalText(r, s); };
   const QString operatorId = context().fields().CaoZuoYuanID.trimmed();
-  posting_.post({jx::stock::stockStep(jx::kit::callerArgs(context()), jx::stock::transferDocument(job))}, texts,
+  posting_.post(jx::stock::stockStep(jx::kit::callerArgs(context()), jx::stock::transferDocument(job)), texts,
                 [this, job, s = *sides, operatorId, printed, kind, remark](const jx::posting::Outcome&) {
                   jx::kit::DanJu d;
                   d.BiaoTi = QStringLiteral("调拨清单详细");

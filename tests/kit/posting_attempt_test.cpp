@@ -33,7 +33,7 @@
 namespace {
 
 using jx::kit::PostingAttempt;
-using jx::kit::PostingRequest;
+using jx::kit::PostingStep;
 using jx::posting::Outcome;
 
 QString plus(const QString& a, const char* b) {
@@ -71,8 +71,8 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
   static QString points(const QString& amount) { return QString::fromStdString(jx::Money::parse(amount.toStdString())->format0()); }
   // Each posting its own document: a number books once.
   QString nextNumber() { return QStringLiteral("CZ2026121309%1").arg(++documents_, 4, 10, QLatin1Char('0')); }
-  PostingRequest recharge(const QString& amount) {
-    return {jx::kit::postingStep(jx::kit::HuiYuanChongZhi{.caller = jx::kit::callerArgs(ctx_),
+  PostingStep recharge(const QString& amount) {
+    return jx::kit::postingStep(jx::kit::HuiYuanChongZhi{.caller = jx::kit::callerArgs(ctx_),
                                                           .DanHao = nextNumber(),
                                                           .HuiYuanID = "KH000001",
                                                           .FangShi = "现金结算",
@@ -80,12 +80,12 @@ class PostingAttemptTest : public ::testing::TestWithParam<std::string> {
                                                           .ZengSongJine = "0",
                                                           .ChongZhiHeJi = amount,
                                                           .JiFen = points(amount),
-                                                          .ShuoMing = {}})};
+                                                          .ShuoMing = {}});
   }
-  PostingRequest withdrawal(const QString& amount) {
-    return {jx::kit::postingStep(jx::kit::HuiYuanTiXian{
+  PostingStep withdrawal(const QString& amount) {
+    return jx::kit::postingStep(jx::kit::HuiYuanTiXian{
         .caller = jx::kit::callerArgs(ctx_), .DanHao = nextNumber(), .HuiYuanID = "KH000001", .JinE = amount,
-        .ShuoMing = {}})};
+        .ShuoMing = {}});
   }
 
   std::unique_ptr<jx::test::TestDatabase> db_;
@@ -157,10 +157,17 @@ TEST_P(PostingAttemptTest, ARefusalEndsTheAttemptWithItsReason) {
   out = attempt.post(withdrawal("6.00"));
   ASSERT_TRUE(out.refused());
   EXPECT_EQ(jx::kit::refusalText(out.refusal), QStringLiteral("操作员现金不足（现有 5.00，需要 6.00）"));
-  // A step of a batch refuses the whole of it, with the step's reason.
-  out = attempt.post({recharge("1.00")[0], withdrawal("60.00")[0]});
+  // A batch whose guard finds its row changed refuses whole, naming the step.
+  const auto guard = [](const char* member) {
+    return nlohmann::json{{"op", "execute"},
+                          {"sql", std::string("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianYuCun='0' where KH_BianHao='") +
+                                      member + "'"},
+                          {"expect", 1}};
+  };
+  out = attempt.postBatch(nlohmann::json::array({guard("KH000001"), guard("KH999999")}));
   ASSERT_TRUE(out.refused());
-  EXPECT_EQ(out.refusal.reason, jx::posting::Reason::Shortfall);
+  EXPECT_EQ(out.refusal.reason, jx::posting::Reason::Changed);
+  EXPECT_EQ(out.step, 1);
   EXPECT_EQ(balance(), "50.00");
   EXPECT_EQ(journal(), 0);
   EXPECT_EQ(ctx_.clock.pending(), 0);
@@ -188,7 +195,7 @@ TEST_P(PostingAttemptTest, ReadingTheOutcomeBackSettlesWithoutPosting) {
   EXPECT_EQ(balance(), "60.00");
 
   nlohmann::json copy{{"args", nlohmann::json::array()}, {"requestId", lost.requestId().toStdString()}};
-  for (const QString& a : lost.request()[0].args) copy["args"].push_back(a.toStdString());
+  for (const QString& a : lost.request().args) copy["args"].push_back(a.toStdString());
   try {
     via_->connection.post("/datasnap/rest/TServerMethods1/SW_HuiYuanChongZhi", copy);
     FAIL() << "a copy of an attempt settled as not posted landed";
@@ -309,7 +316,7 @@ TEST_P(PostingAttemptTest, ADeferredResendWaitsForItsAnswerOffTheUiThread) {
   jx::kit::WindowPosting posting(ctx_, &form);
   posting.pressedBy("会员充值");
   const QString number = "单号CZ20261213093000";
-  const PostingRequest request = recharge("10.00");
+  const PostingStep request = recharge("10.00");
   int steps = 0;
   QObject::connect(press, &QPushButton::clicked, [&] {
     if (posting.settleOpen()) return;

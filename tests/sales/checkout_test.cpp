@@ -242,7 +242,7 @@ TEST_P(CheckoutTest, TillsPayingAtOnceLoseNoUpdate) {
         auto in = payment(kind, "KH000001", "1.50");
         in.DanHao = QStringLiteral("XF2026121309%1%2").arg(t).arg(i, 3, 10, QLatin1Char('0'));  // each sale its own number
         // What the checkout sends; widgets stay on the test's thread.
-        if (jx::test::postAttempt(c, {jx::sales::paymentStep(till, in, {})}).posted()) ++(kind == PayKind::Cash ? cash : account);
+        if (jx::test::postAttempt(c, jx::sales::paymentStep(till, in, {})).posted()) ++(kind == PayKind::Cash ? cash : account);
       }
       c.Close();
     }));

@@ -205,7 +205,7 @@ TEST_P(SaleTest, TillsSellingFromOneStockRowAtOnceBothTakeEffect) {
         SaleDocument d = sale("");
         d.DanHao = QStringLiteral("XF2026121309%1%2").arg(t).arg(i, 3, 10, QLatin1Char('0'));  // each sale its own number
         // What the checkout sends; widgets stay on the test's thread.
-        if (jx::test::postAttempt(c, {jx::sales::paymentStep(till, paying(d), jx::sales::saleSettlement(d))}).posted()) ++posted;
+        if (jx::test::postAttempt(c, jx::sales::paymentStep(till, paying(d), jx::sales::saleSettlement(d))).posted()) ++posted;
       }
       c.Close();
     }));

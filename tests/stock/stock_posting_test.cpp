@@ -24,7 +24,7 @@ const jx::kit::CallerArgs kCaller{"YP000001", "GS000002", "CZ001", "王五"};
 
 // A document posted as the stock windows post it: one attempt of its stock step.
 jx::posting::Outcome post(jx::remote::TSQLConnection& c, const jx::kit::CallerArgs& caller, const StockDocument& doc) {
-  return jx::test::postAttempt(c, {jx::stock::stockStep(caller, doc)});
+  return jx::test::postAttempt(c, jx::stock::stockStep(caller, doc));
 }
 
 class StockPostingTest : public jx::kit::testing::KitServerTest {

@@ -12,7 +12,7 @@ namespace jx::test {
 // Sends `request` over `connection` as a new attempt and answers its outcome: Posted, Refused
 // with the server's reason, or Unknown when no answer came (never resent afterwards: the
 // attempt ends with the call).
-inline jx::posting::Outcome postAttempt(jx::remote::TSQLConnection& connection, jx::kit::PostingRequest request) {
+inline jx::posting::Outcome postAttempt(jx::remote::TSQLConnection& connection, jx::kit::PostingStep request) {
   FakeContext ctx(&connection);
   jx::kit::PostingAttempt attempt(ctx, nullptr);
   return attempt.post(std::move(request));

@@ -131,49 +131,6 @@ TEST_P(RemotePostingsTest, ALostAnswerIsRetriedWithTheSameIdAndPostsOnce) {
 
 // Several servers on one database: tills on both move money between three accounts with
 // guarded two-update batches, re-reading on a conflict. Every cent is accounted for.
-TEST_P(RemotePostingsTest, AGiftExchangeGoesAsOneBatchOfMethodCallsAndPostsOnce) {
-  jx::test::InProcessServer server(options_);
-  jx::test::RelayedConnection via(server);
-  auto& conn = via.connection;
-  for (const char* sql :
-       {"insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID) values('GS000001')",
-        "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID) values('GS000001','CZ001')",
-        "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_DangQianJiFen,KH_ZongJiFen) values('HY000001','300','300')",
-        "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao) values('CP000001')",
-        "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP000001','5')"})
-    TBatch(conn).execute(sql, {}, 1).run();
-  // The batch's method steps as the wire carries them, every argument the four leading ones too.
-  const nlohmann::json lead{"YP000001", "GS000001", "CZ001", "admin"};
-  auto exchange = [&](const std::string& quantity) {
-    auto step = [&](const char* method, const nlohmann::json& own) {
-      nlohmann::json args = lead;
-      args.insert(args.end(), own.begin(), own.end());
-      return nlohmann::json{{"op", "method"}, {"name", method}, {"args", args}};
-    };
-    return nlohmann::json{
-        {"op", "batch"},
-        {"requestId", newRequestId().toStdString()},
-        {"steps",
-         {step("SW_JiFenDuiHuan", {"DH20261214010101", "HY000001", "100", quantity, ""}),
-          step("SW_KuCunXiuGai", {"0", "", "DH20261214010101", "CP000001", quantity, "50", "100", ""})}}};
-  };
-  const std::string path = "/datasnap/provider/SQL";
-  via.relay.dropAnswers(1);
-  conn.postOnce(path, exchange("2"));  // answered on the second sending, posted once
-  EXPECT_EQ(query(conn, "select KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB"), "200");
-  EXPECT_EQ(query(conn, "select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB"), "3.00");
-
-  // More gifts than the stock holds: the points stay too.
-  try {
-    conn.postOnce(path, exchange("4"));
-    ADD_FAILURE() << "a gift beyond the stock was posted";
-  } catch (const RemoteError& e) {
-    EXPECT_EQ(e.kind(), RemoteError::Kind::Conflict);
-  }
-  EXPECT_EQ(query(conn, "select KH_DangQianJiFen from KHZL_KeHuZiLiaoXiangXi_SJB"), "200");
-  EXPECT_EQ(query(conn, "select KC_ShuLiang from XSYW_ChanPinKuCunQingKuang_SJB"), "3.00");
-}
-
 TEST_P(RemotePostingsTest, TwoServersOnOneDatabaseKeepExactTotals) {
   jx::test::InProcessServer a(options_), b(options_);
   TSQLConnection setup;

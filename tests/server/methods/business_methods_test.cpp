@@ -274,11 +274,6 @@ class BusinessMethodsTest : public ::testing::TestWithParam<std::string> {
     jx::server::MethodContext ctx{on ? *on : *conn_, jx::schema::Catalog::instance(), settings};
     return jx::server::callMethod(method, args, ctx, requestId);
   }
-  static json step(const std::string& method, const Args& own) {
-    Args args = own;
-    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
-    return {{"op", "method"}, {"name", method}, {"args", args}};
-  }
 
   std::unique_ptr<jx::test::TestDatabase> db_;
   std::unique_ptr<jx::server::Backend> conn_;
@@ -357,20 +352,6 @@ TEST_P(BusinessMethodsTest, ARefusalCarriesItsReason) {
     EXPECT_EQ(one("select count(*) from JX_RequestLog"), "0") << "a refusal was recorded";
   }
 
-  // As a step of a batch: HTTP 409 with the step, the method and its refusal.
-  try {
-    handle({{"op", "batch"},
-            {"steps", {step("SW_JiFenDuiHuan", {"DH1", "HY000001", "10", "4", ""}),
-                       step("SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "4", "8", "32", ""})}}});
-    FAIL() << "a gift beyond the stock was posted";
-  } catch (const jx::server::BatchStepError& e) {
-    EXPECT_EQ(e.step(), 1u);
-    ASSERT_TRUE(e.refusal());
-    EXPECT_EQ(e.refusal()->reason, jx::posting::Reason::Shortfall);
-    EXPECT_EQ(e.refusal()->name, "茶壶");
-    EXPECT_NE(std::string(e.what()).find("SW_KuCunXiuGai"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(one(member("KH_DangQianJiFen")), "200");
 
   // A number another kind's voucher holds (the return TH1) refuses a gift under it, naming it.
   reset();
@@ -771,53 +752,6 @@ TEST_P(BusinessMethodsTest, AQuickSaleSentByTillsAtOnceBooksOnce) {
   EXPECT_EQ(already.load(), 5);
   EXPECT_EQ(one(count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao='XF7'")), "1");
   EXPECT_EQ(one(cashOf("CZ001")), "105.00");
-}
-
-TEST_P(BusinessMethodsTest, AReturnOrAGiftExchangeAsOneBatchStandsOrFallsWhole) {
-  // The refund, the points and every stock line in one request: all written...
-  json ret{{"op", "batch"},
-           {"requestId", "return-document-TH1-attempt"},
-           {"steps", json::array({step("SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "90", "3", "100", "90", ""}),
-                                  step("SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "2", "25", "50", ""}),
-                                  step("SW_KuCunXiuGai", {"1", "", "TH1", "CP000002", "1", "50", "50", ""})})}};
-  json answer = handle(ret);
-  EXPECT_EQ(answer["results"], json::array({true, true, true}));
-  std::string after = state();
-  EXPECT_EQ(one(cashOf("CZ001")), "10.00");
-  EXPECT_EQ(one(stockOf("CP000001")), "22.00");
-  EXPECT_EQ(one(stockOf("CP000002")), "4.00");
-  EXPECT_EQ(handle(ret), answer);  // sent again after a lost answer: nothing more
-  EXPECT_EQ(state(), after);
-
-  // ...or nothing: the second gift line finds the stock short after the points were taken.
-  json gift{{"op", "batch"},
-            {"steps", json::array({step("SW_JiFenDuiHuan", {"DH1", "HY000001", "100", "12", ""}),
-                                   step("SW_KuCunXiuGai", {"0", "", "DH1", "CP000001", "2", "50", "100", ""}),
-                                   step("SW_KuCunXiuGai", {"0", "", "DH1", "CP000002", "10", "5", "50", ""})})}};
-  try {
-    handle(gift);
-    ADD_FAILURE() << "a batch with a refused line was written";
-  } catch (const DbError& e) {
-    EXPECT_EQ(e.kind(), DbError::Kind::Conflict);
-    EXPECT_NE(std::string(e.what()).find("SW_KuCunXiuGai refused"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(state(), after);
-
-  json notPosting{{"op", "batch"}, {"steps", json::array({{{"op", "method"}, {"name", "SW_ChuShi"}, {"args", {"1"}}}})}};
-  EXPECT_ANY_THROW(handle(notPosting));
-  // A step whose document its method refuses for its shape is refused before any step runs.
-  const std::string deep = std::string(40, '[') + std::string(40, ']');
-  json shapeless{{"op", "batch"},
-                 {"steps", json::array({step("SW_JiFenDuiHuan", {"DH2", "HY000001", "10", "1", ""}),
-                                        step("SW_ShangPinTuiHuo", {"TH2", "", "0", "1", "10", "10", "", deep})})}};
-  try {
-    handle(shapeless);
-    ADD_FAILURE() << "a step's document nested 40 deep was run";
-  } catch (const DbError& e) {
-    EXPECT_EQ(e.kind(), DbError::Kind::InvalidArgument);
-    EXPECT_NE(std::string(e.what()).find("step 1: SW_ShangPinTuiHuo: MingXi: nested deeper"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(state(), after);
 }
 
 // The counter's documents are one call each: a payment with the sale it settles, a return with

@@ -50,7 +50,6 @@ TEST(MethodTableTest, TheDocumentListsEveryMethodAsTheServerTakesIt) {
     }
     EXPECT_EQ(it->second.args, m.args) << m.name;
     EXPECT_EQ(it->second.posting, m.posting) << m.name;
-    EXPECT_EQ(jx::server::isPostingMethod(m.name), m.posting) << m.name;
     documented.erase(it);
   }
   for (const auto& [name, row] : documented)

@@ -758,8 +758,6 @@ TEST(CheckRequest, RefusesEveryStepShapeItsRunWouldRefuse) {
       {"an original that is an object", applyWith(with(change, "original", {{"a", {{"b", 1}}}})), "original"},
       {"an update without its key", applyWith({{"kind", "update"}, {"values", json::object()}}), "key"},
       {"an unknown change kind", applyWith({{"kind", "upsert"}, {"values", json::object()}}), "change kind"},
-      {"a method argument that is a number", json{{"op", "method"}, {"name", "SW_KuCunXiuGai"}, {"args", {1}}}, "argument"},
-      {"a method that posts nothing", json{{"op", "method"}, {"name", "ReverseString"}, {"args", json::array()}}, "posting method"},
       {"an unknown op", json{{"op", "drop"}}, "unknown op"},
   };
   for (const Case& c : refused) {
@@ -779,7 +777,6 @@ TEST(CheckRequest, RefusesEveryStepShapeItsRunWouldRefuse) {
       with(update, "expect", 1),
       applyWith(with(with(change, "values", {{"a", 1.5}, {"b", true}, {"c", nullptr}}), "original", {{"a", "y"}})),
       applyWith({{"kind", "insert"}, {"values", {{"a", "x"}}}}),
-      json{{"op", "method"}, {"name", "SW_KuCunXiuGai"}, {"args", {"1", "2"}}},
   };
   EXPECT_NO_THROW(jx::server::checkRequest({{"op", "batch"}, {"steps", taken}}));
 }

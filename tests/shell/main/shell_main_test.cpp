@@ -459,11 +459,7 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   int ended = 0;
   TDengLu->endProgramHook = [&ended] { ++ended; };
   bool loginShown = false;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!TDengLu->isVisible()) return;
-    poll.stop();
+  QPointer<QTimer> watcher = jx::test::whenModal<TTDengLu>([&](TTDengLu*) {
     loginShown = true;
     fake_->shown.clear();
     TDengLu->SpeedButton2->click();  // 退出
@@ -477,9 +473,9 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
     EXPECT_EQ(fake_->lastText(), refused);
     TDengLu->done(0);
   });
-  poll.start();
   JX->flag = 599;  // a second before the idle lock
   jx::test::fire(*JX->SQL_Go);
+  delete watcher.data();
   EXPECT_TRUE(loginShown);
   EXPECT_EQ(ended, 0);
   ASSERT_FALSE(page.isNull());
@@ -540,11 +536,7 @@ TEST_F(ShellTest, TheForcedExitSaysWhatBecameOfEachOpenPosting) {
   ASSERT_TRUE(jx::test::waitUntil([&] { return relay.held() == 1; }));
   int ended = 0;
   bool loginShown = false;
-  QTimer poll;
-  poll.setInterval(10);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!TDengLu->isVisible()) return;
-    poll.stop();
+  QPointer<QTimer> watcher = jx::test::whenModal<TTDengLu>([&](TTDengLu*) {
     loginShown = true;
     TDengLu->endProgramHook = [&ended] { ++ended; };
     int failures = 3;
@@ -554,9 +546,9 @@ TEST_F(ShellTest, TheForcedExitSaysWhatBecameOfEachOpenPosting) {
     TDengLu->logic().setFailureCounter(&CL_DengLu::processFailures());
     if (TDengLu->isVisible()) TDengLu->done(0);
   });
-  poll.start();
   JX->flag = 599;  // the idle lock brings the login up
   jx::test::fire(*JX->SQL_Go);
+  delete watcher.data();
   EXPECT_TRUE(loginShown);
   EXPECT_EQ(ended, 1);
   QStringList told;

@@ -111,16 +111,30 @@ class Transfers : public jx::kit::testing::KitServerTest {
   // The processing as a till of the job's company posts it.
   static jx::posting::Outcome process(jx::remote::TSQLConnection& c, const jx::stock::TransferJob& j) {
     const bool own = j.company == "GS000002";
-    return jx::test::postAttempt(c, {jx::stock::stockStep({"YP000001", j.company, own ? "CZ001" : "CZ301", own ? "王五" : "赵六"},
-                                                          jx::stock::transferDocument(j))});
+    return jx::test::postAttempt(c, jx::stock::stockStep({"YP000001", j.company, own ? "CZ001" : "CZ301", own ? "王五" : "赵六"},
+                                                          jx::stock::transferDocument(j)));
   }
   static bool gone(const jx::posting::Outcome& out) {
     return out.refused() && out.refusal.reason == Reason::NotFound && out.refusal.subject == Subject::Document;
   }
   int count(const QString& sql, const QVariantMap& p = {}) { return scalar(sql, p).toInt(); }
+  // The transfer list as the operator opens it: its first page listed, and with FirstRequest
+  // the top request clicked and its lines read.
+  enum class Chosen { Nothing, FirstRequest };
+  std::unique_ptr<TJChanPinCiaoBoQingDan> openTransferList(Chosen chosen = Chosen::Nothing) {
+    auto w = std::make_unique<TJChanPinCiaoBoQingDan>(ctx_);
+    w->show();
+    ctx_.clock.advance(300);
+    if (chosen == Chosen::FirstRequest) {
+      jx::test::clickRow(w->list()->view(), 0);
+      ctx_.clock.advance(500);
+    }
+    return w;
+  }
   QTemporaryDir dir_;
   jx::localdb::LocalDatabase staging_;
   QString gsName2_, gsName3_;
+
 };
 
 TEST_P(Transfers, ProcessingMovesBetweenExistingRowsOrRefusesWhole) {
@@ -190,9 +204,7 @@ TEST_P(Transfers, TheListProcessesTheEditedQuantityAndVoidsWithoutStock) {
   request("DB1", {{"CP1", "5"}});
   request("DB2", {{"CP1", "2"}});
   exec("insert into XSYW_ChanPinDiaoBo_SJB (DB_GongSiID,DB_DanHao,DB_DiaoChu,DB_DiaoRu) values ('GS000003','DB9','GS000003','GS000002')");
-  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
-  w->show();
-  ctx_.clock.advance(300);
+  auto w = openTransferList();
   auto& l = *w->list();
   ASSERT_EQ(l.rowCount(), 2);  // the other company's request is not listed
   EXPECT_EQ(l.cell(1, "DB_DanHao"), "DB1");
@@ -247,9 +259,7 @@ TEST_P(Transfers, AnUnknownProcessingKeepsItsRequestChosenUntilSettled) {
   request("DB1", {{"CP1", "5"}});
   request("DB2", {{"CP1", "2"}});
   jx::test::RelayedConnection via(server_, ctx_);
-  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
-  w->show();
-  ctx_.clock.advance(300);
+  auto w = openTransferList();
   auto& l = *w->list();
   ASSERT_EQ(l.cell(1, "DB_DanHao"), "DB1");
   jx::test::clickRow(l.view(), 1);
@@ -285,9 +295,7 @@ TEST_P(Transfers, AfterAVoidNoRequestIsSelectedAndNothingIsProcessed) {
   stock("GS000003", "CP1", "3");
   request("DB1", {{"CP1", "5"}});
   request("DB2", {{"CP1", "2"}});
-  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
-  w->show();
-  ctx_.clock.advance(300);
+  auto w = openTransferList();
   auto& l = *w->list();
   ASSERT_EQ(l.rowCount(), 2);
   ASSERT_EQ(l.cell(0, "DB_DanHao"), "DB2");
@@ -349,7 +357,7 @@ TEST_P(Transfers, ANegativeLineIsRefusedWithNothingWritten) {
   };
   for (const auto& [kind, doc] : cases) {
     SCOPED_TRACE(kind);
-    const auto out = jx::test::postAttempt(conn_, {jx::stock::stockStep({"YP000001", "GS000002", "CZ001", "王五"}, doc)});
+    const auto out = jx::test::postAttempt(conn_, jx::stock::stockStep({"YP000001", "GS000002", "CZ001", "王五"}, doc));
     ASSERT_TRUE(out.refused());
     EXPECT_EQ(out.refusal.reason, Reason::Invalid);
     EXPECT_EQ(out.refusal.subject, Subject::Stock);
@@ -364,11 +372,7 @@ TEST_P(Transfers, ANegativeLineIsRefusedWithNothingWritten) {
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBoXiangXi_SJB where DB_DanHao='DBN'"), 2);
 
   // The transfer list processing the stored request through its button says why and moves nothing.
-  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
-  w->show();
-  ctx_.clock.advance(300);
-  jx::test::clickRow(w->list()->view(), 0);
-  ctx_.clock.advance(500);
+  auto w = openTransferList(Chosen::FirstRequest);
   ui_->answers = {jx::ui::Answer::Yes};
   QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
   EXPECT_EQ(ui_->lastText(), "调拨处理失败：《可乐》的数量“-5”不能为负数");
@@ -390,9 +394,7 @@ TEST_P(Transfers, TheTypeIsChosenNotTypedAndTheNumberQueryNeedsANumber) {
   request("DB1", {{"CP1", "5"}});
   request("DB2", {{"CP1", "2"}});
   exec("update XSYW_ChanPinDiaoBo_SJB set DB_LeiXing='其它店调入' where DB_DanHao='DB2'");
-  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
-  w->show();
-  ctx_.clock.advance(300);
+  auto w = openTransferList();
   auto* q = w->query();
   ASSERT_NE(q->ChoiceBox, nullptr);
   EXPECT_EQ(q->ChoiceBox->currentIndex(), -1);
@@ -426,9 +428,7 @@ TEST_P(Transfers, ProcessingPostsTheLinesOfTheRequestConfirmedWhateverTheLoadTim
   request("DBA", {{"CP1", "5"}});
   request("DBB", {{"CP2", "2"}, {"CP3", "1"}});
   request("DBC", {{"CP3", "4"}});
-  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
-  w->show();
-  ctx_.clock.advance(300);
+  auto w = openTransferList();
   auto& l = *w->list();
   // The operator clicks the request's row.
   auto select = [&](const QString& number) {
@@ -538,11 +538,7 @@ TEST_P(Transfers, TheListsGridKeepsEveryLineOfTheRequest) {
     stock("GS000003", code, "0");
   }
   request("DB1", {{"CP1", "5"}, {"CP2", "2"}, {"CP1", "3"}});
-  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
-  w->show();
-  ctx_.clock.advance(300);
-  jx::test::clickRow(w->list()->view(), 0);
-  ctx_.clock.advance(500);
+  auto w = openTransferList(Chosen::FirstRequest);
   auto* grid = w->StringGrid1;
   EXPECT_EQ(grid->model().cell(3, jx::kit::kCode), "CP1");
   EXPECT_EQ(w->Label10->text(), "10");
@@ -578,11 +574,7 @@ TEST_P(Transfers, TheProcessingsTextsNameTheProductAndTheButton) {
   stock("GS000002", "CP2", "20");  // GS000003 holds no CP2 row
   request("DB1", {{"CP2", "2"}});
   jx::test::RelayedConnection via(server_, ctx_);
-  std::unique_ptr<TJChanPinCiaoBoQingDan> w(new TJChanPinCiaoBoQingDan(ctx_));
-  w->show();
-  ctx_.clock.advance(300);
-  jx::test::clickRow(w->list()->view(), 0);
-  ctx_.clock.advance(500);
+  auto w = openTransferList(Chosen::FirstRequest);
   ui_->answers = {jx::ui::Answer::Yes};
   QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
   EXPECT_EQ(ui_->lastText(), "产品《雪碧》在《" + gsName3_ + "》没有库存记录，不能调拨");
