@@ -87,8 +87,11 @@ TEST_P(CompanyListTest, TheDetailsPaneShowsTheSelectedCompany) {
   EXPECT_EQ(win_->detail("GS_JianJie"), "老店");
   // A long address shows its beginning, as every box of the pane does.
   int shown = 0;
-  for (QLineEdit* box : win_->findChildren<QLineEdit*>())
-    if (box->text() == address) EXPECT_EQ((++shown, box->cursorPosition()), 0);
+  for (QLineEdit* box : win_->findChildren<QLineEdit*>()) {
+    if (box->text() != address) continue;
+    ++shown;
+    EXPECT_EQ(box->cursorPosition(), 0);
+  }
   EXPECT_EQ(shown, 1);
   const int row = win_->list()->selectedRow();  // Ctrl and a click let the selection go
   QTest::mouseClick(win_->list()->view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
