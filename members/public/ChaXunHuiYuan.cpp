@@ -68,29 +68,19 @@ ChaXunHuiYuan::ChaXunHuiYuan(ChaXunHuiYuanSetup setup, jx::kit::ClientContext& c
   // Wide enough for a card number or mobile: in a narrow document panel the buttons keep their
   // size and the box would otherwise shrink to nothing.
   Edit11->setMinimumWidth(Edit11->fontMetrics().horizontalAdvance(QStringLiteral("请输入编号或手机号")) + 16);
-  std::vector<jx::kit::InputCell> cells;
-  if (setup_.narrow) {
-    // A side panel's width: the look-up on one line, the other buttons on the next, the
-    // member's figures two a line.
-    search->addWidget(Edit11, 1);
-    search->addWidget(SpeedButton14);
-    search->addWidget(SpeedButton3);
-    auto* more = new QHBoxLayout;
-    more->addStretch(1);
-    more->addWidget(SpeedButton7);
-    more->addWidget(SpeedButton10);
-    if (resetButton) more->addWidget(resetButton);
-    cells = {jx::kit::InputCell::across(search), jx::kit::InputCell::across(more)};
-  } else {
-    search->addWidget(new QLabel(QStringLiteral("会员查找"), this));
-    search->addWidget(Edit11, 1);
-    search->addWidget(SpeedButton14);
-    search->addWidget(SpeedButton3);
-    search->addWidget(SpeedButton7);
-    search->addWidget(SpeedButton10);
-    if (resetButton) search->addWidget(resetButton);
-    cells = {jx::kit::InputCell::across(search)};
-  }
+  // A side panel's width: the look-up on one line, the other buttons on the next, the member's
+  // figures two a line.
+  if (!setup_.narrow) search->addWidget(new QLabel(QStringLiteral("会员查找"), this));
+  search->addWidget(Edit11, 1);
+  search->addWidget(SpeedButton14);
+  search->addWidget(SpeedButton3);
+  auto* more = setup_.narrow ? new QHBoxLayout : search;
+  if (setup_.narrow) more->addStretch(1);
+  more->addWidget(SpeedButton7);
+  more->addWidget(SpeedButton10);
+  if (resetButton) more->addWidget(resetButton);
+  std::vector<jx::kit::InputCell> cells{jx::kit::InputCell::across(search)};
+  if (setup_.narrow) cells.push_back(jx::kit::InputCell::across(more));
   for (auto [caption, input] : std::initializer_list<std::pair<const char*, QWidget*>>{
            {"编号", Edit1}, {"姓名", Edit9}, {"等级", Edit10}, {"余额", Edit12}, {"积分", Edit13}, {"到期", CalendarPicker1}})
     cells.push_back({QString::fromUtf8(caption), input});
