@@ -92,6 +92,7 @@ struct Outcome {
   nlohmann::json answer;
   Refusal refusal;
   std::string failure;
+  bool busy = false;  // Unknown: the server answered that it was too busy to run this sending
   int step = -1;  // Refused by a batch: the index of the step that refused; -1 otherwise
 
   bool posted() const { return state == State::Posted; }

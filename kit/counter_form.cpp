@@ -14,6 +14,7 @@
 
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/close_holds.h"
 #include "kit/document_number.h"
 #include "kit/first_show.h"
 #include "kit/print_staging.h"
@@ -106,7 +107,7 @@ void CounterForm::postClick() {
   post();
 }
 
-bool CounterForm::mayClose() { return posting_.mayClose(); }
+bool CounterForm::mayClose() { return jx::kit::mayClose(this); }
 
 void CounterForm::reject() {
   if (mayClose()) QDialog::reject();

@@ -13,6 +13,7 @@
 #include "platform/ui/window_setup.h"
 #include "kit/button_row.h"
 #include "kit/client_context.h"
+#include "kit/close_holds.h"
 #include "kit/document_number.h"
 #include "kit/texts.h"
 #include "platform/ui/services.h"
@@ -130,7 +131,7 @@ void DocumentPage::clearLines() {
   StringGrid1->JiSuanHeJi();
 }
 
-bool DocumentPage::mayClose() { return posting_.mayClose(); }
+bool DocumentPage::mayClose() { return jx::kit::mayClose(form_); }
 
 void DocumentPage::closeClick() {
   if (!mayClose()) return;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kit/close_holds.h"
 #include "kit/texts.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
@@ -645,6 +646,7 @@ void CollapseBar::paintEvent(QPaintEvent*) {
 }
 
 void confirmClose(QWidget* window) {
+  if (!mayClose(window)) return;  // something in it is busy: said, before the question
   if (jx::ui::question(window, jx::kit::kHello, QStringLiteral("是否确定退出") + window->windowTitle()))
     window->close();
 }

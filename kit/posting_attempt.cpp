@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QWidget>
+
+#include "common/money.h"
+#include "kit/answer_wait.h"
 #include "kit/client_context.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/request_id.h"
@@ -103,9 +107,17 @@ Outcome PostingAttempt::answered(Outcome out) {
   return out;
 }
 
+std::function<Outcome(jx::remote::TSQLConnection&)> PostingAttempt::callNow() const {
+  return [call = nextCall()](jx::remote::TSQLConnection& c) { return perform(c, call); };
+}
+
 Outcome PostingAttempt::sendNow() {
-  ++sends_;
-  return perform(ctx_.connection(), nextCall());
+  // A deferred resend that comes due meanwhile waits for this press's answer.
+  pressing_ = true;
+  const std::optional<Outcome> out = waitForAnswer<Outcome>(ctx_, qobject_cast<QWidget*>(owner_), what_, callNow());
+  pressing_ = false;
+  if (!out) return unknown("no answer within the connection's read timeout");
+  return *out;
 }
 
 PostingAttempt::Call PostingAttempt::nextCall() const {
@@ -158,27 +170,51 @@ Outcome PostingAttempt::perform(jx::remote::TSQLConnection& connection, const Ca
     o.answer = std::move(result);
     return o;
   } catch (const jx::remote::RemoteError& e) {
-    if (call.read) return unknown(e.kindName().toStdString() + ": " + e.what());
+    Outcome silent = unknown(e.kindName().toStdString() + ": " + e.what());
+    silent.busy = e.kind() == jx::remote::RemoteError::Kind::Busy;
+    if (call.read) return silent;
     // 409: the posting's own checks; 400 and 404: a request the server never ran and never
     // will (a malformed or unknown call), so keeping it open would block the document for good.
     const int s = e.status();
     if (s == 409) return refusedBy(e);
     if (s == 400 || s == 404 || s == 405 || s == 413) return refused(Refusal{.detail = e.what()});
-    return unknown(e.kindName().toStdString() + ": " + e.what());
+    return silent;
   } catch (const std::exception& e) {
     return unknown(std::string("unreadable answer: ") + e.what());  // never thrown out of a worker
   }
 }
 
 Outcome PostingAttempt::readBack() {
-  if (open_ && inFlight_) return unknown("a deferred resend is waiting for its answer");
-  return readBackAtExit();
-}
-
-Outcome PostingAttempt::readBackAtExit() {
   if (!open_) return unknown("no attempt is open");
+  if (inFlight_) return unknown("a deferred resend is waiting for its answer");
   readingBack_ = true;  // from now on the attempt is settled by reading, never by posting
   return answered(sendNow());
+}
+
+std::vector<Outcome> PostingAttempt::readBackTogether(const std::vector<PostingAttempt*>& attempts, QWidget* over) {
+  std::vector<Outcome> outcomes(attempts.size(), unknown("no attempt is open"));
+  std::vector<std::size_t> reading;
+  std::vector<std::function<Outcome(jx::remote::TSQLConnection&)>> calls;
+  QStringList what;
+  for (std::size_t i = 0; i < attempts.size(); ++i) {
+    PostingAttempt* a = attempts[i];
+    if (!a->open_) continue;
+    a->readingBack_ = true;
+    a->pressing_ = true;
+    reading.push_back(i);
+    calls.push_back(a->callNow());
+    what << a->what_;
+  }
+  if (calls.empty()) return outcomes;
+  // Each attempt by its own worker: one that is not answered costs its read timeout once, not
+  // once for every open posting.
+  auto answers = waitForAnswers<Outcome>(attempts[reading.front()]->ctx_, over, what.join(QStringLiteral("、")), std::move(calls));
+  for (std::size_t k = 0; k < reading.size(); ++k) {
+    PostingAttempt* a = attempts[reading[k]];
+    a->pressing_ = false;
+    outcomes[reading[k]] = a->answered(answers[k] ? *answers[k] : unknown("no answer within the connection's read timeout"));
+  }
+  return outcomes;
 }
 
 void PostingAttempt::scheduleResend() {
@@ -192,7 +228,7 @@ void PostingAttempt::deferred() {
   const int generation = generation_;
   ctx_.later(delayMs_, owner_, [this, alive, generation] {
     if (alive.expired() || generation != generation_ || !open_) return;
-    ++sends_;
+    if (pressing_) return deferred();  // the press's answer settles it, or this comes round again
     inFlight_ = true;
     // The wait for the answer leaves the UI thread; the worker gets a copy of the call.
     ctx_.inBackground<Outcome>(
@@ -216,10 +252,16 @@ QString failedBecause(const QString& failed, const std::optional<Refusal>& refus
   return refusal ? failed + QStringLiteral("：") + refusalText(*refusal) : failed;
 }
 
-QString unknownOutcomeText(const QString& action, const QString& document, const QString& button) {
+QString unknownOutcomeText(const QString& action, const QString& document, const QString& button, bool busy) {
   const QString again = button.isEmpty() ? QStringLiteral("原样提交") : QStringLiteral("“") + button + QStringLiteral("”");
-  return action + QStringLiteral("结果未知：服务器没有应答，") + document + QStringLiteral("可能已经入账。请勿另行办理，稍后再按") +
-         again + QStringLiteral("，系统将按原单查询");
+  const QString why = busy ? QStringLiteral("服务器繁忙，") : QStringLiteral("服务器没有应答，");
+  return action + QStringLiteral("结果未知：") + why + document + QStringLiteral("可能已经入账。请勿另行办理，稍后再按") + again +
+         QStringLiteral("，系统将按原单查询");
+}
+
+QString bookedAmount(const QString& typed) {
+  const auto amount = jx::Money::parseToCent(typed.trimmed().toStdString());
+  return amount ? QString::fromStdString(amount->format2()) : typed.trimmed();
 }
 
 QString closeRefusedText(const QString& action, const QString& document) {

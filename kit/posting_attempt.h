@@ -22,12 +22,15 @@
 //   ask for (a deferred resend).
 // Only the posting's own refusal ends an attempt that did not land; busy, a failed sign-in,
 // server errors and timeouts never do. A lost connection is resent once at once on a fresh
-// socket (TSQLConnection::postOnce: a kept-alive socket the server closed), then on the clock.
+// socket (TSQLConnection::postOnce: a kept-alive socket the server closed), then on the clock;
+// a server that took the request and let the read time out is not waited for twice: the
+// attempt is unknown at once, and the deferred resends take it from there.
 //
 // Contract: `ctx` must outlive the attempt; deferred resends run only while `owner` lives and
-// the attempt exists. Every call runs on the UI thread; none sleeps. post(), resend() and
-// readBack() wait for their answer (the operator waits on what they pressed); a deferred
-// resend never holds the UI thread.
+// the attempt exists. Every call runs on the UI thread and none holds it: post(), resend() and
+// readBack() wait for their answer off the UI thread while the program keeps painting and a box
+// names what is waited for (kit/answer_wait.h), at most one read timeout of the connection;
+// the operator waits on what they pressed, and can do nothing else meanwhile.
 //
 //   jx::kit::PostingAttempt attempt_{ctx, this};              // a member of the window
 //   if (attempt_.open()) return resendOrSay();                  // the document's attempt first
@@ -42,12 +45,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "common/posting_outcome.h"
 
 class QObject;
+class QWidget;
 
 namespace jx::remote {
 class RemoteError;
@@ -78,9 +83,8 @@ class PostingAttempt {
 
   // Sent and not settled: the document may post nothing else, and its inputs stay as sent.
   bool open() const { return open_; }
-  // The open (or last) attempt: what was sent and under which id.
-  const PostingStep& request() const { return request_; }  // empty for a postBatch() attempt
-  const QString& requestId() const { return requestId_; }
+  // What the box says is waited for while a press waits for its answer ("结算（单号XF…）").
+  void describe(QString what) { what_ = std::move(what); }
 
   // Sends `request` as a new attempt with a new id. Must not be called while open() (the
   // window settles the document's attempt first: resend() or readBack()); throws
@@ -99,14 +103,14 @@ class PostingAttempt {
   // stays open, and from now on is read, never sent, until it settles). Both settled states
   // end the attempt. Like resend(), sends nothing while a deferred resend is on its way.
   jx::posting::Outcome readBack();
-  // readBack() also while a deferred resend is on its way, for the program's forced exit: the
-  // read posts nothing, and the server waits for a resend of the id it is running.
-  jx::posting::Outcome readBackAtExit();
+  // readBack() of every attempt of `attempts` that is open, all at once and waited for together
+  // (at most one read timeout in all), also while a deferred resend is on its way: the program's
+  // forced exit. A read posts nothing, and the server waits for a resend of an id it is running.
+  // One outcome per attempt, in order (Unknown for one not open or not answered in time).
+  static std::vector<jx::posting::Outcome> readBackTogether(const std::vector<PostingAttempt*>& attempts, QWidget* over);
 
   // Called when a deferred resend settles the attempt (Posted or Refused).
   void onSettled(Settled settled) { settled_ = std::move(settled); }
-
-  int sends() const { return sends_; }  // requests sent for attempts so far (tests, logs)
 
  private:
   jx::posting::Outcome start();
@@ -122,7 +126,9 @@ class PostingAttempt {
   Call nextCall() const;
   static jx::posting::Outcome perform(jx::remote::TSQLConnection& connection, const Call& call);
   jx::posting::Outcome send();
-  jx::posting::Outcome sendNow();  // nextCall() on the context's connection, waiting here
+  // nextCall() on a worker, waited for here with the program painted (answer_wait.h).
+  jx::posting::Outcome sendNow();
+  std::function<jx::posting::Outcome(jx::remote::TSQLConnection&)> callNow() const;
   // An unknown `out` keeps the attempt open with a resend scheduled; any other ends it.
   jx::posting::Outcome answered(jx::posting::Outcome out);
   void scheduleResend();
@@ -136,30 +142,29 @@ class PostingAttempt {
   bool open_ = false;
   bool readingBack_ = false;  // settled by reading its outcome, never by posting it again
   bool inFlight_ = false;     // a deferred resend waits for its answer off the UI thread
+  bool pressing_ = false;     // a press waits for its answer: the deferred resend waits its turn
   int delayMs_ = 0;       // the next deferred resend's wait; 0 while none is scheduled
   int generation_ = 0;    // a deferred resend of an earlier attempt does nothing
-  int sends_ = 0;
+  QString what_;
   Settled settled_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // deferred calls check it
 };
-
-// A window whose document has an open attempt sets this property to the text that explains
-// why it may not be closed yet, naming the document; the main window's tab close and every way
-// the program ends read it (openPostingRefusal(), window_posting.h) and keep the page. Empty or
-// unset: it may close.
-inline constexpr const char* kCloseRefusedProperty = "jxCloseRefused";
 
 // The refusal's reason as the window shows it after its own failure text ("…失败：" + this).
 QString refusalText(const jx::posting::Refusal& refusal);
 // The window's failure text with the server's reason after it, when the server gave one.
 QString failedBecause(const QString& failed, const std::optional<jx::posting::Refusal>& refusal);
 // What a window says while a posting's outcome is unknown: `action` ("商品退货") of `document`
-// ("单号TH…") may have landed; pressing `button` again settles it (empty: "原样提交").
-QString unknownOutcomeText(const QString& action, const QString& document = {}, const QString& button = {});
+// ("单号TH…") may have landed (the server did not answer, or answered that it was `busy`);
+// pressing `button` again settles it (empty: "原样提交").
+QString unknownOutcomeText(const QString& action, const QString& document = {}, const QString& button = {}, bool busy = false);
 // What a window says when it (or the program) is closed while that outcome is unknown.
 QString closeRefusedText(const QString& action, const QString& document = {});
 // What a window says when an attempt whose outcome was unknown is found landed: `landed` names
 // what was booked (number, amount, payment kind).
 QString landedText(const QString& action, const QString& landed);
+// An amount as a posting books it: two decimals, halves away from zero, as the server writes it
+// ("20.005" is "20.01", "60" is "60.00"); a text that is no amount stays as typed (trimmed).
+QString bookedAmount(const QString& typed);
 
 }  // namespace jx::kit

@@ -4,6 +4,7 @@
 #include "kit/print_staging.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
@@ -202,11 +203,21 @@ void sendPrintRequest(jx::kit::ClientContext& ctx, const PrintRequest& request) 
   ctx.printRequest();
 }
 
+namespace {
+std::optional<QString>& slipOperator() {
+  static std::optional<QString> name;
+  return name;
+}
+}  // namespace
+
+SlipOperator::SlipOperator(QString name) : outer_(std::exchange(slipOperator(), std::move(name))) {}
+SlipOperator::~SlipOperator() { slipOperator() = std::move(outer_); }
+
 bool DaYinDanJu(jx::kit::ClientContext& ctx, const DanJu& danJu, QWidget* parent) {
   StagedPrint print;
   print.ZiBiaoTi = danJu.BiaoTi;
   print.BianHao = danJu.BianHao;
-  print.CaoZuoYuan = ctx.fields().CaoZuoYuan;
+  print.CaoZuoYuan = slipOperator().value_or(ctx.fields().CaoZuoYuan);
   print.ShiJian = ctx.ui().now();
   print.NeiRong = danJu.NeiRong;
   print.XiangXi = danJu.XiangXi;

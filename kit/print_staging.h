@@ -92,9 +92,24 @@ struct DanJu {
   std::optional<QString> ShuJu1;     // the request's ShuJu1 (the QR's text); unset: BianHao
 };
 // Reads the company header through the context's connection, fills its staging tables and
-// sends the print request. A failure
-// of the staging steps shows a message and prints nothing; answers whether the dialog ran.
+// sends the print request. The slip's 操作员 is the operator the document was booked under
+// (SlipOperator), else the one signed in. A failure of the staging steps shows a message and
+// prints nothing; answers whether the dialog ran.
 bool DaYinDanJu(jx::kit::ClientContext& ctx, const DanJu& danJu, QWidget* parent = nullptr);
+
+// While it lives, a document printed names `name` as its operator: a posting's step that prints
+// what was booked runs inside one (WindowPosting), so a slip printed after a late answer names
+// who the document was booked under, not who is signed in by then. They nest; UI thread only.
+class SlipOperator {
+ public:
+  explicit SlipOperator(QString name);
+  ~SlipOperator();
+  SlipOperator(const SlipOperator&) = delete;
+  SlipOperator& operator=(const SlipOperator&) = delete;
+
+ private:
+  std::optional<QString> outer_;  // the one it replaced
+};
 
 // A list print: header with the list's title, a print number made from the clock
 // ("yyyymmddhhnnss") and the company remark; one line per row as given (sub-items 2, 3, … of

@@ -3,39 +3,22 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QWidget>
 
 #include <utility>
 
 #include "kit/client_context.h"
-#include "platform/remote/batch.h"
+#include "kit/close_holds.h"
+#include "kit/print_staging.h"
 #include "kit/texts.h"
+#include "platform/remote/batch.h"
 #include "platform/ui/services.h"
 
 namespace jx::kit {
 namespace {
 
 constexpr int kWaitForDialogMs = 250;
-
-// The window's frame close and Escape give up nothing while an attempt is open.
-class CloseGuard : public QObject {
- public:
-  CloseGuard(QWidget* form, WindowPosting& posting) : QObject(form), posting_(posting) {}
-
-  bool eventFilter(QObject*, QEvent* e) override {
-    const bool escape = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
-    if (e->type() != QEvent::Close && !escape) return false;
-    if (posting_.mayClose()) return false;
-    e->ignore();
-    return true;
-  }
-
- private:
-  WindowPosting& posting_;
-};
 
 // Every window's posting, for what the program says when it is made to end.
 QList<WindowPosting*>& livePostings() {
@@ -45,9 +28,10 @@ QList<WindowPosting*>& livePostings() {
 
 }  // namespace
 
-WindowPosting::WindowPosting(ClientContext& ctx, QWidget* form) : ctx_(ctx), form_(form), attempt_(ctx, form) {
+WindowPosting::WindowPosting(ClientContext& ctx, QWidget* form)
+    : ctx_(ctx), form_(form), attempt_(ctx, form), holder_(new QObject(form)) {
   livePostings().push_back(this);
-  form->installEventFilter(new CloseGuard(form, *this));
+  holdOpen(form, holder_, {.refusal = [this] { return closeRefusal(); }, .tell = [this](const QString& text) { say(text); }});
   // A deferred resend settled the attempt: shown once no dialog stands in the way.
   attempt_.onSettled([this](const jx::posting::Outcome& out) {
     ++settles_;
@@ -56,7 +40,10 @@ WindowPosting::WindowPosting(ClientContext& ctx, QWidget* form) : ctx_(ctx), for
   });
 }
 
-WindowPosting::~WindowPosting() { livePostings().removeOne(this); }
+WindowPosting::~WindowPosting() {
+  livePostings().removeOne(this);
+  delete holder_;  // the window's hold goes with this object, not later with the window
+}
 
 void WindowPosting::carries(QList<QWidget*> inputs) {
   for (QWidget* w : inputs) carried_.push_back(w);
@@ -102,22 +89,22 @@ void WindowPosting::post(jx::remote::TBatch& batch, const LogEntry& log, Posting
   handle(attempt_.postBatch(batch.steps()));
 }
 
-void WindowPosting::settle(const jx::posting::Outcome& out, PostingTexts texts, Posted posted) {
-  take(std::move(texts), std::move(posted));
-  handle(out);
-}
-
 void WindowPosting::take(PostingTexts texts, Posted posted) {
   texts_ = std::move(texts);
   if (texts_.document.isEmpty() && name_) texts_.document = name_();
   if (texts_.landed.isEmpty()) {
     texts_.landed = texts_.document;
-    if (!texts_.amount.trimmed().isEmpty()) texts_.landed += QStringLiteral("，金额") + texts_.amount.trimmed() + QStringLiteral("元");
+    if (!texts_.amount.trimmed().isEmpty()) texts_.landed += QStringLiteral("，金额") + bookedAmount(texts_.amount) + QStringLiteral("元");
     if (!texts_.points.trimmed().isEmpty()) texts_.landed += QStringLiteral("，积分") + texts_.points.trimmed();
   }
+  attempt_.describe(what());
   posted_ = std::move(posted);
   content_.clear();
   toldUnknown_ = false;
+  const JXFields& signedIn = ctx_.fields();
+  company_ = signedIn.GongSiID.trimmed();
+  operatorId_ = signedIn.CaoZuoYuanID.trimmed();
+  operatorName_ = signedIn.CaoZuoYuan;
 }
 
 bool WindowPosting::settleOpen() {
@@ -130,19 +117,20 @@ QString WindowPosting::closeRefusal() const {
   return attempt_.open() ? closeRefusedText(texts_.action, texts_.document) : QString();
 }
 
-QString WindowPosting::readBackBeforeExit() {
-  if (!attempt_.open()) return {};
-  const jx::posting::Outcome out = attempt_.readBackAtExit();
-  form_->setProperty(kCloseRefusedProperty, closeRefusal());
-  if (out.posted()) return landedText(texts_.action, texts_.landed);
-  if (out.notPosted()) return texts_.action + QStringLiteral("未入账：") + texts_.document;
-  return texts_.action + QStringLiteral("结果仍未知：") + texts_.document + QStringLiteral("，请联系管理员核对");
+std::optional<OpenPosting> WindowPosting::openPosting() const {
+  if (!attempt_.open()) return std::nullopt;
+  return OpenPosting{company_, operatorId_, operatorName_, what()};
 }
 
-bool WindowPosting::mayClose() {
-  if (!attempt_.open()) return true;
-  say(closeRefusal());
-  return false;
+QString WindowPosting::what() const {
+  if (texts_.document.isEmpty()) return texts_.action;
+  return texts_.action + QStringLiteral("（") + texts_.document + QStringLiteral("）");
+}
+
+QString WindowPosting::landedLine(const jx::posting::Outcome& read) const {
+  if (read.posted()) return landedText(texts_.action, texts_.landed);
+  if (read.notPosted()) return texts_.action + QStringLiteral("未入账：") + texts_.document;
+  return texts_.action + QStringLiteral("结果仍未知：") + texts_.document + QStringLiteral("，请联系管理员核对");
 }
 
 void WindowPosting::say(const QString& text, bool notice) {
@@ -195,11 +183,11 @@ void WindowPosting::handle(const jx::posting::Outcome& out) {
     kept_ = out;
     return deliver();
   }
-  form_->setProperty(kCloseRefusedProperty, closeRefusal());
   if (out.unknown()) {
     lock(true);
     toldUnknown_ = true;
-    return say(unknownOutcomeText(texts_.action, texts_.document, button_));
+    const QString button = texts_.button.isEmpty() ? button_ : texts_.button;
+    return say(unknownOutcomeText(texts_.action, texts_.document, button, out.busy));
   }
   lock(false);
   const bool told = std::exchange(toldUnknown_, false);
@@ -210,6 +198,7 @@ void WindowPosting::handle(const jx::posting::Outcome& out) {
       jx::ui::information(boxParent(), kHello, landedText(texts_.action, texts_.landed));
       --showing_;
     }
+    const SlipOperator bookedBy(operatorName_);  // the slip names who it was booked under
     if (posted_) posted_(out);
     return;
   }
@@ -242,20 +231,42 @@ void WindowPosting::lock(bool locked) {
 
 QString documentLanded(const QString& number, const QString& quantity, const QString& amount) {
   return QStringLiteral("单号") + number.trimmed() + QStringLiteral("，合计数量") + quantity.trimmed() + QStringLiteral("，合计金额") +
-         amount.trimmed() + QStringLiteral("元");
+         bookedAmount(amount) + QStringLiteral("元");
 }
 
-QString readBackOpenPostings() {
-  QStringList said;
+QList<OpenPosting> openPostings() {
+  QList<OpenPosting> open;
+  for (const WindowPosting* p : livePostings())
+    if (auto o = p->openPosting()) open << *o;
+  return open;
+}
+
+QString signInRefusal(const QList<OpenPosting>& open, const QString& company, const QString& operatorId) {
+  QStringList others;
+  QString whose;
+  for (const OpenPosting& o : open) {
+    if (o.company == company.trimmed() && o.operatorId == operatorId.trimmed()) continue;
+    others << o.what;
+    whose = o.operatorName;
+  }
+  if (others.isEmpty()) return {};
+  return QStringLiteral("操作员") + whose + QStringLiteral("的单据结果未知：") + others.join(QStringLiteral("、")) +
+         QStringLiteral("。请由") + whose + QStringLiteral("登陆，确认结果后再更换操作员");
+}
+
+QString readBackOpenPostings(QWidget* over) {
+  std::vector<WindowPosting*> reading;
+  std::vector<PostingAttempt*> attempts;
   for (WindowPosting* p : livePostings())
-    if (const QString line = p->readBackBeforeExit(); !line.isEmpty()) said << line;
+    if (p->attempt_.open()) {
+      reading.push_back(p);
+      attempts.push_back(&p->attempt_);
+    }
+  if (reading.empty()) return {};
+  const std::vector<jx::posting::Outcome> read = PostingAttempt::readBackTogether(attempts, over);
+  QStringList said;
+  for (std::size_t i = 0; i < reading.size(); ++i) said << reading[i]->landedLine(read[i]);
   return said.join(QLatin1Char('\n'));
-}
-
-QString openPostingRefusal() {
-  for (QWidget* w : QApplication::allWidgets())
-    if (const QString refused = w->property(kCloseRefusedProperty).toString(); !refused.isEmpty()) return refused;
-  return {};
 }
 
 }  // namespace jx::kit

@@ -6,14 +6,16 @@
 // - refused by the posting's checks: "<failed>：<reason>" (or the window's own text), the inputs
 //   free again;
 // - unknown (no answer, busy, a server failure): "<action>结果未知：…<document>…", the inputs
-//   the attempt carried locked as they were sent, every way of closing refused naming the
-//   document (the window's close command, its frame, Escape, the main window's tab and every
-//   way the program ends: kCloseRefusedProperty, openPostingRefusal()), the attempt resent on
-//   the context's clock; pressing the posting button again resends it at once, or reads it
-//   back when what the operator confirms now differs from what was sent.
+//   the attempt carried locked as they were sent, the window held open naming the document
+//   (kit/close_holds.h: its close command, its frame, Escape, the main window's tab, sign-out and
+//   every way the program ends), the attempt resent on the context's clock; pressing the
+//   posting button again resends it at once, or reads it back when what the operator confirms
+//   now differs from what was sent. The sign-in at the idle lock takes only the operator the
+//   open postings were sent under (openPostings()).
 // An outcome that becomes known while a dialog is up is never shown inside it: the "unknown"
 // box and a dialog showing the attempt (showIn(): the checkout) are closed first, any other
-// dialog is waited for.
+// dialog is waited for. A slip the `posted` step prints names the operator the posting was
+// sent under (print_staging.h, SlipOperator), whoever is signed in by then.
 //
 //   jx::kit::WindowPosting posting_{ctx, this};       // a member of the window
 //   void post() {
@@ -54,13 +56,23 @@ struct PostingTexts {
   QString changed = {};  // when not empty: shown alone for a guarded row gone or changed meanwhile
   QString document = {};  // names the document in the unknown and close texts ("单号RK…")
   QString landed = {};  // what the posting books (number, amount, kind): said when found landed
-  // Added to the landed text after the document ("单号…，金额…元，积分…") where `landed` is empty.
+  // Added to the landed text after the document ("单号…，金额…元，积分…") where `landed` is empty;
+  // the amount as it is booked (bookedAmount()), whatever was typed.
   QString amount = {};
   QString points = {};
+  // The caption of the button that settles this posting, named in the unknown text, where it is
+  // not the window's posting button (pressedBy()).
+  QString button = {};
   // When set: the window's own text for a refusal, shown alone (empty: the failure text and
   // the reason; with `refusedOnly`, empty shows nothing).
   std::function<QString(const jx::posting::Refusal&)> refused = {};
   bool refusedOnly = false;
+};
+
+// A posting whose outcome is unknown, and who it was sent under.
+struct OpenPosting {
+  QString company, operatorId, operatorName;
+  QString what;  // the action and the document: "商品消费（单号XF…）"
 };
 
 class WindowPosting {
@@ -88,9 +100,6 @@ class WindowPosting {
   // The same for a posting written as statements: `batch` with the operation-log row `log`
   // added, one transaction.
   void post(jx::remote::TBatch& batch, const LogEntry& log, PostingTexts texts, Posted posted);
-  // The same for a posting the window sent itself through attempt() (a batch built after a
-  // read): shows what became of it as post() does.
-  void settle(const jx::posting::Outcome& out, PostingTexts texts, Posted posted);
   // When an attempt is open: sends it again now, as it was sent, and answers true (the window
   // does nothing else). False when none is open.
   bool settleOpen();
@@ -104,38 +113,40 @@ class WindowPosting {
   bool overtaken();
   // What the open attempt carries (post()'s `content`).
   const QStringList& content() const { return content_; }
-  // The window's close command and its close: false (the reason shown) while an attempt is open.
-  bool mayClose();
-  // The text that refuses closing now; empty when the window may close.
+  // The text that refuses closing now, naming the document; empty when no attempt is open. The
+  // window is held open by it (close_holds.h): its ways out ask jx::kit::mayClose(window).
   QString closeRefusal() const;
-  // The program ends whatever the outcome (the sign-in's forced exit): the open attempt is read
-  // back, never sent, and what became of it is said in one line. Empty when none is open.
-  QString readBackBeforeExit();
+  // The open attempt and who it was sent under; nullopt when none is open.
+  std::optional<OpenPosting> openPosting() const;
 
   // `view` shows the open attempt (the checkout dialog): an outcome that becomes known while it
   // is up closes it (Posted: accepted) and is handled once the caller calls showIn(nullptr).
   void showIn(QDialog* view);
   QWidget* boxParent() const;  // where the posting's boxes stand: the view, else the window
 
-  PostingAttempt& attempt() { return attempt_; }
-
  private:
+  friend QString readBackOpenPostings(QWidget* over);
   void take(PostingTexts texts, Posted posted);  // a new attempt's texts and step
   // One of the posting's own boxes: an outcome known while it is up replaces it.
   void say(const QString& text, bool notice = false);
   void handle(const jx::posting::Outcome& out);
   void deliver();  // the outcome kept while a box or dialog was up, once none is
   void lock(bool locked);
+  QString landedLine(const jx::posting::Outcome& read) const;  // what a forced exit says of it
+  QString what() const;  // the action and the document: "商品消费（单号XF…）"
 
   ClientContext& ctx_;
   QWidget* form_;
   PostingAttempt attempt_;
+  QObject* holder_;  // holds the window open while an attempt is open (close_holds.h)
   QList<QPointer<QWidget>> carried_;
   QList<QPointer<QWidget>> locked_;  // the carried inputs locked now (those that were enabled)
   QString button_;
   std::function<QString()> name_;
   PostingTexts texts_;
   Posted posted_;
+  // Who the attempt was sent under: the company, the operator's id and name.
+  QString company_, operatorId_, operatorName_;
   QStringList content_;   // what the open attempt carries, as the window compares it
   bool toldUnknown_ = false;  // the operator was told this attempt's outcome is unknown
   int showing_ = 0;           // the posting's own boxes up now
@@ -153,10 +164,14 @@ class WindowPosting {
 // What a document with lines books, for PostingTexts::landed: "单号…，合计数量…，合计金额…元".
 QString documentLanded(const QString& number, const QString& quantity, const QString& amount);
 
-// The close text of the first window whose posting's outcome is unknown (the main window asks
-// it before the program ends); empty when nothing is open.
-QString openPostingRefusal();
-// readBackBeforeExit() of every window's posting, one line each; empty when nothing is open.
-QString readBackOpenPostings();
+// Every window's open posting, in the order the windows were made.
+QList<OpenPosting> openPostings();
+// Why a sign-in as `operatorId` of `company` is refused while `open` postings wait for their
+// outcome under another operator; empty when it may sign in (none is open, or all are its own).
+QString signInRefusal(const QList<OpenPosting>& open, const QString& company, const QString& operatorId);
+// The program ends whatever the outcomes (the sign-in's forced exit): every open posting is read
+// back at once, never sent, with a box over `over` while the reads wait, and what became of each
+// is said, one line each; empty when nothing is open.
+QString readBackOpenPostings(QWidget* over);
 
 }  // namespace jx::kit

@@ -35,9 +35,7 @@ TJHuiYuanQianKuanJieSuan::TJHuiYuanQianKuanJieSuan(jx::kit::ClientContext& ctx, 
   // and legend.
   auto* advanced = new QPushButton(QStringLiteral("高级查询"));
   query()->addGroup(advanced);
-  const auto exit = [this] {
-    if (posting_.mayClose()) jx::kit::confirmClose(this);
-  };
+  const auto exit = [this] { jx::kit::confirmClose(this); };
   // The bar holds 会员详细 and 关闭; the debtors' reload, export and print are popup items only.
   using jx::kit::popupOnly;
   setActions({{QStringLiteral("会员详细"), {}, QStringLiteral("会员详细"), true,

@@ -199,7 +199,7 @@ void TJShangPinTuiHuoGuanLi::SpeedButton1Click() {
   ctx_.goData();
   jx::kit::PostingTexts texts{QStringLiteral("商品退货失败"), QStringLiteral("商品退货")};
   texts.document = QStringLiteral("单号") + doc.DanHao;
-  texts.landed = texts.document + QStringLiteral("，实退金额") + doc.ZhiFuJinE + QStringLiteral("元");
+  texts.landed = texts.document + QStringLiteral("，实退金额") + jx::kit::bookedAmount(doc.ZhiFuJinE) + QStringLiteral("元");
   posting().post(jx::sales::returnPosting(ctx_, doc), texts, [this, slip](const jx::posting::Outcome&) { returned(slip); });
 }
 

@@ -90,8 +90,8 @@ CheckoutFacts paymentFacts(const CheckoutInput& in, const jx::posting::Outcome& 
 }
 
 QString paymentLanded(const CheckoutInput& in) {
-  return QStringLiteral("单号") + in.DanHao.trimmed() + QStringLiteral("，金额") + in.payable.trimmed() + QStringLiteral("元，") +
-         payKindText(in.kind).question;
+  return QStringLiteral("单号") + in.DanHao.trimmed() + QStringLiteral("，金额") + jx::kit::bookedAmount(in.payable) +
+         QStringLiteral("元，") + payKindText(in.kind).question;
 }
 
 void leaveResults(jx::kit::ClientContext& ctx, const CheckoutFacts& facts) {

@@ -51,7 +51,7 @@ void SaleSuspension::suspend() {
   suspendSteps(ctx_, d, resumed, batch);
   // A posting like the settle. Refused: settled or voided meanwhile, or the number is another order's.
   jx::kit::PostingTexts texts{.failed = QStringLiteral("消费挂单失败"), .action = QStringLiteral("消费挂单"),
-                              .document = QStringLiteral("单号") + d.DanHao.trimmed()};
+                              .document = QStringLiteral("单号") + d.DanHao.trimmed(), .button = QStringLiteral("挂单")};
   texts.refused = [](const jx::posting::Refusal&) { return QStringLiteral("消费挂单失败"); };
   suspending_ = true;
   page_.posting().post(batch, suspendLog(d.DanHao), texts, [this, resumed](const jx::posting::Outcome&) {

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 namespace jx::remote {
 
 RemoteError::Kind RemoteError::kindNamed(const QString& name) {
@@ -33,17 +35,17 @@ void TSQLConnection::Open() {
   connected_ = true;
 }
 
-void TSQLConnection::OpenAs(const TSQLConnection& proven) {
+void TSQLConnection::OpenAs(const TSQLConnection& settings) {
   Close();
   std::lock_guard lock(mutex_);
-  HostName = proven.HostName;
-  Port = proven.Port;
-  DSAuthenticationUser = proven.DSAuthenticationUser;
-  DSAuthenticationPassword = proven.DSAuthenticationPassword;
-  UseTls = proven.UseTls;
-  TlsCaFile = proven.TlsCaFile;
-  TimeoutSeconds = proven.TimeoutSeconds;
-  if (!proven.Connected()) return;
+  HostName = settings.HostName;
+  Port = settings.Port;
+  DSAuthenticationUser = settings.DSAuthenticationUser;
+  DSAuthenticationPassword = settings.DSAuthenticationPassword;
+  UseTls = settings.UseTls;
+  TlsCaFile = settings.TlsCaFile;
+  TimeoutSeconds = settings.TimeoutSeconds;
+  if (HostName.trimmed().isEmpty()) return;  // never set up: nowhere to connect to
   makeClient();
   connected_ = true;
 }
@@ -55,7 +57,7 @@ void TSQLConnection::makeClient() {
   client->set_tcp_nodelay(true);
   client->set_keep_alive(true);
   client->set_connection_timeout(TimeoutSeconds, 0);
-  client->set_read_timeout(TimeoutSeconds * 4, 0);
+  client->set_read_timeout(readTimeoutSeconds(), 0);
   client->set_write_timeout(TimeoutSeconds, 0);
   if (UseTls && !TlsCaFile.isEmpty()) client->set_ca_cert_path(TlsCaFile.toStdString().c_str());
   client->set_basic_auth(DSAuthenticationUser.toStdString(), DSAuthenticationPassword.toStdString());
@@ -99,7 +101,19 @@ nlohmann::json TSQLConnection::send(const std::string& path, const nlohmann::jso
 }
 
 std::string TSQLConnection::sendText(const std::string& path, const nlohmann::json& body) {
+  const auto sent = std::chrono::steady_clock::now();
   auto res = client_->Post(path.c_str(), body.dump(), "application/json; charset=utf-8");
+  // A read that failed only when the read timeout ran out: the server took the request and kept
+  // it without an answer. Any earlier failure is the transport's (a closed socket, a refusal).
+  if (!res && res.error() == httplib::Error::Read &&
+      std::chrono::steady_clock::now() - sent >= std::chrono::seconds(readTimeoutSeconds()) - std::chrono::milliseconds(500)) {
+    throw RemoteError(0, "Timeout",
+                      QStringLiteral("jx-server at %1:%2 did not answer %3 within %4 s")
+                          .arg(HostName)
+                          .arg(Port)
+                          .arg(QString::fromStdString(path))
+                          .arg(readTimeoutSeconds()));
+  }
   if (!res) {
     throw RemoteError(0, "Transport",
                       QStringLiteral("cannot reach jx-server at %1:%2 (%3)")

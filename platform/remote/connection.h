@@ -60,21 +60,26 @@ class TSQLConnection {
   QString DSAuthenticationPassword;
   bool UseTls = false;     // HTTPS when the server is set up for it
   QString TlsCaFile;       // certificate(s) the server's must chain to; empty: the system's
-  int TimeoutSeconds = 15;
+  int TimeoutSeconds = 15;  // to connect and to send; an answer is waited for four times as long
+  int readTimeoutSeconds() const { return TimeoutSeconds * 4; }
 
   void Open();   // throws RemoteError; on success Connected() is true
-  // Takes `proven`'s settings and, when it is connected, connects as it did without the check
-  // call: a connection of its own for a worker thread, made on the thread that owns `proven`.
-  void OpenAs(const TSQLConnection& proven);
+  // Takes `settings`' address and credentials and connects with them without the check call: a
+  // connection of its own for a worker thread, made on the thread that owns `settings`. Whether
+  // `settings` is connected does not matter (a failed sign-in closes the program's connection,
+  // and a posting's outcome must still be read back).
+  void OpenAs(const TSQLConnection& settings);
   void Close();  // never throws
   bool Connected() const { return connected_; }
 
   // POSTs `body` to `path`; throws RemoteError on a transport error or an HTTP error status.
   // Used by the datasets and the server-method proxy; requires an open connection.
   nlohmann::json post(const std::string& path, const nlohmann::json& body);
-  // The same for a posting that carries a request id: after a transport error (the request or
-  // its answer lost, kind "Transport") it is sent once more, unchanged, so the server answers
-  // the first result if the first attempt landed. Throws what post() throws.
+  // The same for a posting that carries a request id: after a transport error (a kept-alive
+  // socket the server had closed, kind "Transport") it is sent once more, unchanged, on a fresh
+  // socket, so the server answers the first result if the first attempt landed. Not after a
+  // read timeout (kind "Timeout"): a server that took the request and never answered is not
+  // waited for twice. Throws what post() throws.
   nlohmann::json postOnce(const std::string& path, const nlohmann::json& body);
   // As post(), answering the reply's JSON text unparsed, for a reader that streams it. Error
   // replies are raised exactly as post() raises them.

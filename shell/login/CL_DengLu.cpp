@@ -253,6 +253,18 @@ void CL_DengLu::signIn(DengLuInput in) {
     r.GS_DianHua = GOSQL.FieldByName("GS_DianHua").AsString();
     r.GS_DiZhi = GOSQL.FieldByName("GS_DiZhi").AsString();
 
+    // At the idle lock, pages stay open: a posting whose outcome is unknown is settled under the
+    // operator it was sent under, never booked under the next one's name. Not a failed attempt.
+    QString refused;
+    onUi([&] { refused = host_.signInRefusal(r); });
+    if (!refused.isEmpty()) {
+      onUi([&] {
+        jx::ui::warning(parent, jx::kit::kHello, refused);
+        host_.focus(DengLuBox::YongHuMing);
+      });
+      throw Reported{};
+    }
+
     signedIn = onUi([&] {
       host_.applySignIn(r);
       const QDateTime now = jx::ui::now();

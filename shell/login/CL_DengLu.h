@@ -77,6 +77,9 @@ class DengLuHost {
   virtual ServerAddress serverAddress() = 0;        // the main window's ZhangHao, MiMa, IP, Port
   virtual void focus(DengLuBox box) = 0;
   virtual void endProgram() = 0;                    // disconnect and end the program
+  // Why the operator found may not sign in now, though the password is right: postings whose
+  // outcome is unknown wait for the operator they were sent under. Empty: it may.
+  virtual QString signInRefusal(const DengLuResult& r) = 0;
   // Fills the main window's sign-in fields, applies the list settings and enables the timers.
   virtual void applySignIn(const DengLuResult& r) = 0;
   virtual QString yingPan() = 0;

@@ -20,7 +20,7 @@
 #include "platform/ui/window_setup.h"
 #include "shell/data/TTData.h"
 #include "kit/first_show.h"
-#include "kit/window_posting.h"
+#include "kit/close_holds.h"
 #include "kit/texts.h"
 
 namespace {
@@ -100,7 +100,7 @@ void TFFuWuPeiZhi::FormShow() {
 void TFFuWuPeiZhi::SpeedButton1Click() {
   // A save ends the program, and a posting whose outcome is unknown must be resent to the
   // server it went to: refused while one is open, as every other way of ending is.
-  if (const QString refused = jx::kit::openPostingRefusal(); !refused.isEmpty()) {
+  if (const QString refused = jx::kit::anyCloseRefusal(); !refused.isEmpty()) {
     jx::ui::warning(this, kHello, refused);
     return;
   }

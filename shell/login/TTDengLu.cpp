@@ -385,11 +385,16 @@ void TTDengLu::focus(jx::shell::DengLuBox box) {
 
 void TTDengLu::endProgram() {
   // Every other way out is refused while a posting's outcome is unknown; this one (three failed
-  // sign-ins) is not, so the operator learns first what became of each open posting.
-  if (const QString said = jx::kit::readBackOpenPostings(); !said.isEmpty()) jx::ui::warning(this, jx::kit::kHello, said);
+  // sign-ins) is not, so the operator learns first what became of each open posting. The reads
+  // go on connections of their own: the failed sign-ins closed the program's.
+  if (const QString said = jx::kit::readBackOpenPostings(this); !said.isEmpty()) jx::ui::warning(this, jx::kit::kHello, said);
   if (TData) TData->SQLConnection1.Close();
   closing_ = true;
   closeAndEndProgram(this, endProgramHook, QDialog::Rejected);
+}
+
+QString TTDengLu::signInRefusal(const jx::shell::DengLuResult& r) {
+  return jx::kit::signInRefusal(jx::kit::openPostings(), r.GongSiID, r.CaoZuoYuanID);
 }
 
 void TTDengLu::applySignIn(const jx::shell::DengLuResult& r) {

@@ -89,6 +89,7 @@ class TTDengLu : public QDialog, private jx::shell::DengLuHost {
   jx::shell::ServerAddress serverAddress() override;
   void focus(jx::shell::DengLuBox box) override;
   void endProgram() override;
+  QString signInRefusal(const jx::shell::DengLuResult& r) override;
   void applySignIn(const jx::shell::DengLuResult& r) override;
   QString yingPan() override;
   QString caoZuoJiLuHead() override;

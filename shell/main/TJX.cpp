@@ -37,8 +37,7 @@
 #include "platform/ui/window_setup.h"
 #include "kit/first_show.h"
 #include "kit/operation_log.h"
-#include "kit/window_posting.h"
-#include "kit/posting_attempt.h"
+#include "kit/close_holds.h"
 #include "kit/window_registry.h"
 #include "kit/data_call.h"
 #include "shell/data/TTData.h"
@@ -392,7 +391,7 @@ void TJX::closeEvent(QCloseEvent* event) {
 }
 
 bool TJX::mayEnd(QWidget* parent) {
-  const QString refused = jx::kit::openPostingRefusal();
+  const QString refused = jx::kit::anyCloseRefusal();
   if (refused.isEmpty()) return true;
   jx::ui::warning(parent, jx::kit::kHello, refused);
   return false;
@@ -454,11 +453,8 @@ void TJX::activateOrDock(const QString& caption, const std::function<QWidget*()>
 void TJX::closePage(int index) {
   QWidget* page = PageControl1->widget(index);
   if (!page) return;
-  // A page whose posting may have landed unseen stays, and says why.
-  if (const QString refused = page->property(jx::kit::kCloseRefusedProperty).toString(); !refused.isEmpty()) {
-    jx::ui::warning(this, jx::kit::kHello, refused);
-    return;
-  }
+  // A page whose posting may have landed unseen, or that is busy otherwise, stays and says why.
+  if (!jx::kit::mayClose(page)) return;
   PageControl1->removeTab(index);
   if (page == RongQi) RongQi = nullptr;
   delete page;

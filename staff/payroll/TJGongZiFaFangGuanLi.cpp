@@ -191,7 +191,9 @@ void TJGongZiFaFangGuanLi::SpeedButton2Click() {
   addAudit(batch, runId_, ctx_.ui().now());
   const jx::kit::LogEntry log{kWindow, QStringLiteral("工资发放审核"), QStringLiteral("审核成功"),
                               QStringLiteral("工资发放审核，审核月份：") + month_};
-  posting_.post(batch, log, {QStringLiteral("当月工资审核失败"), QStringLiteral("当月工资审核")}, [this](const jx::posting::Outcome&) {
+  const jx::kit::PostingTexts texts{.failed = QStringLiteral("当月工资审核失败"), .action = QStringLiteral("当月工资审核"),
+                                    .document = month_};
+  posting_.post(batch, log, texts, [this](const jx::posting::Outcome&) {
     JiaZaiYueFen();
     jx::ui::information(this, kHello, QStringLiteral("当月工资审核成功"));
   });
@@ -216,7 +218,9 @@ void TJGongZiFaFangGuanLi::SpeedButton3Click() {
   addVoid(batch, month);
   const jx::kit::LogEntry log{kWindow, QStringLiteral("工资作废"), QStringLiteral("作废成功"),
                               QStringLiteral("工资作废，作废月份：") + month};
-  posting_.post(batch, log, {QStringLiteral("工资单作废失败"), QStringLiteral("工资单作废")}, [this](const jx::posting::Outcome&) {
+  const jx::kit::PostingTexts texts{.failed = QStringLiteral("工资单作废失败"), .action = QStringLiteral("工资单作废"),
+                                    .document = month};
+  posting_.post(batch, log, texts, [this](const jx::posting::Outcome&) {
     const int row = runs_->selectedRow();
     runs_->removeRow(row);
     slips_->clearRows();

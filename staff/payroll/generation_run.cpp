@@ -8,7 +8,7 @@
 
 #include "kit/analysis_chart.h"
 #include "kit/client_context.h"
-#include "kit/posting_attempt.h"
+#include "kit/close_holds.h"
 #include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "staff/payroll/payroll_generation.h"
@@ -29,34 +29,28 @@ GenerationRun::GenerationRun(jx::kit::ClientContext& ctx, QWidget* window, QWidg
   memo_->hide();
   memo_->viewport()->installEventFilter(this);
   busy_ = new jx::kit::BusyPanel(busyOver, kBusyText, 20, window);
-  window_->installEventFilter(this);
+  // Closed mid-run, the window would wait for the request in flight before it could go: it
+  // stays, and says why, until the month is written or not.
+  jx::kit::holdOpen(window, this, {.refusal = [this] { return busy() ? kBusyText : QString(); }});
 }
 
 GenerationRun::~GenerationRun() = default;  // the job's own destructor cancels and waits
 
 bool GenerationRun::eventFilter(QObject* watched, QEvent* event) {
   if (watched == memo_->viewport() && event->type() == QEvent::MouseButtonDblClick) memo_->hide();
-  // Closed mid-run, the window would wait for the request in flight before it could go: it
-  // stays, and says why, until the month is written or not.
-  if (watched == window_ && event->type() == QEvent::Close && busy_->isVisibleTo(window_)) {
-    event->ignore();
-    jx::ui::warning(window_, kHello, kBusyText);
-    return true;
-  }
   return QObject::eventFilter(watched, event);
 }
 
 void GenerationRun::setBusy(bool on) {
+  busyNow_ = on;
   if (on) busy_->showBusy();
   else busy_->hide();
-  // The main window's tab close and the program's end read this and keep the window.
-  window_->setProperty(jx::kit::kCloseRefusedProperty, on ? kBusyText : QString());
   emit busyChanged(on);
 }
 
 void GenerationRun::generate(int year, int month) {
   // One generation per window at a time; 生成 stays usable meanwhile and says so.
-  if (job_ || busy_->isVisibleTo(window_)) {
+  if (job_ || busy()) {
     jx::ui::warning(window_, kHello, kBusyText);
     return;
   }

@@ -33,6 +33,8 @@ class GenerationRun : public QObject {
   QPlainTextEdit* memo() const { return memo_; }  // the progress lines; a double click hides it
   jx::kit::BusyPanel* busyPanel() const { return busy_; }
   bool running() const { return job_ != nullptr; }
+  // From the operator's Yes until the outcome is told: the window is held open meanwhile.
+  bool busy() const { return busyNow_; }
 
   // 生成, its right granted: one generation at a time, never of a month whose payout has begun;
   // on the operator's Yes the worker starts a second later.
@@ -56,6 +58,7 @@ class GenerationRun : public QObject {
   QPlainTextEdit* memo_;
   jx::kit::BusyPanel* busy_;
   int year_ = 0, month_ = 0;  // the month being generated
+  bool busyNow_ = false;
   std::unique_ptr<PayrollJob> job_;
 };
 

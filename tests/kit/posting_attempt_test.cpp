@@ -5,7 +5,9 @@
 // when JX_TEST_PG is set.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QObject>
@@ -18,9 +20,11 @@
 #include <thread>
 
 #include "common/money.h"
+#include "kit/close_holds.h"
 #include "kit/window_posting.h"
 #include "kit/posting_attempt.h"
 #include "kit/posting_methods.h"
+#include "kit/print_staging.h"
 #include "platform/remote/connection.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/fake_context.h"
@@ -28,6 +32,7 @@
 #include "tests/support/in_process_server.h"
 #include "tests/support/relayed_connection.h"
 #include "tests/support/sql_rows.h"
+#include "tests/support/temp_staging.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -186,7 +191,8 @@ TEST_P(PostingAttemptTest, ReadingTheOutcomeBackSettlesWithoutPosting) {
 
   PostingAttempt lost(ctx_, &window_);
   via_->relay.answerBusy(1);
-  ASSERT_TRUE(lost.post(recharge("20.00")).unknown());
+  const PostingStep lostStep = recharge("20.00");
+  ASSERT_TRUE(lost.post(lostStep).unknown());
   via_->relay.answerBusy(1);
   EXPECT_TRUE(lost.readBack().unknown()) << "no answer to the read either";
   EXPECT_TRUE(lost.open());
@@ -194,8 +200,10 @@ TEST_P(PostingAttemptTest, ReadingTheOutcomeBackSettlesWithoutPosting) {
   EXPECT_FALSE(lost.open());
   EXPECT_EQ(balance(), "60.00");
 
-  nlohmann::json copy{{"args", nlohmann::json::array()}, {"requestId", lost.requestId().toStdString()}};
-  for (const QString& a : lost.request().args) copy["args"].push_back(a.toStdString());
+  // The id the read closed: the last the server recorded.
+  const QString lostId = scalar("select top 1 RQ_Key from JX_RequestLog order by RQ_ID desc");
+  nlohmann::json copy{{"args", nlohmann::json::array()}, {"requestId", lostId.toStdString()}};
+  for (const QString& a : lostStep.args) copy["args"].push_back(a.toStdString());
   try {
     via_->connection.post("/datasnap/rest/TServerMethods1/SW_HuiYuanChongZhi", copy);
     FAIL() << "a copy of an attempt settled as not posted landed";
@@ -238,7 +246,7 @@ TEST_P(PostingAttemptTest, AWindowSaysWhatLandedAfterItsBoxAndRefusesClosingMean
   EXPECT_EQ(ui->lastText(), refused);
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(jx::kit::openPostingRefusal(), refused);  // what ending the program reads
+  EXPECT_EQ(jx::kit::anyCloseRefusal(), refused);  // what ending the program reads
   EXPECT_EQ(steps, 0);
 
   // The resend lands while the refusal's box is up.
@@ -254,7 +262,7 @@ TEST_P(PostingAttemptTest, AWindowSaysWhatLandedAfterItsBoxAndRefusesClosingMean
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(shownAtStep.size(), 2) << "the step ran before what landed was said";
   EXPECT_TRUE(amount->isEnabled());
-  EXPECT_TRUE(jx::kit::openPostingRefusal().isEmpty());
+  EXPECT_TRUE(jx::kit::anyCloseRefusal().isEmpty());
   EXPECT_EQ(balance(), "60.00");
 
   // Another dialog is waited for: the outcome is shown once it has closed.
@@ -362,10 +370,9 @@ TEST_P(PostingAttemptTest, ADeferredResendWaitsForItsAnswerOffTheUiThread) {
   ASSERT_TRUE(jx::test::waitUntil([&] { return via_->relay.held() > 0; }, 60000)) << "the resend never reached the server";
 
   // Its answer is held: the window answers the operator meanwhile.
-  const int sends = posting.attempt().sends();
+  // A press that sent the document again would get its answer (only one is held) and settle it.
   ui->shown.clear();
   QTest::mouseClick(press, Qt::LeftButton);
-  EXPECT_EQ(posting.attempt().sends(), sends) << "a press sent the document again while its resend was on its way";
   EXPECT_EQ(ui->lastText(), unknownText);
   EXPECT_FALSE(form.close());
   EXPECT_EQ(ui->lastText(), "会员充值（" + number + "）结果未知，请先再次提交，确认结果后再关闭");
@@ -379,6 +386,115 @@ TEST_P(PostingAttemptTest, ADeferredResendWaitsForItsAnswerOffTheUiThread) {
   EXPECT_TRUE(form.close());
   EXPECT_EQ(balance(), "60.00");
   EXPECT_EQ(journal(), 1);
+}
+
+// A press against a server that takes the request and never answers: the program keeps running
+// its events and, after a moment, a box says what it waits for and for how long; after one read
+// timeout the press is unknown, without a second wait on a fresh socket (that resend's answer,
+// not held, would have settled it), and the deferred resends take it from there.
+TEST_P(PostingAttemptTest, APressWaitsForItsAnswerWithTheProgramRunningForOneReadTimeout) {
+  jx::ui::FakeServicesGuard ui;
+  ctx_.realBackground = true;
+  via_->connection.TimeoutSeconds = 1;  // answers are waited for 4 s
+  QWidget form;
+  auto* press = new QPushButton("会员充值", &form);
+  jx::kit::WindowPosting posting(ctx_, &form);
+  posting.pressedBy("会员充值");
+  const QString number = "单号CZ20261213093000";
+  QObject::connect(press, &QPushButton::clicked, [&] {
+    if (posting.settleOpen()) return;
+    posting.post(recharge("10.00"), {.failed = "会员充值失败", .action = "会员充值", .document = number}, nullptr);
+  });
+  form.show();
+
+  int ticks = 0;
+  QStringList boxes;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++ticks;
+    if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      if (auto* text = box->findChild<QLabel*>("waitText")) boxes << text->text();
+  });
+  watch.start(50);
+  via_->relay.holdAnswers(1);
+  QElapsedTimer pressed;
+  pressed.start();
+  QTest::mouseClick(press, Qt::LeftButton);
+  const qint64 waited = pressed.elapsed();
+  watch.stop();
+  via_->relay.releaseAnswers();
+
+  EXPECT_GE(waited, 3500);
+  EXPECT_LT(waited, 8000) << "waited for the answer twice";
+  EXPECT_GT(ticks, 20) << "the program's events stood still while the press waited";
+  ASSERT_FALSE(boxes.isEmpty()) << "nothing said what the press waits for";
+  EXPECT_EQ(boxes.first().section('\n', 0, 0), "正在等待服务器应答：会员充值（" + number + "）");
+  EXPECT_TRUE(boxes.contains("正在等待服务器应答：会员充值（" + number + "）\n已等待 2 秒")) << boxes.join("|").toStdString();
+  EXPECT_TRUE(posting.open()) << "answered by a second sending after the read timed out";
+  EXPECT_TRUE(ui->lastText().startsWith("会员充值结果未知：服务器没有应答，")) << ui->lastText().toStdString();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // The clock's resend is answered with the first answer: booked once.
+  ctx_.clock.advance(1000);
+  ASSERT_TRUE(jx::test::waitUntil([&] { return !posting.open(); }, 60000));
+  EXPECT_EQ(balance(), "60.00");
+  EXPECT_EQ(journal(), 1);
+}
+
+// The program made to end (the sign-in's forced exit) reads every open posting back at once,
+// each on a connection of its own: both reads reach the server before either is answered, and
+// what became of each is said, the one that landed and the one that never did.
+TEST_P(PostingAttemptTest, TheForcedExitReadsEveryOpenPostingBackTogether) {
+  jx::ui::FakeServicesGuard ui;
+  ctx_.realBackground = true;
+  QWidget first, second;
+  jx::kit::WindowPosting landed(ctx_, &first), lost(ctx_, &second);
+  via_->relay.dropAnswers(2);
+  landed.post(recharge("10.00"), {.failed = "会员充值失败", .action = "会员充值", .document = "单号A", .amount = "10"}, nullptr);
+  via_->relay.answerBusy(1);
+  lost.post(recharge("20.00"), {.failed = "会员充值失败", .action = "会员充值", .document = "单号B"}, nullptr);
+  ASSERT_TRUE(landed.open() && lost.open());
+
+  // Read one after the other, the first read's answer would wait in the relay for good.
+  via_->relay.holdAnswers(2);
+  std::atomic<bool> done{false};
+  std::thread release([&] {
+    while (!done && via_->relay.held() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    via_->relay.releaseAnswers();
+  });
+  const QString said = jx::kit::readBackOpenPostings(&first);
+  done = true;
+  release.join();
+  EXPECT_EQ(said, "会员充值已入账：单号A，金额10.00元\n会员充值未入账：单号B");
+  EXPECT_FALSE(landed.open());
+  EXPECT_FALSE(lost.open());
+  EXPECT_TRUE(jx::kit::anyCloseRefusal().isEmpty());
+  EXPECT_EQ(balance(), "60.00");
+}
+
+// A slip printed by a posting's step names the operator the posting was sent under, also when
+// its answer comes after someone else signed in.
+TEST_P(PostingAttemptTest, ASlipNamesTheOperatorThePostingWasSentUnder) {
+  jx::ui::FakeServicesGuard ui;
+  jx::test::TempStaging staging(ctx_);
+  QWidget form;
+  jx::kit::WindowPosting posting(ctx_, &form);
+  jx::kit::DanJu d;
+  d.BiaoTi = "充值单";
+  d.BianHao = "CZ20261213093000";
+  const auto slip = [&](const Outcome&) { jx::kit::DaYinDanJu(ctx_, d); };
+  via_->relay.dropAnswers(2);
+  posting.post(recharge("10.00"), {.failed = "会员充值失败", .action = "会员充值"}, slip);
+  ASSERT_TRUE(posting.open());
+  ctx_.jx.CaoZuoYuanID = "CZ002";
+  ctx_.jx.CaoZuoYuan = "收银乙";
+  ctx_.clock.advance(1000);
+  ASSERT_FALSE(posting.open());
+  ASSERT_EQ(ctx_.printed.size(), 1);
+  EXPECT_EQ(jx::kit::readStaging(staging.db).NeiRong.at("操作员"), "张三");
+  // A print of the one signed in now names him.
+  jx::kit::DaYinDanJu(ctx_, d);
+  EXPECT_EQ(jx::kit::readStaging(staging.db).NeiRong.at("操作员"), "收银乙");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PostingAttemptTest, ::testing::ValuesIn(jx::test::backendKinds()),

@@ -305,11 +305,11 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
          auto* w = new TJXianjinShouZhiGuanLi(ctx_);
          w->show();
          jx::test::typeText(w->ComboBox1->lineEdit(), "房租");
-         retype(w->Edit2, "12.5");
+         retype(w->Edit2, "12.345");  // booked to the cent: said as booked
          w->CheckBox1->click();
          return Form{w, w->SpeedButton1, w->SpeedButton2, w->Edit2};
        },
-       "现金收入结果未知：", "现金收入成功", "，金额12.5元"},
+       "现金收入结果未知：", "现金收入成功", "，金额12.35元"},
       {"recharge",
        [&] {
          auto* w = new TJHuiYuanChongZhiGuanLi(ctx_);
@@ -331,7 +331,7 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
          tick(w->CheckBox1, false);
          return Form{w, w->SpeedButton1, w->SpeedButton2, w->Edit6};
        },
-       "交班结果未知：", "交班成功", "，金额30元", 3},
+       "交班结果未知：", "交班成功", "，金额30.00元", 3},
   };
   for (const Case& c : cases)
     for (const bool byClock : {false, true}) {
@@ -355,7 +355,7 @@ TEST_P(CounterMoneyTest, APostingWhoseAnswerIsLostIsSettledNotPostedAgain) {
       } else {
         via.relay.answerBusy(1);
         f.post->click();
-        EXPECT_TRUE(ui_->lastText().startsWith(c.unknown)) << ui_->lastText().toStdString();
+        EXPECT_TRUE(ui_->lastText().startsWith(c.unknown + "服务器繁忙，")) << ui_->lastText().toStdString();
         EXPECT_TRUE(f.window && f.window->isVisible());
         f.post->click();
       }

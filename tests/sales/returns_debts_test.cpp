@@ -21,6 +21,7 @@
 
 #include "members/public/ChaXunHuiYuan.h"
 #include "sales/TJFuFeiZhaoLing.h"
+#include "kit/close_holds.h"
 #include "kit/analysis_chart.h"
 #include "kit/chooser_dialog.h"
 #include "kit/query_panel.h"
@@ -604,7 +605,7 @@ TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownBooksAndPrintsWhatL
     EXPECT_FALSE(carried->isEnabled());
 
   const QString refused = "结算（单号XS001）结果未知，请先再次提交，确认结果后再关闭";
-  EXPECT_EQ(w->property(jx::kit::kCloseRefusedProperty).toString(), refused);  // what the main window reads
+  EXPECT_EQ(jx::kit::closeRefusal(w), refused);  // what the main window asks
   ui_->shown.clear();
   w->button("关闭")->click();
   EXPECT_EQ(ui_->lastText(), refused);
@@ -637,7 +638,7 @@ TEST_P(ReturnsDebtsTest, ADebtSettlementWhoseOutcomeIsUnknownBooksAndPrintsWhatL
   ASSERT_EQ(w->page()->debts->rowCount(), 1);
   EXPECT_EQ(w->page()->debts->cell(0, "QK_BianHao").trimmed(), "XS002");
   EXPECT_TRUE(w->page()->debts->isEnabled());
-  EXPECT_TRUE(w->property(jx::kit::kCloseRefusedProperty).toString().isEmpty());
+  EXPECT_TRUE(jx::kit::closeRefusal(w).isEmpty());
 
   // A deferred resend lands while the checkout is still up: the checkout closes, then what
   // landed is said and its slip printed.

@@ -29,6 +29,7 @@ class FakeHost : public DengLuHost {
   ServerAddress serverAddress() override { return address; }
   void focus(DengLuBox b) override { focused.push_back(b); }
   void endProgram() override { ++ended; }
+  QString signInRefusal(const DengLuResult&) override { return {}; }
   void applySignIn(const DengLuResult& r) override { result = r; }
   QString yingPan() override { return "1A2B3C4D"; }
   QString caoZuoJiLuHead() override { return jx::kit::kCaoZuoJiLuHead; }

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+#include "common/password.h"
+#include "kit/close_holds.h"
 #include "kit/posting_attempt.h"
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/dataset.h"
@@ -139,28 +141,62 @@ class ShellTest : public ::testing::Test {
     QDir().mkpath(program_ + "/Data");  // the print's staging file
     for (const char* sql : {"insert into XTWH_GongSiJiBenXinXi_SJB(GS_GongSiID,GS_MingCheng) select 'GS000001','总店' "
                             "where not exists (select 1 from XTWH_GongSiJiBenXinXi_SJB where GS_GongSiID='GS000001')",
-                            "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing) values('GS000001','CZ001','超级管理员')",
                             "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_LeiBieID,CP_LeiXing,CP_MingCheng,"
                             "CP_JinHuoJia) values('GS000001','CP1','1','销售产品','可乐','1.50')",
-                            "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP1','9')"}) {
-      jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
-      ds.CommandText = sql;
-      ds.Execute();
-    }
+                            "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP1','9')"})
+      exec(sql);
+    addOperator("CZ001", "超级管理员", "fovel");
     JX->resize(900, 600);
     showDismissingLogin();
+    QPointer<TJGongSiKuCunPanDian> page = stockTaking(relay, 2);
+    EXPECT_EQ(relay.dropped(), 2);
+    EXPECT_EQ(stockOfCP1(), "6");  // it did land
+    return page;
+  }
+  // Another stock taking of CP1 to 6, docked and sent; `lost` answers dropped, or the request
+  // answered busy by the relay when 0 (it never reaches the server).
+  QPointer<TJGongSiKuCunPanDian> stockTaking(jx::test::LossyRelay& relay, int lost) {
     QPointer<TJGongSiKuCunPanDian> page = new TJGongSiKuCunPanDian(*JX);
     JX->DaKaiChuangKou(page);
     fake_->advance(300);
     jx::test::clickRow(page->page->list()->view(), 0);
     page->page->SpeedButton17->click();
     jx::test::typeCell(page->StringGrid1, 1, jx::kit::kQuantity, "6");
-
-    relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+    if (lost) relay.dropAnswers(lost);  // the answer and that of the attempt's own resend at once
+    else relay.answerBusy(1);
     page->SpeedButton1->click();
-    EXPECT_EQ(relay.dropped(), 2);
-    EXPECT_EQ(stockOfCP1(), "6");  // it did land
     return page;
+  }
+  void exec(const QString& sql) {
+    jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
+    ds.CommandText = sql;
+    ds.Execute();
+  }
+  void addOperator(const QString& id, const QString& name, const QString& password) {
+    jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
+    ds.CommandText = "insert into CZY_CaoZuoYuanGong_SJB(CZY_GongSiID,CZY_CaoZuoYuanID,CZY_XingMing,CZY_MiMa) values('GS000001',:id,:n,:p)";
+    ds.Params.set("id", id).set("n", name).set("p", QString::fromStdString(jx::hashPassword(password.toStdString())));
+    ds.Execute();
+  }
+  // The operator leaves the till: the idle lock's timer runs until it shows the login, which
+  // `atTheLogin` works (returning once the login is gone).
+  static void idleUntilLocked(const std::function<void(TTDengLu*)>& atTheLogin) {
+    bool shown = false;
+    QPointer<QTimer> watcher = jx::test::whenModal<TTDengLu>([&](TTDengLu* login) {
+      shown = true;
+      atTheLogin(login);
+    });
+    for (int second = 0; second < 600 && !shown; ++second) jx::test::fire(*JX->SQL_Go);
+    if (watcher) delete watcher.data();
+    EXPECT_TRUE(shown) << "the idle lock never showed the login";
+  }
+  // Types into the login and presses 登陆, then waits for the sign-in to end.
+  static void signInAs(TTDengLu* login, const QString& user, const QString& password) {
+    jx::test::retype(login->GongSiId->lineEdit(), "GS000001");
+    jx::test::retype(login->YongHuMing->lineEdit(), user);
+    jx::test::retype(login->Mima, password);
+    QTest::mouseClick(login->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(jx::test::waitUntil([login] { return !login->logic().running(); }));
   }
   static QString stockOfCP1() {
     jx::remote::TClientDataSet ds(TData->SQLConnection1, "SQL");
@@ -385,12 +421,13 @@ TEST_F(ShellTest, DoubleClickOnATabClosesItAtOnceWelcomePageToo) {
   QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 2, bar->height() / 2));
   EXPECT_EQ(bar->count(), 3);
 
-  // A page whose posting may have landed unseen stays, and says why.
-  second->setProperty(jx::kit::kCloseRefusedProperty, QStringLiteral("当前单据的结算结果未知"));
+  // A page held open by something busy in it stays, and says why.
+  QString busy = QStringLiteral("当前单据的结算结果未知");
+  jx::kit::holdOpen(second, second, {.refusal = [&busy] { return busy; }});
   QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
   EXPECT_EQ(bar->count(), 3);
   EXPECT_EQ(fake_->lastText(), "当前单据的结算结果未知");
-  second->setProperty(jx::kit::kCloseRefusedProperty, QString());
+  busy.clear();
 
   QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
   EXPECT_TRUE(secondPtr.isNull()) << "freed at once";
@@ -522,38 +559,78 @@ TEST_F(ShellTest, APageWhosePostingOutcomeIsUnknownKeepsItsTab) {
   EXPECT_EQ(bar->count(), tabs - 1);
 }
 
-// Three failed sign-ins end the program whatever is open; first the open posting is read back
-// (the server answered the sign-ins) and what became of it said by number and amount, also
-// while its deferred resend is still waiting for an answer.
-TEST_F(ShellTest, TheForcedExitSaysWhatBecameOfEachOpenPosting) {
+// While a posting's outcome is unknown, the login the idle lock shows signs in only the operator
+// it was sent under: another operator, though his password is right, is refused naming the open
+// document and who must settle it (not counted as a failed attempt); the first operator signs
+// in and finds the page as he left it, and the resend's answer is told to him.
+TEST_F(ShellTest, AtTheIdleLockOnlyTheOperatorOfAnOpenPostingSignsIn) {
   start();
   jx::test::LossyRelay relay(server_.port());
   QPointer<TJGongSiKuCunPanDian> page = unknownStockTaking(relay);
   ASSERT_FALSE(page.isNull());
+  addOperator("CZ002", "收银乙", "pw2");
   const QString number = page->Label2->text();
+  int failures = 0;
+  QString refusal;
+  bool stayedUp = false;
+  idleUntilLocked([&](TTDengLu* login) {
+    login->logic().setFailureCounter(&failures);
+    fake_->shown.clear();
+    signInAs(login, "收银乙", "pw2");
+    refusal = fake_->lastText();
+    stayedUp = login->isVisible();
+    signInAs(login, "超级管理员", "fovel");
+    EXPECT_TRUE(jx::test::waitUntil([login] { return !login->isVisible(); })) << fake_->lastText().toStdString();
+    login->logic().setFailureCounter(&CL_DengLu::processFailures());
+  });
+  EXPECT_EQ(refusal, "操作员超级管理员的单据结果未知：库存修改（单号" + number + "）。请由超级管理员登陆，确认结果后再更换操作员");
+  EXPECT_TRUE(stayedUp);
+  EXPECT_EQ(failures, 0) << "a refused operator counted as a failed attempt";
+  EXPECT_EQ(JX->CaoZuoYuanID, "CZ001");
+  EXPECT_EQ(JX->CaoZuoYuan, "超级管理员");
+  ASSERT_FALSE(page.isNull());
+  EXPECT_TRUE(page->posting().open());
+  EXPECT_EQ(page->Label2->text(), number);
+
+  jx::test::whenModal<TJXiTongDaYin>([](TJXiTongDaYin* d) { d->reject(); });
+  fake_->shown.clear();
+  fake_->advance(30000);
+  ASSERT_TRUE(jx::test::waitUntil([&] { return !page->posting().open(); })) << "the resend's answer never came";
+  EXPECT_TRUE(fake_->shown.size() == 1 && fake_->lastText() == "库存修改已入账：单号" + number + "，合计数量6，合计金额9.00元")
+      << fake_->lastText().toStdString();
+  EXPECT_EQ(stockOfCP1(), "6");
+}
+
+// Three failed sign-ins end the program whatever is open; first every open posting is read back,
+// on connections of their own (the failed sign-ins closed the program's), and what became of
+// each is said: one landed (its deferred resend's answer still on its way), one never did.
+TEST_F(ShellTest, TheForcedExitSaysWhatBecameOfEachOpenPosting) {
+  start();
+  jx::test::LossyRelay relay(server_.port());
+  QPointer<TJGongSiKuCunPanDian> landed = unknownStockTaking(relay);
   relay.holdAnswers(1);
   fake_->advance(1000);  // the deferred resend goes out; its answer waits in the relay
   ASSERT_TRUE(jx::test::waitUntil([&] { return relay.held() == 1; }));
-  int ended = 0;
-  bool loginShown = false;
-  QPointer<QTimer> watcher = jx::test::whenModal<TTDengLu>([&](TTDengLu*) {
-    loginShown = true;
-    TDengLu->endProgramHook = [&ended] { ++ended; };
-    int failures = 3;
-    TDengLu->logic().setFailureCounter(&failures);
-    fake_->shown.clear();
-    TDengLu->SpeedButton1->click();
-    TDengLu->logic().setFailureCounter(&CL_DengLu::processFailures());
-    if (TDengLu->isVisible()) TDengLu->done(0);
-  });
-  JX->flag = 599;  // the idle lock brings the login up
-  jx::test::fire(*JX->SQL_Go);
-  delete watcher.data();
-  EXPECT_TRUE(loginShown);
-  EXPECT_EQ(ended, 1);
+  QPointer<TJGongSiKuCunPanDian> lost = stockTaking(relay, 0);  // turned away busy; the clock stands
+  ASSERT_TRUE(landed && lost && landed->posting().open() && lost->posting().open());
+  const QString landedNumber = landed->Label2->text(), lostNumber = lost->Label2->text();
+  int ended = 0, failures = 0;
   QStringList told;
-  for (const auto& m : fake_->shown) told << m.text;
-  EXPECT_EQ(told, (QStringList{"您输入的次数已超过三次，系统强制退出", "库存修改已入账：单号" + number + "，合计数量6，合计金额9.00元"}))
+  idleUntilLocked([&](TTDengLu* login) {
+    login->endProgramHook = [&ended] { ++ended; };
+    login->logic().setFailureCounter(&failures);
+    fake_->shown.clear();
+    for (int attempt = 0; attempt < 3; ++attempt) signInAs(login, "超级管理员", "wrong");
+    QTest::mouseClick(login->SpeedButton1, Qt::LeftButton);
+    for (const auto& m : fake_->shown) told << m.text;
+    login->logic().setFailureCounter(&CL_DengLu::processFailures());
+    if (login->isVisible()) login->done(0);
+  });
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(told, (QStringList{"您输入的用户名或密码不正确!", "您输入的用户名或密码不正确!", "您输入的用户名或密码不正确!",
+                               "您输入的次数已超过三次，系统强制退出",
+                               "库存修改已入账：单号" + landedNumber + "，合计数量6，合计金额9.00元\n"
+                               "库存修改未入账：单号" + lostNumber}))
       << told.join("|").toStdString();
   relay.releaseAnswers();
   server_.connect(TData->SQLConnection1);  // the exit closed it

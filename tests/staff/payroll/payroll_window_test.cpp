@@ -22,9 +22,11 @@
 
 #include "payroll_fixture.h"
 #include "tests/support/list_rows.h"
+#include "tests/support/relayed_connection.h"
 #include "tests/support/type_text.h"
 #include "platform/localdb/local_database.h"
 #include "platform/report/report_data.h"
+#include "kit/close_holds.h"
 #include "kit/print_staging.h"
 #include "tests/support/temp_staging.h"
 #include "platform/remote/connection.h"
@@ -307,7 +309,7 @@ TEST_P(PayrollWindowTest, ClosingTheWindowDuringARunLeavesAWholeMonthOrNone) {
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(ui_->lastText(), "系统正在生成工资中，请等待......");
-  EXPECT_EQ(jx::kit::openPostingRefusal(), "系统正在生成工资中，请等待......");
+  EXPECT_EQ(jx::kit::anyCloseRefusal(), "系统正在生成工资中，请等待......");
   delete w;  // the program made to end while the worker runs
   QCoreApplication::processEvents();
   const QString n = scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB");
@@ -416,6 +418,48 @@ TEST_P(PayrollWindowTest, ReadsLostOnTheConnectionAreToldWithoutReconnecting) {
   EXPECT_EQ(another->runs()->rowCount(), 0);
   delete another;
   delete w;
+}
+
+// Whether the window may close has one source. An audit whose answer was lost (it landed) holds
+// the window while a generation of another month starts and ends: every way out still names the
+// audit (its 退出 before the question, its frame, and what the main window's tab and the
+// program's end ask); once the audit is found booked, the window may go.
+TEST_P(PayrollWindowTest, AnAuditWhoseAnswerIsLostHoldsTheWindowThroughAnotherMonthsGeneration) {
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  generate(w);
+  selectRun(w);
+  jx::test::RelayedConnection via(server_, ctx_);
+  via.relay.passAnswers(2);  // the run's state and whether it exists, read first
+  via.relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
+  w->SpeedButton2->click();
+  ASSERT_TRUE(ui_->lastText().startsWith("当月工资审核结果未知")) << ui_->lastText().toStdString();
+  EXPECT_EQ(scalar("select SC_QingKuang from GSCW_YuanGongGongZiShengChengQingKuang_SJB"), kRunAudited);
+  const QString refused = "当月工资审核（2026年11月）结果未知，请先再次提交，确认结果后再关闭";
+
+  jx::test::retype(w->DateTimePicker4, "10");
+  w->SpeedButton1->click();
+  via.relay.dropAnswers(2);  // the audit's deferred resend, due with the generation's start, lost too
+  ctx_.clock.advance(1000);
+  ASSERT_TRUE(waitFor([&] { return !w->generating(); }));
+  ASSERT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiShengChengQingKuang_SJB"), "2");
+  EXPECT_EQ(jx::kit::closeRefusal(w), refused);
+  EXPECT_EQ(jx::kit::anyCloseRefusal(), refused);
+  ui_->shown.clear();
+  w->SpeedButton6->click();
+  ASSERT_EQ(ui_->shown.size(), 1) << "asked whether to leave before saying why it may not";
+  EXPECT_EQ(ui_->lastText(), refused);
+  EXPECT_FALSE(w->close());
+  ASSERT_TRUE(w);
+
+  // The runs reloaded after the generation, none chosen: the clock's next resend settles it.
+  ui_->shown.clear();
+  ctx_.clock.advance(2000);
+  EXPECT_TRUE(jx::kit::closeRefusal(w).isEmpty());
+  QStringList told;
+  for (const auto& m : ui_->shown) told << m.text;
+  EXPECT_EQ(told, (QStringList{"当月工资审核已入账：2026年11月", "当月工资审核成功"})) << told.join("|").toStdString();
+  ctx_.setConnection(conn_);
+  EXPECT_TRUE(w->close());
 }
 
 // A batch payout sent while the server is gone may have landed for all the window knows: it
