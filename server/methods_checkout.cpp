@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "common/checkout_kinds.h"
 #include "server/backend.h"
 #include "server/business.h"
 #include "server/methods.h"
@@ -16,6 +17,7 @@ namespace jx::server {
 
 using json = nlohmann::json;
 using namespace business;
+using checkout::Account;
 
 namespace {
 
@@ -24,25 +26,6 @@ constexpr const char* kDebts = "GSCW_GongSiQianKuan_SJB";
 constexpr size_t kMostLines = 1000;
 
 Value text(const std::string& s) { return Value::text(s); }
-
-// The payment kinds by the text the rows carry (FangShi): the account credited, the log row's
-// action and what the receipt calls the kind.
-enum class Kind { Cash, Account, Channel, Credit };
-struct KindOf {
-  const char* method;
-  Kind kind;
-  const char* channelColumn;  // the company account a channel credits
-  const char* logAction;
-  const char* fangShi;        // the voucher's BD_ZhiFuFangShi
-};
-const KindOf kKinds[] = {
-    {"现金结算", Kind::Cash, nullptr, "现金收入", "现金支付"},
-    {"账户结算", Kind::Account, nullptr, "账户收入", "账户支付"},
-    {"微信结算", Kind::Channel, "GS_WeiXin", "微信结算", "微信结算"},
-    {"支付宝结算", Kind::Channel, "GS_ZhiFuBao", "支付宝结算", "支付宝结算"},
-    {"银联结算", Kind::Channel, "GS_YinLian", "银联结算", "银联结算"},
-    {"欠款挂单", Kind::Credit, nullptr, "欠款挂单", "欠款挂单"},
-};
 
 // A return's or gift's document line as SW_KuCunXiuGai takes it: "1" into the stock, "0" out.
 KuCunXiuGaiArgs stockLine(const methods::CallerArgs<std::string>& caller, const char* leiXing,
@@ -131,12 +114,15 @@ void settleSale(Posting& p, const Caller& c, const std::string& danHao, const st
   db.execute("DELETE FROM XSYW_XiaoFeiGuaDan_SJB WHERE GD_DanHao = " + db.placeholder(1), {text(danHao)});
 }
 
-// Ticked debts the payment repays, oldest first. Each must be the paying member's, and at a
-// branch that member one of the branch's (the head company settles every company's members, as
-// its debts window lists them), or the posting is refused naming the debt; each as listed, or
-// it is refused as changed. One repaid in full is deleted, the one the payment runs out on is lowered.
-// A payment above what the debts listed come to is refused.
-void settleDebts(Posting& p, const Caller& c, const std::string& member, Money paid, const json& debts) {
+// Ticked debts the payment repays, oldest first, under the number of a debt the payer owes (the
+// one the window selected; a debt repaid in parts pays under its number each time). Each must
+// be the paying member's, and at a branch that member one of the branch's (the head company
+// settles every company's members, as its debts window lists them), or the posting is refused
+// naming the debt; each as listed, or it is refused as changed. One repaid in full is deleted,
+// the one the payment runs out on is lowered. A payment above what the debts listed come to is
+// refused.
+void settleDebts(Posting& p, const Caller& c, const std::string& danHao, const std::string& member, Money paid,
+                 const json& debts) {
   std::map<int64_t, std::string> listed;  // by identity: oldest first
   for (const json& d : docList(p, debts, nullptr, kMostLines, "debts")) {
     const std::string id = trimmed(docText(d, "id", p));
@@ -153,8 +139,14 @@ void settleDebts(Posting& p, const Caller& c, const std::string& member, Money p
   auto changed = [&](const std::string& id, const std::string& why) {
     p.refuse(posting::Refusal{.reason = posting::Reason::Changed, .subject = posting::Subject::Debt, .key = id, .detail = why});
   };
-  Money left = paid;
-  Backend& db = p.db();
+  // Every debt listed is locked and checked before any is repaid, so one settled or changed
+  // meanwhile is said as such, whatever else is wrong.
+  struct Checked {
+    std::string id;
+    Value stored;
+    Money owed;
+  };
+  std::vector<Checked> checked;
   for (const auto& [n, amount] : listed) {
     const std::string id = std::to_string(n);
     auto row = p.lockRow(kDebts, "QK_ID", text(id), {"QK_QianKuanJinE", "QK_QianKuanRenID", "QK_BianHao"});
@@ -173,15 +165,30 @@ void settleDebts(Posting& p, const Caller& c, const std::string& member, Money p
     const auto owed = s.empty() ? std::optional<Money>(Money()) : Money::parse(s);
     const auto shown = Money::parse(amount);
     if (!owed || !shown || *owed != *shown) changed(id, "debt " + id + " holds " + quotedInput(stored.data) + ", listed " + quotedInput(amount));
-    if (left <= Money()) continue;  // every debt listed is checked, though the money ran out
-    if (left >= *owed) {
+    checked.push_back({id, stored, *owed});
+  }
+  Backend& db = p.db();
+  bool owes = false;
+  for (const auto& row : db.query("SELECT QK_QianKuanRenID FROM " + std::string(kDebts) + " WHERE QK_BianHao = " + db.placeholder(1),
+                                  {text(danHao)})
+                             .rows)
+    owes = owes || trimmed(row[0].data) == member;
+  if (!owes)
+    p.refuse(posting::Refusal{.reason = posting::Reason::Invalid, .subject = posting::Subject::Debt, .key = danHao,
+                              .have = danHao, .need = member,
+                              .detail = "DanHao " + quotedInput(danHao) + " is the number of no debt " + quotedInput(member) + " owes",
+                              .field = "DanHao", .fault = posting::Fault::NotTheirs});
+  Money left = paid;
+  for (const Checked& d : checked) {
+    if (left <= Money()) break;
+    if (left >= d.owed) {
       const int64_t gone = db.execute("DELETE FROM " + std::string(kDebts) + " WHERE QK_ID = " + db.integerPlaceholder(1) +
                                           " AND " + db.nullSafeEqual("QK_QianKuanJinE", db.placeholder(2)),
-                                      {text(id), stored});
-      if (gone != 1) changed(id, "debt " + id + " changed meanwhile");
-      left = left - *owed;
+                                      {text(d.id), d.stored});
+      if (gone != 1) changed(d.id, "debt " + d.id + " changed meanwhile");
+      left = left - d.owed;
     } else {
-      p.update(kDebts, "QK_ID", text(id), {{"QK_QianKuanJinE", stored, text((*owed - left).format2())}});
+      p.update(kDebts, "QK_ID", text(d.id), {{"QK_QianKuanJinE", d.stored, text((d.owed - left).format2())}});
       left = Money();
     }
   }
@@ -196,9 +203,10 @@ void settleDebts(Posting& p, const Caller& c, const std::string& member, Money p
 
 // SW_FuFeiJieSuan(ShiJian, DanHao, LeiXing, FangShi, HuiYuanID, HuiYuanMingCheng, XiaoFeiJinE,
 // ShiFuJinE, QianKuanJinE, ChengBenJinE, ShiYou, ShuoMing, DanJu): the checkout's payment and
-// the document it settles (DanJu: JSON, {} for the payment alone, {"sale": ...} or
-// {"debts": [...]}). Answers the member's counters as written ({"KH_DangQianJiFen": ..., and
-// "KH_DangQianYuCun" when paid from stored value}; {} when no member's row moved).
+// the document its type settles (DanJu: JSON, {"sale": ...} for a product sale, {"debts": [...]}
+// for a debt settlement, empty or {} for a quick sale). Answers the member's counters as written
+// ({"KH_DangQianJiFen": ..., and "KH_DangQianYuCun" when paid from stored value}; {} when no
+// member's row moved).
 json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
   json answer = json::object();
   posted(ctx, [&](Posting& p) {
@@ -207,11 +215,16 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
     const std::string danHao = trimmed(a.DanHao);
     documentNumber(danHao, p);
     const std::string& leiXing = a.LeiXing;
-    const KindOf* kind = nullptr;
-    for (const KindOf& k : kKinds)
-      if (a.FangShi == k.method) kind = &k;
+    const checkout::BusinessType* type = checkout::businessType(leiXing);
+    if (!type)
+      refuseValue(p, "LeiXing", leiXing, leiXing.empty() ? posting::Fault::Empty : posting::Fault::NotAChoice, "",
+                  "LeiXing " + quotedInput(leiXing) + " is no business type of the checkout");
+    const checkout::PaymentKind* kind = checkout::paymentKind(a.FangShi);
     if (!kind)
       refuseValue(p, "FangShi", a.FangShi, posting::Fault::NotAChoice, "", "FangShi " + quotedInput(a.FangShi) + " is no payment kind");
+    if (!checkout::pays(*type, *kind))
+      refuseValue(p, "FangShi", a.FangShi, posting::Fault::NotAChoice, "",
+                  "FangShi " + quotedInput(a.FangShi) + " does not pay a " + leiXing);
     const std::string member = trimmed(a.HuiYuanID), memberName = a.HuiYuanMingCheng, note = trimmed(a.ShuoMing);
     amountArg(p, "XiaoFeiJinE", a.XiaoFeiJinE, true);
     const Money payable = amountArg(p, "ShiFuJinE", a.ShiFuJinE);
@@ -221,7 +234,8 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
                   "ChengBenJinE " + quotedInput(a.ChengBenJinE) + " is no amount");
     json document = json::object();
     if (!trimmed(a.DanJu).empty()) document = documentArg(p, "DanJu", a.DanJu, json::value_t::object);
-    // One payment settles one document: a sale, the debts listed, or none (a quick sale).
+    // One payment settles one document, the one its type settles: a sale, the debts listed, or
+    // none (a quick sale).
     const json* sale = nullptr;
     const json* debts = nullptr;
     for (const auto& [key, value] : document.items()) {
@@ -231,19 +245,31 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
     }
     if (sale && debts)
       refuseValue(p, "DanJu", "", posting::Fault::Several, "", "DanJu holds a sale and debts: one payment settles one document");
-    // Its number books once: a sale by its voucher (settleSale), a payment alone (a quick sale)
-    // by its consumption record or, for a walk-in customer, its journal row. A debt repaid in
-    // parts pays under the debt's number each time.
-    if (!sale && !debts)
-      bookedOnce(p, danHao, {{"KHZL_KeHuXiaoFeiJiLu_SJB", "XF_DanHao", "XF_LeiXing", {leiXing}},
-                             {"XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao", "LS_JSMingCheng", {leiXing}}});
+    const checkout::Settles sent = sale ? checkout::Settles::Sale : debts ? checkout::Settles::Debts : checkout::Settles::Nothing;
+    if (sent != type->settles) {
+      if (sent == checkout::Settles::Nothing)
+        refuseValue(p, type->settles == checkout::Settles::Sale ? "sale" : "debts", "", posting::Fault::Empty, "",
+                    "a " + leiXing + " is paid with its " + (type->settles == checkout::Settles::Sale ? "sale" : "debts"));
+      refuseValue(p, "DanJu", "", posting::Fault::Malformed, "",
+                  "DanJu holds " + std::string(sale ? "a sale" : "debts") + ", which a " + leiXing + " does not settle");
+    }
+    // A sale's or a quick sale's number books once, whatever type it was booked under: by the
+    // consumption record or, for a walk-in customer, the journal row every payment writes (a sale
+    // by its voucher too, settleSale). A debt settlement pays under the number of a debt
+    // (settleDebts), again for each part of a debt repaid in parts.
+    if (type->settles != checkout::Settles::Debts) {
+      std::vector<std::string> types;
+      for (const checkout::BusinessType& t : checkout::businessTypes()) types.emplace_back(t.leiXing);
+      bookedOnce(p, danHao, {{"KHZL_KeHuXiaoFeiJiLu_SJB", "XF_DanHao", "XF_LeiXing", types},
+                             {"XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao", "LS_JSMingCheng", types}});
+    }
     // Points as the payable rounded to whole units.
     const std::string pointsText = payable.format0();
     const int64_t points = std::stoll(pointsText);
 
     // Locked in the order every posting locks: the member, then the till or company account.
     std::optional<std::vector<std::string>> counters;
-    if (kind->kind == Kind::Credit || kind->kind == Kind::Account) {
+    if (kind->account == Account::Credit || kind->account == Account::Balance) {
       if (member.empty())
         p.refuse(posting::Refusal{.reason = posting::Reason::NotFound,
                                   .subject = posting::Subject::Member,
@@ -254,7 +280,7 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
     // The member's consumption row, the amount due as the counter typed it.
     const ConsumptionRow consumed{.member = member, .danHao = danHao, .leiXing = leiXing, .fangShi = kind->method,
                                   .due = trimmed(a.XiaoFeiJinE), .paid = payable, .points = pointsText, .shuoMing = note};
-    if (kind->kind == Kind::Credit) {
+    if (kind->account == Account::Credit) {
       const Money owed = amountArg(p, "QianKuanJinE", a.QianKuanJinE);
       debt(p, c,
            {.danHao = danHao, .leiXing = leiXing, .member = member, .shiYou = trimmed(a.ShiYou),
@@ -271,22 +297,22 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
                                   {"KH_ZongJiFen", pointsMoney(points), std::nullopt, true},
                                   {"KH_XiaoFeiZongE", payable}};
         // Stored value never goes below zero.
-        if (kind->kind == Kind::Account) shifts.push_back({"KH_DangQianYuCun", -payable, Money()});
+        if (kind->account == Account::Balance) shifts.push_back({"KH_DangQianYuCun", -payable, Money()});
         counters = shiftRow(p, kMembers, "KH_BianHao", text(member), shifts,
                             {{"KH_ZuiJinYeWu", text(leiXing)}, {"KH_ZuiJinLianXiRiQi", text(c.today)},
                              {"KH_ZuiJinLianXiShiJian", text(c.now)}},
-                            kind->kind == Kind::Account ? posting::Subject::Balance : posting::Subject::Member, {},
-                            kind->kind == Kind::Account);
+                            kind->account == Account::Balance ? posting::Subject::Balance : posting::Subject::Member, {},
+                            kind->account == Account::Balance);
       }
-      if (kind->kind == Kind::Cash)
+      if (kind->account == Account::Till)
         shiftRow(p, "CZY_CaoZuoYuanGong_SJB", "CZY_CaoZuoYuanID", text(c.operatorId), {{"CZY_JinE", payable}}, {},
                  posting::Subject::Till);
-      if (kind->kind == Kind::Channel)
+      if (kind->account == Account::Channel)
         shiftRow(p, "XTWH_GongSiJiBenXinXi_SJB", "GS_GongSiID", text(c.company), {{kind->channelColumn, payable}}, {},
                  posting::Subject::CompanyAccount);
       if (counters) {
         answer["KH_DangQianJiFen"] = (*counters)[0];
-        if (kind->kind == Kind::Account) answer["KH_DangQianYuCun"] = (*counters)[3];
+        if (kind->account == Account::Balance) answer["KH_DangQianYuCun"] = (*counters)[3];
         consumption(p, c, consumed);
         pointsRecord(p, c,
                      {.member = member, .danHao = danHao, .leiXing = leiXing, .leiBie = "收入积分", .points = points,
@@ -298,7 +324,7 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
       counterLog(p, c, leiXing, kind->logAction, "收入成功", kind->logAction);
     }
     if (sale) settleSale(p, c, danHao, kind->fangShi, payable.format2(), *sale);
-    if (debts) settleDebts(p, c, member, payable, *debts);
+    if (debts) settleDebts(p, c, danHao, member, payable, *debts);
     return true;
   });
   return answer;

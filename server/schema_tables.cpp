@@ -6,8 +6,10 @@
 // integer; photos are blobs; everything else is text. An identity name is never the name of
 // a text column of any table, because the rewriter decides integer-ness by the name alone.
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
+#include "common/checkout_kinds.h"
 #include "server/schema.h"
 
 namespace jx::schema {
@@ -30,11 +32,14 @@ Index unique(Index index) {
   return index;
 }
 
-// The debts the checkout books for a sale or a quick sale put on credit, keyed by the sale's
-// number; debts that other programs book for a staff member (keyed by the staff number, summed
-// by the payroll) may be several.
+// The debts the checkout books for a sale or a quick sale put on credit (the types that may be
+// put on credit), keyed by the sale's number; debts that other programs book for a staff member
+// (keyed by the staff number, summed by the payroll) may be several.
 Index creditDebt(Index index) {
-  index.where = "QK_LeiBie IN ('商品消费', '快速消费')";
+  std::string types;
+  for (const checkout::BusinessType& t : checkout::businessTypes())
+    if (t.onCredit) types += (types.empty() ? "'" : ", '") + std::string(t.leiXing) + "'";
+  index.where = "QK_LeiBie IN (" + types + ")";
   return index;
 }
 

@@ -448,6 +448,9 @@ TEST_P(BusinessMethodsTest, ARefusedValueNamesItsFieldAndWhy) {
   auto pay = [](const std::string& time, const std::string& kind, const std::string& document) {
     return Args{time, "XF1", "商品消费", kind, "", "", "2.50", "2.50", "0", "0", "", "", document};
   };
+  auto repay = [](const std::string& document) {
+    return Args{"2026-12-13 09:30:00", "XF1", "欠款结算", "现金结算", "", "", "2.50", "2.50", "0", "0", "", "", document};
+  };
   auto stockIn = [](const std::string& leiXing, const std::string& document) {
     return Args{"2026-12-13 09:30:00", "RK1", leiXing, document};
   };
@@ -520,9 +523,8 @@ TEST_P(BusinessMethodsTest, ARefusedValueNamesItsFieldAndWhy) {
        "code", "商品编号不能为空"},
       {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale(R"([{"code": "CP000001", "name": "茶杯"}])")),
        "quantity", "数量格式不正确"},
-      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", R"({"debts": {}})"), "debts", "欠款明细格式不正确"},
-      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", R"({"debts": [{"id": "1x", "amount": "1"}]})"), "id",
-       "欠款编号“1x”不是数字"},
+      {"SW_FuFeiJieSuan", repay(R"({"debts": {}})"), "debts", "欠款明细格式不正确"},
+      {"SW_FuFeiJieSuan", repay(R"({"debts": [{"id": "1x", "amount": "1"}]})"), "id", "欠款编号“1x”不是数字"},
       {"SW_ShangPinTuiHuo", {"TH1", "", "0", "1", "10", "10", "", "{}"}, "MingXi", "明细格式不正确"},
       {"SW_ShangPinTuiHuo", {"TH1", "", "0", "1", "10", "10", "", "[]"}, "MingXi", "明细不能为空"},
       {"SW_ShangPinTuiHuo", {"TH1", "", "0", "1", "10", "10", "", "[\"CP000001\"]"}, "MingXi", "明细格式不正确"},
@@ -598,8 +600,10 @@ TEST_P(BusinessMethodsTest, ASettlementRepaysThePayersOwnDebtsAndOneDocumentAtAT
     for (const auto& [number, amount] : listed) list.push_back({{"id", idOf(number)}, {"amount", amount}});
     return list;
   };
-  auto settle = [](const char* memberId, const char* paid, const json& document, const char* kind = "现金结算") {
-    return Args{"2026-12-13 09:30:00", "XS001", "欠款结算", kind, memberId, "", paid, paid, "0", "0", "", "", document.dump()};
+  // Under the number of the debt the window selected.
+  auto settle = [](const char* memberId, const char* paid, const json& document, const char* kind = "现金结算",
+                   const char* number = "XS001") {
+    return Args{"2026-12-13 09:30:00", number, "欠款结算", kind, memberId, "", paid, paid, "0", "0", "", "", document.dump()};
   };
   const json sale = {{"memberId", "HY000001"}, {"memberName", "张三"}, {"rate", "10"}, {"discount", "0"}, {"fees", "0"},
                      {"tax", "0"}, {"quantity", "12"}, {"total", "30.00"}, {"payable", "30.00"}, {"staffId", ""},
@@ -642,9 +646,9 @@ TEST_P(BusinessMethodsTest, ASettlementRepaysThePayersOwnDebtsAndOneDocumentAtAT
   }
 
   // The head company repays a branch member's debts; the branch its own member's, by WeChat.
-  EXPECT_EQ(call("SW_FuFeiJieSuan", settle("HY000002", "50.00", {{"debts", debts({{"XS002", "50.00"}})}}), "head-repays"),
+  EXPECT_EQ(call("SW_FuFeiJieSuan", settle("HY000002", "50.00", {{"debts", debts({{"XS002", "50.00"}})}}, "现金结算", "XS002"), "head-repays"),
             json({{"KH_DangQianJiFen", "150"}}));
-  Args branch = settle("HY000002", "30.00", {{"debts", debts({{"XS003", "30.00"}})}}, "微信结算");
+  Args branch = settle("HY000002", "30.00", {{"debts", debts({{"XS003", "30.00"}})}}, "微信结算", "XS003");
   branch.insert(branch.begin(), {"YP000002", "GS000002", "CZ003", "admin"});
   jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
   EXPECT_EQ(jx::server::callMethod("SW_FuFeiJieSuan", branch, ctx, "branch-repays"), json({{"KH_DangQianJiFen", "180"}}));
@@ -656,6 +660,89 @@ TEST_P(BusinessMethodsTest, ASettlementRepaysThePayersOwnDebtsAndOneDocumentAtAT
   EXPECT_EQ(one(count("CZY_CaoZuoYuanGongShouZhi_SJB", "SH_CaoZuoYuanID='CZ003' and SH_JieSuanFangShi='微信结算' and "
                                                       "SH_ShouRuJinE='30.00'")),
             "1");
+}
+
+// The checkout takes the business types the counter sends, each with the document it settles
+// and the payment kinds it allows, and books a number once whatever the type. Sent otherwise,
+// as a faulty or hostile client would, each payment is refused naming its field, and nothing is
+// written: credit that would "settle" a debt by writing a new one, a type the counter never
+// sends, a type with another's document, a settlement under a number that is no debt of the
+// payer's, a number booked under one type sent again under another.
+TEST_P(BusinessMethodsTest, TheCheckoutTakesEachTypeWithItsOwnDocumentAndKindsAndANumberOnce) {
+  conn_->execute("INSERT INTO GSCW_GongSiQianKuan_SJB (QK_BianHao, QK_LeiBie, QK_QianKuanRenID, QK_QianKuanJinE) "
+                 "VALUES ('XS001', '商品消费', 'HY000001', '15.00')",
+                 {});
+  const json debts = {{"debts", {{{"id", one("select QK_ID from GSCW_GongSiQianKuan_SJB")}, {"amount", "15.00"}}}}};
+  const json sale = {{"sale", {{"memberId", "HY000001"}, {"memberName", "张三"}, {"rate", "10"}, {"discount", "0"},
+                               {"fees", "0"}, {"tax", "0"}, {"quantity", "6"}, {"total", "15.00"}, {"payable", "15.00"},
+                               {"staffId", ""}, {"remark", ""},
+                               {"lines", {{{"code", "CP000001"}, {"name", "茶杯"}, {"quantity", "6"}, {"price", "2.50"},
+                                           {"amount", "15.00"}, {"note", ""}}}}}}};
+  // ShiJian, DanHao, LeiXing, FangShi, member, name, due, payable, debt, cost, reason, note, document
+  auto pay = [](const char* number, const char* leiXing, const char* kind, const json& document) {
+    return Args{"2026-12-13 09:30:00", number, leiXing, kind, "HY000001", "张三", "15.00", "15.00", "1.00", "0", "", "",
+                document.is_null() ? "" : document.dump()};
+  };
+  jx::server::ServerSettings settings;
+  auto refusal = [&](Args args) {
+    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    jx::posting::Refusal r;
+    EXPECT_EQ(jx::server::callMethod("SW_FuFeiJieSuan", args, ctx, "checkout-type-request", &r), json(false));
+    return r;
+  };
+  auto written = [&] { return state() + one("select QK_BianHao || '|' || QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB"); };
+  const struct {
+    const char* name;
+    Args args;
+    const char* field;
+    const char* text;
+  } refused[] = {
+      {"credit settling debts", pay("XS001", "欠款结算", "欠款挂单", debts), "FangShi", "支付方式“欠款挂单”不正确"},
+      {"a type the counter never sends", pay("XF1", "abc", "现金结算", nullptr), "LeiXing", "类型“abc”不正确"},
+      {"no type", pay("XF1", "", "现金结算", nullptr), "LeiXing", "类型不能为空"},
+      {"a type with a blank after it", pay("XF1", "快速消费 ", "现金结算", nullptr), "LeiXing", "类型“快速消费 ”不正确"},
+      {"a product sale without its sale", pay("XF1", "商品消费", "现金结算", nullptr), "sale", "销售单不能为空"},
+      {"a product sale paying debts", pay("XS001", "商品消费", "现金结算", debts), "DanJu", "单据格式不正确"},
+      {"a quick sale with a sale", pay("XF1", "快速消费", "现金结算", sale), "DanJu", "单据格式不正确"},
+      {"a quick sale paying debts", pay("XS001", "快速消费", "现金结算", debts), "DanJu", "单据格式不正确"},
+      {"a debt settlement without debts", pay("XS001", "欠款结算", "现金结算", nullptr), "debts", "欠款明细不能为空"},
+      {"a debt settlement with a sale", pay("XS001", "欠款结算", "现金结算", sale), "DanJu", "单据格式不正确"},
+      {"a debt settlement under a number no debt of the payer's has", pay("XF1", "欠款结算", "现金结算", debts), "DanHao",
+       "欠款XF1不是会员HY000001的欠款"},
+  };
+  const std::string before = written();
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const jx::posting::Refusal r = refusal(c.args);
+    EXPECT_EQ(r.field, c.field) << r.detail;
+    EXPECT_EQ(jx::posting::valueRefusalText(r), c.text) << r.detail;
+    EXPECT_EQ(written(), before);
+  }
+
+  // A quick sale's number, booked, is refused as a product sale and as a debt settlement; a
+  // walk-in's product sale number as a member's quick sale.
+  ASSERT_NE(call("SW_FuFeiJieSuan", pay("XF1", "快速消费", "现金结算", nullptr), "quick-XF1"), json(false));
+  Args walkIn = pay("XF2", "商品消费", "微信结算", sale);
+  walkIn[4] = "";
+  ASSERT_NE(call("SW_FuFeiJieSuan", walkIn, "sale-XF2"), json(false));
+  const std::string booked = written();
+  for (const Args& again : {pay("XF1", "商品消费", "现金结算", sale), pay("XF2", "快速消费", "现金结算", nullptr)}) {
+    SCOPED_TRACE(again[1] + " as " + again[2]);
+    const jx::posting::Refusal r = refusal(again);
+    EXPECT_EQ(std::string(jx::posting::reasonName(r.reason)) + " " + jx::posting::subjectName(r.subject) + " " + r.key,
+              "AlreadyPosted Document " + again[1])
+        << r.detail;
+    EXPECT_EQ(written(), booked);
+  }
+  EXPECT_EQ(refusal(pay("XF1", "欠款结算", "现金结算", debts)).field, "DanHao");
+  EXPECT_EQ(written(), booked);
+  EXPECT_EQ(one(count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao in ('XF1', 'XF2')")), "2");
+
+  // The debt paid as the window pays it: under its own number, in cash.
+  EXPECT_EQ(call("SW_FuFeiJieSuan", pay("XS001", "欠款结算", "现金结算", debts), "repay-XS001"),
+            json({{"KH_DangQianJiFen", "230"}}));  // 200, the quick sale's 15 and this 15
+  EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "1=1")), "0");
 }
 
 // A document books its number once: the same document sent again under a new request id (a
