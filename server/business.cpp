@@ -145,15 +145,23 @@ Typed readTyped(const std::string& typed, bool cents, bool signedOk = false) {
   return {negative ? -*m : *m};
 }
 
+// What a typed value is, in the administrator's words: one of it, and what its range is of.
+struct Measure {
+  const char* one;
+  const char* many;
+};
+constexpr Measure kAmount{"amount", "amounts"}, kQuantity{"quantity", "quantities"}, kPoints{"number of points", "points"};
+
 [[noreturn]] void refuseTyped(Posting& p, const std::string& field, const std::string& text, const Typed& r,
-                              const char* what) {
+                              const Measure& what) {
   const std::string given = trimmed(text);
   if (r.beyond)
     p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .have = given,
-                              .detail = field + " " + quotedInput(given) + " is beyond the range of " + what + "s",
+                              .detail = field + " " + quotedInput(given) + " is beyond the range of " + what.many,
                               .field = field});
   const posting::Fault fault = r.value ? posting::Fault::Zero : r.fault;
-  refuseValue(p, field, given, fault, "", field + " " + quotedInput(given) + " is no " + what + " (" + posting::faultName(fault) + ")");
+  refuseValue(p, field, given, fault, "",
+              field + " " + quotedInput(given) + " is no " + what.one + " (" + posting::faultName(fault) + ")");
 }
 
 }  // namespace
@@ -181,13 +189,13 @@ std::optional<int64_t> pointsOf(const std::string& typed, bool zeroAllowed) {
 Money amountArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed) {
   const Typed r = readTyped(text, true);
   if (r.value && (zeroAllowed || *r.value != Money())) return *r.value;
-  refuseTyped(p, field, text, r, "amount");
+  refuseTyped(p, field, text, r, kAmount);
 }
 
 Money quantityArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed) {
   const Typed r = readTyped(text, false);
   if (r.value && (zeroAllowed || *r.value != Money())) return *r.value;
-  refuseTyped(p, field, text, r, "quantity");
+  refuseTyped(p, field, text, r, kQuantity);
 }
 
 int64_t pointsArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed) {
@@ -196,7 +204,7 @@ int64_t pointsArg(Posting& p, const std::string& field, const std::string& text,
   Typed r = readTyped(t, false);
   if (r.value && t.find('.') != std::string::npos) r = {std::nullopt, posting::Fault::NotWhole};
   else if (r.value && t.size() > 14 && *r.value != Money()) r = {std::nullopt, posting::Fault::None, true};
-  refuseTyped(p, field, text, r, "points");
+  refuseTyped(p, field, text, r, kPoints);
 }
 
 Money lineQuantity(Posting& p, const std::string& code, const std::function<std::string()>& name,

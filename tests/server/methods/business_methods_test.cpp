@@ -417,6 +417,27 @@ TEST_P(BusinessMethodsTest, AmountsThatWouldLeaveTheRangeAreRefusedAndQuantities
     EXPECT_EQ(jx::server::callMethod("SW_HuiYuanTiXian", args, ctx, "stored-range-request", &stored), json(false));
   }
   EXPECT_EQ(jx::posting::valueRefusalText(stored), "金额超出范围（HY000001的会员余额：922337203685469.99）");
+  // The administrator's log names the range in plain words.
+  const struct {
+    const char* method;
+    Args args;
+    const char* detail;
+  } typed[] = {
+      {"SW_XianJinShouZhi", {"XJ1", "收入", "房租", "", "123456789012345"}, "JinE \"123456789012345\" is beyond the range of amounts"},
+      {"SW_KuCunXiuGai", {"1", "", "TH1", "CP000001", "123456789012345", "1", "1", ""},
+       "ShuLiang \"123456789012345\" is beyond the range of quantities"},
+      {"SW_JiFenBianDong", {"JF1", "增加", "HY000001", "123456789012345", ""},
+       "JiFen \"123456789012345\" is beyond the range of points"},
+  };
+  for (const auto& c : typed) {
+    Args args = c.args;
+    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    jx::server::ServerSettings settings;
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    jx::posting::Refusal r;
+    EXPECT_EQ(jx::server::callMethod(c.method, args, ctx, "typed-range-request", &r), json(false));
+    EXPECT_EQ(r.detail, c.detail);
+  }
 
   // Quantities are added as typed and rounded once: 1.255 + 1.255 is 2.51, not 1.26 + 1.26.
   reset();
