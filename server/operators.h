@@ -19,18 +19,22 @@ class Backend;
 inline constexpr std::size_t kMaxNameChars = 32;
 inline constexpr std::size_t kMaxPasswordChars = 128;
 
-// A password as the commands read it from standard input: the first line without its line end;
-// a line typed or written on Windows ends "\r\n", and its "\r" goes too.
+// A password as the commands read it from standard input: the first line without its line end,
+// exactly one "\n" or "\r\n" (a line typed or written on Windows). Any other "\r" stays, and
+// passwordRefusal refuses it.
 std::string readPasswordLine(std::istream& in);
 
 // Why a command refuses `name` as an operator's sign-in name (`operatorName`) or as the user of
-// the server's credentials, in words for the administrator: empty, a control character, more
-// than kMaxNameChars characters, or a character the sign-in cannot send (an operator's: "1",
-// "=", ",", "+", which the login refuses; the server's user: ":", which ends the user in the
-// Authorization header). Empty when it is taken.
+// the server's credentials, in words for the administrator: empty; no UTF-8 text; a control
+// character, a line or paragraph separator or an invisible format character (a direction
+// override, a zero-width space: a name that shows other than it is); more than kMaxNameChars
+// characters; or a character the sign-in cannot send (an operator's: "1", "=", ",", "+", which
+// the login refuses; the server's user: ":", which ends the user in the Authorization header).
+// Empty when it is taken.
 std::string nameRefusal(const std::string& name, bool operatorName);
-// The same for a password: empty, more than kMaxPasswordChars characters, or, an operator's,
-// "=" or ",", which the login refuses.
+// The same for a password: empty; no UTF-8 text; a control character or a line or paragraph
+// separator; more than kMaxPasswordChars characters; or, an operator's, "=" or ",", which the
+// login refuses.
 std::string passwordRefusal(const std::string& password, bool operatorPassword);
 
 // Why an operator was not added, in words for the administrator.
@@ -45,7 +49,8 @@ class OperatorRefused : public std::runtime_error {
 // one transaction. The operator number is the next free "CZ" number, as the operator
 // dialog proposes it. Answers that number. Throws OperatorRefused for a name or password the
 // sign-in cannot take (nameRefusal, passwordRefusal), an unknown company or a name the company
-// has already; nothing is written then.
+// has already; nothing is written then. Runs at once take turns: of several for one name, one
+// adds it and the others are refused as the company has it already.
 std::string addOperator(Backend& db, const std::string& company, const std::string& name, const std::string& password,
                         std::chrono::system_clock::time_point now);
 
