@@ -560,8 +560,15 @@ class SqliteFactory final : public BackendFactory {
     // Only possible before SQLite's first use in the process: later it is refused, harmlessly.
     static std::once_flag tuned;
     std::call_once(tuned, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-    auto parent = std::filesystem::path(path_).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent);
+    // The file is made only in a folder that exists: a mistyped path or a data disk not mounted
+    // must not start the server on a new, empty database that then offers the first-run set-up.
+    const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+      throw DbError(DbError::Kind::NotFound,
+                    "the folder \"" + folder.string() + "\" of the SQLite database \"" + path_ + "\" " +
+                        (std::filesystem::exists(folder, error) ? "is no folder" : "does not exist") +
+                        "; create it, or name the database's right path");
   }
   std::unique_ptr<Backend> connect() override {
     return std::make_unique<SqliteBackend>(path_, options_, writers_, checkpointer_);

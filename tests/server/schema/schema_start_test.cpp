@@ -1,14 +1,20 @@
 // A server's start against a database other connections are using, on both engines: a start
 // that finds the schema current reads its version and waits for nobody; an upgrade beside a
 // writer waits its turn without ever being the lock a writer waits for when the engine looks
-// for a deadlock; a database newer than the server is refused.
+// for a deadlock; a database newer than the server is refused. On SQLite, a start where the
+// database's folder is missing.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
 #include "server/ddl.h"
+#include "server/http_server.h"
 #include "server/schema.h"
 #include "tests/server/support/test_db.h"
 
@@ -90,5 +96,34 @@ TEST_P(SchemaStartTest, ADatabaseNewerThanTheServerIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SchemaStartTest, ::testing::ValuesIn(jx::test::backendKinds()));
+
+// A SQLite database is made only in a folder that exists: a server started on a path whose
+// folder is missing (mistyped, a data disk not mounted) stops, naming the path, and makes
+// nothing there; so does one whose folder is a file.
+TEST(SqliteStart, AMissingFolderStopsTheStartNamingThePath) {
+  std::string dir = (std::filesystem::temp_directory_path() / "jxstart_XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(dir.data()));
+  std::ofstream(dir + "/file") << "not a folder";
+  const std::pair<std::string, std::string> starts[] = {
+      {dir + "/disk/jx.sqlite", "the folder \"" + dir + "/disk\" of the SQLite database \"" + dir +
+                                    "/disk/jx.sqlite\" does not exist; create it, or name the database's right path"},
+      {dir + "/file/jx.sqlite", "the folder \"" + dir + "/file\" of the SQLite database \"" + dir +
+                                    "/file/jx.sqlite\" is no folder; create it, or name the database's right path"},
+  };
+  for (const auto& [database, message] : starts) {
+    jx::server::ServerSettings settings;
+    settings.address = "127.0.0.1";
+    settings.port = 0;
+    settings.database = database;
+    try {
+      jx::server::JxServer server(settings);
+      ADD_FAILURE() << "a server started on " << database;
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/disk"));
+  std::filesystem::remove_all(dir);
+}
 
 }  // namespace
