@@ -33,7 +33,7 @@ class CheckoutTest : public jx::sales::testing::SalesServerTest {
   static CheckoutInput payment(PayKind kind, const QString& member, const QString& payable) {
     CheckoutInput in;
     in.DanHao = "XF20261213093000";
-    in.LeiXing = "商品消费";
+    in.LeiXing = "快速消费";  // the payment alone, as the quick sale sends it
     in.memberId = member;
     in.memberName = member.isEmpty() ? QString() : QString("李四");
     in.consumption = "100.00";
@@ -85,17 +85,17 @@ TEST_P(CheckoutTest, EachPaymentKindCreditsItsAccountAndWritesItsRows) {
     const QString method = QString::fromUtf8(c.method);
     EXPECT_EQ(rows("select XF_KeHuID,XF_DanHao,XF_LeiXing,XF_FangShi,XF_YingFuJinE,XF_ShiFuJinE,XF_JiFen,XF_ShuoMing,XF_RiQi "
                    "from KHZL_KeHuXiaoFeiJiLu_SJB"),
-              known ? QStringList{"KH000001|XF20261213093000|商品消费|" + method + "|100.00|87.60|88|O'Brien 说明|2026-12-13"}
+              known ? QStringList{"KH000001|XF20261213093000|快速消费|" + method + "|100.00|87.60|88|O'Brien 说明|2026-12-13"}
                     : QStringList{});
     EXPECT_EQ(rows("select JF_KeHuID,JF_LeiBie,JF_JiFen from KHZL_KeHuJiFenJiLu_SJB"),
               known ? QStringList{"KH000001|收入积分|88"} : QStringList{});
     EXPECT_EQ(rows("select LS_DanHao,LS_LeiBie,LS_JSMingCheng,LS_ShouRuJinE,LS_ZhiChuJine,LS_ChengBenJinE,LS_JSFangShi,"
                    "LS_NianFen,LS_YueDu,LS_LRiQi,LS_ShiJian from XTWH_GongSiLiuShuiXiangXi_SJB"),
-              QStringList{"XF20261213093000|收入|商品消费|87.60|0|0|" + method + "|2026|12|13|2026-12-13 09:30:00"});
+              QStringList{"XF20261213093000|收入|快速消费|87.60|0|0|" + method + "|2026|12|13|2026-12-13 09:30:00"});
     EXPECT_EQ(rows("select SH_CaoZuoYuanID,SH_MingCheng,SH_ShouRuJinE,SH_ZhiChuJinE,SH_JieSuanFangShi from CZY_CaoZuoYuanGongShouZhi_SJB"),
-              QStringList{"CZ001|商品消费收入|87.60|0|" + method});
+              QStringList{"CZ001|快速消费收入|87.60|0|" + method});
     EXPECT_EQ(rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShuoMing from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"),
-              QStringList{"商品消费|" + jx::sales::payKindText(c.kind).logAction + "|收入成功|玑星总店张三" +
+              QStringList{"快速消费|" + jx::sales::payKindText(c.kind).logAction + "|收入成功|玑星总店张三" +
                           jx::sales::payKindText(c.kind).logAction});
   }
 }
@@ -147,7 +147,7 @@ TEST_P(CheckoutTest, CreditBooksTheReceivedAmountAsADebtAndCreditsNothing) {
   EXPECT_EQ(booked->facts.JiFen, "0");
   EXPECT_EQ(rows("select QK_GongSiID,QK_BianHao,QK_LeiBie,QK_QianKuanRenID,QK_HaiKuanFangShi,QK_HaiKuanQiXian,QK_FaPiaoHaoMa,"
                  "QK_JingShouRen,QK_QianKuanJinE,QK_ShiYou,QK_ShuoMing from GSCW_GongSiQianKuan_SJB"),
-            QStringList{"GS000001|XF20261213093000|商品消费|KH000001|按期还款|2026-12-20|XF20261213093000|CZ001|80.50|月底结|"
+            QStringList{"GS000001|XF20261213093000|快速消费|KH000001|按期还款|2026-12-20|XF20261213093000|CZ001|80.50|月底结|"
                         "会员：李四，编号：KH000001，挂单欠款：80.5元"});
   EXPECT_EQ(rows("select XF_FangShi,XF_ShiFuJinE from KHZL_KeHuXiaoFeiJiLu_SJB"), QStringList{"欠款挂单|87.60"});
   EXPECT_EQ(rows("select LS_JSMingCheng,LS_JSFangShi,LS_ShouRuJinE from XTWH_GongSiLiuShuiXiangXi_SJB"), QStringList{"欠款挂单|欠款挂单|87.60"});
