@@ -327,7 +327,9 @@ TEST(SearchCount, OnlyACountOfEachColumnsCharacterIsAnsweredFromTheCharacterTabl
       const std::string out = search::route(rw.text, params, {}, scratch);
       EXPECT_EQ(out.rfind(counting, 0) == 0, c.counted) << c.text.data << "\n" << out;
       EXPECT_EQ(out.find("/*jx:count:"), std::string::npos) << out;
-      if (!c.counted) EXPECT_NE(out.find(" from KHZL_KeHuZiLiaoXiangXi_SJB m where "), std::string::npos) << out;
+      if (!c.counted) {
+        EXPECT_NE(out.find(" from KHZL_KeHuZiLiaoXiangXi_SJB m where "), std::string::npos) << out;
+      }
     }
   const auto rw = sql::rewrite(shapes[0].sql, sql::Dialect::SQLite, schema::Catalog::instance());
   // Two characters in few rows: their holders looked up through the statement's prefilter cost
