@@ -274,6 +274,16 @@ class BusinessMethodsTest : public ::testing::TestWithParam<std::string> {
     jx::server::MethodContext ctx{on ? *on : *conn_, jx::schema::Catalog::instance(), settings};
     return jx::server::callMethod(method, args, ctx, requestId);
   }
+  // The same call, which must be refused: why.
+  jx::posting::Refusal refusal(const std::string& method, const Args& own) {
+    Args args = own;
+    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
+    jx::server::ServerSettings settings;
+    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
+    jx::posting::Refusal r;
+    EXPECT_EQ(jx::server::callMethod(method, args, ctx, "refused-request", &r), json(false)) << method;
+    return r;
+  }
 
   std::unique_ptr<jx::test::TestDatabase> db_;
   std::unique_ptr<jx::server::Backend> conn_;
@@ -429,15 +439,7 @@ TEST_P(BusinessMethodsTest, AmountsThatWouldLeaveTheRangeAreRefusedAndQuantities
       {"SW_JiFenBianDong", {"JF1", "增加", "HY000001", "123456789012345", ""},
        "JiFen \"123456789012345\" is beyond the range of points"},
   };
-  for (const auto& c : typed) {
-    Args args = c.args;
-    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
-    jx::server::ServerSettings settings;
-    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
-    jx::posting::Refusal r;
-    EXPECT_EQ(jx::server::callMethod(c.method, args, ctx, "typed-range-request", &r), json(false));
-    EXPECT_EQ(r.detail, c.detail);
-  }
+  for (const auto& c : typed) EXPECT_EQ(refusal(c.method, c.args).detail, c.detail);
 
   // Quantities are added as typed and rounded once: 1.255 + 1.255 is 2.51, not 1.26 + 1.26.
   reset();
@@ -704,14 +706,6 @@ TEST_P(BusinessMethodsTest, TheCheckoutTakesEachTypeWithItsOwnDocumentAndKindsAn
     return Args{"2026-12-13 09:30:00", number, leiXing, kind, "HY000001", "张三", "15.00", "15.00", "1.00", "0", "", "",
                 document.is_null() ? "" : document.dump()};
   };
-  jx::server::ServerSettings settings;
-  auto refusal = [&](Args args) {
-    args.insert(args.begin(), {"YP000001", "GS000001", "CZ001", "admin"});
-    jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
-    jx::posting::Refusal r;
-    EXPECT_EQ(jx::server::callMethod("SW_FuFeiJieSuan", args, ctx, "checkout-type-request", &r), json(false));
-    return r;
-  };
   auto written = [&] { return state() + one("select QK_BianHao || '|' || QK_QianKuanJinE from GSCW_GongSiQianKuan_SJB"); };
   const struct {
     const char* name;
@@ -735,7 +729,7 @@ TEST_P(BusinessMethodsTest, TheCheckoutTakesEachTypeWithItsOwnDocumentAndKindsAn
   const std::string before = written();
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
-    const jx::posting::Refusal r = refusal(c.args);
+    const jx::posting::Refusal r = refusal("SW_FuFeiJieSuan", c.args);
     EXPECT_EQ(r.field, c.field) << r.detail;
     EXPECT_EQ(jx::posting::valueRefusalText(r), c.text) << r.detail;
     EXPECT_EQ(written(), before);
@@ -750,13 +744,13 @@ TEST_P(BusinessMethodsTest, TheCheckoutTakesEachTypeWithItsOwnDocumentAndKindsAn
   const std::string booked = written();
   for (const Args& again : {pay("XF1", "商品消费", "现金结算", sale), pay("XF2", "快速消费", "现金结算", nullptr)}) {
     SCOPED_TRACE(again[1] + " as " + again[2]);
-    const jx::posting::Refusal r = refusal(again);
+    const jx::posting::Refusal r = refusal("SW_FuFeiJieSuan", again);
     EXPECT_EQ(std::string(jx::posting::reasonName(r.reason)) + " " + jx::posting::subjectName(r.subject) + " " + r.key,
               "AlreadyPosted Document " + again[1])
         << r.detail;
     EXPECT_EQ(written(), booked);
   }
-  EXPECT_EQ(refusal(pay("XF1", "欠款结算", "现金结算", debts)).field, "DanHao");
+  EXPECT_EQ(refusal("SW_FuFeiJieSuan", pay("XF1", "欠款结算", "现金结算", debts)).field, "DanHao");
   EXPECT_EQ(written(), booked);
   EXPECT_EQ(one(count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao in ('XF1', 'XF2')")), "2");
 
