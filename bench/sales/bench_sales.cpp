@@ -107,10 +107,13 @@ jx::sales::SaleDocument fiveLines(std::mt19937& rng, const QString& m) {
   return d;
 }
 
-jx::sales::CheckoutInput cash(const QString& m, const QString& payable, const QString& number = nextNumber()) {
+// A cash payment by member `m`: a product sale's ("商品消费", sent with its sale), or with
+// `leiXing` "快速消费" a payment that is the whole document.
+jx::sales::CheckoutInput cash(const QString& m, const QString& payable, const QString& number = nextNumber(),
+                              const QString& leiXing = "商品消费") {
   jx::sales::CheckoutInput in;
   in.DanHao = number;
-  in.LeiXing = "商品消费";
+  in.LeiXing = leiXing;
   in.memberId = m;
   in.memberName = "会员";
   in.consumption = payable;
@@ -133,7 +136,7 @@ void BM_CheckoutCashMemberServer(benchmark::State& state) {
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    if (!jx::test::postAttempt(s.conn, jx::sales::paymentStep(ctx, cash(member(1), "10.00"), {})).posted())
+    if (!jx::test::postAttempt(s.conn, jx::sales::paymentStep(ctx, cash(member(1), "10.00", nextNumber(), "快速消费"), {})).posted())
       state.SkipWithError("not posted");
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
