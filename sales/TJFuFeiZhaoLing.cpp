@@ -124,7 +124,7 @@ TJFuFeiZhaoLing::TJFuFeiZhaoLing(jx::kit::ClientContext& ctx, jx::sales::Checkou
   Edit14->setText(r.tax.trimmed());
   Edit15->setText(r.payable.trimmed());
   Memo1->setPlainText(r.note.trimmed());
-  RadioButton6->setVisible(r.creditShown);
+  RadioButton6->setVisible(jx::sales::takesCredit(r.C_LeiXing));
   showPending();
 }
 

@@ -110,7 +110,6 @@ CheckoutRequest debtCheckout(const QString& number, const QString& debtor, const
   r.balance = r.discount = r.fees = r.tax = QStringLiteral("0");
   r.consumption = amount;
   r.payable = a ? text2(*a) : amount;
-  r.creditShown = false;
   r.document = debtSettlement(debts);
   return r;
 }

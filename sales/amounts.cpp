@@ -120,6 +120,5 @@ jx::Money quickSaleDue(jx::Money amount, jx::Money rate) {
   return timesToCent(amount, jx::Money::fromUnits(rate.units() / 10));
 }
 
-jx::Money pointsFor(jx::Money payable) { return jx::Money::fromUnits(roundUnits(payable.units(), 10000) * 10000); }
 
 }  // namespace jx::sales

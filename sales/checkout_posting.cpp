@@ -1,5 +1,9 @@
 #include "sales/public/checkout_posting.h"
 
+#include <stdexcept>
+#include <vector>
+
+#include "common/checkout_kinds.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
@@ -11,15 +15,29 @@ namespace jx::sales {
 
 namespace {
 
-// One row per option, in the order of the group "支付方式".
-const PayKindText kKinds[] = {
-    {QStringLiteral("现金结算"), QStringLiteral("现金支付"), QStringLiteral("现金结算"), QStringLiteral("现金支付"), QStringLiteral("现金收入")},
-    {QStringLiteral("账户结算"), QStringLiteral("账户支付"), QStringLiteral("账户结算"), QStringLiteral("账户支付"), QStringLiteral("账户收入")},
-    {QStringLiteral("微信结算"), QStringLiteral("微信支付"), QStringLiteral("微信结算"), QStringLiteral("微信结算"), QStringLiteral("微信结算")},
-    {QStringLiteral("支付宝结"), QStringLiteral("支付宝支付"), QStringLiteral("支付宝结算"), QStringLiteral("支付宝结算"), QStringLiteral("支付宝结算")},
-    {QStringLiteral("银联结算"), QStringLiteral("银联支付"), QStringLiteral("银联结算"), QStringLiteral("银联结算"), QStringLiteral("银联结算")},
-    {QStringLiteral("欠款挂单"), QStringLiteral("欠款挂单"), QStringLiteral("欠款挂单"), QStringLiteral("欠款挂单"), QStringLiteral("欠款挂单")},
+// The counter's own words for each kind, in the order of the group "支付方式", which is the
+// order of the kinds' table (common/checkout_kinds.h): the option's caption and the word of the
+// confirming question. What a kind is sent as and writes comes from that table.
+struct CounterWords {
+  const char* caption;
+  const char* question;
 };
+constexpr CounterWords kWords[] = {{"现金结算", "现金支付"}, {"账户结算", "账户支付"}, {"微信结算", "微信支付"},
+                                   {"支付宝结", "支付宝支付"}, {"银联结算", "银联支付"}, {"欠款挂单", "欠款挂单"}};
+
+const std::vector<PayKindText>& kinds() {
+  static const std::vector<PayKindText> all = [] {
+    const auto table = jx::checkout::paymentKinds();
+    if (table.size() != std::size(kWords)) throw std::logic_error("the counter words every payment kind of the table");
+    std::vector<PayKindText> out;
+    for (std::size_t i = 0; i < table.size(); ++i)
+      out.push_back({QString::fromUtf8(kWords[i].caption), QString::fromUtf8(kWords[i].question),
+                     QString::fromUtf8(table[i].method), QString::fromUtf8(table[i].fangShi),
+                     QString::fromUtf8(table[i].logAction)});
+    return out;
+  }();
+  return all;
+}
 
 const QString kNoPayable = QStringLiteral("当前实际应付为 0");
 const QString kFailed = QStringLiteral("结算失败");
@@ -34,7 +52,13 @@ QStringList contentOf(const CheckoutInput& in, const SettledDocument& document) 
 
 }  // namespace
 
-const PayKindText& payKindText(PayKind kind) { return kKinds[static_cast<int>(kind)]; }
+const PayKindText& payKindText(PayKind kind) { return kinds().at(static_cast<std::size_t>(kind)); }
+
+bool takesCredit(const QString& leiXing) {
+  const jx::checkout::BusinessType* type = jx::checkout::businessType(leiXing.toStdString());
+  const jx::checkout::PaymentKind* credit = jx::checkout::paymentKind(payKindText(PayKind::Credit).method.toStdString());
+  return type && credit && jx::checkout::pays(*type, *credit);
+}
 
 QString paymentRefusal(const CheckoutInput& in) {
   if (in.payable.trimmed() == QStringLiteral("0.00")) return kNoPayable;
@@ -83,9 +107,8 @@ CheckoutFacts paymentFacts(const CheckoutInput& in, const jx::posting::Outcome& 
   };
   facts.points = counter("KH_DangQianJiFen");
   facts.balance = counter("KH_DangQianYuCun");
-  // Points go only to a member the posting found (and never on credit).
-  if (const auto payable = amountOf(in.payable.trimmed()); payable && !facts.points.isEmpty())
-    facts.JiFen = text0(pointsFor(*payable));
+  // The points the server booked: only for a member it found, and never on credit.
+  if (const QString earned = counter("JiFen"); !earned.isEmpty()) facts.JiFen = earned;
   return facts;
 }
 

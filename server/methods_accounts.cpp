@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "common/checkout_kinds.h"
+#include "common/points.h"
 #include "server/backend.h"
 #include "server/business.h"
 #include "server/methods.h"
@@ -72,13 +74,13 @@ json SW_HuiYuanChongZhi(const HuiYuanChongZhiArgs& a, MethodContext& ctx) {
     const std::string& danHao = documentNumber(a.DanHao, p);
     bookedOnce(p, danHao, {consumptionOf({"会员充值"})});
     const std::string& fangShi = a.FangShi;
-    const char* channel = fangShi == "微信结算"     ? "GS_WeiXin"
-                          : fangShi == "支付宝结算" ? "GS_ZhiFuBao"
-                          : fangShi == "银联结算"   ? "GS_YinLian"
-                                                    : nullptr;
-    if (!channel && fangShi != kCash)
+    // Paid in cash or into a company account (common/checkout_kinds.h); never from the stored
+    // value it tops up, nor on credit.
+    const checkout::PaymentKind* kind = checkout::paymentKind(fangShi);
+    if (!kind || (kind->account != checkout::Account::Till && kind->account != checkout::Account::Channel))
       refuseValue(p, "FangShi", fangShi, posting::Fault::NotAChoice, "",
                   "FangShi " + quotedInput(fangShi) + " is no payment kind of a recharge");
+    const char* channel = kind->account == checkout::Account::Channel ? kind->channelColumn : nullptr;
     const Money paid = amountArg(p, "ChongZhiJinE", a.ChongZhiJinE, true),
                 bonus = amountArg(p, "ZengSongJine", a.ZengSongJine, true);
     const Money total = amountArg(p, "ChongZhiHeJi", a.ChongZhiHeJi);
@@ -88,8 +90,8 @@ json SW_HuiYuanChongZhi(const HuiYuanChongZhiArgs& a, MethodContext& ctx) {
     if (!sum || *sum != total)
       refuseValue(p, "ChongZhiHeJi", trimmed(a.ChongZhiHeJi), posting::Fault::Mismatch, sum ? sum->format2() : "",
                   "ChongZhiHeJi is not ChongZhiJinE + ZengSongJine");
-    if (total.format0() != std::to_string(points))
-      refuseValue(p, "JiFen", trimmed(a.JiFen), posting::Fault::Mismatch, total.format0(),
+    if (pointsFor(total).format0() != std::to_string(points))
+      refuseValue(p, "JiFen", trimmed(a.JiFen), posting::Fault::Mismatch, pointsFor(total).format0(),
                   "JiFen is not the total rounded to whole points");
 
     Member m = memberOf(p, a.HuiYuanID);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/checkout_kinds.h"
+#include "common/points.h"
 #include "server/backend.h"
 #include "server/business.h"
 #include "server/methods.h"
@@ -263,8 +264,7 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
       bookedOnce(p, danHao, {{"KHZL_KeHuXiaoFeiJiLu_SJB", "XF_DanHao", "XF_LeiXing", types},
                              {"XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao", "LS_JSMingCheng", types}});
     }
-    // Points as the payable rounded to whole units.
-    const std::string pointsText = payable.format0();
+    const std::string pointsText = pointsFor(payable).format0();
     const int64_t points = std::stoll(pointsText);
 
     // Locked in the order every posting locks: the member, then the till or company account.
@@ -312,6 +312,7 @@ json SW_FuFeiJieSuan(const FuFeiJieSuanArgs& a, MethodContext& ctx) {
                  posting::Subject::CompanyAccount);
       if (counters) {
         answer["KH_DangQianJiFen"] = (*counters)[0];
+        answer["JiFen"] = pointsText;  // what the payment earned, as booked
         if (kind->account == Account::Balance) answer["KH_DangQianYuCun"] = (*counters)[3];
         consumption(p, c, consumed);
         pointsRecord(p, c,

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/money.h"
+#include "common/points.h"
 
 namespace jx::sales {
 
@@ -39,7 +40,7 @@ jx::Money levelFactor(jx::Money rate);
 jx::Money saleDiscount(jx::Money total, jx::Money rate);
 // The quick sale's amount due for a rate: amount × rate / 10, rounded to the cent.
 jx::Money quickSaleDue(jx::Money amount, jx::Money rate);
-// Whole points for a payable: the payable rounded to a whole number ("%10.0f").
-jx::Money pointsFor(jx::Money payable);
+// Whole points for a payable: jx::pointsFor (common/points.h), the rule the server books.
+using jx::pointsFor;
 
 }  // namespace jx::sales

@@ -27,7 +27,6 @@ struct CheckoutRequest {
   QString tax;          // 税收费用
   QString payable;      // 实际应付, two decimals
   QString note;         // 说明
-  bool creditShown = true;  // the debt settlement hides "欠款挂单"
   SettledDocument document;  // what the payment settles, posted with it
   // The document's posting, held by its window so that an attempt whose answer is missing
   // outlives the dialog. Required.

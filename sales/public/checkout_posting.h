@@ -34,6 +34,7 @@ class ClientContext;
 
 namespace jx::sales {
 
+// The payment kinds in the order of their table (common/checkout_kinds.h).
 enum class PayKind { Cash, Account, WeChat, Alipay, UnionPay, Credit };
 
 struct PayKindText {
@@ -44,6 +45,9 @@ struct PayKindText {
   QString logAction;  // the log row's action
 };
 const PayKindText& payKindText(PayKind kind);
+// Whether a payment of business type `leiXing` may be put on credit ("欠款挂单"): not a debt
+// settlement. The server's rule (common/checkout_kinds.h), which the checkout shows.
+bool takesCredit(const QString& leiXing);
 
 // What the caller and the operator gave the checkout (texts as the dialog holds them).
 struct CheckoutInput {
@@ -62,7 +66,7 @@ struct CheckoutInput {
 // What the payment is, once posted: the results the checkout leaves in JX.
 struct CheckoutFacts {
   QString XiaoFei, ShiFu, FangShi;
-  QString JiFen;  // points really credited: "0" for a walk-in customer and on credit
+  QString JiFen;  // points the server booked: "0" for a walk-in customer and on credit
   // As the posting left them (the server's answer, so a concurrent till's change is
   // included): the member's current points, and his stored value where the payment took from
   // it; empty where the posting did not move them (a walk-in customer, credit, cash).

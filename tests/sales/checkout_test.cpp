@@ -317,7 +317,6 @@ TEST_P(CheckoutTest, GivingUpPostsNothing) {
   r.C_LeiXing = "欠款结算";
   r.memberId = "KH000001";
   r.payable = "10.00";
-  r.creditShown = false;
   PayingWindow window(ctx_);
   r.posting = &window.checkout();
   const QStringList before = everything();

@@ -600,7 +600,7 @@ TEST_P(BusinessMethodsTest, ADebtSettlementAboveTheDebtsListedIsRefused) {
   EXPECT_EQ(state(), before);
   EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "QK_BianHao='XF0'")), "1");
 
-  EXPECT_EQ(call("SW_FuFeiJieSuan", settle("50.50"), "settled-debt-request"), json({{"KH_DangQianJiFen", "251"}}));
+  EXPECT_EQ(call("SW_FuFeiJieSuan", settle("50.50"), "settled-debt-request"), json({{"KH_DangQianJiFen", "251"}, {"JiFen", "51"}}));
   EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "QK_BianHao='XF0'")), "0");
   EXPECT_EQ(one(cashOf("CZ001")), "150.50");
 }
@@ -670,11 +670,11 @@ TEST_P(BusinessMethodsTest, ASettlementRepaysThePayersOwnDebtsAndOneDocumentAtAT
 
   // The head company repays a branch member's debts; the branch its own member's, by WeChat.
   EXPECT_EQ(call("SW_FuFeiJieSuan", settle("HY000002", "50.00", {{"debts", debts({{"XS002", "50.00"}})}}, "现金结算", "XS002"), "head-repays"),
-            json({{"KH_DangQianJiFen", "150"}}));
+            json({{"KH_DangQianJiFen", "150"}, {"JiFen", "50"}}));
   Args branch = settle("HY000002", "30.00", {{"debts", debts({{"XS003", "30.00"}})}}, "微信结算", "XS003");
   branch.insert(branch.begin(), {"YP000002", "GS000002", "CZ003", "admin"});
   jx::server::MethodContext ctx{*conn_, jx::schema::Catalog::instance(), settings};
-  EXPECT_EQ(jx::server::callMethod("SW_FuFeiJieSuan", branch, ctx, "branch-repays"), json({{"KH_DangQianJiFen", "180"}}));
+  EXPECT_EQ(jx::server::callMethod("SW_FuFeiJieSuan", branch, ctx, "branch-repays"), json({{"KH_DangQianJiFen", "180"}, {"JiFen", "30"}}));
   EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "QK_QianKuanRenID='HY000002'")), "0");
   EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "QK_BianHao='XS001'")), "1");
   // The WeChat settlement writes its operator cash-book row, though the till did not move.
@@ -756,7 +756,7 @@ TEST_P(BusinessMethodsTest, TheCheckoutTakesEachTypeWithItsOwnDocumentAndKindsAn
 
   // The debt paid as the window pays it: under its own number, in cash.
   EXPECT_EQ(call("SW_FuFeiJieSuan", pay("XS001", "欠款结算", "现金结算", debts), "repay-XS001"),
-            json({{"KH_DangQianJiFen", "230"}}));  // 200, the quick sale's 15 and this 15
+            json({{"KH_DangQianJiFen", "230"}, {"JiFen", "15"}}));  // 200, the quick sale's 15 and this 15
   EXPECT_EQ(one(count("GSCW_GongSiQianKuan_SJB", "1=1")), "0");
 }
 
