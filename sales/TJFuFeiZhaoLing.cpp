@@ -226,14 +226,13 @@ void TJFuFeiZhaoLing::reject() { SpeedButton2Click(); }
 
 namespace jx::sales {
 
-bool openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& r, QWidget* parent) {
+void openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& r, QWidget* parent) {
   auto* d = new TJFuFeiZhaoLing(ctx, r, parent);
   jx::kit::WindowPosting& policy = d->posting().policy();
   ctx.fields().ShouFei_True = QStringLiteral("0");
   policy.showIn(d);
   // A payment booked while the dialog was up is handled once it is closed, before it goes.
   jx::kit::execModal(d, [&policy](int) { policy.showIn(nullptr); });
-  return ctx.fields().ShouFei_True == QStringLiteral("1");
 }
 
 }  // namespace jx::sales

@@ -32,8 +32,7 @@ const std::vector<PayKindText>& kinds() {
     std::vector<PayKindText> out;
     for (std::size_t i = 0; i < table.size(); ++i)
       out.push_back({QString::fromUtf8(kWords[i].caption), QString::fromUtf8(kWords[i].question),
-                     QString::fromUtf8(table[i].method), QString::fromUtf8(table[i].fangShi),
-                     QString::fromUtf8(table[i].logAction)});
+                     QString::fromUtf8(table[i].method), QString::fromUtf8(table[i].fangShi)});
     return out;
   }();
   return all;

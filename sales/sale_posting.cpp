@@ -126,7 +126,7 @@ SettledDocument saleSettlement(const SaleDocument& doc) {
             {"remark", t(doc.remark)}, {"lines", std::move(lines)}}}};
 }
 
-bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent, CheckoutPosting* posting) {
+void settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent, CheckoutPosting* posting) {
   CheckoutRequest r;
   r.I_DanHao = doc.DanHao.trimmed();
   r.C_LeiXing = QStringLiteral("商品消费");
@@ -141,7 +141,7 @@ bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc,
   r.payable = doc.payable;
   r.document = saleSettlement(doc);
   r.posting = posting;
-  return openCheckout(ctx, r, parent);
+  openCheckout(ctx, r, parent);
 }
 
 void suspendSteps(jx::kit::ClientContext& ctx, const SaleDocument& doc, bool resumed, TBatch& batch) {

@@ -38,10 +38,10 @@ std::optional<QString> heldStock(jx::remote::TSQLConnection& conn, const QString
 // name for the operator's text.
 SettledDocument saleSettlement(const SaleDocument& doc);
 
-// Opens the checkout for the document ("商品消费") with saleSettlement; answers whether it posted.
-// `posting`: the document's posting (its window's), which keeps an attempt whose answer is
-// missing for the next press of "结算".
-bool settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent,
+// Opens the checkout for the document ("商品消费") with saleSettlement. `posting`: the document's
+// posting (its window's), which keeps an attempt whose answer is missing for the next press of
+// "结算", and whose onBooked() step hears of the payment booked.
+void settleThroughCheckout(jx::kit::ClientContext& ctx, const SaleDocument& doc, QWidget* parent,
                            CheckoutPosting* posting = nullptr);
 
 // "挂单": the header and its lines, steps of `batch` (the page posts it with suspendLog() as

@@ -33,7 +33,8 @@ struct CheckoutRequest {
   CheckoutPosting* posting = nullptr;
 };
 
-// Shows the checkout modally; answers whether the payment was posted (JX.ShouFei_True "1").
-bool openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& request, QWidget* parent = nullptr);
+// Shows the checkout modally. A payment it books reaches the window through its CheckoutPosting's
+// onBooked() step (and JX.ShouFei_True is "1" afterwards).
+void openCheckout(jx::kit::ClientContext& ctx, const CheckoutRequest& request, QWidget* parent = nullptr);
 
 }  // namespace jx::sales

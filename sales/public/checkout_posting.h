@@ -42,7 +42,6 @@ struct PayKindText {
   QString question;   // the word of the confirming question
   QString method;     // written into the rows' method columns
   QString fangShi;    // JX.FangShi afterwards
-  QString logAction;  // the log row's action
 };
 const PayKindText& payKindText(PayKind kind);
 // Whether a payment of business type `leiXing` may be put on credit ("欠款挂单"): not a debt

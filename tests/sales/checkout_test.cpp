@@ -11,6 +11,7 @@
 #include <atomic>
 #include <thread>
 
+#include "common/checkout_kinds.h"
 #include "sales/TJFuFeiZhaoLing.h"
 #include "kit/TJMiMaYanZheng.h"
 #include "sales/public/checkout.h"
@@ -83,6 +84,7 @@ TEST_P(CheckoutTest, EachPaymentKindCreditsItsAccountAndWritesItsRows) {
                    "where KH_BianHao='KH000001'").join(""), c.counters);
     const bool known = QString(c.member) == "KH000001";
     const QString method = QString::fromUtf8(c.method);
+    const QString logAction = QString::fromUtf8(jx::checkout::paymentKind(c.method)->logAction);
     EXPECT_EQ(rows("select XF_KeHuID,XF_DanHao,XF_LeiXing,XF_FangShi,XF_YingFuJinE,XF_ShiFuJinE,XF_JiFen,XF_ShuoMing,XF_RiQi "
                    "from KHZL_KeHuXiaoFeiJiLu_SJB"),
               known ? QStringList{"KH000001|XF20261213093000|快速消费|" + method + "|100.00|87.60|88|O'Brien 说明|2026-12-13"}
@@ -95,8 +97,7 @@ TEST_P(CheckoutTest, EachPaymentKindCreditsItsAccountAndWritesItsRows) {
     EXPECT_EQ(rows("select SH_CaoZuoYuanID,SH_MingCheng,SH_ShouRuJinE,SH_ZhiChuJinE,SH_JieSuanFangShi from CZY_CaoZuoYuanGongShouZhi_SJB"),
               QStringList{"CZ001|快速消费收入|87.60|0|" + method});
     EXPECT_EQ(rows("select JL_CaoZuoLeiBie,JL_CaoZuoQingKuang,JL_ChuLiJieGuo,JL_ShuoMing from CZY_CaoZuoYuanGongCaoZuoJiLu_SJB"),
-              QStringList{"快速消费|" + jx::sales::payKindText(c.kind).logAction + "|收入成功|玑星总店张三" +
-                          jx::sales::payKindText(c.kind).logAction});
+              QStringList{"快速消费|" + logAction + "|收入成功|玑星总店张三" + logAction});
   }
 }
 
@@ -300,7 +301,7 @@ TEST_P(CheckoutTest, TheOperatorPaysFromStoredValueWithThePassword) {
     jx::sales::testing::whenModal<TJMiMaYanZheng>(typePassword);
     d->SpeedButton1->click();
   });
-  EXPECT_TRUE(jx::sales::openCheckout(ctx_, r));
+  jx::sales::openCheckout(ctx_, r);
   EXPECT_TRUE(shown);
   EXPECT_EQ(ui_->shown.front().text, "是否确定《账户支付》金额");
   EXPECT_EQ(ctx_.jx.ShouFei_True, "1");
@@ -327,7 +328,7 @@ TEST_P(CheckoutTest, GivingUpPostsNothing) {
     EXPECT_TRUE(d->isVisible());
     d->SpeedButton2->click();
   });
-  EXPECT_FALSE(jx::sales::openCheckout(ctx_, r));
+  jx::sales::openCheckout(ctx_, r);
   EXPECT_EQ(ctx_.jx.ShouFei_True, "0");
   EXPECT_EQ(everything(), before);
 }

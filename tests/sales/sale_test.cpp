@@ -151,7 +151,8 @@ TEST_P(SaleTest, ARefusedSettleIsShownWithItsReasonNeverAsConnectionTrouble) {
     EXPECT_TRUE(checkout->isVisible());
     checkout->SpeedButton2->click();
   });
-  EXPECT_FALSE(jx::sales::settleThroughCheckout(ctx_, d, nullptr, &page.checkout()));
+  jx::sales::settleThroughCheckout(ctx_, d, nullptr, &page.checkout());
+  EXPECT_EQ(ctx_.jx.ShouFei_True, "0");
   EXPECT_EQ(ui_->lastText(), "结算失败：单号XF20261213093000已经入账");
   EXPECT_EQ(ctx_.failures, 0);
   EXPECT_EQ(everything(), before);
