@@ -119,7 +119,6 @@ class CheckoutPosting {
   // Sent and not settled: the payment as it was sent, which the dialog shows again.
   bool open() const { return policy_.open(); }
   const CheckoutInput& sentInput() const { return sent_.input; }
-  const SettledDocument& sentDocument() const { return sent_.document; }
   // post(input, document) would send the open attempt again, not read it back.
   bool resends(const CheckoutInput& input, const SettledDocument& document = {}) const;
   jx::kit::WindowPosting& policy() { return policy_; }
