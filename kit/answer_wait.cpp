@@ -46,16 +46,17 @@ class WaitBox final : public QDialog {
 }  // namespace
 
 struct AnswerWait::State {
+  State(QWidget* o, QString w, int calls, int limit) : over(o), what(std::move(w)), left(calls), limitMs(limit) {}
   QWidget* over;
   QString what;
-  int left;
-  int limitMs;
+  int left;     // calls not answered yet
+  int limitMs;  // the longest wait
   QObject owner;
   QEventLoop loop;
 };
 
 AnswerWait::AnswerWait(ClientContext& ctx, QWidget* over, QString what, int calls)
-    : s_(new State{over, std::move(what), calls, ctx.connection().readTimeoutSeconds() * 1000 + kGraceMs, {}, {}}) {}
+    : s_(std::make_unique<State>(over, std::move(what), calls, ctx.connection().readTimeoutSeconds() * 1000 + kGraceMs)) {}
 
 AnswerWait::~AnswerWait() = default;
 

@@ -62,9 +62,13 @@ struct DialectRules {
   const char* rowTrigger;
   // An AFTER ... FOR EACH STATEMENT trigger that sees the statement's rows, replaced if it
   // exists: %1 its name, %2 the event ("INSERT", "DELETE", "UPDATE"), %3 the table, %4 the
-  // transition tables ("NEW TABLE AS jx_new", ...), %5 the body (statements reading them, each
-  // ending in ';'); nullptr where the engine has only row triggers (SQLite).
+  // transition tables (oldRowsAs and newRowsAs, one or both), %5 the body (statements reading
+  // them, each ending in ';'); nullptr where the engine has only row triggers (SQLite).
   const char* statementTrigger;
+  // How a statement trigger names its transition tables for the body: %1 the name the body
+  // reads, for the rows before and after the statement; nullptr with statementTrigger.
+  const char* oldRowsAs;
+  const char* newRowsAs;
   // Holds the tables %1 (a list with commas) against every other user until commit, so a
   // schema upgrade then waits for nobody: nullptr where the write transaction already shuts
   // out every other writer and reader's schema (SQLite).

@@ -141,9 +141,10 @@ std::vector<std::string> journalTotalsTriggers(sql::Dialect dialect) {
   const sql::DialectRules& rules = sql::rulesOf(dialect);
   if (rules.statementTrigger) {
     const char* t = rules.statementTrigger;
-    return {replaced(t, {"jx_journal_totals_insert", "INSERT", kJournal, "NEW TABLE AS jx_new", statementBody(rules, false, true)}),
-            replaced(t, {"jx_journal_totals_delete", "DELETE", kJournal, "OLD TABLE AS jx_old", statementBody(rules, true, false)}),
-            replaced(t, {"jx_journal_totals_update", "UPDATE", kJournal, "OLD TABLE AS jx_old NEW TABLE AS jx_new",
+    const std::string oldRows = replaced(rules.oldRowsAs, {"jx_old"}), newRows = replaced(rules.newRowsAs, {"jx_new"});
+    return {replaced(t, {"jx_journal_totals_insert", "INSERT", kJournal, newRows, statementBody(rules, false, true)}),
+            replaced(t, {"jx_journal_totals_delete", "DELETE", kJournal, oldRows, statementBody(rules, true, false)}),
+            replaced(t, {"jx_journal_totals_update", "UPDATE", kJournal, oldRows + " " + newRows,
                          statementBody(rules, true, true)})};
   }
   const std::string updated = "UPDATE OF " + keyList() + ", " + joined(kAmounts, std::size(kAmounts));

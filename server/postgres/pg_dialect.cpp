@@ -41,6 +41,8 @@ const DialectRules& postgresRules() {
           "CREATE OR REPLACE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %5 RETURN NULL; END $$;"
           "DROP TRIGGER IF EXISTS %1 ON %3; CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT "
           "EXECUTE FUNCTION %1_f()",
+      .oldRowsAs = "OLD TABLE AS %1",
+      .newRowsAs = "NEW TABLE AS %1",
       .lockTablesForUpgrade = "LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE",
       .columnExists =
           "SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = lower($1) AND column_name = lower($2)",

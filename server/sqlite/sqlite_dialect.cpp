@@ -25,6 +25,8 @@ const DialectRules& sqliteRules() {
       // Dropped and made again at every start, so a changed body replaces the old one.
       .rowTrigger = "DROP TRIGGER IF EXISTS %1; CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN %4 END",
       .statementTrigger = nullptr,
+      .oldRowsAs = nullptr,
+      .newRowsAs = nullptr,
       .lockTablesForUpgrade = nullptr,
       .columnExists =
           "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE",

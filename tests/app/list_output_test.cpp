@@ -238,13 +238,17 @@ TEST_P(ListOutput, ExportAndPrintWriteTheirColumnsRowsAndOrder) {
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows[0], "数据库数据");
     const int first = c.header.isEmpty() ? 1 : 2;  // the sheet row of list row 0 (1-based)
-    if (!c.header.isEmpty()) EXPECT_EQ(rows.value(1), c.header.join('|'));
+    if (!c.header.isEmpty()) {
+      EXPECT_EQ(rows.value(1), c.header.join('|'));
+    }
     ASSERT_EQ(rows.size(), 1 + first + 2);  // through the sheet row of list row 2
     const QStringList row0 = rows[first].split('|'), row2 = rows[first + 2].split('|');
     EXPECT_EQ(row0.value(0).trimmed(), at(0, c.firstExported));
     EXPECT_EQ(row2.value(0).trimmed(), at(2, c.firstExported));
     EXPECT_FALSE(row0.value(0).isEmpty());
-    if (!c.header.isEmpty()) EXPECT_EQ(row0.size(), c.header.size());
+    if (!c.header.isEmpty()) {
+      EXPECT_EQ(row0.size(), c.header.size());
+    }
     EXPECT_EQ(row0.back().trimmed(), at(0, c.lastExported));
     EXPECT_EQ(QString(rows[first + 1]).remove(QChar('|')), "");  // the unticked row's sheet row stays empty
 
