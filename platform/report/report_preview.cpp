@@ -70,6 +70,7 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportTemplate& tpl, const Report
 
   setWindowTitle(QStringLiteral("预览") + (template_.name.isEmpty() ? QString() : QStringLiteral(" - ") + template_.name));
   jx::ui::fitToScreen(this, QSize(900, 760));
+  jx::ui::centreWhenShown(this);
   preview_->updatePreview();
   preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
   preview_->fitToWidth();
@@ -77,11 +78,6 @@ ReportPreviewDialog::ReportPreviewDialog(const ReportTemplate& tpl, const Report
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
-
-void ReportPreviewDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  jx::ui::placeCentred(this);
-}
 
 int ReportPreviewDialog::pageCount() const { return preview_->pageCount(); }
 

@@ -37,9 +37,6 @@ class ReportPreviewDialog : public QDialog {
   void exportWithDialog();  // asks for a file name
   void showPage(int page);  // 1-based
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void paintPreview(QPrinter* printer);
   void updatePageLabel();

@@ -18,8 +18,7 @@ namespace {
 // A short text would make a box so narrow that the title bar cuts its title ("您好" shown as
 // "…"). The box sizes itself anew from its layout whenever that changes, so the least width
 // goes into the layout (its button row spans it) rather than onto the box, where the next
-// sizing would undo it. Once its size is final, it is centred on its window or the screen:
-// Qt places it with the size it had before laying itself out, which can put it in a corner.
+// sizing would undo it.
 class TitledMessageBox final : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
@@ -31,12 +30,6 @@ class TitledMessageBox final : public QMessageBox {
       buttons->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarChrome - m.left() - m.right());
     }
     QMessageBox::showEvent(event);
-    placeCentred(this);
-  }
-  // Sized again once shown (its text wraps anew): centred again about its new size.
-  void resizeEvent(QResizeEvent* event) override {
-    QMessageBox::resizeEvent(event);
-    if (isVisible()) placeCentred(this);
   }
 };
 
@@ -86,6 +79,9 @@ std::unique_ptr<Services>& installed() {
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* parent, const QString& title, const QString& text, Icon icon,
                                             Buttons buttons) {
   auto box = std::make_unique<TitledMessageBox>(parent);
+  // Centred on its window or the screen once its size is known, and again as it sizes itself
+  // anew (its text wraps, its title widens it): Qt places it with the size it had before.
+  centreWhenShown(box.get());
   box->setWindowTitle(title);
   box->setText(text);
   switch (icon) {

@@ -180,14 +180,17 @@ void fitToScreen(QWidget* window, QSize wanted) {
 namespace {
 
 // The desktop's frame round a window, with a title bar's height above it at least: before the
-// window is first framed, the frame is not known yet (or a bare border).
+// window is first framed (or with no window manager) the frame is not known. Only where the
+// frame starts is read: while a window manager frames a window, Qt pairs the frame's size from
+// before (or 1×1) with the window's new one, which would make the frame's right and foot huge
+// or negative and put the window off centre, or its top left at its parent's centre. A frame's
+// sides and foot are as wide as its left border. A frameless window has no frame.
 QMargins frameOf(const QWidget* window) {
-  const QRect inner = window->geometry();
-  const QRect outer = window->frameGeometry();
-  QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                 outer.bottom() - inner.bottom());
-  frame.setTop(std::max(frame.top(), kTitleBarHeight));
-  return frame;
+  if (window->windowFlags() & Qt::FramelessWindowHint) return {};
+  const QPoint start = window->geometry().topLeft() - window->frameGeometry().topLeft();
+  const bool known = start.x() >= 0 && start.y() >= 0 && start.x() <= kTitleBarHeight && start.y() <= 3 * kTitleBarHeight;
+  const int side = known ? start.x() : 0;
+  return {side, std::max(known ? start.y() : 0, kTitleBarHeight), side, side};
 }
 
 }  // namespace
@@ -199,7 +202,10 @@ void placeCentred(QWidget* window) {
   const QMargins frame = frameOf(window);
   const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
   const QRect around = over && over->isVisible() && !over->isMinimized() ? over->geometry().marginsAdded(frameOf(over)) : area;
-  QRect framed = QRect(QPoint(), window->size()).marginsAdded(frame);
+  // The size it will have: one the desktop reported from before it laid itself out may lie
+  // below its least (and setGeometry would take the least, placed for the smaller one).
+  const QSize size = window->size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+  QRect framed = QRect(QPoint(), size).marginsAdded(frame);
   framed.moveCenter(around.center());
   // Whole on the screen; one larger than the screen shows its title bar and top left.
   framed.moveLeft(std::max(area.left(), std::min(framed.left(), area.right() + 1 - framed.width())));
@@ -209,6 +215,8 @@ void placeCentred(QWidget* window) {
 
 namespace {
 
+// The window's own corner, not its frame's: a window manager framing the window moves the
+// frame's corner (pos()) but leaves the window where it was placed.
 class CentreWhenShown final : public QObject {
  public:
   explicit CentreWhenShown(QWidget* window) : QObject(window) { window->installEventFilter(this); }
@@ -216,9 +224,10 @@ class CentreWhenShown final : public QObject {
     auto* w = static_cast<QWidget*>(watched);
     // A window placed by its own code before it is shown keeps its place (Qt marks it moved).
     if (event->type() == QEvent::Show && !event->spontaneous() && !w->testAttribute(Qt::WA_Moved)) place(w);
-    // One that sizes itself again once shown (its rows loaded) is centred again about its
-    // new size, unless the operator has moved it meanwhile.
-    if (event->type() == QEvent::Resize && w->isVisible() && placed_ && w->pos() == at_) place(w);
+    // One that sizes itself again once shown (its rows loaded, its style's fonts applied, the
+    // desktop reporting the size it framed) is centred again about its new size, unless the
+    // operator has moved it meanwhile.
+    if (event->type() == QEvent::Resize && w->isVisible() && placed_ && w->geometry().topLeft() == at_) place(w);
     return false;
   }
 
@@ -226,7 +235,7 @@ class CentreWhenShown final : public QObject {
   void place(QWidget* w) {
     placeCentred(w);
     placed_ = true;
-    at_ = w->pos();
+    at_ = w->geometry().topLeft();
   }
   bool placed_ = false;
   QPoint at_;

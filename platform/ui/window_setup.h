@@ -60,12 +60,15 @@ QRect availableArea(const QWidget* window);
 void fitToScreen(QWidget* window, QSize wanted);
 
 // Centres the top-level `window` on its parent's window while that is shown, else on its
-// screen, and keeps it there whole, title bar included. Called once its size is final (in
-// its showEvent): Qt's own placing of a dialog uses the size it had before it laid itself out.
+// screen, and keeps it there whole, title bar included. Called once its size is final: Qt's
+// own placing of a dialog uses the size it had before it laid itself out. The desktop's frame
+// is read only where it is known for sure (see window_setup.cpp).
 void placeCentred(QWidget* window);
 
 // `window` is centred as placeCentred says each time it is shown, unless it was placed itself
-// (moved before it was shown).
+// (moved before it was shown), and again whenever its size changes while it stays where it
+// was put: laid out anew, styled, or sized by the desktop as it frames it. The one way the
+// program's windows, dialogs and message boxes are placed.
 void centreWhenShown(QWidget* window);
 
 // Fades `window` out over `ms` milliseconds, then calls `done` (which usually closes it).

@@ -6,14 +6,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QHash>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -23,6 +21,7 @@
 #include "kit/texts.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
+#include "platform/ui/window_setup.h"
 #include "shell/main/TJHuiYuanGuinLiDaoHang.h"
 #include "shell/main/TJX.h"
 #include "shell/main/TJXGuanYu.h"
@@ -163,14 +162,8 @@ void showModal(TJX& jx, QWidget* w) {
   w->setParent(&jx, Qt::Window);
   w->setWindowModality(Qt::ApplicationModal);
   w->setAttribute(Qt::WA_DeleteOnClose);
-  // A dialog is placed over the main window by Qt; a window is not, so it is centred here.
-  QScreen* screen = jx.screen() ? jx.screen() : QGuiApplication::primaryScreen();
-  if (screen) {
-    if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();  // the size show() would give it
-    QRect frame(QPoint(), w->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    w->move(frame.topLeft());
-  }
+  // Centred over the main window once its size is known, as the kit's dialogs are.
+  jx::ui::centreWhenShown(w);
   QEventLoop loop;
   QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
   w->show();
