@@ -9,6 +9,10 @@
 #include <QTextDocument>
 #include <QtMath>
 
+#include "common/money.h"
+#include "kit/texts.h"
+#include "platform/ui/services.h"
+
 namespace jx::kit {
 
 namespace {
@@ -34,7 +38,39 @@ class NoteBox final : public QPlainTextEdit {
   int lines_;
 };
 
+// What an amount box last held within the range, given back when a typed text leaves it.
+class AmountGuard final : public QObject {
+ public:
+  explicit AmountGuard(QLineEdit* box) : QObject(box), box_(box), held_(box->text()) {
+    // textEdited comes before textChanged: the box holds its last amount again before anyone
+    // reads the refused text.
+    connect(box, &QLineEdit::textEdited, this, [this](const QString& typed) {
+      if (holdable(typed)) return;
+      box_->setText(held_);
+      jx::ui::warning(box_, kHello, QStringLiteral("金额超出范围，整数部分最多14位"));
+    });
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+      if (holdable(text)) held_ = text;
+    });
+  }
+
+ private:
+  // Empty, or an amount within the range (a point typed last, or alone, on its way to one).
+  static bool holdable(const QString& text) {
+    QString t = text.trimmed();
+    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    return t.isEmpty() || jx::Money::parse(t.toStdString()).has_value();
+  }
+  QLineEdit* box_;
+  QString held_;
+};
+
 }  // namespace
+
+void takeAmount(QLineEdit* box) {
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]{0,4}")), box));
+  new AmountGuard(box);
+}
 
 void takeOnly(QLineEdit* box, Digits digits) {
   static const QRegularExpression whole(QStringLiteral("[0-9]*")), decimal(QStringLiteral("[0-9.]*")),

@@ -21,6 +21,12 @@ enum class Digits {
 
 // Makes `box` refuse every other key as it is typed.
 void takeOnly(QLineEdit* box, Digits digits);
+// Makes `box` an amount box: digits with one point and at most four decimals as typed, other
+// keys dropped; a text beyond the range of amounts (more than fourteen whole digits, typed or
+// pasted) is refused where it is typed, the operator told ("金额超出范围，整数部分最多14位")
+// over the box's window, and the box keeps what it held: nothing is computed from an amount
+// the system cannot hold.
+void takeAmount(QLineEdit* box);
 QLineEdit* numberBox(QWidget* parent, const QString& text = {}, Digits digits = Digits::Decimal);
 QComboBox* textBox(QWidget* parent, const QStringList& items = {});  // editable; the first item shown
 QLineEdit* readOnlyBox(QWidget* parent);

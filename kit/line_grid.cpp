@@ -165,15 +165,13 @@ LineGridModel::Document LineGridModel::document() const {
 
 namespace {
 
-// Cell editors: the stock-taking's cells take digits and "." only; counted quantities digits;
-// unsigned quantities anything but a minus sign. Each key typed is handed to `typing`, so the
-// amounts and totals follow the text as it is typed.
+// Cell editors: the stock-taking's cells take digits and "." only; counted quantities digits.
+// Each key typed is handed to `typing`, so the amounts and totals follow the text as it is typed.
 class CellDelegate : public QStyledItemDelegate {
  public:
-  CellDelegate(bool everyCell, bool wholeQuantities, bool unsignedQuantities,
-               std::function<void(int line, int column, const QString& text)> typing, QObject* parent)
-      : QStyledItemDelegate(parent), everyCell_(everyCell), wholeQuantities_(wholeQuantities),
-        unsignedQuantities_(unsignedQuantities), typing_(std::move(typing)) {}
+  CellDelegate(bool everyCell, bool wholeQuantities, std::function<void(int line, int column, const QString& text)> typing,
+               QObject* parent)
+      : QStyledItemDelegate(parent), everyCell_(everyCell), wholeQuantities_(wholeQuantities), typing_(std::move(typing)) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     auto* line = qobject_cast<QLineEdit*>(w);
@@ -182,8 +180,6 @@ class CellDelegate : public QStyledItemDelegate {
       line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
     else if (everyCell_)
       line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), line));
-    else if (unsignedQuantities_ && index.column() == kQuantity)
-      line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^-]*")), line));
     QObject::connect(line, &QLineEdit::textEdited, line, [typing = typing_, row = index.row(), column = index.column()](const QString& t) {
       typing(row + 1, column, t);
     });
@@ -191,11 +187,20 @@ class CellDelegate : public QStyledItemDelegate {
   }
 
  private:
-  bool everyCell_, wholeQuantities_, unsignedQuantities_;
+  bool everyCell_, wholeQuantities_;
   std::function<void(int, int, const QString&)> typing_;
 };
 
 }  // namespace
+
+QString LineGridSetup::refusal(int column, const QString& typed) const {
+  if ((column != kQuantity && column != kPrice) || typed.trimmed().isEmpty()) return {};
+  const auto figure = money(typed);
+  if (!figure) return QStringLiteral("数量和单价只能输入数字");
+  if (column == kPrice) return *figure < jx::Money() ? QStringLiteral("单价不能小于0") : QString();
+  if (*figure < jx::Money()) return zeroQuantities ? QStringLiteral("数量不能小于0") : QStringLiteral("数量必须大于0");
+  return *figure == jx::Money() && !zeroQuantities ? QStringLiteral("数量必须大于0") : QString();
+}
 
 LineGridSetup LineGridSetup::products(const QString& price, const QString& amount, const QString& kind) {
   LineGridSetup g;
@@ -224,7 +229,7 @@ LineGrid::LineGrid(LineGridSetup setup, QWidget* parent)
   verticalHeader()->setDefaultSectionSize(24);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-  setItemDelegate(new CellDelegate(setup_.digitsOnly, setup_.wholeQuantities, setup_.unsignedQuantities,
+  setItemDelegate(new CellDelegate(setup_.digitsOnly, setup_.wholeQuantities,
                                    [this](int line, int column, const QString& text) { cellTyping(line, column, text); }, this));
   N1 = new QAction(QStringLiteral("删除") + setup_.item, this);
   N2 = new QAction(QStringLiteral("清空") + setup_.item, this);
@@ -350,9 +355,9 @@ void LineGrid::JiSuanHeJi() {
 void LineGrid::cellTyping(int line, int column, const QString& text) {
   if (column != kQuantity && column != kPrice) return;  // only the figures move the totals
   if (!typing_ || typing_->line != line || typing_->column != column) typing_ = Typing{line, column, model_.cell(line, column)};
-  // A text that is no number yet, or would leave the range, leaves the amounts and totals as
-  // they were; the cell is checked when it is taken.
-  if (!text.trimmed().isEmpty() && !isNumber(text)) return;
+  // A text the cell would refuse (no number yet, a negative quantity), or one that would leave
+  // the range, leaves the amounts and totals as they were; the cell is checked when it is taken.
+  if (!setup_.refusal(column, text).isEmpty()) return;
   LineGridModel trial = model_;
   trial.setCell(line, column, text);
   trial.recomputeAmounts();
@@ -381,10 +386,8 @@ void LineGrid::cellEdited(QTableWidgetItem* item) {
     model_.setCell(line, column, before);
     JiSuanHeJi();
   };
-  if ((column == kQuantity || column == kPrice) && !text.trimmed().isEmpty() && !isNumber(text)) {
-    // Refused here rather than failing the amounts and totals later.
-    return refuse(QStringLiteral("数量和单价只能输入数字"));
-  }
+  // Refused here rather than failing the amounts, or being left out of the totals, later.
+  if (const QString refused = setup_.refusal(column, text); !refused.isEmpty()) return refuse(refused);
   // A line amount or a total beyond the range is refused before it is shown, never wrapped.
   LineGridModel trial = model_;
   trial.setCell(line, column, text);

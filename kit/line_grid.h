@@ -103,16 +103,24 @@ struct LineGridSetup {
   bool digitsOnly = false;          // cells take digits and "." only (the stock-taking)
   bool addedQuantityFromStock = false;  // a new line takes the product's quantity instead of "1"
   bool wholeQuantities = false;     // the quantity cell takes digits only (gifts are counted)
-  bool unsignedQuantities = false;  // the quantity cell takes no minus sign (goods in or moved one way)
+  // A line may hold a quantity of 0 (a stock-taking counts what the shelf holds); elsewhere a
+  // line sells, returns, takes in, moves or exchanges more than 0.
+  bool zeroQuantities = false;
   bool priceAsGiven = false;        // a new line keeps the product's price text (points a piece)
   QString item = QStringLiteral("产品");  // what a line is: "删除产品", "是否清空当前产品"
   bool popup = true;                // "删除" and "清空" on a right click; false: no popup menu
   int lines = 50;
+
+  // What a quantity or price cell refuses of a typed text, the operator's warning; empty when
+  // it is taken (an emptied cell is: the line is incomplete). No document takes a text that
+  // is no number, a negative quantity or price, or a quantity of 0 unless zeroQuantities.
+  QString refusal(int column, const QString& typed) const;
 };
 
 // The grid on screen. Its model is the truth; the table shows it. A quantity or price typed
-// that is not a number is refused at the cell ("数量和单价只能输入数字") and the cell keeps its
-// previous text; the remark is free text.
+// that the setup refuses (no number: "数量和单价只能输入数字"; a negative or, where the document
+// takes none, a zero quantity: "数量必须大于0") is refused at the cell, which keeps its previous
+// text, and moves no amount while it is typed; the remark is free text.
 class LineGrid : public QTableWidget {
   Q_OBJECT
 

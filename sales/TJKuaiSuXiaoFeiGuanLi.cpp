@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
@@ -14,6 +13,7 @@
 #include "sales/public/checkout.h"
 #include "sales/sale_posting.h"
 #include "kit/client_context.h"
+#include "kit/inputs.h"
 #include "kit/print_staging.h"
 #include "kit/required_inputs.h"
 #include "kit/texts.h"
@@ -74,7 +74,7 @@ TJKuaiSuXiaoFeiGuanLi::TJKuaiSuXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidge
   Edit3 = line(false, QStringLiteral("0.00"));
   Edit4 = line(false, QStringLiteral("0.00"));
   Edit2 = line(true, QStringLiteral("0"));
-  Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit2));
+  jx::kit::takeAmount(Edit2);  // past the range it is refused as typed, never taken as 0
   CheckBox1 = printTick();
   SpeedButton1 = postButton();
   SpeedButton2 = closeButton();

@@ -31,9 +31,7 @@ using jx::kit::kHello;
 const QString kCaption = QStringLiteral("产品入库管理");
 
 jx::kit::LineGridSetup stockInGrid() {
-  auto g = jx::kit::LineGridSetup::products(QStringLiteral("入库价格"), QStringLiteral("单项合计"));
-  g.unsignedQuantities = true;  // goods come in: a minus would take them out
-  return g;
+  return jx::kit::LineGridSetup::products(QStringLiteral("入库价格"), QStringLiteral("单项合计"));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ jx::kit::LineGridSetup takingGrid() {
   g.editable = {jx::kit::kQuantity};
   g.digitsOnly = true;
   g.addedQuantityFromStock = true;
+  g.zeroQuantities = true;  // a shelf counted empty
   return g;
 }
 }  // namespace

@@ -38,7 +38,6 @@ TJChanPinCiaoBoQingDan::TJChanPinCiaoBoQingDan(jx::kit::ClientContext& ctx, QWid
   auto g = jx::kit::LineGridSetup::products(QStringLiteral("价格"), QStringLiteral("合计"), QString());
   g.editable = {jx::kit::kQuantity, jx::kit::kRemark};
   g.addedQuantityFromStock = true;  // a loaded line keeps the requested quantity
-  g.unsignedQuantities = true;      // the direction is the request's, not the sign's
   g.popup = false;                  // a request's lines are processed whole: none is deleted here
   StringGrid1 = new jx::kit::LineGrid(g, side);
   Memo1 = new QPlainTextEdit(side);

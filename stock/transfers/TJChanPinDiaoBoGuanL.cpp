@@ -30,7 +30,6 @@ using jx::kit::kHello;
 jx::kit::LineGridSetup transferGrid() {
   auto g = jx::kit::LineGridSetup::products(QStringLiteral("单价"));
   g.editable = {jx::kit::kQuantity, jx::kit::kRemark};
-  g.unsignedQuantities = true;  // the direction is the request's, not the sign's
   return g;
 }
 }  // namespace

@@ -228,16 +228,49 @@ TEST_F(LineGridWidget, DigitsOnlyCellsDropLettersAndThePopupAsksBeforeDeletingOr
   EXPECT_EQ(g.totals().lastComplete, 0);
 }
 
-// Goods coming in or moving one way: the quantity takes no minus sign; the remark is free text.
-TEST_F(LineGridWidget, UnsignedQuantitiesTakeNoMinusSign) {
-  auto s = jx::kit::LineGridSetup::products("入库价格", "单项合计");
-  s.unsignedQuantities = true;
-  jx::kit::LineGrid g(s);
+// One rule where a figure is typed, as each document sets it: no document takes a negative
+// quantity or price (a sale line of -1 showed 单项合计 -10.00 while its totals left the line out),
+// nor a line of 0 but a stock-taking's, which counts a shelf empty. A refused text moves no
+// amount while it is typed, and the cell keeps what it held; the remark is free text.
+TEST_F(LineGridWidget, NegativeFiguresAndLinesOfZeroAreRefusedWhereTheyAreTyped) {
+  const auto sale = jx::kit::LineGridSetup::products("销售单价", "单项合计");
+  auto counting = jx::kit::LineGridSetup::products("进价", "合计", "");
+  counting.editable = {jx::kit::kQuantity};
+  counting.digitsOnly = true;
+  counting.zeroQuantities = true;
+  const struct {
+    const char* document;
+    const jx::kit::LineGridSetup& setup;
+    int column;
+    const char *typed, *refused, *held;
+  } cases[] = {
+      {"sale", sale, jx::kit::kQuantity, "-1", "数量必须大于0", "1"},
+      {"sale", sale, jx::kit::kQuantity, "0", "数量必须大于0", "1"},
+      {"sale", sale, jx::kit::kQuantity, "1x", "数量和单价只能输入数字", "1"},
+      {"sale", sale, jx::kit::kQuantity, "0.5", "", "0.5"},
+      {"sale", sale, jx::kit::kPrice, "-10", "单价不能小于0", "10.00"},
+      {"sale", sale, jx::kit::kPrice, "0", "", "0"},  // given away
+      {"stock-taking", counting, jx::kit::kQuantity, "0", "", "0"},
+      {"stock-taking", counting, jx::kit::kQuantity, "-3", "", "3"},  // its cells drop the minus key
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.document) + " " + c.typed);
+    jx::kit::LineGrid g(c.setup);
+    g.show();
+    ASSERT_TRUE(g.TianJiaChanPin(product("A", "10")));
+    ui->shown.clear();
+    QStringList amounts;
+    QObject::connect(&g, &jx::kit::LineGrid::totalsChanged, [&](const jx::kit::GridTotals& t) { amounts << t.amount; });
+    type(g, 1, c.column, c.typed);
+    EXPECT_EQ(ui->lastText(), c.refused);
+    EXPECT_EQ(g.model().cell(1, c.column), c.held);
+    EXPECT_EQ(g.item(0, c.column)->text(), c.held);
+    for (const QString& a : amounts) EXPECT_FALSE(a.startsWith('-')) << a.toStdString();
+    EXPECT_FALSE(g.item(0, jx::kit::kAmount)->text().contains('-'));
+  }
+  jx::kit::LineGrid g(sale);
   g.show();
   ASSERT_TRUE(g.TianJiaChanPin(product("A", "2")));
-  type(g, 1, jx::kit::kQuantity, "-2.5");
-  EXPECT_EQ(g.model().cell(1, jx::kit::kQuantity), "2.5");
-  EXPECT_EQ(g.totals().amount, "5.00");
   type(g, 1, jx::kit::kRemark, "-box");
   EXPECT_EQ(g.model().cell(1, jx::kit::kRemark), "-box");
 }

@@ -109,6 +109,32 @@ TEST_P(QuickSaleTest, AWalkInSaleWithoutReceiptSaysSoAndCreditsNoPoints) {
   EXPECT_EQ(scalar("select CZY_JinE from CZY_CaoZuoYuanGong_SJB"), "125.50");
 }
 
+// An amount past the fourteen whole digits an amount holds is refused as it is typed, with its
+// reason; the box keeps the last amount and the amount due follows that, never 0.00 unsaid, so
+// the checkout is handed what the operator sees. A fifth decimal is dropped like a letter.
+TEST_P(QuickSaleTest, AnAmountPastFourteenDigitsIsRefusedWhereItIsTyped) {
+  QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
+  w->show();
+  w->Edit2->setFocus();
+  w->Edit2->selectAll();
+  QTest::keyClicks(w->Edit2, "123456789012345");
+  EXPECT_EQ(w->Edit2->text(), "12345678901234");
+  ASSERT_EQ(ui_->shown.size(), 1);
+  EXPECT_EQ(ui_->lastText(), "金额超出范围，整数部分最多14位");
+  EXPECT_EQ(w->Edit4->text(), "12345678901234.00");
+  QTest::keyClicks(w->Edit2, ".123456");
+  EXPECT_EQ(w->Edit2->text(), "12345678901234.1234");
+  EXPECT_EQ(w->Edit4->text(), "12345678901234.12");
+  EXPECT_EQ(ui_->shown.size(), 1);
+  QString payable;
+  jx::sales::testing::whenModal<TJFuFeiZhaoLing>([&payable](TJFuFeiZhaoLing* d) {
+    payable = d->Edit15->text();
+    d->SpeedButton2->click();
+  });
+  w->SpeedButton1->click();
+  EXPECT_EQ(payable, "12345678901234.12");
+}
+
 TEST_P(QuickSaleTest, AnExpiredMemberIsOnlyWarnedAbout) {
   QPointer<TJKuaiSuXiaoFeiGuanLi> w = new TJKuaiSuXiaoFeiGuanLi(ctx_);
   w->show();

@@ -299,6 +299,16 @@ TEST_P(SaleWindowTest, AMemberSaleFromStartToReceipt) {
   type(w, 1, kQuantity, "2");
   EXPECT_EQ(w->Label10->text(), "3");
   EXPECT_EQ(w->Label12->text(), "62.50");
+  // A line of -1 or 0 is refused as it is typed: the line, its 单项合计 and the totals stay.
+  const QString amount = cell(w, 1, jx::kit::kAmount);
+  for (const char* refused : {"-1", "0"}) {
+    type(w, 1, kQuantity, refused);
+    EXPECT_EQ(ui_->lastText(), "数量必须大于0") << refused;
+    EXPECT_EQ(cell(w, 1, kQuantity), "2");
+    EXPECT_EQ(cell(w, 1, jx::kit::kAmount), amount);
+    EXPECT_EQ(w->Label10->text(), "3");
+    EXPECT_EQ(w->Label12->text(), "62.50");
+  }
 
   retype(w->member->Edit11, "13800000000");
   w->member->SpeedButton14->click();

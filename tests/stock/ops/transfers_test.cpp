@@ -380,12 +380,11 @@ TEST_P(Transfers, ANegativeLineIsRefusedWithNothingWritten) {
   EXPECT_EQ(qty("GS000003", "CP1"), "3");
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB where DB_DanHao='DBN'"), 1);
 
-  // Its quantity cell takes no minus sign from the keyboard. Emptied first: the cell's check
-  // refuses keys only from a text it accepts, and the stored "-5" is not one.
+  // Its quantity cell refuses a negative quantity typed, saying so, and keeps what it held.
   auto* grid = w->StringGrid1;
-  jx::test::typeCell(grid, 2, jx::kit::kQuantity, "");
   jx::test::typeCell(grid, 2, jx::kit::kQuantity, "-3");
-  EXPECT_EQ(grid->model().cell(2, jx::kit::kQuantity), "3");
+  EXPECT_EQ(ui_->lastText(), "数量必须大于0");
+  EXPECT_EQ(grid->model().cell(2, jx::kit::kQuantity), "-5");
 }
 
 // The type query is a choice of the two types a request stores, run on choosing; the number
