@@ -215,8 +215,9 @@ void placeCentred(QWidget* window) {
 
 namespace {
 
-// The window's own corner, not its frame's: a window manager framing the window moves the
-// frame's corner (pos()) but leaves the window where it was placed.
+// Centres a window when it is shown and after each resize while it stays where it was put.
+// Where it was put is the window's own corner, not its frame's: a window manager framing it
+// moves the frame's corner (pos()) but leaves the window where it was placed.
 class CentreWhenShown final : public QObject {
  public:
   explicit CentreWhenShown(QWidget* window) : QObject(window) { window->installEventFilter(this); }
