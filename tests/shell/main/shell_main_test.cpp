@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
@@ -27,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "common/password.h"
@@ -1180,6 +1184,87 @@ TEST(Styles, ShippedStyleShowsViewOnlyBoxesAndPictureButtonsAsTheyAre) {
     for (int y = 0; y < face.height(); ++y)
       for (int x = 0; x < face.width(); ++x) painted += face.pixelColor(x, y) == QColor(0x3a, 0x6e, 0xb5);
     EXPECT_GT(painted, 20 * 20) << "the picture shows at its size";
+  }
+  qApp->setStyleSheet(QString());
+}
+
+// How far a control's text stands out from its ground: the most common colour's lightness less
+// the darkest pixel's (the strokes of its text).
+int contrast(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  QHash<QRgb, int> counts;
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ++counts[c.rgb()];
+      darkest = std::min(darkest, c.lightness());
+    }
+  QRgb ground = 0;
+  for (auto it = counts.begin(); it != counts.end(); ++it)
+    if (it.value() > counts.value(ground)) ground = it.key();
+  return QColor(ground).lightness() - darkest;
+}
+
+// The shipped style: every kind of control, switched off, shows its text clearly fainter than
+// when on, wherever it stands: a docked window's command bar, a dialog, a document page.
+TEST(Styles, ShippedStyleShowsEveryDisabledControlAsDisabled) {
+  QFile qss(JX_STYLE_FILE);
+  ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
+  qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+  {
+    QWidget docked;  // a page of the main window
+    QDialog dialog;
+    auto* inDocked = new QVBoxLayout(&docked);
+    auto* inDialog = new QVBoxLayout(&dialog);
+    const QString text = QStringLiteral("修改删除导出");
+    auto tool = [&](bool raised) {
+      auto* b = new QToolButton;
+      b->setText(text);
+      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      b->setAutoRaise(raised);
+      return b;
+    };
+    auto* combo = new QComboBox;
+    combo->addItem(text);
+    auto* editable = new QComboBox;
+    editable->setEditable(true);
+    editable->setEditText(text);
+    auto* memo = new QPlainTextEdit(text);
+    auto* list = new QTreeWidget;
+    list->setHeaderLabels({QStringLiteral("名称")});
+    new QTreeWidgetItem(list, QStringList{text});
+    struct Control {
+      const char* kind;
+      QWidget* w;
+      QVBoxLayout* in;
+    };
+    const std::vector<Control> controls = {
+        {"command bar tool button", tool(true), inDocked},
+        {"docked push button", new QPushButton(text), inDocked},
+        {"docked radio button", new QRadioButton(text), inDocked},
+        {"docked check box", new QCheckBox(text), inDocked},
+        {"docked line edit", new QLineEdit(text), inDocked},
+        {"docked list", list, inDocked},
+        {"dialog tool button", tool(false), inDialog},
+        {"dialog push button", new QPushButton(text), inDialog},
+        {"dialog check box", new QCheckBox(text), inDialog},
+        {"dialog combo box", combo, inDialog},
+        {"dialog editable combo box", editable, inDialog},
+        {"dialog memo", memo, inDialog},
+    };
+    for (const Control& c : controls) c.in->addWidget(c.w);
+    docked.resize(300, 400);
+    dialog.resize(300, 400);
+    docked.show();
+    dialog.show();
+    for (const Control& c : controls) {
+      const int on = contrast(c.w);
+      c.w->setEnabled(false);
+      const int off = contrast(c.w);
+      c.w->setEnabled(true);
+      EXPECT_LT(off, on * 3 / 4) << c.kind << ": text " << on << " from its ground when on, " << off << " when off";
+    }
   }
   qApp->setStyleSheet(QString());
 }
