@@ -475,6 +475,13 @@ QStringList PagedList::exportValues(int row) const {
   return v;
 }
 
+std::vector<bool> PagedList::exportNumbers() const {
+  std::vector<bool> v;
+  for (const auto& c : setup_.columns)
+    if (c.exported) v.push_back(c.format != ColumnFormat::Text);
+  return v;
+}
+
 QStringList PagedList::printValues(int row) const {
   QStringList v;
   for (size_t i = 0; i < setup_.columns.size(); ++i)

@@ -223,6 +223,7 @@ class PagedList : public QWidget {
   // The exported columns' values of the ticked rows, top to bottom; their captions.
   QStringList exportHeader() const;
   QStringList exportValues(int row) const;
+  std::vector<bool> exportNumbers() const;  // by exported column: it holds amounts or quantities
   QStringList printValues(int row) const;  // the printed columns' values, untrimmed
   // Column widths: each at least its described width and as wide as its header and content
   // (up to a limit); the stretching column takes what the view has left.

@@ -93,7 +93,7 @@ QVariantMap pageShowOneParams(int pageSize, int pageCurrent, const QString& key,
 }
 
 QString formatCell(const QString& value, ColumnFormat format) {
-  if (format == ColumnFormat::Text) return value;
+  if (format == ColumnFormat::Text || format == ColumnFormat::Number) return value;
   const auto m = Money::parse(value.toStdString());
   if (!m) return value;
   return QString::fromStdString(format == ColumnFormat::Money ? m->format2() : m->format0());

@@ -82,9 +82,11 @@ QVariantMap pageShowOneParams(int pageSize, int pageCurrent, const QString& key,
                               const QString& fromStr, const Condition& where, const QString& orderBy);
 
 // ---- Value formats of list columns.
-enum class ColumnFormat { Text, Money, Count };
-// Text as delivered; Money "%10.2f" trimmed; Count "%10.0f" trimmed. A value that is not a
-// number is shown as delivered rather than failing the whole fill.
+enum class ColumnFormat { Text, Money, Count, Number };
+// Text as delivered; Money "%10.2f" trimmed; Count "%10.0f" trimmed; Number as delivered, a
+// quantity or amount kept as its record stores it. A value that is not a number is shown as
+// delivered rather than failing the whole fill. Money, Count and Number columns hold numbers:
+// an export writes them as such (codes, phone and document numbers are Text, digits or not).
 QString formatCell(const QString& value, ColumnFormat format);
 
 // ---- Colours.

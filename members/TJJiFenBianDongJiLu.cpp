@@ -36,7 +36,7 @@ jx::kit::ListWindowSetup description() {
                {QStringLiteral("JF_LeiXing"), QStringLiteral("类型"), 88},
                {QStringLiteral("JF_KeHuID"), QStringLiteral("会员卡号"), 98},
                {QStringLiteral("JF_LeiBie"), QStringLiteral("类别"), 78},
-               {QStringLiteral("JF_JiFen"), QStringLiteral("积分"), 68},
+               {QStringLiteral("JF_JiFen"), QStringLiteral("积分"), 68, jx::kit::ColumnFormat::Number},
                {QStringLiteral("JF_ShuoMing"), QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true},
                {QStringLiteral("JF_ShiJian"), QStringLiteral("发生时间"), 128}};
   // The history of every company: the records carry no company of their own.

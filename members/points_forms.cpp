@@ -80,8 +80,8 @@ jx::kit::PagedListSetup giftList(jx::kit::ClientContext& ctx) {
                {QStringLiteral("CP_MingCheng"), QStringLiteral("名称"), 88, jx::kit::ColumnFormat::Text, false, true},
                {QStringLiteral("CP_GuiGe"), QStringLiteral("规格"), 58},
                {QStringLiteral("CP_DanWei"), QStringLiteral("单位"), 58},
-               {QStringLiteral("CP_JiFen"), QStringLiteral("积分"), 68},
-               {QStringLiteral("KC_ShuLiang"), QStringLiteral("库存"), 58},
+               {QStringLiteral("CP_JiFen"), QStringLiteral("积分"), 68, jx::kit::ColumnFormat::Number},
+               {QStringLiteral("KC_ShuLiang"), QStringLiteral("库存"), 58, jx::kit::ColumnFormat::Number},
                remark};
   l.scope = [&ctx] {
     return jx::kit::Condition{QStringLiteral("KC_GongSiID=:g and CP_LeiXing=:lx"),

@@ -96,7 +96,7 @@ jx::kit::ListWindowSetup debtorListSetup(jx::kit::ClientContext& ctx,
   l.key = QStringLiteral("KH_ID");
   l.orderBy = QStringLiteral("KH_ID");
   l.selectStr = QStringLiteral("KH_ID,KH_BianHao,KH_MingCheng,KH_DianHua,KH_ShouJi,KH_DiZhi,KH_ZuiJinLianXiShiJian");
-  ListColumn total{QStringLiteral("QK_HeJi"), QStringLiteral("欠款总额"), 88};
+  ListColumn total{QStringLiteral("QK_HeJi"), QStringLiteral("欠款总额"), 88, jx::kit::ColumnFormat::Number};
   total.derive = [sums](const auto& field) {
     const QString member = field(QStringLiteral("KH_BianHao")).trimmed();
     if (sums->beyond.count(member)) return jx::sales::kOutOfRange;
@@ -173,7 +173,7 @@ jx::kit::PagedListSetup debtListSetup() {
   l.columns = {{QStringLiteral("QK_BianHao"), QStringLiteral("单号"), 128},
                {QStringLiteral("QK_FaPiaoHaoMa"), QStringLiteral("发票号码"), 98},
                {QStringLiteral("QK_LeiBie"), QStringLiteral("类别"), 68},
-               {QStringLiteral("QK_QianKuanJinE"), QStringLiteral("金额"), 68},
+               {QStringLiteral("QK_QianKuanJinE"), QStringLiteral("金额"), 68, jx::kit::ColumnFormat::Number},
                {QStringLiteral("QK_ShiYou"), QStringLiteral("事由"), 78},
                {QStringLiteral("QK_ShuoMing"), QStringLiteral("说明"), 128, jx::kit::ColumnFormat::Text, false, true},
                {QStringLiteral("QK_HaiKuanQiXian"), QStringLiteral("约定还款"), 88},

@@ -22,7 +22,7 @@ jx::kit::ChooserSetup memberChooserSetup() {
                {QStringLiteral("KH_MingCheng"), QStringLiteral("姓名"), 90},
                {QStringLiteral("LB_MingCheng"), QStringLiteral("会员等级"), 90},
                {QStringLiteral("KH_DangQianYuCun"), QStringLiteral("账户余额"), 90, ColumnFormat::Money},
-               {QStringLiteral("KH_DangQianJiFen"), QStringLiteral("账户积分"), 80},
+               {QStringLiteral("KH_DangQianJiFen"), QStringLiteral("账户积分"), 80, ColumnFormat::Number},
                {QStringLiteral("GS_MingCheng"), QStringLiteral("所属店铺"), 130}};
   s.chooseBy(QStringLiteral("KH_BianHao"), QStringLiteral("KH_MingCheng"), {QStringLiteral("KH_ShouJi")});
   s.searchHint = QStringLiteral("请输入会员卡号﹑姓名﹑手机");

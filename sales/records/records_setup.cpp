@@ -106,7 +106,7 @@ jx::kit::ListWindowSetup records(jx::kit::ClientContext& ctx) {
                   {"XF_FangShi", QStringLiteral("结算方式"), 80},
                   {"XF_YingFuJinE", QStringLiteral("应付金额"), 80, ColumnFormat::Money},
                   {"XF_ShiFuJinE", QStringLiteral("实付金额"), 80, ColumnFormat::Money},
-                  {"XF_JiFen", QStringLiteral("产生积分"), 70},
+                  {"XF_JiFen", QStringLiteral("产生积分"), 70, ColumnFormat::Number},
                   {"XF_ShuoMing", QStringLiteral("说明"), 120, ColumnFormat::Text, false, true},
                   {"CZY_XingMing", QStringLiteral("操作员"), 70},
                   {"XF_ShiJian", QStringLiteral("发生时间"), 140}},

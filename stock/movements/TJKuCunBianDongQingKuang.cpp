@@ -77,7 +77,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   l.columns = {{"BD_DanHao", QStringLiteral("单号"), 118},
                // Kind and count as wide as their contents: the totals stay in view beside the lines.
                {"BD_LeiXing", QStringLiteral("类型"), 0},
-               {"BD_HeJiShuLiAng", QStringLiteral("数量"), 0},
+               {"BD_HeJiShuLiAng", QStringLiteral("数量"), 0, jx::kit::ColumnFormat::Number},
                {"BD_HeJiJinE", QStringLiteral("总价"), 78, jx::kit::ColumnFormat::Money},
                {"BD_ZhaiYao", QStringLiteral("摘要"), 158, jx::kit::ColumnFormat::Text, false, true},
                {"CZY_XingMing", QStringLiteral("操作员"), 78},
@@ -100,7 +100,7 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                  {"CP_MingCheng", QStringLiteral("名称"), 64, jx::kit::ColumnFormat::Text, false, true},
                  {"CP_GuiGe", QStringLiteral("规格"), 68},
                  {"CP_DanWei", QStringLiteral("单位"), 0},
-                 {"BD_ShuLiang", QStringLiteral("数量"), 0},
+                 {"BD_ShuLiang", QStringLiteral("数量"), 0, jx::kit::ColumnFormat::Number},
                  {"BD_DanJia", QStringLiteral("单价"), 68, jx::kit::ColumnFormat::Money},
                  {"BD_HeJi", QStringLiteral("合计"), 68, jx::kit::ColumnFormat::Money},
                  {"BD_ShuoMing", QStringLiteral("说明"), 158}},

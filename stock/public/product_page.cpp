@@ -62,7 +62,7 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
                {"CP_GuiGe", QStringLiteral("规格"), 58},
                {"CP_DanWei", QStringLiteral("单位"), 0},
                {price, sale ? QStringLiteral("单价") : QStringLiteral("进价"), 0, ColumnFormat::Money},
-               {"KC_ShuLiang", QStringLiteral("库存"), 0},
+               {"KC_ShuLiang", QStringLiteral("库存"), 0, ColumnFormat::Number},
                {remark, QStringLiteral("说明"), 100, ColumnFormat::Text, true}};
   if (!stockIn)
     l.scope = [company = std::move(company)] {
@@ -108,6 +108,7 @@ ProductPageSetup productPageSetup(ProductPageMember member, std::function<QStrin
   }
   s.categoryStatus = QStringLiteral("系统提示：当前类别共查询到 {n} 条产品信息，合计：{m} 页，每页 {k} 条。 ");
   if (member == ProductPageMember::Transfer) {
+    s.treeExpanded = true;
     s.searchFailed = QStringLiteral("查询失败，请确定数据连接或与管理员联系");
     s.searchFailureReconnects = true;
     s.searchStatus = QStringLiteral("系统提示：系统共查询到 {n} 条产品信息，合计：{m} 页，每页{k} 条。 ");
@@ -238,6 +239,7 @@ void ProductPage::ChuShiTimer() {
   const auto n = TreeView1->JiaZaiShu(ctx_, {QStringLiteral("XSYW_ChanPinLeiBieXiangXi_SJB"), QStringLiteral("ID"),
                                               QStringLiteral("PID"), QStringLiteral("LB_MingCheng"), QString()},
                                        setup_.treeFailed.isEmpty() ? setup_.loadFailed : setup_.treeFailed);
+  if (setup_.treeExpanded) TreeView1->expandAll();
   if (!n && !setup_.loadAfterTreeFailure) return;  // told in the window's words
   const bool loaded = list_->ChuShiTimer();
   if (setup_.startTakesFocus) Edit8->setFocus();

@@ -43,6 +43,7 @@ struct ProductPageSetup {
                                    // document keeps the focus it gave when shown
   bool refreshKeepsNumber = false;  // "更新" reloads the page only: the served document keeps its number
   bool categoryPause = false;  // a category query keeps the tree off until YanChi after it
+  bool treeExpanded = false;   // the category tree opens with every node expanded
   bool allTypeShowsLoad = true;  // "全部" tells the load's status; false: the type status
   bool allTypes = true;  // the type box opens on "全部", which lists every row again; false: the
                          // three types alone, none chosen at the start

@@ -42,11 +42,11 @@ jx::kit::PagedListSetup companyStockSetup(std::function<QString()> company, std:
   s.highestColoured = 12;
   s.colourOverrides = {{11, QColor(0xF5F5F5)}, {12, QColor(0xFFC0CB)}};
   s.selectStr = QStringLiteral("KC_ID,KC_BianHaoID,KC_ShuLiang,CP_JinHuoJia,CP_LeiBieID,CP_LeiXing,CP_MingCheng,CP_GuiGe,CP_DanWei,KC_ShuoMing,KC_ShiJian");
-  jx::kit::ListColumn price{"CP_JinHuoJia", QStringLiteral("成本价"), 68};
+  jx::kit::ListColumn price{"CP_JinHuoJia", QStringLiteral("成本价"), 68, jx::kit::ColumnFormat::Number};
   price.derive = [](const auto& field) { return jx::kit::format2(field("CP_JinHuoJia")).value_or(QStringLiteral("0.00")); };
-  jx::kit::ListColumn quantity{"KC_ShuLiang", QStringLiteral("库存数量"), 68};
+  jx::kit::ListColumn quantity{"KC_ShuLiang", QStringLiteral("库存数量"), 68, jx::kit::ColumnFormat::Number};
   quantity.exportCaption = QStringLiteral("库存情况");
-  jx::kit::ListColumn subtotal{"XiaoJi", QStringLiteral("小计"), 88};
+  jx::kit::ListColumn subtotal{"XiaoJi", QStringLiteral("小计"), 88, jx::kit::ColumnFormat::Number};
   subtotal.derive = [](const auto& field) { return stockSubtotal(field("CP_JinHuoJia"), field("KC_ShuLiang")); };
   s.columns = {{"CP_LeiBieID", QStringLiteral("类别"), 88},
                {"CP_LeiXing", QStringLiteral("类型"), 68},

@@ -56,7 +56,7 @@ jx::kit::ListWindowSetup transferListSetup(jx::kit::ClientContext& ctx) {
                {"DB_LeiXing", QStringLiteral("类型"), 78},
                from,
                to,
-               {"DB_ShuLiang", QStringLiteral("调拨总数"), 68},
+               {"DB_ShuLiang", QStringLiteral("调拨总数"), 68, jx::kit::ColumnFormat::Number},
                {"DB_JinE", QStringLiteral("合计金额"), 78, jx::kit::ColumnFormat::Money},
                {"DB_ZhuangTai", QStringLiteral("调拨状态"), 68},
                {"DB_CaoZuoYuanID", QStringLiteral("操作人员"), 68},

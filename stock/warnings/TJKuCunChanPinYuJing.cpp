@@ -33,11 +33,12 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
   l.colourOverrides = {{11, QColor(0xF5F5F5)}, {12, QColor(0xFFC0CB)}};
   l.selectStr = QStringLiteral(
       "YJ_ID,CP_LeiBieID,CP_LeiXing,YJ_BianHaoID,CP_MingCheng,CP_GuiGe,CP_DanWei,CP_JinHuoJia,YJ_ShuLiang,CP_XiaXian,YJ_ShuoMing,YJ_ShiJian");
+  using jx::kit::ColumnFormat::Number;
   l.columns = {{"CP_LeiBieID", QStringLiteral("类别"), 88},   {"CP_LeiXing", QStringLiteral("类型"), 68},
                {"YJ_BianHaoID", QStringLiteral("编号"), 98},  {"CP_MingCheng", QStringLiteral("名称"), 128},
                {"CP_GuiGe", QStringLiteral("规格"), 68},      {"CP_DanWei", QStringLiteral("单位"), 58},
-               {"CP_JinHuoJia", QStringLiteral("单价"), 68},  {"YJ_ShuLiang", QStringLiteral("库存数量"), 68},
-               {"CP_XiaXian", QStringLiteral("预警数量"), 88}, {"YJ_ShuoMing", QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true},
+               {"CP_JinHuoJia", QStringLiteral("单价"), 68, Number},  {"YJ_ShuLiang", QStringLiteral("库存数量"), 68, Number},
+               {"CP_XiaXian", QStringLiteral("预警数量"), 88, Number}, {"YJ_ShuoMing", QStringLiteral("说明"), 158, jx::kit::ColumnFormat::Text, false, true},
                {"YJ_ShiJian", QStringLiteral("预警时间"), 118}};
   l.scope = [&ctx] { return jx::kit::Condition{QStringLiteral("YJ_GongSiID=:g"), {{QStringLiteral("g"), ctx.fields().GongSiID.trimmed()}}}; };
   l.startStatus = QStringLiteral("系统提示：当前共有 {n} 库存产品预警信息，合计：{m} 页，每页{k} 条。 ");

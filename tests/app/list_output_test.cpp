@@ -294,6 +294,73 @@ TEST_P(ListOutput, MovementSlipPrintsEveryLineFromItsNumber) {
   delete w;
 }
 
+// A spreadsheet adds up what the list holds as amounts and counts: those cells are numbers with
+// the decimals the list shows; codes and phone numbers stay text, leading zeros and all, and so
+// does an amount no number would hold to the digit.
+TEST_P(ListOutput, ExportWritesAmountsAndCountsAsNumbersAndCodesAsText) {
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DianHua='01084561234',KH_ShouJi='13800138000',"
+       "KH_DangQianYuCun='1234.50',KH_DangQianJiFen='30',KH_XiaoFeiZongE='250.5' where KH_BianHao='JX000003'");
+  exec("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_DangQianYuCun='12345678901234.56',KH_DangQianJiFen='-7',"
+       "KH_XiaoFeiZongE='0' where KH_BianHao='JX000002'");
+  QPointer<ListWindow> w = open("客户会员管理");
+  ASSERT_TRUE(w);
+  PagedList& l = *w->list();
+  ASSERT_EQ(l.cell(0, "KH_BianHao").trimmed(), "JX000003");
+  l.setTicked(0, true);
+  l.setTicked(1, true);
+  l.selectRow(0);
+  const QString file = dir_.filePath("会员.xlsx");
+  ui_->nextSaveFile = file;
+  ui_->answers = {jx::ui::Answer::No};
+  w->button("导出")->click();
+  // Each cell of 编号, 电话, 手机, 预存金额, 会员积分, 消费总额 as openpyxl reads it: its type,
+  // value and number format.
+  QProcess py;
+  py.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+           {"-c",
+            "import sys, openpyxl\n"
+            "ws = openpyxl.load_workbook(sys.argv[1])['数据库数据']\n"
+            "for r in (2, 3):\n"
+            "    print('|'.join('%s %s %s' % (type(ws.cell(r, c).value).__name__, ws.cell(r, c).value,"
+            " ws.cell(r, c).number_format) for c in (2, 5, 6, 8, 9, 10)))\n",
+            file});
+  ASSERT_TRUE(py.waitForFinished(30000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QStringList rows = QString::fromUtf8(py.readAllStandardOutput()).split('\n');
+  ASSERT_GE(rows.size(), 2);
+  EXPECT_EQ(rows[0].toStdString(), "str JX000003 General|str 01084561234 General|str 13800138000 General|"
+                     "float 1234.5 0.00|int 30 0|float 250.5 0.00");
+  EXPECT_EQ(rows[1].section('|', 3).toStdString(), "str 12345678901234.56 General|int -7 0|int 0 0.00");
+  delete w;
+}
+
+// 是 to the export's question opens the file with the desktop's program; where none does, the
+// operator is told so and where the file lies.
+TEST_P(ListOutput, ExportSaysWhereTheFileIsWhenNoProgramOpensIt) {
+  QPointer<ListWindow> w = open("客户会员管理");
+  ASSERT_TRUE(w);
+  w->list()->setTicked(0, true);
+  w->list()->selectRow(0);
+  const QString file = dir_.filePath("会员.xlsx");
+  for (const bool opens : {true, false}) {
+    SCOPED_TRACE(opens);
+    ui_->urlsOpen = opens;
+    ui_->nextSaveFile = file;
+    ui_->answers = {jx::ui::Answer::Yes};
+    ui_->shown.clear();
+    ui_->opened.clear();
+    w->button("导出")->click();
+    ASSERT_EQ(ui_->opened.size(), 1);
+    EXPECT_EQ(ui_->opened[0].toLocalFile(), file);
+    ASSERT_EQ(ui_->shown.size(), opens ? 1 : 2);  // the question, then the warning
+    if (opens) continue;
+    EXPECT_EQ(ui_->shown[1].title, "提示");
+    EXPECT_EQ(ui_->shown[1].icon, jx::ui::Icon::Warning);
+    EXPECT_EQ(ui_->lastText(), "没有能打开该文件的程序，数据已导出到：" + file);
+  }
+  delete w;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ListOutput, ::testing::ValuesIn(jx::test::backendKinds()));
 
 }  // namespace

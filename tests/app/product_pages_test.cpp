@@ -1,6 +1,7 @@
 // The product page of every document window, opened from the menu as the operator opens it:
-// a search for nothing searches nothing, the list's popup and its "添加" with nothing chosen,
-// and a list of exactly one row at opening put on the document where the window does so.
+// the category tree as it opens, a search for nothing searches nothing, the list's popup and
+// its "添加" with nothing chosen, and a list of exactly one row at opening put on the document
+// where the window does so.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 
 #include "kit/line_grid.h"
 #include "kit/paged_list.h"
+#include "kit/tree_view.h"
 #include "kit/window_registry.h"
 #include "shell/main/menu_commands.h"
 #include "stock/public/product_page.h"
@@ -29,6 +31,8 @@ class ProductPages : public jx::test::SignedInShell {
     exec("insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_GongSiID,CP_BianHao,CP_LeiXing,CP_MingCheng,CP_XiaoShouJia,"
          "CP_JinHuoJia) values('GS000001','CP000001','销售产品','可乐','2.50','1.25')");
     exec("insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP000001','9')");
+    exec("insert into XSYW_ChanPinLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng) values('0','GS000001','食品饮料')");
+    exec("insert into XSYW_ChanPinLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng) values('1','GS000001','进口休闲零食')");
     jx::test::showMainWindow(*jx_);
   }
   // The window of the menu command with this permission, docked and started.
@@ -43,7 +47,7 @@ class ProductPages : public jx::test::SignedInShell {
   }
 };
 
-TEST_F(ProductPages, SearchForNothingPopupAndASingleRowAtOpening) {
+TEST_F(ProductPages, TreeSearchForNothingPopupAndASingleRowAtOpening) {
   struct Window {
     const char* permission;
     const char* emptySearch;
@@ -53,13 +57,14 @@ TEST_F(ProductPages, SearchForNothingPopupAndASingleRowAtOpening) {
     // After the warning the search lists every row (and adds a single one where the window
     // adds), saying so; none: it stops at the warning.
     const char* emptySearchStatus;
+    bool treeExpanded;  // the category tree opens with its nodes expanded
   };
   const Window windows[] = {
-      {"商品消费管理", "请输入产品信息", "请选择消费商品", true, "删除产品", nullptr},
-      {"商品退货管理", "请输入商品信息", "请选择退货商品", false, "删除商品", nullptr},
-      {"产品入库管理", "请输入产品信息", nullptr, true, "删除产品", "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页 20 条。 "},
-      {"产品调拨管理", "请输入产品信息", nullptr, true, "删除产品", "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页20 条。 "},
-      {"公司库存盘点", "请输入产品信息", nullptr, false, "删除产品", "系统提示：系统共查询到 1 条商品信息，合计：1 页，每页 20 条。 "},
+      {"商品消费管理", "请输入产品信息", "请选择消费商品", true, "删除产品", nullptr, false},
+      {"商品退货管理", "请输入商品信息", "请选择退货商品", false, "删除商品", nullptr, false},
+      {"产品入库管理", "请输入产品信息", nullptr, true, "删除产品", "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页 20 条。 ", false},
+      {"产品调拨管理", "请输入产品信息", nullptr, true, "删除产品", "系统提示：系统共查询到 1 条产品信息，合计：1 页，每页20 条。 ", true},
+      {"公司库存盘点", "请输入产品信息", nullptr, false, "删除产品", "系统提示：系统共查询到 1 条商品信息，合计：1 页，每页 20 条。 ", false},
   };
   for (const Window& w : windows) {
     SCOPED_TRACE(w.permission);
@@ -70,6 +75,9 @@ TEST_F(ProductPages, SearchForNothingPopupAndASingleRowAtOpening) {
     ASSERT_NE(page, nullptr);
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(page->list()->state().rowCount, 1);
+    ASSERT_EQ(page->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(page->TreeView1->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(page->TreeView1->topLevelItem(0)->isExpanded(), w.treeExpanded);
     EXPECT_EQ(grid->model().cell(1, jx::kit::kCode), w.addsSingleRow ? "CP000001" : "");
     EXPECT_EQ(grid->N1->text(), QString::fromUtf8(w.deleteLine));
     grid->clearWithoutAsking();

@@ -36,6 +36,7 @@ class FakeServices : public Services {
   bool printerChosen = true;
   QList<QStringList> started;  // program followed by its arguments
   QList<QUrl> opened;
+  bool urlsOpen = true;  // false: no program opens what openUrl is given (it is still recorded)
 
   Answer messageBox(QWidget*, const QString& title, const QString& text, Icon icon, Buttons buttons) override {
     shown.push_back({title, text, icon, buttons, open_});
@@ -66,7 +67,7 @@ class FakeServices : public Services {
   }
   bool openUrl(const QUrl& url) override {
     opened.push_back(url);
-    return true;
+    return urlsOpen;
   }
   QString lastText() const { return shown.isEmpty() ? QString() : shown.back().text; }
 
