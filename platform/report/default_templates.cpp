@@ -195,25 +195,40 @@ double columnWeight(const QString& caption) {
   return caption.size() >= 4 ? 1.15 : 1.0;
 }
 
-// The width in mm a caption takes on one line in a framed cell at `fontSize` points, bold: a
+// The width in mm a text takes on one line in a framed cell at `fontSize` points, bold: a
 // Chinese character is an em wide, other characters at most six tenths of one; the cell's
 // padding on both sides and a little slack for the printer's rounding come on top.
-double captionWidth(const QString& caption, double fontSize) {
+double lineWidth(const QString& text, double fontSize) {
   const double em = fontSize * 25.4 / 72;
   double w = 0;
-  for (QChar ch : caption) w += ch.unicode() >= 0x2E80 ? em : 0.6 * em;
+  for (QChar ch : text) w += ch.unicode() >= 0x2E80 ? em : 0.6 * em;
   return w + 2 * 0.8 + 0.8;
 }
 
-// Widths in proportion to the captions' weights, each at least its caption's one line (what a
-// narrow column lacks is taken from the columns with room to spare), in half millimetres.
+// The characters every value of a column takes where its caption tells their shape: a phone
+// or fax number (a mobile's eleven digits, a landline with its area code "010-84561234"), a
+// date "yyyy-mm-dd", a time "yyyy-mm-dd hh:nn:ss". Each is read on one line; wrapped, it would
+// also make its row two lines high.
+int valueCharacters(const QString& caption) {
+  static const char* const numbers[] = {"手机", "电话", "传真", "公司电话", "公司传真", "通话号码"};
+  for (const char* n : numbers)
+    if (caption == u(n)) return 12;
+  if (caption.endsWith(u("时间"))) return 19;
+  if (caption.endsWith(u("日期")) || caption == u("生日")) return 10;
+  return 0;
+}
+
+// Widths in proportion to the captions' weights, each at least its caption's and its values'
+// one line (what a narrow column lacks is taken from the columns with room to spare), in half
+// millimetres.
 std::vector<double> columnWidths(const std::vector<const char*>& captions, double total, double fontSize) {
   double sum = 0;
   for (const char* c : captions) sum += columnWeight(u(c));
   std::vector<double> widths, least;
   for (const char* c : captions) {
     widths.push_back(columnWeight(u(c)) / sum * total);
-    least.push_back(std::ceil(captionWidth(u(c), fontSize) * 2) / 2);
+    const double need = std::max(lineWidth(u(c), fontSize), lineWidth(QString(valueCharacters(u(c)), QLatin1Char('0')), fontSize));
+    least.push_back(std::ceil(need * 2) / 2);
   }
   double lacking = 0, spare = 0;
   for (size_t i = 0; i < widths.size(); ++i) {
@@ -294,14 +309,16 @@ void setA4(ReportTemplate& t, bool landscape) {
 }
 
 void buildList(ReportTemplate& t, const TemplateSpec& s) {
-  setA4(t, s.lines.size() > 10);
+  const bool landscape = s.lines.size() > 10;
+  setA4(t, landscape);
   const double width = t.contentWidth();
   Band& title = t.ensureBand(BandKind::Title);
   BandWriter w{title};
   double bottom = a4Heading(w, width, u("打印编号"));
   bottom = headerGrid(w, s.header, width, bottom + 1, 3);
   title.height = bottom + 2;
-  a4Table(t, s.lines, width, 7, s.lines.size() > 12 ? 7.5 : 8.5);
+  // A landscape page is 190 mm high: rows of 6.5 mm keep twenty of them and the total on it.
+  a4Table(t, s.lines, width, landscape ? 6.5 : 7, s.lines.size() > 12 ? 7.5 : 8.5);
   Band& summary = t.ensureBand(BandKind::Summary);
   summary.height = 9;
   summary.stretch = true;  // a long 说明 shows whole

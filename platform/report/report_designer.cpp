@@ -26,6 +26,7 @@
 #include "platform/report/report_renderer.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/services.h"
+#include "platform/ui/window_setup.h"
 
 namespace jx::report {
 namespace {
@@ -442,12 +443,17 @@ ReportDesigner::ReportDesigner(const ReportTemplate& tpl, const QString& fileNam
   sizeRow->addWidget(hBox_);
   objectForm->addRow(QStringLiteral("大小"), sizeRow);
   objectForm->addRow(QString(), imageButton_);
+  // Two values a row where they go together: the panel's foot stays on a 768-pixel screen.
   auto* bandForm = new QFormLayout(bandGroup_);
-  bandForm->addRow(QStringLiteral("高度"), bandHeightBox_);
-  bandForm->addRow(QString(), bandStretchBox_);
+  auto* bandRow = new QHBoxLayout;
+  bandRow->addWidget(bandHeightBox_);
+  bandRow->addWidget(bandStretchBox_);
+  bandForm->addRow(QStringLiteral("高度"), bandRow);
   auto* pageForm = new QFormLayout(pageGroup);
-  pageForm->addRow(QStringLiteral("宽度"), pageWidthBox_);
-  pageForm->addRow(QStringLiteral("高度"), pageHeightBox_);
+  auto* pageSizeRow = new QHBoxLayout;
+  pageSizeRow->addWidget(pageWidthBox_);
+  pageSizeRow->addWidget(pageHeightBox_);
+  pageForm->addRow(QStringLiteral("宽度 / 高度"), pageSizeRow);
   auto* marginRow1 = new QHBoxLayout;
   marginRow1->addWidget(marginBoxes_[0]);
   marginRow1->addWidget(marginBoxes_[1]);
@@ -476,7 +482,10 @@ ReportDesigner::ReportDesigner(const ReportTemplate& tpl, const QString& fileNam
 
   // Title.
   setWindowTitle(QStringLiteral("设计"));
-  resize(1180, 780);
+  // As large as the canvas and panel like, within the screen: a 768-pixel one keeps the
+  // panel's foot above the task bar.
+  jx::ui::fitToScreen(this, QSize(1180, 780));
+  jx::ui::centreWhenShown(this);
   showSelection();
 }
 

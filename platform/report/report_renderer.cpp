@@ -11,6 +11,8 @@
 #include <QTextOption>
 #include <cmath>
 
+#include "platform/report/pdf_text_layer.h"
+
 namespace jx::report {
 namespace {
 
@@ -322,6 +324,13 @@ int printLayout(const ReportTemplate& tpl, const ReportData& data, const ReportL
     paintPage(painter, tpl, data, layout, i, pxPerMm);
   }
   painter.end();
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    QStringList families{tpl.fontFamily};
+    for (const Band& band : tpl.bands)
+      for (const ReportObject& object : band.objects)
+        if (!object.fontFamily.isEmpty() && !families.contains(object.fontFamily)) families << object.fontFamily;
+    mendTextLayer(printer.outputFileName(), radicalIdeographs(families));
+  }
   return int(layout.pages.size());
 }
 

@@ -18,14 +18,11 @@ using testing::pdfPages;
 using testing::pdfText;
 using testing::sampleData;
 
-// pdftotext gives NFKC-folded text (see pdfText); expectations are folded the same way.
-bool holds(const QString& text, const char* expected) {
-  return text.contains(QString::fromUtf8(expected).normalized(QString::NormalizationForm_KC));
-}
+bool holds(const QString& text, const char* expected) { return text.contains(QString::fromUtf8(expected)); }
 
-// "第 p 页 共 n 页": 页 comes out of the PDF as a radical NFKC does not fold, so it is not matched.
+// "第 p 页  共 n 页", as the footer prints it.
 bool holdsPageNumber(const QString& text, int page, int pages) {
-  return text.contains(QRegularExpression(QStringLiteral("第\\s*%1\\s*\\S\\s*共\\s*%2\\s*\\S").arg(page).arg(pages)));
+  return text.contains(QRegularExpression(QStringLiteral("第\\s*%1\\s*页\\s*共\\s*%2\\s*页").arg(page).arg(pages)));
 }
 
 TEST(ExpandFields, ReplacesFieldsAndLeavesOtherText) {
@@ -186,6 +183,49 @@ TEST(Pdf, WrappedCellsPrintWholeAndPushTheNextRowDown) {
     EXPECT_GE(line, 0) << marker << "\n" << text.toStdString();
     EXPECT_LT(line, next) << marker << "\n" << text.toStdString();
   }
+}
+
+// A page of the member list as a shop prints it: twenty members with their real numbers fit
+// one page with the total, no number wrapped onto a second line.
+TEST(Pdf, TwentyMembersWithTheirNumbersFitOnePageWithTheTotal) {
+  QTemporaryDir dir;
+  const QString path = QStringLiteral("/tmp/wtsB/members.pdf");
+  ReportData data = sampleData(0);
+  data.NeiRong[QStringLiteral("子标题名称")] = QStringLiteral("客户会员详细表");
+  for (int i = 1; i <= 20; ++i) {
+    const QStringList values = {QStringLiteral("JX%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("欧阳晓燕"),
+                                QStringLiteral("小姐"), QStringLiteral("010-84561234"),
+                                QStringLiteral("139%1").arg(11112222 + i), QStringLiteral("1988-06-05"),
+                                QStringLiteral("12345.67"), QStringLiteral("123456"), QStringLiteral("98765.43"),
+                                QStringLiteral("2026-12-13 09:30:00"), QStringLiteral("普通会员"),
+                                QStringLiteral("玑星商行东城分店"), QStringLiteral("2026-11-01")};
+    std::map<QString, QString> line;
+    for (int c = 0; c < values.size(); ++c) line[QStringLiteral("内容%1").arg(c + 1)] = values[c];
+    data.XiangXi.push_back(line);
+  }
+  ASSERT_EQ(exportPdf(makeDefaultTemplate(QStringLiteral("客户会员详细表")), data, path), 1);
+  const QString text = pdfText(path);
+  EXPECT_TRUE(holds(text, "合计：20 条")) << text.toStdString();
+  for (int i = 1; i <= 20; ++i)
+    EXPECT_TRUE(text.contains(QStringLiteral("139%1").arg(11112222 + i))) << "whole on its line: " << i;
+}
+
+// Text copied or searched in a PDF reads the characters printed: the ideographs whose glyphs the
+// CJK font shares with a radical (手 with ⼿, 金 with ⾦, 页 with ⻚) too, bold or not.
+TEST(Pdf, CopiedTextReadsTheCharactersPrinted) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("text.pdf"));
+  ReportData data = sampleData(0);
+  const QString shared = QStringLiteral("手机金额行页长门见贝车马鱼鸟龟齿一人口日月水火木土言走足");
+  data.NeiRong[QStringLiteral("说明")] = shared;
+  data.NeiRong[QStringLiteral("子标题名称")] = QStringLiteral("手机金额");  // in bold
+  ASSERT_EQ(exportPdf(makeDefaultTemplate(QStringLiteral("操作记录详细")), data, path), 1);
+  const QString text = pdfText(path);
+  EXPECT_TRUE(text.contains(shared)) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("手机金额\n"))) << text.toStdString();
+  for (const QChar c : text)
+    EXPECT_FALSE((c >= QChar(0x2E80) && c <= QChar(0x2FDF)) || (c >= QChar(0x31C0) && c <= QChar(0x31EF)))
+        << "a radical in place of its ideograph: U+" << std::hex << int(c.unicode());
 }
 
 TEST(Pdf, MissingTemplatePrintsNothingWithoutError) {

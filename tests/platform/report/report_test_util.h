@@ -17,14 +17,12 @@ inline QString runTool(const QString& program, const QStringList& args) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Text of a PDF (or of page `page` alone), in reading order. Qt's PDF writer maps some CJK
-// glyphs back to their Kangxi-radical code points (行 comes out as U+2F8F), so the text is
-// compared in NFKC form, which folds those radicals into the ideographs.
+// Text of a PDF (or of page `page` alone), in reading order, as a reader copies it.
 inline QString pdfText(const QString& path, int page = 0) {
   QStringList args{QStringLiteral("-layout")};
   if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
   args << path << QStringLiteral("-");
-  return runTool(QStringLiteral("pdftotext"), args).normalized(QString::NormalizationForm_KC);
+  return runTool(QStringLiteral("pdftotext"), args);
 }
 
 inline int pdfPages(const QString& path) {

@@ -1,5 +1,9 @@
 // The preview and the designer, driven with the mouse and keyboard as an operator would.
+#include <QApplication>
+#include <QFile>
+#include <QLayout>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +12,7 @@
 #include "platform/report/default_templates.h"
 #include "platform/report/report_designer.h"
 #include "platform/report/report_preview.h"
+#include "platform/ui/window_setup.h"
 #include "report_test_util.h"
 
 namespace jx::report {
@@ -98,6 +103,28 @@ TEST_F(DesignerTest, AddEditDeleteAndSave) {
   const ReportTemplate reloaded = loadTemplate(path_);
   EXPECT_EQ(templateToJson(reloaded), templateToJson(designer_->reportTemplate()));
   EXPECT_EQ(reloaded.bands[0].objects.back().text, QStringLiteral("收银员签字：[NeiRong.\"操作员\"]"));
+}
+
+// The designer opens whole on the counter's 1,366 × 768 screen under the shipped style: on the
+// screen with its title bar, above the task bar, its property panel to the page margins' foot.
+TEST(Designer, OpensWholeOnTheCountersScreen) {
+  QFile qss(QStringLiteral(JX_STYLE_FILE));
+  ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
+  qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+  {
+    ReportDesigner designer(makeDefaultTemplate(QStringLiteral("客户会员详细表")), QString());
+    designer.show();
+    QApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(1366, 768));
+    const QRect usable = screen.adjusted(0, 0, 0, -jx::ui::kTaskBarHeight);
+    EXPECT_TRUE(usable.contains(designer.geometry().adjusted(0, -jx::ui::kTitleBarHeight, 0, 0)))
+        << designer.x() << "," << designer.y() << " " << designer.width() << "x" << designer.height();
+    const QSize least = designer.layout()->totalMinimumSize();
+    EXPECT_LE(least.height(), designer.height()) << "the panel's foot is cut";
+    EXPECT_LE(least.width(), designer.width());
+  }
+  qApp->setStyleSheet(QString());
 }
 
 TEST(Designer, MissingTemplateStartsWithEveryBand) {

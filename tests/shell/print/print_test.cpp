@@ -40,10 +40,9 @@ QString runTool(const QString& program, const QStringList& args) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Qt's PDF writer maps some ideographs to Kangxi radicals; NFKC folds them back.
+// The PDF's text as a reader copies it.
 QString pdfText(const QString& path) {
-  return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
-      .normalized(QString::NormalizationForm_KC);
+  return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
 QString scanQr(const QString& imageFile) {

@@ -287,9 +287,9 @@ TEST_P(StockInTest, TheOperatorPostsADiscountedStockInAndPrintsIt) {
   // The print: its texts read back from the PDF, the QR holding the number.
   EXPECT_EQ(ctx_.printed, QStringList{"单号RK20261213093000"});
   ASSERT_TRUE(QFileInfo::exists(pdf));
-  const QString text = runTool("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
+  const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
   for (const char* shown : {"产品入库详细表", "RK20261213093000", "8.25元", "79.75元", "82.50元", "银联", "东方饮料", "可乐", "雪碧"})
-    EXPECT_TRUE(text.contains(QString::fromUtf8(shown).normalized(QString::NormalizationForm_KC))) << shown << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
   EXPECT_EQ(runTool("zbarimg", {"--raw", "-q", jx::print::qrImagePath(root_.path())}).trimmed(), "单号RK20261213093000");
 
   // A new document in the same window: the grid empty, the header inputs kept.
