@@ -67,8 +67,11 @@ ChooserDialog::ChooserDialog(ChooserSetup setup, ClientContext& context, QWidget
     for (const auto& c : setup_.columns) columns.push_back({c.caption, c.source});
     rows_ = new ListModel(std::move(columns), setup_.checkBoxes, this);
     list_ = new ListView(rows_, this);
-    list_->setColumnWidth(0, 44);
-    for (size_t i = 0; i < setup_.columns.size(); ++i) list_->setColumnWidth(static_cast<int>(i) + 1, setup_.columns[i].width);
+    // As the paged lists: described widths widened by long texts, what a described width leaves
+    // empty given to a text that would be cut, again as rows come.
+    std::vector<int> least{44};
+    for (const auto& c : setup_.columns) least.push_back(c.width);
+    list_->fitColumns(least, -1);
     list_->setToolTip(QStringLiteral("双击进行选择"));
     status_ = new QLabel(this);
     status_->setWordWrap(true);

@@ -1,6 +1,7 @@
 // See list_view.h.
 #include "kit/list_view.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -14,6 +15,32 @@ namespace jx::kit {
 namespace {
 
 constexpr int kWidestFromContent = 420;  // a long text widens its column only this far
+
+// Takes up to `amount` pixels from `width`, at most `spare[c]` from column c, the columns with
+// the most to spare first, so a column a little over gives nothing while another is far over.
+// Answers what it took.
+int giveBack(std::vector<int>& width, std::vector<int> spare, int amount) {
+  int taken = 0;
+  while (taken < amount) {
+    const int most = *std::max_element(spare.begin(), spare.end());
+    if (most <= 0) break;
+    int level = 0, at = 0;  // the next lower spare, and how many columns have the most
+    for (int s : spare) {
+      if (s < most) level = std::max(level, s);
+      at += s == most;
+    }
+    // The columns at the most give down to the next lower together, in equal shares.
+    const int share = std::min(most - level, (amount - taken + at - 1) / at);
+    for (size_t c = 0; c < spare.size() && taken < amount; ++c) {
+      if (spare[c] != most) continue;
+      const int give = std::min(share, amount - taken);
+      spare[c] -= give;
+      width[c] -= give;
+      taken += give;
+    }
+  }
+  return taken;
+}
 
 // Grid lines under and beside every cell, drawn over the cell's own background colour.
 class GridDelegate : public QStyledItemDelegate {
@@ -50,6 +77,7 @@ ListView::ListView(ListModel* model, QWidget* parent) : QTreeView(parent), model
   // New rows drop the selection without a word from the selection model: say it.
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { selectedBeforeReset_ = selectedRow() >= 0; });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    refit();  // new rows, new widths
     if (selectedBeforeReset_) emit rowSelected(-1);
     selectedBeforeReset_ = false;
   });
@@ -78,7 +106,19 @@ void ListView::selectRow(int row) {
   selectionModel()->select(model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+bool ListView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) refit();
+  return QTreeView::viewportEvent(event);
+}
+
+void ListView::refit() {
+  if (!rule_) return;
+  const auto [least, stretch] = *rule_;  // a copy: fitColumns sets the rule again
+  fitColumns(least, stretch);
+}
+
 void ListView::fitColumns(const std::vector<int>& least, int stretch) {
+  rule_ = std::pair(least, stretch);
   // Measuring texts directly: asking the view for each cell's size hint costs a list of 500
   // rows several times its fill.
   const QFontMetrics fm(font());
@@ -131,57 +171,59 @@ void ListView::fitColumns(const std::vector<int>& least, int stretch) {
       }
     }
   }
-  int used = 0, stretchWidth = 0;
+  // Each shown column's described width, what its caption and texts need (up to the limit) and
+  // the width both give it; a column without a caption (the ticks, an unnamed running number)
+  // needs its contents alone, the header's padding round no text only taking room from others.
+  // A stretching column with columns after it is cut by the room they leave, not by the limit:
+  // room left over shows its text to the end.
+  const bool stretching = stretch >= 0 && stretch < columns && !isColumnHidden(stretch);
   bool shownAfterStretch = false;
-  std::vector<int> width(columns, 0), described(columns, 0);
+  for (int c = stretch + 1; stretching && c < columns; ++c) shownAfterStretch = shownAfterStretch || !isColumnHidden(c);
+  std::vector<int> width(columns, 0), described(columns, 0), need(columns, 0);
+  std::vector<bool> captioned(columns, false);
   for (int c = 0; c < columns; ++c) {
     if (isColumnHidden(c)) continue;
     described[c] = c < static_cast<int>(least.size()) ? least[c] : 0;
-    // A column without a caption (the ticks, an unnamed running number) is as wide as its
-    // contents: the header's padding round no text would only take room from the others.
-    const bool captioned = !model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed().isEmpty();
-    const int content = std::max(captioned ? header()->sectionSizeHint(c) : 0, widest[c] > 0 ? widest[c] + padding : 0);
-    width[c] = std::max(described[c], std::min(content, kWidestFromContent));
-    shownAfterStretch = shownAfterStretch || (stretch >= 0 && c > stretch);
-    if (c == stretch) {
-      stretchWidth = width[c];
-      continue;
-    }
-    used += width[c];
+    captioned[c] = !model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed().isEmpty();
+    const int content = std::max(captioned[c] ? header()->sectionSizeHint(c) : 0, widest[c] > 0 ? widest[c] + padding : 0);
+    need[c] = c == stretch && shownAfterStretch ? content : std::min(content, kWidestFromContent);
+    width[c] = std::max(described[c], need[c]);
   }
-  // A stretching column with columns after it takes only what they leave: a long text there is
-  // cut rather than pushing the columns after it out of view. Short of room, it gives way down
-  // to its caption, then the columns before it that a long text widened past their described
-  // width give that back.
-  // The last column keeps its whole text, as nothing follows it.
-  if (stretch >= 0 && stretch < columns && !isColumnHidden(stretch)) {
-    if (shownAfterStretch) {
-      const int floor = std::min(described[stretch], header()->sectionSizeHint(stretch));
-      const int over = used + floor - viewport()->width();
-      // What long texts widened the columns before it by, beyond their described width and
-      // caption; a column described as wide as its contents (0) keeps them whole.
-      std::vector<int> spare(columns, 0);
-      int extra = 0;
-      for (int c = 0; c < stretch; ++c) {
-        if (isColumnHidden(c) || described[c] <= 0) continue;
-        spare[c] = std::max(0, width[c] - std::max(described[c], header()->sectionSizeHint(c)));
-        extra += spare[c];
-      }
-      if (over > 0 && extra > 0) {
-        // Each gives back in proportion to what it was widened by.
-        const int give = std::min(over, extra);
-        for (int c = 0; c < stretch; ++c) {
-          const int back = static_cast<int>((static_cast<long long>(give) * spare[c] + extra - 1) / extra);
-          const int taken = std::min(back, spare[c]);
-          width[c] -= taken;
-          used -= taken;
-        }
-      }
-      width[stretch] = std::max(floor, viewport()->width() - used);
-    } else {
-      width[stretch] = std::max(stretchWidth, viewport()->width() - used);
+  const auto sum = [&] {
+    int total = 0;
+    for (int c = 0; c < columns; ++c)
+      if (!isColumnHidden(c)) total += width[c];
+    return total;
+  };
+  const int room = viewport()->width();
+  // Short of room, what gives way, in this order. First the room a described width leaves empty
+  // beyond a captioned column's caption and texts: nothing is cut by that (a 说明 described wide
+  // and holding a few words gives its room to a long name).
+  if (sum() > room) {
+    std::vector<int> empty(columns, 0);
+    for (int c = 0; c < columns; ++c)
+      if (!isColumnHidden(c) && captioned[c]) empty[c] = width[c] - need[c];
+    giveBack(width, empty, sum() - room);
+  }
+  // Then the long texts: a stretching column with columns after it, down to its caption, and the
+  // columns before it that a long text widened past their described width and caption, the
+  // widest first, so a long name gives way before a remark is cut to its first character, and
+  // before a voucher number a few pixels over its width. The columns after it stay in view; a
+  // column described as wide as its contents (0) keeps them whole.
+  if (stretching && shownAfterStretch) {
+    const int floor = std::min(described[stretch], header()->sectionSizeHint(stretch));
+    if (sum() > room) {
+      std::vector<int> over(columns, 0);
+      over[stretch] = std::max(0, width[stretch] - floor);
+      for (int c = 0; c < stretch; ++c)
+        if (!isColumnHidden(c) && described[c] > 0)
+          over[c] = std::max(0, width[c] - std::max(described[c], header()->sectionSizeHint(c)));
+      giveBack(width, over, sum() - room);
     }
   }
+  // With room over, the stretching column takes it. The last column keeps its whole text, as
+  // nothing follows it.
+  if (stretching) width[stretch] += std::max(0, room - sum());
   for (int c = 0; c < columns; ++c)
     if (!isColumnHidden(c)) setColumnWidth(c, width[c]);
 }

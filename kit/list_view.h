@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTreeView>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "kit/list_model.h"
@@ -30,9 +32,12 @@ class ListView : public QTreeView {
   // Column widths: each at least its described width (`least`, by column; missing: the
   // header's) and as wide as its header and content up to a limit; `stretch` (or -1) takes
   // what the others leave: with columns after it, cut where its content is wider, so those
-  // columns stay in view, and short of room down to its caption, the columns before it that a
-  // long text widened then giving back down to their described width (one described 0 keeps
-  // its content whole); last, never less than its content.
+  // columns stay in view; last, never less than its content. Short of room, first the room a
+  // described width leaves empty beyond a column's caption and content goes, then the long
+  // texts give way together, the longest first: the stretching column down to its caption and
+  // the columns before it that a long text widened down to their described width (one
+  // described 0 keeps its content whole). The view keeps the rule and fits again whenever its
+  // width or its rows change.
   void fitColumns(const std::vector<int>& least, int stretch);
 
  signals:
@@ -44,10 +49,13 @@ class ListView : public QTreeView {
   // A removed selected row leaves no row selected: a neighbour taking its place would be acted
   // on by the next command (and the next Enter) without the operator having chosen it.
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  bool viewportEvent(QEvent* event) override;  // a new width fits the columns again
 
  private:
+  void refit();  // by the last fitColumns' rule, once there is one
   ListModel* model_;
   bool selectedBeforeReset_ = false;
+  std::optional<std::pair<std::vector<int>, int>> rule_;  // the last fitColumns' arguments
 };
 
 }  // namespace jx::kit

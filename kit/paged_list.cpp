@@ -86,10 +86,9 @@ void PagedList::buildWidgets() {
   view_->setColumnHidden(2, true);
   for (size_t i = 0; i < setup_.columns.size(); ++i) {
     const int col = static_cast<int>(i) + 3;
-    view_->setColumnWidth(col, setup_.columns[i].width);
     view_->setColumnHidden(col, setup_.columns[i].hidden);
   }
-  view_->viewport()->installEventFilter(this);  // a resize refits the stretching column
+  fitColumns();  // the view fits them again as rows come and its width changes
   tickAll_ = new QCheckBox(view_->header());
   tickAll_->setGeometry(3, 2, 16, 16);
   if (!setup_.ticks) {
@@ -209,7 +208,6 @@ bool PagedList::eventFilter(QObject* watched, QEvent* event) {
                             k->matches(QKeySequence::SelectAll);  // to type a new number over the old
     if (!navigation && !isDigitOrBackspace(k->text(), k->key())) return true;  // dropped
   }
-  if (watched == view_->viewport() && event->type() == QEvent::Resize) fitColumns();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -391,9 +389,8 @@ void PagedList::TianChongLieBiao() {
     rows.push_back(std::move(texts));
   }
   view_->setUpdatesEnabled(false);
-  model_->setRows(std::move(rows));  // unticked until ticked
+  model_->setRows(std::move(rows));  // unticked until ticked, the columns fitted to them
   recolour();
-  fitColumns();
   view_->setUpdatesEnabled(true);
   emit pageLoaded();
   onSelectionChanged();

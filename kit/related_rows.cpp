@@ -44,7 +44,6 @@ RelatedPanes::RelatedPanes(jx::kit::PagedList& list, std::vector<RelatedRows> pa
       });
     }
     tickAlls_.push_back(tickAll);
-    view->viewport()->installEventFilter(this);
     auto* status = new QLabel(r.status, page);
     status->setWordWrap(true);  // a long status takes a second line, never the page's width
     auto* v = new QVBoxLayout(page);
@@ -243,7 +242,6 @@ bool RelatedPanes::load(int i, const QString& value, const QString& typed, bool 
   // A pane's rows alternate whatever XianShi says.
   model->recolour([](int row, int column) { return cellBackground(column, row, false, 0); });
   if (!r.loadedStatus.isEmpty()) statuses_[i]->setText(QString(r.loadedStatus).replace(QStringLiteral("{n}"), QString::number(n)));
-  fit(i);
   return true;
 }
 
@@ -255,13 +253,6 @@ void RelatedPanes::fit(int i) {
     if (panes_[i].columns[c].stretch) stretch = static_cast<int>(c) + 1;
   }
   views_[i]->fitColumns(least, stretch);
-}
-
-bool RelatedPanes::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize)
-    for (size_t i = 0; i < views_.size(); ++i)
-      if (watched == views_[i]->viewport()) fit(static_cast<int>(i));
-  return QTabWidget::eventFilter(watched, event);
 }
 
 }  // namespace jx::kit

@@ -95,7 +95,6 @@ class RelatedPanes : public QTabWidget {
   // `searching`: a search of `typed`, whose failure the search tells.
   bool load(int i, const QString& value, const QString& typed = {}, bool searching = false);
   void fit(int i);
-  bool eventFilter(QObject* watched, QEvent* event) override;  // a resize refits
 
   jx::kit::PagedList& list_;
   std::vector<RelatedRows> panes_;

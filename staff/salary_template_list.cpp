@@ -14,10 +14,11 @@ jx::kit::ListWindowSetup templateWindowSetup(jx::kit::ClientContext& ctx, ItemCo
             .ticks = false,
             .countTable = kTemplateTable,
             .key = QStringLiteral("MB_ID"),
-            // Half of a fixed 1028-pixel window: number and kind as wide as their contents, the
-            // name giving way at the list's width, so the update time stays in view.
+            // Half of a fixed 1028-pixel window: the number as wide as its contents and the update
+            // time whole; a long kind (a department's full name) and the name give way together
+            // at the list's width, so the time stays in view.
             .columns = {{QStringLiteral("MB_BianHao"), QStringLiteral("编号"), 0},
-                        {QStringLiteral("MB_LeiBie"), QStringLiteral("类别"), 0},
+                        {QStringLiteral("MB_LeiBie"), QStringLiteral("类别"), 48},
                         {QStringLiteral("MB_MingCheng"), QStringLiteral("名称"), 88, jx::kit::ColumnFormat::Text, false, true},
                         {QStringLiteral("MB_ShiJian"), QStringLiteral("更新时间"), 128}},
             .alternateOnly = true,
@@ -48,6 +49,9 @@ jx::kit::ListWindowSetup templateWindowSetup(jx::kit::ClientContext& ctx, ItemCo
         .binds = {{QStringLiteral("l"), name}}});
   }
   s.relatedBeside = true;
+  // The panes as wide as their tabs and commands ask, the list the rest: its number and time
+  // whole, kind and name share what is left.
+  s.relatedWidth = 560;
   s.relatedDelayMs = 0;
   s.enterMovesOn = true;
   return s;

@@ -107,10 +107,9 @@ jx::kit::ListWindowSetup description(jx::kit::ClientContext& ctx) {
                 QStringLiteral("系统提示：当前单共有 0 条产品信息。")}};
   s.related[0].loadedStatus = QStringLiteral("系统提示：当前单共有 {n} 条产品信息。");
   s.related[0].quietLoad = true;
+  // The lines under the vouchers: beside them at 1,366 pixels neither list kept its numbers,
+  // amounts and times in view.
   s.relatedDelayMs = 300;
-  s.relatedBeside = true;
-  // The lines to their amounts and the start of 说明; the headers keep number, kind and totals.
-  s.relatedWidth = 600;
   s.query = queryPanel(ctx);
   return s;
 }

@@ -39,14 +39,15 @@ jx::kit::PagedListSetup productListSetup(std::function<QString()> company) {
   jx::kit::ListColumn stock{"CP_ShuLiang", QStringLiteral("库存数量"), 68, ColumnFormat::Count};
   stock.exported = false;  // printed, not exported
   stock.printed = true;
+  // A long name gives way at the list's width: the price, stock and 说明 after it stay in view.
   s.columns = {{"CP_BianHao", QStringLiteral("编号"), 98},
-               {"CP_MingCheng", QStringLiteral("名称"), 158},
+               {"CP_MingCheng", QStringLiteral("名称"), 158, ColumnFormat::Text, false, true},
                {"CP_LeiXing", QStringLiteral("类型"), 88},
                {"CP_GuiGe", QStringLiteral("规格"), 58},
                {"CP_DanWei", QStringLiteral("单位"), 58},
                {"CP_XiaoShouJia", QStringLiteral("单价"), 88, ColumnFormat::Money},
                stock,
-               {"CP_ShuoMing", QStringLiteral("说明"), 168, ColumnFormat::Text, false, true}};
+               {"CP_ShuoMing", QStringLiteral("说明"), 168}};
   s.scope = [company = std::move(company)] {
     return jx::kit::Condition{QStringLiteral("CP_GongSiID=:g"), {{QStringLiteral("g"), company()}}};
   };

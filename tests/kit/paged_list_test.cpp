@@ -386,6 +386,54 @@ TEST(FitColumns, ShortOfRoomTheStretchingColumnAndWidenedColumnsGiveWay) {
   }
 }
 
+// Short of room, no text is cut while a column keeps room it leaves empty: a 说明 described wide
+// and holding two words gives that room to a long name first. Past that, the long texts give way
+// together, the longest first: the stretching column and a long text before it, before a
+// voucher number a few pixels wider than described.
+TEST(FitColumns, ShortOfRoomEmptyRoomGoesFirstAndALongTextBeforeANumber) {
+  ListModel model({{}, {QStringLiteral("编号")}, {QStringLiteral("名称")}, {QStringLiteral("数量")},
+                   {QStringLiteral("合计")}, {QStringLiteral("说明")}},
+                  false);
+  ListView view(&model);
+  view.show();
+  const QString number = QStringLiteral("PD20261210180000"), name = QStringLiteral("进口特级初榨橄榄油礼盒装");
+  model.setRows({{QString(), number, name, QStringLiteral("120"), QStringLiteral("2376.00"), QStringLiteral("外箱完好")}});
+  const QFontMetrics fm(view.font());
+  const auto whole = [&](int c, const QString& text) { return view.columnWidth(c) >= fm.horizontalAdvance(text); };
+  const auto rightEdge = [&view](int c) { return view.header()->sectionPosition(c) + view.columnWidth(c); };
+  const std::vector<int> described{0, 118, 64, 0, 68, 158};
+
+  // Room for every text, though not for 说明's described width: every text whole, in view.
+  int need = 0;
+  for (int c = 1; c <= 5; ++c) need += std::max(fm.horizontalAdvance(model.text(0, c)) + 12, view.header()->sectionSizeHint(c));
+  view.resize(need + 20 + view.width() - view.viewport()->width(), 200);
+  view.fitColumns(described, 2);
+  EXPECT_TRUE(whole(2, name)) << view.columnWidth(2);
+  EXPECT_TRUE(whole(5, QStringLiteral("外箱完好")));
+  EXPECT_LE(rightEdge(5), view.viewport()->width());
+
+  // 70 pixels short of every text: the long 类别 before the stretching 名称 and 名称 itself give
+  // way; the number, a few pixels over its described width, stays whole, the time in view.
+  ListModel before({{}, {QStringLiteral("编号")}, {QStringLiteral("类别")}, {QStringLiteral("名称")},
+                    {QStringLiteral("更新时间")}},
+                   false);
+  ListView list(&before);
+  list.show();
+  const QString time = QStringLiteral("2026-12-17 11:41:52");
+  before.setRows({{QString(), QStringLiteral("MB20261217114152"), QStringLiteral("华北区东城分店售后服务部"),
+                   QStringLiteral("销售人员标准工资"), time}});
+  const std::vector<int> least{0, 88, 60, 88, 128};
+  int texts = 0;
+  for (int c = 1; c <= 4; ++c) texts += std::max(least[c], fm.horizontalAdvance(before.text(0, c)) + 12);
+  list.resize(texts - 70 + list.width() - list.viewport()->width(), 200);
+  list.fitColumns(least, 3);
+  EXPECT_GE(list.columnWidth(1), fm.horizontalAdvance(QStringLiteral("MB20261217114152"))) << "the number cut";
+  EXPECT_GE(list.columnWidth(4), fm.horizontalAdvance(time));
+  EXPECT_LE(list.header()->sectionPosition(4) + list.columnWidth(4), list.viewport()->width());
+  EXPECT_LT(list.columnWidth(2), fm.horizontalAdvance(QStringLiteral("华北区东城分店售后服务部")));
+  EXPECT_GT(list.columnWidth(3), list.header()->sectionSizeHint(3) + 20) << "名称 down to its caption, 类别 whole";
+}
+
 TEST(CollapseBar, CollapsesToOnePixelAndBackShowingWhichWayItGoes) {
   QWidget panel;
   CollapseBar bar(&panel);

@@ -237,10 +237,11 @@ void checkView(QStringList& out, QAbstractItemView* v, const ScreenLimits& limit
                .arg(v->viewport()->width());
 }
 
-// The columns an operator reads in a list before choosing a row of it, by the window that
-// holds the list: a list whose header has every caption of an entry shows them all without
-// scrolling. Prices and stock beside the products to pick, amounts in a voucher's lines,
-// totals and the last contact beside debtors.
+// The columns an operator reads a list by, by the window that holds the list: a list whose
+// header has every caption of an entry shows them all whole without scrolling, a long name
+// giving way before them. Document and template numbers and their times, prices and stock
+// beside the products to pick, amounts in a voucher's lines, totals and the last contact beside
+// debtors.
 struct ReadColumns {
   const char* window;  // the class of the window or docked page
   QStringList captions;
@@ -252,15 +253,18 @@ const std::vector<ReadColumns>& readColumns() {
       {"TJChanPinRuKuGuanLi", {"进价", "库存"}},
       {"TJChanPinDiaoBoGuanL", {"进价", "库存"}},
       {"TJGongSiKuCunPanDian", {"进价", "库存"}},
-      {"TJKuCunBianDongQingKuang", {"数量", "总价"}},
+      {"TJKuCunBianDongQingKuang", {"单号", "类型", "数量", "总价", "操作员", "发生时间"}},
       {"TJKuCunBianDongQingKuang", {"数量", "单价", "合计"}},
       {"TJChanPinCiaoBoQingDan", {"数量", "价格", "合计"}},
       {"TJXiaoFeiGuaDanGuanLi", {"数量", "价格", "合计"}},
-      {"TJGongZiMoBanGuanLi", {"更新时间"}},
+      {"TJGongZiMoBanGuanLi", {"编号", "更新时间"}},
+      {"TJYuanGognYeWuDuiZhang", {"单号", "业务总额", "提成金额", "发生时间"}},
+      {"TJChanPinXinXiGuanLi", {"编号", "单价", "说明"}},
       {"TJHuiYuanQianKuanJieSuan", {"欠款总额", "最近联系时间"}},
       {"TJHuiYuanQianKuanJieSuan", {"金额", "约定还款", "发生时间"}},
       {"TJJiFenBianDongJiLu", {"积分", "发生时间"}},
-      {"TJGongSiKuCunGuanLi", {"库存数量", "更改时间"}},
+      {"TJGongSiKuCunGuanLi", {"编号", "库存数量", "更改时间"}},
+      {"TJKuCunChanPinYuJing", {"编号", "库存数量", "预警数量", "预警时间"}},
       {"TJJiFenLiPinDuiHuan", {"积分", "库存"}},
   };
   return table;
@@ -325,6 +329,50 @@ void checkReadColumns(QStringList& out, QAbstractItemView* v) {
                  .arg(describe(v), QString::fromLatin1(entry.window), hidden.join(QLatin1Char('|')))
                  .arg(v->viewport()->width());
   }
+}
+
+// A list's columns share its width as the kit's fitColumns says: no column's text is cut, nor a
+// column put behind the list's edge, while another column keeps room its caption and texts
+// leave empty; and where long texts are cut, they give way together: none is squeezed to its
+// caption (a remark down to "很…") while another keeps much more of its own.
+void checkColumnRoom(QStringList& out, QAbstractItemView* v) {
+  auto* tree = qobject_cast<QTreeView*>(v);
+  QAbstractItemModel* m = v->model();
+  if (!tree || !m || !v->inherits("jx::kit::ListView")) return;
+  QHeaderView* header = tree->header();
+  const QFontMetrics fm = v->fontMetrics();
+  const int rows = std::min(m->rowCount(), 50);
+  QString cut, roomy, squeezed, spared;
+  int most = 0, squeezedSize = 0, sparedSize = 0;
+  for (int c = 0; c < m->columnCount(); ++c) {
+    if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+    const QString caption = m->headerData(c, Qt::Horizontal).toString().trimmed();
+    QString longest;
+    int widest = 0;
+    for (int r = 0; r < rows; ++r) {
+      const QString text = m->data(m->index(r, c)).toString();
+      if (fm.horizontalAdvance(text) > widest) widest = fm.horizontalAdvance(text), longest = text;
+    }
+    const int size = header->sectionSize(c);
+    const bool textCut = widest > 0 && widest + 4 > size;
+    if (cut.isEmpty() && header->sectionPosition(c) + size > v->viewport()->width() + 1)
+      cut = QStringLiteral("「%1」 behind the list's edge").arg(caption);
+    else if (cut.isEmpty() && textCut)
+      cut = QStringLiteral("「%1」 cut (「%2」 in %3 px)").arg(caption, longest).arg(size);
+    // Room over what the caption and the widest text with its margins need (the kit's 12 px).
+    const int empty = caption.isEmpty() ? 0 : size - std::max(header->sectionSizeHint(c), widest > 0 ? widest + 12 : 0);
+    if (empty > most) most = empty, roomy = caption;
+    if (textCut && size <= header->sectionSizeHint(c) + 8 && squeezed.isEmpty()) squeezed = caption, squeezedSize = size;
+    if (textCut && size > sparedSize) spared = caption, sparedSize = size;
+  }
+  if (!cut.isEmpty() && most > 8)
+    out << QStringLiteral("%1: %2 while 「%3」 keeps %4 px empty").arg(describe(v), cut, roomy).arg(most);
+  if (!squeezed.isEmpty() && sparedSize >= squeezedSize + 100)
+    out << QStringLiteral("%1: 「%2」 squeezed to its caption (%3 px) while 「%4」 keeps %5 px of its cut text")
+               .arg(describe(v), squeezed)
+               .arg(squeezedSize)
+               .arg(spared)
+               .arg(sparedSize);
 }
 
 // A disabled popup item must look disabled: an item of the window's first popup is drawn
@@ -503,6 +551,7 @@ QStringList layoutFaults(QWidget* window, const ScreenLimits& limits) {
     if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
       checkView(out, v, limits);
       checkReadColumns(out, v);
+      checkColumnRoom(out, v);
     }
     const QRect r = shownRect(w, window);
     const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());

@@ -2,8 +2,9 @@
 // under the application's style sheet: a text cut by its button, label, tab or group box, an
 // input lying over another, a window larger than the screen, placed off it or (one that is
 // placed centred) not centred, a title the title bar cuts, a grid or list too small to work
-// in or hiding the columns read before choosing a row, a popup drawing a disabled item as an
-// enabled one, and a tree of records with a node current that nobody chose. The checks read
+// in or hiding the columns it is read by, a list cutting a column while another keeps empty
+// room, a popup drawing a disabled item as an enabled one, and a tree of records with a node
+// current that nobody chose. The checks read
 // geometry, size hints and drawn pixels; only the columns read and the centred windows are
 // named, by window.
 #pragma once

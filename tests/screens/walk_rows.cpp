@@ -1,6 +1,8 @@
 // The walk's rows: a shop's first weeks in a few rows of every kind a list, picker or document
-// grid shows, so each is seen with rows in it. Texts are as long as an operator's own (a product
-// name of twelve characters, a supplier's full address), so a cut column or text shows.
+// grid shows, so each is seen with rows in it. Texts are as long as an operator's own and every
+// number has its real shape (a product name of 38 characters beside ones of twelve, a supplier's
+// full address, document and template numbers of prefix and date-time, a department's full
+// name), so a cut column or text shows.
 #include "tests/screens/walk_rows.h"
 
 #include <QStringList>
@@ -26,6 +28,7 @@ void add(jx::remote::TSQLConnection& c, const char* table, const QVariantMap& ro
 }
 
 const QString kCompany = QStringLiteral("GS000001");
+const QString kTemplate = QStringLiteral("MB20261101093000");  // a salary template's number as the window makes it
 
 // One company cash-journal row; `amount` is income or expense by `kind`.
 void journal(jx::remote::TSQLConnection& c, const char* number, const char* kind, const char* name, const char* method,
@@ -64,14 +67,14 @@ void people(jx::remote::TSQLConnection& c) {
   add(c, "YGJBZL_GongSiBuMenXiangXi_SJB",
       {{"PID", "0"}, {"BM_GongSiID", kCompany}, {"BM_MingCheng", "财务部"}, {"BM_RiQi", "2026-11-01"}});
   add(c, "YGJBZL_GongSiBuMenXiangXi_SJB",
-      {{"PID", "1"}, {"BM_GongSiID", kCompany}, {"BM_MingCheng", "售后服务部"}, {"BM_DiZhi", "北京市东城区和平里东街十八号院"},
+      {{"PID", "1"}, {"BM_GongSiID", kCompany}, {"BM_MingCheng", "东城分店会员售后服务部"}, {"BM_DiZhi", "北京市东城区和平里东街十八号院"},
        {"BM_RiQi", "2026-11-02"}});
   add(c, "GSCW_YuanGongGongZiMoBan_SJB",
-      {{"MB_BianHao", "MB0001"}, {"MB_GongSiID", kCompany}, {"MB_LeiBie", "销售部"}, {"MB_MingCheng", "销售人员标准工资"},
-       {"MB_ShuoMing", "底薪加百分之五的销售提成"}, {"MB_JSFS1", "0.05"}, {"MB_RiQi", "2026-11-01"},
-       {"MB_ShiJian", "2026-11-01 09:30:00"}});
-  add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", "MB0001"}, {"PZ_LeiXing", "工资项目"}, {"PZ_XiangMu", "基本工资"}, {"PZ_JinE", "3500.00"}});
-  add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", "MB0001"}, {"PZ_LeiXing", "补贴项目"}, {"PZ_XiangMu", "交通补贴"}, {"PZ_JinE", "300.00"}});
+      {{"MB_BianHao", kTemplate}, {"MB_GongSiID", kCompany}, {"MB_LeiBie", "东城分店会员售后服务部"},
+       {"MB_MingCheng", "售后服务人员标准工资"}, {"MB_ShuoMing", "底薪加百分之五的销售提成"}, {"MB_JSFS1", "0.05"},
+       {"MB_RiQi", "2026-11-01"}, {"MB_ShiJian", "2026-12-11 17:41:52"}});
+  add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", kTemplate}, {"PZ_LeiXing", "工资项目"}, {"PZ_XiangMu", "基本工资"}, {"PZ_JinE", "3500.00"}});
+  add(c, "GSCW_GongZiMoBanPeiZhi_SJB", {{"PZ_BianHao", kTemplate}, {"PZ_LeiXing", "补贴项目"}, {"PZ_XiangMu", "交通补贴"}, {"PZ_JinE", "300.00"}});
   const char* staff[][5] = {{"YG0001", "王建国", "1", "13911112222", "在职"},
                             {"YG0002", "欧阳晓燕", "1", "13911113333", "在职"},
                             {"YG0003", "陈思远", "3", "13911114444", "在职"},
@@ -81,7 +84,7 @@ void people(jx::remote::TSQLConnection& c) {
         {{"YG_YuanGongID", s[0]}, {"YG_GongSiID", kCompany}, {"YG_XingMing", QString::fromUtf8(s[1])}, {"YG_BuMenID", s[2]},
          {"YG_ShouJi", s[3]}, {"YG_ZaiZhiQingKuang", QString::fromUtf8(s[4])}, {"YG_XingBie", "男"}, {"YG_MinZu", "汉族"},
          {"YG_JiGuan", "河北省保定市"}, {"YG_ShenFenZheng", "110101199001011234"},
-         {"YG_DiZhi", "北京市东城区和平里东街十八号院五号楼"}, {"YG_GongZiMoKuai", "MB0001"}, {"YG_RiQi", "2026-11-01"}});
+         {"YG_DiZhi", "北京市东城区和平里东街十八号院五号楼"}, {"YG_GongZiMoKuai", kTemplate}, {"YG_RiQi", "2026-11-01"}});
   add(c, "KHZL_KehuLianXiRenXiangXi_SJB",
       {{"LXR_KeHuID", "JX000012"}, {"LXR_XingMing", "张丽华"}, {"LXR_GuanXi", "配偶"}, {"LXR_XingBie", "女"},
        {"LXR_ShouJi", "13600001111"}, {"LXR_DiZhi", "北京市朝阳区望京街道阜通东大街六号院"}, {"LXR_RiQi", "2026-12-01"}});
@@ -103,7 +106,8 @@ void products(jx::remote::TSQLConnection& c) {
          {"SJ_JiangYingFanWei", "预包装食品、日用百货批发与零售"}, {"SJ_RiQi", "2026-11-01"}});
   // Code, category, kind, name, size, unit, sale price, cost, lower limit, supplier, stock.
   const char* items[][11] = {
-      {"CP000001", "3", "销售产品", "进口特级初榨橄榄油礼盒装", "750毫升×2瓶", "盒", "268.00", "198.00", "5", "SJ0003", "24"},
+      {"CP000001", "3", "销售产品", "西班牙原装进口特级初榨橄榄油家庭分享装礼盒（冷压榨工艺，750毫升×2瓶装）", "750毫升×2瓶", "盒",
+       "268.00", "198.00", "5", "SJ0003", "24"},
       {"CP000002", "3", "销售产品", "德国小麦啤酒", "500毫升", "听", "12.50", "8.00", "48", "SJ0003", "240"},
       {"CP000003", "1", "销售产品", "东北五常稻花香大米", "5千克", "袋", "89.90", "62.00", "10", "SJ0001", "6"},
       {"CP000004", "2", "销售产品", "洁美无香型洗衣液", "2升", "瓶", "39.80", "25.00", "12", "SJ0002", "36"},
@@ -119,7 +123,10 @@ void products(jx::remote::TSQLConnection& c) {
         {{"KC_GongSiID", kCompany}, {"KC_BianHaoID", p[0]}, {"KC_ShuLiang", p[10]}, {"KC_ShuoMing", "首次入库"},
          {"KC_ShiJian", "2026-12-01 10:00:00"}, {"KC_RiQi", "2026-12-01"}});
   }
-  for (const char* code : {"CP000003", "CP000006"})
+  // The long-named product's stock row has a remark as long as an operator writes one.
+  execSql(c, QStringLiteral("update XSYW_ChanPinKuCunQingKuang_SJB set KC_ShuoMing=:s where KC_BianHaoID='CP000001'"),
+          {{"s", "很受欢迎，节前备足二十盒，外箱轻放"}});
+  for (const char* code : {"CP000001", "CP000003", "CP000006"})
     add(c, "XSYW_KuCunChanPinYuJing_SJB",
         {{"YJ_GongSiID", kCompany}, {"YJ_BianHaoID", code}, {"YJ_ShuLiang", "3"}, {"YJ_ShuoMing", "库存低于下限，请及时补货"},
          {"YJ_ShiJian", "2026-12-12 08:00:00"}});
@@ -146,7 +153,7 @@ void documents(jx::remote::TSQLConnection& c) {
     const char *number, *kind, *count, *sum, *summary;
   };
   for (const Voucher& v : {Voucher{"RK20261201100000", "产品入库", "162", "4308.00", "北京华联食品批发有限责任公司十二月第一批到货"},
-                           Voucher{"PD20261210180000", "库存盘点", "162", "4308.00", "月中盘点，洗衣液破损两瓶"}}) {
+                           Voucher{"PD20261210180000", "公司库存盘点", "162", "4308.00", "月中盘点，洗衣液破损两瓶"}}) {
     add(c, "XSYW_KuCunBianDing_SJB",
         {{"BD_GongSiID", kCompany}, {"BD_DanHao", v.number}, {"BD_YeWuID", "SJ0001"}, {"BD_CaoZuoYuanID", "CZ001"},
          {"BD_ZhiFuFangShi", "现金"}, {"BD_ZhaiYao", QString::fromUtf8(v.summary)}, {"BD_HeJiShuLiAng", v.count},
@@ -192,11 +199,14 @@ void money(jx::remote::TSQLConnection& c) {
   journal(c, "CZ20261205100000", "收入", "会员充值", "现金结算", "1000.00", "0.00", "2026-12-05 10:00:00", "会员2充值");
   journal(c, "XF20261208143000", "收入", "商品消费", "微信结算", "357.90", "281.00", "2026-12-08 14:30:00", "散客购买礼盒");
   journal(c, "XJ20261206090000", "支出", "现金支出", "现金结算", "420.00", "0.00", "2026-12-06 09:00:00", "十一月门店水电费");
-  add(c, "YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB",
-      {{"DZ_GongSiID", kCompany}, {"DZ_YuanGongID", "YG0002"}, {"DZ_DanHao", "XF20261205110000"}, {"DZ_LeiBie", "商品销售"},
-       {"DZ_MingCheng", "会员1"}, {"DZ_ZongE", "428.80"}, {"DZ_TiCheng", "21.44"}, {"DZ_ShuLiang", "2"},
-       {"DZ_JiShanFangShi", "百分比"}, {"DZ_ShuoMing", "进口特级初榨橄榄油礼盒装"}, {"DZ_CaoZuoYuanID", "CZ001"},
-       {"DZ_ShiJian", "2026-12-05 11:00:00"}, {"DZ_RiQi", "2026-12-05"}});
+  // A sale of the walk's own day too: the staff's business list opens on that day.
+  for (const auto& [number, time] : {std::pair{"XF20261205110000", "2026-12-05 11:00:00"},
+                                     std::pair{"XF20261213091500", "2026-12-13 09:15:00"}})
+    add(c, "YGJBZL_YuanGongYeWuDuiZhangXiangXi_SJB",
+        {{"DZ_GongSiID", kCompany}, {"DZ_YuanGongID", "YG0002"}, {"DZ_DanHao", number}, {"DZ_LeiBie", "商品销售"},
+         {"DZ_MingCheng", "会员1"}, {"DZ_ZongE", "428.80"}, {"DZ_TiCheng", "21.44"}, {"DZ_ShuLiang", "2"},
+         {"DZ_JiShanFangShi", "百分比"}, {"DZ_ShuoMing", "进口特级初榨橄榄油礼盒装两盒，节日礼品包装"}, {"DZ_CaoZuoYuanID", "CZ001"},
+         {"DZ_ShiJian", time}, {"DZ_RiQi", QString::fromLatin1(time).left(10)}});
   add(c, "YGJBZL_YuanGongJiangFaXiangXi_SJB",
       {{"JF_GongSiID", kCompany}, {"JF_BianHao", "JF20261206090000"}, {"JF_LeiBie", "奖励"}, {"JF_JinE", "200.00"},
        {"JF_ShuoMing", "十一月销售冠军"}, {"JF_YuanGongID", "YG0002"}, {"JF_CaoZuoYuanID", "CZ001"}, {"JF_RiQi", "2026-12-06"},
