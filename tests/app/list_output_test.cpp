@@ -100,19 +100,17 @@ class ListOutput : public jx::kit::testing::KitServerTest {
     return w;
   }
 
-  // The sheet as openpyxl reads it: its name, then each row's cells up to the last column
-  // used, joined by "|".
-  QStringList sheet(const QString& file) {
+  // What `script` prints about the workbook `file` as openpyxl reads it, line by line: the script
+  // has the workbook as `wb` and its sheet "数据库数据" as `ws`.
+  QStringList openpyxl(const QString& file, const QString& script) {
     QProcess py;
+    // The system's python carries openpyxl; a user's python first on PATH may not.
     py.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
              {"-c",
               "import sys, openpyxl\n"
               "wb = openpyxl.load_workbook(sys.argv[1])\n"
-              "print('|'.join(wb.sheetnames))\n"
-              "ws = wb['数据库数据']\n"
-              "for r in range(1, ws.max_row + 1):\n"
-              "    print('|'.join('' if ws.cell(r, c).value is None else str(ws.cell(r, c).value)"
-              " for c in range(1, ws.max_column + 1)))\n",
+              "ws = wb['数据库数据']\n" +
+                  script,
               file});
     if (!py.waitForFinished(30000) || py.exitCode() != 0) {
       ADD_FAILURE() << py.readAllStandardError().toStdString();
@@ -121,6 +119,14 @@ class ListOutput : public jx::kit::testing::KitServerTest {
     QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split('\n');
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     return lines;
+  }
+  // The sheet's names, then each row's cells up to the last column used, joined by "|".
+  QStringList sheet(const QString& file) {
+    return openpyxl(file,
+                    "print('|'.join(wb.sheetnames))\n"
+                    "for r in range(1, ws.max_row + 1):\n"
+                    "    print('|'.join('' if ws.cell(r, c).value is None else str(ws.cell(r, c).value)"
+                    " for c in range(1, ws.max_column + 1)))\n");
   }
 
   QTemporaryDir dir_;
@@ -313,21 +319,12 @@ TEST_P(ListOutput, ExportWritesAmountsAndCountsAsNumbersAndCodesAsText) {
   ui_->nextSaveFile = file;
   ui_->answers = {jx::ui::Answer::No};
   w->button("导出")->click();
-  // Each cell of 编号, 电话, 手机, 预存金额, 会员积分, 消费总额 as openpyxl reads it: its type,
-  // value and number format.
-  QProcess py;
-  py.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-           {"-c",
-            "import sys, openpyxl\n"
-            "ws = openpyxl.load_workbook(sys.argv[1])['数据库数据']\n"
-            "for r in (2, 3):\n"
-            "    print('|'.join('%s %s %s' % (type(ws.cell(r, c).value).__name__, ws.cell(r, c).value,"
-            " ws.cell(r, c).number_format) for c in (2, 5, 6, 8, 9, 10)))\n",
-            file});
-  ASSERT_TRUE(py.waitForFinished(30000));
-  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
-  const QStringList rows = QString::fromUtf8(py.readAllStandardOutput()).split('\n');
-  ASSERT_GE(rows.size(), 2);
+  // Each cell of 编号, 电话, 手机, 预存金额, 会员积分, 消费总额: its type, value and number format.
+  const QStringList rows = openpyxl(file,
+                                    "for r in (2, 3):\n"
+                                    "    print('|'.join('%s %s %s' % (type(ws.cell(r, c).value).__name__, ws.cell(r, c).value,"
+                                    " ws.cell(r, c).number_format) for c in (2, 5, 6, 8, 9, 10)))\n");
+  ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0].toStdString(), "str JX000003 General|str 01084561234 General|str 13800138000 General|"
                      "float 1234.5 0.00|int 30 0|float 250.5 0.00");
   EXPECT_EQ(rows[1].section('|', 3).toStdString(), "str 12345678901234.56 General|int -7 0|int 0 0.00");

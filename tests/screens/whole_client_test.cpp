@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include "tests/screens/client_walk.h"
 #include "tests/screens/layout_checks.h"
+#include "tests/support/offscreen_screen.h"
 
 namespace {
 
@@ -56,16 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Menus, WholeClient, ::testing::Range(0, 9),
 int main(int argc, char** argv) {
   // Qt's offscreen platform with one screen of 1,366 × 768 (unless a display was asked for).
   QTemporaryDir dir;
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (platform.isEmpty() || platform == "offscreen") {
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile f(config);
-    if (f.open(QIODevice::WriteOnly))
-      f.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1366, "height": 768,
-                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-  }
+  jx::test::useOffscreenScreen(dir);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

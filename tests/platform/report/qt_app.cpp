@@ -2,26 +2,18 @@
 // its one screen is the 1,366 × 768 of a shop's counter (unless a display was asked for), so the
 // windows are tried on the screen they must fit.
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+
+#include "tests/support/offscreen_screen.h"
 
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if ((platform.isEmpty() || platform == "offscreen") && dir_.isValid()) {
-      const QString config = dir_.filePath(QStringLiteral("screen.json"));
-      QFile f(config);
-      if (f.open(QIODevice::WriteOnly))
-        f.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1366, "height": 768,
-                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-      f.close();
-      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    }
+    jx::test::useOffscreenScreen(dir_);
     static int argc = 1;
     static char name[] = "jx_report_test";
     static char* argv[] = {name, nullptr};
