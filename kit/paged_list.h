@@ -225,9 +225,6 @@ class PagedList : public QWidget {
   QStringList exportValues(int row) const;
   std::vector<bool> exportNumbers() const;  // by exported column: it holds amounts or quantities
   QStringList printValues(int row) const;  // the printed columns' values, untrimmed
-  // Column widths: each at least its described width and as wide as its header and content
-  // (up to a limit); the stretching column takes what the view has left.
-  void fitColumns();
   bool ticked(int row) const;
   void setTicked(int row, bool on);
   std::vector<int> tickedRows() const { return model_->tickedRows(); }  // top to bottom
@@ -252,6 +249,9 @@ class PagedList : public QWidget {
 
  private:
   void buildWidgets();
+  // The view's column rule from the description (ListView::fitColumns): the view fits its
+  // columns by it as its rows and width change.
+  void fitColumns();
   void onSelectionChanged();
   void setRowButtonsEnabled(bool on);
   void pageButtonDone(QPushButton* b);
