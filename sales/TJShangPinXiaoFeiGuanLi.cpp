@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
@@ -28,7 +30,7 @@ const QString kReadFailed = QStringLiteral("数据读取失败，请确定数据
 
 TJShangPinXiaoFeiGuanLi::TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)
     : DocumentPage(ctx, {QStringLiteral("XF"), jx::kit::LineGridSetup::products(QStringLiteral("销售单价"), QStringLiteral("单项合计")), QStringLiteral("结算")}, parent), ctx_(ctx), checkout_(ctx, posting_),
-      suspension_(ctx, *this, ctx.fields().GongNeng == QStringLiteral("2") ? ctx.fields().ShuJu1 : QString(), ctx.fields().ShuJu2) {
+      suspension_(ctx, posting_, *this, ctx.fields().GongNeng == QStringLiteral("2") ? ctx.fields().ShuJu1 : QString(), ctx.fields().ShuJu2) {
   // The page acts on the request it was opened with; a later print request changes GongNeng.
   mode_ = ctx_.fields().GongNeng;
 
@@ -150,6 +152,24 @@ jx::sales::SaleDocument TJShangPinXiaoFeiGuanLi::document() const {
   jx::sales::discounted(d);
   return d;
 }
+
+void TJShangPinXiaoFeiGuanLi::showDocument(const jx::sales::SaleDocument& d) {
+  Label2->setText(d.DanHao);
+  Edit2->setText(d.rate.trimmed());
+  Edit3->setText(d.discount.trimmed());
+  Edit4->setText(d.fees.trimmed());
+  Edit5->setText(d.tax.trimmed());
+  Edit6->setPlainText(d.remark.trimmed());
+  // The member's present level rate replaces the stored one.
+  member->Edit11->setText(d.memberId.trimmed());
+  if (!d.memberId.trimmed().isEmpty()) member->ChaXun();
+  StringGrid1->clearWithoutAsking();
+  for (const auto& l : d.lines) StringGrid1->putLine({l.code, l.name, l.guiGe, l.unit, l.quantity, l.price, l.note});
+  JiSuanYouHui();
+  StringGrid1->focusQuantity(std::max(0, static_cast<int>(d.lines.size()) - 1));  // the line loaded last is the current one
+}
+
+void TJShangPinXiaoFeiGuanLi::clearNumber() { Label2->clear(); }
 
 void TJShangPinXiaoFeiGuanLi::JiSuanYouHui() {
   jx::sales::SaleDocument d = document();

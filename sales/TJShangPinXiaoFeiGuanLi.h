@@ -14,6 +14,7 @@
 #include "kit/document_page.h"
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
+#include "sales/sale_page.h"
 #include "sales/sale_suspension.h"
 
 class QLineEdit;
@@ -27,7 +28,7 @@ namespace jx::stock {
 class ProductPage;
 }
 
-class TJShangPinXiaoFeiGuanLi : public jx::kit::DocumentPage {
+class TJShangPinXiaoFeiGuanLi : public jx::kit::DocumentPage, public jx::sales::SalePage {
  public:
   explicit TJShangPinXiaoFeiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
@@ -42,14 +43,19 @@ class TJShangPinXiaoFeiGuanLi : public jx::kit::DocumentPage {
   QAbstractButton* SpeedButton2;  // 关闭
 
   void ChuShiTimer();   // the product page's start, then new document or resume
-  void XinJianDanJu();
   void JiSuanYouHui();
   void SpeedButton8Click();
   void SpeedButton1Click();
 
   QString staffId() const { return staffId_; }
-  // The document as the controls hold it, totals and payable computed.
-  jx::sales::SaleDocument document() const;
+
+  // The page's face (sale_page.h).
+  QWidget* widget() override { return this; }
+  jx::sales::SaleDocument document() const override;
+  void showDocument(const jx::sales::SaleDocument& doc) override;
+  void clearNumber() override;
+  QString numberToPost() override { return documentNumber(); }
+  void XinJianDanJu() override;
 
  private:
   void settle(const jx::sales::SaleDocument& d);

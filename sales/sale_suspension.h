@@ -4,19 +4,21 @@
 
 #include <QString>
 
-class TJShangPinXiaoFeiGuanLi;
-
 namespace jx::kit {
 class ClientContext;
+class WindowPosting;
 }
 
 namespace jx::sales {
 
+class SalePage;
+
 class SaleSuspension {
  public:
-  // `page` holds the document and owns this; `resumeNumber` (empty: none) is the order the page
-  // was opened on, shown under `resumeCaption` + "挂单结算".
-  SaleSuspension(jx::kit::ClientContext& ctx, TJShangPinXiaoFeiGuanLi& page, QString resumeNumber,
+  // `page` holds the document and owns this; `posting` is the page's, shared with its settle.
+  // `resumeNumber` (empty: none) is the order the page was opened on, shown under
+  // `resumeCaption` + "挂单结算".
+  SaleSuspension(jx::kit::ClientContext& ctx, jx::kit::WindowPosting& posting, SalePage& page, QString resumeNumber,
                  QString resumeCaption);
 
   // "挂单": asks, then posts the document as the page's posting: a lost answer keeps the page
@@ -32,7 +34,8 @@ class SaleSuspension {
 
  private:
   jx::kit::ClientContext& ctx_;
-  TJShangPinXiaoFeiGuanLi& page_;
+  jx::kit::WindowPosting& posting_;
+  SalePage& page_;
   QString resumeNumber_, resumeCaption_;
   bool suspending_ = false;
 };

@@ -2,9 +2,10 @@
 // and by search, a quantity capped at the stock, the member's level rate, fees, the commission
 // staff, the checkout, the receipt read back from its PDF and QR code, and the page's next
 // document; then suspending, resuming under the member's present rate, suspending again, and a
-// resume of an order that is gone; two pages and two companies starting in one second, each
-// keeping its own number, order and voucher; a settle whose answer is lost or busy, given up
-// and settled again, or paid another way afterwards, posts once and books what landed.
+// resume of an order that is gone or could not be read; two pages and two companies starting
+// in one second, each keeping its own number, order and voucher; a settle whose answer is lost
+// or busy, given up and settled again, or paid another way afterwards, posts once and books
+// what landed.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -430,6 +431,30 @@ TEST_P(SaleWindowTest, SuspendResumeAndSuspendAgain) {
   QTest::qWait(1);
   EXPECT_TRUE(gone.isNull() || !gone->isVisible());
   r->close();
+}
+
+// The order could not be read: the page keeps no number, and its 挂单 stores a new order under a
+// number of its own, the order it was opened on untouched.
+TEST_P(SaleWindowTest, AResumeLostOnTheConnectionSuspendsANewOrder) {
+  exec("insert into XSYW_XiaoFeiGuaDan_SJB(GD_GongSiID,GD_DanHao,GD_KeHuID,GD_YouHuiLu,GD_YouHuiJinE,GD_ShuLiang,GD_JinE,"
+       "GD_YouHuiHouJine,GD_ShuoMing,GD_ShiJian,GD_RiQi) values('GS000001','XF20261201100000','','0','0','1','25','25','','2026-12-01','2026-12-01')");
+  conn_.Close();
+  server_.stop();
+  QPointer<TJShangPinXiaoFeiGuanLi> w = open("2", "XF20261201100000", "散客");
+  EXPECT_EQ(w->Label2->text(), "");
+
+  jx::test::InProcessServerOptions options;
+  options.database = db_->database();
+  server_.start(options);
+  server_.connect(conn_);
+  retype(w->page->Edit8, "洗发水");
+  w->page->SpeedButton13->click();
+  ASSERT_EQ(cell(w, 1, kCode), "CP0001");
+  w->SpeedButton5->click();
+  EXPECT_EQ(ui_->lastText(), "消费挂单成功");
+  EXPECT_EQ(rows("select GD_DanHao,GD_JinE from XSYW_XiaoFeiGuaDan_SJB order by GD_DanHao"),
+            (QStringList{"XF20261201100000|25", "XF20261213093000|25.00"}));
+  w->close();
 }
 
 TEST_P(SaleWindowTest, TwoPagesAndTwoCompaniesInOneSecondKeepTheirOwnDocuments) {
