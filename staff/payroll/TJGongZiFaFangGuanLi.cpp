@@ -2,18 +2,11 @@
 // update, so two operators never audit a run twice.
 #include "staff/payroll/TJGongZiFaFangGuanLi.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-
-#include "kit/analysis_chart.h"
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/remote/batch.h"
@@ -24,7 +17,6 @@
 #include "kit/first_show.h"
 #include "kit/window_posting.h"
 #include "kit/export_xlsx.h"
-#include "kit/list_actions.h"
 #include "kit/paged_list.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
@@ -44,50 +36,36 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
     : QWidget(parent), ctx_(ctx), posting_(ctx, this) {
   setAttribute(Qt::WA_DeleteOnClose);
   // Top panel.
-  auto* controls = new RunControls(this);
-  DateTimePicker1 = controls->DateTimePicker1, DateTimePicker2 = controls->DateTimePicker2;
-  DateTimePicker3 = controls->DateTimePicker3, DateTimePicker4 = controls->DateTimePicker4;
-  SpeedButton1 = controls->SpeedButton1, SpeedButton2 = controls->SpeedButton2, SpeedButton3 = controls->SpeedButton3;
-  SpeedButton4 = controls->SpeedButton4, SpeedButton5 = controls->SpeedButton5, SpeedButton6 = controls->SpeedButton6;
-  SpeedButton7 = controls->SpeedButton7, SpeedButton8 = controls->SpeedButton8;
+  controls_ = new RunControls(this);
 
   // Run list, the payslip tabs, the generation's progress memo and its busy panel over the tabs.
   runs_ = new jx::kit::PagedList(runList(), ctx_.connection(), nullptr, ctx_, this);
   PageControl1 = new QTabWidget(this);
   generation_ = new GenerationRun(ctx_, this, PageControl1);
-  Memo1 = generation_->memo(), Panel3 = generation_->busyPanel();
 
   // Payslip page.
-  page_ = new PayslipPage(ctx_, posting_, this, PageControl1);
-  slips_ = page_->slips, StatusBar1 = page_->StatusBar1, ComboBox1 = page_->ComboBox1;
-  ToolButton7 = page_->ToolButton7, ToolButton9 = page_->ToolButton9, ToolButton10 = page_->ToolButton10;
-  ToolButton13 = page_->ToolButton13, ColorBox1 = page_->ColorBox1, ColorBox2 = page_->ColorBox2;
-  posting_.carries({runs_, slips_});  // the month and payslips a posting carries
+  page_ = new PayslipPage(ctx_, posting_, this, [this] { return runAudited(); }, PageControl1);
+  posting_.carries({runs_, page_->slips});  // the month and payslips a posting carries
   // The runs have no status of their own: the line would only take a row from the list.
   runs_->statusLine()->hide();
   PageControl1->addTab(page_, QStringLiteral("工资发放i详细"));
 
-  setRunButtons(false);
-  buildPopups();
+  controls_->enableRunCommands(false);
+  controls_->addPopup(*runs_);
+  page_->addPopup(controls_->exitButton());
 
   // Connections.
-  connect(SpeedButton1, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton1Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton2Click);
-  connect(SpeedButton3, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton3Click);
-  connect(SpeedButton4, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton4Click);
-  connect(SpeedButton5, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton5Click);
-  connect(SpeedButton6, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton6Click);
-  connect(SpeedButton7, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::SpeedButton7Click);
-  connect(SpeedButton8, &QPushButton::clicked, this, &TJGongZiFaFangGuanLi::JiaZaiYueFen);
+  connect(controls_, &RunControls::generateClicked, this, &TJGongZiFaFangGuanLi::SpeedButton1Click);
+  connect(controls_, &RunControls::auditClicked, this, &TJGongZiFaFangGuanLi::SpeedButton2Click);
+  connect(controls_, &RunControls::voidClicked, this, &TJGongZiFaFangGuanLi::SpeedButton3Click);
+  connect(controls_, &RunControls::exportClicked, this, &TJGongZiFaFangGuanLi::SpeedButton4Click);
+  connect(controls_, &RunControls::printClicked, this, &TJGongZiFaFangGuanLi::SpeedButton5Click);
+  connect(controls_, &RunControls::exitClicked, this, &TJGongZiFaFangGuanLi::SpeedButton6Click);
+  connect(controls_, &RunControls::queryClicked, this, &TJGongZiFaFangGuanLi::SpeedButton7Click);
+  connect(controls_, &RunControls::reloadClicked, this, &TJGongZiFaFangGuanLi::JiaZaiYueFen);
   connect(generation_, &GenerationRun::busyChanged, this, [this](bool busy) { PageControl1->setEnabled(!busy); });
   connect(generation_, &GenerationRun::generated, this, &TJGongZiFaFangGuanLi::JiaZaiYueFen);
   connect(runs_, &jx::kit::PagedList::rowSelected, this, &TJGongZiFaFangGuanLi::ListView1Change);
-  connect(slips_, &jx::kit::PagedList::rowSelected, this, [this](int row) {
-    const int run = runs_->selectedRow();
-    const bool on = row >= 0 && run >= 0 && runs_->cell(run, QStringLiteral("SC_QingKuang")).trimmed() == kRunAudited;
-    ToolButton9->setEnabled(on);
-    ToolButton10->setEnabled(on);
-  });
 
   // Layout: the query and generation boxes stacked beside the runs, whose columns need no
   // more than the rest of the width, so the runs and the slips under them both keep eight
@@ -96,8 +74,8 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   auto* ul = new QHBoxLayout(upper);
   ul->setContentsMargins(0, 0, 0, 0);
   ul->addWidget(runs_, 2);
-  ul->addWidget(Memo1, 1);
-  ul->addWidget(controls);
+  ul->addWidget(generation_->memo(), 1);
+  ul->addWidget(controls_);
   auto* split = new QSplitter(Qt::Vertical, this);
   split->addWidget(upper);
   split->addWidget(PageControl1);
@@ -111,25 +89,16 @@ TJGongZiFaFangGuanLi::TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget*
   jx::kit::onFirstShow(this, [this] { FormShow(); });
 }
 
-void TJGongZiFaFangGuanLi::buildPopups() {
-  jx::kit::buttonPopup(*runs_, {{QStringLiteral("更新"), SpeedButton8}, {QStringLiteral("生成工资"), SpeedButton1},
-                                {QStringLiteral("审核工资"), SpeedButton2}, {QStringLiteral("作废工资"), SpeedButton3},
-                                {QStringLiteral("导出工资"), SpeedButton4}, {QStringLiteral("打印工资"), SpeedButton5},
-                                {QStringLiteral("退出"), SpeedButton6}});
-  jx::kit::buttonPopup(*slips_, {{QStringLiteral("更新"), ToolButton13}, {QStringLiteral("批量工资发放"), ToolButton9},
-                                 {QStringLiteral("员工工资发放"), ToolButton10}, {QStringLiteral("退出"), SpeedButton6}});
-}
-
 bool TJGongZiFaFangGuanLi::generating() const { return generation_->running(); }
 
-void TJGongZiFaFangGuanLi::FormShow() {
-  const QDate today = ctx_.ui().now().date();
-  for (QDateEdit* p : {DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4}) p->setDate(today);
-  JiaZaiYueFen();
+bool TJGongZiFaFangGuanLi::runAudited() const {
+  const int run = runs_->selectedRow();
+  return run >= 0 && runs_->cell(run, QStringLiteral("SC_QingKuang")).trimmed() == kRunAudited;
 }
 
-void TJGongZiFaFangGuanLi::setRunButtons(bool on) {
-  for (QPushButton* b : {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) b->setEnabled(on);
+void TJGongZiFaFangGuanLi::FormShow() {
+  controls_->setDate(ctx_.ui().now().date());
+  JiaZaiYueFen();
 }
 
 // The run list's loads tell their own text and leave the connection be; every other read of
@@ -139,7 +108,8 @@ void TJGongZiFaFangGuanLi::JiaZaiYueFen() {
 }
 
 void TJGongZiFaFangGuanLi::SpeedButton7Click() {
-  const QString month = monthText(DateTimePicker1->date().year(), DateTimePicker2->date().month());
+  const QDate queried = controls_->queryMonth();
+  const QString month = monthText(queried.year(), queried.month());
   runs_->run(ListQuery{.condition = Condition{QStringLiteral("SC_YueFen=:m"), {{QStringLiteral("m"), month}}},
                        .failText = QStringLiteral("查询失败，请确定数据连接或更新数据连接")});
 }
@@ -147,7 +117,7 @@ void TJGongZiFaFangGuanLi::SpeedButton7Click() {
 void TJGongZiFaFangGuanLi::SpeedButton6Click() { jx::kit::confirmClose(this); }
 
 void TJGongZiFaFangGuanLi::ListView1Change(int row) {
-  setRunButtons(row >= 0);
+  controls_->enableRunCommands(row >= 0);
   runId_.clear();
   month_.clear();
   if (row >= 0) {
@@ -161,7 +131,8 @@ void TJGongZiFaFangGuanLi::ListView1Change(int row) {
 
 void TJGongZiFaFangGuanLi::SpeedButton1Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("生成"))) return;
-  generation_->generate(DateTimePicker3->date().year(), DateTimePicker4->date().month());
+  const QDate month = controls_->generationMonth();
+  generation_->generate(month.year(), month.month());
 }
 
 // ---- Audit and void
@@ -223,20 +194,20 @@ void TJGongZiFaFangGuanLi::SpeedButton3Click() {
   posting_.post(batch, log, texts, [this](const jx::posting::Outcome&) {
     const int row = runs_->selectedRow();
     runs_->removeRow(row);
-    slips_->clearRows();
+    page_->slips->clearRows();
     jx::ui::information(this, kHello, QStringLiteral("工资单作废成功"));
   });
 }
 
 // ---- Export and print
 
-void TJGongZiFaFangGuanLi::SpeedButton4Click() { jx::kit::DaoChuShuJu(*slips_, this); }
+void TJGongZiFaFangGuanLi::SpeedButton4Click() { jx::kit::DaoChuShuJu(*page_->slips, this); }
 
 void TJGongZiFaFangGuanLi::SpeedButton5Click() {
   if (!ctx_.functionGranted(kWindow, QStringLiteral("打印"))) return;
   const int run = runs_->selectedRow();
   if (run < 0) return;
-  jx::kit::DaYinDanJu(ctx_, payrollSheet(*runs_, run, *slips_, ctx_.ui().now()), this);
+  jx::kit::DaYinDanJu(ctx_, payrollSheet(*runs_, run, *page_->slips, ctx_.ui().now()), this);
 }
 
 void registerPayrollWindow() {

@@ -9,22 +9,15 @@
 
 #include "kit/window_posting.h"
 
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QComboBox;
-class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
-class QToolButton;
 
 namespace jx::kit { class ClientContext; }
 namespace jx::kit { class PagedList; }
-namespace jx::kit { class ColourBox; }
 
 namespace jx::staff::payroll {
 class GenerationRun;
 class PayslipPage;
+class RunControls;
 }  // namespace jx::staff::payroll
 
 class TJGongZiFaFangGuanLi : public QWidget {
@@ -35,21 +28,14 @@ class TJGongZiFaFangGuanLi : public QWidget {
   // running is cancelled and waited for (nothing or the whole month is written).
   explicit TJGongZiFaFangGuanLi(jx::kit::ClientContext& ctx, QWidget* parent = nullptr);
 
-  // Top panel.
-  QDateEdit *DateTimePicker1, *DateTimePicker2, *DateTimePicker3, *DateTimePicker4;
-  QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6,
-      *SpeedButton7, *SpeedButton8;
-  QPlainTextEdit* Memo1;
-  QWidget* Panel3;  // busy panel
-  QTabWidget* PageControl1;
-  // Payslip page.
-  QComboBox* ComboBox1;
-  QToolButton *ToolButton7, *ToolButton9, *ToolButton10, *ToolButton13;
-  QLabel* StatusBar1;
-  jx::kit::ColourBox *ColorBox1, *ColorBox2;  // 发放完成颜色, 等待发放颜色
+  QTabWidget* PageControl1;  // the tabs holding the payslip page, disabled while a generation is busy
 
+  // The window's parts, each with its own widgets: the query and generation controls, the
+  // generation with its memo and busy panel, and the payslip page.
+  jx::staff::payroll::RunControls* controls() const { return controls_; }
+  jx::staff::payroll::GenerationRun* generation() const { return generation_; }
+  jx::staff::payroll::PayslipPage* payslips() const { return page_; }
   jx::kit::PagedList* runs() const { return runs_; }
-  jx::kit::PagedList* slips() const { return slips_; }
   const QString& selectedMonth() const { return month_; }
   bool generating() const;
 
@@ -65,13 +51,12 @@ class TJGongZiFaFangGuanLi : public QWidget {
   void ListView1Change(int row);
 
  private:
-  void setRunButtons(bool on);
-  void buildPopups();
+  bool runAudited() const;  // a run selected, and audited
 
   jx::kit::ClientContext& ctx_;
   jx::kit::WindowPosting posting_;  // open while a posting's outcome is unknown
   jx::kit::PagedList* runs_ = nullptr;
-  jx::kit::PagedList* slips_ = nullptr;
+  jx::staff::payroll::RunControls* controls_ = nullptr;
   QString month_, runId_;  // the selected run
   jx::staff::payroll::GenerationRun* generation_ = nullptr;
   jx::staff::payroll::PayslipPage* page_ = nullptr;

@@ -14,6 +14,7 @@
 #include "kit/client_context.h"
 #include "kit/colour_box.h"
 #include "kit/data_call.h"
+#include "kit/list_actions.h"
 #include "kit/window_posting.h"
 #include "kit/modal.h"
 #include "kit/paged_list.h"
@@ -29,8 +30,9 @@ using jx::kit::Condition;
 using jx::kit::kHello;
 using jx::kit::ListQuery;
 
-PayslipPage::PayslipPage(jx::kit::ClientContext& ctx, jx::kit::WindowPosting& posting, QWidget* window, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), posting_(posting), window_(window) {
+PayslipPage::PayslipPage(jx::kit::ClientContext& ctx, jx::kit::WindowPosting& posting, QWidget* window,
+                         std::function<bool()> payoutsAllowed, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), posting_(posting), window_(window), payoutsAllowed_(std::move(payoutsAllowed)) {
   // Widgets
   ComboBox1 = new QComboBox(this);
   ComboBox1->setEditable(true);
@@ -61,6 +63,11 @@ PayslipPage::PayslipPage(jx::kit::ClientContext& ctx, jx::kit::WindowPosting& po
   connect(slips, &jx::kit::PagedList::rowDoubleClicked, this, [this] {
     if (ToolButton10->isEnabled()) ToolButton10->click();
   });
+  connect(slips, &jx::kit::PagedList::rowSelected, this, [this](int row) {
+    const bool on = row >= 0 && payoutsAllowed_();
+    ToolButton9->setEnabled(on);
+    ToolButton10->setEnabled(on);
+  });
 
   // Layout
   auto* bar = new QHBoxLayout;
@@ -86,6 +93,11 @@ void PayslipPage::showMonth(const QString& month) {
   ToolButton9->setEnabled(false);
   ToolButton10->setEnabled(false);
   slips->clearRows();
+}
+
+void PayslipPage::addPopup(QAbstractButton* exit) {
+  jx::kit::buttonPopup(*slips, {{QStringLiteral("更新"), ToolButton13}, {QStringLiteral("批量工资发放"), ToolButton9},
+                                {QStringLiteral("员工工资发放"), ToolButton10}, {QStringLiteral("退出"), exit}});
 }
 
 void PayslipPage::TongJi() { JiaZaiGongZiDan(); }

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "kit/list_actions.h"
+
 namespace jx::staff::payroll {
 
 namespace {
@@ -42,6 +44,15 @@ RunControls::RunControls(QWidget* parent) : QWidget(parent) {
   }
   SpeedButton6 = new QPushButton(QStringLiteral("退出"), this);
 
+  const struct {
+    QPushButton* button;
+    void (RunControls::*clicked)();
+  } commands[] = {{SpeedButton1, &RunControls::generateClicked}, {SpeedButton2, &RunControls::auditClicked},
+                  {SpeedButton3, &RunControls::voidClicked},     {SpeedButton4, &RunControls::exportClicked},
+                  {SpeedButton5, &RunControls::printClicked},    {SpeedButton6, &RunControls::exitClicked},
+                  {SpeedButton7, &RunControls::queryClicked},    {SpeedButton8, &RunControls::reloadClicked}};
+  for (const auto& c : commands) connect(c.button, &QPushButton::clicked, this, c.clicked);
+
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   auto* exitRow = new QHBoxLayout;
@@ -52,5 +63,28 @@ RunControls::RunControls(QWidget* parent) : QWidget(parent) {
   column->addWidget(gen);
   column->addStretch();
 }
+
+void RunControls::setDate(const QDate& day) {
+  for (QDateEdit* p : {DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4}) p->setDate(day);
+}
+
+QDate RunControls::queryMonth() const { return {DateTimePicker1->date().year(), DateTimePicker2->date().month(), 1}; }
+
+QDate RunControls::generationMonth() const {
+  return {DateTimePicker3->date().year(), DateTimePicker4->date().month(), 1};
+}
+
+void RunControls::enableRunCommands(bool on) {
+  for (QPushButton* b : {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) b->setEnabled(on);
+}
+
+void RunControls::addPopup(jx::kit::PagedList& runs) {
+  jx::kit::buttonPopup(runs, {{QStringLiteral("更新"), SpeedButton8}, {QStringLiteral("生成工资"), SpeedButton1},
+                              {QStringLiteral("审核工资"), SpeedButton2}, {QStringLiteral("作废工资"), SpeedButton3},
+                              {QStringLiteral("导出工资"), SpeedButton4}, {QStringLiteral("打印工资"), SpeedButton5},
+                              {QStringLiteral("退出"), SpeedButton6}});
+}
+
+QAbstractButton* RunControls::exitButton() const { return SpeedButton6; }
 
 }  // namespace jx::staff::payroll

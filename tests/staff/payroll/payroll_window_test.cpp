@@ -1,7 +1,7 @@
 // The payroll window driven as an operator would: generate a month on the worker, audit, pay
 // one payslip through the payout dialog, refuse a regeneration once paid, pay the rest in a
 // batch, void; payouts never pay twice; a failed generation naming what the payroll could not
-// read; closing the window during a run.
+// read; closing the window during a run; the lists' popups.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -35,8 +36,12 @@
 #include "kit/window_posting.h"
 #include "kit/posting_attempt.h"
 #include "kit/paged_list.h"
+#include "kit/analysis_chart.h"
 #include "staff/payroll/TJGongZiFaFangGuanLi.h"
 #include "staff/payroll/TJGongZiFaFangXiangXi.h"
+#include "staff/payroll/generation_run.h"
+#include "staff/payroll/payslip_page.h"
+#include "staff/payroll/run_controls.h"
 
 namespace {
 
@@ -63,12 +68,12 @@ class PayrollWindowTest : public fixture::PayrollServerTest {
   TJGongZiFaFangGuanLi* open() {
     auto* w = new TJGongZiFaFangGuanLi(ctx_);
     w->show();
-    jx::test::retype(w->DateTimePicker3, "2026");
-    jx::test::retype(w->DateTimePicker4, "11");
+    jx::test::retype(w->controls()->DateTimePicker3, "2026");
+    jx::test::retype(w->controls()->DateTimePicker4, "11");
     return w;
   }
   void generate(TJGongZiFaFangGuanLi* w) {
-    w->SpeedButton1->click();
+    w->controls()->SpeedButton1->click();
     ctx_.clock.advance(1000);
     ASSERT_TRUE(waitFor([w] { return !w->generating(); }));
   }
@@ -77,9 +82,9 @@ class PayrollWindowTest : public fixture::PayrollServerTest {
     ctx_.clock.advance(258);
   }
   void selectSlip(TJGongZiFaFangGuanLi* w, const QString& staffId) {
-    for (int i = 0; i < w->slips()->rowCount(); ++i)
-      if (w->slips()->cell(i, "LS_YuanGongID") == staffId)
-        jx::test::clickRow(w->slips()->view(), i);
+    for (int i = 0; i < w->payslips()->slips->rowCount(); ++i)
+      if (w->payslips()->slips->cell(i, "LS_YuanGongID") == staffId)
+        jx::test::clickRow(w->payslips()->slips->view(), i);
   }
   // A month generated and audited, its three payslips listed and all ticked.
   TJGongZiFaFangGuanLi* auditedAndTicked();
@@ -95,35 +100,35 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
   QPointer<TJGongZiFaFangGuanLi> w = open();
   generate(w);
   EXPECT_EQ(ui_->lastText(), "系统自动生成工资单成功");
-  EXPECT_TRUE(w->Memo1->isVisibleTo(w));
-  EXPECT_EQ(w->Memo1->toPlainText().count("生成员工编号："), 3 * 7);
+  EXPECT_TRUE(w->generation()->memo()->isVisibleTo(w));
+  EXPECT_EQ(w->generation()->memo()->toPlainText().count("生成员工编号："), 3 * 7);
   ASSERT_EQ(w->runs()->rowCount(), 1);
   EXPECT_EQ(w->runs()->cell(0, "SC_ZongE"), "2020.00");  // 1020 + 1000 + 0
 
   selectRun(w);
   EXPECT_EQ(w->selectedMonth(), "2026年11月");
-  ASSERT_EQ(w->slips()->rowCount(), 3);
-  EXPECT_EQ(w->slips()->exportHeader(),
+  ASSERT_EQ(w->payslips()->slips->rowCount(), 3);
+  EXPECT_EQ(w->payslips()->slips->exportHeader(),
             QStringList({"发放情况", "员工编号", "员工姓名", "工资月份", "应发工资", "实发工资", "签收时间", "工资总额", "津贴总额",
                          "补贴总额", "扣除总额", "旷工扣额", "欠款总额", "奖励总额", "罚款总额", "销售提成", "说明"}));
   selectSlip(w, "YG1");
-  EXPECT_FALSE(w->ToolButton10->isEnabled());  // not audited: no payout
+  EXPECT_FALSE(w->payslips()->ToolButton10->isEnabled());  // not audited: no payout
 
   // Audit, once.
-  w->SpeedButton2->click();
+  w->controls()->SpeedButton2->click();
   EXPECT_EQ(ui_->lastText(), "当月工资审核成功");
   EXPECT_EQ(scalar("select SC_QingKuang||'|'||SC_ShiJian from GSCW_YuanGongGongZiShengChengQingKuang_SJB"),
             "已审核|2026-12-13 09:30:00");
   selectRun(w);
-  w->SpeedButton2->click();
+  w->controls()->SpeedButton2->click();
   EXPECT_EQ(ui_->lastText(), "当前月份工资已审核完成，不需要再审核。");
 
   // The list print: header from the run, one line per ticked payslip, 实发工资 blank while unpaid.
   {
     jx::test::TempStaging staging(ctx_);
-    clickTick(w->slips()->view(), 0);
-    clickTick(w->slips()->view(), 2);
-    w->SpeedButton5->click();
+    clickTick(w->payslips()->slips->view(), 0);
+    clickTick(w->payslips()->slips->view(), 2);
+    w->controls()->SpeedButton5->click();
     ctx_.staging = nullptr;
     EXPECT_EQ(ctx_.jx.MoBan, "工资批量发放详细表");
     EXPECT_EQ(ctx_.printed.value(0), "2026年11月");  // the request names the month, not a number
@@ -139,16 +144,16 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     // The export of the same rows closes with the payroll's own question.
     ui_->nextSaveFile = staging.dir.filePath("工资");
     ui_->answers = {jx::ui::Answer::No};
-    w->SpeedButton4->click();
+    w->controls()->SpeedButton4->click();
     EXPECT_TRUE(QFile::exists(staging.dir.filePath("工资.xlsx")));
     EXPECT_EQ(ui_->lastText(), "数据导出成功，是否打开当前数据，");
-    clickTick(w->slips()->view(), 0);
-    clickTick(w->slips()->view(), 2);
+    clickTick(w->payslips()->slips->view(), 0);
+    clickTick(w->payslips()->slips->view(), 2);
   }
 
   // Single payout: "0" is refused, then 88.50 is paid without the print.
   selectSlip(w, "YG1");
-  ASSERT_TRUE(w->ToolButton10->isEnabled());
+  ASSERT_TRUE(w->payslips()->ToolButton10->isEnabled());
   QStringList dialogTexts;
   bool noteFocused = false;
   whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi* d) {
@@ -168,7 +173,7 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
     d->CheckBox1->click();
     d->SpeedButton1->click();
   });
-  w->ToolButton10->click();
+  w->payslips()->ToolButton10->click();
   EXPECT_EQ(dialogTexts, QStringList({"YG1", "1020.00 元", "1020.00", "请输入实发工资", "请输入实发工资"}));
   EXPECT_TRUE(noteFocused) << "the first input open to the operator has the focus, not the print tick";
   EXPECT_EQ(ui_->lastText(), "工资发放成功");
@@ -181,17 +186,17 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
 
   // Batch over every row: pays the two others with their due pay, leaves YG1 as it was.
   ctx_.clock.advance(258);
-  ASSERT_EQ(w->slips()->rowCount(), 3);
-  w->slips()->tickAllBox()->click();
+  ASSERT_EQ(w->payslips()->slips->rowCount(), 3);
+  w->payslips()->slips->tickAllBox()->click();
   selectSlip(w, "YG2");
-  w->ToolButton9->click();
+  w->payslips()->ToolButton9->click();
   EXPECT_EQ(ui_->lastText(), "批量工资发放完成");
   EXPECT_EQ(slip("YG1"), "已发放|88.50|2026-12-13|");
   EXPECT_EQ(slip("YG2"), "已发放|1000.00||批量发放工资");
   EXPECT_EQ(slip("YG3"), "已发放|0.00||批量发放工资");
 
   // Void removes the month, paid payslips included.
-  w->SpeedButton3->click();
+  w->controls()->SpeedButton3->click();
   EXPECT_EQ(ui_->lastText(), "工资单作废成功");
   EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiFaFangLinShi_SJB"), "0");
   EXPECT_EQ(scalar("select count(*) from GSCW_YuanGongGongZiShengChengQingKuang_SJB"), "0");
@@ -206,11 +211,11 @@ TEST_P(PayrollWindowTest, AMonthFromGenerationToPayoutAndVoid) {
 TEST_P(PayrollWindowTest, ABatchPaysTheOthersWhenOneWasPaidMeanwhile) {
   QPointer<TJGongZiFaFangGuanLi> w = auditedAndTicked();
   ASSERT_EQ(ui_->lastText(), "当月工资审核成功");
-  ASSERT_EQ(w->slips()->rowCount(), 3);
+  ASSERT_EQ(w->payslips()->slips->rowCount(), 3);
   selectSlip(w, "YG2");
   exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='已发放',LS_SFGZ='5.00',LS_ShuoMing='柜台' "
        "where LS_YuanGongID='YG2'");
-  w->ToolButton9->click();
+  w->payslips()->ToolButton9->click();
   EXPECT_EQ(ui_->lastText(), "批量工资发放完成");
   EXPECT_EQ(slip("YG1"), "已发放|1020.00||批量发放工资");
   EXPECT_EQ(slip("YG2"), "已发放|5.00||柜台");
@@ -232,10 +237,11 @@ TEST_P(PayrollWindowTest, TheLegendsColoursPaintThePayslipsAndTheOperatorMayChan
   EXPECT_EQ(jx::test::background(runs, 0, 8), QColor(230, 230, 250));
   exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_FFQK='已发放' where LS_YuanGongID='YG2'");
   selectRun(w);
-  ASSERT_EQ(w->slips()->rowCount(), 3);
+  ASSERT_EQ(w->payslips()->slips->rowCount(), 3);
   auto shade = [&](const char* staffId) {
-    for (int i = 0; i < w->slips()->rowCount(); ++i)
-      if (w->slips()->cell(i, "LS_YuanGongID") == staffId) return jx::test::background(w->slips()->model(), i, 2);
+    jx::kit::PagedList* slips = w->payslips()->slips;
+    for (int i = 0; i < slips->rowCount(); ++i)
+      if (slips->cell(i, "LS_YuanGongID") == staffId) return jx::test::background(slips->model(), i, 2);
     return QColor();
   };
   EXPECT_EQ(shade("YG2"), QColor(0, 255, 0));
@@ -243,7 +249,7 @@ TEST_P(PayrollWindowTest, TheLegendsColoursPaintThePayslipsAndTheOperatorMayChan
   struct Pick {
     jx::kit::ColourBox* box;
     QColor colour;
-  } picks[] = {{w->ColorBox1, QColor(10, 20, 30)}, {w->ColorBox2, QColor(200, 100, 50)}};
+  } picks[] = {{w->payslips()->ColorBox1, QColor(10, 20, 30)}, {w->payslips()->ColorBox2, QColor(200, 100, 50)}};
   for (const Pick& p : picks) {
     whenModal<QColorDialog>([&](QColorDialog* d) {
       d->setCurrentColor(p.colour);
@@ -257,7 +263,7 @@ TEST_P(PayrollWindowTest, TheLegendsColoursPaintThePayslipsAndTheOperatorMayChan
   EXPECT_EQ(shade("YG3"), QColor(200, 100, 50));
   // A picker left with Cancel keeps the colour.
   whenModal<QColorDialog>([](QColorDialog* d) { d->reject(); });
-  QTest::mouseClick(w->ColorBox1, Qt::LeftButton);
+  QTest::mouseClick(w->payslips()->ColorBox1, Qt::LeftButton);
   EXPECT_EQ(shade("YG2"), QColor(10, 20, 30));
   delete w;
 }
@@ -296,12 +302,12 @@ TEST_P(PayrollWindowTest, AFailedGenerationSaysWhichStaffTemplateAndValue) {
 TEST_P(PayrollWindowTest, ClosingTheWindowDuringARunLeavesAWholeMonthOrNone) {
   for (int i = 0; i < 400; ++i) staff(QString("YX%1").arg(i), "员工", "MB1");
   auto* w = open();
-  w->SpeedButton1->click();
+  w->controls()->SpeedButton1->click();
   ctx_.clock.advance(1000);
   ASSERT_TRUE(w->generating());
   // 生成 stays usable during the run and starts no second one.
-  ASSERT_TRUE(w->SpeedButton1->isEnabled());
-  w->SpeedButton1->click();
+  ASSERT_TRUE(w->controls()->SpeedButton1->isEnabled());
+  w->controls()->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "系统正在生成工资中，请等待......");
   // Closing waits for the run: refused (no wait for the request in flight), and the main
   // window's tab and the program's end read the same refusal.
@@ -323,16 +329,16 @@ TJGongZiFaFangGuanLi* PayrollWindowTest::auditedAndTicked() {
   auto* w = open();
   generate(w);
   selectRun(w);
-  w->SpeedButton2->click();  // its answer stays the last text: reselecting and ticking ask nothing
+  w->controls()->SpeedButton2->click();  // its answer stays the last text: reselecting and ticking ask nothing
   selectRun(w);
-  w->slips()->tickAllBox()->click();
+  w->payslips()->slips->tickAllBox()->click();
   return w;
 }
 
 TJGongZiFaFangGuanLi* PayrollWindowTest::auditedWithTheServerGone() {
   auto* w = auditedAndTicked();
   EXPECT_EQ(ui_->lastText(), "当月工资审核成功");
-  EXPECT_EQ(w->slips()->rowCount(), 3);
+  EXPECT_EQ(w->payslips()->slips->rowCount(), 3);
   conn_.Close();
   server_.stop();
   ui_->shown.clear();
@@ -355,37 +361,37 @@ TEST_P(PayrollWindowTest, ReadsLostOnTheConnectionAreToldWithoutReconnecting) {
   };
   const Case cases[] = {
       {"another window opened", [&] { another = open(); }, {readFailed}},
-      {"更新", [&] { w->SpeedButton8->click(); }, {readFailed}},
-      {"查询", [&] { w->SpeedButton7->click(); }, {"查询失败，请确定数据连接或更新数据连接"}},
+      {"更新", [&] { w->controls()->SpeedButton8->click(); }, {readFailed}},
+      {"查询", [&] { w->controls()->SpeedButton7->click(); }, {"查询失败，请确定数据连接或更新数据连接"}},
       // The failed look-up ends 生成 before anything is asked or the worker is started.
       {"生成",
        [&] {
-         w->SpeedButton1->click();
+         w->controls()->SpeedButton1->click();
          ctx_.clock.advance(1000);
        },
        {general}},
       {"the payslips' 更新",
        [&] {
-         w->ToolButton13->click();
+         w->payslips()->ToolButton13->click();
          ctx_.clock.advance(258);
        },
        {general}},
       {"the payslips' 查询",
        [&] {
-         jx::test::retype(w->ComboBox1->lineEdit(), "YG1");
-         w->ToolButton7->click();
+         jx::test::retype(w->payslips()->ComboBox1->lineEdit(), "YG1");
+         w->payslips()->ToolButton7->click();
        },
        {general}},
-      {"审核", [&] { w->SpeedButton2->click(); }, {general}},
-      {"作废", [&] { w->SpeedButton3->click(); }, {general}},
-      {"打印", [&] { w->SpeedButton5->click(); }, {general}},
+      {"审核", [&] { w->controls()->SpeedButton2->click(); }, {general}},
+      {"作废", [&] { w->controls()->SpeedButton3->click(); }, {general}},
+      {"打印", [&] { w->controls()->SpeedButton5->click(); }, {general}},
       // The dialog cannot read its payslip and closes; the reload after it fails too.
       {"发放",
        [&] {
          selectSlip(w, "YG1");
-         ASSERT_TRUE(w->ToolButton10->isEnabled());
+         ASSERT_TRUE(w->payslips()->ToolButton10->isEnabled());
          whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi*) { ctx_.clock.advance(0); });
-         w->ToolButton10->click();
+         w->payslips()->ToolButton10->click();
          ctx_.clock.advance(258);
        },
        {general, general}},
@@ -411,7 +417,7 @@ TEST_P(PayrollWindowTest, ReadsLostOnTheConnectionAreToldWithoutReconnecting) {
   }
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_FALSE(w->generating());
-  EXPECT_FALSE(w->Panel3->isVisibleTo(w));
+  EXPECT_FALSE(w->generation()->busyPanel()->isVisibleTo(w));
   EXPECT_TRUE(w->PageControl1->isEnabled());
   EXPECT_TRUE(ctx_.printed.isEmpty());
   EXPECT_EQ(w->runs()->rowCount(), 1);
@@ -431,13 +437,13 @@ TEST_P(PayrollWindowTest, AnAuditWhoseAnswerIsLostHoldsTheWindowThroughAnotherMo
   jx::test::RelayedConnection via(server_, ctx_);
   via.relay.passAnswers(2);  // the run's state and whether it exists, read first
   via.relay.dropAnswers(2);  // the answer and that of the attempt's own resend at once
-  w->SpeedButton2->click();
+  w->controls()->SpeedButton2->click();
   ASSERT_TRUE(ui_->lastText().startsWith("当月工资审核结果未知")) << ui_->lastText().toStdString();
   EXPECT_EQ(scalar("select SC_QingKuang from GSCW_YuanGongGongZiShengChengQingKuang_SJB"), kRunAudited);
   const QString refused = "当月工资审核（2026年11月）结果未知，请先再次提交，确认结果后再关闭";
 
-  jx::test::retype(w->DateTimePicker4, "10");
-  w->SpeedButton1->click();
+  jx::test::retype(w->controls()->DateTimePicker4, "10");
+  w->controls()->SpeedButton1->click();
   via.relay.dropAnswers(2);  // the audit's deferred resend, due with the generation's start, lost too
   ctx_.clock.advance(1000);
   ASSERT_TRUE(waitFor([&] { return !w->generating(); }));
@@ -445,7 +451,7 @@ TEST_P(PayrollWindowTest, AnAuditWhoseAnswerIsLostHoldsTheWindowThroughAnotherMo
   EXPECT_EQ(jx::kit::closeRefusal(w), refused);
   EXPECT_EQ(jx::kit::anyCloseRefusal(), refused);
   ui_->shown.clear();
-  w->SpeedButton6->click();
+  w->controls()->SpeedButton6->click();
   ASSERT_EQ(ui_->shown.size(), 1) << "asked whether to leave before saying why it may not";
   EXPECT_EQ(ui_->lastText(), refused);
   EXPECT_FALSE(w->close());
@@ -467,8 +473,8 @@ TEST_P(PayrollWindowTest, AnAuditWhoseAnswerIsLostHoldsTheWindowThroughAnotherMo
 TEST_P(PayrollWindowTest, ABatchPayoutLostOnTheConnectionIsNotYetKnown) {
   QPointer<TJGongZiFaFangGuanLi> w = auditedWithTheServerGone();
   selectSlip(w, "YG1");
-  ASSERT_TRUE(w->ToolButton9->isEnabled());
-  w->ToolButton9->click();
+  ASSERT_TRUE(w->payslips()->ToolButton9->isEnabled());
+  w->payslips()->ToolButton9->click();
   ASSERT_EQ(ui_->shown.size(), 2);  // the question, then the outcome
   EXPECT_EQ(ui_->lastText(), jx::kit::unknownOutcomeText("批量工资发放"));
   EXPECT_EQ(ctx_.failures, 0);
@@ -482,16 +488,16 @@ TEST_P(PayrollWindowTest, ThePayoutDialogsFailuresAreTheGeneralFailure) {
   QPointer<TJGongZiFaFangGuanLi> w = open();
   generate(w);
   exec("update GSCW_YuanGongGongZiShengChengQingKuang_SJB set SC_QingKuang='已审核'");
-  w->SpeedButton8->click();
+  w->controls()->SpeedButton8->click();
   selectRun(w);
   selectSlip(w, "YG1");
-  ASSERT_TRUE(w->ToolButton10->isEnabled());
+  ASSERT_TRUE(w->payslips()->ToolButton10->isEnabled());
   // A payslip gone meanwhile is said so, and the dialog closes.
   exec("delete from GSCW_YuanGongGongZiFaFangLinShi_SJB where LS_YuanGongID='YG3'");
   selectSlip(w, "YG3");
   ui_->shown.clear();
   whenModal<TJGongZiFaFangXiangXi>([&](TJGongZiFaFangXiangXi*) { ctx_.clock.advance(0); });
-  w->ToolButton10->click();
+  w->payslips()->ToolButton10->click();
   EXPECT_EQ(ui_->lastText(), "当前员工工资不存在或已处理");
   EXPECT_EQ(ui_->shown.size(), 1);
 
@@ -504,7 +510,7 @@ TEST_P(PayrollWindowTest, ThePayoutDialogsFailuresAreTheGeneralFailure) {
     d->SpeedButton1->click();
     for (const auto& m : ui_->shown) told << m.text;
   });
-  w->ToolButton10->click();
+  w->payslips()->ToolButton10->click();
   EXPECT_EQ(told, QStringList({"是否确定发放编号：《YG1》姓名:《张三》员工工资", jx::kit::kGeneralFailureText}));
   EXPECT_EQ(slip("YG1"), "已发放|900.00|2026-12-13|");
   EXPECT_TRUE(ctx_.printed.isEmpty());
@@ -526,7 +532,7 @@ TEST_P(PayrollWindowTest, ThePayoutDialogsFailuresAreTheGeneralFailure) {
     EXPECT_EQ(d->Edit12->text(), "950.00");
     d->SpeedButton2->click();
   });
-  w->ToolButton10->click();
+  w->payslips()->ToolButton10->click();
   EXPECT_EQ(told, QStringList({"是否确定发放编号：《YG2》姓名:《李四》员工工资", jx::kit::kGeneralFailureText}));
   EXPECT_EQ(ctx_.failures, 0);
   EXPECT_EQ(ctx_.goDataCalls, 0);
@@ -549,7 +555,7 @@ TEST_P(PayrollWindowTest, ThePayoutNoteShowsSeveralLinesUnderTheShippedStyle) {
     line = d->Memo1->fontMetrics().lineSpacing();
     d->SpeedButton2->click();
   });
-  w->ToolButton10->click();
+  w->payslips()->ToolButton10->click();
   EXPECT_GE(height, 3 * line) << "the note is " << height << " px high, a line " << line << " px";
   delete w;
 }
@@ -558,13 +564,13 @@ TEST_P(PayrollWindowTest, ThePayoutNoteShowsSeveralLinesUnderTheShippedStyle) {
 // month's payslips still fit the list as before.
 TEST_P(PayrollWindowTest, APayslipNoteOfSeveralLinesKeepsEveryRowOneLineHigh) {
   QPointer<TJGongZiFaFangGuanLi> w = auditedAndTicked();
-  auto* view = w->slips()->view();
-  ASSERT_EQ(w->slips()->rowCount(), 3);
+  auto* view = w->payslips()->slips->view();
+  ASSERT_EQ(w->payslips()->slips->rowCount(), 3);
   const int oneLine = view->visualRect(view->model()->index(0, 1)).height();
   exec("update GSCW_YuanGongGongZiFaFangLinShi_SJB set LS_ShuoMing='第一行\n第二行\n第三行'");
-  w->ToolButton13->click();  // 更新
+  w->payslips()->ToolButton13->click();  // 更新
   ctx_.clock.advance(258);
-  ASSERT_EQ(w->slips()->cell(0, "LS_ShuoMing"), "第一行\n第二行\n第三行");  // kept whole for the export and print
+  ASSERT_EQ(w->payslips()->slips->cell(0, "LS_ShuoMing"), "第一行\n第二行\n第三行");  // kept whole for the export and print
   for (int r = 0; r < 3; ++r) EXPECT_EQ(view->visualRect(view->model()->index(r, 1)).height(), oneLine) << r;
   delete w;
 }
@@ -573,19 +579,19 @@ TEST_P(PayrollWindowTest, APayslipNoteOfSeveralLinesKeepsEveryRowOneLineHigh) {
 // back; 生成's look-ups before it had the server.
 TEST_P(PayrollWindowTest, AWorkerLostOnTheConnectionTellsTheGenerationsFailure) {
   QPointer<TJGongZiFaFangGuanLi> w = open();
-  w->SpeedButton1->click();
+  w->controls()->SpeedButton1->click();
   EXPECT_EQ(ui_->lastText(), "是否生成当前月份工资单");
-  w->SpeedButton1->click();  // before the worker starts: no second generation
+  w->controls()->SpeedButton1->click();  // before the worker starts: no second generation
   EXPECT_EQ(ui_->lastText(), "系统正在生成工资中，请等待......");
   conn_.Close();
   server_.stop();
   ctx_.clock.advance(1000);
   ASSERT_TRUE(waitFor([&] { return !w->generating(); }));
   EXPECT_EQ(ui_->lastText(), "工资自动生成出错，请从新生成");
-  EXPECT_FALSE(w->Panel3->isVisibleTo(w));
-  EXPECT_FALSE(w->Memo1->isVisibleTo(w));
+  EXPECT_FALSE(w->generation()->busyPanel()->isVisibleTo(w));
+  EXPECT_FALSE(w->generation()->memo()->isVisibleTo(w));
   EXPECT_TRUE(w->PageControl1->isEnabled());
-  EXPECT_TRUE(w->SpeedButton1->isEnabled());
+  EXPECT_TRUE(w->controls()->SpeedButton1->isEnabled());
   EXPECT_EQ(ctx_.failures, 0);
   delete w;
 }
@@ -595,22 +601,22 @@ TEST_P(PayrollWindowTest, AWorkerLostOnTheConnectionTellsTheGenerationsFailure) 
 TEST_P(PayrollWindowTest, AGenerationLocksThePayslipPageUntilItEndsAndItsLinesStayUntilDoubleClicked) {
   QPointer<TJGongZiFaFangGuanLi> w = open();
   w->resize(1366, 700);
-  w->SpeedButton1->click();
-  EXPECT_TRUE(w->Panel3->isVisibleTo(w));
+  w->controls()->SpeedButton1->click();
+  EXPECT_TRUE(w->generation()->busyPanel()->isVisibleTo(w));
   EXPECT_FALSE(w->PageControl1->isEnabled());
   // The panel lies over the payslip tabs, centred on them and 20 pixels above their centre.
   const QPoint tabs = w->PageControl1->mapTo(w, w->PageControl1->rect().center());
-  const QPoint panel = w->Panel3->mapTo(w, w->Panel3->rect().center());
+  const QPoint panel = w->generation()->busyPanel()->mapTo(w, w->generation()->busyPanel()->rect().center());
   EXPECT_LE(std::abs(panel.x() - tabs.x()), 1) << panel.x() << " " << tabs.x();
   EXPECT_LE(std::abs(panel.y() - (tabs.y() - 20)), 1) << panel.y() << " " << tabs.y();
   ctx_.clock.advance(1000);
   ASSERT_TRUE(waitFor([&] { return !w->generating(); }));
   ASSERT_EQ(ui_->lastText(), "系统自动生成工资单成功");
-  EXPECT_FALSE(w->Panel3->isVisibleTo(w));
+  EXPECT_FALSE(w->generation()->busyPanel()->isVisibleTo(w));
   EXPECT_TRUE(w->PageControl1->isEnabled());
-  ASSERT_TRUE(w->Memo1->isVisibleTo(w));
-  QTest::mouseDClick(w->Memo1->viewport(), Qt::LeftButton);
-  EXPECT_FALSE(w->Memo1->isVisibleTo(w));
+  ASSERT_TRUE(w->generation()->memo()->isVisibleTo(w));
+  QTest::mouseDClick(w->generation()->memo()->viewport(), Qt::LeftButton);
+  EXPECT_FALSE(w->generation()->memo()->isVisibleTo(w));
   delete w;
 }
 
@@ -619,10 +625,10 @@ TEST_P(PayrollWindowTest, AGenerationLocksThePayslipPageUntilItEndsAndItsLinesSt
 TEST_P(PayrollWindowTest, NoWorkerOutlivesTheWindowLeftByExit) {
   for (int i = 0; i < 400; ++i) staff(QString("YX%1").arg(i), "员工", "MB1");
   QPointer<TJGongZiFaFangGuanLi> w = open();
-  w->SpeedButton1->click();
+  w->controls()->SpeedButton1->click();
   ctx_.clock.advance(1000);
   ASSERT_TRUE(w->generating());
-  w->SpeedButton6->click();
+  w->controls()->SpeedButton6->click();
   EXPECT_FALSE(w.isNull());
   EXPECT_EQ(ui_->lastText(), "系统正在生成工资中，请等待......");
   delete w.data();
@@ -637,12 +643,12 @@ TEST_P(PayrollWindowTest, NoWorkerOutlivesTheWindowLeftByExit) {
 TEST_P(PayrollWindowTest, ThePayslipBarSearchesOnEnterAndADoubleClickOpensThePayout) {
   QPointer<TJGongZiFaFangGuanLi> w = auditedAndTicked();
   const auto search = [&](const QString& staffId) {
-    jx::test::retype(w->ComboBox1->lineEdit(), staffId);
-    QTest::keyClick(w->ComboBox1->lineEdit(), Qt::Key_Return);
+    jx::test::retype(w->payslips()->ComboBox1->lineEdit(), staffId);
+    QTest::keyClick(w->payslips()->ComboBox1->lineEdit(), Qt::Key_Return);
   };
   search("YG2");
-  ASSERT_EQ(w->slips()->rowCount(), 1);
-  EXPECT_EQ(w->StatusBar1->text(), "系统提示：共查询到 1 条工资记录。");
+  ASSERT_EQ(w->payslips()->slips->rowCount(), 1);
+  EXPECT_EQ(w->payslips()->StatusBar1->text(), "系统提示：共查询到 1 条工资记录。");
   search("YG9");
   EXPECT_EQ(ui_->lastText(), "没有查询到员工工资信息");
   search("YG2");
@@ -651,12 +657,39 @@ TEST_P(PayrollWindowTest, ThePayslipBarSearchesOnEnterAndADoubleClickOpensThePay
     opened = d->Edit1->text();
     d->SpeedButton2->click();
   });
-  jx::test::doubleClickRow(w->slips()->view(), 0);
+  jx::test::doubleClickRow(w->payslips()->slips->view(), 0);
   EXPECT_EQ(opened, "YG2");
   unselectRow(w->runs()->view(), w->runs()->selectedRow());
-  EXPECT_EQ(w->slips()->rowCount(), 0);
-  EXPECT_FALSE(w->ToolButton9->isEnabled());
-  EXPECT_FALSE(w->ToolButton10->isEnabled());
+  EXPECT_EQ(w->payslips()->slips->rowCount(), 0);
+  EXPECT_FALSE(w->payslips()->ToolButton9->isEnabled());
+  EXPECT_FALSE(w->payslips()->ToolButton10->isEnabled());
+  delete w;
+}
+
+// Each list's popup presses the window's buttons: the runs' the run commands and 退出, the
+// payslips' their own and the window's 退出.
+TEST_P(PayrollWindowTest, ThePopupsPressTheWindowsButtons) {
+  QPointer<TJGongZiFaFangGuanLi> w = open();
+  generate(w);
+  const auto popup = [](jx::kit::PagedList* list) {
+    QStringList items;
+    QMenu* menu = list->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+    if (menu)
+      for (QAction* a : menu->actions()) items << a->text();
+    return std::pair{menu, items};
+  };
+  const auto [runs, runItems] = popup(w->runs());
+  ASSERT_EQ(runItems, QStringList({"更新", "生成工资", "审核工资", "作废工资", "导出工资", "打印工资", "退出"}));
+  jx::test::clickPopupItem(w->runs()->view(), runs, 0, "审核工资");
+  EXPECT_EQ(ui_->lastText(), "当月工资审核成功");
+
+  selectRun(w);
+  const auto [slips, slipItems] = popup(w->payslips()->slips);
+  ASSERT_EQ(slipItems, QStringList({"更新", "批量工资发放", "员工工资发放", "退出"}));
+  ui_->answers = {jx::ui::Answer::No};
+  jx::test::clickPopupItem(w->payslips()->slips->view(), slips, 0, "退出");
+  EXPECT_EQ(ui_->lastText(), "是否确定退出工资发放管理");
+  EXPECT_FALSE(w.isNull());
   delete w;
 }
 
