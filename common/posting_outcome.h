@@ -2,7 +2,7 @@
 // (with the server's answer), refused (with the reason the server gave), or not known (no
 // answer came). The server's posting methods build refusals (server/posting.h), the wire
 // carries them as JSON ("refusal" in an answer, docs/protocol.md), and the client's posting
-// attempt (kit/posting_attempt.h) reads them back for the window to show.
+// attempt (kit/postings/posting_attempt.h) reads them back for the window to show.
 #pragma once
 
 #include <optional>

@@ -25,7 +25,7 @@
 #include "kit/texts.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 
 namespace jx::kit {
 

@@ -3,7 +3,7 @@
 // "删除短信".
 #pragma once
 
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 
 class QPlainTextEdit;
 

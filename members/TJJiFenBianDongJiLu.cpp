@@ -16,8 +16,8 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/lookup_text.h"
-#include "kit/query_panel.h"
+#include "kit/lists/lookup_text.h"
+#include "kit/lists/query_panel.h"
 #include "kit/texts.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the look-up box, and on the ticked rows delete (with its log row, one batch), export, print.
 #pragma once
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 class QDateEdit;
 class QLineEdit;

@@ -14,10 +14,10 @@
 
 #include "common/money.h"
 #include "kit/client_context.h"
-#include "kit/document_page.h"
+#include "kit/postings/document_page.h"
 #include "kit/first_show.h"
 #include "kit/print_staging.h"
-#include "kit/required_inputs.h"
+#include "kit/dialogs/required_inputs.h"
 #include "kit/texts.h"
 #include "members/points_forms.h"
 #include "members/public/ChaXunHuiYuan.h"

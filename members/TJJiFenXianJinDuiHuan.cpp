@@ -9,9 +9,9 @@
 #include "members/points_forms.h"
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/ui/services.h"
-#include "kit/TJMiMaYanZheng.h"
+#include "kit/dialogs/TJMiMaYanZheng.h"
 #include "kit/client_context.h"
-#include "kit/posting_methods.h"
+#include "kit/postings/posting_methods.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 

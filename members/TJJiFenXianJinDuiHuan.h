@@ -2,7 +2,7 @@
 // through SW_JiFenXianJinDuiHuan under a "JF" number; a receipt "积分现金兑换单" on success.
 #pragma once
 
-#include "kit/counter_form.h"
+#include "kit/postings/counter_form.h"
 
 class QLineEdit;
 class QPlainTextEdit;

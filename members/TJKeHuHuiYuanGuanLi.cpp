@@ -16,7 +16,7 @@
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "kit/dial_request.h"
-#include "kit/required_inputs.h"
+#include "kit/dialogs/required_inputs.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 class QMenu;
 

@@ -17,8 +17,8 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/tree_editor.h"
-#include "kit/tree_view.h"
+#include "kit/trees/tree_editor.h"
+#include "kit/trees/tree_view.h"
 #include "staff/public/staff_chooser.h"
 #include "kit/inputs.h"
 

@@ -9,7 +9,7 @@
 // member (shown and stored alike) and clears everything personal, the referrer included.
 #pragma once
 
-#include "kit/details_dialog.h"
+#include "kit/dialogs/details_dialog.h"
 #include "members/address_builder.h"
 #include "members/member_names.h"
 

@@ -16,9 +16,9 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/posting_methods.h"
+#include "kit/postings/posting_methods.h"
 #include "kit/print_staging.h"
-#include "kit/required_inputs.h"
+#include "kit/dialogs/required_inputs.h"
 #include "kit/texts.h"
 
 TJKeHuJiFenBianDong::TJKeHuJiFenBianDong(jx::kit::ClientContext& ctx, QWidget* parent)

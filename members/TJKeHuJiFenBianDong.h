@@ -2,7 +2,7 @@
 // SW_JiFenBianDong under a "JF" number; a receipt "积分变动单" on success.
 #pragma once
 
-#include "kit/counter_form.h"
+#include "kit/postings/counter_form.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -2,7 +2,7 @@
 // level carries the discount the sales windows apply and the points needed to reach it.
 #pragma once
 
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 
 class QDateEdit;
 class QLineEdit;

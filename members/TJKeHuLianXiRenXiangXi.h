@@ -3,7 +3,7 @@
 // opener and shown read-only.
 #pragma once
 
-#include "kit/details_dialog.h"
+#include "kit/dialogs/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;

@@ -19,7 +19,7 @@
 #include "platform/ui/window_setup.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
-#include "kit/required_inputs.h"
+#include "kit/dialogs/required_inputs.h"
 
 namespace {
 

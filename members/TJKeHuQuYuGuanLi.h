@@ -2,7 +2,7 @@
 // Selecting a region enters its change at once; "统计" marks the regions the region chart counts.
 #pragma once
 
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "kit/paged_list.h"
-#include "kit/query_panel.h"
-#include "kit/related_rows.h"
+#include "kit/lists/paged_list.h"
+#include "kit/lists/query_panel.h"
+#include "kit/lists/related_rows.h"
 
 namespace jx::kit {
 class ClientContext;

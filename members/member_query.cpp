@@ -2,7 +2,7 @@
 #include "members/member_query.h"
 
 #include "kit/client_context.h"
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "members/public/member_trees.h"
 #include "staff/public/staff_chooser.h"

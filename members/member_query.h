@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "kit/paged_list_core.h"
-#include "kit/query_panel.h"
+#include "kit/lists/paged_list_core.h"
+#include "kit/lists/query_panel.h"
 
 namespace jx::kit {
 class ClientContext;

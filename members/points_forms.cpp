@@ -16,7 +16,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
-#include "kit/document_number.h"
+#include "kit/postings/document_number.h"
 
 namespace jx::members {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "kit/paged_list.h"
-#include "kit/posting_methods.h"
+#include "kit/lists/paged_list.h"
+#include "kit/postings/posting_methods.h"
 #include "members/public/ChaXunHuiYuan.h"
 
 class QDateTime;
@@ -57,7 +57,7 @@ ChaXunHuiYuan* pointsMemberBox(jx::kit::ClientContext& ctx, QWidget* parent, QPl
                                ChaXunHuiYuanSetup setup = {}, bool focusLookUp = false);
 
 // The window's document number, prefix + "yyyymmddhhnnss" as the server reserved it
-// (kit/document_number.h), and when given the time label "yyyy-mm-dd hh:nn:ss", set the first
+// (kit/postings/document_number.h), and when given the time label "yyyy-mm-dd hh:nn:ss", set the first
 // time only: a refused posting retries under the same number. `ctx` gives the clock.
 void stampDocument(jx::kit::ClientContext& ctx, QLabel* number, QLabel* time, const QString& prefix);
 

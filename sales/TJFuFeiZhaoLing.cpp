@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "platform/ui/services.h"
-#include "kit/TJMiMaYanZheng.h"
+#include "kit/dialogs/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
 #include "sales/public/checkout.h"
 #include "kit/button_row.h"

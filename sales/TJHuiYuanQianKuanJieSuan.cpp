@@ -17,9 +17,9 @@
 #include "kit/analysis_chart.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/export_xlsx.h"
+#include "kit/lists/export_xlsx.h"
 #include "kit/print_staging.h"
-#include "kit/required_inputs.h"
+#include "kit/dialogs/required_inputs.h"
 #include "kit/texts.h"
 
 using jx::kit::Condition;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kit/deferred.h"
-#include "kit/window_posting.h"
-#include "kit/list_window.h"
+#include "kit/postings/window_posting.h"
+#include "kit/lists/list_window.h"
 #include "kit/print_staging.h"
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"

@@ -12,14 +12,14 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/server_methods.h"
-#include "kit/window_posting.h"
+#include "kit/postings/window_posting.h"
 #include "platform/ui/services.h"
-#include "kit/TJMiMaYanZheng.h"
+#include "kit/dialogs/TJMiMaYanZheng.h"
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
-#include "kit/posting_methods.h"
+#include "kit/postings/posting_methods.h"
 #include "kit/print_staging.h"
-#include "kit/posting_attempt.h"
+#include "kit/postings/posting_attempt.h"
 #include "kit/texts.h"
 
 TJHuiYuanTiXianGuanLi::TJHuiYuanTiXianGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)

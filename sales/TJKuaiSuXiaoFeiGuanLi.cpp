@@ -15,7 +15,7 @@
 #include "kit/client_context.h"
 #include "kit/inputs.h"
 #include "kit/print_staging.h"
-#include "kit/required_inputs.h"
+#include "kit/dialogs/required_inputs.h"
 #include "kit/texts.h"
 
 namespace jx::sales {

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "kit/counter_form.h"
+#include "kit/postings/counter_form.h"
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_posting.h"

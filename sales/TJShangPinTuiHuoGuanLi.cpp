@@ -13,7 +13,7 @@
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
 #include "kit/inputs.h"
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "kit/first_show.h"

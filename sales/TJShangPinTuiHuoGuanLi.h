@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-#include "kit/document_page.h"
+#include "kit/postings/document_page.h"
 #include "kit/print_staging.h"
 
 class QLineEdit;

@@ -14,7 +14,7 @@
 #include "sales/sale_posting.h"
 #include "kit/client_context.h"
 #include "kit/inputs.h"
-#include "kit/line_grid.h"
+#include "kit/postings/line_grid.h"
 #include "kit/print_staging.h"
 #include "kit/texts.h"
 #include "staff/public/staff_chooser.h"

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "kit/document_page.h"
+#include "kit/postings/document_page.h"
 #include "sales/public/checkout_posting.h"
 #include "sales/sale_document.h"
 #include "sales/sale_page.h"

@@ -12,9 +12,9 @@
 #include "sales/counter_forms.h"
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
-#include "kit/posting_methods.h"
+#include "kit/postings/posting_methods.h"
 #include "kit/print_staging.h"
-#include "kit/required_inputs.h"
+#include "kit/dialogs/required_inputs.h"
 #include "kit/texts.h"
 
 TJXianjinShouZhiGuanLi::TJXianjinShouZhiGuanLi(jx::kit::ClientContext& ctx, QWidget* parent)

@@ -2,7 +2,7 @@
 // under an "XJ" number, with an optional receipt "现金收支单".
 #pragma once
 
-#include "kit/counter_form.h"
+#include "kit/postings/counter_form.h"
 
 class QComboBox;
 class QLineEdit;

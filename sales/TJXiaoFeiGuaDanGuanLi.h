@@ -3,7 +3,7 @@
 // it with its lines ("作废"). A list window on the kit: the description and these two actions.
 #pragma once
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 class QLabel;
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "sales/counter_forms.h"
-#include "kit/counter_form.h"
+#include "kit/postings/counter_form.h"
 
 class QDateEdit;
 class QLineEdit;

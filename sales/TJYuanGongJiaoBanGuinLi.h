@@ -4,7 +4,7 @@
 // giver out.
 #pragma once
 
-#include "kit/counter_form.h"
+#include "kit/postings/counter_form.h"
 
 class QLineEdit;
 class QPlainTextEdit;

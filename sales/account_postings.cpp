@@ -4,7 +4,7 @@
 
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
-#include "kit/posting_methods.h"
+#include "kit/postings/posting_methods.h"
 
 namespace jx::sales {
 

@@ -13,7 +13,7 @@
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 
-#include "kit/posting_attempt.h"
+#include "kit/postings/posting_attempt.h"
 
 namespace jx::kit {
 class ClientContext;

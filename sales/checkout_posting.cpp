@@ -8,7 +8,7 @@
 #include "platform/ui/services.h"
 #include "sales/public/amounts.h"
 #include "kit/client_context.h"
-#include "kit/posting_methods.h"
+#include "kit/postings/posting_methods.h"
 #include "kit/texts.h"
 
 namespace jx::sales {

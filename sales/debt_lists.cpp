@@ -17,8 +17,8 @@
 
 #include "kit/data_call.h"
 #include "kit/client_context.h"
-#include "kit/lookup_text.h"
-#include "kit/paged_list.h"
+#include "kit/lists/lookup_text.h"
+#include "kit/lists/paged_list.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "sales/posting_rows.h"

@@ -16,10 +16,10 @@
 
 #include "common/money.h"
 #include "kit/colour_box.h"
-#include "kit/list_actions.h"
-#include "kit/list_window.h"
+#include "kit/lists/list_actions.h"
+#include "kit/lists/list_window.h"
 #include "kit/print_staging.h"
-#include "kit/query_panel.h"
+#include "kit/lists/query_panel.h"
 
 class QLabel;
 class QLineEdit;

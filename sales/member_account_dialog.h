@@ -1,4 +1,4 @@
-// What the recharge and the withdrawal share: a posting form (kit/counter_form.h) with the
+// What the recharge and the withdrawal share: a posting form (kit/postings/counter_form.h) with the
 // member look-up box, a "CZ" number and its time, the window's own group, the remark,
 // "打印小票", the posting and close buttons; a lost answer is settled by pressing again, never
 // posted twice.
@@ -6,7 +6,7 @@
 
 #include <QList>
 
-#include "kit/counter_form.h"
+#include "kit/postings/counter_form.h"
 
 class QKeyEvent;
 class QPlainTextEdit;

@@ -9,7 +9,7 @@
 #include "sales/sale_posting.h"
 #include "kit/client_context.h"
 #include "kit/texts.h"
-#include "kit/window_posting.h"
+#include "kit/postings/window_posting.h"
 
 namespace jx::sales {
 

@@ -3,7 +3,7 @@
 // company's staff still belong to is never deleted.
 #pragma once
 
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 
 namespace jx::staff {
 // The editor's description: table, inputs, texts, the staff in-use test and the log rows.

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -10,7 +10,7 @@
 #include "platform/ui/services.h"
 #include "kit/data_call.h"
 #include "kit/dial_request.h"
-#include "kit/list_print.h"
+#include "kit/lists/list_print.h"
 #include "kit/window_registry.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
 #include "kit/contact_links.h"

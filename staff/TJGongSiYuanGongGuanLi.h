@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 class QMenu;
 

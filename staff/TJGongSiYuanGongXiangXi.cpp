@@ -11,10 +11,10 @@
 #include "common/password.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
-#include "kit/chooser_dialog.h"
+#include "kit/lists/chooser_dialog.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 #include "kit/texts.h"
 #include "kit/modal.h"
 

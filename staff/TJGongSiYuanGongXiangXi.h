@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "kit/details_dialog.h"
+#include "kit/dialogs/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;

@@ -3,7 +3,7 @@
 // account balances are never in an edit's update, so a till's posting made meanwhile stands.
 #pragma once
 
-#include "kit/details_dialog.h"
+#include "kit/dialogs/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;

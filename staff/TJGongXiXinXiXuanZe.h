@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QString>
 
-#include "kit/chooser_dialog.h"
+#include "kit/lists/chooser_dialog.h"
 
 
 namespace jx::staff {

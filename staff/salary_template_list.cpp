@@ -3,7 +3,7 @@
 
 #include "platform/remote/dataset.h"
 #include "kit/client_context.h"
-#include "kit/related_rows.h"
+#include "kit/lists/related_rows.h"
 
 namespace jx::staff {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 #include "staff/salary_templates.h"
 
 namespace jx::remote {

@@ -15,7 +15,7 @@ inline const QString kTemplateTable = QStringLiteral("GSCW_YuanGongGongZiMoBan_S
 inline const QString kItemTable = QStringLiteral("GSCW_GongZiMoBanPeiZhi_SJB");
 inline const QString kSalaryKinds[3] = {QStringLiteral("工资项目"), QStringLiteral("补贴项目"), QStringLiteral("扣款项目")};
 
-// A template's number: this prefix and the time of 添加 (kit/document_number.h).
+// A template's number: this prefix and the time of 添加 (kit/postings/document_number.h).
 inline const QString kTemplatePrefix = QStringLiteral("MB");
 // The item names offered for `kind` (any other name is accepted).
 QStringList itemPresets(const QString& kind);

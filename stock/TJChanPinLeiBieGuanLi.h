@@ -2,7 +2,7 @@
 // A category that a product of any company carries cannot be deleted.
 #pragma once
 
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -2,7 +2,7 @@
 // Suppliers carry a category by its name, so the in-use test compares the node's text.
 #pragma once
 
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 
 class QDateEdit;
 class QLineEdit;

@@ -13,7 +13,7 @@
 #include "kit/client_context.h"
 #include "kit/deferred.h"
 #include "kit/first_show.h"
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
 

@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "kit/list_window.h"
-#include "kit/paged_list.h"
-#include "kit/tree_view.h"
+#include "kit/lists/list_window.h"
+#include "kit/lists/paged_list.h"
+#include "kit/trees/tree_view.h"
 
 class QComboBox;
 class QLineEdit;

@@ -14,7 +14,7 @@
 #include "platform/remote/dataset.h"
 #include "server/sqlite/functions.h"
 #include "sales/analysis/finance_figures.h"
-#include "kit/paged_list_core.h"
+#include "kit/lists/paged_list_core.h"
 #include "tests/support/in_process_server.h"
 
 namespace {

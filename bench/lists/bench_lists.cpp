@@ -20,7 +20,7 @@
 #include "platform/remote/dataset.h"
 #include "server/http_server.h"
 #include "shell/lists/oplog_query.h"
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "staff/TJGongSiXinXiGuanLi.h"
 #include "staff/TJGongSiYuanGongGuanLi.h"
 #include "staff/public/staff_chooser.h"

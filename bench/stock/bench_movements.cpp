@@ -14,7 +14,7 @@
 #include "bench/stock/sqlite_exec.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "kit/paged_list_core.h"
+#include "kit/lists/paged_list_core.h"
 #include "tests/support/in_process_server.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "bench/stock/sqlite_exec.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "kit/paged_list_core.h"
+#include "kit/lists/paged_list_core.h"
 #include "stock/public/product_search.h"
 #include "stock/public/stock_posting.h"
 #include "tests/support/in_process_server.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/remote/connection.h"
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "stock/suppliers/TJShangJiaZiLiaoGuanLi.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/fake_services.h"

@@ -10,8 +10,8 @@
 
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "kit/id_tree.h"
-#include "kit/tree_view.h"
+#include "kit/trees/id_tree.h"
+#include "kit/trees/tree_view.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 

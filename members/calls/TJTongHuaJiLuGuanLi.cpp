@@ -24,7 +24,7 @@
 #include "kit/button_row.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/list_actions.h"
+#include "kit/lists/list_actions.h"
 #include "kit/operation_log.h"
 #include "kit/texts.h"
 

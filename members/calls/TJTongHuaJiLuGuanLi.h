@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "kit/colour_box.h"
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 #include "members/calls/recording_player.h"
 
 class QAction;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 namespace jx::members {
 

@@ -14,10 +14,10 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/input_grid.h"
-#include "kit/paged_list_core.h"
+#include "kit/dialogs/input_grid.h"
+#include "kit/lists/paged_list_core.h"
 #include "kit/texts.h"
-#include "kit/required_inputs.h"
+#include "kit/dialogs/required_inputs.h"
 
 namespace jx::members {
 namespace {

@@ -19,7 +19,7 @@
 
 #include <functional>
 
-#include "kit/paged_list_core.h"
+#include "kit/lists/paged_list_core.h"
 #include "kit/window_registry.h"
 
 class QDateEdit;

@@ -4,7 +4,7 @@
 // number) and `LinShi` (name); "放弃" and the close box empty both.
 #pragma once
 
-#include "kit/chooser_dialog.h"
+#include "kit/lists/chooser_dialog.h"
 
 namespace jx::members {
 // The chooser's description; callers normally construct TJKeHuHuiYuanXuanZe instead.

@@ -2,7 +2,7 @@
 // the choice among several matches and the main window's quick search; see ChaXunHuiYuan.h.
 #include <QDate>
 
-#include "kit/chooser_dialog.h"
+#include "kit/lists/chooser_dialog.h"
 #include "kit/client_context.h"
 #include "kit/modal.h"
 #include "members/public/ChaXunHuiYuan.h"

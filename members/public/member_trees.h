@@ -3,7 +3,7 @@
 // KH_LeiBieID / KH_QuYuID). Both are the own company's.
 #pragma once
 
-#include "kit/tree_view.h"
+#include "kit/trees/tree_view.h"
 
 namespace jx::members {
 

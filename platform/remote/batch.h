@@ -25,7 +25,7 @@ class TBatch {
   TBatch& execute(const QString& sql, const TParams& params = {}, std::optional<int> expectRows = std::nullopt);
   TBatch& apply(TClientDataSet& dataset);  // the dataset's posted changes; none may fail
 
-  // The steps as they would be sent: a posting attempt (kit/posting_attempt.h) sends and
+  // The steps as they would be sent: a posting attempt (kit/postings/posting_attempt.h) sends and
   // resends them under its own request id instead of run().
   const nlohmann::json& steps() const { return steps_; }
 

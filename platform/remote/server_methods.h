@@ -118,7 +118,7 @@ class TServerMethods1Client {
 
   // Request ids of the methods that post (the business methods, SW_ChuShi, SW_KuCunPanDian):
   // each call is a new attempt with a new id. A window that posts resends through its posting
-  // attempt (kit/posting_attempt.h), never through this proxy.
+  // attempt (kit/postings/posting_attempt.h), never through this proxy.
   const QString& lastRequestId() const { return lastRequestId_; }
   // The reason of the last posting call's false answer, when the server gave one.
   const std::optional<jx::posting::Refusal>& lastRefusal() const { return lastRefusal_; }

@@ -7,7 +7,7 @@
 // so tills paying at once never fail each other's posting, and refuses with its reason
 // (stored value or stock short, a number posted already), which becomes the operator's text.
 //
-// A CheckoutPosting is the checkout's side of its window's posting policy (kit/window_posting.h):
+// A CheckoutPosting is the checkout's side of its window's posting policy (kit/postings/window_posting.h):
 // the window that holds the document owns both and hands the CheckoutPosting to each checkout
 // it opens, so giving the dialog up cannot lose an attempt whose answer is missing; the policy
 // locks the window's inputs, refuses its closing, resends or reads back. What the window does
@@ -23,8 +23,8 @@
 
 #include "common/money.h"
 
-#include "kit/window_posting.h"
-#include "kit/posting_attempt.h"
+#include "kit/postings/window_posting.h"
+#include "kit/postings/posting_attempt.h"
 
 class QObject;
 

@@ -2,7 +2,7 @@
 // the condition query of the records panel. Reads only.
 #pragma once
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 namespace jx::sales {
 class RecordsPanel;

@@ -2,7 +2,7 @@
 // operator's names, page by page; the records panel's queries and the member query. Reads only.
 #pragma once
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 namespace jx::sales {
 class RecordsPanel;

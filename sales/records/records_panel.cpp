@@ -12,7 +12,7 @@
 
 #include "kit/texts.h"
 #include "platform/ui/services.h"
-#include "kit/lookup_text.h"
+#include "kit/lists/lookup_text.h"
 
 namespace jx::sales {
 

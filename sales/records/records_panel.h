@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 
 class QComboBox;
 class QDateEdit;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "sales/records/records_panel.h"
-#include "kit/list_actions.h"
-#include "kit/list_window.h"
+#include "kit/lists/list_actions.h"
+#include "kit/lists/list_window.h"
 
 namespace jx::sales {
 

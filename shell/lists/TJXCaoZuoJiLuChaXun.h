@@ -4,7 +4,7 @@
 // its two special actions.
 #pragma once
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 class TJXCaoZuoJiLuChaXun : public jx::kit::ListWindow {
   Q_OBJECT

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "kit/paged_list.h"
-#include "kit/query_panel.h"
+#include "kit/lists/paged_list.h"
+#include "kit/lists/query_panel.h"
 
 namespace jx::oplog {
 

@@ -24,7 +24,7 @@
 #include "platform/ui/window_setup.h"
 #include "shell/login/TFFuWuPeiZhi.h"
 #include "kit/client_context.h"
-#include "kit/window_posting.h"
+#include "kit/postings/window_posting.h"
 #include "kit/modal.h"
 #include "shell/data/TTData.h"
 

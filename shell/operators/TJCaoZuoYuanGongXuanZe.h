@@ -3,7 +3,7 @@
 // holds its description and the names the callers and tests use.
 #pragma once
 
-#include "kit/chooser_dialog.h"
+#include "kit/lists/chooser_dialog.h"
 
 
 namespace jx::shell::operators {

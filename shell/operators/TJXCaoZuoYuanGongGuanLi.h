@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 namespace jx::remote { class TBatch; }
 

@@ -2,7 +2,7 @@
 // details dialog. The password is stored as an Argon2id hash and written only when typed.
 #pragma once
 
-#include "kit/details_dialog.h"
+#include "kit/dialogs/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;

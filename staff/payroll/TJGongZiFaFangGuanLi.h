@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "kit/window_posting.h"
+#include "kit/postings/window_posting.h"
 
 class QTabWidget;
 

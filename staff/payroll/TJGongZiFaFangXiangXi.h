@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "kit/counter_form.h"
+#include "kit/postings/counter_form.h"
 
 class QDateEdit;
 class QLineEdit;

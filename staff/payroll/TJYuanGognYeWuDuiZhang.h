@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "kit/window_posting.h"
+#include "kit/postings/window_posting.h"
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 class TJYuanGognYeWuDuiZhang : public jx::kit::ListWindow {
   Q_OBJECT

@@ -18,11 +18,11 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/document_number.h"
+#include "kit/postings/document_number.h"
 #include "kit/print_staging.h"
 #include "kit/window_registry.h"
 #include "staff/payroll/staff_seam.h"
-#include "kit/required_inputs.h"
+#include "kit/dialogs/required_inputs.h"
 #include "kit/texts.h"
 
 namespace {

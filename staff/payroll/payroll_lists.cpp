@@ -8,7 +8,7 @@
 #include "platform/remote/dataset.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/export_xlsx.h"
+#include "kit/lists/export_xlsx.h"
 #include "kit/texts.h"
 #include "staff/payroll/payroll_rules.h"
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "kit/print_staging.h"
 
 class QWidget;

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "kit/list_actions.h"
+#include "kit/lists/list_actions.h"
 
 namespace jx::staff::payroll {
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "kit/chooser_dialog.h"
+#include "kit/lists/chooser_dialog.h"
 
 class QWidget;
 

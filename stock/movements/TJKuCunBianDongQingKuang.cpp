@@ -7,7 +7,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/lookup_text.h"
+#include "kit/lists/lookup_text.h"
 #include "kit/print_staging.h"
 #include "kit/window_registry.h"
 #include "staff/public/company_chooser.h"

@@ -3,8 +3,8 @@
 // operator, type and dates; delete (stock untouched), export, print.
 #pragma once
 
-#include "kit/window_posting.h"
-#include "kit/list_window.h"
+#include "kit/postings/window_posting.h"
+#include "kit/lists/list_window.h"
 
 class TJKuCunBianDongQingKuang : public jx::kit::ListWindow {
   Q_OBJECT

@@ -16,8 +16,8 @@
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/line_grid.h"
-#include "kit/tree_editor.h"
+#include "kit/postings/line_grid.h"
+#include "kit/trees/tree_editor.h"
 #include "stock/products/short_code.h"
 #include "stock/public/category_trees.h"
 

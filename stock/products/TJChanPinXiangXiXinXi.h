@@ -3,7 +3,7 @@
 // the short code proposed from the name, prices and limits written in their number formats.
 #pragma once
 
-#include "kit/details_dialog.h"
+#include "kit/dialogs/details_dialog.h"
 
 class QComboBox;
 class QDateEdit;

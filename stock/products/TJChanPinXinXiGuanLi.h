@@ -3,7 +3,7 @@
 // for one product, the list print and the export of the ticked rows.
 #pragma once
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 namespace jx::stock {
 jx::kit::PagedListSetup productListSetup(std::function<QString()> company);

@@ -3,7 +3,7 @@
 // the supplier list every company's. Pass the source to IdTreeView::JiaZaiShu or TreePicker.
 #pragma once
 
-#include "kit/tree_view.h"
+#include "kit/trees/tree_view.h"
 
 namespace jx::stock {
 

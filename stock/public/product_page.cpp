@@ -16,9 +16,9 @@
 
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/document_page.h"
+#include "kit/postings/document_page.h"
 #include "kit/first_show.h"
-#include "kit/tree_view.h"
+#include "kit/trees/tree_view.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
 

@@ -6,9 +6,9 @@
 
 #include <QWidget>
 
-#include "kit/document_page.h"
-#include "kit/line_grid.h"
-#include "kit/paged_list.h"
+#include "kit/postings/document_page.h"
+#include "kit/postings/line_grid.h"
+#include "kit/lists/paged_list.h"
 
 class QComboBox;
 class QLineEdit;

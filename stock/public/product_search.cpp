@@ -1,7 +1,7 @@
 // See product_search.h.
 #include "stock/public/product_search.h"
 
-#include "kit/lookup_text.h"
+#include "kit/lists/lookup_text.h"
 
 namespace jx::stock {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "kit/paged_list_core.h"
+#include "kit/lists/paged_list_core.h"
 
 namespace jx::stock {
 

@@ -5,7 +5,7 @@
 // row. The sale, returns and gift exchanges post their stock through their own server
 // methods (SW_FuFeiJieSuan, SW_ShangPinTuiHuo, SW_KuCunXiuGai).
 //
-// A window posts the document as its posting attempt (kit/window_posting.h): a lost answer
+// A window posts the document as its posting attempt (kit/postings/window_posting.h): a lost answer
 // leaves the attempt open, and the next press resends it under the same request id, so it
 // never posts twice.
 #pragma once
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/posting_outcome.h"
-#include "kit/posting_methods.h"
+#include "kit/postings/posting_methods.h"
 
 namespace jx::stock {
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "kit/line_grid.h"
+#include "kit/postings/line_grid.h"
 #include "kit/print_staging.h"
 #include "stock/public/stock_posting.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/line_grid.h"
+#include "kit/postings/line_grid.h"
 #include "stock/public/product_search.h"
 #include "kit/texts.h"
 #include "stock/public/category_trees.h"

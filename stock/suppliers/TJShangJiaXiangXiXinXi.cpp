@@ -10,7 +10,7 @@
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 #include "stock/public/category_trees.h"
 
 jx::kit::DetailsDialogConfig TJShangJiaXiangXiXinXi::configFor(TJShangJiaXiangXiXinXi& d) {

@@ -4,8 +4,8 @@
 // category is held by its name, picked from the own company's category tree.
 #pragma once
 
-#include "kit/details_dialog.h"
-#include "kit/tree_editor.h"
+#include "kit/dialogs/details_dialog.h"
+#include "kit/trees/tree_editor.h"
 
 class QComboBox;
 class QLineEdit;

@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "kit/list_window.h"
-#include "kit/query_panel.h"
+#include "kit/lists/list_window.h"
+#include "kit/lists/query_panel.h"
 
 class QMenu;
 

@@ -10,7 +10,7 @@
 #include "platform/remote/connection.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/document_number.h"
+#include "kit/postings/document_number.h"
 #include "kit/deferred.h"
 #include "kit/print_staging.h"
 #include "stock/public/product_page.h"

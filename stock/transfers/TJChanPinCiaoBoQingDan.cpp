@@ -16,7 +16,7 @@
 #include "kit/client_context.h"
 #include "kit/data_call.h"
 #include "kit/deferred.h"
-#include "kit/line_grid.h"
+#include "kit/postings/line_grid.h"
 #include "kit/print_staging.h"
 #include "stock/transfers/transfer_list.h"
 #include "stock/transfers/transfer_processing.h"

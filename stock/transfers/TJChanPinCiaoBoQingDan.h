@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "kit/window_posting.h"
-#include "kit/list_window.h"
+#include "kit/postings/window_posting.h"
+#include "kit/lists/list_window.h"
 
 class QLabel;
 class QPlainTextEdit;

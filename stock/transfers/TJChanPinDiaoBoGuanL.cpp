@@ -15,7 +15,7 @@
 #include "platform/remote/request_id.h"
 #include "platform/ui/services.h"
 #include "kit/client_context.h"
-#include "kit/document_number.h"
+#include "kit/postings/document_number.h"
 #include "kit/data_call.h"
 #include "kit/deferred.h"
 #include "kit/print_staging.h"

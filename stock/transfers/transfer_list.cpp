@@ -5,9 +5,9 @@
 
 #include "kit/client_context.h"
 #include "kit/data_call.h"
-#include "kit/line_grid.h"
-#include "kit/lookup_text.h"
-#include "kit/query_panel.h"
+#include "kit/postings/line_grid.h"
+#include "kit/lists/lookup_text.h"
+#include "kit/lists/query_panel.h"
 #include "platform/remote/dataset.h"
 
 namespace jx::stock {

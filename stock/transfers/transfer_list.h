@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "kit/list_window.h"
+#include "kit/lists/list_window.h"
 
 namespace jx::kit {
 class LineGrid;

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "shell/main/menu_commands.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 #include "shell/rights/TJCaoZuoQuanXianGuanLi.h"

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
-#include "kit/chooser_dialog.h"
-#include "kit/paged_list.h"
+#include "kit/lists/chooser_dialog.h"
+#include "kit/lists/paged_list.h"
 #include "kit/window_registry.h"
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "shell/main/menu_commands.h"

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
-#include "kit/list_window.h"
-#include "kit/paged_list.h"
+#include "kit/lists/list_window.h"
+#include "kit/lists/paged_list.h"
 #include "kit/print_staging.h"
 #include "kit/window_registry.h"
 #include "platform/localdb/local_database.h"

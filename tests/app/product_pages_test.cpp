@@ -11,9 +11,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "kit/line_grid.h"
-#include "kit/paged_list.h"
-#include "kit/tree_view.h"
+#include "kit/postings/line_grid.h"
+#include "kit/lists/paged_list.h"
+#include "kit/trees/tree_view.h"
 #include "kit/window_registry.h"
 #include "shell/main/menu_commands.h"
 #include "stock/public/product_page.h"

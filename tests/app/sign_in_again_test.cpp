@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "members/TJKeHuHuiYuanGuanLi.h"
 #include "shell/login/TTDengLu.h"
 #include "shell/main/menu_commands.h"

@@ -10,8 +10,8 @@
 #include <QTreeWidget>
 
 #include "kit_fixture.h"
-#include "kit/chooser_dialog.h"
-#include "kit/paged_list.h"
+#include "kit/lists/chooser_dialog.h"
+#include "kit/lists/paged_list.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "kit/line_grid.h"
+#include "kit/postings/line_grid.h"
 #include "tests/support/fake_services.h"
 
 namespace {

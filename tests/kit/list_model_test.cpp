@@ -4,7 +4,7 @@
 
 #include <QBrush>
 
-#include "kit/list_model.h"
+#include "kit/lists/list_model.h"
 
 using jx::kit::ListModel;
 

@@ -2,8 +2,8 @@
 // rows of an id/pid table are placed.
 #include <gtest/gtest.h>
 
-#include "kit/id_tree.h"
-#include "kit/lookup_text.h"
+#include "kit/trees/id_tree.h"
+#include "kit/lists/lookup_text.h"
 
 namespace {
 

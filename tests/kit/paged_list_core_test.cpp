@@ -2,8 +2,8 @@
 // the log window's conditions, without widgets.
 #include <gtest/gtest.h>
 
-#include "kit/paged_list.h"
-#include "kit/query_panel.h"
+#include "kit/lists/paged_list.h"
+#include "kit/lists/query_panel.h"
 #include "shell/lists/oplog_query.h"
 
 using namespace jx::kit;

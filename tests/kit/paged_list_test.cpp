@@ -18,9 +18,9 @@
 
 #include "tests/shell/lists/list_fixture.h"
 #include "tests/support/fake_services.h"
-#include "kit/export_xlsx.h"
-#include "kit/list_actions.h"
-#include "kit/query_panel.h"
+#include "kit/lists/export_xlsx.h"
+#include "kit/lists/list_actions.h"
+#include "kit/lists/query_panel.h"
 #include "shell/lists/oplog_query.h"
 #include "tests/server/support/test_db.h"
 #include "tests/support/list_rows.h"

@@ -21,9 +21,9 @@
 
 #include "common/money.h"
 #include "kit/close_holds.h"
-#include "kit/window_posting.h"
-#include "kit/posting_attempt.h"
-#include "kit/posting_methods.h"
+#include "kit/postings/window_posting.h"
+#include "kit/postings/posting_attempt.h"
+#include "kit/postings/posting_methods.h"
 #include "kit/print_staging.h"
 #include "platform/remote/connection.h"
 #include "tests/server/support/test_db.h"

@@ -11,7 +11,7 @@ cases=(
   'refuse|members/x.cpp:#include "sales/TJShangPinXiaoShou.h"'
   'refuse|members/x.cpp:#include "shell/main/TJX.h"'
   'accept|members/x.cpp:#include "sales/public/sale_chooser.h"'
-  'accept|members/x.cpp:#include "kit/paged_list.h"'
+  'accept|members/x.cpp:#include "kit/lists/paged_list.h"'
   'accept|shell/main/x.cpp:#include "platform/ui/services.h"'
   'refuse|kit/x.cpp:#include "shell/main/TJX.h"'
   'refuse|kit/x.cpp:#include "shell/print/printing.h"'
@@ -21,7 +21,7 @@ cases=(
   # Loops between folders: members and sales through their public headers (the password
   # dialog kept in sales), the main window and the login, and a loop through three folders.
   'refuse|members/points.cpp:#include "sales/public/TJMiMaYanZheng.h";sales/checkout.cpp:#include "members/public/ChaXunHuiYuan.h"'
-  'accept|members/points.cpp:#include "kit/TJMiMaYanZheng.h";sales/checkout.cpp:#include "members/public/ChaXunHuiYuan.h"'
+  'accept|members/points.cpp:#include "kit/dialogs/TJMiMaYanZheng.h";sales/checkout.cpp:#include "members/public/ChaXunHuiYuan.h"'
   'refuse|shell/main/TJX.cpp:#include "shell/login/login_entry.h";shell/login/TTDengLu.cpp:#include "shell/main/TJX.h"'
   'accept|shell/main/TJX.cpp:#include "shell/login/TTDengLu.h";shell/login/TTDengLu.cpp:#include "shell/data/TTData.h"'
   'refuse|shell/main/w.cpp:#include "shell/lists/a.h";shell/lists/a.cpp:#include "shell/operators/b.h";shell/operators/b.cpp:#include "shell/main/TJX.h"'

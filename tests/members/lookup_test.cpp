@@ -13,7 +13,7 @@
 #include "members/public/ChaXunHuiYuan.h"
 #include "members/public/TJKeHuHuiYuanXuanZe.h"
 #include "members_fixture.h"
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "tests/support/when_modal.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"

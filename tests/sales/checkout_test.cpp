@@ -13,7 +13,7 @@
 
 #include "common/checkout_kinds.h"
 #include "sales/TJFuFeiZhaoLing.h"
-#include "kit/TJMiMaYanZheng.h"
+#include "kit/dialogs/TJMiMaYanZheng.h"
 #include "sales/public/checkout.h"
 #include "sales/public/checkout_posting.h"
 #include "sales_fixture.h"

@@ -15,7 +15,7 @@
 #include "sales/TJHuiYuanChongZhiGuanLi.h"
 #include "sales/TJHuiYuanTiXianGuanLi.h"
 #include "sales/account_postings.h"
-#include "kit/TJMiMaYanZheng.h"
+#include "kit/dialogs/TJMiMaYanZheng.h"
 #include "tests/support/pickers.h"
 #include "tests/support/type_text.h"
 #include "sales_fixture.h"

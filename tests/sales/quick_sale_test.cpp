@@ -22,7 +22,7 @@
 #include "tests/support/pickers.h"
 #include "tests/support/type_text.h"
 #include "printing_fixture.h"
-#include "kit/TJMiMaYanZheng.h"
+#include "kit/dialogs/TJMiMaYanZheng.h"
 #include "kit/print_staging.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"

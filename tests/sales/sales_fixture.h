@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "common/password.h"
-#include "kit/window_posting.h"
+#include "kit/postings/window_posting.h"
 #include "sales/public/checkout_posting.h"
 #include "tests/support/server_test.h"
 #include "tests/support/when_modal.h"

@@ -17,9 +17,9 @@
 #include "tests/support/pickers.h"
 #include "tests/support/type_text.h"
 #include "sales_fixture.h"
-#include "kit/paged_list.h"
-#include "kit/query_panel.h"
-#include "kit/related_rows.h"
+#include "kit/lists/paged_list.h"
+#include "kit/lists/query_panel.h"
+#include "kit/lists/related_rows.h"
 #include "kit/window_registry.h"
 #include "tests/support/list_rows.h"
 

@@ -30,9 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kit/line_grid.h"
-#include "kit/paged_list.h"
-#include "kit/tree_editor.h"
+#include "kit/postings/line_grid.h"
+#include "kit/lists/paged_list.h"
+#include "kit/trees/tree_editor.h"
 #include "kit/window_registry.h"
 #include "members/register_windows.h"
 #include "platform/remote/dataset.h"

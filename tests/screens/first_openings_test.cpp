@@ -22,7 +22,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "kit/TJMiMaYanZheng.h"
+#include "kit/dialogs/TJMiMaYanZheng.h"
 #include "sales/TJFuFeiZhaoLing.h"
 #include "sales/TJKuaiSuXiaoFeiGuanLi.h"
 #include "shell/login/TTDengLu.h"

@@ -12,7 +12,7 @@
 #include "staff/TJGongXiXinXiXuanZe.h"
 #include "staff/public/company_chooser.h"
 #include "tests/kit/kit_fixture.h"
-#include "kit/list_view.h"
+#include "kit/lists/list_view.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 

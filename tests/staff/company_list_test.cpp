@@ -14,7 +14,7 @@
 
 #include "platform/remote/batch.h"
 #include "platform/remote/connection.h"
-#include "kit/query_panel.h"
+#include "kit/lists/query_panel.h"
 #include "staff/TJGongSiXinXiGuanLi.h"
 #include "tests/staff/staff_fixture.h"
 #include "tests/support/list_rows.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 #include "tests/support/when_modal.h"
 
 namespace jx::staff::testing {

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "kit/related_rows.h"
+#include "kit/lists/related_rows.h"
 #include "staff/TJGongZiMoBanGuanLi.h"
 #include "staff/TJGongZiXiangMuXiangXi.h"
 #include "staff/salary_templates.h"

@@ -18,8 +18,8 @@
 #include <functional>
 
 #include "common/password.h"
-#include "kit/chooser_dialog.h"
-#include "kit/tree_editor.h"
+#include "kit/lists/chooser_dialog.h"
+#include "kit/trees/tree_editor.h"
 #include "staff/TJGongSiYuanGongXiangXi.h"
 #include "tests/staff/department_picker.h"
 #include "tests/staff/staff_fixture.h"

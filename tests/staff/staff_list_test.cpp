@@ -18,9 +18,9 @@
 
 #include "kit/print_staging.h"
 #include "tests/support/temp_staging.h"
-#include "kit/query_panel.h"
+#include "kit/lists/query_panel.h"
 #include "platform/localdb/local_database.h"
-#include "kit/tree_view.h"
+#include "kit/trees/tree_view.h"
 #include "staff/TJGongSiYuanGongGuanLi.h"
 #include "kit/contact_links.h"
 #include "tests/staff/staff_fixture.h"

@@ -15,15 +15,15 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "kit/tree_editor.h"
-#include "kit/tree_view.h"
+#include "kit/trees/tree_editor.h"
+#include "kit/trees/tree_view.h"
 #include "stock/products/TJChanPinXiangXiXinXi.h"
 #include "stock/products/TJChanPinXinXiGuanLi.h"
 #include "stock/products/short_code.h"
 #include "stock/public/product_page.h"
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
 #include "tests/kit/kit_fixture.h"
-#include "kit/query_panel.h"
+#include "kit/lists/query_panel.h"
 #include "tests/support/focus_order.h"
 #include "tests/support/pickers.h"
 #include "tests/support/list_rows.h"

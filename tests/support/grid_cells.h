@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "kit/line_grid.h"
+#include "kit/postings/line_grid.h"
 #include "tests/support/type_text.h"
 
 namespace jx::test {

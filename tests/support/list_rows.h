@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "kit/list_view.h"
-#include "kit/tree_view.h"
+#include "kit/lists/list_view.h"
+#include "kit/trees/tree_view.h"
 
 namespace jx::test {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "kit/posting_attempt.h"
+#include "kit/postings/posting_attempt.h"
 #include "tests/support/fake_context.h"
 
 namespace jx::test {

@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "kit/list_actions.h"
-#include "kit/query_panel.h"
+#include "kit/lists/list_actions.h"
+#include "kit/lists/query_panel.h"
 #include "members/calls/TJTongHuaJiLuGuanLi.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/list_rows.h"

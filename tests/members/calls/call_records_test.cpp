@@ -37,7 +37,7 @@
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 #include "kit/data_call.h"
-#include "kit/query_panel.h"
+#include "kit/lists/query_panel.h"
 #include "tests/support/wait_until.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "tests/support/fake_context.h"
 #include "tests/support/in_process_server.h"
 #include "tests/support/sql_rows.h"

@@ -21,7 +21,7 @@
 #include "shell/main/TJX.h"
 #include "shell/lists/TJXCaoZuoJiLuChaXun.h"
 #include "shell/data/TTData.h"
-#include "kit/list_print.h"
+#include "kit/lists/list_print.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "kit/chooser_dialog.h"
+#include "kit/lists/chooser_dialog.h"
 #include "kit/data_call.h"
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "kit/window_registry.h"
 #include "shell/operators/TJXCaoZuoYuanGongGuanLi.h"
 #include "tests/kit/kit_fixture.h"

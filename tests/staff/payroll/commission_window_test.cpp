@@ -12,10 +12,10 @@
 #include <QTreeWidget>
 
 #include "payroll_fixture.h"
-#include "kit/chooser_dialog.h"
-#include "kit/paged_list.h"
+#include "kit/lists/chooser_dialog.h"
+#include "kit/lists/paged_list.h"
 #include "staff/payroll/TJYuanGognYeWuDuiZhang.h"
-#include "kit/query_panel.h"
+#include "kit/lists/query_panel.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 

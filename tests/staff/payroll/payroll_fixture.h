@@ -15,7 +15,7 @@
 
 #include "platform/remote/batch.h"
 #include "staff/payroll/payroll_generation.h"
-#include "kit/list_view.h"
+#include "kit/lists/list_view.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/wait_until.h"

@@ -18,7 +18,7 @@
 
 #include "platform/localdb/local_database.h"
 #include "platform/report/report_data.h"
-#include "kit/chooser_dialog.h"
+#include "kit/lists/chooser_dialog.h"
 #include "kit/print_staging.h"
 #include "tests/support/temp_staging.h"
 #include "staff/payroll/TJYuanGongJiangFaGuinLi.h"

@@ -20,9 +20,9 @@
 
 #include "platform/localdb/local_database.h"
 #include "kit/analysis_chart.h"
-#include "kit/line_grid.h"
+#include "kit/postings/line_grid.h"
 #include "kit/print_staging.h"
-#include "kit/related_rows.h"
+#include "kit/lists/related_rows.h"
 #include "stock/movements/TJKuCunBianDongQingKuang.h"
 #include "stock/public/product_page.h"
 #include "stock/stock_list/TJGongSiKuCunGuanLi.h"
@@ -34,7 +34,7 @@
 #include "tests/support/grid_cells.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
-#include "kit/query_panel.h"
+#include "kit/lists/query_panel.h"
 
 namespace {
 

@@ -23,12 +23,12 @@
 #include <thread>
 
 #include "platform/localdb/local_database.h"
-#include "kit/line_grid.h"
-#include "kit/posting_attempt.h"
+#include "kit/postings/line_grid.h"
+#include "kit/postings/posting_attempt.h"
 #include "kit/print_staging.h"
-#include "kit/chooser_dialog.h"
+#include "kit/lists/chooser_dialog.h"
 #include "stock/public/product_page.h"
-#include "kit/query_panel.h"
+#include "kit/lists/query_panel.h"
 #include "stock/transfers/TJChanPinCiaoBoQingDan.h"
 #include "tests/support/relayed_connection.h"
 #include "stock/transfers/TJChanPinDiaoBoGuanL.h"

@@ -20,10 +20,10 @@
 #include <QAction>
 #include <QMenu>
 
-#include "kit/line_grid.h"
-#include "kit/paged_list.h"
+#include "kit/postings/line_grid.h"
+#include "kit/lists/paged_list.h"
 #include "kit/print_staging.h"
-#include "kit/tree_view.h"
+#include "kit/trees/tree_view.h"
 #include "shell/print/TJXiTongDaYin.h"
 #include "shell/print/printing.h"
 #include "stock/public/product_page.h"

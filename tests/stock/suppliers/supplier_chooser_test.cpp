@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "kit/data_call.h"
-#include "kit/paged_list.h"
+#include "kit/lists/paged_list.h"
 #include "stock/public/supplier_chooser.h"
 #include "tests/kit/kit_fixture.h"
 #include "tests/support/when_modal.h"

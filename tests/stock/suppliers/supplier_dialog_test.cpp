@@ -16,7 +16,7 @@
 
 #include "stock/suppliers/TJShangJiaXiangXiXinXi.h"
 #include "tests/kit/kit_fixture.h"
-#include "kit/tree_editor.h"
+#include "kit/trees/tree_editor.h"
 #include "tests/support/list_rows.h"
 #include "tests/support/type_text.h"
 #include "tests/support/when_modal.h"
