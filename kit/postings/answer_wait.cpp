@@ -33,6 +33,7 @@ class WaitBox final : public QDialog {
     label_->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // nothing to enlarge: no maximise either
     layout->addWidget(label_);
     jx::ui::centreWhenShown(this);
   }
