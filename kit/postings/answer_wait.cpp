@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,6 +45,10 @@ class WaitBox final : public QDialog {
   QLabel* label_;
 };
 
+QString waitText(const QString& what, int seconds) {
+  return QStringLiteral("正在等待服务器应答：") + what + QStringLiteral("\n已等待 %1 秒").arg(seconds);
+}
+
 }  // namespace
 
 struct AnswerWait::State {
@@ -67,10 +72,6 @@ void AnswerWait::answered() {
   if (--s_->left <= 0) s_->loop.quit();
 }
 
-QString AnswerWait::text(const QString& what, int seconds) {
-  return QStringLiteral("正在等待服务器应答：") + what + QStringLiteral("\n已等待 %1 秒").arg(seconds);
-}
-
 bool AnswerWait::wait() {
   if (s_->left <= 0) return true;
   QElapsedTimer since;
@@ -86,14 +87,18 @@ bool AnswerWait::wait() {
   quiet.start(kQuietMs);
   s_->loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (s_->left > 0 && limit.isActive()) {
-    WaitBox box(s_->over);
-    auto tell = [&] { box.say(text(s_->what, static_cast<int>(since.elapsed() / 1000))); };
+    // Made with new: a child of `over`, it would go with it should that window go meanwhile.
+    QPointer<WaitBox> box = new WaitBox(s_->over);
+    auto tell = [&] {
+      if (box) box->say(waitText(s_->what, static_cast<int>(since.elapsed() / 1000)));
+    };
     tell();
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &box, tell);
+    QObject::connect(&tick, &QTimer::timeout, tell);
     tick.start(1000);
-    box.show();
+    box->show();
     s_->loop.exec();
+    delete box.data();
   }
   return s_->left <= 0;
 }

@@ -38,9 +38,6 @@ class AnswerWait {
   // Returns when every call is answered or the limit has passed; true when all were answered.
   bool wait();
 
-  // What the box says after `seconds` of waiting for `what`.
-  static QString text(const QString& what, int seconds);
-
  private:
   struct State;
   std::unique_ptr<State> s_;
