@@ -208,14 +208,18 @@ int64_t pointsArg(Posting& p, const std::string& field, const std::string& text,
 }
 
 Money lineQuantity(Posting& p, const std::string& code, const std::function<std::string()>& name,
-                   const std::string& text, bool negativeOk) {
-  const Typed r = readTyped(text, false, negativeOk);
+                   const std::string& text, bool count) {
+  Typed r = readTyped(text, false, count);
+  // A line of nothing moves nothing: a quantity typed wrong, as the windows' grids refuse it.
+  if (r.value && !count && *r.value == Money()) r = {std::nullopt, posting::Fault::Zero};
   if (r.value) return *r.value;
   const std::string given = trimmed(text);
   p.refuse(posting::Refusal{.reason = r.beyond ? posting::Reason::OutOfRange : posting::Reason::Invalid,
                             .subject = posting::Subject::Stock, .key = code, .name = trimmed(name()), .have = given,
                             .detail = "the quantity " + quotedInput(given) + " of " + code +
-                                      (r.beyond ? " is beyond the range" : " is no quantity"),
+                                      (r.beyond                            ? " is beyond the range"
+                                       : r.fault == posting::Fault::Zero ? " is zero"
+                                                                         : " is no quantity"),
                             .field = "ShuLiang", .fault = r.fault});
 }
 

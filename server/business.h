@@ -73,10 +73,11 @@ std::optional<int64_t> pointsOf(const std::string& text, bool zeroAllowed = fals
 Money amountArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed = false);
 Money quantityArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed = false);
 int64_t pointsArg(Posting& p, const std::string& field, const std::string& text, bool zeroAllowed = false);
-// A document line's quantity as sent: exact, at most four decimals, negative only when
-// `negativeOk` (a count); refuses naming the product (`code`, its name asked for only then).
+// A document line's quantity as sent: exact, at most four decimals, more than 0 unless the line
+// is a `count` (what a shelf holds, 0 or below too); refuses naming the product (`code`, its name
+// asked for only then).
 Money lineQuantity(Posting& p, const std::string& code, const std::function<std::string()>& name,
-                   const std::string& text, bool negativeOk);
+                   const std::string& text, bool count);
 // A value refused for `fault` (Mismatch and Exceeds: `need` is what it should be, or the most).
 [[noreturn]] void refuseValue(Posting& p, const std::string& field, const std::string& text, posting::Fault fault,
                               const std::string& need, const std::string& detail,

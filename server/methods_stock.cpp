@@ -48,9 +48,9 @@ struct DocLine {
   std::string requested;
 };
 
-// The document's lines: each names a product and a quantity that reads as a number, negative
-// only when `negativeOk` (a count may be anything the shelf holds).
-std::vector<DocLine> docLines(const json& doc, Posting& p, bool negativeOk, bool transfer) {
+// The document's lines: each names a product and a quantity that reads as a number, more than 0
+// unless the lines are a `count` (anything the shelf holds).
+std::vector<DocLine> docLines(const json& doc, Posting& p, bool count, bool transfer) {
   constexpr size_t kMostLines = 10000;
   const json& lines = docList(p, doc, "lines", kMostLines);
   std::vector<DocLine> out;
@@ -59,7 +59,7 @@ std::vector<DocLine> docLines(const json& doc, Posting& p, bool negativeOk, bool
               trimmed(docText(l, "amount", p)), docText(l, "remark", p), Money(),
               transfer ? trimmed(docText(l, "requested", p)) : std::string()};
     if (d.code.empty()) refuseValue(p, "code", "", posting::Fault::Empty, "", "a document line names no product");
-    d.quantity = lineQuantity(p, d.code, [&] { return productName(p, d.code).value_or(""); }, d.quantityText, negativeOk);
+    d.quantity = lineQuantity(p, d.code, [&] { return productName(p, d.code).value_or(""); }, d.quantityText, count);
     out.push_back(std::move(d));
   }
   return out;
@@ -233,8 +233,8 @@ void transfer(Posting& p, StockDocument& d, json&) {
 // The kinds of stock document, by the voucher's BD_LeiXing.
 struct StockKind {
   const char* leiXing;
-  bool negativeOk;  // a line may be negative: a count may be anything the shelf holds, a stock-in
-                    // or a transfer would move goods the other way
+  bool count;      // its lines are counts, anything the shelf holds (0 or below too); a stock-in's
+                   // or a transfer's line of 0 would move nothing, below 0 the goods the other way
   bool requested;   // each line carries the request's quantity as the window loaded it
   void (*post)(Posting&, StockDocument&, json& answer);
 };
@@ -378,7 +378,7 @@ json SW_KuCunDanJu(const KuCunDanJuArgs& a, MethodContext& ctx) {
     if (!kind)
       refuseValue(p, "LeiXing", a.LeiXing, posting::Fault::NotAChoice, "", "LeiXing " + quotedInput(a.LeiXing) + " is no stock document");
     const json doc = documentArg(p, "DanJu", a.DanJu, json::value_t::object);
-    StockDocument d{.c = c, .danHao = danHao, .doc = doc, .lines = docLines(doc, p, kind->negativeOk, kind->requested)};
+    StockDocument d{.c = c, .danHao = danHao, .doc = doc, .lines = docLines(doc, p, kind->count, kind->requested)};
     d.products = byProduct(d.lines);
     // What every kind writes; each kind completes the rest.
     d.h = {.company = c.company,

@@ -128,6 +128,9 @@ TEST_P(StockPostingTest, EachDocumentKindChangesOnlyTheRowsItMayAndLeavesOneVouc
             (QStringList{"公司库存盘点|修改产品库存|修改成功|GS000002王五修改产品库",
                          "产品调拨清单|调拨处理RK20261213093003|处理成功|GS000002王五调拨处理"}));
   EXPECT_EQ(count("select count(*) from XSYW_ChanPinDiaoBo_SJB"), 0);
+  // A count of 0 is a shelf counted empty; the other documents refuse a line of nothing.
+  ASSERT_TRUE(post(conn_, kCaller, document(StockEffect::Set, "PD0", {{"CP9", "0", "1", "0.00", ""}})).posted());
+  EXPECT_EQ(qty("GS000002", "CP9"), "0");
 }
 
 TEST_P(StockPostingTest, ARefusalNamesItsReasonAndWritesNothing) {
@@ -145,6 +148,8 @@ TEST_P(StockPostingTest, ARefusalNamesItsReasonAndWritesNothing) {
   };
   const Case cases[] = {
       {"a line whose quantity is no number", kCaller, document(StockEffect::Add, "RK1", {{"CP1", "1", "1", "1.00", ""}, {"CP2", "2个", "1", "", ""}}),
+       Reason::Invalid, Subject::Stock, "CP2"},
+      {"a line of nothing", kCaller, document(StockEffect::Add, "RK1", {{"CP1", "1", "1", "1.00", ""}, {"CP2", "0", "1", "0.00", ""}}),
        Reason::Invalid, Subject::Stock, "CP2"},
       {"a stored quantity that is no number", kCaller, document(StockEffect::Add, "RK1", {{"CP1", "1", "1", "1.00", ""}, {"CP5", "1", "1", "1.00", ""}}),
        Reason::Invalid, Subject::Stock, "CP5"},

@@ -546,6 +546,9 @@ TEST_P(BusinessMethodsTest, ARefusedValueNamesItsFieldAndWhy) {
        "code", "商品编号不能为空"},
       {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale(R"([{"code": "CP000001", "name": "茶杯"}])")),
        "quantity", "数量格式不正确"},
+      // A line of nothing, as the grids refuse it; a count of 0 is a shelf counted empty (below).
+      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale(R"([{"code": "CP000001", "name": "茶杯", "quantity": "0.0000"}])")),
+       "ShuLiang", "《茶杯》的数量不能为0"},
       {"SW_FuFeiJieSuan", repay(R"({"debts": {}})"), "debts", "欠款明细格式不正确"},
       {"SW_FuFeiJieSuan", repay(R"({"debts": [{"id": "1x", "amount": "1"}]})"), "id", "欠款编号“1x”不是数字"},
       {"SW_ShangPinTuiHuo", {"TH1", "", "0", "1", "10", "10", "", "{}"}, "MingXi", "明细格式不正确"},
@@ -556,6 +559,8 @@ TEST_P(BusinessMethodsTest, ARefusedValueNamesItsFieldAndWhy) {
       {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026-12-13", "[]")), "lines", "明细不能为空"},
       {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026-12-13", inLines(""))), "code", "商品编号不能为空"},
       {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026/12/13", inLines("CP000001"))), "date", "日期“2026/12/13”格式不正确"},
+      {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026-12-13", R"([{"code": "CP000001", "quantity": "0", "price": "1", "amount": "0", "remark": ""}])")),
+       "ShuLiang", "《茶杯》的数量不能为0"},
   };
   const std::string before = state();
   jx::server::ServerSettings settings;
