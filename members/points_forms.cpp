@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/money.h"
+#include "common/points.h"
 #include "platform/remote/connection.h"
 #include "platform/remote/dataset.h"
 #include "platform/ui/services.h"
@@ -36,20 +37,15 @@ QString pointsCash(const QString& points) {
   const QString p = points.trimmed();
   static const QRegularExpression whole(QStringLiteral("^[0-9]{1,12}$"));
   if (!whole.match(p).hasMatch()) return {};
-  // p × 0.001 to the cent, halves away from zero: in ten-thousandths p × 10, then to cents.
-  const int64_t units = p.toLongLong() * 10;
-  const int64_t cents = (units + 50) / 100;
-  return QString::fromStdString(jx::Money::fromUnits(cents * 100).format2());
+  return QString::fromStdString(jx::pointsWorth(p.toLongLong()).format2());
 }
 
 std::optional<QString> giftPointsDue(const QString& totalPoints, const QString& rate) {
   const auto total = number(totalPoints), r = number(rate);
   if (!total || !r) return std::nullopt;
-  // total × rate / 10 in ten-thousandths (what lies below is cut, which cannot move a half),
-  // then "%10.0f": halves away from zero.
-  const __int128 units = static_cast<__int128>(total->units()) * r->units() / 100000;
-  if (units > jx::Money::kLimitUnits || units < -jx::Money::kLimitUnits) return std::nullopt;  // refused, not wrapped
-  return QString::fromStdString(jx::Money::fromUnits(static_cast<int64_t>(units)).format0());
+  const auto due = jx::giftPointsDue(*total, *r);
+  if (!due) return std::nullopt;  // refused, not wrapped
+  return QString::fromStdString(due->format0());
 }
 
 jx::kit::PostingStep giftPosting(const jx::kit::CallerArgs& caller, const GiftExchange& doc) {

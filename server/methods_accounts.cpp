@@ -361,8 +361,7 @@ json SW_JiFenXianJinDuiHuan(const JiFenXianJinDuiHuanArgs& a, MethodContext& ctx
     bookedOnce(p, danHao, {pointsRecordOf({"积分现金兑换"})});
     const int64_t points = pointsArg(p, "JiFen", a.JiFen);
     const Money cash = amountArg(p, "JinE", a.JinE);
-    // A point is worth a thousandth: 10 ten-thousandths, rounded to the cent.
-    const std::string worth = Money::fromUnits(points * 10).format2();
+    const std::string worth = pointsWorth(points).format2();
     if (worth != cash.format2())
       refuseValue(p, "JinE", trimmed(a.JinE), posting::Fault::Mismatch, worth, "JinE is not JiFen x 0.001");
     Member m = memberOf(p, a.HuiYuanID);

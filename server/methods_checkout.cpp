@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* kMembers = "KHZL_KeHuZiLiaoXiangXi_SJB";
 constexpr const char* kDebts = "GSCW_GongSiQianKuan_SJB";
+constexpr const char* kProducts = "XSYW_ChanPinjiBenZiLiaoXiangXi_SJB";
+constexpr const char* kLevels = "KHZL_KeHuLeiBieXiangXi_SJB";
 constexpr size_t kMostLines = 1000;
 
 Value text(const std::string& s) { return Value::text(s); }
@@ -200,6 +202,39 @@ void settleDebts(Posting& p, const Caller& c, const std::string& danHao, const s
                 posting::Subject::Debt);
 }
 
+// What a gift exchange's gifts cost the member, as the window works it out from the same rows
+// (common/points.h): each line's quantity times the product's points a piece as stored, at the
+// discount of the member's level. A client's own figure is only checked against it.
+Money giftsCost(Posting& p, const Member& m, const json& lines) {
+  Money gifts;
+  for (const json& l : lines) {
+    const std::string code = trimmed(docText(l, "code", p));
+    const auto name = [&] { return trimmed(p.read(kProducts, "CP_BianHao", text(code), "CP_MingCheng").value_or("")); };
+    const Money quantity = lineQuantity(p, code, name, trimmed(docText(l, "quantity", p)), false);
+    const auto stored = p.read(kProducts, "CP_BianHao", text(code), "CP_JiFen");
+    if (!stored) refuseMissing(p, posting::Subject::Product, code, "product " + quotedInput(code) + " does not exist");
+    const auto each = Money::parse(trimmed(*stored));
+    if (!each) refuseStored(p, posting::Subject::Product, code, name(), "CP_JiFen", *stored, "product " + code);
+    const auto amount = quantity.times(*each, 2);
+    const auto sum = amount ? gifts.plus(*amount) : std::nullopt;
+    if (!sum)
+      p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = posting::Subject::Points, .key = m.number,
+                                .name = m.name, .detail = "the gifts' points add up beyond the range"});
+    gifts = *sum;
+  }
+  // The level as the member's look-up joins it: KH_LeiBieID names the level's ID.
+  const std::string level = trimmed(p.read(kMembers, "KH_BianHao", text(m.number), "KH_LeiBieID").value_or(""));
+  const bool digits = !level.empty() && level.size() <= 18 && level.find_first_not_of("0123456789") == std::string::npos;
+  const std::string rate = digits ? p.read(kLevels, "ID", text(level), "LB_SheKou").value_or("") : "";
+  const auto r = Money::parse(trimmed(rate));
+  if (!r) refuseStored(p, posting::Subject::Member, m.number, m.name, "LB_SheKou", rate, "the level of member " + m.number);
+  const auto due = giftPointsDue(gifts, *r);
+  if (!due)
+    p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = posting::Subject::Points, .key = m.number,
+                              .name = m.name, .detail = "the gifts' points at the level's rate are beyond the range"});
+  return *due;
+}
+
 }  // namespace
 
 // SW_FuFeiJieSuan(ShiJian, DanHao, LeiXing, FangShi, HuiYuanID, HuiYuanMingCheng, XiaoFeiJinE,
@@ -357,14 +392,15 @@ json SW_ShangPinTuiHuo(const ShangPinTuiHuoArgs& a, MethodContext& ctx) {
 // whole: its points side (SW_JiFenDuiHuan) and each gift of MingXi (JSON: [{"code",
 // "quantity", "price", "amount", "remark"}, ...], price the points a piece) out of the stock
 // (SW_KuCunXiuGai, LeiXing "0"), standing or falling together. Refused as the window refuses:
-// no points due, a member of another company or expired, points or a gift short.
+// no points due, a member of another company or expired, points or a gift short; and JiFen
+// other than what the gifts cost at the member's level (giftsCost).
 json SW_JiFenLiPinDuiHuan(const JiFenLiPinDuiHuanArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     const json lines = documentArg(p, "MingXi", a.MingXi, json::value_t::array);
     docList(p, lines, nullptr, kMostLines, "MingXi");
     const Caller c = callerOf(a.caller, p);
     bookedOnce(p, documentNumber(a.DanHao, p), {{"KHZL_KeHuJiFenJiLu_SJB", "JF_DanHao", "JF_LeiXing", {"积分礼品兑换"}}});
-    pointsArg(p, "JiFen", a.JiFen);
+    const int64_t points = pointsArg(p, "JiFen", a.JiFen);
     const Member m = memberOf(p, a.HuiYuanID);
     if (trimmed(p.read(kMembers, "KH_BianHao", text(m.number), "KH_GongSiID").value_or("")) != c.company)
       refuseMissing(p, posting::Subject::Member, m.number, "member " + quotedInput(m.number) + " is no member of " + c.company);
@@ -382,6 +418,10 @@ json SW_JiFenLiPinDuiHuan(const JiFenLiPinDuiHuanArgs& a, MethodContext& ctx) {
     // other in a circle; the voucher's lines then follow the document.
     for (const std::string& code : codes) stockRow(p, c.company, code);
     for (const json& l : lines) SW_KuCunXiuGai(stockLine(a.caller, "0", a.DanHao, l, p), ctx);
+    const std::string due = giftsCost(p, m, lines).format0();
+    if (due != std::to_string(points))
+      refuseValue(p, "JiFen", trimmed(a.JiFen), posting::Fault::Mismatch, due,
+                  "JiFen is not what the gifts cost at the member's level, " + due);
     return true;
   });
 }

@@ -38,15 +38,19 @@ const char* const kSeed[] = {
     "insert into KHZL_KeHuZiLiaoXiangXi_SJB(KH_BianHao,KH_MingCheng,KH_DangQianYuCun,KH_DangQianJiFen,KH_ZongJiFen,"
     "KH_YouXiaoQiXian) values('HY000002','李四','50.00','100',NULL,'2000-01-01')",
     "insert into SJZL_ShangJiaJiBenXianXi_SJB(SJ_BianHao,SJ_MingCheng) values('SJ000001','供货商')",
-    "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng,CP_JinHuoJia,CP_XiaXian) "
-    "values('CP000001','茶杯','2.50','10')",
-    "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng,CP_JinHuoJia,CP_XiaXian) "
-    "values('CP000002','茶壶','8.00','5')",
+    "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng,CP_JinHuoJia,CP_XiaXian,CP_JiFen) "
+    "values('CP000001','茶杯','2.50','10','50')",
+    "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng,CP_JinHuoJia,CP_XiaXian,CP_JiFen) "
+    "values('CP000002','茶壶','8.00','5','25')",
     "insert into XSYW_ChanPinjiBenZiLiaoXiangXi_SJB(CP_BianHao,CP_MingCheng,CP_JinHuoJia,CP_XiaXian) "
     "values('CP000003','茶盘','9.00','')",
     "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP000001','20')",
     "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP000002','3')",
     "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000002','CP000002','1')",
+    // 张三's level charges gifts at 6.25 tenths of their points.
+    "insert into KHZL_KeHuLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng,LB_SheKou) values('0','GS000001','金卡','6.25')",
+    "update KHZL_KeHuZiLiaoXiangXi_SJB set KH_LeiBieID=(select cast(ID as varchar(20)) from KHZL_KeHuLeiBieXiangXi_SJB) "
+    "where KH_BianHao='HY000001'",
 };
 
 const char* const kTables[] = {
@@ -55,6 +59,7 @@ const char* const kTables[] = {
     "XTWH_GongSiLiuShuiXiangXi_SJB", "CZY_CaoZuoYuanGongShouZhi_SJB", "KHZL_KeHuXiaoFeiJiLu_SJB",
     "KHZL_KeHuJiFenJiLu_SJB",     "CZY_CaoZuoYuanGongCaoZuoJiLu_SJB", "XSYW_KuCunBianDing_SJB",
     "XSYW_ChanPinKuCunBianDingXiangXi_SJB", "XSYW_KuCunChanPinYuJing_SJB", "JX_RequestLog", "GSCW_GongSiQianKuan_SJB",
+    "KHZL_KeHuLeiBieXiangXi_SJB",
 };
 
 // Everything a posting may change, as one text: balances, stock and the record tables' sizes.
@@ -796,7 +801,7 @@ TEST_P(BusinessMethodsTest, ADocumentBooksItsNumberOnceWhereItMayNotRepeat) {
       {"a points change", "SW_JiFenBianDong", {"JF1", "增加", "HY000001", "1", ""}},
       {"points for cash", "SW_JiFenXianJinDuiHuan", {"JF2", "HY000001", "10", "0.01", ""}},
       {"points for gifts", "SW_JiFenDuiHuan", {"DH1", "HY000001", "5", "1", ""}},
-      {"a whole gift exchange", "SW_JiFenLiPinDuiHuan", {"DH2", "HY000001", "5", "1", "", gifts}},
+      {"a whole gift exchange", "SW_JiFenLiPinDuiHuan", {"DH2", "HY000001", "31", "1", "", gifts}},
   };
   conn_->execute("update KHZL_KeHuZiLiaoXiangXi_SJB set KH_GongSiID='GS000001' where KH_BianHao='HY000001'", {});
   int n = 0;
@@ -911,6 +916,8 @@ TEST_P(BusinessMethodsTest, ACounterDocumentIsOneCallRefusedWholeWithItsReason) 
       {"a gift exchange of more points than held", "SW_JiFenLiPinDuiHuan", gifts("HY000001", "201", "1"),
        "Shortfall Points HY000001"},
       {"a gift exchange that costs no points", "SW_JiFenLiPinDuiHuan", gifts("HY000001", "0", "1"), "Invalid  "},
+      {"a gift exchange charging less than its gifts cost", "SW_JiFenLiPinDuiHuan", gifts("HY000001", "77", "1"),
+       "Invalid  "},
   };
   jx::server::ServerSettings settings;
   const std::string before = state();
@@ -925,6 +932,10 @@ TEST_P(BusinessMethodsTest, ACounterDocumentIsOneCallRefusedWholeWithItsReason) 
         << r.detail;
     EXPECT_EQ(state(), before);
   }
+
+  // What gifts cost is the stored points at the member's level, whatever the window said:
+  // (2 × 50 + 25) × 6.25 / 10 = 78.125.
+  EXPECT_EQ(jx::posting::valueRefusalText(refusal("SW_JiFenLiPinDuiHuan", gifts("HY000001", "77", "1"))), "积分“77”应为78");
 
   // The same return with both lines known: refund, points and both lines; once only.
   const Args ret{"TH1", "HY000001", "20", "2", "20", "20", "",
