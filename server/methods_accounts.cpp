@@ -151,7 +151,8 @@ json SW_HuiYuanTiXian(const HuiYuanTiXianArgs& a, MethodContext& ctx) {
 
 // SW_ShangPinTuiHuoJinE(DanHao, HuiYuanID, JiFen, ShuLiang, HeJiJinE, ZhiFuJinE, ShuoMing): the
 // money and points side of a return. The refund leaves the operator's till; the member (when
-// given) loses the points to clear. A walk-in return (HuiYuanID empty) clears no points.
+// given) loses the points the refund earned (pointsFor). A walk-in return (HuiYuanID empty)
+// clears no points.
 json SW_ShangPinTuiHuoJinE(const ShangPinTuiHuoJinEArgs& a, MethodContext& ctx) {
   return posted(ctx, [&](Posting& p) {
     Caller c = callerOf(a.caller, p);
@@ -171,6 +172,11 @@ json SW_ShangPinTuiHuoJinE(const ShangPinTuiHuoJinEArgs& a, MethodContext& ctx) 
     if (!member.empty()) {
       Member m = memberOf(p, member);
       memberName = m.name;
+      // The points the refund earned go with it, by the rule a payment earns them: the client's
+      // figure is only checked.
+      const std::string earned = pointsFor(refund).format0();
+      if (std::to_string(points) != earned)
+        refuseValue(p, "JiFen", trimmed(a.JiFen), posting::Fault::Mismatch, earned, "JiFen is not the refund's points, " + earned);
       Money left = m.points - pointsMoney(points);
       if (left < Money())
         refuseShort(p, posting::Subject::Points, m.number, m.points, pointsMoney(points),
