@@ -215,12 +215,16 @@ Money lineQuantity(Posting& p, const std::string& code, const std::function<std:
   if (r.value) return *r.value;
   const std::string given = trimmed(text);
   p.refuse(posting::Refusal{.reason = r.beyond ? posting::Reason::OutOfRange : posting::Reason::Invalid,
-                            .subject = posting::Subject::Stock, .key = code, .name = trimmed(name()), .have = given,
+                            .subject = posting::Subject::Stock,
+                            .key = code,
+                            .name = trimmed(name()),
+                            .have = given,
                             .detail = "the quantity " + quotedInput(given) + " of " + code +
-                                      (r.beyond                            ? " is beyond the range"
+                                      (r.beyond                          ? " is beyond the range"
                                        : r.fault == posting::Fault::Zero ? " is zero"
                                                                          : " is no quantity"),
-                            .field = "ShuLiang", .fault = r.fault});
+                            .field = "ShuLiang",
+                            .fault = r.fault});
 }
 
 void refuseValue(Posting& p, const std::string& field, const std::string& text, posting::Fault fault,

@@ -176,7 +176,8 @@ json SW_ShangPinTuiHuoJinE(const ShangPinTuiHuoJinEArgs& a, MethodContext& ctx) 
       // figure is only checked.
       const std::string earned = pointsFor(refund).format0();
       if (std::to_string(points) != earned)
-        refuseValue(p, "JiFen", trimmed(a.JiFen), posting::Fault::Mismatch, earned, "JiFen is not the refund's points, " + earned);
+        refuseValue(p, "JiFen", trimmed(a.JiFen), posting::Fault::Mismatch, earned,
+                    "JiFen is not the refund's points, " + earned);
       Money left = m.points - pointsMoney(points);
       if (left < Money())
         refuseShort(p, posting::Subject::Points, m.number, m.points, pointsMoney(points),

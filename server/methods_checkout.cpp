@@ -218,20 +218,28 @@ Money giftsCost(Posting& p, const Member& m, const json& lines) {
     const auto amount = quantity.times(*each, 2);
     const auto sum = amount ? gifts.plus(*amount) : std::nullopt;
     if (!sum)
-      p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = posting::Subject::Points, .key = m.number,
-                                .name = m.name, .detail = "the gifts' points add up beyond the range"});
+      p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange,
+                                .subject = posting::Subject::Points,
+                                .key = m.number,
+                                .name = m.name,
+                                .detail = "the gifts' points add up beyond the range"});
     gifts = *sum;
   }
   // The level as the member's look-up joins it: KH_LeiBieID names the level's ID.
   const std::string level = trimmed(p.read(kMembers, "KH_BianHao", text(m.number), "KH_LeiBieID").value_or(""));
-  const bool digits = !level.empty() && level.size() <= 18 && level.find_first_not_of("0123456789") == std::string::npos;
+  const bool digits =
+      !level.empty() && level.size() <= 18 && level.find_first_not_of("0123456789") == std::string::npos;
   const std::string rate = digits ? p.read(kLevels, "ID", text(level), "LB_SheKou").value_or("") : "";
   const auto r = Money::parse(trimmed(rate));
-  if (!r) refuseStored(p, posting::Subject::Member, m.number, m.name, "LB_SheKou", rate, "the level of member " + m.number);
+  if (!r)
+    refuseStored(p, posting::Subject::Member, m.number, m.name, "LB_SheKou", rate, "the level of member " + m.number);
   const auto due = giftPointsDue(gifts, *r);
   if (!due)
-    p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange, .subject = posting::Subject::Points, .key = m.number,
-                              .name = m.name, .detail = "the gifts' points at the level's rate are beyond the range"});
+    p.refuse(posting::Refusal{.reason = posting::Reason::OutOfRange,
+                              .subject = posting::Subject::Points,
+                              .key = m.number,
+                              .name = m.name,
+                              .detail = "the gifts' points at the level's rate are beyond the range"});
   return *due;
 }
 

@@ -59,7 +59,8 @@ std::vector<DocLine> docLines(const json& doc, Posting& p, bool count, bool tran
               trimmed(docText(l, "amount", p)), docText(l, "remark", p), Money(),
               transfer ? trimmed(docText(l, "requested", p)) : std::string()};
     if (d.code.empty()) refuseValue(p, "code", "", posting::Fault::Empty, "", "a document line names no product");
-    d.quantity = lineQuantity(p, d.code, [&] { return productName(p, d.code).value_or(""); }, d.quantityText, count);
+    d.quantity = lineQuantity(
+        p, d.code, [&] { return productName(p, d.code).value_or(""); }, d.quantityText, count);
     out.push_back(std::move(d));
   }
   return out;
@@ -233,8 +234,8 @@ void transfer(Posting& p, StockDocument& d, json&) {
 // The kinds of stock document, by the voucher's BD_LeiXing.
 struct StockKind {
   const char* leiXing;
-  bool count;      // its lines are counts, anything the shelf holds (0 or below too); a stock-in's
-                   // or a transfer's line of 0 would move nothing, below 0 the goods the other way
+  bool count;       // its lines are counts, anything the shelf holds (0 or below too); a stock-in's
+                    // or a transfer's line of 0 would move nothing, below 0 the goods the other way
   bool requested;   // each line carries the request's quantity as the window loaded it
   void (*post)(Posting&, StockDocument&, json& answer);
 };
