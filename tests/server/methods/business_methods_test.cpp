@@ -48,9 +48,10 @@ const char* const kSeed[] = {
     "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000001','CP000002','3')",
     "insert into XSYW_ChanPinKuCunQingKuang_SJB(KC_GongSiID,KC_BianHaoID,KC_ShuLiang) values('GS000002','CP000002','1')",
     // 张三's level charges gifts at 6.25 tenths of their points.
-    "insert into KHZL_KeHuLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng,LB_SheKou) values('0','GS000001','金卡','6.25')",
-    "update KHZL_KeHuZiLiaoXiangXi_SJB set KH_LeiBieID=(select cast(ID as varchar(20)) from KHZL_KeHuLeiBieXiangXi_SJB) "
-    "where KH_BianHao='HY000001'",
+    "insert into KHZL_KeHuLeiBieXiangXi_SJB(PID,LB_GongSiID,LB_MingCheng,LB_SheKou) "
+    "values('0','GS000001','金卡','6.25')",
+    "update KHZL_KeHuZiLiaoXiangXi_SJB set KH_LeiBieID="
+    "(select cast(ID as varchar(20)) from KHZL_KeHuLeiBieXiangXi_SJB) where KH_BianHao='HY000001'",
 };
 
 const char* const kTables[] = {
@@ -160,8 +161,10 @@ const std::vector<Case>& cases() {
         {count("XTWH_GongSiLiuShuiXiangXi_SJB", "LS_DanHao='TH1' and LS_ZhiChuJine='90.40'"), "1"}}},
       {"ReturnWalkIn", "SW_ShangPinTuiHuoJinE", {"TH1", "", "0", "1", "10", "10", ""}, true,
        {{cashOf("CZ001"), "90.00"}, {count("KHZL_KeHuXiaoFeiJiLu_SJB", "1=1"), "0"}}},
-      {"ReturnMorePointsThanHeld", "SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "201", "1", "300", "201", ""}, false, {}},
-      {"ReturnPointsOtherThanTheRefunds", "SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "5", "1", "10", "10", ""}, false, {}},
+      {"ReturnMorePointsThanHeld", "SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "201", "1", "300", "201", ""}, false,
+       {}},
+      {"ReturnPointsOtherThanTheRefunds", "SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "5", "1", "10", "10", ""}, false,
+       {}},
       {"ReturnRefundAboveTotal", "SW_ShangPinTuiHuoJinE", {"TH1", "HY000001", "0", "1", "10", "10.01", ""}, false, {}},
       {"ReturnRefundAboveTill", "SW_ShangPinTuiHuoJinE", {"TH1", "", "0", "1", "200", "100.01", ""}, false, {}},
       // ---- stock line: LeiXing, CangKu, DanHao, BianHao, ShuLiang, DanJia, HeJi, remark
@@ -554,7 +557,8 @@ TEST_P(BusinessMethodsTest, ARefusedValueNamesItsFieldAndWhy) {
       {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale(R"([{"code": "CP000001", "name": "茶杯"}])")),
        "quantity", "数量格式不正确"},
       // A line of nothing, as the grids refuse it; a count of 0 is a shelf counted empty (below).
-      {"SW_FuFeiJieSuan", pay("2026-12-13 09:30:00", "现金结算", sale(R"([{"code": "CP000001", "name": "茶杯", "quantity": "0.0000"}])")),
+      {"SW_FuFeiJieSuan",
+       pay("2026-12-13 09:30:00", "现金结算", sale(R"([{"code": "CP000001", "name": "茶杯", "quantity": "0.0000"}])")),
        "ShuLiang", "《茶杯》的数量不能为0"},
       {"SW_FuFeiJieSuan", repay(R"({"debts": {}})"), "debts", "欠款明细格式不正确"},
       {"SW_FuFeiJieSuan", repay(R"({"debts": [{"id": "1x", "amount": "1"}]})"), "id", "欠款编号“1x”不是数字"},
@@ -566,7 +570,9 @@ TEST_P(BusinessMethodsTest, ARefusedValueNamesItsFieldAndWhy) {
       {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026-12-13", "[]")), "lines", "明细不能为空"},
       {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026-12-13", inLines(""))), "code", "商品编号不能为空"},
       {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026/12/13", inLines("CP000001"))), "date", "日期“2026/12/13”格式不正确"},
-      {"SW_KuCunDanJu", stockIn("产品入库", inDoc("2026-12-13", R"([{"code": "CP000001", "quantity": "0", "price": "1", "amount": "0", "remark": ""}])")),
+      {"SW_KuCunDanJu",
+       stockIn("产品入库",
+               inDoc("2026-12-13", R"([{"code": "CP000001", "quantity": "0", "price": "1", "amount": "0", "remark": ""}])")),
        "ShuLiang", "《茶杯》的数量不能为0"},
   };
   const std::string before = state();
@@ -937,7 +943,8 @@ TEST_P(BusinessMethodsTest, ACounterDocumentIsOneCallRefusedWholeWithItsReason) 
 
   // What gifts cost is the stored points at the member's level, whatever the window said:
   // (2 × 50 + 25) × 6.25 / 10 = 78.125.
-  EXPECT_EQ(jx::posting::valueRefusalText(refusal("SW_JiFenLiPinDuiHuan", gifts("HY000001", "77", "1"))), "积分“77”应为78");
+  EXPECT_EQ(jx::posting::valueRefusalText(refusal("SW_JiFenLiPinDuiHuan", gifts("HY000001", "77", "1"))),
+            "积分“77”应为78");
 
   // The same return with both lines known: refund, points and both lines; once only.
   const Args ret{"TH1", "HY000001", "20", "2", "20", "20", "",
