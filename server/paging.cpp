@@ -696,7 +696,7 @@ std::optional<PagePlan> PageBookmarks::planPage(Backend& db, const PageRequest& 
   plan.list = p.fromStr + '\x1f' + p.whereStr + '\x1f' + orderClause(order);
   {
     std::string where = hasWhere ? " WHERE " + p.whereStr : "";
-    sql::Rewritten rw = sql::rewrite("SELECT 1 FROM " + p.fromStr + where, db.dialect(), schema::Catalog::instance());
+    sql::Rewritten rw = sql::rewriteOnce("SELECT 1 FROM " + p.fromStr + where, db.dialect(), schema::Catalog::instance());
     for (const Value& v : bindSlots(rw.params, params))
       plan.list += '\x1f' + std::string(v.isNull() ? "\x01" : "") + v.data;
   }

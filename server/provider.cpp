@@ -51,28 +51,6 @@ json paramsOf(const json& request) {
   return params ? *params : json::object();
 }
 
-// Windows send the same few hundred texts over and over; a look-up is a few tens of
-// microseconds, so rewriting each text again would be a noticeable share. Per thread, no lock.
-sql::Rewritten rewriteOnce(const std::string& text, sql::Dialect dialect, const schema::Catalog& catalog) {
-  constexpr size_t kCachedTextMax = 4096, kCachedTexts = 2048;
-  if (text.size() > kCachedTextMax) return sql::rewrite(text, dialect, catalog);
-  struct Cache {
-    const schema::Catalog* catalog = nullptr;
-    std::optional<sql::Dialect> dialect;
-    std::unordered_map<std::string, sql::Rewritten> texts;
-  };
-  thread_local Cache cache;
-  if (cache.catalog != &catalog || cache.dialect != dialect || cache.texts.size() >= kCachedTexts) {
-    cache.texts.clear();
-    cache.catalog = &catalog;
-    cache.dialect = dialect;
-  }
-  if (auto it = cache.texts.find(text); it != cache.texts.end()) return it->second;
-  sql::Rewritten rw = sql::rewrite(text, dialect, catalog);  // a refused text throws and is not kept
-  cache.texts.emplace(text, rw);
-  return rw;
-}
-
 std::string lowerName(std::string s) {
   for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return s;
@@ -289,7 +267,7 @@ std::string Provider::reply(const json& request) {
 void Provider::openRows(const json& request, OpenSink& sink) {
   const std::string& text = requireString(request, "sql");
   json params = paramsOf(request);
-  sql::Rewritten rw = rewriteOnce(text, db_.dialect(), catalog_);
+  sql::Rewritten rw = sql::rewriteOnce(text, db_.dialect(), catalog_);
   if (rw.kind == sql::StatementKind::PageShowOne) return sendRows(pageShowOne(rw, params), -1, sink);
   if (rw.kind != sql::StatementKind::Select) invalid("open: only a select or PageShowOne returns rows");
 
@@ -297,7 +275,7 @@ void Provider::openRows(const json& request, OpenSink& sink) {
   if (auto single = findSingleTableSelect(text, catalog_)) {
     std::string keyed(text);
     keyed.insert(single->selectListOffset, single->table->identity + " AS " + kKeyLabel + ", ");
-    sql::Rewritten krw = rewriteOnce(keyed, db_.dialect(), catalog_);
+    sql::Rewritten krw = sql::rewriteOnce(keyed, db_.dialect(), catalog_);
     sink.hiddenKey(0);
     return db_.queryEach(krw.text, bindByName(krw.params, params), sink);
   }
@@ -307,7 +285,7 @@ void Provider::openRows(const json& request, OpenSink& sink) {
 
 Provider::PlannedWrite Provider::planExecute(const json& request) {
   const std::string& text = requireString(request, "sql");
-  sql::Rewritten rw = rewriteOnce(text, db_.dialect(), catalog_);
+  sql::Rewritten rw = sql::rewriteOnce(text, db_.dialect(), catalog_);
   if (rw.kind == sql::StatementKind::Select || rw.kind == sql::StatementKind::PageShowOne)
     invalid("execute: a select returns rows; open it instead");
   PlannedWrite w{{rw.text, bindByName(rw.params, paramsOf(request))}, describeWrite(rw.text)};
@@ -384,10 +362,10 @@ ResultSet Provider::pageShowOne(const sql::Rewritten& call, const json& params) 
   if (!plan) {
     json bound = params;
     bindPageWindow(page, bound);
-    sql::Rewritten rw = sql::rewrite(composePageSelect(page), db_.dialect(), catalog_);
+    sql::Rewritten rw = sql::rewriteOnce(composePageSelect(page), db_.dialect(), catalog_);
     return db_.query(rw.text, bindByName(rw.params, bound));
   }
-  sql::Rewritten rw = rewriteOnce(plan->sql, db_.dialect(), catalog_);
+  sql::Rewritten rw = sql::rewriteOnce(plan->sql, db_.dialect(), catalog_);
   ResultSet rs = db_.query(rw.text, bindByName(rw.params, plan->params));
   // The trailing order values are the server's: the last row's go to the bookmarks.
   std::vector<std::string> last;

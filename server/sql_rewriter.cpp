@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 
 #include "server/schema.h"
 #include "server/sql_client_statement.h"
@@ -451,6 +453,26 @@ Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& 
   }
   const ClientStatement statement(sql, catalog, tokens);
   return Rewriter(statement, rulesOf(dialect)).run();
+}
+
+Rewritten rewriteOnce(const std::string& sql, Dialect dialect, const schema::Catalog& catalog) {
+  constexpr size_t kCachedTextMax = 4096, kCachedTexts = 2048;
+  if (sql.size() > kCachedTextMax) return rewrite(sql, dialect, catalog);
+  struct Cache {
+    const schema::Catalog* catalog = nullptr;
+    std::optional<Dialect> dialect;
+    std::unordered_map<std::string, Rewritten> texts;
+  };
+  thread_local Cache cache;
+  if (cache.catalog != &catalog || cache.dialect != dialect || cache.texts.size() >= kCachedTexts) {
+    cache.texts.clear();
+    cache.catalog = &catalog;
+    cache.dialect = dialect;
+  }
+  if (auto it = cache.texts.find(sql); it != cache.texts.end()) return it->second;
+  Rewritten rw = rewrite(sql, dialect, catalog);
+  cache.texts.emplace(sql, rw);
+  return rw;
 }
 
 }  // namespace jx::sql

@@ -35,4 +35,9 @@ constexpr size_t kMaxStatementBytes = 1 << 20;
 // Execute PageShowOne.
 Rewritten rewrite(std::string_view sql, Dialect dialect, const schema::Catalog& catalog);
 
+// rewrite(), remembered per thread (no lock) for texts up to 4 KB: the windows send the same few
+// hundred texts over and over, and a rewrite costs tens of microseconds, a search's condition
+// more. A refused text throws each time and is not kept.
+Rewritten rewriteOnce(const std::string& sql, Dialect dialect, const schema::Catalog& catalog);
+
 }  // namespace jx::sql
