@@ -45,7 +45,11 @@ constexpr const char* kRetryAfter = "1";   // seconds, with every "busy" answer
 constexpr size_t kParseEarly = 64 * 1024;
 constexpr size_t kParseQueue = 64;  // large bodies waiting for the parse thread at most
 // A read whose statement last ran within this time may run on the I/O thread that received it.
-constexpr auto kInlineBudget = std::chrono::milliseconds(2);
+// Searches of a few ms are meant too: with every core taken by other programs, one handed to a
+// worker took twice the engine's time, and here about the engine's time (the scheduler gave the
+// woken worker a smaller share of its core; docs/performance.md, "SQLite: two-character names
+// through the server"). The standby I/O thread serves the other connections meanwhile.
+constexpr auto kInlineBudget = std::chrono::milliseconds(50);
 
 const std::string kProviderPrefix = "/datasnap/provider/";
 const std::string kMethodPrefix = "/datasnap/rest/TServerMethods1/";
